@@ -181,6 +181,8 @@ constexpr uint16_t kFirstLongBin3[] = {0xA200, 0x0100, 0xA400, 0x049C,
                                        0xA600, 0x0011, 0xA800, 0x0003};
 constexpr uint16_t kFirstLongBin2[] = {0xA200, 0x0180, 0xA400, 0x06EA,
                                        0xA600, 0x0011, 0xA800, 0x0003};
+constexpr VersionedTrailer kTrailerFirst[] = {
+    {0, {.length = 4, .decodes = false, .stored = false, .extra_rows = 20}}};
 constexpr uint16_t kFirstDepthModes[] = {0xE600, 1, 0x2400, 1, 0xFFFF, 50, 0x2800, 1, 0xFFFF, 200};
 
 // ---- Frame rows -------------------------------------------------------------------------
@@ -707,12 +709,6 @@ HRESULT SetStillResolutionA7(A7Caller& c, uint8_t index) {
 
 // ---- Driver: the first board -------------------------------------------------------------------
 
-namespace {
-
-constexpr VersionedTrailer kTrailerFirst[] = {
-    {0, {.length = 4, .decodes = false, .stored = false, .extra_rows = 20}}};
-
-}  // namespace
 
 const OpenForm kOpenUsbA7{.chip_reg = 0xFFFF,
                           .first_wait_ms = 0,
@@ -736,39 +732,90 @@ CTecA7::~CTecA7() = default;
 
 HRESULT CTecA7::InitSensor() {
   A7Caller c = caller();
+  return StartSensorA7First(c, kA7FirstTrigger, m_row.start_answers_triggers);
+}
+
+int32_t CTecA7::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
+  A7Caller c = caller();
+  return ReadFrameA7First(c, frame, width, height, stop);
+}
+
+HRESULT CTecA7::SetExpoTimeInternal(uint32_t time) {
+  A7Caller c = caller();
+  return uncooled_b::SetExpoTimeByLines3(c, time);
+}
+
+HRESULT CTecA7::SetSensorWindowA7(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
+  A7Caller c = caller();
+  return SetWindowA7First(c, width, height, x, y);
+}
+
+HRESULT CTecA7::SetLongExpoWindowA7(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
+  A7Caller c = caller();
+  return SetLongWindowA7First(c, width, height, x, y);
+}
+
+HRESULT CTecA7::TriggerLongExpoA7(uint16_t n, uint32_t exposure_us) {
+  A7Caller c = caller();
+  return uncooled_b::LongTriggerRev2(c, n, exposure_us);
+}
+
+void CTecA7::SetHighBitDepth(bool deep) {
+  A7Caller c = caller();
+  SetDepthA7First(c, kA7FirstTrigger, deep);
+}
+
+HRESULT CTecA7::SoftwareTrigger(uint16_t count) {
+  A7Caller c = caller();
+  return TriggerA7First(c, kA7FirstTrigger, count);
+}
+
+// ---- The first board's bodies -------------------------------------------------------------------
+
+const A7FirstTriggerForm kA7FirstTrigger{.refuse_counts = true, .depth_modes = kFirstDepthModes};
+
+namespace {
+
+HRESULT StoredWindowFirst(A7Caller& c) {
+  return SetWindowA7First(c, c.state.width.load(std::memory_order_relaxed),
+                          c.state.height.load(std::memory_order_relaxed),
+                          c.state.x.load(std::memory_order_relaxed),
+                          c.state.y.load(std::memory_order_relaxed));
+}
+
+}  // namespace
+
+HRESULT StartSensorA7First(A7Caller& c, const A7FirstTriggerForm& form, bool answer_triggers) {
   const A7Mode m = A7ModeOf(c);
   win::SleepMs(100);
   WriteReadoutMode(c, m);
   win::SleepMs(100);
   const A7Resolution& r = ResolutionOf(m.index);
-  (void)SetSensorWindowA7(r.width, r.height, 0, 0);
+  (void)SetWindowA7First(c, r.width, r.height, 0, 0);
   win::SleepMs(100);
   HRESULT hr = Sensor(c, kSensorStart);
   if (FAILED(hr)) return hr;
-  (void)WriteRegister(this, 0x0200, m.deep ? 1 : 0);
+  (void)Write(c, 0x0200, m.deep ? 1 : 0);
   win::SleepMs(20);
   (void)SpeedForced(c);
-  (void)WriteRegister(this, 0xB400, 1);
-  (void)WriteRegister(this, 0xB600, 0);
-  (void)WriteCcdFpgaReg(this, 0xE800, 0x0014);
+  (void)Write(c, 0xB400, 1);
+  (void)Write(c, 0xB600, 0);
+  (void)WriteCcdFpgaReg(&c.usb, 0xE800, 0x0014);
   win::SleepMs(20);
-  (void)SetExpoTimeInternal(1000);
-  // The colour board answers the first refused trigger and skips the rest; the
-  // monochrome board goes through all three.
-  const bool answer = m_row.start_answers_triggers;
-  if (FAILED(hr = SoftwareTrigger(0xFFFF)) && answer) return hr;
+  (void)uncooled_b::SetExpoTimeByLines3(c, 1000);
+  if (FAILED(hr = TriggerA7First(c, form, 0xFFFF)) && answer_triggers) return hr;
   win::SleepMs(600);
-  if (FAILED(hr = SoftwareTrigger(0)) && answer) return hr;
-  if (!Trigger() && FAILED(hr = SoftwareTrigger(0xFFFF)) && answer) return hr;
+  if (FAILED(hr = TriggerA7First(c, form, 0)) && answer_triggers) return hr;
+  if (!TriggerMode(c) && FAILED(hr = TriggerA7First(c, form, 0xFFFF)) && answer_triggers) return hr;
   return S_OK;
 }
 
-int32_t CTecA7::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
-  A7Caller c = caller();
+int32_t ReadFrameA7First(A7Caller& c, PlbFrame& frame, uint32_t width, uint32_t height,
+                         win::Event* stop) {
   const A7Mode m = A7ModeOf(c);
   FrameReadPlan plan = TrailerPlan(kTrailerFirst, 0);
-  plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
-  plan.capacity = Cam::m_model != nullptr ? Cam::m_model->framesize : 0;
+  plan.wait_ms = FrameWaitLimitMs(TriggerMode(c), c.pipeline.m_expo_max);
+  plan.capacity = c.usb.m_model != nullptr ? c.usb.m_model->framesize : 0;
   // Outside index 0 with 8 bits the read is the whole mode, whatever the request names.
   PlbFrame request = frame;
   if (m.index != 0 || m.deep) {
@@ -783,60 +830,53 @@ int32_t CTecA7::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win:
   uint64_t trailer_at = 0;
   const RawRead read = [&](uint8_t* /*buffer*/, uint32_t bytes, uint32_t wait_ms) {
     trailer_at = bytes - plan.trailer->length;
-    return PlbUsbReadFrame(*this, request, bytes, wait_ms, stop);
+    return c.pipeline.PlbUsbReadFrame(c.usb, request, bytes, wait_ms, stop);
   };
   const int32_t r = ReadRawFrameWith(read, request, width, height, plan);
   frame.info = request.info;
-  if (r == 1 && m_state.long_mode.load(std::memory_order_relaxed)) {
+  if (r == 1 && c.state.long_mode.load(std::memory_order_relaxed)) {
     // The footer is the first trailer byte, after the pixels and the rows that follow.
     (void)RunDataProcess(c, kA7FirstProcess, frame, row_pixels, frame.data[trailer_at]);
   }
   return r;
 }
 
-HRESULT CTecA7::SetExpoTimeInternal(uint32_t time) {
-  A7Caller c = caller();
-  return uncooled_b::SetExpoTimeByLines3(c, time);
-}
-
-HRESULT CTecA7::SetSensorWindowA7(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
-  A7Caller c = caller();
-  StoreWindow(m_state, width, height, x, y);
+HRESULT SetWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
+  StoreWindow(c.state, width, height, x, y);
   const A7Mode m = A7ModeOf(c);
-  (void)WriteRegister(this, 0x0200, m.deep ? 1 : 0);
+  (void)Write(c, 0x0200, m.deep ? 1 : 0);
   if (m.index == 2) {
     (void)Fpga(c, kFirstWindowBin3);
   } else if (m.index == 1) {
     (void)Fpga(c, kFirstWindowBin2);
   } else if (m.deep) {
     (void)Fpga(c, kFirstWindowDeep);
-    (void)WriteRegister(this, 0xA800, 0x001A);
+    (void)Write(c, 0xA800, 0x001A);
   } else {
     const uint16_t rows[] = {0x218, uint16_t(height + 28),     0x21C,  uint16_t(height + 29),
                              0x21E, uint16_t(height + 28),     0x2DC,  uint16_t(y + 34),
                              0x2DD, uint16_t(height + y + 49), 0xFFFF, 10};
     (void)Sensor(c, rows);
-    (void)WriteRegister(this, 0xA200, uint16_t(width >> 3));
-    (void)WriteRegister(this, 0xA400, uint16_t(height + 20));
-    (void)WriteRegister(this, 0xA600, uint16_t((x >> 3) + 10));
-    (void)WriteRegister(this, 0xA800, 0x001A);
+    (void)Write(c, 0xA200, uint16_t(width >> 3));
+    (void)Write(c, 0xA400, uint16_t(height + 20));
+    (void)Write(c, 0xA600, uint16_t((x >> 3) + 10));
+    (void)Write(c, 0xA800, 0x001A);
   }
-  m_state.long_mode.store(false, std::memory_order_relaxed);
+  c.state.long_mode.store(false, std::memory_order_relaxed);
   return SpeedForced(c);
 }
 
-HRESULT CTecA7::SetLongExpoWindowA7(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
-  A7Caller c = caller();
-  StoreWindow(m_state, width, height, x, y);
+HRESULT SetLongWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
+  StoreWindow(c.state, width, height, x, y);
   const A7Mode m = A7ModeOf(c);
-  HRESULT hr = WriteRegister(this, 0x0200, m.deep ? 1 : 0);
+  HRESULT hr = Write(c, 0x0200, m.deep ? 1 : 0);
   if (FAILED(hr)) return hr;
   if (m.index == 2) {
     (void)Fpga(c, kFirstLongBin3);  // a failure ends only this table
   } else if (m.index == 1) {
     if (FAILED(hr = Fpga(c, kFirstLongBin2))) return hr;
   } else if (m.deep) {
-    if (FAILED(hr = Fpga(c, kFirstWindowDeep)) || FAILED(hr = WriteRegister(this, 0xA800, 0x000C)))
+    if (FAILED(hr = Fpga(c, kFirstWindowDeep)) || FAILED(hr = Write(c, 0xA800, 0x000C)))
       return hr;
   } else {
     const uint16_t rows[] = {0x218, uint16_t(height + 28),     0x21C,  uint16_t(height + 29),
@@ -846,85 +886,77 @@ HRESULT CTecA7::SetLongExpoWindowA7(uint32_t width, uint32_t height, uint32_t x,
                              0xA600, uint16_t((x >> 3) + 10), 0xA800, 0x000C};
     if (FAILED(hr = Sensor(c, rows)) || FAILED(hr = Fpga(c, fpga))) return hr;
   }
-  m_state.long_mode.store(true, std::memory_order_relaxed);
+  c.state.long_mode.store(true, std::memory_order_relaxed);
   (void)SpeedForced(c);
   return S_OK;
 }
 
-HRESULT CTecA7::TriggerLongExpoA7(uint16_t n, uint32_t exposure_us) {
-  A7Caller c = caller();
-  return uncooled_b::LongTriggerRev2(c, n, exposure_us);
-}
-
-void CTecA7::SetHighBitDepth(bool deep) {
-  A7Caller c = caller();
-  (void)bLegacyInit(0);
-  if (m_resolution == 0) {
-    m_state.long_mode.store(false, std::memory_order_relaxed);
-    (void)WriteCcdFpgaReg(this, 0xB600, 0);
-    (void)Fpga(c, kFirstDepthModes);
-    (void)WriteRegister(this, 0x1200, deep ? 4 : 1);
+void SetDepthA7First(A7Caller& c, const A7FirstTriggerForm& form, bool deep) {
+  (void)c.usb.bLegacyInit(0);
+  if (c.pipeline.m_resolution == 0) {
+    c.state.long_mode.store(false, std::memory_order_relaxed);
+    (void)WriteCcdFpgaReg(&c.usb, 0xB600, 0);
+    (void)WriteRegisterList(&c.usb, form.depth_modes.data(), uint32_t(form.depth_modes.size()));
+    (void)Write(c, 0x1200, deep ? 4 : 1);
     (void)Sensor(c, kSensorStartAfterSleep);
-    (void)StoredWindow();
-    (void)CallExpoProcGain();
-    (void)SetExpoTimeInternal(1000);
-    (void)SoftwareTrigger(0xFFFF);
+    (void)StoredWindowFirst(c);
+    (void)c.pipeline.CallExpoProcGain();
+    (void)uncooled_b::SetExpoTimeByLines3(c, 1000);
+    (void)TriggerA7First(c, form, 0xFFFF);
     win::SleepMs(600);
-    (void)SoftwareTrigger(0);
-    (void)ostrel::StreamReset(*this);
-    if (!Trigger()) (void)SoftwareTrigger(0xFFFF);
+    (void)TriggerA7First(c, form, 0);
+    (void)ostrel::StreamReset(c.usb);
+    if (!TriggerMode(c)) (void)TriggerA7First(c, form, 0xFFFF);
   }
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetSpeed(m_speed, true);
-  (void)bLegacyInit(3);
+  (void)Write(c, 0x0200, deep ? 1 : 0);
+  (void)SpeedForced(c);
+  (void)c.usb.bLegacyInit(3);
 }
 
-HRESULT CTecA7::SoftwareTrigger(uint16_t count) {
-  const uint32_t exposure = PlbGetExpoTime();
+HRESULT TriggerA7First(A7Caller& c, const A7FirstTriggerForm& form, uint16_t count) {
+  A7State& s = c.state;
+  const uint32_t exposure = c.pipeline.PlbGetExpoTime();
   const bool long_exposure = exposure > kA7LongExposureFrom;
-  // Above 5 s only one frame can be taken: a count the camera would never deliver is
-  // refused before anything reaches it.
-  if (long_exposure && count != 0 && count != 1 && count != 0xFFFF) return E_INVALIDARG;
+  if (long_exposure && form.refuse_counts && count != 0 && count != 1 && count != 0xFFFF)
+    return E_INVALIDARG;
   HRESULT hr = S_OK;
   if (count == 0 || count == 0xFFFF) {
-    if (FAILED(hr = WriteRegisterList(this, kStopTable, uint32_t(std::size(kStopTable)))))
-      return hr;
-    (void)CallExpoProcGain();
-    (void)PlbApplyBlackLevel();
-    (void)StoredWindow();
-    if (count == 0xFFFF && FAILED(hr = WriteRegister(this, 0x0A00, 0xFFFF))) return hr;
-    m_state.long_mode.store(false, std::memory_order_relaxed);
+    if (FAILED(hr = Fpga(c, kStopTable))) return hr;
+    (void)c.pipeline.CallExpoProcGain();
+    (void)c.pipeline.PlbApplyBlackLevel();
+    (void)StoredWindowFirst(c);
+    if (count == 0xFFFF && FAILED(hr = Write(c, 0x0A00, 0xFFFF))) return hr;
+    s.long_mode.store(false, std::memory_order_relaxed);
   }
   if (!long_exposure) {
-    if (m_state.long_mode.load(std::memory_order_relaxed)) {
-      if (FAILED(hr = WriteRegister(this, 0x1200, 5))) return hr;
+    if (s.long_mode.load(std::memory_order_relaxed)) {
+      if (FAILED(hr = Write(c, 0x1200, 5))) return hr;
       win::SleepMs(3);
-      (void)CallExpoProcGain();
-      (void)PlbApplyBlackLevel();
-      if (FAILED(hr = WriteRegister(this, 0xB600, 0))) return hr;
-      (void)StoredWindow();
+      (void)c.pipeline.CallExpoProcGain();
+      (void)c.pipeline.PlbApplyBlackLevel();
+      if (FAILED(hr = Write(c, 0xB600, 0))) return hr;
+      (void)StoredWindowFirst(c);
     }
-    if (FAILED(hr = WriteSensorRegPair(this, 0x0A, 1)) ||
-        FAILED(hr = WriteRegister(this, 0x0A00, 0)) ||
-        FAILED(hr = WriteRegister(this, 0x0A00, count)))
+    if (FAILED(hr = WriteSensorRegPair(&c.usb, 0x0A, 1)) || FAILED(hr = Write(c, 0x0A00, 0)) ||
+        FAILED(hr = Write(c, 0x0A00, count)))
       return hr;
-    m_state.long_mode.store(false, std::memory_order_relaxed);
+    s.long_mode.store(false, std::memory_order_relaxed);
     return S_OK;
   }
   if (count != 1) return S_OK;  // 0 and continuous stopped the sensor above
-  if (!m_state.long_mode.load(std::memory_order_relaxed)) {
-    if (FAILED(hr = SetLongExpoWindowA7(m_state.width.load(std::memory_order_relaxed),
-                                        m_state.height.load(std::memory_order_relaxed),
-                                        m_state.x.load(std::memory_order_relaxed),
-                                        m_state.y.load(std::memory_order_relaxed))))
+  if (!s.long_mode.load(std::memory_order_relaxed)) {
+    if (FAILED(hr = SetLongWindowA7First(c, s.width.load(std::memory_order_relaxed),
+                                         s.height.load(std::memory_order_relaxed),
+                                         s.x.load(std::memory_order_relaxed),
+                                         s.y.load(std::memory_order_relaxed))))
       return hr;
   }
-  if (FAILED(hr = WriteRegister(this, 0x1200, 5))) return hr;
+  if (FAILED(hr = Write(c, 0x1200, 5))) return hr;
   win::SleepMs(3);
-  (void)CallExpoProcGain();
-  (void)PlbApplyBlackLevel();
-  if (FAILED(hr = TriggerLongExpoA7(1, exposure))) return hr;
-  m_state.long_mode.store(true, std::memory_order_relaxed);
+  (void)c.pipeline.CallExpoProcGain();
+  (void)c.pipeline.PlbApplyBlackLevel();
+  if (FAILED(hr = uncooled_b::LongTriggerRev2(c, 1, exposure))) return hr;
+  s.long_mode.store(true, std::memory_order_relaxed);
   return S_OK;
 }
 

@@ -346,6 +346,43 @@ class A7SensorBoard : public A7Board<D> {
   using A7Board<D>::A7Board;
 };
 
+// ---- The first board's bodies ---------------------------------------------------------
+// (also the uncooled camera on the same sensor and board calls them)
+
+// The window writer: stores the window, 0x0200 = depth, the mode's rows (index 0 with 8
+// bits the sensor's window rows and the FPGA window, L = height + 20), clears the
+// long-exposure flag; answers the forced speed.
+HRESULT SetWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint32_t x, uint32_t y);
+// The long-exposure window: as the window writer with 0xA800 = 12 (index 0) or 3; the
+// first failure ends it (index 2's table only itself); sets the flag and answers 0.
+HRESULT SetLongWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint32_t x, uint32_t y);
+// How a first-board class differs: whether a count other than 0, 1 and 0xFFFF above 5 s
+// is refused before anything is written (else it writes nothing and answers 0), and the
+// FPGA rows the depth change plays at index 0 (host table, 0xFFFF sleeps).
+struct A7FirstTriggerForm {
+  bool refuse_counts;
+  std::span<const uint16_t> depth_modes;
+};
+extern const A7FirstTriggerForm kA7FirstTrigger;
+// The trigger: 0 stops, 0xFFFF stops and runs continuously, other counts release that
+// many frames; a single frame above 5 s is one long exposure (LongTriggerRev2), which
+// the next short trigger leaves first.
+HRESULT TriggerA7First(A7Caller& c, const A7FirstTriggerForm& form, uint16_t count);
+// The depth change: at index 0 the readout re-programmed and the stream restarted
+// through the trigger; then 0x0200 = depth and the forced speed, inside bLegacyInit 0/3.
+void SetDepthA7First(A7Caller& c, const A7FirstTriggerForm& form, bool deep);
+
+// The start-up: readout mode, the mode's whole window, the sensor's start rows (whose
+// failure is answered), depth, forced speed, 0xB400 = 1, 0xB600 = 0, 0xE800 = 0x0014,
+// 1000 us, then the trigger run, stopped and (in video mode) run again; with
+// `answer_triggers` the first refused trigger is answered, else they are not looked at.
+HRESULT StartSensorA7First(A7Caller& c, const A7FirstTriggerForm& form, bool answer_triggers);
+// The frame read: index 0 with 8 bits the window with 20 rows more, the whole mode with
+// them otherwise, then the 4-byte trailer, in the record's preset frame size; after a
+// long exposure the first trailer byte is the footer that moves the data start.
+int32_t ReadFrameA7First(A7Caller& c, PlbFrame& frame, uint32_t width, uint32_t height,
+                         win::Event* stop);
+
 // ---- Driver: the first board ----------------------------------------------------------
 
 struct A7FirstRow {

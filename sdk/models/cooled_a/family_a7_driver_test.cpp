@@ -17,6 +17,7 @@
 #include "base/log/trace_log.h"
 #include "base/plbase/frame_step.h"
 #include "camsim/sensor_personality.h"
+#include "models/cooled_a/a7_first_sim_test.h"
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/group2/variant_sim_test_support.h"
@@ -61,9 +62,9 @@ const WriteList kLongEndSensor = {{0x06, 0x73FF}, {0x11, 0x3C42}, {0x1C, 0}, {0x
 // The family's fixture: the sensor-window fixture with cameras that give further
 // answers of the test's own (footers, versions) before their profile's.
 template <class Driver, class Row>
-class A7SimTest : public testing::SensorWindowSimTest<Driver, Row> {
+class A7SimTest : public testing::A7FirstSimTest<Driver, Row> {
  protected:
-  using Base = testing::SensorWindowSimTest<Driver, Row>;
+  using Base = testing::A7FirstSimTest<Driver, Row>;
   Driver& OpenWithAnswers(size_t record, const char* model, const Row& row,
                           std::vector<camsim::Responder> answers) {
     const camsim::Profile* base = camsim::FindProfile(model);
@@ -540,35 +541,6 @@ class FamilyA7FirstDriverTest : public A7SimTest<CTecA7, A7FirstRow>,
                                 public ::testing::WithParamInterface<FirstRecord> {
  protected:
   CTecA7& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  // Frames of the profile's kind at w x h (the camera sends the mode's 20 further rows).
-  void StreamOf(uint32_t w, uint32_t h, bool deep, std::vector<uint8_t> trailer_patch = {}) {
-    camsim::FrameStream::Settings settings = SmallFrames({});
-    settings.frame.geometry = cam->profile().frame->geometry;
-    settings.frame.geometry.width = w;
-    settings.frame.geometry.height = h;
-    if (deep) {
-      settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
-      settings.frame.geometry.bits = 16;
-    }
-    stream_.reset();
-    stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
-    if (!trailer_patch.empty()) {
-      camsim::StreamFaults faults;
-      faults.trailer_patch = std::move(trailer_patch);
-      stream_->SetFaults(faults);
-    }
-  }
-  std::vector<PlbFrame> Frames(CTecA7& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes) {
-    buffer_.assign(size_t(w) * (h + kExtraRows) * bytes + 4, 0);
-    std::vector<PlbFrame> frames(n);
-    for (PlbFrame& f : frames) {
-      f.data = buffer_.data();
-      f.pixel_format = d.m_pixel_format;
-      EXPECT_EQ(d.ReadFrame(f, w, h, nullptr), 1);
-    }
-    return frames;
-  }
-  WriteList SensorWrites(size_t mark) const { return Writes(mark, Space::kSensor); }
   size_t LegacySteps(size_t mark, uint32_t step) const {
     size_t n = 0;
     for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
@@ -589,92 +561,17 @@ TEST_P(FamilyA7FirstDriverTest, OpensOnTheChipIdAlone) {
 }
 
 TEST_P(FamilyA7FirstDriverTest, StartsAtEveryResolutionAndDepthAndStreamsTheMode) {
-  struct Case {
-    uint8_t index, format;
-    uint32_t width, height, mode, binning, line_units, lines;
-  };
-  const Case cases[] = {
-      {0, 0, 4640, 3506, 1, 0, 580, 3526},      {0, kDeepFormat, 4640, 3506, 4, 0, 0x0244, 0x0DC6},
-      {1, 0, 2304, 1750, 2, 1, 0x0180, 0x06EA}, {1, kDeepFormat, 2304, 1750, 2, 1, 0x0180, 0x06EA},
-      {2, 0, 1536, 1160, 3, 2, 0x0100, 0x049C}, {2, kDeepFormat, 1536, 1160, 3, 2, 0x0100, 0x049C}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format));
-    CTecA7& d = OpenRecord();
-    const bool deep = c.format == kDeepFormat;
-    StreamOf(c.width, c.height, deep);
-    d.m_pixel_format = c.format;
-    const size_t mark = cam->trace().Mark();
-    ASSERT_EQ(d.StartCamera(c.index), S_OK);
-    const std::vector<uint32_t> modes = ValuesOf(mark, 0x1200);
-    ASSERT_FALSE(modes.empty());
-    EXPECT_EQ(modes.front(), c.mode);
-    EXPECT_EQ(Reg(0x2000), c.binning);
-    EXPECT_EQ(Reg(0x0200), deep ? 1u : 0u);
-    EXPECT_EQ(Reg(0xA200), c.line_units);
-    EXPECT_EQ(Reg(0xA400), c.lines);
-    EXPECT_EQ(Reg(0xB400), 1u);
-    EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
-    EXPECT_EQ(Reg(0x8000), uint32_t(A7FirstLineLength(3, {c.index, deep}, GetParam().usb3)));
-    const std::vector<PlbFrame> frames = Frames(d, 3, c.width, c.height, deep ? 2 : 1);
-    EXPECT_EQ(frames[2].info.flag & 3u, 0u);  // nothing decoded from this trailer
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kFrame)) {
-      EXPECT_EQ(op.length, size_t(c.width) * (c.height + kExtraRows) * (deep ? 2 : 1) + 4);
-    }
-    d.StopCamera();
-    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-    stream_.reset();
-    driver.reset();
-    sim.Unplug(*cam);
-  }
+  ExpectStartsEveryMode([this]() -> CTecA7& { return OpenRecord(); }, GetParam().usb3,
+                        [](CTecA7&, bool) {}, [](CTecA7& d, bool, size_t) { d.StopCamera(); });
 }
 
 TEST_P(FamilyA7FirstDriverTest, ExposureGainAndSpeed) {
   CTecA7& d = OpenRecord();
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  ASSERT_EQ(d.SetSpeed(0, true), S_OK);
-  EXPECT_EQ(Reg(0x8000), GetParam().usb3 ? 1980u : 11880u);
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
-  // 27 lines at 1980 ticks, 5 at 11880, over the base 3506 + 101.
-  EXPECT_EQ(SensorWrites(mark), (WriteList{{0x56, 0}, {0x57, GetParam().usb3 ? 3580u : 3602u}}));
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4000, 0}, {0x5000, 3607}}));
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetExpoGainInternal(100), S_OK);
-  EXPECT_EQ(SensorWrites(mark), (WriteList{{0x52, 160}, {0x54, 0x100}}));
-  d.m_pixel_format = kDeepFormat;
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetExpoGainInternal(100), S_OK);
-  EXPECT_EQ(SensorWrites(mark), (WriteList{{0x52, 288}, {0x54, 0x100}}));
+  ExpectExposureAndGainAtSpeed0(d, GetParam().usb3);
 }
 
 TEST_P(FamilyA7FirstDriverTest, RegionIsAlignedAndStreamedAtItsSize) {
-  CTecA7& d = OpenRecord();
-  StreamOf(240, 240, false);
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  const RoiRect r = d.AlignRoi({10, 11, 30, 31});
-  EXPECT_EQ(r, (RoiRect{0, 10, 240, 250}));
-  const size_t mark = cam->trace().Mark();
-  d.WriteRoiRegisters(r);
-  EXPECT_EQ(Reg(0xA200), 30u);  // 8-pixel units
-  EXPECT_EQ(Reg(0xA400), 260u);
-  EXPECT_EQ(Reg(0xA600), 10u);
-  EXPECT_EQ(Reg(0xA800), 0x1Au);
-  EXPECT_EQ(Sensor(0x2DC, mark), 44u);
-  EXPECT_EQ(Sensor(0x2DD, mark), 299u);
-  buffer_.assign(size_t(240) * (240 + kExtraRows) + 4, 0);
-  for (int i = 0; i < 2; ++i) {
-    PlbFrame f;
-    f.data = buffer_.data();
-    f.use_effective = 1;
-    f.effective = r;
-    EXPECT_EQ(d.ReadFrame(f, 4640, 3506, nullptr), 1);
-  }
-  for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kFrame)) {
-    EXPECT_EQ(op.length, size_t(240) * (240 + kExtraRows) + 4);
-  }
-  // At full depth there is no region.
-  d.m_pixel_format = kDeepFormat;
-  EXPECT_EQ(d.AlignRoi({10, 11, 30, 31}), (RoiRect{0, 0, 4640, 3506}));
+  ExpectRegionStreamedAtItsSize(OpenRecord());
 }
 
 TEST_P(FamilyA7FirstDriverTest, DepthChangeAtABinnedIndexWritesOnlyDepthAndSpeed) {
@@ -744,32 +641,7 @@ TEST_P(FamilyA7FirstDriverTest, CountedTriggerUpTo5SecondsAndTheLongSingleFrameA
 }
 
 TEST_P(FamilyA7FirstDriverTest, LongFrameFooterInTheTrailerMovesTheStartWithinTheRowsAfter) {
-  struct Case {
-    uint8_t format;
-    uint8_t footer;
-    uint32_t rows;
-  };
-  for (const Case& c : {Case{kDeepFormat, 0, 20}, Case{0, 0, 18}, Case{0, 17, 1},
-                        Case{kDeepFormat, 18, 0}, Case{0, 0xFF, 0}}) {
-    SCOPED_TRACE(::testing::Message() << "format " << int(c.format) << " footer " << int(c.footer));
-    CTecA7& d = OpenRecord();
-    const bool deep = c.format == kDeepFormat;
-    StreamOf(4640, 3506, deep, {c.footer});
-    d.m_pixel_format = c.format;
-    d.m_trigger_mode = 1;
-    ASSERT_EQ(d.StartCamera(0), S_OK);
-    ASSERT_EQ(d.SetExpoTime(kLongExposure), S_OK);
-    ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-    const size_t mark = cam->trace().Mark();
-    const uint32_t bytes = deep ? 2 : 1;
-    const std::vector<PlbFrame> frames = Frames(d, 1, 4640, 3506, bytes);
-    EXPECT_EQ(frames[0].data, buffer_.data() + size_t(c.rows) * 4640 * bytes);
-    EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}}));
-    EXPECT_EQ(SensorWrites(mark), kLongEndSensor);
-    stream_.reset();
-    driver.reset();
-    sim.Unplug(*cam);
-  }
+  ExpectLongFrameFooters([this]() -> CTecA7& { return OpenRecord(); });
 }
 
 TEST_P(FamilyA7FirstDriverTest, StopsTheTriggerAndTheSensor) {
