@@ -1,0 +1,87 @@
+// Golden traces of CModel1184 and CModel1182 per record (USB 3 and USB 2): open; start
+// at the three resolutions in 8 bits and deep; exposures from 0 to 1000 s; gains; the
+// speed levels and one past them; a region and the full frame; the black level; the
+// depth there and back; software trigger mode, a count of 3, the long single frame at
+// 6 s and the short one after it; video mode; the fan; stop; close. Compared with the
+// reviewed copies under golden/ (golden_trace.h says how to update them).
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/frame/driver_test_support.h"
+#include "models/frame/golden_trace.h"
+#include "models/uncooled_b/model_1184.h"
+
+namespace ostrel::models::uncooled_b {
+namespace {
+
+struct Record {
+  const char* file;
+  size_t record;
+  const char* model;
+  const Row1184* row;
+};
+void PrintTo(const Record& r, std::ostream* out) { *out << r.file; }
+
+const Record kRecords[] = {{"model1184_m1184", 724, "SIM-M1184", &kCModel1184},
+                           {"model1184_m1184_usb2", 725, "SIM-M1184-USB2", &kCModel1184},
+                           {"model1184_m1182", 730, "SIM-M1182", &kCModel1182},
+                           {"model1184_m1182_usb2", 731, "SIM-M1182-USB2", &kCModel1182}};
+
+class Model1184GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1184, Row1184>,
+                                 public ::testing::WithParamInterface<Record> {
+ protected:
+  std::string Scenarios(const Record& r) {
+    CModel1184& d = Open(r.record, r.model, *r.row);
+    group2::GoldenSections g(*cam);
+    cooled_a::testing::OpenAndStartSections(d, g, 3);
+    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 5000000, 1000000000u}, {0, 100, 400, 2000},
+                                                 {0, 1, 2, 3, 4});
+    d.WriteRoiRegisters(d.AlignRoi({10, 11, 100, 40}));
+    g.Section("region {10, 11, 100, 40}");
+    d.WriteRoiRegisters({});
+    g.Section("full frame");
+    (void)d.SetBlackLevel(10);
+    g.Section("black level 10");
+    d.m_pixel_format = 2;
+    d.SetHighBitDepth(true);
+    g.Section("deep samples");
+    d.m_pixel_format = 0;
+    d.SetHighBitDepth(false);
+    g.Section("8-bit samples");
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    g.Section("software trigger mode");
+    (void)d.SoftwareTrigger(3);
+    g.Section("software trigger 3");
+    (void)d.SetExpoTime(6000000);
+    g.Section("exposure 6 s");
+    (void)d.SoftwareTrigger(1);
+    g.Section("long single frame");
+    (void)d.SetExpoTime(1000000);
+    (void)d.SoftwareTrigger(1);
+    g.Section("short single frame after it");
+    d.m_trigger_mode = 0;
+    d.SetTriggerMode(1);
+    g.Section("video mode");
+    (void)d.SetFanSpeed(2);
+    g.Section("fan 2");
+    (void)d.StopCamera();
+    g.Section("stop");
+    driver.reset();
+    g.Section("close");
+    return g.Text();
+  }
+};
+
+TEST_P(Model1184GoldenTraceTest, MatchesItsReviewedTrace) {
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model1184GoldenTraceTest, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.file); });
+
+}  // namespace
+}  // namespace ostrel::models::uncooled_b
