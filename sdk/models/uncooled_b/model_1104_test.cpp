@@ -1,11 +1,11 @@
 // The 4640 x 3506 cameras on the simpler uncooled board (CModel1104, CModel1102,
 // CModel1158): the arithmetic against the cameras' numbers (line lengths by member,
 // link, mode and depth; the exposure with line length 0, the count-back edge and the
-// saturated frame length; gain codes with the floor; black level; mode rows), then the
-// driver on all six records' simulated cameras: open within 2 s and a wrong chip id,
-// start at every readout and depth with frames, exposure, gain, speed, black level,
-// depth, the readout switch of 1158, trigger mode and the frame count (1104, 1102; 1158
-// keeps the base's answers), refused start-up writes, fan, stop.
+// stretched frame; gain codes with the floor; black level; mode rows), then the driver
+// on all six records' simulated cameras: open within 2 s and a wrong chip id, start at
+// every readout and depth with frames, exposure, gain, speed, black level, depth, the
+// readout switch and the repeated frame read of 1158, trigger mode and the frame count
+// (1104, 1102; 1158 keeps the base's answers), refused start-up writes, fan, stop.
 #include "models/uncooled_b/model_1104.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +357,20 @@ TEST_P(Model1104DriverTest, ReadoutSwitchOf1158) {
   EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength1104(Row(), d.m_speed, 2, false, Usb3())});
   EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0, 0xFFFF}));
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+// A frame the pipeline asks to have repeated: 1158 reads it twice and hands on the
+// second, the others read once.
+TEST_P(Model1104DriverTest, ARepeatedFrameRequestReadsTwiceOn1158) {
+  CModel1104& d = Started();
+  buffer_.assign(size_t(4640) * 3506 + 4, 0);
+  PlbFrame f;
+  f.data = buffer_.data();
+  f.pixel_format = 0;
+  f.still = 1;
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.ReadFrame(f, 4640, 3506, nullptr), 1);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kFrame), Continuous() ? 2u : 1u);
 }
 
 // A refused first sensor write ends every member's start before the mode rows; 1102
