@@ -106,6 +106,7 @@ class LiveEdf {
   }
 
   void Hold(bool held) { run_.Input().Hold(held); }
+  void FailNextFrame() { failNextFrame_.store(true); }
 
  private:
   void Run() {
@@ -151,6 +152,7 @@ class LiveEdf {
   }
 
   Outcome Fuse(FrameCopy& frame) {
+    if (failNextFrame_.exchange(false)) throw std::bad_alloc();
     if (fused_ > 0 && !(frame.format == format_)) return Outcome::kFormatChanged;
     const FrameFormat& f = frame.format;
     cv::Mat colour(f.height, f.width, f.bits > 8 ? CV_16UC3 : CV_8UC3, frame.rows.data(), size_t(f.stride));
@@ -361,6 +363,8 @@ class LiveEdf {
   cv::Mat fullVote_;
   std::vector<float> scratch_;  // per band, see RowScratch
 
+  std::atomic<bool> failNextFrame_{false};  // tests: the next frame runs out of memory
+
   std::mutex resultMutex_;
   cv::Mat result_;         // under resultMutex_
   bool published_ = false;  // under resultMutex_
@@ -372,6 +376,10 @@ LiveEdf* EngineOf(void* engine) { return static_cast<LiveEdf*>(engine); }
 
 void HoldEdfForTest(void* engine, bool held) {
   if (engine != nullptr) EngineOf(engine)->Hold(held);
+}
+
+void FailNextEdfFrameForTest(void* engine) {
+  if (engine != nullptr) EngineOf(engine)->FailNextFrame();
 }
 
 }  // namespace pixwork::live

@@ -134,14 +134,23 @@ TEST(LiveEdf, DeepFramesGiveTheEightBitResultWithinOneLevel) {
   }
 }
 
-TEST(LiveEdf, AFrameOfAnotherSceneIsNotFused) {
+// A mode-0 engine that has fused the series' first frame; `before` is its result.
+class AfterOneFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine = pixwork_edf_new(0, &Reports::OnResult, &Reports::OnError, &reports);
+    pixwork_edf_start(engine);
+    HookFrame first = HookFrameOf(Series().still[0], 8);
+    ASSERT_TRUE(PushAndWait(engine, first, reports));
+    before = ResultOf(engine, kWidth, kHeight, 3);
+  }
   win::VirtualClockScope clock;
   Reports reports;
-  void* engine = pixwork_edf_new(0, &Reports::OnResult, &Reports::OnError, &reports);
-  pixwork_edf_start(engine);
-  HookFrame first = HookFrameOf(Series().still[0], 8);
-  ASSERT_TRUE(PushAndWait(engine, first, reports));
-  const cv::Mat before = ResultOf(engine, kWidth, kHeight, 3);
+  void* engine = nullptr;
+  cv::Mat before;
+};
+
+TEST_F(AfterOneFrame, AFrameOfAnotherSceneIsNotFused) {
   cv::Mat noise(kHeight, kWidth, CV_8UC3);
   cv::RNG(5).fill(noise, cv::RNG::UNIFORM, 0, 256);
   HookFrame other = HookFrameOf(noise, 8);
@@ -152,6 +161,19 @@ TEST(LiveEdf, AFrameOfAnotherSceneIsNotFused) {
   pixwork_edf_delete(engine);
   EXPECT_EQ(reports.Counts(), (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(reports.Errors().empty());
+}
+
+TEST_F(AfterOneFrame, AnEngineThatRunsOutOfMemorySaysSoOnceAndFusesNoMore) {
+  pixwork::live::FailNextEdfFrameForTest(engine);
+  HookFrame second = HookFrameOf(Series().still[1], 8);
+  ASSERT_TRUE(PushAndWait(engine, second, reports)) << "the error callback answers";
+  EXPECT_EQ(reports.Errors(), (std::vector<int32_t>{PIXWORK_EDF_NO_MEMORY}));
+  HookFrame third = HookFrameOf(Series().still[2], 8);
+  EXPECT_FALSE(PushAndWait(engine, third, reports)) << "no result and no second error after the failure";
+  EXPECT_EQ(cv::norm(ResultOf(engine, kWidth, kHeight, 3), before, cv::NORM_INF), 0.0) << "the last result stays";
+  pixwork_edf_delete(engine);
+  EXPECT_EQ(reports.Counts(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(reports.Errors(), (std::vector<int32_t>{PIXWORK_EDF_NO_MEMORY}));
 }
 
 }  // namespace
