@@ -105,6 +105,32 @@ QString DateItem(const char* key, const QString& date, const win::LocalTime* tim
   return (text + QLatin1Char(')')).left(255);
 }
 
+// The date list's entries, each with its type as data, sampled on `day`.
+void FillDateList(QComboBox* list, const QDate& day, const win::LocalTime& now, const QLocale& locale) {
+  const QString shortDate = locale.toString(day, QLocale::ShortFormat).left(127);
+  const QString longDate = locale.toString(day, QLocale::LongFormat).left(127);
+  const QString iso = QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
+  list->addItem(xlate_qstring("ids_overlaydatenone"), 0);
+  list->addItem(DateItem("ids_overlaydateshort", shortDate, nullptr), 4);
+  list->addItem(DateItem("ids_overlaydatelong", longDate, nullptr), 5);
+  list->addItem(DateItem("ids_overlaydatetshort", shortDate, &now), 1);
+  list->addItem(DateItem("ids_overlaydatetlong", longDate, &now), 2);
+  list->addItem(DateItem("ids_overlaydate1", iso, &now), 3);
+}
+
+// The day of a leap year whose long and short forms draw widest: every month and
+// weekday name occurs in it.
+QDate WidestDate(const QFontMetrics& metrics, const QLocale& locale) {
+  QDate widest(2024, 1, 1);
+  int widestAdvance = -1;
+  for (QDate day = widest; day.year() == 2024; day = day.addDays(1)) {
+    const int advance = std::max(metrics.horizontalAdvance(locale.toString(day, QLocale::LongFormat)),
+                                 metrics.horizontalAdvance(locale.toString(day, QLocale::ShortFormat)));
+    if (advance > widestAdvance) widest = day, widestAdvance = advance;
+  }
+  return widest;
+}
+
 }  // namespace
 
 const MarkerTypeLayout& MarkerLayoutOf(int type) { return kLayouts[std::clamp(type, 0, 5)]; }
@@ -236,17 +262,13 @@ CMarkerTxtPage::CMarkerTxtPage(Edition edition, MarkerChangedNotice notice, QWid
   date_ = new QComboBox(this);
   date_->setObjectName(QStringLiteral("1160"));
   const win::LocalTime now = win::ToLocalTime(win::SystemTicks());
-  const QDate today(now.year, now.month, now.day);
   const QLocale locale;
-  const QString shortDate = locale.toString(today, QLocale::ShortFormat).left(127);
-  const QString longDate = locale.toString(today, QLocale::LongFormat).left(127);
-  const QString iso = QString::asprintf("%04d-%02d-%02d", now.year, now.month, now.day);
-  date_->addItem(xlate_qstring("ids_overlaydatenone"), 0);
-  date_->addItem(DateItem("ids_overlaydateshort", shortDate, nullptr), 4);
-  date_->addItem(DateItem("ids_overlaydatelong", longDate, nullptr), 5);
-  date_->addItem(DateItem("ids_overlaydatetshort", shortDate, &now), 1);
-  date_->addItem(DateItem("ids_overlaydatetlong", longDate, &now), 2);
-  date_->addItem(DateItem("ids_overlaydate1", iso, &now), 3);
+  // Sized for the widest date of a year first, so the page (and the sheet round it)
+  // keeps one width whatever today's month and weekday names are.
+  FillDateList(date_, WidestDate(date_->fontMetrics(), locale), now, locale);
+  date_->setMinimumWidth(date_->sizeHint().width());
+  date_->clear();
+  FillDateList(date_, QDate(now.year, now.month, now.day), now, locale);
   showMagnification_ = new QCheckBox(QStringLiteral("Show magnification"), this);
   showMagnification_->setObjectName(QStringLiteral("1172"));
   showClarity_ = new QCheckBox(QStringLiteral("Show"), this);

@@ -12,11 +12,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "color_button.h"
 #include "color_popup_menu_ex.h"
 #include "vgrab/vgrab.h"
+#include "win/virtual_clock.h"
 
 namespace kestrix {
 namespace {
@@ -198,6 +200,23 @@ TEST_F(MarkerPages, TheDateListKeepsTheStoredTypeAndTheTextPageWritesItsRecord) 
   EXPECT_EQ(r.scale_size, 5);
   EXPECT_EQ(r.scale_colour, 0x123456u);
   EXPECT_EQ(told, (std::vector<int>{kMarkerTextChanged}));
+}
+
+// A page opened on a short-named day (Sunday in May) is as wide as one opened on a
+// long-named one (Wednesday in September): the sheet's size does not change by date.
+TEST_F(MarkerPages, TheTextPageKeepsItsWidthFromDayToDay) {
+  const auto clock = win::VirtualClock::Create();
+  const win::ClockScope scope(*clock);
+  const auto pageOn = [&](int dayOf2024, const char* iso) {
+    clock->SetSystemTicks(win::VirtualClock::Options{}.start_system_ticks +
+                          (int64_t(dayOf2024) * 86400 + 12 * 3600) * 10000000);
+    auto page = std::make_unique<CMarkerTxtPage>(Edition::kStandard, Recorder());
+    EXPECT_TRUE(page->DateType()->itemText(5).contains(QLatin1String(iso))) << page->DateType()->itemText(5).toStdString();
+    return page;
+  };
+  const auto may = pageOn(125, "2024-05-05");
+  const auto september = pageOn(268, "2024-09-25");
+  EXPECT_EQ(may->sizeHint().width(), september->sizeHint().width());
 }
 
 TEST_F(MarkerPages, TheAstronomyTextPageHasNoScaleAndWritesItOff) {
