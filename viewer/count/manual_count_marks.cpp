@@ -1,9 +1,15 @@
 #include "manual_count_marks.h"
 
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "colorref.h"
 #include "screen_dpi.h"
@@ -30,11 +36,114 @@ QPolygon ManualMarkPolygon(int shape, const QRect& square) {
   }
 }
 
+namespace {
+
+// Every ordered pair of digits once (a de Bruijn sequence): one layout of it shows
+// whether any pair is kerned or shaped apart.
+constexpr char kDigitPairs[] =
+    "00102030405060708091121314151617181922324252627282933435363738394454647484955657585966768697787988990";
+
+// Sequence numbers drawn where drawText(box, AlignLeft | AlignVCenter | TextSingleLine)
+// draws them, without laying each number out: laying out 100,000 numbers was most of
+// a full picture's drawing time. The digits' glyphs and advances come from one layout
+// of the font; a number's glyphs then sit at the box's left edge on the baseline that
+// centring the line in the box gives, in the layout's 1/64-pixel steps. Where the
+// layout would differ (a kerned or missing digit, a line taller or wider than its box,
+// right-to-left painting) Add answers false and the number goes through drawText.
+//
+// Numbers wait in a batch drawn in one call, in their own order, after the figures
+// drawn meanwhile: a class's figures and numbers share one colour, and a figure fills
+// its pixels with it whether a number's anti-aliased edge lay there before or is
+// blended over it after, so the picture is the one a number after each figure draws.
+// The caller flushes the batch before the pen or the font changes.
+class NumberGlyphs {
+ public:
+  explicit NumberGlyphs(const QPainter& painter) {
+    if (painter.layoutDirection() == Qt::RightToLeft) return;
+    QTextLayout layout(QString::fromLatin1(kDigitPairs), painter.font(), painter.device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1) return;
+    const QList<quint32> indexes = runs[0].glyphIndexes();
+    const QList<QPointF> positions = runs[0].positions();
+    const int n = int(sizeof kDigitPairs) - 1;
+    if (indexes.size() != n || positions.size() != n || positions[0].x() != 0) return;
+    std::array<bool, 10> seen{};
+    for (int i = 0; i < n; ++i) {
+      const int digit = kDigitPairs[i] - '0';
+      const double next = i + 1 < n ? positions[i + 1].x() : line.naturalTextWidth();
+      const int advance = int(std::lround((next - positions[i].x()) * 64));
+      if (indexes[i] == 0 || positions[i].y() != positions[0].y()) return;
+      if (seen[size_t(digit)] && (glyphs_[size_t(digit)] != indexes[i] || advances_[size_t(digit)] != advance)) return;
+      seen[size_t(digit)] = true;
+      glyphs_[size_t(digit)] = indexes[i];
+      advances_[size_t(digit)] = advance;
+    }
+    ascent_ = int(std::lround(line.ascent() * 64));
+    height_ = ascent_ + int(std::lround(line.descent() * 64));
+    run_.setRawFont(runs[0].rawFont());
+    valid_ = true;
+  }
+
+  // Puts `number` in the batch as drawText would draw it in `box`; false (nothing
+  // added) when it must go through drawText.
+  bool Add(QPainter& painter, const QRect& box, unsigned number) {
+    if (!valid_ || height_ > box.height() * 64) return false;
+    std::array<int, 10> digits;
+    int count = 0;
+    do {
+      digits[size_t(count++)] = int(number % 10);
+      number /= 10;
+    } while (number != 0);
+    const int64_t left = int64_t(box.x()) * 64;
+    int64_t width = 0;
+    for (int i = 0; i < count; ++i) width += advances_[size_t(digits[size_t(i)])];
+    if (width > int64_t(box.width()) * 64) return false;
+    // The line's top, centred in the box, as the layout's fixed-point position.
+    const double top = box.y() + (box.height() - height_ / 64.0) / 2;
+    const double baseline = double(int64_t(top * 64) + ascent_) / 64;
+    int64_t x = left;
+    for (int i = count - 1; i >= 0; --i) {
+      indexes_.push_back(glyphs_[size_t(digits[size_t(i)])]);
+      positions_.push_back(QPointF(double(x) / 64, baseline));
+      x += advances_[size_t(digits[size_t(i)])];
+    }
+    if (++waiting_ == kBatch) Flush(painter);
+    return true;
+  }
+
+  void Flush(QPainter& painter) {
+    if (waiting_ == 0) return;
+    run_.setRawData(indexes_.data(), positions_.data(), int(indexes_.size()));
+    painter.drawGlyphRun(QPointF(0, 0), run_);
+    indexes_.clear();
+    positions_.clear();
+    waiting_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBatch = 256;
+  bool valid_ = false;
+  std::array<quint32, 10> glyphs_{};
+  std::array<int, 10> advances_{};  // 1/64 pixel
+  int ascent_ = 0, height_ = 0;     // 1/64 pixel
+  QGlyphRun run_;
+  std::vector<quint32> indexes_;
+  std::vector<QPointF> positions_;
+  size_t waiting_ = 0;  // numbers in the batch
+};
+
+}  // namespace
+
 void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRatio zoom, int fontWeight,
                      int sizePercent, bool numbers) {
   bool saved = false;
   QFont font;
   int fontHeight = -1;
+  std::optional<NumberGlyphs> glyphs;
   for (const ManualCountClass& c : classes) {
     if (c.marks.empty()) continue;
     if (!saved) {
@@ -58,6 +167,7 @@ void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRati
         font.setWeight(QFont::Weight(std::clamp(fontWeight, 1, 1000)));
         painter.setFont(font);
         fontHeight = t;
+        glyphs.emplace(painter);
       }
     }
     unsigned sequence = 0;
@@ -77,10 +187,15 @@ void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRati
       }
       ++sequence;
       if (numbers) {
-        painter.drawText(QRect(QPoint(x + 2 * h, y - h - t), QPoint(x + 2 * h + 32 * t, y + h + t)),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(sequence));
+        const QRect place(QPoint(x + 2 * h, y - h - t), QPoint(x + 2 * h + 32 * t, y + h + t));
+        if (!glyphs->Add(painter, place, sequence)) {
+          glyphs->Flush(painter);
+          painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(sequence));
+        }
       }
     }
+    // The next class draws in another colour, perhaps another font.
+    if (numbers) glyphs->Flush(painter);
   }
   if (saved) painter.restore();
 }

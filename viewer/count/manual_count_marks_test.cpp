@@ -1,9 +1,12 @@
 #include "manual_count_marks.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "screen_dpi.h"
 
@@ -158,6 +161,66 @@ TEST_F(ManualMarks, ExportSizeAndWeightScaleTheMarksAndThickenTheNumbers) {
   // The weight alone: the same size's number holds more ink at 900 than at 400.
   const QImage bold = Render(one, {1, 1}, true, 900, 100, {160, 80});
   EXPECT_GT(Inked(bold, QRect(26, 0, 134, 80)).second, Inked(normal, QRect(26, 0, 134, 80)).second);
+}
+
+// Numbers are placed glyph by glyph, not laid out one by one, and drawn in batches:
+// every class's numbers, of one to five digits, at even and odd heights, in boxes cut
+// by the picture's top and left edges, at the view's and the export's sizes and
+// weights, spread out or crowded over each other and over later figures, must come out
+// pixel for pixel as drawText draws them after each figure in turn.
+TEST_F(ManualMarks, NumbersComeOutAsDrawTextDrawsThemAfterEachFigure) {
+  struct Case {
+    int percent, weight;
+    bool crowded;
+  };
+  const ViewPoint away{-100000, -100000};
+  for (const Case c : {Case{100, 400, false}, Case{33, 400, false}, Case{133, 700, false}, Case{400, 900, false},
+                       Case{5, 400, false}, Case{100, 400, true}, Case{250, 700, true}}) {
+    SCOPED_TRACE(testing::Message() << c.percent << " % weight " << c.weight << (c.crowded ? " crowded" : ""));
+    const int cell = c.percent / 2 + 40, line = c.percent / 4 + 12;
+    const QSize picture(24 * cell, 7 * line + 40);
+    std::mt19937 random(11);
+    ManualCountList classes;
+    for (uint8_t size = 1; size <= 7; ++size) {
+      // 9,990 marks far outside the picture first, so the visible ones carry four- and
+      // five-digit numbers; then a row of marks a little apart, the first ones cut, or
+      // 60 marks thrown into a small corner.
+      std::vector<ViewPoint> marks(9990, away);
+      if (c.crowded) {
+        std::uniform_int_distribution<int> x(-4, 3 * cell), y(-4, 2 * line);
+        for (int i = 0; i < 60; ++i) marks.push_back({x(random), y(random)});
+      } else {
+        for (int i = 0; i < 24; ++i) marks.push_back({i * cell - 5 + i % 3, (size - 1) * line - 3 + i % 2});
+      }
+      classes.push_back(Marks(size % 2 ? kRed : kBlue, size, uint8_t(size - 1), std::move(marks)));
+    }
+    const QImage drawn = Render(classes, {1, 1}, true, c.weight, c.percent, picture);
+
+    QImage expected(picture, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    QFont font = QGuiApplication::font();
+    font.setWeight(QFont::Weight(c.weight));
+    for (const ManualCountClass& k : classes) {
+      const int h = ManualMarkHalfSize(k.size, c.percent, 96), t = ManualNumberHeight(k.size, c.percent, 96);
+      font.setPixelSize(std::max(1, t));
+      unsigned sequence = 0;
+      for (const ViewPoint m : k.marks) {
+        if (++sequence, m.x == away.x) continue;
+        DrawManualMarks(painter, {Marks(k.colour, k.size, k.shape, {m})}, {1, 1}, c.weight, c.percent, false);
+        painter.setFont(font);
+        painter.setPen(QColor(int(k.colour & 0xFF), int((k.colour >> 8) & 0xFF), int((k.colour >> 16) & 0xFF)));
+        painter.drawText(QRect(QPoint(m.x + 2 * h, m.y - h - t), QPoint(m.x + 2 * h + 32 * t, m.y + h + t)),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(sequence));
+      }
+    }
+    painter.end();
+    ASSERT_GT(Inked(drawn).second, Inked(Render(classes, {1, 1}, false, c.weight, c.percent, picture)).second);
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
