@@ -3,7 +3,7 @@
 # camera's live window, as a user would: the camera's entry in the camera dock is
 # clicked, Capture > "Start Time-lapse (Auto Capture)..." chosen, Image kept and Next
 # pressed; on page 2 the base folder of the test is typed and name format 6 (the
-# counter) chosen. The screen, captured from outside, shows page 2 with the sample
+# counter) chosen with the mouse wheel. The screen, captured from outside, shows page 2 with the sample
 # line ".../0001.tif" and matches the golden picture. Cancel closes the wizard and
 # Ctrl+Q ends the program with 0.
 #   x11_recording_test.sh <kestrix> <golden dir> <work dir>
@@ -42,9 +42,12 @@ inner() {
   x11_capture_settled_within "$work/page2_opened.png" "$dialog"
   # Base: the test's folder typed over the offered one.
   xdotool mousemove 659 236 click 1; xdotool key ctrl+a; xdotool type --delay 20 "$base"
-  # Name Format: the seventh entry, the counter.
-  xdotool mousemove 675 291 click 1; sleep 0.5
-  xdotool key Home Down Down Down Down Down Down Return
+  # Name Format: the seventh entry, the counter, taken with the wheel over the closed
+  # box: up to the first entry, then six down. Keys in its list would need the list
+  # open in time; a Return that reaches the wizard instead presses Finish.
+  xdotool mousemove 675 291
+  xdotool click --repeat 10 --delay 30 4
+  xdotool click --repeat 6 --delay 30 5
   x11_capture_settled_within "$work/page2.png" "$dialog"
   xdotool mousemove 828 517 click 1  # Cancel
   sleep 1
