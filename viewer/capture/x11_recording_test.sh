@@ -43,8 +43,9 @@ inner() {
   # Base: the test's folder typed over the offered one.
   xdotool mousemove 659 236 click 1; xdotool key ctrl+a; xdotool type --delay 20 "$base"
   # Name Format: the seventh entry, the counter, taken with the wheel over the closed
-  # box: up to the first entry, then six down. Keys in its list would need the list
-  # open in time; a Return that reaches the wizard instead presses Finish.
+  # box: up to the first entry, then six down. Keys in its opened list need the list to
+  # stay open, and on a busy machine a late mouse release closes it, so Return pressed
+  # the wizard's Finish.
   xdotool mousemove 675 291
   xdotool click --repeat 10 --delay 30 4
   xdotool click --repeat 6 --delay 30 5

@@ -25,8 +25,9 @@ dialog_window() {
 }
 
 # Setup, "Video &Overlay...": the sheet; its list's second entry, the marker page,
-# whose type box, opened, takes type 4 from the keyboard (its entries in type order,
-# from "None").
+# whose closed type box takes type 4 from the wheel (its entries in type order, from
+# "None"): keys in its opened list would need the list to stay open, and on a busy
+# machine a late mouse release closes it, so Return would press OK.
 capture_overlay_sheet() {
   xdotool key alt+s
   sleep 0.5
@@ -34,9 +35,9 @@ capture_overlay_sheet() {
   local sheet; sheet=$(dialog_window "Video Overlay")
   xdotool windowfocus --sync "$sheet"
   xdotool mousemove --window "$sheet" 35 32 click 1
-  xdotool mousemove --window "$sheet" 395 30 click 1
-  sleep 0.5
-  xdotool key Down Down Down Down Return
+  xdotool mousemove --window "$sheet" 395 30
+  xdotool click --repeat 10 --delay 30 4
+  xdotool click --repeat 4 --delay 30 5
   xdotool mousemove 1300 760
   x11_capture_settled "$work/overlay_marker.png" "$sheet"
   # Cancel: the engine's records stay as they were.
