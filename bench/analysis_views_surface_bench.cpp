@@ -2,7 +2,9 @@
 // (12.6 million vertices: heights, quad normals, the lit colours), next to the floor:
 // a plain loop that only reads every vertex's pixel, in the same run on the same
 // pixels (goal: at most 4 times the floor); the unlit mesh shows what the lighting
-// costs. Figures are reported, never asserted.
+// costs. The mesh is built in bands of rows on up to 8 processors while the floor reads
+// on one, so the mesh figures are wall time (the "CPU" column is the calling thread's
+// alone). Figures are reported, never asserted.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -38,9 +40,9 @@ void BuildSurfaceMesh(benchmark::State& state, int kind, bool lit) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * bench::kPictureWidth * bench::kPictureHeight);
-  state.SetLabel(!lit ? "ours: unlit quad mesh (heights and colours only), steps 1"
-                 : kind == kMeshQuads ? "ours: lit quad mesh, steps 1"
-                                      : "ours: lit triangle mesh, steps 1");
+  state.SetLabel(!lit ? "ours: unlit quad mesh (heights and colours only), steps 1, bands of rows in parallel"
+                 : kind == kMeshQuads ? "ours: lit quad mesh, steps 1, bands of rows in parallel"
+                                      : "ours: lit triangle mesh, steps 1, bands of rows in parallel");
 }
 
 void ReadEveryVertex(benchmark::State& state) {
@@ -59,10 +61,12 @@ void ReadEveryVertex(benchmark::State& state) {
   state.SetLabel("floor: read every vertex's pixel");
 }
 
-BENCHMARK_CAPTURE(BuildSurfaceMesh, lit_quads, int(kMeshQuads), true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BuildSurfaceMesh, lit_triangles, int(kMeshTriangles), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildSurfaceMesh, lit_quads, int(kMeshQuads), true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BuildSurfaceMesh, lit_triangles, int(kMeshTriangles), true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // How much of the figure the lighting is.
-BENCHMARK_CAPTURE(BuildSurfaceMesh, unlit_quads, int(kMeshQuads), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildSurfaceMesh, unlit_quads, int(kMeshQuads), false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadEveryVertex)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "imaging/dib.h"
 #include "imaging/dib_vector_forms.h"
@@ -474,6 +477,18 @@ SurfaceLight SurfaceModel::Light() const {
   return {light, eye, settings.ambient, settings.diffuse, settings.specular, settings.shininess};
 }
 
+namespace {
+
+// Bands of rows built side by side: one per processor up to 8, for meshes large enough
+// that a thread pays for itself, each band at least 16 rows.
+int MeshBands(size_t vertices, int rows) {
+  if (vertices < (size_t(1) << 18)) return 1;
+  const int processors = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  return std::clamp(rows / 16, 1, processors);
+}
+
+}  // namespace
+
 void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
   const int c = std::max(settings.columnStep, 1), r = std::max(settings.rowStep, 1);
   mesh.columnStep = c;
@@ -499,13 +514,7 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
   };
   const bool lit = settings.lighting && settings.trueColour;
   const SurfaceLight lighting = Light();
-  LitScratch scratch;
-  if (lit) scratch.Resize(size_t(mesh.columns));
-  // A row's colours need the heights of the rows beside it: the heights run one row
-  // ahead, so each pixel row is still in the cache when its colours are taken.
-  if (mesh.rows > 0) heightsOf(0);
-  for (int j = 0; j < mesh.rows; ++j) {
-    if (j + 1 < mesh.rows) heightsOf(j + 1);
+  const auto coloursOf = [&](int j, LitScratch& scratch) {
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
     uint8_t* out = mesh.colours.data() + size_t(j) * size_t(mesh.columns) * 3;
     if (!lit && settings.trueColour && c == 1) {
@@ -530,7 +539,38 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
     } else {
       LitRow<kMeshQuads>(mesh, lighting, row, j, out, scratch);
     }
+  };
+  // The rows in bands, one thread each. The first and last row of every band get their
+  // heights first, so a band never reads a row another thread is writing; inside a
+  // band the heights run one row ahead of the colours, so each pixel row is still in
+  // the cache when its colours are taken.
+  const int bands = MeshBands(count, mesh.rows);
+  std::vector<LitScratch> scratch(static_cast<size_t>(bands));
+  if (lit)
+    for (LitScratch& s : scratch) s.Resize(size_t(mesh.columns));
+  const auto firstRow = [&](int b) { return int(int64_t(mesh.rows) * b / bands); };
+  for (int b = 0; b < bands; ++b) {
+    const int first = firstRow(b), last = firstRow(b + 1);
+    if (first < last) heightsOf(first);
+    if (last - 1 > first) heightsOf(last - 1);
   }
+  const auto band = [&](int b) {
+    const int first = firstRow(b), last = firstRow(b + 1);
+    for (int j = first; j < last; ++j) {
+      if (j + 1 < last - 1) heightsOf(j + 1);
+      coloursOf(j, scratch[size_t(b)]);
+    }
+  };
+  std::vector<std::thread> workers;
+  int inlineFrom = 1;
+  try {
+    for (; inlineFrom < bands; ++inlineFrom) workers.emplace_back(band, inlineFrom);
+  } catch (const std::system_error&) {
+    // No thread to be had: the remaining bands run here.
+  }
+  band(0);
+  for (int b = inlineFrom; b < bands; ++b) band(b);
+  for (std::thread& worker : workers) worker.join();
   mesh.cellIndices.clear();
   if (mesh.kind == kMeshLineStrips) return;
   const auto n = uint32_t(mesh.columns);

@@ -257,6 +257,40 @@ TEST(SurfaceMesh, LitColoursOfEveryVertexFollowTheRingNormals) {
   kestrix::vector_forms::AllowAvx2(true);
 }
 
+TEST(SurfaceMesh, ALargeMeshBuiltInBandsOfRowsGivesEveryVertexItsOwnHeightAndColour) {
+  // Large enough to be built in bands side by side, with an odd row count that the
+  // bands share unevenly: every vertex, the band edges among them, gets what the ring
+  // of its own neighbours gives.
+  Dib picture = fx::Rgb24Filled(640, 481, 0, 0, 0);
+  fx::Noise(picture, 5);
+  for (const int kind : {kMeshQuads, kMeshTriangles}) {
+    SurfaceModel model(picture);
+    model.settings.meshKind = kind;
+    model.settings.lighting = true;
+    model.settings.columnStep = model.settings.rowStep = 1;
+    model.light = {320, 300, -240};
+    model.eye = {100, 400, 10};
+    SurfaceMesh mesh;
+    model.BuildMesh(mesh);
+    ASSERT_GE(size_t(mesh.columns) * size_t(mesh.rows), size_t(1) << 18);
+    const SurfaceLight light = model.Light();
+    int wrongHeights = 0, wrongColours = 0;
+    for (int j = 0; j < mesh.rows; ++j)
+      for (int i = 0; i < mesh.columns; ++i) {
+        const uint8_t b = fx::Byte(picture, i, j, 0), g = fx::Byte(picture, i, j, 1), r = fx::Byte(picture, i, j, 2);
+        const size_t v = size_t(j) * size_t(mesh.columns) + size_t(i);
+        wrongHeights += mesh.heights[v] != SurfaceHeight(r, g, b);
+        const SurfaceVec want = VertexColour(r, g, b, true, &light, mesh.Position(i, j), GridNormal(mesh, i, j));
+        const float expected[] = {want.x, want.y, want.z};
+        for (int ch = 0; ch < 3; ++ch)
+          wrongColours += mesh.colours[3 * v + size_t(ch)] !=
+                          uint8_t(std::clamp(expected[ch], 0.0f, 1.0f) * 255.0f + 0.5f);
+      }
+    EXPECT_EQ(wrongHeights, 0) << "kind " << kind;
+    EXPECT_EQ(wrongColours, 0) << "kind " << kind;
+  }
+}
+
 TEST(SurfaceMesh, ModelStatisticsAndScales) {
   Dib picture = fx::Rgb24Filled(30, 20, 40, 50, 60);
   fx::SetByte(picture, 29, 19, 0, 7);    // not on the 10-pixel grid: no effect on the peak
