@@ -128,6 +128,10 @@ const Row10F6 kCModel100B{.frame = onboard_isp::CModelFrameRow("CModel100B"),
 
 std::span<const uint16_t> StartTable10F6() { return kStartTable10F6; }
 std::span<const uint16_t> StartTable100B() { return kStartTable100B; }
+std::span<const Step> ResolutionSteps10F6(uint8_t mode) {
+  return mode == 0 ? std::span<const Step>(kResolution0_10F6) : std::span<const Step>(kResolution1_10F6);
+}
+std::span<const uint16_t> SetupRows10F6() { return kSetup10F6; }
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 
@@ -235,8 +239,7 @@ void CModel10F6::ShutdownCamera() { (void)RunSteps(*this, *this, kStop10F6); }
 HRESULT CModel10F6::StartSensor() { return S_OK; }
 
 void CModel10F6::WriteResolutionTable() {
-  (void)RunSteps(*this, *this, mode() == 0 ? std::span<const Step>(kResolution0_10F6)
-                                           : std::span<const Step>(kResolution1_10F6));
+  (void)RunSteps(*this, *this, ResolutionSteps10F6(mode()));
   const Step window{.kind = StepKind::kBody, .id = kBodyWindow10F6};
   (void)Body(window);
 }

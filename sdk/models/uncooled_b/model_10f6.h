@@ -51,6 +51,12 @@ inline constexpr uint32_t kWidth10F6 = 3040, kHeight10F6 = 2048;
 std::span<const uint16_t> StartTable10F6();
 std::span<const uint16_t> StartTable100B();
 
+// The mode's readout rows, a refused row ending them (the depth from the hooks'
+// step_src::kDepth), and the eight rows after the start table (hold, standby off, the
+// readout defaults, black level 0). The later 0x230B board (115A's class) writes the same.
+std::span<const Step> ResolutionSteps10F6(uint8_t mode);
+std::span<const uint16_t> SetupRows10F6();
+
 // ---- Arithmetic -----------------------------------------------------------------------
 
 // The exposure's lines: at 8 bits in mode 0 t x 435.764 / (10 L), deep in mode 0 t x
