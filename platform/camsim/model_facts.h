@@ -482,7 +482,8 @@ struct FactsFolder {
   X(UncooledB1007)              \
   X(UncooledB11c6)              \
   X(UncooledB1184)              \
-  X(UncooledB1104)
+  X(UncooledB1104)              \
+  X(UncooledB115a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
