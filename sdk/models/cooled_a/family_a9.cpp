@@ -20,41 +20,21 @@ namespace ostrel::models::cooled_a {
 
 namespace {
 
-struct A9Byte {
-  uint16_t reg;
-  uint8_t data;
-};
-
 // ---- Sensor tables ---------------------------------------------------------------------
 
 // The readout tables. Table A (55 rows) serves the full, square and 2 x 2 readouts,
 // table B (51 rows) the 3 x 3 and 9 x 9 readouts, which differ only in sensor 0x0201. The
 // camera's own rows head the table, the low conversion-gain pair and the six
-// conversion-gain rows close it; the rows between are placeholder trims of page 0x03
-// (never a register the driver writes otherwise), to be replaced with the sensor maker's
-// settings when a camera is at hand. The simulator takes any value.
+// conversion-gain rows close it; the rows between are placeholders (A9ModeTable). The
+// simulator takes any value.
 constexpr size_t kTableARows = 55;
 constexpr size_t kTableBRows = 51;
 constexpr A9Byte kHeadA[] = {{0x0201, 0x01}, {0x0234, 0xF9}, {0x023B, 0x10}, {0x023C, 0x03}};
 constexpr A9Byte kHeadB3[] = {{0x0201, 0x0B}, {0x0234, 0xF3}, {0x023C, 0x00}};
 constexpr A9Byte kHeadB4[] = {{0x0201, 0x0F}, {0x0234, 0xF3}, {0x023C, 0x00}};
-constexpr uint16_t kCgTail[] = {0x0500, 0x0502, 0x050A, 0x050B, 0x050C, 0x050D};
-
-template <size_t N>
-constexpr std::array<A9Byte, N> ModeTable(std::span<const A9Byte> head, uint8_t low_cg, uint8_t seed) {
-  std::array<A9Byte, N> t{};
-  size_t i = 0;
-  for (const A9Byte& b : head) t[i++] = b;
-  const size_t fill = N - head.size() - 2 - std::size(kCgTail);
-  for (size_t k = 0; k < fill; ++k) t[i++] = {uint16_t(0x0300 + k), uint8_t((k * seed + 0x1B) & 0xFF)};
-  t[i++] = {0x03DE, low_cg};
-  t[i++] = {0x03DF, 0x01};
-  for (const uint16_t r : kCgTail) t[i++] = {r, 0x00};
-  return t;
-}
-constexpr auto kTableA = ModeTable<kTableARows>(kHeadA, 0x84, 29);
-constexpr auto kTableB3 = ModeTable<kTableBRows>(kHeadB3, 0x81, 43);
-constexpr auto kTableB4 = ModeTable<kTableBRows>(kHeadB4, 0x81, 43);
+constexpr auto kTableA = A9ModeTable<kTableARows>(kHeadA, 0x84, 29);
+constexpr auto kTableB3 = A9ModeTable<kTableBRows>(kHeadB3, 0x81, 43);
+constexpr auto kTableB4 = A9ModeTable<kTableBRows>(kHeadB4, 0x81, 43);
 static_assert(kTableA[kTableARows - 1].reg == 0x050D && kTableB3[kTableBRows - 8].reg == 0x03DE);
 
 // The conversion-gain rows, high and low.
@@ -72,11 +52,6 @@ constexpr A9Byte kStart21[] = {{0x0216, 0},    {0x0218, 0},    {0x0219, 0},    {
 constexpr A9Byte kStart9[] = {{0x024A, 0x00}, {0x024B, 0x00}, {0x0209, 0x08}, {0x0202, 0xA1}, {0x0212, 0x00},
                               {0x028E, 0x12}, {0x0293, 0x70}, {0x02A2, 0x00}, {0x0458, 0x12}};
 
-HwList SensorList(std::span<const A9Byte> rows) {
-  HwList l;
-  for (const A9Byte& b : rows) SensorByte(l, b.reg, b.data);
-  return l;
-}
 
 // ---- Line lengths ---------------------------------------------------------------------
 
@@ -102,13 +77,7 @@ constexpr A9WindowForm kWindowForms[5] = {{1, 23, 72, 72, 1, 1, 4},
 
 // ---- Steps -------------------------------------------------------------------------------
 
-constexpr uint16_t kBodyStart21 = 1;
-constexpr uint16_t kBodyStart9 = 2;
-constexpr uint16_t kBodyModeSetup = 3;
-constexpr uint16_t kBodyConversionGain = 4;
-constexpr uint16_t kBodyRun = 5;
-constexpr uint8_t kSrcConversionGain = 1;  // 1 while the conversion gain is high
-constexpr uint8_t kSrcSmallIndex = 2;      // 1 at resolution index 2 or below
+using namespace a9_first;  // NOLINT: the body and source ids of the start-up
 
 // First board: the sensor rows, the readout, depth and conversion-gain registers, the
 // conversion-gain rows of the large readouts, the stream, the continuous run.
@@ -235,12 +204,13 @@ uint32_t A9LineLength(A9Board board, bool usb3, uint8_t index, bool deep, uint16
   return deep ? l * 2 : l;
 }
 
-A9Exposure A9ExposureOf(A9Board board, uint32_t time_us, uint32_t line, uint32_t height, uint8_t index) {
+A9Exposure A9ExposureOf(A9Board board, uint32_t time_us, uint32_t line, uint32_t height, uint8_t index,
+                        uint32_t min_lines) {
   A9Exposure e;
   uint64_t c = 0;
   if (line != 0) c = (uint64_t(time_us) * 36 + line / 2) / line;
   if (c > 0xFFFFFFFFull) c = 0;
-  e.lines = std::max<uint32_t>(uint32_t(c), 2);
+  e.lines = std::max<uint32_t>(uint32_t(c), min_lines);
   const uint32_t f = index == 2 ? 2 * height + 40 : height + 34;
   if (e.lines < f - 2) {
     e.frame = f;
@@ -272,7 +242,7 @@ HwList A9GainList(A9Board board, uint16_t gain_percent) {
 }
 
 HwList A9ConversionGainList(bool high) {
-  return high ? SensorList(kCgHigh) : SensorList(kCgLow);
+  return high ? A9SensorList(kCgHigh) : A9SensorList(kCgLow);
 }
 
 HwList A9BlackLevelList(uint16_t level, bool deep) {
@@ -306,7 +276,7 @@ HwList A9WindowList(A9Board board, uint8_t index, uint32_t w, uint32_t h, uint32
 
 HwList A9ModeList(A9Board board, uint8_t index) {
   const bool rev4 = board == A9Board::kRev4;
-  HwList l = index == 3 ? SensorList(kTableB3) : index == 4 ? SensorList(kTableB4) : SensorList(kTableA);
+  HwList l = index == 3 ? A9SensorList(kTableB3) : index == 4 ? A9SensorList(kTableB4) : A9SensorList(kTableA);
   if (!rev4) return l;
   // The fourth revision's reduced readouts also clear two timing rows.
   if (index == 3 || index == 4) {
@@ -316,7 +286,63 @@ HwList A9ModeList(A9Board board, uint8_t index) {
   return l.Fpga(0x0400, index <= 4 ? index : 0);
 }
 
-HwList A9StartList(bool first_board_rows) { return first_board_rows ? SensorList(kStart21) : SensorList(kStart9); }
+HwList A9StartList(bool first_board_rows) { return first_board_rows ? A9SensorList(kStart21) : A9SensorList(kStart9); }
+
+HwList A9SensorList(std::span<const A9Byte> rows) {
+  HwList l;
+  for (const A9Byte& b : rows) SensorByte(l, b.reg, b.data);
+  return l;
+}
+
+// ---- First-board bodies ------------------------------------------------------------------------
+
+std::span<const Step> A9FirstInitSteps() { return kInitFirst; }
+
+HRESULT WriteSensorRowsA9(CUsb& usb, const HwList& rows) {
+  for (const HwTriple& t : rows.triples()) {
+    const HRESULT hr = t.reg >= 0x1000 && t.reg <= 0x10FF
+                           ? WriteSensorReg8(&usb, uint16_t((t.reg - 0x1000) << 8 | t.value >> 8), t.value & 0xFF)
+                           : WriteRegister(&usb, t.reg, t.value);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+void WriteWindowA9First(CUsb& usb, uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool deep) {
+  (void)WriteSensorRowsA9(usb, A9WindowList(A9Board::kFirst, index, w, h, x, y));
+  // The stream held around the line packing: 512-byte blocks, the 1024-byte layout of a
+  // line twice as wide.
+  (void)WriteRegister(&usb, 0xE800, 1);
+  (void)WriteLineTransfer(usb, A5LineTransfer(2 * w, h, deep));
+  (void)WriteRegister(&usb, 0xE800, 0);
+}
+
+HRESULT TriggerA9First(CUsb& usb, uint16_t count, uint32_t exposure_us, bool& long_exposure) {
+  NoStepHooks hooks;
+  const bool single = count == 1;
+  if (single && exposure_us > kA9LongSingleUs) {
+    const HRESULT hr = RunSteps(usb, hooks, kLongFirst);
+    if (SUCCEEDED(hr)) long_exposure = true;
+    return hr;
+  }
+  // A single frame sets the flag and so always ends with the 0xB800 pulse.
+  if (single) long_exposure = true;
+  const HRESULT hr = RunSteps(usb, hooks, single ? std::span<const Step>(kCountSingleFirst) : kCountFirst);
+  if (FAILED(hr)) return hr;
+  HRESULT last = WriteRegister(&usb, 0x0A00, count);
+  if (SUCCEEDED(last) && long_exposure) {
+    last = WriteRegister(&usb, 0xB800, 1);
+    if (SUCCEEDED(last)) last = WriteRegister(&usb, 0xB800, 0);
+  }
+  if (FAILED(last)) return last;
+  long_exposure = false;
+  return S_OK;
+}
+
+HRESULT DdrFlushA9First(CUsb& usb) {
+  NoStepHooks hooks;
+  return RunSteps(usb, hooks, kFlushFirst);
+}
 
 // ---- Driver ----------------------------------------------------------------------------------
 
@@ -378,16 +404,7 @@ BoardControls CTecA9::Controls() const {
   return {.first = &kCoolerFirst};
 }
 
-// Sensor rows one by one through the sensor write; the first failure ends them.
-HRESULT CTecA9::WriteSensorRows(const HwList& rows) {
-  for (const HwTriple& t : rows.triples()) {
-    const HRESULT hr = t.reg >= 0x1000 && t.reg <= 0x10FF
-                           ? WriteSensorReg8(this, uint16_t((t.reg - 0x1000) << 8 | t.value >> 8), t.value & 0xFF)
-                           : WriteRegister(this, t.reg, t.value);
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
-}
+HRESULT CTecA9::WriteSensorRows(const HwList& rows) { return WriteSensorRowsA9(*this, rows); }
 
 HRESULT CTecA9::WriteConversionGainTable() {
   const HwList rows = A9ConversionGainList(PlbGetCG() != 0);
@@ -441,17 +458,11 @@ HRESULT CTecA9::SetSensorWindowA9(uint32_t w, uint32_t h, uint32_t x, uint32_t y
   m_window_h.store(h, std::memory_order_relaxed);
   m_window_x = x;
   m_window_y = y;
-  const HwList rows = A9WindowList(m_row.board, Index(), w, h, x, y);
   if (Rev4()) {
-    (void)Send(rows);
+    (void)Send(A9WindowList(m_row.board, Index(), w, h, x, y));
     return SetSpeed(m_speed, true);
   }
-  (void)WriteSensorRows(rows);
-  // The stream held around the line packing: 512-byte blocks, the 1024-byte layout of a
-  // line twice as wide.
-  (void)WriteRegister(this, 0xE800, 1);
-  (void)WriteLineTransfer(*this, A5LineTransfer(2 * w, h, PlbIsHighDepth()));
-  (void)WriteRegister(this, 0xE800, 0);
+  WriteWindowA9First(*this, Index(), w, h, x, y, PlbIsHighDepth());
   if (!Trigger()) (void)SoftwareTrigger(0xFFFF);
   return SetSpeed(m_speed, true);
 }
@@ -540,29 +551,12 @@ HRESULT CTecA9::SetRealtime(uint8_t mode) {
 
 HRESULT CTecA9::DdrFlush() {
   NoStepHooks hooks;
-  return RunSteps(*this, hooks, Rev4() ? kFrameMemoryFlush : kFlushFirst);
+  if (!Rev4()) return DdrFlushA9First(*this);
+  return RunSteps(*this, hooks, kFrameMemoryFlush);
 }
 
 HRESULT CTecA9::TriggerFirst(uint16_t count) {
-  Steps hooks(*this);
-  const bool single = count == 1;
-  if (single && PlbGetExpoTime() > kA9LongSingleUs) {
-    const HRESULT hr = RunSteps(*this, hooks, kLongFirst);
-    if (SUCCEEDED(hr)) m_long_exposure = true;
-    return hr;
-  }
-  // A single frame sets the flag and so always ends with the 0xB800 pulse.
-  if (single) m_long_exposure = true;
-  const HRESULT hr = RunSteps(*this, hooks, single ? std::span<const Step>(kCountSingleFirst) : kCountFirst);
-  if (FAILED(hr)) return hr;
-  HRESULT last = WriteRegister(this, 0x0A00, count);
-  if (SUCCEEDED(last) && m_long_exposure) {
-    last = WriteRegister(this, 0xB800, 1);
-    if (SUCCEEDED(last)) last = WriteRegister(this, 0xB800, 0);
-  }
-  if (FAILED(last)) return last;
-  m_long_exposure = false;
-  return S_OK;
+  return TriggerA9First(*this, count, PlbGetExpoTime(), m_long_exposure);
 }
 
 HRESULT CTecA9::SoftwareTrigger(uint16_t count) {

@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/sensor/cam.h"
@@ -25,6 +26,7 @@
 #include "models/cooled_a/cooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
 
 namespace ostrel::models::cooled_a {
 
@@ -55,8 +57,10 @@ struct A9Exposure {
   HwList list;  // sensor 0x0207, 0x0208, then V high and low
 };
 // The exposure of `time_us` at line length `line` for a window `height` rows high at
-// resolution `index`. A line length of 0 counts as no lines (the two-line minimum).
-A9Exposure A9ExposureOf(A9Board board, uint32_t time_us, uint32_t line, uint32_t height, uint8_t index);
+// resolution `index`. A line length of 0 counts as no lines (then `min_lines`: the
+// first board's two, one on the uncooled camera with this sensor).
+A9Exposure A9ExposureOf(A9Board board, uint32_t time_us, uint32_t line, uint32_t height, uint8_t index,
+                        uint32_t min_lines = 2);
 
 // 4095 - 409500 / g: in integers on the first board, in double precision on the fourth
 // revision (gains below 100 % as 100 %).
@@ -80,6 +84,63 @@ HwList A9ModeList(A9Board board, uint8_t index);
 // The start-up's sensor rows: the first board's 21 (`first_board_rows`), or the nine
 // both boards write.
 HwList A9StartList(bool first_board_rows);
+
+// ---- First-board bodies ------------------------------------------------------------------
+// The uncooled camera on this sensor and board (uncooled_b's CModel12CD) runs the same
+// start-up, trigger, flush and window writer; it reaches them here.
+
+struct A9Byte {
+  uint16_t reg;
+  uint8_t data;
+};
+
+// A readout table of N rows: `head`, placeholder trims of page 0x03 (never a register
+// a driver writes otherwise; to be replaced with the sensor maker's settings when a
+// camera is at hand), the low conversion-gain pair (0x03DE = `low_cg`, 0x03DF = 0x01)
+// and the six conversion-gain rows 0x0500-0x050D = 0 last.
+inline constexpr uint16_t kA9CgTail[] = {0x0500, 0x0502, 0x050A, 0x050B, 0x050C, 0x050D};
+template <size_t N>
+constexpr std::array<A9Byte, N> A9ModeTable(std::span<const A9Byte> head, uint8_t low_cg, uint8_t seed) {
+  std::array<A9Byte, N> t{};
+  size_t i = 0;
+  for (const A9Byte& b : head) t[i++] = b;
+  const size_t fill = N - head.size() - 2 - std::size(kA9CgTail);
+  for (size_t k = 0; k < fill; ++k) t[i++] = {uint16_t(0x0300 + k), uint8_t((k * seed + 0x1B) & 0xFF)};
+  t[i++] = {0x03DE, low_cg};
+  t[i++] = {0x03DF, 0x01};
+  for (const uint16_t r : kA9CgTail) t[i++] = {r, 0x00};
+  return t;
+}
+HwList A9SensorList(std::span<const A9Byte> rows);
+
+// The first board's start-up as steps, and the bodies and sources its hooks answer.
+namespace a9_first {
+inline constexpr uint16_t kBodyStart21 = 1;
+inline constexpr uint16_t kBodyStart9 = 2;
+inline constexpr uint16_t kBodyModeSetup = 3;
+inline constexpr uint16_t kBodyConversionGain = 4;
+inline constexpr uint16_t kBodyRun = 5;
+inline constexpr uint8_t kSrcConversionGain = 1;  // 1 while the conversion gain is high
+inline constexpr uint8_t kSrcSmallIndex = 2;      // 1 at resolution index 2 or below
+}  // namespace a9_first
+std::span<const Step> A9FirstInitSteps();
+
+// Sensor rows one by one through the sensor write (FPGA rows through WriteRegister);
+// the first failure ends them.
+HRESULT WriteSensorRowsA9(CUsb& usb, const HwList& rows);
+
+// The first board's window rows of readout `index`, then the line packing inside the
+// stream hold (0xE800). Results not looked at: the caller's speed set follows.
+void WriteWindowA9First(CUsb& usb, uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool deep);
+
+// The first board's counted trigger with the exposure in force `exposure_us`: a single
+// frame above 5 s runs the long sequence and sets `long_exposure`; any other trigger
+// clears it, with the 0xB800 pulse when it was set (a single frame always pulses).
+HRESULT TriggerA9First(CUsb& usb, uint16_t count, uint32_t exposure_us, bool& long_exposure);
+
+// The first board's flush: 0xE800 = 1 in the guarded form, 1 ms, stream reset, 30 ms,
+// 0xE800 = 0, 1 ms; the first failure, the release sent on every exit.
+HRESULT DdrFlushA9First(CUsb& usb);
 
 // ---- Driver ----------------------------------------------------------------------------
 
