@@ -483,7 +483,8 @@ struct FactsFolder {
   X(UncooledB11c6)              \
   X(UncooledB1184)              \
   X(UncooledB1104)              \
-  X(UncooledB115a)
+  X(UncooledB115a)              \
+  X(UncooledB12cd)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
