@@ -542,6 +542,37 @@ TEST_P(Model12CDDriverTest, ARefusedStartUpRowFailsTheStart) {
   }
 }
 
+// A refused write ends a counted trigger with its failure, the count never sent; a
+// refused dummy frame ends the triggered start before the frame memory is flushed.
+TEST_P(Model12CDDriverTest, ARefusedWriteEndsTheTriggerAndTheTriggeredStart) {
+  CModel12CD& d = StartTriggered(0, 10000);
+  const struct {
+    uint32_t after;
+    const char* what;
+  } kCases[] = {{0, "0xB600"}, {3, "0x0A00 = 0"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    camsim::Faults faults;
+    faults.stall_after = c.after;
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.SoftwareTrigger(3)));
+    cam->SetFaults({});
+    EXPECT_TRUE(ValuesOf(mark, 0xE800).empty());
+    for (const uint32_t v : ValuesOf(mark, 0x0A00)) EXPECT_NE(v, 3u);
+  }
+  camsim::Faults faults;
+  faults.stall_after = 4;  // the exposure's four rows, then the dummy frame's first count
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.StartSensor()));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0xE800).empty());
+  EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model12CDDriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
