@@ -1,6 +1,7 @@
 // The sensor's own register read against a simulated camera: the request on the wire
 // for a list of registers, the value taken with any status (a status other than 8
-// logged), and a failed request leaving the caller's previous value.
+// logged) or, by the checked read, refused, and a failed request leaving the caller's
+// previous value.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,6 +88,25 @@ TEST_F(SonyI2cReadTest, AFailedRequestIsAnsweredAndKeepsThePreviousValue) {
   cam.SetFaults({});
   EXPECT_EQ(bReadSonyI2C(usb.get(), 0x3037, &v), S_OK);
   EXPECT_EQ(v, 7);
+}
+
+// The checked read logs a bad status as the plain one does, then refuses it and keeps
+// the caller's value; a done read is taken.
+TEST_F(SonyI2cReadTest, TheCheckedReadRefusesAStatusOtherThanDone) {
+  camsim::SimCamera& cam = Plug();
+  HRESULT opened = E_FAIL;
+  auto usb = Open(cam, opened);
+  ASSERT_EQ(opened, S_OK);
+  ostrel::testing::CollectedTrace lines;
+  uint8_t v = 0x5A;
+  EXPECT_EQ(bReadSonyI2CChecked(usb.get(), 0x3484, &v), E_FAIL);  // status 5
+  EXPECT_EQ(v, 0x5A);
+  EXPECT_EQ(lines.Count("bReadSonyI2C: err, 0x23\n"), 1u);
+  EXPECT_EQ(bReadSonyI2CChecked(usb.get(), 0x3484, &v), S_OK);  // then done
+  EXPECT_EQ(v, 0x23);
+  EXPECT_EQ(bReadSonyI2CChecked(usb.get(), 0x3037, &v), S_OK);
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(lines.Count("bReadSonyI2C: err, 0x"), 1u);
 }
 
 // A hostile device answering random lengths and bytes never makes the read take a

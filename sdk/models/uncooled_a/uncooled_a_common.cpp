@@ -103,16 +103,28 @@ HRESULT GetTemperature321E(RegisterPort& port, int16_t* out) {
   return ReadSensorTemperature(port, out, {0x1002, PageWord(0x1D, 1), 0x1002, PageWord(0x1D, 0), 0x321E, 0x321F});
 }
 
-HRESULT bReadSonyI2C(CUsb* usb, uint16_t reg, uint8_t* value) {
+namespace {
+
+// Request 0x27 and its status check; `strict` refuses a read whose status is not 8.
+HRESULT ReadSonyI2CStatus(CUsb* usb, uint16_t reg, uint8_t* value, bool strict) {
   uint8_t answer[2] = {};
   uint32_t got = 0;
   HRESULT hr = usb->VenReq({1, 0x27, 0, reg}, answer, 2, &got, true);
   if (FAILED(hr)) return hr;
   // Fewer than two bytes carry no status: nothing is taken from them.
   if (got < 2) return E_FAIL;
-  if (answer[1] != 8) OSTREL_TRACE_ERROR("%s: err, 0x%02hhx", "bReadSonyI2C", answer[0]);
+  if (answer[1] != 8) {
+    OSTREL_TRACE_ERROR("%s: err, 0x%02hhx", "bReadSonyI2C", answer[0]);
+    if (strict) return E_FAIL;
+  }
   *value = answer[0];
   return S_OK;
 }
+
+}  // namespace
+
+HRESULT bReadSonyI2C(CUsb* usb, uint16_t reg, uint8_t* value) { return ReadSonyI2CStatus(usb, reg, value, false); }
+
+HRESULT bReadSonyI2CChecked(CUsb* usb, uint16_t reg, uint8_t* value) { return ReadSonyI2CStatus(usb, reg, value, true); }
 
 }  // namespace ostrel::models::uncooled_a

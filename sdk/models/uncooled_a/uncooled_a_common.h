@@ -127,6 +127,9 @@ inline constexpr Step kTriggerModeSwitch[] = {step::When(step_src::kVideo, Cond:
 // logged and the value taken all the same. A failed or short request is answered and
 // leaves `*value` as it was, so a caller polling the register keeps its previous read.
 HRESULT bReadSonyI2C(CUsb* usb, uint16_t reg, uint8_t* value);
+// The same read where a status other than 8 is logged alike and then refused: E_FAIL,
+// `*value` left as it was (the thermometers that must not take a half-done read).
+HRESULT bReadSonyI2CChecked(CUsb* usb, uint16_t reg, uint8_t* value);
 
 // The 0x287A boards' open: chip id at 0xFFFF, read every 100 ms for 2 s, no version word.
 inline constexpr uint16_t kChipId287a = 0x287A;
