@@ -485,7 +485,8 @@ struct FactsFolder {
   X(UncooledB1104)              \
   X(UncooledB115a)              \
   X(UncooledB12cd)              \
-  X(UncooledB1162)
+  X(UncooledB1162)              \
+  X(UncooledB1176)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

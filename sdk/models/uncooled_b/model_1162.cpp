@@ -39,12 +39,26 @@ uncooled_a::ShutterTiming Exposure1162(uint32_t time_us, uint32_t line_length, u
   return uncooled_a::ShutterCountBack(time_us, kClock1162, line_length, base, 8, 7);
 }
 
-HwList ExposureList1162(const uncooled_a::ShutterTiming& timing) {
+HwList HeldExposureList(uint16_t hold, uint16_t shutter_reg, uint32_t top_mask,
+                        const uncooled_a::ShutterTiming& timing) {
   const uint32_t s = timing.shutter;
   HwList l;
-  l.Sensor(kHold1162, 1).Sensor(0x3020, s & 0xFF).Sensor(0x3021, (s >> 8) & 0xFF).Sensor(0x3022, (s >> 16) & 1);
-  return l.Fpga(0x4000, timing.frame >> 16).Fpga(0x5000, timing.frame & 0xFFFF).Sensor(kHold1162, 0);
+  l.Sensor(hold, 1).Sensor(shutter_reg, s & 0xFF).Sensor(uint16_t(shutter_reg + 1), (s >> 8) & 0xFF);
+  l.Sensor(uint16_t(shutter_reg + 2), (s >> 16) & top_mask);
+  return l.Fpga(0x4000, timing.frame >> 16).Fpga(0x5000, timing.frame & 0xFFFF).Sensor(hold, 0);
 }
+
+HRESULT WriteHeldExposure(CUsb& usb, const HwList& rows) {
+  const std::vector<HwTriple>& t = rows.triples();
+  if (t.size() != 7) return E_INVALIDARG;
+  const uint16_t pairs[] = {t[0].reg, t[0].value, t[1].reg, t[1].value, t[2].reg, t[2].value, t[3].reg, t[3].value};
+  (void)WriteSonyI2CList(&usb, pairs, uint32_t(std::size(pairs)));
+  (void)WriteRegister(&usb, t[4].reg, t[4].value);
+  (void)WriteRegister(&usb, t[5].reg, t[5].value);
+  return WriteSonyI2C(&usb, t[6].reg, t[6].value);
+}
+
+HwList ExposureList1162(const uncooled_a::ShutterTiming& timing) { return HeldExposureList(kHold1162, 0x3020, 1, timing); }
 
 uint32_t LineLength1162(uint16_t level, bool usb3, uint8_t mode, bool deep, bool skip) {
   if (level > 2) return 220;
@@ -177,15 +191,8 @@ void CModel1162::SetHighBitDepth(bool /*deep*/) { (void)RestartForDepth(DepthRea
 
 // ---- Exposure, gain, conversion gain, black level, thermometer -------------------------------
 
-// The hold and shutter rows (one list) and the frame length answer nothing; the
-// release, a write of its own after them, does.
 HRESULT CModel1162::SetExpoTimeInternal(uint32_t time) {
-  const HwList rows = ExposureList1162(Exposure1162(time, line_length(), mode(), mode0_height()));
-  const std::vector<HwTriple>& t = rows.triples();
-  (void)SendSensorPairs(HwList().Append(std::span(t).first(4)));
-  (void)WriteRegister(this, t[4].reg, t[4].value);
-  (void)WriteRegister(this, t[5].reg, t[5].value);
-  return WriteSonyI2C(this, t[6].reg, t[6].value);
+  return WriteHeldExposure(*this, ExposureList1162(Exposure1162(time, line_length(), mode(), mode0_height())));
 }
 
 HRESULT CModel1162::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList1007(gain)); }

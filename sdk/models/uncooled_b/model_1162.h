@@ -48,8 +48,15 @@ std::span<const uint16_t> StartHead1162();
 // 550 in mode 1 and the mode-0 window height + 40 in mode 0, margin 8 past V - 7 lines.
 uncooled_a::ShutterTiming Exposure1162(uint32_t time_us, uint32_t line_length, uint8_t mode,
                                        uint32_t mode0_height);
-// The hold, the shutter at 0x3020-0x3022 (bit 16 in the last), the frame length at
-// 0x4000 / 0x5000 and the release, in that order.
+// The exposure as the sensors addressed by their own registers on this board design
+// take it, in this order: hold = 1, the shutter's three bytes from `shutter_reg` (the
+// third masked by `top_mask`), the frame length at 0x4000 / 0x5000, hold = 0.
+HwList HeldExposureList(uint16_t hold, uint16_t shutter_reg, uint32_t top_mask,
+                        const uncooled_a::ShutterTiming& timing);
+// Sends such a list: hold and shutter as one sensor list, the frame length word by word
+// (nothing looked at), then the release as a write of its own, which answers.
+HRESULT WriteHeldExposure(CUsb& usb, const HwList& rows);
+// This sensor's: hold 0x3001, the shutter at 0x3020-0x3022 (bit 16 in the last).
 HwList ExposureList1162(const uncooled_a::ShutterTiming& timing);
 // The line length of a speed: the USB 3 half mode by bin or skip, USB 2 by depth.
 uint32_t LineLength1162(uint16_t level, bool usb3, uint8_t mode, bool deep, bool skip);
