@@ -257,6 +257,11 @@ TEST_P(Model1176DriverTest, ExposureGainSpeedAndBlackLevel) {
   ASSERT_EQ(d.SetBlackLevel(0x123), S_OK);
   EXPECT_EQ(I2cValues(mark, 0x3254), Values{0x23});
   EXPECT_EQ(I2cValues(mark, 0x3255), Values{0x01});
+  // No conversion gain and no bin/skip readout: the sensor base's answers, nothing sent.
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetConversionGain(1), E_NOTIMPL);
+  EXPECT_EQ(static_cast<Cam&>(d).SetBinSkipMode(1), E_NOTIMPL);  // the driver's slot, if any
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
