@@ -1,6 +1,6 @@
 // The simulated frame-memory camera 1495 of the uncooled group B on the paged 5440 x
-// 3648 sensor ("SIM-M1495" on USB 3 and its twin "SIM-M1495-USB2"), written from what
-// the camera shows on the wire.
+// 3648 sensor ("SIM-M1495" on USB 3 and its twin "SIM-M1495-USB2") and its twin model
+// 1497 ("SIM-M1497", "SIM-M1497-USB2"), written from what the camera shows on the wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -29,6 +29,8 @@ constexpr ModelFacts Board1495(ModelFacts f) {
 
 constexpr ModelFacts kRows[] = {
     Board1495({.key = "M1495", .pid = 0x1495, .twin_pid = 0x1496}),
+    // The twin: the same camera under its own product ids.
+    Board1495({.key = "M1497", .pid = 0x1497, .twin_pid = 0x1498}),
 };
 
 }  // namespace

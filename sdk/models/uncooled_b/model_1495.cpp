@@ -170,6 +170,7 @@ Row1495 MakeRow1495(std::string_view label) {
 }  // namespace
 
 const Row1495 kCModel1495 = MakeRow1495("CModel1495");
+const Row1495 kCModel1497 = MakeRow1495("CModel1497");
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
@@ -388,3 +389,4 @@ void CModel1495::WriteRoiRegisters(const RoiRect& rect) {
 }  // namespace ostrel::models::uncooled_b
 
 OSTREL_FRAME_MEMORY_FACTORY(M1495, CModel1495, kCModel1495)
+OSTREL_FRAME_MEMORY_FACTORY(M1497, CModel1495, kCModel1497)

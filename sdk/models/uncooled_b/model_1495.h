@@ -13,9 +13,9 @@
 //   exposure sequence, undone by the next short trigger (step lists below);
 // - no conversion gain; the base's capabilities, realtime switch, flush and the version
 //   word read at open.
-// The later twin 1497 does exactly what 1495 does with the same tables and constants: it
-// is a second Row1495 (its own label, roster row and factory) over this class, nothing
-// more.
+// The twin 1497 (product ids 0x1497 / 0x1498) does exactly what 1495 does with the same
+// tables and constants: it is a second Row1495 (its own label, roster row and factory)
+// over this class, nothing more.
 //
 // Threads: as the family's (frame_memory.h).
 #pragma once
@@ -46,6 +46,7 @@ struct Row1495 : FrameMemoryRow {
 };
 
 extern const Row1495 kCModel1495;
+extern const Row1495 kCModel1497;
 
 // ---- Arithmetic -------------------------------------------------------------------------
 

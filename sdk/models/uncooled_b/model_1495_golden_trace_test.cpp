@@ -4,7 +4,9 @@
 // table); black level; the depth there and back; the fan off and on; a trigger mode,
 // software triggers of 3 frames, one frame at 6 s (the long sequence), one at 1 s (its
 // undoing) and video again; a region and the whole area; stop; close. Compared with the
-// reviewed copies under golden/ (golden_trace.h says how to update them).
+// reviewed copies under golden/ (golden_trace.h says how to update them). The twin 1497
+// sends exactly what 1495 sends for the same calls: its records replay the same
+// scenarios against 1495's reviewed copies.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,14 +20,25 @@
 namespace ostrel::models::uncooled_b {
 namespace {
 
-const group2::GoldenRecord kRecords[] = {{"model1495_m1495", 444, "SIM-M1495"},
-                                         {"model1495_m1495_usb2", 445, "SIM-M1495-USB2"}};
+struct GoldenRecord {
+  const char* name;
+  const char* file;  // the reviewed copy
+  size_t record;
+  const char* model;
+  const Row1495* row;
+};
+
+const GoldenRecord kRecords[] = {
+    {"m1495", "model1495_m1495", 444, "SIM-M1495", &kCModel1495},
+    {"m1495_usb2", "model1495_m1495_usb2", 445, "SIM-M1495-USB2", &kCModel1495},
+    {"m1497", "model1495_m1495", 738, "SIM-M1497", &kCModel1497},
+    {"m1497_usb2", "model1495_m1495_usb2", 739, "SIM-M1497-USB2", &kCModel1497}};
 
 class Model1495GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1495, Row1495>,
-                                 public ::testing::WithParamInterface<group2::GoldenRecord> {
+                                 public ::testing::WithParamInterface<GoldenRecord> {
  protected:
-  std::string Scenarios(const group2::GoldenRecord& r) {
-    CModel1495& d = Open(r.record, r.model, kCModel1495);
+  std::string Scenarios(const GoldenRecord& r) {
+    CModel1495& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, 4);
     cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 200000, 1000000000}, {0, 100, 200, 400, 6400},
@@ -75,7 +88,7 @@ TEST_P(Model1495GoldenTraceTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1495GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         [](const auto& info) { return std::string(info.param.file); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

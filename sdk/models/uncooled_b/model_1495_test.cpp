@@ -1,7 +1,7 @@
 // The frame-memory camera 1495 on the paged 0x183A sensor: its arithmetic against the
 // camera's numbers (exposure with line length 0 and the count-back edge, gain codes with
 // the floor, line lengths scaled to the window, window and readout words), then the
-// driver on both records' simulated cameras: open, start at every readout with stamped
+// driver on the simulated cameras of both records of 1495 and of its twin 1497: open, start at every readout with stamped
 // frames, exposure, gain, speed, black level, depth, fan, thermometer, regions, the
 // trigger-mode switch, software triggers with the long single frame above 5 s and its
 // undoing, stop. The camera has no frame-rate control and no conversion gain: no
@@ -164,15 +164,20 @@ struct Record {
   size_t record;
   const char* model;
   bool usb3;
+  const Row1495* row;
 };
 void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 
-const Record kRecords[] = {{"M1495", 444, "SIM-M1495", true}, {"M1495_USB2", 445, "SIM-M1495-USB2", false}};
+// The twin 1497 is the same class over its own row and records.
+const Record kRecords[] = {{"M1495", 444, "SIM-M1495", true, &kCModel1495},
+                           {"M1495_USB2", 445, "SIM-M1495-USB2", false, &kCModel1495},
+                           {"M1497", 738, "SIM-M1497", true, &kCModel1497},
+                           {"M1497_USB2", 739, "SIM-M1497-USB2", false, &kCModel1497}};
 
 class Model1495DriverTest : public cooled_a::testing::SensorWindowSimTest<CModel1495, Row1495>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CModel1495& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1495); }
+  CModel1495& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   CModel1495& Started(uint8_t index, uint8_t format) {
     CModel1495& d = OpenRecord();
     stream_ = Stream();
@@ -222,7 +227,7 @@ TEST_P(Model1495DriverTest, OpensOnItsChipIdAndKeepsTheVersionWord) {
   EXPECT_FALSE(d.long_exposure());
   Unplug();
   // A neighbouring member's chip id: 0x8007001F after 2 s of polls, nothing written.
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCModel1495, 0x2210), HRESULT(0x8007001F));
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x2210), HRESULT(0x8007001F));
   EXPECT_GE(Reads(0, 0xFF00), 10u);
   EXPECT_TRUE(Writes(0).empty());
 }
