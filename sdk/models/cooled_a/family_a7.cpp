@@ -124,9 +124,14 @@ HRESULT WindowTable(A7Caller& c, const A7WindowRow& r) {
   return Fpga(c, table);
 }
 
+// The line transfer of (width, L) by the caller's board.
+A7LineTransfer TransferOf(A7Caller& c, uint32_t width, uint32_t lines, bool deep) {
+  return c.transfer != nullptr ? c.transfer(width, lines, deep) : A7LineTransferOf(width, lines, deep);
+}
+
 // The frame-output gate closed around the line transfer of (width, L).
 void WriteGatedTransfer(A7Caller& c, uint32_t width, uint32_t lines, bool deep) {
-  const A7LineTransfer t = A7LineTransferOf(width, lines, deep);
+  const A7LineTransfer t = TransferOf(c, width, lines, deep);
   (void)Write(c, 0x5200, 0);
   (void)Write(c, 0x5A00, t.word);
   (void)Write(c, 0x5C00, t.low);
@@ -472,7 +477,7 @@ HRESULT SetLongExpoWindowA7Rev3(A7Caller& c, uint32_t width, uint32_t height, ui
   if (FAILED(hr)) return hr;
   c.state.long_mode.store(true, std::memory_order_relaxed);
   (void)SpeedForced(c);
-  const A7LineTransfer t = A7LineTransferOf(width, lines, m.deep);
+  const A7LineTransfer t = TransferOf(c, width, lines, m.deep);
   const uint16_t rows[][2] = {
       {0x5200, 0}, {0x5A00, t.word}, {0x5C00, t.low}, {0x5E00, t.high}, {0x5200, 1}};
   for (const auto& r : rows) {
@@ -573,8 +578,8 @@ HRESULT RunA7Trigger(A7Caller& c, const A7TriggerForm& form, uint16_t n) {
     return S_OK;
   }
   // Only a single frame can be taken: a count the camera would never deliver is refused
-  // before anything reaches it.
-  if (n != 1) return E_INVALIDARG;
+  // before anything reaches it, or, where the form says so, leaves the camera as it is.
+  if (n != 1) return form.refuse_counts ? E_INVALIDARG : S_OK;
   const uint32_t exposure = c.pipeline.PlbGetExpoTime();
   HRESULT hr = S_OK;
   if (exposure > kA7LongExposureFrom) {
@@ -604,6 +609,32 @@ HRESULT RunA7Trigger(A7Caller& c, const A7TriggerForm& form, uint16_t n) {
   if (FAILED(hr = Sensor(c, kSingleFrame)) || FAILED(hr = Write(c, 0x0A00, 1))) return hr;
   s.long_mode.store(false, std::memory_order_relaxed);
   return S_OK;
+}
+
+void SetDepthA7Rev3(A7Caller& c, const A7TriggerForm& form, bool deep) {
+  CUsb& usb = c.usb;
+  (void)Write(c, 0x0A00, 0);
+  win::SleepMs(1);
+  (void)StreamReset(usb);
+  win::SleepMs(1);
+  (void)Write(c, 0x5200, 0);
+  (void)Write(c, 0x0200, deep ? 1 : 0);
+  c.state.long_mode.store(false, std::memory_order_relaxed);
+  if (c.pipeline.m_resolution != 0) {
+    StoredWindow(c, SetSensorWindow11);
+    (void)Write(c, 0x5200, 1);
+    if (!TriggerMode(c)) (void)RunA7Trigger(c, form, 0xFFFF);
+    return;
+  }
+  (void)Write(c, 0xB600, 0);
+  (void)Write(c, 0xE600, 1);
+  (void)Write(c, 0x1200, deep ? 4 : 1);
+  (void)Sensor(c, kSensorStartAfterSleep);
+  StoredWindow(c, SetSensorWindow11);
+  (void)c.pipeline.CallExpoProcGain();
+  (void)StreamReset(usb);
+  (void)Write(c, 0x5200, 1);
+  if (!TriggerMode(c)) (void)Write(c, 0x0A00, 0xFFFF);
 }
 
 HRESULT TriggerFramesA7Rev3(A7Caller& c, uint16_t n) {
@@ -1381,28 +1412,7 @@ HRESULT CTecA7Rev3::SetExpoTimeInternal(uint32_t time) {
 
 void CTecA7Rev3::SetHighBitDepth(bool deep) {
   A7Caller c = caller();
-  (void)WriteRegister(this, 0x0A00, 0);
-  win::SleepMs(1);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x5200, 0);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  m_state.long_mode.store(false, std::memory_order_relaxed);
-  if (m_resolution != 0) {
-    StoredWindow(c, SetSensorWindow11);
-    (void)WriteRegister(this, 0x5200, 1);
-    if (!Trigger()) (void)SoftwareTrigger(0xFFFF);
-    return;
-  }
-  (void)WriteRegister(this, 0xB600, 0);
-  (void)WriteRegister(this, 0xE600, 1);
-  (void)WriteRegister(this, 0x1200, deep ? 4 : 1);
-  (void)Sensor(c, kSensorStartAfterSleep);
-  StoredWindow(c, SetSensorWindow11);
-  (void)CallExpoProcGain();
-  (void)ostrel::StreamReset(*this);
-  (void)WriteRegister(this, 0x5200, 1);
-  if (!Trigger()) (void)WriteRegister(this, 0x0A00, 0xFFFF);
+  SetDepthA7Rev3(c, kA7Rev3Trigger, deep);
 }
 
 HRESULT CTecA7Rev3::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {

@@ -59,12 +59,6 @@ struct A7State {
   std::atomic<bool> long_mode{false};
 };
 
-// The class that calls a body, as the body sees it.
-struct A7Caller {
-  CUsb& usb;
-  PlBase& pipeline;
-  A7State& state;
-};
 
 // ---- Arithmetic ---------------------------------------------------------------------
 
@@ -136,6 +130,15 @@ struct A7LineTransfer {
   uint16_t high = 0;    // 0x5E00
 };
 A7LineTransfer A7LineTransferOf(uint32_t width, uint32_t lines, bool deep);
+
+// The class that calls a body, as the body sees it; `transfer` is the transfer rule of
+// the class's board when it is not the family's (A7LineTransferOf).
+struct A7Caller {
+  CUsb& usb;
+  PlBase& pipeline;
+  A7State& state;
+  A7LineTransfer (*transfer)(uint32_t width, uint32_t lines, bool deep) = nullptr;
+};
 
 // The rows a frame read carries at this mode: width x (height + 20) at index 0 with 8
 // bits (width and height of the region or frame), 4640 x 3526, 2304 x 1770, 1536 x
@@ -240,10 +243,17 @@ struct A7TriggerForm {
   bool window_once = true;          // long start: the long window only when the flag is clear
   bool leave_long = true;           // short single frame: leave a set long-exposure mode first
   bool zero_write_answered = true;  // short single frame: a refused 0x0A00 = 0 is answered
+  bool refuse_counts = true;        // other counts: E_INVALIDARG (else nothing written, 0)
 };
 inline constexpr A7TriggerForm kA7Rev3Trigger{};
 // The one trigger body over a form.
 HRESULT RunA7Trigger(A7Caller& c, const A7TriggerForm& form, uint16_t n);
+
+// The third board's depth change behind the frame gate: at index 0 the readout mode and
+// the sensor's start rows again, the stored window, gain and a stream reset, video
+// running again; at the binned indexes the stored window and, in video mode, the
+// continuous trigger of `form`.
+void SetDepthA7Rev3(A7Caller& c, const A7TriggerForm& form, bool deep);
 
 // The third board's trigger: 0 stops, 0xFFFF stops and runs continuously, 1 takes one
 // frame (long above 5 s); any other count is refused with E_INVALIDARG, nothing written.
