@@ -486,7 +486,8 @@ struct FactsFolder {
   X(UncooledB115a)              \
   X(UncooledB12cd)              \
   X(UncooledB1162)              \
-  X(UncooledB1176)
+  X(UncooledB1176)              \
+  X(UncooledB1213)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
