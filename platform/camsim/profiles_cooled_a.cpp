@@ -6,6 +6,7 @@
 // line period, the 68-byte trailer (132 with a position receiver fitted) and the
 // cooler of the board's generation on the thermal model. The sensor sits behind the
 // FPGA sensor window (register 0x1000 + page, value offset << 8 | data).
+#include "camsim/facts_4640_third_board.h"
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -245,36 +246,10 @@ constexpr ModelFacts A11(ModelFacts f) { return A5FirstSized(f, 6064, 4040); }
 
 // ---- Family A7, third board: the 4640 x 3506 cooled camera ----
 
-// Chip id 0x1200 at 0xFFFF, version word at 0xFEFF; the sensor's 16-bit registers
-// behind the FPGA window as pairs (0x1000 + address low byte, then 0x1100 | high
-// byte); window 0xA200 (width / 4) / 0xA400, whose line count carries the 20 rows the
-// camera sends after the picture; 0x0A00 gates the stream; frame length 0x4000/0x4100
-// lines of 0x4200 ticks at 54 MHz. Below version 0x0300 a 20-byte trailer that holds
-// nothing decoded; from it 68 bytes with time stamps at 118.8 MHz. First cooler
-// generation: switch 0x2700, target 0x2600, fan 0xB000, thermometer 0x6000, no
-// heater. The long-exposure footers answer at 0xE200 and 0xE400 (13: the data start
-// stays).
-constexpr TrailerLayout kA7Trailer20{.length = 20};
-constexpr VersionTrailer kA7Rev3Later[] = {{0x0300, Trailer68(118800000)}};
-constexpr Responder kA7Footers[] = {{Space::kRegister, 0xE200, ResponderKind::kConstant, 13},
-                                    {Space::kRegister, 0xE400, ResponderKind::kConstant, 13}};
+// The board's answers (facts_4640_third_board.h), with the first cooler generation:
+// switch 0x2700, target 0x2600, fan 0xB000, thermometer 0x6000, no heater.
 constexpr ModelFacts A7Rev3(ModelFacts f) {
-  f.window = SensorWindow::kPair;
-  f.chip_register = 0xFFFF;
-  f.chip_id = 0x1200;
-  f.version_register = 0xFEFF;
-  f.version = 0x0300;
-  f.width = 4640;
-  f.height = 3506;
-  f.stream = {.gate = 0x0A00};
-  f.window_registers = kWindowA200;
-  f.window_registers.unit = 4;
-  f.window_registers.rows_after = 20;
-  f.pacing = {.line_clock_hz = 54000000, .frame_length_high = 0x4000, .frame_length_low = 0x4100,
-              .line_period = 0x4200};
-  f.trailer = kA7Trailer20;
-  f.later_trailers = kA7Rev3Later;
-  f.responders = kA7Footers;
+  f = Board4640Third(f);
   f.sensor = &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile;
   return f;
 }

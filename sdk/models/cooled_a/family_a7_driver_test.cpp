@@ -18,6 +18,7 @@
 #include "base/plbase/frame_step.h"
 #include "camsim/sensor_personality.h"
 #include "models/cooled_a/a7_first_sim_test.h"
+#include "models/cooled_a/a7_rev3_sim_test.h"
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/group2/variant_sim_test_support.h"
@@ -52,37 +53,15 @@ constexpr uint8_t kDeepFormat = 2;  // two bytes per sample
 constexpr uint32_t kExtraRows = 20;
 constexpr uint32_t kLongExposure = 6000000;
 
-// The single-frame list and the list after a long-exposure frame, as the sensor gets them.
-const WriteList kSingleFrameSensor = {{0x0A, 1},      {0x1C, 8},     {0x00, 0x53},   {0x0A, 0},
-                                      {0x0A, 0},      {0x0A, 0},     {0x05, 0x1000}, {0x5F, 7},
-                                      {0x61, 0x0877}, {0x1C, 8},     {0x11, 0x3C43}, {0x06, 0x7400},
-                                      {0x00, 0x0173}, {0x00, 0x0173}};
-const WriteList kLongEndSensor = {{0x06, 0x73FF}, {0x11, 0x3C42}, {0x1C, 0}, {0x00, 0}};
+using testing::kA7LongEndSensor;
+using testing::kA7SingleFrameSensor;
 
 // The family's fixture: the sensor-window fixture with cameras that give further
 // answers of the test's own (footers, versions) before their profile's.
 template <class Driver, class Row>
-class A7SimTest : public testing::A7FirstSimTest<Driver, Row> {
+class A7SimTest : public testing::A7Rev3SimTest<Driver, Row> {
  protected:
-  using Base = testing::A7FirstSimTest<Driver, Row>;
-  Driver& OpenWithAnswers(size_t record, const char* model, const Row& row,
-                          std::vector<camsim::Responder> answers) {
-    const camsim::Profile* base = camsim::FindProfile(model);
-    EXPECT_NE(base, nullptr);
-    answers_.assign(answers.begin(), answers.end());
-    answers_.insert(answers_.end(), base->responders.begin(),
-                    base->responders.end());  // first match wins
-    profile_ = *base;
-    profile_.responders = answers_;
-    this->cam = &this->sim.Plug(profile_);
-    this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
-    this->driver = std::make_unique<Driver>(row, Models().at(record), this->config.get(),
-                                            this->sim.Path(*this->cam));
-    EXPECT_EQ(this->driver->OpenUSB(nullptr), S_OK);
-    this->driver->m_status = S_OK;
-    this->driver->PlbFirstOpen2();
-    return *this->driver;
-  }
+  using Base = testing::A7Rev3SimTest<Driver, Row>;
   // The stop in a trigger mode: the stop table first, the sensor's 0x00 = 0 last.
   void ExpectStopsTheTriggerAndTheSensor(Driver& d) {
     d.m_trigger_mode = 1;
@@ -135,9 +114,6 @@ class A7SimTest : public testing::A7FirstSimTest<Driver, Row> {
     EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   }
 
- private:
-  std::vector<camsim::Responder> answers_;
-  camsim::Profile profile_{};
 };
 
 class FamilyA7DriverTest : public A7SimTest<CTecA7Rev3, A7Rev3Row>,
@@ -151,23 +127,9 @@ class FamilyA7DriverTest : public A7SimTest<CTecA7Rev3, A7Rev3Row>,
                                  std::move(answers));
   }
   void Stream() { stream_ = Base::Stream(); }
-  // `n` frames of a w x h window (x `bytes`), each read carrying the rows after it.
   std::vector<PlbFrame> Frames(CTecA7Rev3& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes,
                                uint32_t trailer = 68, const RoiRect* window = nullptr) {
-    buffer_.assign(size_t(w) * (h + kExtraRows) * bytes + trailer, 0);
-    std::vector<PlbFrame> frames(n);
-    for (PlbFrame& f : frames) {
-      f.data = buffer_.data();
-      f.pixel_format = d.m_pixel_format;
-      if (window != nullptr) f.use_effective = 1, f.effective = *window;
-      EXPECT_EQ(d.ReadFrame(f, window != nullptr ? 4640 : w, window != nullptr ? 3506 : h, nullptr),
-                1);
-    }
-    return frames;
-  }
-  // The frame time the camera holds: frame length x line length at 54 MHz.
-  double FramePeriodUs() const {
-    return double(Reg(0x4000) << 16 | Reg(0x4100)) * Reg(0x4200) / 54.0;
+    return TrailerFrames(d, n, w, h, bytes, trailer, window);
   }
   WriteList SensorWrites(size_t mark) const { return Writes(mark, Space::kSensor); }
 };
@@ -327,7 +289,7 @@ TEST_P(FamilyA7DriverTest, SingleFrameTriggerAndCountsTheCameraCannotTake) {
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
   EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}, {0x0A00, 1}}));
-  EXPECT_EQ(SensorWrites(mark), kSingleFrameSensor);
+  EXPECT_EQ(SensorWrites(mark), kA7SingleFrameSensor);
   EXPECT_FALSE(d.state().long_mode.load());
   // One microsecond more enters the long mode; the next short frame leaves it.
   ASSERT_EQ(d.SetExpoTime(5000001), S_OK);
@@ -401,7 +363,7 @@ TEST_P(FamilyA7DriverTest, LongExposureFrameArrivesWithItsStartCorrectedAndTheEn
     EXPECT_EQ(frames[0].data, buffer_.data() + size_t(c.skipped_rows) * 4640 * bytes);
     EXPECT_EQ(Reads(mark, deep ? 0xE400 : 0xE200), 2u);  // one read is two requests
     EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}}));
-    EXPECT_EQ(SensorWrites(mark), kLongEndSensor);
+    EXPECT_EQ(SensorWrites(mark), kA7LongEndSensor);
     EXPECT_TRUE(d.state().long_mode.load());  // until the next stop, short trigger or window
     // A short single frame leaves the mode first.
     ASSERT_EQ(d.SetExpoTime(1000), S_OK);
@@ -431,7 +393,7 @@ TEST_P(FamilyA7DriverTest, AFailedFooterReadLeavesTheDataStart) {
     EXPECT_EQ(lines.Count("DataProcess_PSV: footer read failed"), 1u);
     EXPECT_EQ(lines.Count("footer = "), 0u);
     EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}}));
-    EXPECT_EQ(SensorWrites(mark), kLongEndSensor);
+    EXPECT_EQ(SensorWrites(mark), kA7LongEndSensor);
     stream_.reset();
     driver.reset();
     sim.Unplug(*cam);
@@ -439,18 +401,7 @@ TEST_P(FamilyA7DriverTest, AFailedFooterReadLeavesTheDataStart) {
 }
 
 TEST_P(FamilyA7DriverTest, OlderFirmwareSendsTheShortTrailerWithoutReload) {
-  CTecA7Rev3& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, 0x02FF);
-  camsim::FrameStream::Settings settings;
-  settings.frame = *cam->profile().frame;
-  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-  settings.frame.trailer = camsim::TrailerLayout{.length = 20};  // what such firmware sends
-  stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
-  EXPECT_EQ(d.GetCaps() & 0x1u, 0u);
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  const std::vector<PlbFrame> frames = Frames(d, 2, 4640, 3506, 1, 20);
-  EXPECT_EQ(frames[0].trailer_length, 20u);
-  EXPECT_EQ(frames[1].info.flag & 3u, 0u);
-  EXPECT_EQ(frames[1].info.seq, 0u);
+  ExpectOlderFirmwareSendsTheShortTrailer(GetParam().record, GetParam().model, *GetParam().row);
 }
 
 TEST_P(FamilyA7DriverTest, ReloadFlushAndRealtime) {
