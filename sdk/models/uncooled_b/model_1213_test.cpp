@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/a7_first_sim_test.h"
+#include "models/cooled_a/a7_rev3_sim_test.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {
@@ -168,59 +168,25 @@ constexpr uint8_t kDeep = 2;  // two bytes per sample
 constexpr uint32_t kExtraRows = 20;
 constexpr uint32_t kLongExposure = 6000000;
 
-// The single-frame list and the list after a long-exposure frame, as the sensor gets them.
-const WriteList kSingleFrameSensor = {{0x0A, 1},      {0x1C, 8},     {0x00, 0x53},   {0x0A, 0},
-                                      {0x0A, 0},      {0x0A, 0},     {0x05, 0x1000}, {0x5F, 7},
-                                      {0x61, 0x0877}, {0x1C, 8},     {0x11, 0x3C43}, {0x06, 0x7400},
-                                      {0x00, 0x0173}, {0x00, 0x0173}};
-const WriteList kLongEndSensor = {{0x06, 0x73FF}, {0x11, 0x3C42}, {0x1C, 0}, {0x00, 0}};
+using cooled_a::testing::kA7LongEndSensor;
+using cooled_a::testing::kA7SingleFrameSensor;
 
-class Model1213DriverTest : public cooled_a::testing::A7FirstSimTest<CModel1213, Row1213>,
+class Model1213DriverTest : public cooled_a::testing::A7Rev3SimTest<CModel1213, Row1213>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   CModel1213& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1213); }
   // A camera whose footer registers answer `footer`.
   CModel1213& OpenWithFooter(uint16_t footer) {
-    footers_[0] = {Space::kRegister, 0xE200, camsim::ResponderKind::kConstant, footer};
-    footers_[1] = {Space::kRegister, 0xE400, camsim::ResponderKind::kConstant, footer};
-    const camsim::Profile* base = camsim::FindProfile(GetParam().model);
-    answers_.assign(std::begin(footers_), std::end(footers_));
-    answers_.insert(answers_.end(), base->responders.begin(), base->responders.end());  // first match wins
-    profile_ = *base;
-    profile_.responders = answers_;
-    cam = &sim.Plug(profile_);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel1213>(kCModel1213, Models().at(GetParam().record), config.get(), sim.Path(*cam));
-    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
-    driver->PlbFirstOpen2();
-    return *driver;
+    return OpenWithAnswers(GetParam().record, GetParam().model, kCModel1213,
+                           {{Space::kRegister, 0xE200, camsim::ResponderKind::kConstant, footer},
+                            {Space::kRegister, 0xE400, camsim::ResponderKind::kConstant, footer}});
   }
-  // `n` frames of a w x h window (x `bytes`), each read carrying the rows after it.
-  std::vector<PlbFrame> StampedFrames(CModel1213& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes,
-                                      uint32_t trailer = 68, const RoiRect* window = nullptr) {
-    buffer_.assign(size_t(w) * (h + kExtraRows) * bytes + trailer, 0);
-    std::vector<PlbFrame> frames(n);
-    for (PlbFrame& f : frames) {
-      f.data = buffer_.data();
-      f.pixel_format = d.m_pixel_format;
-      if (window != nullptr) f.use_effective = 1, f.effective = *window;
-      EXPECT_EQ(d.ReadFrame(f, window != nullptr ? 4640 : w, window != nullptr ? 3506 : h, nullptr), 1);
-    }
-    return frames;
-  }
-  // The frame time the camera holds: frame length x line length at 54 MHz.
-  double FramePeriodUs() const { return double(Reg(0x4000) << 16 | Reg(0x4100)) * Reg(0x4200) / 54.0; }
   void ExpectTransfer(uint32_t width, uint32_t lines, bool deep) const {
     const cooled_a::A7LineTransfer t = TransferOf1213(width, lines, deep);
     EXPECT_EQ(Reg(0x5A00), t.word);
     EXPECT_EQ(Reg(0x5C00), t.low);
     EXPECT_EQ(Reg(0x5E00), t.high);
   }
-
- private:
-  camsim::Responder footers_[2] = {};
-  std::vector<camsim::Responder> answers_;
-  camsim::Profile profile_{};
 };
 
 TEST_P(Model1213DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
@@ -283,7 +249,7 @@ TEST_P(Model1213DriverTest, StartsAtEveryResolutionAndDepthWithStampedFrames) {
     const int32_t line = cooled_a::A7Rev3LineLength(d.m_speed, {c.index, deep}, GetParam().usb3);
     EXPECT_EQ(Reg(0x4200), uint32_t(line));
     EXPECT_EQ(d.state().line_length.load(), line);
-    const std::vector<PlbFrame> frames = StampedFrames(d, 3, c.width, c.height, deep ? 2 : 1);
+    const std::vector<PlbFrame> frames = TrailerFrames(d, 3, c.width, c.height, deep ? 2 : 1);
     for (size_t i = 1; i < frames.size(); ++i) {
       EXPECT_EQ(frames[i].data, buffer_.data());
       EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
@@ -401,7 +367,7 @@ TEST_P(Model1213DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
   EXPECT_EQ(Sensor(0x2DD, mark), 300u);
   EXPECT_EQ(Sensor(0x209, mark), 320u);
   ExpectTransfer(240, 260, false);
-  const std::vector<PlbFrame> frames = StampedFrames(d, 2, 240, 240, 1, 68, &r);
+  const std::vector<PlbFrame> frames = TrailerFrames(d, 2, 240, 240, 1, 68, &r);
   EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
   for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kFrame)) EXPECT_EQ(op.length, 240u * 260 + 68);
   // All zero, or a rectangle off the frame, stands for the whole frame of the index.
@@ -424,7 +390,7 @@ TEST_P(Model1213DriverTest, SingleFrameTriggerAndCountsItDoesNotTake) {
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
   EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}, {0x0A00, 1}}));
-  EXPECT_EQ(SensorWrites(mark), kSingleFrameSensor);
+  EXPECT_EQ(SensorWrites(mark), kA7SingleFrameSensor);
   EXPECT_FALSE(d.state().long_mode.load());
   // Counts other than 0, 1 and 0xFFFF: nothing written, 0, at any exposure (the long
   // path takes one frame).
@@ -496,11 +462,11 @@ TEST_P(Model1213DriverTest, LongExposureFrameArrivesWithItsStartCorrectedAndTheE
 
     mark = cam->trace().Mark();
     const uint32_t bytes = deep ? 2 : 1;
-    const std::vector<PlbFrame> frames = StampedFrames(d, 1, 4640, 3506, bytes);
+    const std::vector<PlbFrame> frames = TrailerFrames(d, 1, 4640, 3506, bytes);
     EXPECT_EQ(frames[0].data, buffer_.data() + size_t(c.skipped_rows) * 4640 * bytes);
     EXPECT_EQ(Reads(mark, deep ? 0xE400 : 0xE200), 2u);  // one read is two requests
     EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}}));
-    EXPECT_EQ(SensorWrites(mark), kLongEndSensor);
+    EXPECT_EQ(SensorWrites(mark), kA7LongEndSensor);
     EXPECT_TRUE(d.state().long_mode.load());
     // A short single frame leaves the mode first.
     ASSERT_EQ(d.SetExpoTime(1000), S_OK);
@@ -514,18 +480,7 @@ TEST_P(Model1213DriverTest, LongExposureFrameArrivesWithItsStartCorrectedAndTheE
 }
 
 TEST_P(Model1213DriverTest, OlderFirmwareSendsTheShortTrailerWithoutReload) {
-  CModel1213& d = OpenWithVersion(GetParam().record, GetParam().model, kCModel1213, 0x02FF);
-  camsim::FrameStream::Settings settings;
-  settings.frame = *cam->profile().frame;
-  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-  settings.frame.trailer = camsim::TrailerLayout{.length = 20};  // what such firmware sends
-  stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
-  EXPECT_EQ(d.GetCaps() & 0x1u, 0u);
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  const std::vector<PlbFrame> frames = StampedFrames(d, 2, 4640, 3506, 1, 20);
-  EXPECT_EQ(frames[0].trailer_length, 20u);
-  EXPECT_EQ(frames[1].info.flag & 3u, 0u);
-  EXPECT_EQ(frames[1].info.seq, 0u);
+  ExpectOlderFirmwareSendsTheShortTrailer(GetParam().record, GetParam().model, kCModel1213);
 }
 
 TEST_P(Model1213DriverTest, ReloadFlushAndRealtime) {
