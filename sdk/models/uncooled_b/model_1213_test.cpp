@@ -4,10 +4,10 @@
 // 32 bits and the saturated frame, footers, regions), then the driver on both records'
 // simulated cameras: open with the version word, start at every resolution and depth
 // with stamped frames of the mode's 20 further rows, speed, exposure, gain, black level,
-// fan, no thermometer, depth, region, the trigger with counts it does not take, the long
-// single frame above 5 s with its footer correction, the older trailer, reload, flush,
-// realtime, stop, and a chip id that never comes. No precise value reaches this
-// camera's exposure: the zero-divisor rows are the line length's.
+// fan, no thermometer and no conversion gain, depth, region, the trigger with counts it
+// does not take, the long single frame above 5 s with its footer correction, the older
+// trailer, reload, flush, realtime, stop, and a chip id that never comes. No precise
+// value reaches this camera's exposure: the zero-divisor rows are the line length's.
 #include "models/uncooled_b/model_1213.h"
 
 #include <gtest/gtest.h>
@@ -272,7 +272,7 @@ TEST_P(Model1213DriverTest, StartsAtEveryResolutionAndDepthWithStampedFrames) {
   }
 }
 
-TEST_P(Model1213DriverTest, SpeedExposureGainBlackLevelFanAndNoThermometer) {
+TEST_P(Model1213DriverTest, SpeedExposureGainBlackLevelFanAndNoThermometerOrConversionGain) {
   CModel1213& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3), uint16_t(4)}) {
@@ -322,6 +322,8 @@ TEST_P(Model1213DriverTest, SpeedExposureGainBlackLevelFanAndNoThermometer) {
   mark = cam->trace().Mark();
   EXPECT_EQ(d.GetTemperature(&tenths), E_NOTIMPL);
   EXPECT_EQ(tenths, 7);
+  // No conversion gain either: the base's answer.
+  EXPECT_EQ(d.SetConversionGain(1), E_NOTIMPL);
   EXPECT_EQ(cam->trace().Since(mark).size(), 0u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
