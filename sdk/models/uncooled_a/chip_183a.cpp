@@ -17,20 +17,11 @@ namespace {
 
 using step::Pair;
 
-// Step sources and bodies of the start, stop and still lists.
-constexpr uint8_t kSrcFan183a = 1;  // 1 while the pipeline keeps a fan level other than 0
-constexpr uint16_t kBodyStartExposure183a = 2;  // Ua36's 1000 us before the trigger restarts
-constexpr uint16_t kBodyPowerUp183a = 3;
-constexpr uint16_t kBodyExpoTime183a = 5;
-
 constexpr Step Sourced183a(uint16_t reg, uint8_t src, OnFail fail) {
   return {.kind = StepKind::kWrite, .reg = reg, .src = src, .fail = fail};
 }
 
 // ---- Start tables ----
-// Ua23's head: 100 ms, sensor standby, 10 ms, the sensor block.
-constexpr auto kHeadUa23 = JoinTables(std::array<ListTriple, 3>{step::Sleep(100), Pair(0x1000, 0x0003), step::Sleep(10)},
-                                      kSensorBlock183a);
 // Ua23's restart: out of standby, then sensor 0:45 = 4.
 constexpr auto kRestartUa23 = JoinTables(kLeaveStandby183a, std::array<ListTriple, 1>{Pair(0x1000, 0x4504)});
 static_assert(kHeadUa23.size() == 30 && kRestartUa23.size() == 6);
@@ -130,6 +121,11 @@ uint32_t FrameLength183a(Model183a model, uint8_t index, bool deep, uint32_t win
 bool ShortRuleAt183a(Model183a model, uint8_t index) { return model == Model183a::kUa23 ? index >= 3 : index == 2; }
 
 }  // namespace
+
+std::span<const Step> StartStepsUa36() { return kStartUa36; }
+std::span<const Step> StillStepsUa36() { return kStillUa36; }
+std::span<const Step> StopStepsUa36() { return kStopUa36; }
+std::span<const Step> RestartStepsUa23() { return kStillUa23; }
 
 const OpenForm kOpenUsb183aVersion{.chip_reg = 0xFFFF, .tail = kVersionTail183a, .result = OpenResult::kZero};
 
@@ -235,7 +231,7 @@ HwList ModeList183aUa23(uint8_t index, bool deep, uint16_t version) {
 }
 
 HwList WindowList183aUa23(uint8_t index, bool deep, uint16_t version, uint32_t w, uint32_t h, uint32_t x,
-                          uint32_t y) {
+                          uint32_t y, uint16_t top_8bit) {
   const uint32_t d = version >= kNewFpga183a ? 4 : index <= 1 ? 10 : 6;
   HwList l;
   if (index >= 3) return l.Fpga(0xA200, w >> 2).Fpga(0xA400, h).Fpga(0xA600, (x + 44) >> 2).Fpga(0xA800, y + 14);
@@ -248,7 +244,7 @@ HwList WindowList183aUa23(uint8_t index, bool deep, uint16_t version, uint32_t w
         .Fpga(0x1000, PageWord(0x70, (y >> 8) & 0x0F))
         .Fpga(0x1000, PageWord(0x71, uint8_t(m)))
         .Fpga(0x1000, PageWord(0x72, (m >> 8) & 7));
-    return l.Fpga(0xA200, w / d).Fpga(0xA400, h).Fpga(0xA600, (x + offset_x) / d).Fpga(0xA800, 40);
+    return l.Fpga(0xA200, w / d).Fpga(0xA400, h).Fpga(0xA600, (x + offset_x) / d).Fpga(0xA800, top_8bit);
   }
   return l.Fpga(0xA200, w / d).Fpga(0xA400, h).Fpga(0xA600, (x + offset_x) / d).Fpga(0xA800, y + offset_y);
 }

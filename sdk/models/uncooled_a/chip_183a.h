@@ -50,6 +50,11 @@ inline constexpr std::array<ListTriple, 27> kSensorBlock183a = {
     step::Pair(0x1005, 0xA507), step::Pair(0x1005, 0xAA00), step::Pair(0x1005, 0xD116), step::Pair(0x1005, 0xD215),
     step::Pair(0x1005, 0xD314), step::Pair(0x1006, 0x5C01), step::Pair(0x1006, 0x5E01)};
 
+// Ua23's head: 100 ms, sensor standby, 10 ms, the sensor block.
+inline constexpr auto kHeadUa23 = JoinTables(
+    std::array<ListTriple, 3>{step::Sleep(100), step::Pair(0x1000, 0x0003), step::Sleep(10)}, kSensorBlock183a);
+static_assert(kHeadUa23.size() == 30);
+
 // The sensor leaves standby and starts: 0:00 = 2, 10 ms, 0:00 = 0, 30 ms, 0:01 = 0x11.
 inline constexpr std::array<ListTriple, 5> kLeaveStandby183a = {step::Pair(0x1000, 0x0002), step::Sleep(10),
                                                                 step::Pair(0x1000, 0x0000), step::Sleep(30),
@@ -70,6 +75,20 @@ static_assert(kRun183a.size() == 17);
 // exposure's gain again.
 inline constexpr uint16_t kBodyReadoutMode183a = 1;
 inline constexpr uint16_t kBodyExpoGain183a = 4;
+// The other bodies and the source the lists below call.
+inline constexpr uint8_t kSrcFan183a = 1;  // 1 while the pipeline keeps a fan level other than 0
+inline constexpr uint16_t kBodyStartExposure183a = 2;  // Ua36's 1000 us before the trigger restarts
+inline constexpr uint16_t kBodyPowerUp183a = 3;        // the start-up again
+inline constexpr uint16_t kBodyExpoTime183a = 5;       // CallExpoProcTime
+
+// Ua36's start-up, still switch and stop, and Ua23's restart for a new depth (its still
+// switch), for the drivers that run them as they stand: such a driver answers the
+// bodies and sources above, step_src::kDepth, and takes the trigger step as its frame
+// count restart.
+std::span<const Step> StartStepsUa36();
+std::span<const Step> StillStepsUa36();
+std::span<const Step> StopStepsUa36();
+std::span<const Step> RestartStepsUa23();
 
 // Ua23, Ua24: the frame count off, 10 ms, off.
 inline constexpr Step kStop183a[] = {step::Write(kFrames183a, 0, OnFail::kIgnore), step::Wait(10),
@@ -163,9 +182,10 @@ HwList ModeList183a(uint8_t index, const Window183a& window);
 HwList ModeList183aUa23(uint8_t index, bool deep, uint16_t version);
 
 // Ua23's window words (0xA200-0xA800) of a resolution at FPGA version `version`; at
-// index 0 with 8-bit samples the sensor's vertical crop first.
+// index 0 with 8-bit samples the sensor's vertical crop first and the fixed top row
+// `top_8bit` (40 on Ua23; the first board's other cameras differ).
 HwList WindowList183aUa23(uint8_t index, bool deep, uint16_t version, uint32_t w, uint32_t h, uint32_t x,
-                          uint32_t y);
+                          uint32_t y, uint16_t top_8bit = 40);
 
 // Ua23's regions: left on 80 columns (48 past index 1) and top on 4 rows down, right
 // and bottom up; only at index 0 then at least 240 x 1800 inside 5440 x 3648 (all zero
