@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
@@ -156,6 +157,15 @@ HwList GainList183a(uint32_t gain_percent) {
   const uint16_t v = NegativeGainQuotient(gain_percent);
   HwList l;
   return l.Fpga(0x1000, PageWord(0x09, uint8_t(v))).Fpga(0x1000, PageWord(0x0A, (v >> 8) & 7));
+}
+
+void SendWindowWords183a(CUsb& usb, const HwList& words, bool one_list) {
+  if (!one_list) {
+    for (const HwTriple& t : words.triples()) (void)WriteRegister(&usb, t.reg, t.value);
+    return;
+  }
+  const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(words);
+  if (!pairs.empty()) (void)WriteRegisterList(&usb, pairs.data(), uint32_t(pairs.size()));
 }
 
 HRESULT TriggerRestart(CUsb& usb, uint16_t count) {
@@ -336,12 +346,7 @@ HRESULT CUa183a::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   const uint8_t i = index();
   const bool deep = PlbIsHighDepth();
   if (i == 0) m_window_h.store(h, std::memory_order_relaxed);
-  const HwList words = WindowList183aUa23(i, deep, m_version, w, h, x, y);
-  if (i == 0 && !deep) {
-    (void)SendPairs(words);
-  } else {
-    for (const HwTriple& t : words.triples()) (void)WriteRegister(this, t.reg, t.value);
-  }
+  SendWindowWords183a(*this, WindowList183aUa23(i, deep, m_version, w, h, x, y), i == 0 && !deep);
   return SetSpeed(m_speed, true);
 }
 

@@ -187,6 +187,11 @@ HwList ModeList183aUa23(uint8_t index, bool deep, uint16_t version);
 HwList WindowList183aUa23(uint8_t index, bool deep, uint16_t version, uint32_t w, uint32_t h, uint32_t x,
                           uint32_t y, uint16_t top_8bit = 40);
 
+// Window words as the board takes them: with the sensor's row crop (index 0, 8-bit
+// samples) as one list that its first refused word ends, else word by word; no result
+// is looked at.
+void SendWindowWords183a(CUsb& usb, const HwList& words, bool one_list);
+
 // Ua23's regions: left on 80 columns (48 past index 1) and top on 4 rows down, right
 // and bottom up; only at index 0 then at least 240 x 1800 inside 5440 x 3648 (all zero
 // the whole frame).
