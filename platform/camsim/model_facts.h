@@ -487,7 +487,8 @@ struct FactsFolder {
   X(UncooledB12cd)              \
   X(UncooledB1162)              \
   X(UncooledB1176)              \
-  X(UncooledB1213)
+  X(UncooledB1213)              \
+  X(UncooledB11a0)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
