@@ -116,7 +116,7 @@ TEST(Model11a0Arithmetic, ReadoutWordsAndWindowWords) {
 
   // The 8-bit full window: the sensor's crop (no margin at the full height) and the
   // member's fixed top row.
-  for (const uint16_t top : {kTop8Bit11a0, kTop8Bit11a2}) {
+  for (const uint16_t top : {0x29, 0x28}) {
     EXPECT_EQ(PairsOf(WindowList11a0(0, false, 5440, 3648, 0, 0, top)),
               (std::vector<Pair>{{0x1000, 0x6F00}, {0x1000, 0x7000}, {0x1000, 0x7100}, {0x1000, 0x7200},
                                  {0xA200, 544}, {0xA400, 3648}, {0xA600, 11}, {0xA800, top}}));
@@ -171,16 +171,17 @@ struct Record {
   const char* model;
   const Row11a0* row;
   bool usb3;
+  uint32_t top_8bit;  // 0xA800 of the 8-bit full window
 };
 void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 
 const Record kRecords[] = {
-    {"M11A0", "M11A0", 734, "SIM-M11A0", &kCModel11A0, true},
-    {"M11A0_USB2", "M11A0", 735, "SIM-M11A0-USB2", &kCModel11A0, false},
-    {"M11A2", "M11A2", 742, "SIM-M11A2", &kCModel11A2, true},
-    {"M11A2_USB2", "M11A2", 743, "SIM-M11A2-USB2", &kCModel11A2, false},
-    {"M1112", "M1112", 740, "SIM-M1112", &kCModel1112, true},
-    {"M1112_USB2", "M1112", 741, "SIM-M1112-USB2", &kCModel1112, false},
+    {"M11A0", "M11A0", 734, "SIM-M11A0", &kCModel11A0, true, 0x29},
+    {"M11A0_USB2", "M11A0", 735, "SIM-M11A0-USB2", &kCModel11A0, false, 0x29},
+    {"M11A2", "M11A2", 742, "SIM-M11A2", &kCModel11A2, true, 0x28},
+    {"M11A2_USB2", "M11A2", 743, "SIM-M11A2-USB2", &kCModel11A2, false, 0x28},
+    {"M1112", "M1112", 740, "SIM-M1112", &kCModel1112, true, 0x29},
+    {"M1112_USB2", "M1112", 741, "SIM-M1112-USB2", &kCModel1112, false, 0x29},
 };
 
 class Model11a0DriverTest : public cooled_a::testing::SensorWindowSimTest<CModel11A0, Row11a0>,
@@ -270,7 +271,7 @@ TEST_P(Model11a0DriverTest, StartsAtEveryReadoutAndDepthWithFrames) {
         EXPECT_EQ(Sensor(0x0008), 0x00u);
         EXPECT_EQ(Sensor(0x001A), 0x00u);
         EXPECT_EQ(Reg(0xA200), r.width / (index <= 1 ? 10 : index == 2 ? 6 : 4));
-        EXPECT_EQ(Reg(0xA800), index == 0 && !deep ? Row().top_8bit : index == 0 ? 40u : index == 1 ? 16u : 14u);
+        EXPECT_EQ(Reg(0xA800), index == 0 && !deep ? GetParam().top_8bit : index == 0 ? 40u : index == 1 ? 16u : 14u);
         EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF}));  // video mode runs
         EXPECT_EQ(ValuesOf(0, 0x0C00), Values{uint32_t(d.m_fan_speed)});  // the level itself
       }
@@ -351,7 +352,7 @@ TEST_P(Model11a0DriverTest, RegionsOnTheOutputWindow) {
   EXPECT_EQ(ValuesOf(mark, 0xA200), Values{24});
   EXPECT_EQ(ValuesOf(mark, 0xA400), Values{1800});
   EXPECT_EQ(ValuesOf(mark, 0xA600), Values{19});
-  EXPECT_EQ(ValuesOf(mark, 0xA800), Values{Row().top_8bit});
+  EXPECT_EQ(ValuesOf(mark, 0xA800), Values{GetParam().top_8bit});
   EXPECT_EQ(SensorValues(mark, 0x006F), Values{100});
   EXPECT_EQ(SensorValues(mark, 0x0071), Values{924 & 0xFF});
   EXPECT_EQ(SensorValues(mark, 0x0072), Values{924 >> 8});
@@ -429,6 +430,12 @@ TEST_P(Model11a0DriverTest, TriggerFanBlackLevelAndThermometer) {
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 3}));
+  // The count follows the stop by 10 ms.
+  std::vector<uint64_t> at;
+  for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite))
+    if (op.space == camsim::Space::kRegister && op.address == 0x0A00) at.push_back(op.time_ns);
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_GE(at[1] - at[0], 10'000'000u);
   EXPECT_EQ(ReadFrames(d, 3, 5440, 3648, 1, buffer_, 4).size(), 3u);
   // A refused stop answers its failure and never writes the count.
   camsim::Faults faults;
