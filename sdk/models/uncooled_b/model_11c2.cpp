@@ -26,38 +26,31 @@ constexpr uint16_t kBodySpeed11C2 = 2;       // the pipeline's speed with force
 constexpr uint16_t kBodyExposure11C2 = 3;    // the exposure of 10 ms, not looked at
 constexpr uint16_t kBodyWindow11C2 = 4;      // the mode's whole window at (0, 0)
 
-// The start-up table: the rows the camera names (the group hold first, page 2's seven
-// rows, the closing 20 ms) and, between them, the sensor's settings on pages 3 and 4,
-// which stand here as placeholder writes of 0: page 3 from 0x1D to 0xE8 (9 rows) and
-// page 4 from 0x03 to 0xEC (86 rows). The driver writes neither page itself. Replace
-// them with the sensor maker's values when a real camera is at hand.
+// The start-up table: the rows the camera names (the group hold first, page 3's nine
+// settings, page 4's first four and last two, page 2's seven rows, the closing 20 ms)
+// and, between page 4's named rows, the rest of the sensor's settings, which stand here
+// as 80 placeholder writes of 0 at page 4 addresses 0x20-0x6F. The driver writes
+// neither page itself. Replace them with the sensor maker's values when a real camera
+// is at hand.
 constexpr auto MakeStartTable11C2() {
   std::array<ListTriple, kStartRows11C2> t{};
   size_t n = 0;
   t[n++] = step::Pair(0x1002, 0x0101);
-  t[n++] = step::Pair(0x1003, 0x1D00);
-  for (uint16_t a = 0x20; a < 0x27; ++a) t[n++] = step::Pair(0x1003, uint16_t(a << 8));
-  t[n++] = step::Pair(0x1003, 0xE800);
-  t[n++] = step::Pair(0x1004, 0x0300);
-  for (uint16_t a = 0x10; a < 0x10 + 84; ++a) t[n++] = step::Pair(0x1004, uint16_t(a << 8));
-  t[n++] = step::Pair(0x1004, 0xEC00);
+  for (const uint16_t v : {0x1D0A, 0x230F, 0x4787, 0xE19E, 0xE201, 0xE505, 0xE605, 0xE73A, 0xE83A})
+    t[n++] = step::Pair(0x1003, v);
+  for (const uint16_t v : {0x03C8, 0x0754, 0x1316, 0x15F6}) t[n++] = step::Pair(0x1004, v);
+  for (uint16_t a = 0x20; a < 0x20 + 80; ++a) t[n++] = step::Pair(0x1004, uint16_t(a << 8));
+  for (const uint16_t v : {0xD9A1, 0xECF0}) t[n++] = step::Pair(0x1004, v);
   for (const uint16_t v : {0x5C2C, 0x5D00, 0x5E2C, 0x5F00, 0x6354, 0x0900, 0x0100}) t[n++] = step::Pair(0x1002, v);
   t[n++] = step::Sleep(20);
   return t;
 }
 constexpr auto kStartTable11C2 = MakeStartTable11C2();
-static_assert(kStartTable11C2[10].reg == 0x1004 && kStartTable11C2[95].value == 0xEC00 &&
+static_assert(kStartTable11C2[10].value == 0x03C8 && kStartTable11C2[95].value == 0xECF0 &&
               kStartTable11C2[102].value == 0x0100 && kStartTable11C2[103].reg == 0xFFFF);
 
 // Readout format rows ahead of the mode's group.
 constexpr ListTriple kFormat11C2[] = {step::Pair(0x1002, 0x0700), step::Pair(0x1002, 0x4738), step::Pair(0x1002, 0x4630)};
-constexpr ListTriple kFormatE317[] = {step::Pair(0x1002, 0x4461), step::Pair(0x1002, 0x0700), step::Pair(0x1002, 0x4738),
-                                      step::Pair(0x1002, 0x4630)};
-// E317's mode rows (its start writes them itself).
-constexpr ListTriple kMode0E317[] = {step::Pair(0x2000, 0),      step::Sleep(10), step::Pair(0x1002, 0x0511),
-                                     step::Pair(0x1002, 0x0600), step::Pair(0x4000, 0), step::Pair(0x5000, 1320)};
-constexpr ListTriple kMode1E317[] = {step::Pair(0x2000, 1),      step::Sleep(10), step::Pair(0x1002, 0x0510),
-                                     step::Pair(0x1002, 0x0622), step::Pair(0x4000, 0), step::Pair(0x5000, 660)};
 // Release of the group, black level 0x50, out of standby, 25 ms.
 constexpr ListTriple kRun11C2[] = {step::Pair(0x1002, 0x0100), step::Pair(0x1002, 0x0E00), step::Pair(0x1002, 0x0A50),
                                    step::Pair(0x1002, 0x0B00), step::Pair(0x1002, 0x0000), step::Sleep(25)};

@@ -57,6 +57,17 @@ extern const LineTable11C2 kLinesE317;  // table B
 inline constexpr size_t kStartRows11C2 = 104;
 std::span<const ListTriple> StartTable11C2();
 
+// The readout format rows E317 writes ahead of its mode rows, and its mode rows (mode
+// 0, mode 1); the 1156 camera on the same sensor writes the same rows.
+inline constexpr ListTriple kFormatE317[] = {step::Pair(0x1002, 0x4461), step::Pair(0x1002, 0x0700),
+                                             step::Pair(0x1002, 0x4738), step::Pair(0x1002, 0x4630)};
+inline constexpr ListTriple kMode0E317[] = {step::Pair(0x2000, 0),      step::Sleep(10),
+                                            step::Pair(0x1002, 0x0511), step::Pair(0x1002, 0x0600),
+                                            step::Pair(0x4000, 0),      step::Pair(0x5000, 1320)};
+inline constexpr ListTriple kMode1E317[] = {step::Pair(0x2000, 1),      step::Sleep(10),
+                                            step::Pair(0x1002, 0x0510), step::Pair(0x1002, 0x0622),
+                                            step::Pair(0x4000, 0),      step::Pair(0x5000, 660)};
+
 // ---- Arithmetic -----------------------------------------------------------------------
 
 // The frame the exposure counts back from: 660 lines in mode 1, 1320 otherwise.
