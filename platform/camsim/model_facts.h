@@ -488,7 +488,8 @@ struct FactsFolder {
   X(UncooledB1162)              \
   X(UncooledB1176)              \
   X(UncooledB1213)              \
-  X(UncooledB11a0)
+  X(UncooledB11a0)              \
+  X(UncooledB1156)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
