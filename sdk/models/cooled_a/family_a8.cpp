@@ -211,6 +211,12 @@ constexpr A8Mode kModes[] = {{0x00, 0x00, 0x03, 0x10, 0x00, 0, 0},
 // The first board's full-mode depth rows.
 constexpr uint8_t FullS5(bool deep) { return uint8_t(0x01 | (deep ? 1 : 0) << 1); }
 constexpr uint8_t FullS6(bool deep) { return uint8_t(0x20 | (deep ? 1 : 0) << 4); }
+HwList FullDepthRows(bool deep) {
+  HwList rows;
+  SensorByte(rows, 0x0005, FullS5(deep));
+  SensorByte(rows, 0x0006, FullS6(deep));
+  return SensorByte(rows, 0x0007, 0x50);
+}
 
 // ---- Line lengths --------------------------------------------------------------------------
 
@@ -419,7 +425,8 @@ HRESULT SetSensorWindow10(const A8WindowCaller& caller, uint32_t w, uint32_t h, 
   (void)caller.trigger(0);
   NoStepHooks hooks;
   (void)RunSteps(usb, hooks, kWindowSettle);
-  const std::vector<uint16_t> rows = HostPairsOf(A8WindowRows(caller.index, w, h, x, y));
+  const std::vector<uint16_t> rows =
+      HostPairsOf(caller.rows ? caller.rows(caller.index, w, h, x, y) : A8WindowRows(caller.index, w, h, x, y));
   (void)WriteRegisterList(&usb, rows.data(), uint32_t(rows.size()));
   (void)caller.speed();
   (void)WriteRegister(&usb, 0xE800, 0);
@@ -430,6 +437,15 @@ HRESULT SetSensorWindow10(const A8WindowCaller& caller, uint32_t w, uint32_t h, 
   const HRESULT hr = WriteRegister(&usb, 0xE800, 1);
   if (caller.video) (void)caller.trigger(0xFFFF);
   return hr;
+}
+
+HRESULT SetPixelDepthWin10(CUsb& usb, uint8_t index, bool high_depth, bool deep, const std::function<HRESULT()>& window) {
+  if (index == 0) {
+    const HwList rows = FullDepthRows(high_depth);
+    for (const HwTriple& t : rows.triples()) (void)WriteRegister(&usb, t.reg, t.value);
+  }
+  (void)WriteRegister(&usb, 0x0200, deep ? 1 : 0);
+  return window();
 }
 
 HRESULT A8Trigger(CUsb& usb, const A8TriggerForm& form, bool& long_exposure, uint32_t exposure_us, uint16_t count) {
@@ -609,16 +625,10 @@ HRESULT CTecA8::SetSpeedInternal(uint16_t level, bool /*force*/) {
 
 void CTecA8::SetHighBitDepth(bool deep) {
   const bool hd = PlbIsHighDepth();
-  HwList depth_rows;
-  SensorByte(depth_rows, 0x0005, FullS5(hd));
-  SensorByte(depth_rows, 0x0006, FullS6(hd));
-  SensorByte(depth_rows, 0x0007, 0x50);
   if (!Rev4()) {
-    if (Mode() == 0) {
-      for (const HwTriple& t : depth_rows.triples()) (void)WriteRegister(this, t.reg, t.value);
-    }
-    (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-    (void)SetSensorWindow10(m_window_w.load(std::memory_order_relaxed), m_window_h, m_window_x, m_window_y);
+    (void)ostrel::models::cooled_a::SetPixelDepthWin10(*this, Mode(), hd, deep, [this] {
+      return SetSensorWindow10(m_window_w.load(std::memory_order_relaxed), m_window_h, m_window_x, m_window_y);
+    });
     return;
   }
   (void)WriteRegister(this, 0xB200, 1);
@@ -631,7 +641,7 @@ void CTecA8::SetHighBitDepth(bool deep) {
     (void)SetWindowA8Rev4(m_window_w.load(std::memory_order_relaxed), m_window_h, m_window_x, m_window_y);
     return;
   }
-  if (Mode() == 0) (void)Send(depth_rows);
+  if (Mode() == 0) (void)Send(FullDepthRows(hd));
   (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
   (void)WriteRegister(this, 0xB200, 0);
 }

@@ -139,12 +139,21 @@ struct A8WindowCaller {
   bool video;     // no trigger mode: continuous frames run again afterwards
   std::function<HRESULT(uint16_t)> trigger;
   std::function<HRESULT()> speed;
+  // The window rows in place of A8WindowRows (a board whose deep full mode keeps the
+  // sensor's rows as they are); empty: A8WindowRows.
+  std::function<HwList(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y)> rows = {};
 };
 // The trigger stopped and the stream reset; the window rows of the index; the speed
 // re-applied; the line transfer written with the stream held; continuous frames again
 // in video mode. Answers the stream release's result; the writes between are not
 // looked at.
 HRESULT SetSensorWindow10(const A8WindowCaller& caller, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+// The first board's depth switch: in the full mode the sensor's depth rows (0x0005,
+// 0x0006, 0x0007 by `high_depth`, one write each), then 0x0200 = `deep`, then `window`
+// (the window writer with the stored window), whose answer is returned; the writes
+// before it are not looked at.
+HRESULT SetPixelDepthWin10(CUsb& usb, uint8_t index, bool high_depth, bool deep, const std::function<HRESULT()>& window);
 
 // ---- Driver ----------------------------------------------------------------------------
 
