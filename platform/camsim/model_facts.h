@@ -489,7 +489,8 @@ struct FactsFolder {
   X(UncooledB1176)              \
   X(UncooledB1213)              \
   X(UncooledB11a0)              \
-  X(UncooledB1156)
+  X(UncooledB1156)              \
+  X(UncooledB11ec)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
