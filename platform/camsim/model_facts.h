@@ -490,7 +490,8 @@ struct FactsFolder {
   X(UncooledB1213)              \
   X(UncooledB11a0)              \
   X(UncooledB1156)              \
-  X(UncooledB11ec)
+  X(UncooledB11ec)              \
+  X(UncooledB115e)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
