@@ -219,9 +219,13 @@ HRESULT WriteCmosLineCount(CmosLineFields& fields, uint32_t time_us, uint16_t le
   const CmosLineCount c = CmosLineCountOf(time_us, level, fields.line_length(), fields.resolution(),
                                           fields.high_depth(), fields.long_exposure());
   if (count != nullptr) *count = c.count;
-  if (c.line == fields.written_line_length()) return S_OK;
-  const HRESULT hr = fields.WriteCmosRegister(0x300C, uint16_t(c.line));
-  if (SUCCEEDED(hr)) fields.set_written_line_length(c.line);
+  return RewriteCmosLineLength(fields, c.line);
+}
+
+HRESULT RewriteCmosLineLength(CmosLineFields& fields, uint32_t line) {
+  if (line == fields.written_line_length()) return S_OK;
+  const HRESULT hr = fields.WriteCmosRegister(0x300C, uint16_t(line));
+  if (SUCCEEDED(hr)) fields.set_written_line_length(line);
   return hr;
 }
 

@@ -140,9 +140,12 @@ struct CmosLineCount {
 CmosLineCount CmosLineCountOf(uint32_t time_us, uint16_t level, uint32_t line_length,
                               uint8_t resolution, bool deep, bool long_exposure);
 
-// The count for `fields`, with the line length in force written to 0x300C when it
-// differs from the one last written (and then remembered, once the write went through).
-// The write's failure is answered; `count` is set either way.
+// The line length `line` written to 0x300C when it differs from the one last written
+// (and then remembered, once the write went through); the write's failure is answered.
+HRESULT RewriteCmosLineLength(CmosLineFields& fields, uint32_t line);
+
+// The count for `fields`, with the line length in force rewritten as
+// RewriteCmosLineLength does. The write's failure is answered; `count` is set either way.
 HRESULT WriteCmosLineCount(CmosLineFields& fields, uint32_t time_us, uint16_t level,
                            uint16_t* count);
 
