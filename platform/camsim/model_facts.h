@@ -491,7 +491,8 @@ struct FactsFolder {
   X(UncooledB11a0)              \
   X(UncooledB1156)              \
   X(UncooledB11ec)              \
-  X(UncooledB115e)
+  X(UncooledB115e)              \
+  X(UncooledB12de)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

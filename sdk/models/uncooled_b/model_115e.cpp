@@ -8,14 +8,11 @@
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "models/uncooled_b/model_14c2.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {
 
 namespace {
-
-constexpr uint16_t kLineRegister115E = 0x8000;
 
 // Line lengths [level][deep]; levels past 2 take 1080 at either depth; a USB 2 record
 // eight times each.
@@ -98,10 +95,32 @@ RoiRect AlignRoi115E(const RoiGrid& grid, const RoiRect& rect) {
   return AlignRegion(rect, grid, int32_t(kWidth115E), int32_t(kHeight115E));
 }
 
+HRESULT SendRowsInOrder(CUsb& usb, const HwList& rows) {
+  HRESULT hr = S_OK;
+  std::vector<uint16_t> run;
+  const auto flush = [&] {
+    if (run.empty()) return;
+    const HRESULT r = WriteSonyI2CList(&usb, run.data(), uint32_t(run.size()));
+    if (SUCCEEDED(hr)) hr = r;
+    run.clear();
+  };
+  for (const HwTriple& t : rows.triples()) {
+    if (t.target != kTargetFpga) {
+      run.insert(run.end(), {t.reg, t.value});
+      continue;
+    }
+    flush();
+    const HRESULT r = WriteRegister(&usb, t.reg, t.value);
+    if (SUCCEEDED(hr)) hr = r;
+  }
+  flush();
+  return hr;
+}
+
 // ---- Driver -------------------------------------------------------------------------------
 
 CModel115E::CModel115E(const Row115E& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : Family230bModel<CModel115E>(row.frame, model, config, path), m_row(row) {}
+    : FullHdModel<CModel115E>(row.frame, model, config, path), m_row(row) {}
 
 CModel115E::~CModel115E() = default;
 
@@ -163,37 +182,7 @@ HRESULT CModel115E::InitSensor() {
 
 void CModel115E::ShutdownCamera() { (void)StopSensor230bFamily(*this, 0x3003, 10); }
 
-// ---- Window, speed, depth -----------------------------------------------------------------
-
-HRESULT CModel115E::SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-  m_window_h.store(h, std::memory_order_relaxed);
-  HRESULT hr = S_OK;
-  const auto keep = [&hr](HRESULT r) {
-    if (SUCCEEDED(hr)) hr = r;
-  };
-  const HwList rows = WindowList115E(m_row, w, h, x, y);
-  HwList sensor;
-  for (const HwTriple& t : rows.triples())
-    if (t.target != kTargetFpga) sensor.Add(t);
-  keep(SendSensorPairs(sensor));
-  for (const HwTriple& t : rows.triples())
-    if (t.target == kTargetFpga) keep(WriteRegister(this, t.reg, uint16_t(t.value)));
-  // Line length and exposure follow the new window.
-  keep(SetSpeed(m_speed, true));
-  return hr;
-}
-
-// L is kept before the write: the exposure that follows uses it even when the write fails.
-HRESULT CModel115E::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t l = LineLength115E(level, PlbIsHighDepth(), Usb3());
-  m_line_length.store(l, std::memory_order_relaxed);
-  return WriteRegister(this, kLineRegister115E, uint16_t(l));
-}
-
-void CModel115E::SetHighBitDepth(bool /*deep*/) { (void)RestartForDepth(DepthReapply230b::kGainThenTime); }
-
-// ---- Exposure, gain, black level, conversion gain, thermometer -----------------------------
+// ---- Exposure, gain, conversion gain ---------------------------------------------------------
 
 // Single writes in order; the last one's (the release's) result is the result.
 HRESULT CModel115E::SetExpoTimeInternal(uint32_t time) {
@@ -206,24 +195,8 @@ HRESULT CModel115E::SetExpoTimeInternal(uint32_t time) {
 
 HRESULT CModel115E::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList115E(m_row, gain)); }
 
-HRESULT CModel115E::SetBlackLevel(int32_t level) {
-  return SendSensorPairs(BlackLevelList14C2(level, PlbIsHighDepth()));
-}
-
 HRESULT CModel115E::SetConversionGain(int32_t gain) {
   return WriteSonyI2C(this, 0x3009, ConversionGainWord115E(gain, PlbIsHighDepth()));
-}
-
-HRESULT CModel115E::GetTemperature(int16_t* temperature) { return GetTemperature230bFamily(*this, temperature); }
-
-// ---- Region -------------------------------------------------------------------------------
-
-RoiRect CModel115E::AlignRoi(const RoiRect& rect) { return AlignRoi115E(m_row.grid, rect); }
-
-// All zero, or a region outside the frame: the whole frame.
-void CModel115E::WriteRoiRegisters(const RoiRect& rect) {
-  const RoiRect r = RegionOrFrame(rect, kWidth115E, kHeight115E);
-  (void)SetWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 
 }  // namespace ostrel::models::uncooled_b

@@ -27,6 +27,7 @@
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 #include "models/uncooled_b/family_230b.h"
+#include "models/uncooled_b/model_14c2.h"
 
 namespace ostrel::models::uncooled_b {
 
@@ -80,9 +81,63 @@ uint16_t ConversionGainWord115E(int32_t cg, bool deep);
 // toward the side with room.
 RoiRect AlignRoi115E(const RoiGrid& grid, const RoiRect& rect);
 
+// The rows in order: each run of sensor rows as one sensor list (ending at its first
+// refusal), camera rows one by one; the first failure is answered.
+HRESULT SendRowsInOrder(CUsb& usb, const HwList& rows);
+
 // ---- Driver ----------------------------------------------------------------------------
 
-class CModel115E : public Family230bModel<CModel115E> {
+// What the 1920 x 1080 classes of this register family share (115E's and 12DE's): the
+// line length and window height fields, the window writer, regions on the class's grid,
+// the speed's line length, black level, the depth restart and the board thermometer. A
+// class supplies `Grid()`, `WindowRows(w, h, x, y)` and `LineLengthOf(level)`.
+template <class Self>
+class FullHdModel : public Family230bModel<Self> {
+ public:
+  // L is kept before the write: the exposure that follows uses it even when the write
+  // fails.
+  HRESULT SetSpeedInternal(uint16_t level, bool /*force*/) override {
+    const uint32_t l = Me().LineLengthOf(level);
+    m_line_length.store(l, std::memory_order_relaxed);
+    return WriteRegister(this, 0x8000, uint16_t(l));
+  }
+  void SetHighBitDepth(bool /*deep*/) override { (void)this->RestartForDepth(DepthReapply230b::kGainThenTime); }
+  RoiRect AlignRoi(const RoiRect& rect) override { return AlignRoi115E(Me().Grid(), rect); }
+  // All zero, or a region outside the frame: the whole frame.
+  void WriteRoiRegisters(const RoiRect& rect) override {
+    const RoiRect r = RegionOrFrame(rect, kWidth115E, kHeight115E);
+    (void)SetWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
+  }
+  // v deep, v x 4 at 8 bits, inside the hold, as the 0x462C camera writes it.
+  HRESULT SetBlackLevel(int32_t level) override {
+    return this->SendSensorPairs(BlackLevelList14C2(level, this->PlbIsHighDepth()));
+  }
+  HRESULT GetTemperature(int16_t* temperature) override { return GetTemperature230bFamily(*this, temperature); }
+
+  // The window rows with the height kept, then the speed again with force (line length
+  // and exposure follow the new window); the first failure is answered.
+  HRESULT SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+    w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+    m_window_h.store(h, std::memory_order_relaxed);
+    const HRESULT hr = SendRowsInOrder(*this, Me().WindowRows(w, h, x, y));
+    const HRESULT speed = this->SetSpeed(this->m_speed, true);
+    return FAILED(hr) ? hr : speed;
+  }
+
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ protected:
+  using Family230bModel<Self>::Family230bModel;
+
+ private:
+  Self& Me() { return static_cast<Self&>(*this); }
+
+  std::atomic<uint32_t> m_line_length{1008};
+  std::atomic<uint32_t> m_window_h{kHeight115E};
+};
+
+class CModel115E : public FullHdModel<CModel115E> {
  public:
   CModel115E(const Row115E& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CModel115E() override;
@@ -90,25 +145,20 @@ class CModel115E : public Family230bModel<CModel115E> {
   // ---- Cam slots ---------------------------------------------------------------------
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
-  void SetHighBitDepth(bool deep) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetBlackLevel(int32_t level) override;
   HRESULT SetConversionGain(int32_t gain) override;
-  HRESULT GetTemperature(int16_t* temperature) override;
 
   // ---- What the anatomy calls --------------------------------------------------------
   HRESULT InitSensor();
   void ShutdownCamera();
 
-  // The window lists with the height kept, then the speed again with force; the first
-  // failure is answered.
-  HRESULT SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // ---- What FullHdModel takes --------------------------------------------------------
+  const RoiGrid& Grid() const { return m_row.grid; }
+  HwList WindowRows(uint32_t w, uint32_t h, uint32_t x, uint32_t y) const {
+    return WindowList115E(m_row, w, h, x, y);
+  }
+  uint32_t LineLengthOf(uint16_t level) { return LineLength115E(level, PlbIsHighDepth(), Usb3()); }
 
   const Row115E& row() const { return m_row; }
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
 
  private:
   HRESULT StartTables();
@@ -117,8 +167,6 @@ class CModel115E : public Family230bModel<CModel115E> {
   HRESULT Release();
 
   const Row115E& m_row;
-  std::atomic<uint32_t> m_line_length{1008};
-  std::atomic<uint32_t> m_window_h{kHeight115E};
 };
 
 }  // namespace ostrel::models::uncooled_b
