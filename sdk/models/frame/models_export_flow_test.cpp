@@ -36,6 +36,7 @@ void IgnoreEvent(unsigned, void*) {}
 constexpr int32_t kTriggerOption = 11;
 constexpr int32_t kFrontBufferOption = 49;
 constexpr uint64_t kFlagTrigSoftware = 0x80000;  // the camera carries out a software trigger
+constexpr uint64_t kFlagTrigSingle = 0x200000;   // one frame a trigger: the camera object refuses more
 constexpr uint64_t kLargeFrameBytes = uint64_t(256) << 20;
 constexpr uint32_t kFramesPulled = 3;
 constexpr HRESULT kNotImplemented = HRESULT(0x80004001);
@@ -352,6 +353,11 @@ void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
   EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "window";
   if (software_trigger) {
+    if ((record.info.flag & kFlagTrigSingle) != 0) {
+      mark = cam.trace().Mark();
+      EXPECT_EQ(Ostrel_Trigger(h, 2), E_INVALIDARG) << "one frame a trigger";
+      EXPECT_EQ(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "a refused trigger";
+    }
     EXPECT_EQ(Ostrel_Trigger(h, 1), S_OK);
   }
   ASSERT_EQ(Pull(h, info), S_OK);
