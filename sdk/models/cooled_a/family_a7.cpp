@@ -149,7 +149,6 @@ void WriteReadoutMode(A7Caller& c, A7Mode m) {
 
 // Steps 1 to 7 of the start-up with `trigger` as the trigger operation; `own` marks the
 // third board's own sequence (its step 1 and 6 tables, its failures answered).
-using A7TriggerBody = HRESULT (*)(A7Caller&, uint16_t);
 HRESULT StartSteps(A7Caller& c, A7TriggerBody trigger) {
   HRESULT hr = Fpga(c, kStartHold);
   if (FAILED(hr)) return hr;
@@ -254,6 +253,10 @@ const A7Rev3Row kCTecA7ColorRev3 = {
 
 std::span<const VersionedTrailer> A7Rev3Trailers() {
   return kTrailersRev3;
+}
+
+std::span<const VersionedTrailer> A7Trailer20() {
+  return std::span<const VersionedTrailer>(kTrailersRev3).first(1);
 }
 
 // ---- Arithmetic ------------------------------------------------------------------------------
@@ -392,6 +395,14 @@ RoiRect A7AlignRoi(const RoiRect& rect, A7Mode mode) {
   const A7Resolution& r = ResolutionOf(mode.index);
   if (mode.index != 0 || mode.deep) return {0, 0, r.width, r.height};
   return AlignRegionA7(rect, 24, 240, r.width, r.height);
+}
+
+RoiRect A7WindowRect(const RoiRect& rect, uint8_t index) {
+  const A7Resolution& f = ResolutionOf(index);
+  if (rect.right <= rect.left || rect.bottom <= rect.top || rect.left < 0 || rect.top < 0 ||
+      rect.right > f.width || rect.bottom > f.height)
+    return {0, 0, f.width, f.height};
+  return rect;
 }
 
 A7LineTransfer A7LineTransferOf(uint32_t width, uint32_t lines, bool deep) {
@@ -665,7 +676,12 @@ HRESULT DdrFlushA7Rev3(CUsb& usb) {
 
 int32_t ReadFrame(A7Caller& c, PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop,
                   uint16_t version) {
-  FrameReadPlan plan = TrailerPlan(kTrailersRev3, version);
+  return ReadFrame(c, frame, width, height, stop, kTrailersRev3, version);
+}
+
+int32_t ReadFrame(A7Caller& c, PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop,
+                  std::span<const VersionedTrailer> trailers, uint16_t version) {
+  FrameReadPlan plan = TrailerPlan(trailers, version);
   plan.wait_ms = FrameWaitLimitMs(TriggerMode(c), c.pipeline.m_expo_max);
   plan.capacity = c.usb.m_model != nullptr ? c.usb.m_model->framesize : 0;
   const A7Mode m = A7ModeOf(c);
@@ -711,6 +727,10 @@ void LoadSensorModeA7(A7Caller& c) {
 }
 
 HRESULT StartSensorA7Alt2(A7Caller& c) {
+  return StartSensorA7Alt2(c, cooled_b::TriggerFrames3);
+}
+
+HRESULT StartSensorA7Alt2(A7Caller& c, A7TriggerBody trigger) {
   HRESULT hr = Fpga(c, kStartHold);
   if (FAILED(hr)) return hr;
   LoadSensorModeA7(c);
@@ -721,12 +741,37 @@ HRESULT StartSensorA7Alt2(A7Caller& c) {
   (void)Write(c, 0xB600, 0);
   (void)Write(c, 0xE800, 0x0014);
   (void)SetExpoTimeByLines1(c, 1000);
-  (void)cooled_b::TriggerFrames3(c, 0xFFFF);
+  (void)trigger(c, 0xFFFF);
   win::SleepMs(600);
-  (void)cooled_b::TriggerFrames3(c, 0);
+  (void)trigger(c, 0);
   (void)Write(c, 0x5200, 1);
-  if (!TriggerMode(c)) (void)cooled_b::TriggerFrames3(c, 0xFFFF);
+  if (!TriggerMode(c)) (void)trigger(c, 0xFFFF);
   return S_OK;
+}
+
+void SetDepthA7Rev3(A7Caller& c, bool deep, A7TriggerBody trigger) {
+  (void)Write(c, 0x0A00, 0);
+  win::SleepMs(1);
+  (void)StreamReset(c.usb);
+  win::SleepMs(1);
+  (void)Write(c, 0x5200, 0);
+  (void)Write(c, 0x0200, deep ? 1 : 0);
+  c.state.long_mode.store(false, std::memory_order_relaxed);
+  if (c.pipeline.m_resolution != 0) {
+    StoredWindow(c, SetSensorWindow11);
+    (void)Write(c, 0x5200, 1);
+    if (!TriggerMode(c)) (void)trigger(c, 0xFFFF);
+    return;
+  }
+  (void)Write(c, 0xB600, 0);
+  (void)Write(c, 0xE600, 1);
+  (void)Write(c, 0x1200, deep ? 4 : 1);
+  (void)Sensor(c, kSensorStartAfterSleep);
+  StoredWindow(c, SetSensorWindow11);
+  (void)c.pipeline.CallExpoProcGain();
+  (void)StreamReset(c.usb);
+  (void)Write(c, 0x5200, 1);
+  if (!TriggerMode(c)) (void)Write(c, 0x0A00, 0xFFFF);
 }
 
 HRESULT SetStillResolutionA7(A7Caller& c, uint8_t index) {
@@ -955,7 +1000,7 @@ HRESULT TriggerA7First(A7Caller& c, const A7FirstTriggerForm& form, uint16_t cou
     if (FAILED(hr = Fpga(c, kStopTable))) return hr;
     (void)c.pipeline.CallExpoProcGain();
     (void)c.pipeline.PlbApplyBlackLevel();
-    (void)StoredWindowFirst(c);
+    StoredWindow(c, form.window);
     if (count == 0xFFFF && FAILED(hr = Write(c, 0x0A00, 0xFFFF))) return hr;
     s.long_mode.store(false, std::memory_order_relaxed);
   }
@@ -965,8 +1010,9 @@ HRESULT TriggerA7First(A7Caller& c, const A7FirstTriggerForm& form, uint16_t cou
       win::SleepMs(3);
       (void)c.pipeline.CallExpoProcGain();
       (void)c.pipeline.PlbApplyBlackLevel();
-      if (FAILED(hr = Write(c, 0xB600, 0))) return hr;
-      (void)StoredWindowFirst(c);
+      if (FAILED(hr = WriteRegisterList(&c.usb, form.leave_rows.data(), uint32_t(form.leave_rows.size()))))
+        return hr;
+      StoredWindow(c, form.window);
     }
     if (FAILED(hr = WriteSensorRegPair(&c.usb, 0x0A, 1)) || FAILED(hr = Write(c, 0x0A00, 0)) ||
         FAILED(hr = Write(c, 0x0A00, count)))
@@ -976,17 +1022,17 @@ HRESULT TriggerA7First(A7Caller& c, const A7FirstTriggerForm& form, uint16_t cou
   }
   if (count != 1) return S_OK;  // 0 and continuous stopped the sensor above
   if (!s.long_mode.load(std::memory_order_relaxed)) {
-    if (FAILED(hr = SetLongWindowA7First(c, s.width.load(std::memory_order_relaxed),
-                                         s.height.load(std::memory_order_relaxed),
-                                         s.x.load(std::memory_order_relaxed),
-                                         s.y.load(std::memory_order_relaxed))))
+    if (FAILED(hr = form.long_window(c, s.width.load(std::memory_order_relaxed),
+                                     s.height.load(std::memory_order_relaxed),
+                                     s.x.load(std::memory_order_relaxed),
+                                     s.y.load(std::memory_order_relaxed))))
       return hr;
   }
   if (FAILED(hr = Write(c, 0x1200, 5))) return hr;
   win::SleepMs(3);
   (void)c.pipeline.CallExpoProcGain();
   (void)c.pipeline.PlbApplyBlackLevel();
-  if (FAILED(hr = uncooled_b::LongTriggerRev2(c, 1, exposure))) return hr;
+  if (FAILED(hr = form.long_start(c, 1, exposure))) return hr;
   s.long_mode.store(true, std::memory_order_relaxed);
   return S_OK;
 }
@@ -1413,6 +1459,7 @@ HRESULT CTecA7Rev3::SetExpoTimeInternal(uint32_t time) {
 void CTecA7Rev3::SetHighBitDepth(bool deep) {
   A7Caller c = caller();
   SetDepthA7Rev3(c, kA7Rev3Trigger, deep);
+  SetDepthA7Rev3(c, deep, TriggerFramesA7Rev3);
 }
 
 HRESULT CTecA7Rev3::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {

@@ -118,6 +118,9 @@ uint16_t A7BlackLevelValue(int32_t level, A7Mode mode);
 // 8-bit samples (rows even, columns on a 24-pixel grid, at least 240 x 240, grown
 // towards the side with more room); every other mode answers the whole frame.
 RoiRect A7AlignRoi(const RoiRect& rect, A7Mode mode);
+// The rectangle a window writer takes at resolution `index`: the one asked, or the whole
+// frame of the index when it is all zero, empty or leaves the frame.
+RoiRect A7WindowRect(const RoiRect& rect, uint8_t index);
 
 // The line transfer of a window width over L lines: 512-byte blocks and 8-byte units
 // left over per line (0x5A00), the block count of the frame (0x5C00 low, 0x5E00 high).
@@ -233,9 +236,15 @@ extern const OpenForm kOpenUsbA7Rev3;
 // The trailers: 20 bytes, not decoded, below version 0x0300; 68 bytes at 118.8 ticks
 // per microsecond from it.
 std::span<const VersionedTrailer> A7Rev3Trailers();
+// The 20-byte trailer alone: the third board's below version 0x0300, and the uncooled
+// camera on this layout, which always sends it.
+std::span<const VersionedTrailer> A7Trailer20();
 // The third board's frame read (the pipeline part's ReadFrame of the sibling classes).
 int32_t ReadFrame(A7Caller& c, PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop,
                   uint16_t version);
+// The same read over another table of trailers.
+int32_t ReadFrame(A7Caller& c, PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop,
+                  std::span<const VersionedTrailer> trailers, uint16_t version);
 // How a trigger body of this sensor differs from the third board's own.
 struct A7TriggerForm {
   bool black_level = true;          // the black level after the gain in the stop and re-arm steps
@@ -248,6 +257,8 @@ struct A7TriggerForm {
 inline constexpr A7TriggerForm kA7Rev3Trigger{};
 // The one trigger body over a form.
 HRESULT RunA7Trigger(A7Caller& c, const A7TriggerForm& form, uint16_t n);
+// A trigger operation of a class: 0 stops, 0xFFFF runs continuously, n frames.
+using A7TriggerBody = HRESULT (*)(A7Caller&, uint16_t);
 
 // The third board's depth change behind the frame gate: at index 0 the readout mode and
 // the sensor's start rows again, the stored window, gain and a stream reset, video
@@ -262,6 +273,16 @@ HRESULT TriggerFramesA7Rev3(A7Caller& c, uint16_t n);
 HRESULT StartSensorA7Rev3(A7Caller& c);
 HRESULT StartSensorA7Alt(A7Caller& c);
 HRESULT StartSensorA7Alt2(A7Caller& c);
+// The second variant's start-up over `trigger`: the hold, the readout mode and its whole
+// window, the sensor's start rows (their failure answered), depth, forced speed, 0xB400
+// = 0, 0xB600 = 0, 0xE800 = 0x14, 1000 us, then the trigger run, stopped, the gate
+// open and (in video mode) run again, none of their results looked at.
+HRESULT StartSensorA7Alt2(A7Caller& c, A7TriggerBody trigger);
+// The third board's depth change: the trigger stopped and the gate closed around 0x0200;
+// at index 0 the readout re-programmed and the stream reset before the gate opens and
+// video runs again; at the binned indexes the window rewritten and video restarted
+// through `trigger`. Clears the long-exposure flag.
+void SetDepthA7Rev3(A7Caller& c, bool deep, A7TriggerBody trigger);
 void LoadSensorModeA7(A7Caller& c);
 HRESULT SetStillResolutionA7(A7Caller& c, uint8_t index);
 
@@ -330,13 +351,8 @@ class A7SensorBoard : public A7Board<D> {
     A7Caller c = this->caller();
     return A7AlignRoi(rect, A7ModeOf(c));
   }
-  // All zero, empty or leaving the frame stands for the whole frame of the index.
   void WriteRoiRegisters(const RoiRect& rect) override {
-    const A7Resolution& f = kA7Resolutions[std::min<uint8_t>(this->m_resolution, 2)];
-    RoiRect r = rect;
-    if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0 || r.right > f.width ||
-        r.bottom > f.height)
-      r = {0, 0, f.width, f.height};
+    const RoiRect r = A7WindowRect(rect, this->m_resolution);
     static_cast<D&>(*this).WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top),
                                        uint32_t(r.left), uint32_t(r.top));
   }
@@ -366,12 +382,28 @@ HRESULT SetWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint32_t 
 // The long-exposure window: as the window writer with 0xA800 = 12 (index 0) or 3; the
 // first failure ends it (index 2's table only itself); sets the flag and answers 0.
 HRESULT SetLongWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint32_t x, uint32_t y);
-// How a first-board class differs: whether a count other than 0, 1 and 0xFFFF above 5 s
-// is refused before anything is written (else it writes nothing and answers 0), and the
-// FPGA rows the depth change plays at index 0 (host table, 0xFFFF sleeps).
+}  // namespace ostrel::models::cooled_a
+namespace ostrel::models::uncooled_b {
+// The first board's long-exposure start (exposure_4640.h).
+HRESULT LongTriggerRev2(cooled_a::A7Caller& c, uint16_t n, uint32_t exposure_us);
+}  // namespace ostrel::models::uncooled_b
+namespace ostrel::models::cooled_a {
+
+// The FPGA row a short exposure plays after an armed long one, before the window.
+inline constexpr uint16_t kA7FirstLeaveRows[] = {0xB600, 0};
+// How a class on the first board's trigger differs: whether a count other than 0, 1
+// and 0xFFFF above 5 s is refused before anything is written (else it writes nothing
+// and answers 0), the FPGA rows the depth change plays at index 0 (host table, 0xFFFF
+// sleeps), the window writers and long-exposure start the trigger calls, and the FPGA
+// rows that leave an armed long exposure before the window (a failure is answered).
 struct A7FirstTriggerForm {
   bool refuse_counts;
   std::span<const uint16_t> depth_modes;
+  void (*window)(A7Caller&, uint32_t, uint32_t, uint32_t, uint32_t) =
+      [](A7Caller& c, uint32_t w, uint32_t h, uint32_t x, uint32_t y) { (void)SetWindowA7First(c, w, h, x, y); };
+  HRESULT (*long_window)(A7Caller&, uint32_t, uint32_t, uint32_t, uint32_t) = SetLongWindowA7First;
+  HRESULT (*long_start)(A7Caller&, uint16_t, uint32_t) = uncooled_b::LongTriggerRev2;
+  std::span<const uint16_t> leave_rows = kA7FirstLeaveRows;
 };
 extern const A7FirstTriggerForm kA7FirstTrigger;
 // The trigger: 0 stops, 0xFFFF stops and runs continuously, other counts release that

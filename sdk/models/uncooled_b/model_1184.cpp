@@ -1,7 +1,5 @@
 #include "models/uncooled_b/model_1184.h"
 
-#include <algorithm>
-
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
@@ -92,13 +90,8 @@ RoiRect CModel1184::AlignRoi(const RoiRect& rect) {
   return cooled_a::A7AlignRoi(rect, cooled_a::A7ModeOf(c));
 }
 
-// All zero, empty or leaving the frame stands for the whole frame of the index.
 void CModel1184::WriteRoiRegisters(const RoiRect& rect) {
-  const cooled_a::A7Resolution& f = cooled_a::kA7Resolutions[std::min<uint8_t>(m_resolution, 2)];
-  RoiRect r = rect;
-  if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0 || r.right > f.width ||
-      r.bottom > f.height)
-    r = {0, 0, f.width, f.height};
+  const RoiRect r = cooled_a::A7WindowRect(rect, m_resolution);
   cooled_a::A7Caller c = caller();
   (void)cooled_a::SetWindowA7First(c, uint32_t(r.right - r.left), uint32_t(r.bottom - r.top),
                                    uint32_t(r.left), uint32_t(r.top));
