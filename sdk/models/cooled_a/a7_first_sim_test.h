@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "camsim/profile.h"
+#include "catalogue/model_catalogue.h"
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/group2/variant_sim_test_support.h"
@@ -26,6 +28,7 @@ class A7FirstSimTest : public SensorWindowSimTest<Driver, Row> {
   using WriteList = group2::testing::WriteList;
   static constexpr uint8_t kDeep = 2;  // two bytes per sample
   static constexpr uint32_t kRowsAfter = 20;
+  static constexpr uint32_t kLongExposureUs = 6000000;
 
   // Frames of the profile's kind at w x h (the camera sends the mode's 20 further rows).
   void StreamOf(uint32_t w, uint32_t h, bool deep, std::vector<uint8_t> trailer_patch = {}) {
@@ -45,8 +48,9 @@ class A7FirstSimTest : public SensorWindowSimTest<Driver, Row> {
       this->stream_->SetFaults(faults);
     }
   }
-  std::vector<PlbFrame> Frames(Driver& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes) {
-    this->buffer_.assign(size_t(w) * (h + kRowsAfter) * bytes + 4, 0);
+  std::vector<PlbFrame> Frames(Driver& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes,
+                               uint32_t trailer = 4) {
+    this->buffer_.assign(size_t(w) * (h + kRowsAfter) * bytes + trailer, 0);
     std::vector<PlbFrame> frames(n);
     for (PlbFrame& f : frames) {
       f.data = this->buffer_.data();
@@ -56,6 +60,54 @@ class A7FirstSimTest : public SensorWindowSimTest<Driver, Row> {
     return frames;
   }
   WriteList SensorWrites(size_t mark) const { return this->Writes(mark, camsim::Space::kSensor); }
+  // The driver of `record` opened on a camera that gives `answers` (footers, versions)
+  // before its profile's; the fixture holds the camera's profile until the next such open.
+  Driver& OpenWithAnswers(size_t record, const char* model, const Row& row,
+                          std::vector<camsim::Responder> answers) {
+    const camsim::Profile* base = camsim::FindProfile(model);
+    EXPECT_NE(base, nullptr);
+    answers_.assign(answers.begin(), answers.end());
+    answers_.insert(answers_.end(), base->responders.begin(),
+                    base->responders.end());  // first match wins
+    profile_ = *base;
+    profile_.responders = answers_;
+    this->cam = &this->sim.Plug(profile_);
+    this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
+    this->driver = std::make_unique<Driver>(row, Models().at(record), this->config.get(),
+                                            this->sim.Path(*this->cam));
+    EXPECT_EQ(this->driver->OpenUSB(nullptr), S_OK);
+    this->driver->m_status = S_OK;
+    this->driver->PlbFirstOpen2();
+    return *this->driver;
+  }
+  // The stop in a trigger mode: the stop table first, the sensor's 0x00 = 0 last.
+  void ExpectStopsTheTriggerAndTheSensor(Driver& d) {
+    d.m_trigger_mode = 1;
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    const size_t mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.StopCamera(), S_OK);
+    const WriteList w = this->Writes(mark);
+    ASSERT_GE(w.size(), 4u);
+    EXPECT_EQ(WriteList(w.begin(), w.begin() + 4),
+              (WriteList{{0x0A00, 0}, {0xB600, 0}, {0xE600, 1}, {0x1200, 5}}));
+    EXPECT_EQ(this->Writes(mark, camsim::Space::kSensor).back(), (std::pair<uint32_t, uint32_t>{0x00, 0}));
+    EXPECT_EQ(this->Reg(0x0A00), 0u);
+    EXPECT_EQ(this->cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
+  // Started at index 0 in a trigger mode with `format`, one long frame armed, and from
+  // then on every register read refused (the footer's among them): the mark after it.
+  size_t ArmALongFrameRefusingReads(Driver& d, uint8_t format) {
+    d.m_pixel_format = format;
+    d.m_trigger_mode = 1;
+    EXPECT_EQ(d.StartCamera(0), S_OK);
+    EXPECT_EQ(d.SetExpoTime(kLongExposureUs), S_OK);
+    EXPECT_EQ(d.SoftwareTrigger(1), S_OK);
+    camsim::Faults faults;
+    faults.stall_request = 0x0A;  // register reads
+    this->cam->SetFaults(faults);
+    return this->cam->trace().Mark();
+  }
+
   void Replug() {
     this->stream_.reset();
     this->driver.reset();
@@ -190,6 +242,10 @@ class A7FirstSimTest : public SensorWindowSimTest<Driver, Row> {
       Replug();
     }
   }
+
+ private:
+  std::vector<camsim::Responder> answers_;
+  camsim::Profile profile_{};
 };
 
 }  // namespace ostrel::models::cooled_a::testing

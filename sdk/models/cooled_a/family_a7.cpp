@@ -648,6 +648,13 @@ void SetDepthA7Rev3(A7Caller& c, const A7TriggerForm& form, bool deep) {
   if (!TriggerMode(c)) (void)Write(c, 0x0A00, 0xFFFF);
 }
 
+void SwitchTriggerModeA7(A7Caller& c, A7TriggerBody trigger) {
+  (void)trigger(c, TriggerMode(c) ? 0 : 0xFFFF);
+  win::SleepMs(20);
+  (void)StreamReset(c.usb);
+  win::SleepMs(30);
+}
+
 HRESULT TriggerFramesA7Rev3(A7Caller& c, uint16_t n) {
   return RunA7Trigger(c, kA7Rev3Trigger, n);
 }

@@ -259,6 +259,9 @@ inline constexpr A7TriggerForm kA7Rev3Trigger{};
 HRESULT RunA7Trigger(A7Caller& c, const A7TriggerForm& form, uint16_t n);
 // A trigger operation of a class: 0 stops, 0xFFFF runs continuously, n frames.
 using A7TriggerBody = HRESULT (*)(A7Caller&, uint16_t);
+// The trigger-mode change of the uncooled classes on this sensor: `trigger` stops (in a
+// trigger mode) or runs continuously (in video mode), 20 ms, a stream reset, 30 ms.
+void SwitchTriggerModeA7(A7Caller& c, A7TriggerBody trigger);
 
 // The third board's depth change behind the frame gate: at index 0 the readout mode and
 // the sensor's start rows again, the stored window, gain and a stream reset, video

@@ -56,39 +56,11 @@ constexpr uint32_t kLongExposure = 6000000;
 using testing::kA7LongEndSensor;
 using testing::kA7SingleFrameSensor;
 
-// The family's fixture: the sensor-window fixture with cameras that give further
-// answers of the test's own (footers, versions) before their profile's.
+// The family's fixture: the first board's with the cooler checks.
 template <class Driver, class Row>
 class A7SimTest : public testing::A7Rev3SimTest<Driver, Row> {
  protected:
   using Base = testing::A7Rev3SimTest<Driver, Row>;
-  // The stop in a trigger mode: the stop table first, the sensor's 0x00 = 0 last.
-  void ExpectStopsTheTriggerAndTheSensor(Driver& d) {
-    d.m_trigger_mode = 1;
-    ASSERT_EQ(d.StartCamera(0), S_OK);
-    const size_t mark = this->cam->trace().Mark();
-    ASSERT_EQ(d.StopCamera(), S_OK);
-    const WriteList w = this->Writes(mark);
-    ASSERT_GE(w.size(), 4u);
-    EXPECT_EQ(WriteList(w.begin(), w.begin() + 4),
-              (WriteList{{0x0A00, 0}, {0xB600, 0}, {0xE600, 1}, {0x1200, 5}}));
-    EXPECT_EQ(this->Writes(mark, Space::kSensor).back(), (std::pair<uint32_t, uint32_t>{0x00, 0}));
-    EXPECT_EQ(this->Reg(0x0A00), 0u);
-    EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-  }
-  // Started at index 0 in a trigger mode with `format`, one long frame armed, and from
-  // then on every register read refused (the footer's among them): the mark after it.
-  size_t ArmALongFrameRefusingReads(Driver& d, uint8_t format) {
-    d.m_pixel_format = format;
-    d.m_trigger_mode = 1;
-    EXPECT_EQ(d.StartCamera(0), S_OK);
-    EXPECT_EQ(d.SetExpoTime(kLongExposure), S_OK);
-    EXPECT_EQ(d.SoftwareTrigger(1), S_OK);
-    camsim::Faults faults;
-    faults.stall_request = 0x0A;  // register reads
-    this->cam->SetFaults(faults);
-    return this->cam->trace().Mark();
-  }
   // At 20.0 degrees the reading is 200 tenths, primed while the cooler is off; a target
   // of -10.0 degrees settles; no heater; the fan stop switches the cooler off.
   void ExpectCoolingOnTheThermalModel(Driver& d) {
@@ -113,7 +85,6 @@ class A7SimTest : public testing::A7Rev3SimTest<Driver, Row> {
     EXPECT_EQ(this->Reg(0x2700), 0u);
     EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   }
-
 };
 
 class FamilyA7DriverTest : public A7SimTest<CTecA7Rev3, A7Rev3Row>,

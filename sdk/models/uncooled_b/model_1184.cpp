@@ -18,6 +18,10 @@ constexpr uint16_t kDepthModes1184[] = {0xE600, 1, 0x2400, 1, 0xFFFF, 50, 0x2600
 // The gain's offset at index 0 deep, in dB.
 constexpr double kDeepGainOffset1184 = 3.0;
 
+HRESULT Trigger1184(cooled_a::A7Caller& c, uint16_t count) {
+  return cooled_a::TriggerA7First(c, kForm1184, count);
+}
+
 }  // namespace
 
 const Row1184 kCModel1184{.frame = onboard_isp::CModelFrameRow("CModel1184")};
@@ -98,15 +102,13 @@ void CModel1184::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 void CModel1184::SetTriggerMode(uint8_t /*previous*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  win::SleepMs(20);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(30);
+  cooled_a::A7Caller c = caller();
+  cooled_a::SwitchTriggerModeA7(c, Trigger1184);
 }
 
 HRESULT CModel1184::SoftwareTrigger(uint16_t count) {
   cooled_a::A7Caller c = caller();
-  return cooled_a::TriggerA7First(c, kForm1184, count);
+  return Trigger1184(c, count);
 }
 
 }  // namespace ostrel::models::uncooled_b
