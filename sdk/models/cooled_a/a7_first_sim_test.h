@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,6 +93,59 @@ class A7FirstSimTest : public SensorWindowSimTest<Driver, Row> {
               (WriteList{{0x0A00, 0}, {0xB600, 0}, {0xE600, 1}, {0x1200, 5}}));
     EXPECT_EQ(this->Writes(mark, camsim::Space::kSensor).back(), (std::pair<uint32_t, uint32_t>{0x00, 0}));
     EXPECT_EQ(this->Reg(0x0A00), 0u);
+    EXPECT_EQ(this->cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
+  // What the counted trigger and the long single frame write on a class's board: the
+  // line-length register, the vertical starts of the long and the normal window at
+  // index 0 with 8 bits, and the first FPGA rows of a short frame after a long one.
+  struct LongTriggerRows {
+    uint32_t line_register;
+    uint32_t long_vstart;
+    uint32_t vstart;
+    WriteList leave;
+  };
+  // Started at index 0 in a trigger mode: up to exactly 5 s a count of 3 is released as
+  // it stands and a single frame stays normal; above, a count of 2 writes nothing and
+  // answers 0, one frame arms the long exposure through the long window with the long
+  // line length between the speed's (a second one without the window), and the next
+  // short frame leaves the long mode before the normal window.
+  void ExpectCountedTriggerAndTheLongSingleFrame(Driver& d, const LongTriggerRows& rows) {
+    using Values = std::vector<uint32_t>;
+    d.m_trigger_mode = 1;
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    ASSERT_EQ(d.SetExpoTime(5000000), S_OK);  // exactly 5 s stays normal
+    size_t mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+    EXPECT_EQ(this->Writes(mark), (WriteList{{0x0A00, 0}, {0x0A00, 3}}));
+    EXPECT_EQ(SensorWrites(mark), (WriteList{{0x0A, 1}}));
+    mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+    EXPECT_FALSE(d.state().long_mode.load());
+    EXPECT_TRUE(this->ValuesOf(mark, 0xA800).empty());
+    // Above 5 s a count of more than one frame writes nothing and answers 0.
+    ASSERT_EQ(d.SetExpoTime(5000001), S_OK);
+    mark = this->cam->trace().Mark();
+    EXPECT_EQ(d.SoftwareTrigger(2), S_OK);
+    EXPECT_EQ(this->cam->trace().CountSince(mark, camsim::OpKind::kRegisterWrite), 0u);
+    EXPECT_FALSE(d.state().long_mode.load());
+    ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+    EXPECT_TRUE(d.state().long_mode.load());
+    EXPECT_EQ(this->ValuesOf(mark, 0xA800), Values{rows.long_vstart});
+    const uint32_t line = uint32_t(d.state().line_length.load());
+    EXPECT_EQ(this->ValuesOf(mark, rows.line_register), (Values{line, 660, line}));
+    EXPECT_EQ(this->Writes(mark).back(), (std::pair<uint32_t, uint32_t>{0x0A00, 1}));
+    mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+    EXPECT_TRUE(this->ValuesOf(mark, 0xA800).empty());  // re-armed without the window
+    ASSERT_EQ(d.SetExpoTime(1000000), S_OK);
+    mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+    EXPECT_FALSE(d.state().long_mode.load());
+    const WriteList w = this->Writes(mark);
+    ASSERT_GE(w.size(), rows.leave.size());
+    EXPECT_EQ(WriteList(w.begin(), w.begin() + ptrdiff_t(rows.leave.size())), rows.leave);
+    EXPECT_EQ(this->Reg(0xA800), rows.vstart);
+    EXPECT_EQ(w.back(), (std::pair<uint32_t, uint32_t>{0x0A00, 1}));
     EXPECT_EQ(this->cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
   }
   // Started at index 0 in a trigger mode with `format`, one long frame armed, and from

@@ -93,6 +93,47 @@ void CornerRegionSections(Driver& d, GoldenSections& g, int32_t width, int32_t h
   g.Section("full frame");
 }
 
+// The uncooled classes on the 4640 x 3506 sensor, started at index 0: the open and the
+// starts at three resolutions, exposures from 0 to 1000 s, gains, the speed levels and
+// one past them, a region and the full frame, the black level, the depth there and back,
+// software trigger mode with a count of 3, the long single frame at 6 s (then
+// `after_long`, which may add sections), the short one after it, video mode and the fan.
+template <class Driver, class AfterLong>
+void Uncooled4640Sections(Driver& d, GoldenSections& g, AfterLong after_long) {
+  OpenAndStartSections(d, g, 3);
+  ExposureGainSpeedSections(d, g, {0, 1000, 5000000, 1000000000u}, {0, 100, 400, 2000}, {0, 1, 2, 3, 4});
+  d.WriteRoiRegisters(d.AlignRoi({10, 11, 100, 40}));
+  g.Section("region {10, 11, 100, 40}");
+  d.WriteRoiRegisters({});
+  g.Section("full frame");
+  (void)d.SetBlackLevel(10);
+  g.Section("black level 10");
+  d.m_pixel_format = 2;
+  d.SetHighBitDepth(true);
+  g.Section("deep samples");
+  d.m_pixel_format = 0;
+  d.SetHighBitDepth(false);
+  g.Section("8-bit samples");
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  g.Section("software trigger mode");
+  (void)d.SoftwareTrigger(3);
+  g.Section("software trigger 3");
+  (void)d.SetExpoTime(6000000);
+  g.Section("exposure 6 s");
+  (void)d.SoftwareTrigger(1);
+  g.Section("long single frame");
+  after_long();
+  (void)d.SetExpoTime(1000000);
+  (void)d.SoftwareTrigger(1);
+  g.Section("short single frame after it");
+  d.m_trigger_mode = 0;
+  d.SetTriggerMode(1);
+  g.Section("video mode");
+  (void)d.SetFanSpeed(2);
+  g.Section("fan 2");
+}
+
 template <class Driver>
 void RunCooledGoldenScenarios(Driver& d, GoldenSections& g, const CooledGoldenPlan& plan,
                               const std::function<void()>& own = {}) {

@@ -208,44 +208,14 @@ TEST_P(Model1184DriverTest, DepthChangeAtIndex0RestartsTheReadoutInTheNewMode) {
   EXPECT_FALSE(d.state().long_mode.load());
 }
 
+// The long window's vertical start 12, the long line length on 0x8000; a short frame
+// after it leaves the long mode (0x1200 = 5, the frame memory off) before the window.
 TEST_P(Model1184DriverTest, CountedTriggerUpTo5SecondsAndTheLongSingleFrameAbove) {
-  CModel1184& d = OpenRecord();
-  d.m_trigger_mode = 1;
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  ASSERT_EQ(d.SetExpoTime(5000000), S_OK);  // exactly 5 s stays normal
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}, {0x0A00, 3}}));
-  EXPECT_EQ(SensorWrites(mark), (WriteList{{0x0A, 1}}));
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-  EXPECT_FALSE(d.state().long_mode.load());
-  EXPECT_TRUE(ValuesOf(mark, 0xA800).empty());
-  // Above 5 s a count of more than one frame writes nothing and answers 0.
-  ASSERT_EQ(d.SetExpoTime(5000001), S_OK);
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SoftwareTrigger(2), S_OK);
-  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
-  EXPECT_FALSE(d.state().long_mode.load());
-  // One frame arms the long exposure through the long window.
-  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-  EXPECT_TRUE(d.state().long_mode.load());
-  EXPECT_EQ(ValuesOf(mark, 0xA800), Values{0x0C});
-  const uint32_t line = uint32_t(d.state().line_length.load());
-  EXPECT_EQ(ValuesOf(mark, 0x8000), (Values{line, 660, line}));
-  EXPECT_EQ(Writes(mark).back(), (std::pair<uint32_t, uint32_t>{0x0A00, 1}));
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-  EXPECT_TRUE(ValuesOf(mark, 0xA800).empty());  // re-armed without the window
-  // The next short trigger leaves the long mode first: the normal window again.
-  ASSERT_EQ(d.SetExpoTime(1000000), S_OK);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-  EXPECT_FALSE(d.state().long_mode.load());
-  EXPECT_EQ(ValuesOf(mark, 0x1200).front(), 5u);
-  EXPECT_EQ(Reg(0xA800), 0x1Au);
-  EXPECT_EQ(Writes(mark).back(), (std::pair<uint32_t, uint32_t>{0x0A00, 1}));
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectCountedTriggerAndTheLongSingleFrame(
+      OpenRecord(), {.line_register = 0x8000,
+                     .long_vstart = 0x0C,
+                     .vstart = 0x1A,
+                     .leave = {{0x1200, 5}, {0xB600, 0}, {0x0200, 0}}});
 }
 
 TEST_P(Model1184DriverTest, LongFrameFooterMovesTheStartWithinThe20RowsAndReArmsTheSensor) {
