@@ -492,7 +492,8 @@ struct FactsFolder {
   X(UncooledB1156)              \
   X(UncooledB11ec)              \
   X(UncooledB115e)              \
-  X(UncooledB12de)
+  X(UncooledB12de)              \
+  X(UncooledB1215)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
