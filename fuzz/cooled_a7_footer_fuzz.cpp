@@ -2,8 +2,6 @@
 // its first and third boards and of its 4944 x 3260 colour variant (a7_footer_fuzz.h
 // gives the run and the input's layout; [0] picks one of the records below).
 #include "a7_footer_fuzz.h"
-// The input's layout is a7_footer_fuzz.h's.
-#include "a7_footer_fuzz.h"
 #include "models/cooled_a/family_a7.h"
 
 namespace {
@@ -30,8 +28,6 @@ constexpr fuzz_models::FuzzRecord<A7BRow> kColourBRecords[] = {
     {198, "SIM-M11E0-USB2", &ostrel::models::cooled_a::kCTecA7ColorB}};
 
 constexpr const char* kName = "cooled_a7_footer_fuzz";
-using fuzz_a7::FuzzFooter;
-using fuzz_a7::kHeader;
 
 }  // namespace
 
@@ -42,17 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pick =
       data[0] % (std::size(kFirstRecords) + std::size(kRev3Records) + std::size(kColourBRecords));
   if (pick < std::size(kFirstRecords)) {
-    FuzzFooter<CTecA7>(data, size, kFirstRecords[pick], kName);
     fuzz_models::FuzzFooter<CTecA7>(data, size, kFirstRecords[pick], kName);
     return 0;
   }
   pick -= std::size(kFirstRecords);
   if (pick < std::size(kRev3Records)) {
-    FuzzFooter<CTecA7Rev3>(data, size, kRev3Records[pick], kName);
     fuzz_models::FuzzFooter<CTecA7Rev3>(data, size, kRev3Records[pick], kName);
     return 0;
   }
-  FuzzFooter<CTecA7B>(data, size, kColourBRecords[pick - std::size(kRev3Records)], kName);
   fuzz_models::FuzzFooter<CTecA7B>(data, size, kColourBRecords[pick - std::size(kRev3Records)], kName);
   return 0;
 }

@@ -22,8 +22,8 @@ constexpr const char* kName = "uncooled_b_1213_open_fuzz";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<ub::CModel1213>(k1213Records));
-  if (size < fuzz_a7::kHeader) return 0;
+  if (size < fuzz_models::kFooterHeader) return 0;
   win::VirtualClockScope clock;
-  fuzz_a7::FuzzFooter<ub::CModel1213>(data, size, k1213Records[data[0] % std::size(k1213Records)], kName);
+  fuzz_models::FuzzFooter<ub::CModel1213>(data, size, k1213Records[data[0] % std::size(k1213Records)], kName);
   return 0;
 }

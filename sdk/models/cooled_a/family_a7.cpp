@@ -622,32 +622,6 @@ HRESULT RunA7Trigger(A7Caller& c, const A7TriggerForm& form, uint16_t n) {
   return S_OK;
 }
 
-void SetDepthA7Rev3(A7Caller& c, const A7TriggerForm& form, bool deep) {
-  CUsb& usb = c.usb;
-  (void)Write(c, 0x0A00, 0);
-  win::SleepMs(1);
-  (void)StreamReset(usb);
-  win::SleepMs(1);
-  (void)Write(c, 0x5200, 0);
-  (void)Write(c, 0x0200, deep ? 1 : 0);
-  c.state.long_mode.store(false, std::memory_order_relaxed);
-  if (c.pipeline.m_resolution != 0) {
-    StoredWindow(c, SetSensorWindow11);
-    (void)Write(c, 0x5200, 1);
-    if (!TriggerMode(c)) (void)RunA7Trigger(c, form, 0xFFFF);
-    return;
-  }
-  (void)Write(c, 0xB600, 0);
-  (void)Write(c, 0xE600, 1);
-  (void)Write(c, 0x1200, deep ? 4 : 1);
-  (void)Sensor(c, kSensorStartAfterSleep);
-  StoredWindow(c, SetSensorWindow11);
-  (void)c.pipeline.CallExpoProcGain();
-  (void)StreamReset(usb);
-  (void)Write(c, 0x5200, 1);
-  if (!TriggerMode(c)) (void)Write(c, 0x0A00, 0xFFFF);
-}
-
 void SwitchTriggerModeA7(A7Caller& c, A7TriggerBody trigger) {
   (void)trigger(c, TriggerMode(c) ? 0 : 0xFFFF);
   win::SleepMs(20);
@@ -1465,7 +1439,6 @@ HRESULT CTecA7Rev3::SetExpoTimeInternal(uint32_t time) {
 
 void CTecA7Rev3::SetHighBitDepth(bool deep) {
   A7Caller c = caller();
-  SetDepthA7Rev3(c, kA7Rev3Trigger, deep);
   SetDepthA7Rev3(c, deep, TriggerFramesA7Rev3);
 }
 

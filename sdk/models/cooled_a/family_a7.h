@@ -263,12 +263,6 @@ using A7TriggerBody = HRESULT (*)(A7Caller&, uint16_t);
 // trigger mode) or runs continuously (in video mode), 20 ms, a stream reset, 30 ms.
 void SwitchTriggerModeA7(A7Caller& c, A7TriggerBody trigger);
 
-// The third board's depth change behind the frame gate: at index 0 the readout mode and
-// the sensor's start rows again, the stored window, gain and a stream reset, video
-// running again; at the binned indexes the stored window and, in video mode, the
-// continuous trigger of `form`.
-void SetDepthA7Rev3(A7Caller& c, const A7TriggerForm& form, bool deep);
-
 // The third board's trigger: 0 stops, 0xFFFF stops and runs continuously, 1 takes one
 // frame (long above 5 s); any other count is refused with E_INVALIDARG, nothing written.
 HRESULT TriggerFramesA7Rev3(A7Caller& c, uint16_t n);

@@ -36,11 +36,6 @@ struct DepthRow115E {
 constexpr DepthRow115E kReadout115E[] = {
     {0x3005, 0x01, 0x00}, {0x3129, 0x00, 0x1D}, {0x317C, 0x00, 0x12}, {0x31EC, 0x0E, 0x37}, {0x3046, 0xF1, 0xF0}};
 
-template <size_t kWords>
-HRESULT SonyRows(CUsb* usb, const uint16_t (&rows)[kWords]) {
-  return WriteSonyI2CList(usb, rows, uint32_t(kWords));
-}
-
 }  // namespace
 
 const Row115E kCModel115E{.frame = onboard_isp::CModelFrameRow("CModel115E")};

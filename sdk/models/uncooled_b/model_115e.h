@@ -22,6 +22,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/usb/vendor_request.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
@@ -84,6 +85,12 @@ RoiRect AlignRoi115E(const RoiGrid& grid, const RoiRect& rect);
 // The rows in order: each run of sensor rows as one sensor list (ending at its first
 // refusal), camera rows one by one; the first failure is answered.
 HRESULT SendRowsInOrder(CUsb& usb, const HwList& rows);
+
+// A whole table of sensor (register, value) words as one sensor list.
+template <size_t kWords>
+HRESULT SonyRows(CUsb* usb, const uint16_t (&rows)[kWords]) {
+  return WriteSonyI2CList(usb, rows, uint32_t(kWords));
+}
 
 // ---- Driver ----------------------------------------------------------------------------
 

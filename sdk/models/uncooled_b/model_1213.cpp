@@ -14,6 +14,12 @@ const Row1213 kCModel1213{.frame = onboard_isp::CModelFrameRow("CModel1213")};
 
 const cooled_a::A7TriggerForm kTrigger1213{.refuse_counts = false};
 
+namespace {
+
+HRESULT Trigger1213(cooled_a::A7Caller& c, uint16_t count) { return cooled_a::RunA7Trigger(c, kTrigger1213, count); }
+
+}  // namespace
+
 cooled_a::A7LineTransfer TransferOf1213(uint32_t width, uint32_t lines, bool deep) {
   // 64-bit: a hostile window can never wrap the byte count.
   const uint64_t r = uint64_t(width) * lines + (deep ? 32u : 64u);
@@ -79,7 +85,7 @@ HRESULT CModel1213::SetSpeedInternal(uint16_t level, bool /*force*/) {
 
 void CModel1213::SetHighBitDepth(bool deep) {
   cooled_a::A7Caller c = caller();
-  cooled_a::SetDepthA7Rev3(c, kTrigger1213, deep);
+  cooled_a::SetDepthA7Rev3(c, deep, Trigger1213);
 }
 
 HRESULT CModel1213::SetBlackLevel(int32_t level) {
@@ -115,15 +121,13 @@ void CModel1213::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 void CModel1213::SetTriggerMode(uint8_t /*previous*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  win::SleepMs(20);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(30);
+  cooled_a::A7Caller c = caller();
+  cooled_a::SwitchTriggerModeA7(c, Trigger1213);
 }
 
 HRESULT CModel1213::SoftwareTrigger(uint16_t count) {
   cooled_a::A7Caller c = caller();
-  return cooled_a::RunA7Trigger(c, kTrigger1213, count);
+  return Trigger1213(c, count);
 }
 
 // ---- Board ----------------------------------------------------------------------------

@@ -53,11 +53,6 @@ constexpr auto BuildStartTable12DE() {
 constexpr auto kStartTable12DE = BuildStartTable12DE();
 static_assert(kStartTable12DE[2 * 50] == 0x33B3, "51 rows, the last one 115E's");
 
-template <size_t kWords>
-HRESULT SonyRows(CUsb* usb, const uint16_t (&rows)[kWords]) {
-  return WriteSonyI2CList(usb, rows, uint32_t(kWords));
-}
-
 }  // namespace
 
 const Row12DE kCModel12DE{.frame = onboard_isp::CModelFrameRow("CModel12DE")};
