@@ -735,4 +735,11 @@ std::span<const FrameRow> FrameRows() {
   return kRows;
 }
 
+const FrameRow* FrameRowOf(std::string_view label) {
+  for (const FrameRow& row : kRows) {
+    if (row.label == label) return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace ostrel::models::uncooled_c

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::uncooled_c {
 
 std::span<const FrameRow> FrameRows();
+
+// The row of the class `label`; null when the table has none.
+const FrameRow* FrameRowOf(std::string_view label);
 
 }  // namespace ostrel::models::uncooled_c

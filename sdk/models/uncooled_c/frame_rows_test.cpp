@@ -155,5 +155,14 @@ TEST(UncooledCFrameRows, TheStopFormARowNamesIsThatForm) {
   }
 }
 
+TEST(UncooledCFrameRows, ARowIsFoundByItsClassName) {
+  const FrameRow* row = FrameRowOf("CModel1511");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->chip_id, 0x425A);
+  EXPECT_EQ(row->pids[0], 0x1511);
+  EXPECT_EQ(FrameRowOf("CPid12A3")->subsystem, 38);
+  EXPECT_EQ(FrameRowOf("CModel0000"), nullptr);
+}
+
 }  // namespace
 }  // namespace ostrel::models::uncooled_c
