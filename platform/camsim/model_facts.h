@@ -493,7 +493,8 @@ struct FactsFolder {
   X(UncooledB11ec)              \
   X(UncooledB115e)              \
   X(UncooledB12de)              \
-  X(UncooledB1215)
+  X(UncooledB1215)              \
+  X(UncooledC1457)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
