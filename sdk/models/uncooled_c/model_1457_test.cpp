@@ -549,6 +549,30 @@ TEST_P(Model1457DriverTest, TheIoLinesAndTheStrobeRunOnTheTwentySevenTickClock) 
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// Before the first frame-rate set (precise 0) and with a line length of 0 an exposure still
+// goes out whole: the frame at vmaxMin, one line, no division.
+TEST_P(Model1457DriverTest, PreciseZeroAndLineLengthZeroNeverDivide) {
+  CModel1457& d = StartedAt(0, 0);
+  d.m_precise = 0;
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  EXPECT_EQ(Pair(0x0500, 0x0600), d.min_frame());
+  ExpectExposureOnTheWire(d, 10000);
+  ASSERT_EQ(d.SetSequencerExpoTime(1, 10000), S_OK);
+  EXPECT_EQ(Pair(0xEC49, 0xEC4A), d.min_frame());
+  EXPECT_EQ(d.GetMaxFrameRate(), 270000000u / (d.min_frame() * d.line_length()));
+}
+
+// In realtime mode the ring holds no frames: 0xB600 = 0 whenever the window is written.
+TEST_P(Model1457DriverTest, RealtimeModeEmptiesTheRing) {
+  CModel1457& d = StartedAt(0, 0);
+  d.m_realtime = 1;
+  d.WriteRoiRegisters({});
+  EXPECT_EQ(Reg(0xB600), 0u);
+  d.m_realtime = 0;
+  d.WriteRoiRegisters({});
+  EXPECT_EQ(Reg(0xB600), ConfigDdrFrames1457(3072, 2048, false, false).count);
+}
+
 // A start in trigger mode re-arms the trigger with the remembered source after 0xEE00.
 TEST_P(Model1457DriverTest, AStartInTriggerModeArmsTheTrigger) {
   CModel1457& d = OpenRecord();
