@@ -440,6 +440,10 @@ TEST_P(Model1457DriverTest, DepthAndRegion) {
   d.WriteRoiRegisters({});
   EXPECT_EQ(Reg(0x0800), 768u);
   EXPECT_EQ(Reg(0x0900), 2048u);
+  // No separate still readout: the still switch writes nothing.
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SwitchStill(1, 1, 0), S_OK);
+  EXPECT_TRUE(Writes(mark).empty());
   Unplug();
   // Binned: the depth word alone, and the FPGA crops.
   CModel1457& b = StartedAt(1, 0);
