@@ -548,22 +548,8 @@ uint32_t CUa541a::GetMinFrameRate() {
 
 HRESULT CUa541a::IoLineTriggerWriter(bool on) { return Send(TriggerSwitchD5Rows(on ? 1 : 0)); }
 
-// Trigger mode left and entered again with a count of 1, so a running count stops; the
-// stream is never left paused, whichever step fails.
-HRESULT CUa541a::IoLineRearm() {
-  StepChain c;
-  c.Then([&] { return Pause(1); })
-      .Wait(10)
-      .Then([&] { return IoLineTriggerWriter(false); })
-      .Then([&] { return SetBurstCount(1); })
-      .Wait(50)
-      .Then([&] { return IoLineTriggerWriter(true); })
-      .Then([&] { return DdrFlush(); })
-      .Then([&] { return Pause(0); })
-      .Wait(10);
-  if (FAILED(c.result())) (void)Pause(0);
-  return c.result();
-}
+// Trigger mode left and entered again with a count of 1 after 50 ms.
+HRESULT CUa541a::IoLineRearm() { return RearmIoLine(*this, *this, 50); }
 
 void CUa541a::SetTriggerMode(uint8_t /*previous*/) {
   const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);

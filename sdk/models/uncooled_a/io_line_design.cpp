@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "models/frame/cooling.h"
+#include "models/group1/io_family_trigger.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 
 namespace ostrel::models::uncooled_a {
@@ -115,6 +116,21 @@ HRESULT TriggerFramesIoLine(IoLineDriver& d, const IoLineRow& row, uint16_t coun
   const HRESULT hr = io.SetBurstCount(count);
   if (FAILED(hr)) return hr;
   return PulseIfWanted(d, row, row.count_pulse);
+}
+
+HRESULT RearmIoLine(IoLineDriver& d, CUsb& usb, uint32_t count_wait_ms) {
+  StepChain c;
+  c.Then([&] { return usb.Pause(1); })
+      .Wait(10)
+      .Then([&] { return d.IoLineTriggerWriter(false); })
+      .Then([&] { return d.IoLines().SetBurstCount(1); })
+      .Wait(count_wait_ms)
+      .Then([&] { return d.IoLineTriggerWriter(true); })
+      .Then([&] { return usb.DdrFlush(); })
+      .Then([&] { return usb.Pause(0); })
+      .Wait(10);
+  if (FAILED(c.result())) (void)usb.Pause(0);
+  return c.result();
 }
 
 HRESULT SetSequencerIoLine(IoLineDriver& d, const IoLineRow& row, uint8_t on) {

@@ -19,6 +19,7 @@
 
 #include "base/sensor/cio_usb.h"
 #include "base/sensor/register_port.h"
+#include "base/usb/cusb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/hw_list.h"
 #include "win/hresult.h"
@@ -142,6 +143,11 @@ HRESULT SendSoftwarePulse(RegisterPort& port, const IoLineRow& row, PulseForm fo
 // Frames per trigger: 0 re-arms, 0xFFFF by the row's continuous rule, else the I/O
 // mix-in's count (0xEC03) and, when wanted, the pulse. The first failure is answered.
 HRESULT TriggerFramesIoLine(IoLineDriver& d, const IoLineRow& row, uint16_t count);
+
+// Count 0's re-arm: the stream paused, the trigger writer off, a count of 1, `count_wait_ms`,
+// the writer on again, the frame-memory flush, the stream resumed. A running count stops;
+// the stream is never left paused, whichever step fails. The first failure is answered.
+HRESULT RearmIoLine(IoLineDriver& d, CUsb& usb, uint32_t count_wait_ms);
 
 // The sequencer on or off; once off, the ordinary exposure and gain again. The switch's
 // result is answered.
