@@ -494,7 +494,8 @@ struct FactsFolder {
   X(UncooledB115e)              \
   X(UncooledB12de)              \
   X(UncooledB1215)              \
-  X(UncooledC1457)
+  X(UncooledC1457)              \
+  X(UncooledC150f)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
