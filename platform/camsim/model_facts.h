@@ -495,7 +495,8 @@ struct FactsFolder {
   X(UncooledB12de)              \
   X(UncooledB1215)              \
   X(UncooledC1457)              \
-  X(UncooledC150f)
+  X(UncooledC150f)              \
+  X(UncooledC1511)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -28,23 +28,11 @@ namespace {
 constexpr HwTriple Fp(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
 constexpr HwTriple Pause(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
 
-// The sensor maker's set-up: the rows the camera is known to receive first, then
-// placeholder rows at addresses 0xF0-0xFF of pages 0x02-0x19, which no operation of the
-// driver writes (their values belong to the sensor's register documentation), then the
-// 5 ms pause.
-constexpr std::array<HwTriple, 165> kStartTable = [] {
-  std::array<HwTriple, 165> t{};
-  t[0] = BridgeTriple(4, 0x00, 0x05);
-  t[1] = BridgeTriple(0x17, 0x03, 0x0F);
-  t[2] = BridgeTriple(2, 0x05, 0x55);
-  constexpr size_t kFill = 164 - 3;
-  for (size_t i = 0; i < kFill; ++i) {
-    const uint8_t page = uint8_t(0x02 + i * 0x17 / (kFill - 1));
-    t[3 + i] = BridgeTriple(page, uint8_t(0xF0 + i % 16), 0);
-  }
-  t[164] = Pause(5);
-  return t;
-}();
+// The sensor maker's set-up: the rows the camera is known to receive first, the
+// placeholder rows, then the 5 ms pause.
+constexpr auto kStartTable = BridgeSetUpTable<165>(
+    std::array{BridgeTriple(4, 0x00, 0x05), BridgeTriple(0x17, 0x03, 0x0F), BridgeTriple(2, 0x05, 0x55)},
+    std::array{Pause(5)}, 0x02, 0x19);
 
 constexpr HwTriple kStartClocks[] = {BridgeTriple(4, 0x20, 0x50), BridgeTriple(4, 0x21, 0x16),
                                      BridgeTriple(4, 0x24, 0x50), BridgeTriple(4, 0x25, 0x16), Pause(10)};
@@ -52,17 +40,22 @@ constexpr HwTriple kStartClocks[] = {BridgeTriple(4, 0x20, 0x50), BridgeTriple(4
 constexpr HwTriple kStartTail[] = {BridgeTriple(2, kHold150F, 1), BridgeTriple(2, 0x3C, 0x00), BridgeTriple(2, 0xE2, 0x0C),
                                    BridgeTriple(2, 0xE3, 0x0C), BridgeTriple(2, kHold150F, 0)};
 
-HwList& Bytes3(HwList& l, uint8_t page, uint8_t first, uint32_t v) {
-  for (uint8_t i = 0; i < 3; ++i) Page(l, page, uint8_t(first + i), (v >> (8 * i)) & 0xFF);
-  return l;
-}
-
 // A time in microseconds as whole microseconds of `lines` x L line clocks.
 uint32_t LineMicroseconds(uint64_t lines, uint32_t line_length) {
   return uint32_t(std::min(double(lines) * line_length / kPixelClock150F, 4294967295.0));
 }
 
 }  // namespace
+
+HwList& BridgeBytes3(HwList& l, uint8_t page, uint8_t first, uint32_t v) {
+  for (uint8_t i = 0; i < 3; ++i) Page(l, page, uint8_t(first + i), (v >> (8 * i)) & 0xFF);
+  return l;
+}
+
+HwList& BridgeSplit(HwList& l, uint8_t page, uint8_t address, uint32_t v, uint32_t high_mask) {
+  Page(l, page, address, v & 0xFF);
+  return Page(l, page, uint8_t(address + 1), (v >> 8) & high_mask);
+}
 
 // ---- Exposure ---------------------------------------------------------------------------
 
@@ -94,8 +87,8 @@ Exposure150F ExposureOf150F(const ExposureInputs150F& in) {
 HwList ShutterList150F(uint32_t shs, uint32_t vmax) {
   HwList l;
   Hold(l, true, kHold150F);
-  Bytes3(l, 4, 0x40, shs);
-  Bytes3(l, 2, 0xD4, vmax);
+  BridgeBytes3(l, 4, 0x40, shs);
+  BridgeBytes3(l, 2, 0xD4, vmax);
   return Hold(l, false, kHold150F);
 }
 
@@ -134,14 +127,10 @@ HwList GainList150F(uint32_t gain_percent) {
 HwList SensorWindowList150F(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   HwList l;
   Page(l, 3, 0x04, 0x03);
-  const auto split = [&l](uint8_t address, uint32_t v, uint32_t high_mask) {
-    Page(l, 3, address, v & 0xFF);
-    Page(l, 3, uint8_t(address + 1), (v >> 8) & high_mask);
-  };
-  split(0x20, x, 0x1F);
-  split(0x22, y, 0x0F);
-  split(0x24, w + 16, 0x1F);
-  split(0x26, h + 8, 0x0F);
+  BridgeSplit(l, 3, 0x20, x, 0x1F);
+  BridgeSplit(l, 3, 0x22, y, 0x0F);
+  BridgeSplit(l, 3, 0x24, w + 16, 0x1F);
+  BridgeSplit(l, 3, 0x26, h + 8, 0x0F);
   return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, 1).Fpga(0x0B00, 0x0022);
 }
 
@@ -254,7 +243,7 @@ HRESULT CModel150F::StartSensor() {
 }
 
 HRESULT CModel150F::SetTriggerSync(bool on) {
-  HRESULT hr = Send(TriggerSyncList150F(on));
+  HRESULT hr = Send(TriggerSyncList150F(on, m_readout_word));
   if (FAILED(hr)) return hr;
   win::SleepMs(10);
   if (FAILED(hr = WriteRegister(this, 0x1002, 0x0C00))) return hr;

@@ -55,6 +55,12 @@ constexpr HwTriple BridgeTriple(uint8_t page, uint8_t address, uint8_t data) {
 // frame.
 inline constexpr uint8_t kHold150F = 0x34;
 
+// A 24-bit sensor value as three bytes, low first, from `first` on `page`.
+HwList& BridgeBytes3(HwList& list, uint8_t page, uint8_t first, uint32_t value);
+// A sensor value as its low byte at `address` and its bits 8 and up (`high_mask`) at the
+// next address.
+HwList& BridgeSplit(HwList& list, uint8_t page, uint8_t address, uint32_t value, uint32_t high_mask);
+
 // ---- Exposure ---------------------------------------------------------------------------
 
 struct ExposureInputs150F {
@@ -117,6 +123,25 @@ HwList TriggerSyncList150F(bool on, uint8_t readout_word = 0x31);
 
 // ---- Start-up ------------------------------------------------------------------------------
 
+// A sensor set-up table of N rows: `head` first and `tail` last; between them placeholder
+// rows at addresses 0xF0-0xFF of the pages `first` to `last`, in ascending page order,
+// which no operation of these drivers writes (their values are the sensor maker's and
+// come with its register documentation).
+template <size_t N, size_t H, size_t T>
+constexpr std::array<HwTriple, N> BridgeSetUpTable(const std::array<HwTriple, H>& head,
+                                                   const std::array<HwTriple, T>& tail, uint8_t first, uint8_t last) {
+  static_assert(N > H + T + 1);
+  std::array<HwTriple, N> t{};
+  for (size_t i = 0; i < H; ++i) t[i] = head[i];
+  constexpr size_t kFill = N - H - T;
+  for (size_t i = 0; i < kFill; ++i) {
+    const uint8_t page = uint8_t(first + i * (last - first) / (kFill - 1));
+    t[H + i] = BridgeTriple(page, uint8_t(0xF0 + i % 16), 0);
+  }
+  for (size_t i = 0; i < T; ++i) t[N - T + i] = tail[i];
+  return t;
+}
+
 // The sensor's set-up: 164 sensor rows over pages 0x02-0x19 and a 5 ms camera pause.
 std::span<const HwTriple> StartTable150F();
 // Page 4 0x20/0x21/0x24/0x25 and a 10 ms camera pause.
@@ -163,7 +188,8 @@ class CModel150F : public uncooled_a::UncooledModel<CModel150F>, public CIoUsb, 
   HRESULT SetStrobeDuration(int32_t microseconds) override;
 
   // ---- What the anatomy calls --------------------------------------------------------
-  HRESULT InitSensor();
+  // Virtual: the family's members start their own sensor.
+  virtual HRESULT InitSensor();
   void ShutdownCamera();
 
   // ---- I/O-line design ----------------------------------------------------------------
@@ -175,7 +201,8 @@ class CModel150F : public uncooled_a::UncooledModel<CModel150F>, public CIoUsb, 
 
   // The sensor between standby and run with its trigger mode; then 0xEC00 = on.
   HRESULT SetTriggerSync(bool on);
-  void WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // Virtual: the members' windows differ in margins and registers.
+  virtual void WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
   void ConfigDdrFrames(uint32_t w, uint32_t h);
 
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
@@ -189,7 +216,7 @@ class CModel150F : public uncooled_a::UncooledModel<CModel150F>, public CIoUsb, 
   uint32_t strobe_duration() const { return m_strobe_duration.load(std::memory_order_relaxed); }
   uint16_t ring_count() const { return m_ring_count; }
 
- private:
+ protected:
   HRESULT WriteStrobe();
   HRESULT WriteStrobeDelayNow();
   HRESULT WriteStrobeDurationNow();
@@ -206,6 +233,7 @@ class CModel150F : public uncooled_a::UncooledModel<CModel150F>, public CIoUsb, 
   std::atomic<uint32_t> m_strobe_duration{0};
   uint16_t m_ring_count = 0;
   std::atomic<uint8_t> m_realtime_on{0};
+  uint8_t m_readout_word = 0x31;  // page 4 0x30 in free run; + 2 in trigger mode
 };
 
 }  // namespace ostrel::models::uncooled_c

@@ -16,6 +16,7 @@
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_c/bridge_test_support.h"
 #include "models/uncooled_c/model_150f.h"
 
 namespace ostrel::models::uncooled_c {
@@ -168,15 +169,11 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 
 const Record kRecords[] = {{"M150F", 462, "SIM-M150F", true}, {"M150F_USB2", 463, "SIM-M150F-USB2", false}};
 
-class Model150FDriverTest : public uncooled_a::testing::UncooledSimTest<CModel150F, Row150F>,
+class Model150FDriverTest : public testing::BridgeSimTest<CModel150F>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   CModel150F& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel150F); }
   CModel150F& StartedAt(uint8_t format) { return Started(OpenRecord(), 0, format); }
-  uint32_t FrameLines() const { return Sensor(0x02D4) | Sensor(0x02D5) << 8 | Sensor(0x02D6) << 16; }
-  uint32_t StartLine() const { return Sensor(0x0440) | Sensor(0x0441) << 8 | Sensor(0x0442) << 16; }
-  uint32_t LineLength() const { return Sensor(0x02D8) | Sensor(0x02D9) << 8; }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   Exposure150F Expected(const CModel150F& d, uint32_t t) const {
     return ExposureOf150F({.time_us = t,
                            .line_length = d.line_length(),
@@ -246,15 +243,7 @@ TEST_P(Model150FDriverTest, StartsAtItsResolutionInBothDepthsWithStampedFrames) 
     ASSERT_EQ(d.SetPrecise(100), S_OK);
     ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
     ExpectExposureOnTheWire(d, 10000);
-    const std::vector<PlbFrame> frames = ReadFrames(d, 2, 1600, 1100, deep ? 2 : 1, buffer_, 68);
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].info.flag & 0x3u, 0x3u);
-    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-    EXPECT_GT(frames[1].info.timestamp, frames[0].info.timestamp);
-    const size_t stop = cam->trace().Mark();
-    EXPECT_EQ(d.StopCamera(), S_OK);
-    EXPECT_EQ(Writes(stop), (group2::testing::WriteList{{0x1002, 0x0001}}));
-    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+    ExpectStampedFramesThenStop(d, deep ? 2 : 1);
     Unplug();
   }
 }
