@@ -29,6 +29,8 @@ constexpr ModelFacts kRows[] = {
                true),
     Family1513({.key = "M150D", .pid = 0x150D, .twin_pid = 0x150E, .chip_id = 0x425A, .width = 1584, .height = 1100},
                true),
+    Family1513({.key = "M1481", .pid = 0x1481, .twin_pid = 0x1482, .chip_id = 0x428A, .width = 3200, .height = 2200},
+               true),
 };
 
 }  // namespace

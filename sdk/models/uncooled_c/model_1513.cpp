@@ -141,6 +141,23 @@ const Row1513 kCUc10{.label = "CModel150D",
                      .pulse_one_list = true,
                      .isp_demosaic = 1};
 
+const Row1513 kCUc15{.label = "CModel1481",
+                     .depth = DepthRule1513::kPixelFormat,
+                     .resolutions = 2,
+                     .initial_w = 3200,
+                     .initial_h = 2200,
+                     .initial_min_frame = 2256,
+                     .initial_readout = 2260,
+                     .shs_min = {12, 14},
+                     .readout_binned = 1200,
+                     .min_frame_binned = 1156,
+                     .crop_x_add = 2,
+                     .y_from_bottom = true,
+                     .table_a = kTableA07,
+                     .group_c_tail = kGroupC07,
+                     .binned_readout_mode = true,
+                     .isp_demosaic = 2};
+
 const FrameRow& FrameRowOf1513(const Row1513& row) {
   for (const FrameRow& f : FrameRows()) {
     if (f.label == row.label) return f;
@@ -604,3 +621,4 @@ void CModel1513::WriteRoiRegisters(const RoiRect& rect) {
 OSTREL_UNCOOLED_C_1513_FACTORY(M1513, kCUc07)
 OSTREL_UNCOOLED_C_1513_FACTORY(M1483, kCUc09)
 OSTREL_UNCOOLED_C_1513_FACTORY(M150D, kCUc10)
+OSTREL_UNCOOLED_C_1513_FACTORY(M1481, kCUc15)

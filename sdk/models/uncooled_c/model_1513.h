@@ -1,6 +1,7 @@
 // The 3200 x 2200 and 1600 x 1100 family on CSonyCmos with the I/O mix-in: CModel1513
 // (monochrome 3200 x 2200 with a 2 x 2 binned 1600 x 1100 readout), CModel1483 (colour
-// 1600 x 1100) and CModel150D (colour 1584 x 1100). The sensor counts lines of a 74.0371 MHz clock and is
+// 1600 x 1100), CModel150D (colour 1584 x 1100) and CModel1481 (colour 3200 x 2200 with
+// a 1584 x 1100 binned readout). The sensor counts lines of a 74.0371 MHz clock and is
 // written through the FPGA's page window (0x1000 + page, offset << 8 | data) in bulk
 // triple lists; the FPGA's engine counts exposure, read-out, frame period, strobe and
 // sequencer in ticks of the 50 MHz I/O clock. The colour members carry a camera-side
@@ -91,6 +92,7 @@ struct Row1513 {
 extern const Row1513 kCUc07;  // CModel1513
 extern const Row1513 kCUc09;  // CModel1483
 extern const Row1513 kCUc10;  // CModel150D
+extern const Row1513 kCUc15;  // CModel1481
 
 // The roster's frame row of `row` (open form O1, chip id, trailer F1, stop S1).
 const FrameRow& FrameRowOf1513(const Row1513& row);

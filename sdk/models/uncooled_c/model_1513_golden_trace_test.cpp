@@ -1,5 +1,5 @@
 // Golden traces of the 3200 x 2200 and 1600 x 1100 family (CModel1513, CModel1483,
-// CModel150D) per record (USB 3 and USB 2): open; start at every resolution at 8 bits and
+// CModel150D, CModel1481) per record (USB 3 and USB 2): open; start at every resolution at 8 bits and
 // RAW12; exposures from below the offset to past the frame; gains; bandwidth and the
 // precise frame rate; a region and the full frame; realtime; the pixel formats; software
 // trigger with 3 frames, continuous and re-arm; strobe delay and duration in both modes;
@@ -28,6 +28,7 @@ const Record kRecords[] = {
     {"model1513_m1513", &kCUc07, 474, "SIM-M1513"}, {"model1513_m1513_usb2", &kCUc07, 475, "SIM-M1513-USB2"},
     {"model1513_m1483", &kCUc09, 478, "SIM-M1483"}, {"model1513_m1483_usb2", &kCUc09, 479, "SIM-M1483-USB2"},
     {"model1513_m150d", &kCUc10, 480, "SIM-M150D"}, {"model1513_m150d_usb2", &kCUc10, 481, "SIM-M150D-USB2"},
+    {"model1513_m1481", &kCUc15, 490, "SIM-M1481"}, {"model1513_m1481_usb2", &kCUc15, 491, "SIM-M1481-USB2"},
 };
 
 class Model1513GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1513, Row1513>,

@@ -1,4 +1,5 @@
-// The 3200 x 2200 and 1600 x 1100 family (CModel1513, CModel1483, CModel150D): its
+// The 3200 x 2200 and 1600 x 1100 family (CModel1513, CModel1483, CModel150D,
+// CModel1481): its
 // arithmetic against the cameras' numbers (exposure with the 5 us offset, the margin and
 // the 24-bit cap, precise 0 and line length 0, ticks that saturate; gain codes; line
 // lengths by link, index and depth with the tuning byte; frame memory; windows and region
@@ -110,7 +111,10 @@ TEST(Model1513Arithmetic, GainLineLengthsAndTheTuningByte) {
                {&kCUc09, true, 0, {false, 0}, 640},     {&kCUc09, true, 0, {false, 8}, 1920},
                {&kCUc09, false, 0, {false, 2}, 6400},   {&kCUc09, true, 0, {true, 0}, 640},  // depth is the format's
                {&kCUc10, true, 0, {false, 0}, 338},     {&kCUc10, true, 0, {false, 2}, 564},
-               {&kCUc10, false, 0, {false, 8}, 10032}};
+               {&kCUc10, false, 0, {false, 8}, 10032},
+               {&kCUc15, true, 0, {false, 8}, 1920},    // RGB888 full, USB 3: 640 x 3
+               {&kCUc15, false, 1, {false, 2}, 7136},   // RAW12 binned, USB 2: 3568 x 2
+               {&kCUc15, true, 1, {false, 0}, 480},     {&kCUc15, true, 0, {true, 0}, 640}};
   for (const auto& c : bases) {
     SCOPED_TRACE(::testing::Message() << c.row->label << (c.usb3 ? " USB 3" : " USB 2") << " index " << int(c.index)
                                       << " deep " << c.f.deep << " format " << int(c.f.format));
@@ -119,6 +123,7 @@ TEST(Model1513Arithmetic, GainLineLengthsAndTheTuningByte) {
   EXPECT_EQ(LineLengthFor(640, 100), 640u);
   EXPECT_EQ(LineLengthFor(640, 33), 1940u);   // 1939 raised to even
   EXPECT_EQ(LineLengthFor(13160, 1), 0xFFFEu);
+  EXPECT_EQ(LineLengthFor(7136, 50), 14272u);
   const struct {
     uint32_t line;
     uint8_t byte;
@@ -151,6 +156,9 @@ TEST(Model1513Arithmetic, FrameMemoryWindowsAndRegionStarts) {
        13750},
       {"CUc09 RGB888 counts three bytes", &kCUc09, 3200, 2200, {false, 8}, 23, 35840, 7413, 21124096, 1024,
        20625},
+      {"CUc15 RGB888 counts three bytes", &kCUc15, 3200, 2200, {false, 8}, 23, 35840, 7413, 21124096, 1024, 20625},
+      {"CUc15 goes by the format, not the depth", &kCUc15, 3200, 2200, {true, 0}, 71, 25600, 7631, 7044096, 1024,
+       6875},
   };
   for (const auto& c : rings) {
     SCOPED_TRACE(c.name);
@@ -184,6 +192,9 @@ TEST(Model1513Arithmetic, FrameMemoryWindowsAndRegionStarts) {
   // Binned: no sensor window, the FPGA crops at x / 4 + 1, y + 16.
   EXPECT_EQ(PairsOf(SensorWindow1513(kCUc07, 1, 800, 600, 64, 8)),
             (Pairs{{0x1003, 0x0400}, {0x1003, 0x0500}, {0x0800, 200}, {0x0900, 600}, {0x0A00, 17}, {0x0B00, 24}}));
+  // CUc15's binned crop starts at x / 4 + 2.
+  EXPECT_EQ(PairsOf(SensorWindow1513(kCUc15, 1, 1584, 1100, 0, 0)),
+            (Pairs{{0x1003, 0x0400}, {0x1003, 0x0500}, {0x0800, 396}, {0x0900, 1100}, {0x0A00, 2}, {0x0B00, 16}}));
   EXPECT_EQ(PairsOf(ReadoutModeList1513(kCUc07, 1)), (Pairs{{0x1002, 0x3401}, {0x1002, 0x3C11}, {0x1002, 0xE20E},
                                                             {0x1002, 0xE30A}, {0x1002, 0x3400}, {0x0400, 1}}));
   EXPECT_EQ(PairsOf(ReadoutModeList1513(kCUc10, 0)),
@@ -203,7 +214,8 @@ TEST(Model1513Arithmetic, FrameMemoryWindowsAndRegionStarts) {
   } starts[] = {{&kCUc07, 0, {16, 100, 528, 400}, 3200, 2200, 16, 1800},
                 {&kCUc07, 1, {16, 100, 528, 400}, 1600, 1100, 16, 100},
                 {&kCUc09, 0, {16, 100, 528, 400}, 1600, 1100, 1072, 100},
-                {&kCUc10, 0, {0, 0, 1584, 1100}, 1584, 1100, 0, 0}};
+                {&kCUc10, 0, {0, 0, 1584, 1100}, 1584, 1100, 0, 0},
+                {&kCUc15, 0, {16, 100, 528, 400}, 3200, 2200, 16, 1800}};
   for (const auto& c : starts) {
     SCOPED_TRACE(::testing::Message() << c.row->label << " index " << int(c.index));
     const Start1513 s = RegionStart1513(*c.row, c.index, c.r, c.w, c.h);
@@ -242,7 +254,8 @@ TEST(Model1513Arithmetic, StartTables) {
     HwTriple first;
   } tables[] = {{&kCUc07, 152, 11, {kTargetFpga, 0x1004, 0x0005}},
                 {&kCUc09, 165, 11, {kTargetFpga, 0x1004, 0x0005}},
-                {&kCUc10, 164, 15, {kTargetFpga, 0x1002, 0x1081}}};
+                {&kCUc10, 164, 15, {kTargetFpga, 0x1002, 0x1081}},
+                {&kCUc15, 152, 11, {kTargetFpga, 0x1004, 0x0005}}};
   for (const auto& t : tables) {
     SCOPED_TRACE(t.row->label);
     EXPECT_EQ(t.row->table_a.size(), t.a);
@@ -279,6 +292,7 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 constexpr std::array<Size, 2> kSizes07 = {{{3200, 2200}, {1600, 1100}}};
 constexpr std::array<Size, 2> kSizes09 = {{{1600, 1100}, {0, 0}}};
 constexpr std::array<Size, 2> kSizes10 = {{{1584, 1100}, {0, 0}}};
+constexpr std::array<Size, 2> kSizes15 = {{{3200, 2200}, {1584, 1100}}};
 const Record kRecords[] = {
     {"CUc07_M1513", &kCUc07, 474, "SIM-M1513", true, kSizes07},
     {"CUc07_M1513_USB2", &kCUc07, 475, "SIM-M1513-USB2", false, kSizes07},
@@ -286,6 +300,8 @@ const Record kRecords[] = {
     {"CUc09_M1483_USB2", &kCUc09, 479, "SIM-M1483-USB2", false, kSizes09},
     {"CUc10_M150D", &kCUc10, 480, "SIM-M150D", true, kSizes10},
     {"CUc10_M150D_USB2", &kCUc10, 481, "SIM-M150D-USB2", false, kSizes10},
+    {"CUc15_M1481", &kCUc15, 490, "SIM-M1481", true, kSizes15},
+    {"CUc15_M1481_USB2", &kCUc15, 491, "SIM-M1481-USB2", false, kSizes15},
 };
 
 class Model1513DriverTest : public uncooled_a::testing::UncooledSimTest<CModel1513, Row1513>,
@@ -473,16 +489,17 @@ TEST_P(Model1513DriverTest, TheBinnedReadoutCropsInTheFpga) {
   CModel1513& d = StartedAt(1);
   const size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({64, 8, 576, 520}));
-  EXPECT_EQ(Reg(0x0A00), 64u / 4 + 1);
+  EXPECT_EQ(Reg(0x0A00), 64u / 4 + TheRow().crop_x_add);
   EXPECT_EQ(Reg(0x0B00), 8u + 16);
   EXPECT_TRUE(SensorValues(mark, 0x0320).empty());  // no sensor window
   d.WriteRoiRegisters({0, 0, 0, 0});
-  EXPECT_EQ(Reg(0x0800), 1600u / 4);
-  EXPECT_EQ(Reg(0x0900), 1100u);
-  EXPECT_EQ(Reg(0x0A00), 1u);
+  const Size s = GetParam().sizes[1];
+  EXPECT_EQ(Reg(0x0800), s.width / 4);
+  EXPECT_EQ(Reg(0x0900), s.height);
+  EXPECT_EQ(Reg(0x0A00), TheRow().crop_x_add);
   EXPECT_EQ(Reg(0x0B00), 16u);
   EXPECT_EQ(d.min_frame(), 1156u);
-  EXPECT_EQ(ReadFrames(d, 1, 1600, 1100, 1, buffer_, 68).size(), 1u);
+  EXPECT_EQ(ReadFrames(d, 1, s.width, s.height, 1, buffer_, 68).size(), 1u);
 }
 
 TEST_P(Model1513DriverTest, TriggerModesCountsStrobeAndSequencer) {
