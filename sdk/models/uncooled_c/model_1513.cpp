@@ -82,20 +82,26 @@ uint8_t Binned(uint8_t index) { return index >= 1 ? 1 : 0; }
 
 }  // namespace
 
-const Row1513 kCUc07{.label = "CModel1513",
-                     .depth = DepthRule1513::kHighDepth,
-                     .resolutions = 2,
-                     .initial_w = 3200,
-                     .initial_h = 2200,
-                     .initial_min_frame = 2256,
-                     .initial_readout = 2260,
-                     .shs_min = {12, 14},
-                     .readout_binned = 1200,
-                     .min_frame_binned = 1156,
-                     .y_from_bottom = true,
-                     .table_a = kTableA07,
-                     .group_c_tail = kGroupC07,
-                     .binned_readout_mode = true};
+namespace {
+
+constexpr Row1513 kRow07{.label = "CModel1513",
+                         .depth = DepthRule1513::kHighDepth,
+                         .resolutions = 2,
+                         .initial_w = 3200,
+                         .initial_h = 2200,
+                         .initial_min_frame = 2256,
+                         .initial_readout = 2260,
+                         .shs_min = {12, 14},
+                         .readout_binned = 1200,
+                         .min_frame_binned = 1156,
+                         .y_from_bottom = true,
+                         .table_a = kTableA07,
+                         .group_c_tail = kGroupC07,
+                         .binned_readout_mode = true};
+
+}  // namespace
+
+const Row1513 kCUc07 = kRow07;
 
 const Row1513 kCUc09{.label = "CModel1483",
                      .depth = DepthRule1513::kPixelFormat,
@@ -141,22 +147,16 @@ const Row1513 kCUc10{.label = "CModel150D",
                      .pulse_one_list = true,
                      .isp_demosaic = 1};
 
-const Row1513 kCUc15{.label = "CModel1481",
-                     .depth = DepthRule1513::kPixelFormat,
-                     .resolutions = 2,
-                     .initial_w = 3200,
-                     .initial_h = 2200,
-                     .initial_min_frame = 2256,
-                     .initial_readout = 2260,
-                     .shs_min = {12, 14},
-                     .readout_binned = 1200,
-                     .min_frame_binned = 1156,
-                     .crop_x_add = 2,
-                     .y_from_bottom = true,
-                     .table_a = kTableA07,
-                     .group_c_tail = kGroupC07,
-                     .binned_readout_mode = true,
-                     .isp_demosaic = 2};
+// The colour 3200 x 2200 camera runs CModel1513's sensor with its constants; it differs in
+// the depth rule, the binned crop and the processor's start.
+const Row1513 kCUc15 = []() constexpr {
+  Row1513 r = kRow07;
+  r.label = "CModel1481";
+  r.depth = DepthRule1513::kPixelFormat;
+  r.crop_x_add = 2;
+  r.isp_demosaic = 2;
+  return r;
+}();
 
 const FrameRow& FrameRowOf1513(const Row1513& row) {
   for (const FrameRow& f : FrameRows()) {
