@@ -32,6 +32,7 @@
 #include "camsim/profile.h"
 #include "camsim/simulator.h"
 #include "catalogue/model_catalogue.h"
+#include "models/frame/frame_row.h"
 #include "win/virtual_clock.h"
 
 namespace fuzz_models {
@@ -118,6 +119,13 @@ void StartAndReadRegion(Driver& driver, size_t record, uint8_t resolution, uint8
 
 // One record of the input's layout above. The caller has registered the catalogue and
 // holds a virtual clock.
+// The roster's frame row of a driver row: its `frame` member, or, for rows that name
+// their roster row instead, the FrameRowOf overload beside the row's type.
+template <class Row>
+const ostrel::FrameRow& FrameRowOf(const Row& row) {
+  return row.frame;
+}
+
 template <class Driver, class Row>
 void FuzzModelRecord(const uint8_t* data, size_t size, size_t index, const char* profile_name, const Row& row,
                      const char* name) {
@@ -128,15 +136,16 @@ void FuzzModelRecord(const uint8_t* data, size_t size, size_t index, const char*
   const uint16_t flip = (flags & 1) != 0 ? 0 : Word(data + 2);
   std::vector<camsim::Responder> responders(profile.responders.begin(), profile.responders.end());
   bool chip = false;
+  const ostrel::FrameRow& frame = FrameRowOf(row);
   for (camsim::Responder& r : responders) {
-    if (r.space == camsim::Space::kRegister && r.address == row.frame.open->chip_reg) {
+    if (r.space == camsim::Space::kRegister && r.address == frame.open->chip_reg) {
       r.value ^= flip;
       chip = true;
     }
   }
   if (!chip) {
-    responders.push_back({camsim::Space::kRegister, row.frame.open->chip_reg, camsim::ResponderKind::kConstant,
-                          uint16_t(row.frame.chip_id ^ flip)});
+    responders.push_back({camsim::Space::kRegister, frame.open->chip_reg, camsim::ResponderKind::kConstant,
+                          uint16_t(frame.chip_id ^ flip)});
   }
   profile.responders = responders;
   profile.feature_level = data[4];
