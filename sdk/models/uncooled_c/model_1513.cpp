@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "base/log/trace_log.h"
+#include "base/sensor/sensor_temperature.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
+#include "models/group1/io_family_sensor_controls.h"
 #include "models/group1/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -158,7 +160,7 @@ const Row1513 kCUc15 = []() constexpr {
   return r;
 }();
 
-const FrameRow& FrameRowOf1513(const Row1513& row) {
+const FrameRow& FrameRowOf(const Row1513& row) {
   for (const FrameRow& f : FrameRows()) {
     if (f.label == row.label) return f;
   }
@@ -338,7 +340,7 @@ uint32_t MinPrecise1513(bool trigger, uint32_t line_length, uint32_t base_line) 
 // ---- Driver -------------------------------------------------------------------------------
 
 CModel1513::CModel1513(const Row1513& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CModel1513>(FrameRowOf1513(row), model, config, path),
+    : uncooled_a::UncooledModel<CModel1513>(FrameRowOf(row), model, config, path),
       m_row(row),
       m_window_w(row.initial_w),
       m_window_h(row.initial_h),
@@ -469,6 +471,13 @@ HRESULT CModel1513::SetRealtime(uint8_t mode) {
 }
 
 HRESULT CModel1513::SetConversionGain(int32_t gain) { return WriteRegister(this, 0x1007, gain != 0 ? 0x1001 : 0x1000); }
+
+// The on-chip thermometer behind page 7 in tenths of a degree; the first failure is
+// answered and the caller's value left as it was.
+HRESULT CModel1513::GetTemperature(int16_t* temperature) {
+  if (temperature == nullptr) return E_POINTER;
+  return ReadSensorTemperature(Port(), temperature, kOnChipTemperature1007);
+}
 
 // ---- Exposure, gain, strobe, frame-rate bounds --------------------------------------------------
 

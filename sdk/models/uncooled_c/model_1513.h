@@ -95,7 +95,7 @@ extern const Row1513 kCUc10;  // CModel150D
 extern const Row1513 kCUc15;  // CModel1481
 
 // The roster's frame row of `row` (open form O1, chip id, trailer F1, stop S1).
-const FrameRow& FrameRowOf1513(const Row1513& row);
+const FrameRow& FrameRowOf(const Row1513& row);
 
 // ---- Arithmetic -----------------------------------------------------------------------
 
@@ -198,6 +198,7 @@ class CModel1513 : public uncooled_a::UncooledModel<CModel1513>, public CIoUsb, 
   RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
   HRESULT SetRealtime(uint8_t mode) override;
   uint32_t GetMaxFrameRate() override;
   uint32_t GetMinFrameRate() override;

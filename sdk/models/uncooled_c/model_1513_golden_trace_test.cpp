@@ -1,10 +1,11 @@
 // Golden traces of the 3200 x 2200 and 1600 x 1100 family (CModel1513, CModel1483,
-// CModel150D, CModel1481) per record (USB 3 and USB 2): open; start at every resolution at 8 bits and
-// RAW12; exposures from below the offset to past the frame; gains; bandwidth and the
-// precise frame rate; a region and the full frame; realtime; the pixel formats; software
-// trigger with 3 frames, continuous and re-arm; strobe delay and duration in both modes;
-// the sequencer; external trigger; video mode; stop. Compared with the reviewed copies
-// under golden/ (golden_trace.h says how to update them).
+// CModel150D, CModel1481) per record (USB 3 and USB 2): open; start at every resolution
+// at 8 bits and RAW12; exposures from below the offset to past the frame; gains;
+// bandwidth and the precise frame rate; a region and the full frame; realtime; the pixel
+// formats; software trigger with 3 frames, continuous and re-arm; strobe delay and
+// duration in both modes; the sequencer; external trigger; video mode; the thermometer;
+// stop. Compared with the reviewed copies under golden/ (golden_trace.h says how to
+// update them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,9 @@ class Model1513GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel151
     d.m_trigger_mode = 0;
     d.SetTriggerMode(2);
     g.Section("video mode");
+    int16_t tenths = 0;
+    (void)d.GetTemperature(&tenths);
+    g.Section("temperature");
     (void)d.StopCamera();
     g.Section("stop");
     return g.Text();

@@ -329,6 +329,9 @@ class Model1513DriverTest : public uncooled_a::testing::UncooledSimTest<CModel15
     EXPECT_EQ(Engine(0xEC35, 0xEC36), r.engine.period_ticks);
     EXPECT_EQ(d.frame_length(), r.frame);
   }
+  // A camera with further answers keeps a view of its profile and answers.
+  camsim::Profile profile_;
+  std::vector<camsim::Responder> answers_;
 };
 
 TEST_P(Model1513DriverTest, OpensOnTheChipIdAndAWrongOneWritesNothing) {
@@ -593,6 +596,33 @@ TEST_P(Model1513DriverTest, AStartInTriggerModeReleasesOneShortFrame) {
   EXPECT_EQ(ValuesOf(0, 0xEC0A), (Values{0, 1, 0}));
   EXPECT_EQ(ValuesOf(0, 0xEC06).front(), 95u * 50);  // the 100 us frame
   EXPECT_EQ(Reg(0xEE00), 1u);
+}
+
+// The on-chip thermometer behind page 7: (246.312 - raw x 0.304) x 10 truncated; a read
+// that fails is answered and leaves the caller's value.
+TEST_P(Model1513DriverTest, TheSensorThermometer) {
+  profile_ = *camsim::FindProfile(GetParam().model);
+  answers_.assign(profile_.responders.begin(), profile_.responders.end());
+  answers_.push_back({camsim::Space::kRegister, 0x128A, camsim::ResponderKind::kConstant, 600 & 0xFF});
+  answers_.push_back({camsim::Space::kRegister, 0x128B, camsim::ResponderKind::kConstant, 600 >> 8});
+  profile_.responders = answers_;
+  cam = &sim.Plug(profile_);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CModel1513>(TheRow(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
+  ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+  const size_t mark = cam->trace().Mark();
+  int16_t tenths = 0;
+  ASSERT_EQ(driver->GetTemperature(&tenths), S_OK);
+  EXPECT_EQ(tenths, 639);
+  EXPECT_EQ(ValuesOf(mark, 0x1007), (Values{0x8831, 0x8830}));
+  camsim::Faults faults;
+  faults.stall_next = 64;
+  cam->SetFaults(faults);
+  tenths = 1234;
+  EXPECT_TRUE(FAILED(driver->GetTemperature(&tenths)));
+  cam->SetFaults({});
+  EXPECT_EQ(tenths, 1234);
+  EXPECT_EQ(driver->GetTemperature(nullptr), E_POINTER);
 }
 
 // A refused start table ends the start: no group C, no run.
