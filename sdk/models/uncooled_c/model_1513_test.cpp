@@ -584,6 +584,17 @@ TEST_P(Model1513DriverTest, TriggerModesCountsStrobeAndSequencer) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// The I/O mix-in's lines through the camera's I/O interface on the 50-tick clock, in a
+// trigger mode (where the strobe delay is taken as asked): the trigger source remembered
+// and written, a trigger delay and the strobe delay in ticks, the frames per trigger (0
+// refused with nothing written).
+TEST_P(Model1513DriverTest, TheIoLinesRunOnTheFiftyTickClock) {
+  CModel1513& d = StartedAt(0);
+  d.m_trigger_mode = 1;
+  ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, 50);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
 // A start in trigger mode runs one 100 us frame on the software pulse, then the caller's
 // exposure and trigger source.
 TEST_P(Model1513DriverTest, AStartInTriggerModeReleasesOneShortFrame) {
