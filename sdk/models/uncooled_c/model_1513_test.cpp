@@ -584,6 +584,28 @@ TEST_P(Model1513DriverTest, TriggerModesCountsStrobeAndSequencer) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A refused first word of a strobe pair is answered and skips the second; a refused
+// sequencer switch is answered and re-applies nothing.
+TEST_P(Model1513DriverTest, RefusedStrobeAndSequencerWrites) {
+  CModel1513& d = StartedAt(0);
+  ASSERT_EQ(d.SetPrecise(100), S_OK);
+  camsim::Faults faults;
+  faults.stall_next = 2;  // a request is sent twice before it counts as failed
+  for (const bool duration : {false, true}) {
+    SCOPED_TRACE(duration ? "duration" : "delay");
+    cam->SetFaults(faults);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(duration ? d.SetStrobeDuration(100) : d.SetStrobeDelayTime(100)));
+    cam->SetFaults({});
+    EXPECT_TRUE(ValuesOf(mark, duration ? 0xEC21 : 0xEC1D).empty());
+  }
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.SetSequencerNumber(0)));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0xEC05).empty());
+}
+
 // The I/O mix-in's lines through the camera's I/O interface on the 50-tick clock, in a
 // trigger mode (where the strobe delay is taken as asked): the trigger source remembered
 // and written, a trigger delay and the strobe delay in ticks, the frames per trigger (0
