@@ -24,6 +24,8 @@ enum class BlackForm : uint8_t { kNone, kSensor30E2, kSensor30DCShift4, kSensor3
 // The on-chip reading behind port 0x1007 (set-up words 0x8831, 0x8830; value at
 // 0x128A/0x128B), which later drivers on the same sensor bridge read too.
 inline constexpr SensorTemperatureTable kOnChipTemperature1007 = {0x1007, 0x8831, 0x1007, 0x8830, 0x128A, 0x128B};
+// The reading behind page 2 address 0x1D (pulsed 1, 0; value at 0x111E/0x111F).
+inline constexpr SensorTemperatureTable kOnChipTemperature1002 = {0x1002, 0x1D01, 0x1002, 0x1D00, 0x111E, 0x111F};
 
 enum class TempForm : uint8_t { kNone, kBoard, kOnChip1007, kOnChip1002, kPortOneStep, kPortTwoSteps, kCooled };
 

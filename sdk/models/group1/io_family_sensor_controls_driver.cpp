@@ -9,8 +9,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr SensorTemperatureTable kOnChip1002 = {0x1002, 0x1D01, 0x1002, 0x1D00, 0x111E, 0x111F};
-
 bool Cooled(int member) { return SensorControlsOf(member).temperature == TempForm::kCooled; }
 
 }  // namespace
@@ -60,7 +58,7 @@ HRESULT IoFamilyDriver::GetTemperature(int16_t* temperature) {
       return S_OK;
     }
     case TempForm::kOnChip1007: return ReadSensorTemperature(Port(), temperature, kOnChipTemperature1007);
-    case TempForm::kOnChip1002: return ReadSensorTemperature(Port(), temperature, kOnChip1002);
+    case TempForm::kOnChip1002: return ReadSensorTemperature(Port(), temperature, kOnChipTemperature1002);
     case TempForm::kPortOneStep: {
       HRESULT hr = WriteRegister(this, 0x1007, 0x9601);
       if (SUCCEEDED(hr)) hr = ReadRegister(this, 0x1454, &raw);
