@@ -497,7 +497,8 @@ struct FactsFolder {
   X(UncooledC1457)              \
   X(UncooledC150f)              \
   X(UncooledC1511)              \
-  X(UncooledC1513)
+  X(UncooledC1513)              \
+  X(UncooledC1522)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
