@@ -195,7 +195,8 @@ inline void AnswerFromInput(std::vector<camsim::Responder>& responders, uint32_t
 
 // Opens the driver of record `r` on its simulated camera, whose profile and register
 // answers `edit`(profile, responders) may change first, and runs `body`(driver) once the
-// open succeeded, flags bit 1 answering every read at random from then on.
+// open succeeded, flags bit 1 answering every read at random from then on. A body that
+// streams takes (driver, camera, profile) instead, to set up its own frame source.
 template <class Driver, class Row, class Edit, class Body>
 void OnOpenedDriver(const FuzzRecord<Row>& r, const char* name, const uint8_t* data, const Edit& edit,
                     const Body& body) {
@@ -213,7 +214,11 @@ void OnOpenedDriver(const FuzzRecord<Row>& r, const char* name, const uint8_t* d
     auto driver = std::make_unique<Driver>(*r.row, ostrel::Models().at(r.index), &config, sim.Path(cam));
     if (SUCCEEDED(driver->OpenUSB(nullptr))) {
       AnswerAtRandom(cam, data[1], data + 7);
-      body(*driver);
+      if constexpr (std::is_invocable_v<const Body&, Driver&, camsim::SimCamera&, const camsim::Profile&>) {
+        body(*driver, cam, profile);
+      } else {
+        body(*driver);
+      }
     }
     driver.reset();
   }
