@@ -518,6 +518,12 @@ TEST_P(Model1522DriverTest, TriggerCountsStrobeAndTheSequencer) {
   ASSERT_EQ(d.SetSequencerNumber(0), S_OK);
   EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());
   EXPECT_FALSE(SensorValues(mark, 0x0404).empty());
+  // A mode these cameras do not have pauses the stream and releases it again, nothing else.
+  d.m_trigger_mode = 4;
+  mark = cam->trace().Mark();
+  d.SetTriggerMode(2);
+  EXPECT_EQ(Requests(mark, 0x89), 2u);
+  EXPECT_TRUE(Writes(mark).empty());
   // Video again: mixed and sequencer off, the sensor free running.
   d.m_trigger_mode = 0;
   mark = cam->trace().Mark();
