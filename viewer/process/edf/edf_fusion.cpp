@@ -33,10 +33,9 @@ EdfPlane Expand(const EdfPyramidTable& t, const EdfPlane& coarse, int32_t k, con
 
 size_t Words(const EdfPlane& p) { return size_t(p.width) * size_t(p.height); }
 
-// The W' x H' interior of one channel's level-0 plane into its byte of the output
-// words: gain x v / scale in 64 bits, clamped to 0..255.
-void WriteChannel(const EdfPyramidTable& t, const EdfPlane& plane, int32_t channel, int64_t gain, int64_t scale,
-                  uint32_t* out) {
+// The W' x H' interior of one channel's level-0 plane (on the x 16 scale) into its
+// byte of the output words: gain x v / 1600 in 64 bits, clamped to 0..255.
+void WriteChannel(const EdfPyramidTable& t, const EdfPlane& plane, int32_t channel, int64_t gain, uint32_t* out) {
   const int32_t padded_width = t.width[0] - 2 * kEdfBorder;
   const int32_t padded_height = t.height[0] - 2 * kEdfBorder;
   const int32_t shift = 16 - 8 * channel;
@@ -44,7 +43,7 @@ void WriteChannel(const EdfPyramidTable& t, const EdfPlane& plane, int32_t chann
     const int32_t* v = &plane.at(kEdfBorder, y + kEdfBorder);
     uint32_t* o = out + size_t(y) * size_t(padded_width);
     for (int32_t x = 0; x < padded_width; ++x) {
-      const uint32_t byte = uint32_t(std::clamp<int64_t>(gain * v[x] / scale, 0, 255));
+      const uint32_t byte = uint32_t(std::clamp<int64_t>(gain * v[x] / 1600, 0, 255));
       o[x] = (o[x] & ~(0xFFu << shift)) | byte << shift;
     }
   }
@@ -100,8 +99,7 @@ void FuseSelected(const EdfPyramidTable& t, const EdfChannelState state[3], EdfF
           const int32_t gd = EdfDetailGain(g.detail, 1);
           for (size_t i = 0; i < Words(output); ++i) output.words[i] = gd * output.words[i] / 100 + e.words[i];
         });
-    // Selected values are on the x 16 scale of the channels.
-    WriteChannel(t, output, channel, g.output, 1600, out);
+    WriteChannel(t, output, channel, g.output, out);
   }
 }
 
@@ -146,8 +144,7 @@ void FuseWeighted(const EdfPyramidTable& t, const EdfChannelState state[3], EdfF
             output.words[i] = mean(EdfSum64(c.level0, c.best0, i), c.marks0[i], gd) + e.words[i];
           }
         });
-    // Weighted means are on the 1 x scale: v x 16 / 1600.
-    WriteChannel(t, output, channel, int64_t(g.output) * 16, 1600, out);
+    WriteChannel(t, output, channel, g.output, out);
   }
 }
 

@@ -68,12 +68,12 @@ TEST(EdfFusion, TheOutputGainScalesTheRebuiltValuesToClampedBytes) {
     int32_t output_gain;
     int32_t (*expected)(int32_t v);
   } cases[] = {
-      // Selected values are x 16: gains of 100 give v / 16; 200 doubles before clamping.
+      // Both rebuild on the x 16 scale: gains of 100 give v / 16; 200 doubles before
+      // clamping. A weight of 1 makes the weighted mean the sum.
       {"selected, 100", false, 100, [](int32_t v) { return std::clamp(v / 16, 0, 255); }},
       {"selected, 200", false, 200, [](int32_t v) { return std::clamp(v / 8, 0, 255); }},
-      // Weighted means are on the 1 x scale (a weight of 1 makes the mean the sum).
-      {"weighted, 100", true, 100, [](int32_t v) { return std::clamp(v, 0, 255); }},
-      {"weighted, 200", true, 200, [](int32_t v) { return std::clamp(2 * v, 0, 255); }},
+      {"weighted, 100", true, 100, [](int32_t v) { return std::clamp(v / 16, 0, 255); }},
+      {"weighted, 200", true, 200, [](int32_t v) { return std::clamp(v / 8, 0, 255); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,7 +84,7 @@ TEST(EdfFusion, TheOutputGainScalesTheRebuiltValuesToClampedBytes) {
       const EdfPlane marks = EdfLevel(t, state[size_t(channel)].marks0, 0);
       for (int32_t y = 0; y < 20; ++y) {
         for (int32_t x = 0; x < 20; ++x) {
-          level0.at(x + 2, y + 2) = Pattern(x, y, channel) / (c.weighted ? 16 : 1);
+          level0.at(x + 2, y + 2) = Pattern(x, y, channel);
           if (c.weighted) marks.at(x + 2, y + 2) = 1;
         }
       }
@@ -95,8 +95,7 @@ TEST(EdfFusion, TheOutputGainScalesTheRebuiltValuesToClampedBytes) {
     for (int32_t channel = 0; channel < 3; ++channel) {
       for (int32_t y = 0; y < 20; ++y) {
         for (int32_t x = 0; x < 20; ++x) {
-          const int32_t v = Pattern(x, y, channel) / (c.weighted ? 16 : 1);
-          wrong += f.Byte(x, y, channel) == c.expected(v) ? 0 : 1;
+          wrong += f.Byte(x, y, channel) == c.expected(Pattern(x, y, channel)) ? 0 : 1;
         }
       }
     }
@@ -104,26 +103,65 @@ TEST(EdfFusion, TheOutputGainScalesTheRebuiltValuesToClampedBytes) {
   }
 }
 
-// The kept state of an accumulating job over `frames`, run inline.
+// The kept state of an accumulating (or, with `select`, a selecting) job over
+// `frames`, run inline, and its fusion.
 struct Accumulated {
-  Accumulated(const EdfPyramidTable& table, const std::vector<std::vector<uint32_t>>& frames, int32_t repeat = 1)
-      : t(table), b(table) {
+  Accumulated(const EdfPyramidTable& table, const std::vector<std::vector<uint32_t>>& frames, int32_t repeat = 1,
+              bool select = false)
+      : t(table), b(table), selecting(select) {
     EdfInlineRunner runner;
     const auto state = b.State();
+    int32_t index = 0;
     for (int32_t r = 0; r < repeat; ++r) {
-      for (const auto& f : frames) StackFrameAccumulate(t, f.data(), b.Scratch(), state.data(), runner);
+      for (const auto& f : frames) {
+        if (selecting) {
+          StackFrameSelect(t, f.data(), index++, b.Scratch(), state.data(), runner);
+        } else {
+          StackFrameAccumulate(t, f.data(), b.Scratch(), state.data(), runner);
+        }
+      }
     }
   }
   std::vector<uint32_t> Fuse(EdfFusionGains gains) {
     std::vector<uint32_t> out(b.words, 0x2000000u);
     const auto state = b.State();
     const EdfFusionScratch s{b.planes[0].data(), b.planes[1].data(), b.planes[2].data(), b.planes[11].data()};
-    FuseWeighted(t, state.data(), gains, s, out.data());
+    (selecting ? FuseSelected : FuseWeighted)(t, state.data(), gains, s, out.data());
     return out;
   }
   const EdfPyramidTable& t;
   KernelBuffers b;
+  bool selecting;
 };
+
+// Mean of the colour bytes of the W' x H' words.
+double MeanLevel(const std::vector<uint32_t>& words, int32_t side) {
+  double sum = 0;
+  for (size_t i = 0; i < size_t(side) * size_t(side); ++i) {
+    sum += double(words[i] & 0xFF) + double(words[i] >> 8 & 0xFF) + double(words[i] >> 16 & 0xFF);
+  }
+  return sum / (3.0 * side * side);
+}
+
+TEST(EdfFusion, IdenticalFramesFuseByWeightsAsBySelectionAndKeepTheirBrightness) {
+  // The weighted mean of equal coefficients is that coefficient, so both fusions must
+  // rebuild the same picture; taken down to bytes before the mean, every level lost
+  // its fraction and the weighted result came out darker than the frames.
+  constexpr int32_t kSide = 108;
+  const EdfPyramidTable t = LevelTable(kSide, kSide);
+  const std::vector<std::vector<uint32_t>> frames(3, TextureWords(kSide, kSide, 9));
+  const EdfFusionGains gains{100, 100, 100};
+  const std::vector<uint32_t> selected = Accumulated(t, frames, 1, true).Fuse(gains);
+  const std::vector<uint32_t> weighted = Accumulated(t, frames).Fuse(gains);
+  const double frame_level = MeanLevel(frames[0], kSide);
+  EXPECT_NEAR(MeanLevel(selected, kSide), frame_level, 1.0);
+  EXPECT_NEAR(MeanLevel(weighted, kSide), frame_level, 1.0);
+  size_t differ = 0;
+  for (size_t i = 0; i < size_t(kSide) * size_t(kSide); ++i) {
+    differ += (weighted[i] & 0xFFFFFF) != (selected[i] & 0xFFFFFF) ? 1 : 0;
+  }
+  EXPECT_EQ(differ, 0u) << "of " << kSide * kSide << " pixels";
+}
 
 TEST(EdfFusion, WhereNoFrameHadActivityTheWeightedFusionTakesOnlyTheCoarserLevel) {
   const EdfPyramidTable t = LevelTable(108, 108);
@@ -137,9 +175,10 @@ TEST(EdfFusion, WhereNoFrameHadActivityTheWeightedFusionTakesOnlyTheCoarserLevel
   const std::vector<uint32_t> base = a.Fuse(gains);
   a.b.planes[6][p] = 123456;  // green's level-0 sum
   EXPECT_EQ(a.Fuse(gains), base);
-  // A weighted pixel's mean moves by 40 levels when its sum moves by 40 x its weight.
+  // A weighted pixel's mean moves by 40 levels when its sum moves by 40 x 16 x its
+  // weight (the x 16 scale of the channels).
   const size_t out_q = size_t(40) * 108 + 37;
-  const int32_t step = (base[out_q] >> 8 & 0xFF) < 128 ? 40 : -40;
+  const int32_t step = (base[out_q] >> 8 & 0xFF) < 128 ? 40 * 16 : -40 * 16;
   a.b.planes[6][q] += step * a.b.marks0[1][q];
   const std::vector<uint32_t> changed = a.Fuse(gains);
   EXPECT_NE(changed[out_q] >> 8 & 0xFF, base[out_q] >> 8 & 0xFF) << "a weighted sum does count";
@@ -205,7 +244,7 @@ TEST(EdfFusion, ThreeHundredFramesOfFullContrastFuseAsIn64Bits) {
   for (int32_t channel = 0; channel < 3; ++channel) {
     const RefPyramid coefficient = RefBuild(t, RefLevel0(t, frame, channel), true, false);
     auto sum = [&](int32_t k, size_t i) {
-      return kFrames * activity.level[size_t(k)].v[i] * (coefficient.level[size_t(k)].v[i] >> 4);
+      return kFrames * activity.level[size_t(k)].v[i] * coefficient.level[size_t(k)].v[i];
     };
     auto weight = [&](int32_t k, size_t i) { return kFrames * activity.level[size_t(k)].v[i]; };
     auto mean = [](int64_t s, int64_t w, int64_t gd) {
@@ -215,7 +254,7 @@ TEST(EdfFusion, ThreeHundredFramesOfFullContrastFuseAsIn64Bits) {
     const int32_t levels = t.levels;
     RefPlane r = coefficient.low_pass[size_t(levels)];
     for (size_t i = 0; i < r.v.size(); ++i) {
-      r.v[i] = (r.v[i] >> 4) * gains.background / 100 + mean(sum(levels, i), weight(levels, i), 100);
+      r.v[i] = r.v[i] * gains.background / 100 + mean(sum(levels, i), weight(levels, i), 100);
     }
     for (int32_t k = levels; k >= 1; --k) {
       const RefPlane e = RefExpand(t, r, k);
@@ -230,7 +269,7 @@ TEST(EdfFusion, ThreeHundredFramesOfFullContrastFuseAsIn64Bits) {
     }
     for (int32_t y = 0; y < kSide; ++y) {
       for (int32_t x = 0; x < kSide; ++x) {
-        const int64_t byte = std::clamp<int64_t>(int64_t(gains.output) * r.at(x + 2, y + 2) * 16 / 1600, 0, 255);
+        const int64_t byte = std::clamp<int64_t>(int64_t(gains.output) * r.at(x + 2, y + 2) / 1600, 0, 255);
         const uint32_t word = fused[size_t(y) * kSide + size_t(x)];
         wrong += int64_t(word >> (16 - 8 * channel) & 0xFF) == byte ? 0 : 1;
       }

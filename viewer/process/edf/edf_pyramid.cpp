@@ -1,7 +1,7 @@
 // The decomposition of a frame into Laplacian and activity pyramids and the per-frame
 // selecting and accumulating steps. 32-bit integer arithmetic with truncating
 // division, except the accumulating step's sums, which are 64-bit: 512 frames of
-// weight up to 65,025 times coefficients up to 255 overflow 32 bits.
+// weight up to 65,025 times coefficients up to 4,080 overflow 32 bits.
 #include "edf_kernels.h"
 
 #include <cstdlib>
@@ -156,16 +156,20 @@ void SelectRows(const MergeArgs& a, EdfWorkerRecord& r, int32_t rows) {
 // of them keep the weight sums within 32 bits.
 static_assert(int64_t(255 * 255) * 512 < int64_t(INT32_MAX));
 
+// Coefficients and low-pass values stay on the x 16 scale of the channels: on the byte
+// scale every level floors its coefficients and the rebuild truncates each expansion,
+// which darkens a detailed picture by about 9 levels. The 64-bit sums hold the
+// unshifted products.
 void AccumulateRows(const MergeArgs& a, EdfWorkerRecord& r, int32_t rows) {
   for (int32_t y = r.first_row; y < rows; y += r.row_step) {
     const size_t begin = size_t(y) * size_t(a.width);
     for (size_t i = begin; i < begin + size_t(a.width); ++i) {
       const int32_t w = a.activity[i];
-      const int64_t sum = EdfSum64(a.kept, a.best, i) + int64_t(w) * (a.coefficient[i] >> 4);
+      const int64_t sum = EdfSum64(a.kept, a.best, i) + int64_t(w) * a.coefficient[i];
       a.kept[i] = int32_t(uint32_t(uint64_t(sum)));
       a.best[i] = int32_t(uint32_t(uint64_t(sum) >> 32));
       a.marks[i] += w;
-      if (a.low_pass) a.kept_low_pass[i] = a.low_pass[i] >> 4;
+      if (a.low_pass) a.kept_low_pass[i] = a.low_pass[i];
     }
   }
 }

@@ -211,8 +211,8 @@ TEST(EdfPyramid, AccumulatingAFrameWithoutActivityAddsNothing) {
       if (!low_pass) ASSERT_EQ(after[p][i], before[p][i]) << "plane " << p << " word " << i;
     }
   }
-  // The low-pass copies are the last frame's, on the 1 x scale.
-  EXPECT_EQ(after[3][half + size_t(t.offset[2]) + 40], 70);
+  // The low-pass copies are the last frame's, on the x 16 scale of the channels.
+  EXPECT_EQ(after[3][half + size_t(t.offset[2]) + 40], 70 * 16);
   // A frame of activity adds its weight to the weight sums.
   const auto twice = Stack(t, {texture, texture}, false, inline_runner);
   size_t grown = 0;
