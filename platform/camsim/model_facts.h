@@ -483,6 +483,7 @@ struct FactsFolder {
   X(UncooledB11c6)              \
   X(UncooledB1184)              \
   X(UncooledB1104)              \
+  X(UncooledC14d5)              \
   X(UncooledB115a)              \
   X(UncooledB12cd)              \
   X(UncooledB1162)              \

@@ -1,0 +1,214 @@
+// CModel14D5: the 2448 x 2048 camera on the sensor with chip id 0x250A (binned 2 x 2 to
+// 1224 x 1024 at index 1, the FPGA cropping the binned picture), on CSonyCmos with the
+// I/O mix-in. The sensor is written through the FPGA's page window (0x1000 + page,
+// address << 8 | data) in register pairs only: single writes, host register lists and one
+// request-0xDA bulk list for the exposure. The sensor counts lines at 74.25 MHz; the
+// FPGA's exposure counter runs at the I/O clock, 50 ticks a microsecond, or 48.001 on an
+// FPGA older than 0x0300, which the open finds: such a board also takes its window in
+// units of 8 pixels, packs no lines, skips the flush on trigger changes and sends a
+// 60-byte trailer.
+//
+// The window writer (SetSensorWindow12) and the bandwidth body (SetBandwidth12) are free
+// functions over the members they share (Window12State), so the register-pair sensor-port
+// drivers with the same member layout call them as they are.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// exposure may run on the pipeline thread while the caller changes bandwidth, window or
+// depth: the members those paths share are relaxed atomics, each read once per call.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "base/sensor/cio_usb.h"
+#include "base/sensor/register_port.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/uncooled_a/io_line_design.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_c {
+
+inline constexpr double kSensorClock14D5 = 74.25;          // line clocks a microsecond
+inline constexpr uint64_t kFrameNumerator14D5 = 742500000;  // the clock in Hz x 10
+inline constexpr uint32_t kOffset14D5 = 14;                 // microseconds the exposure loses
+inline constexpr uint32_t kMargin14D5 = 15;                 // lines between shutter and frame end
+inline constexpr uint32_t kMax20Bits = 0xFFFFF;             // the sensor's shutter and frame length
+inline constexpr uint32_t kCaps14D5 = 0x30000003;           // from FPGA 0x0500 on
+inline constexpr uint16_t kCapsVersion14D5 = 0x0500;
+inline constexpr uint16_t kFineCropVersion14D5 = 0x0402;    // binned crop row y + 10 from here, else y + 12
+
+struct Row14D5 {
+  FrameRow frame{};  // the roster's row
+};
+extern const Row14D5 kCModel14D5;
+
+// The I/O design of the board: register pairs, a continuous count leaves trigger mode,
+// the count's pulse three single writes, sequencer steps at 0xEC41 / 0xEC42 and 0xEC40.
+extern const uncooled_a::IoLineRow kIoLine14D5;
+
+// ---- Window and bandwidth, shared with the register-pair sensor-port drivers -----------
+
+// The members the window writer and the bandwidth body read and write.
+struct Window12State {
+  std::atomic<uint32_t> line_length{0};
+  std::atomic<uint32_t> width{0};
+  std::atomic<uint32_t> height{0};
+  std::atomic<uint32_t> min_frame{0};
+  std::atomic<uint32_t> base_line{0};
+};
+
+// What the camera is doing when a window or a bandwidth is written.
+struct Link12 {
+  uint8_t index = 0;  // 0 full readout, 1 binned
+  bool deep = false;
+  bool usb3 = true;
+  bool new_fpga = true;       // FPGA 0x0300 or later
+  uint16_t fpga_version = 0;  // the open's version word
+};
+
+// A model's line lengths at 100 % ({8 bits, high depth} by record and index) and its
+// frame minimum: the window height + `margin` at index 0, `binned_min` at index 1.
+struct Band12 {
+  std::array<uint32_t, 2> usb3_full{}, usb3_binned{}, usb2_full{}, usb2_binned{};
+  uint32_t margin = 46;
+  uint32_t binned_min = 1070;
+};
+// CModel14D5: USB 3 500 / 1000 full, 396 / 510 binned; USB 2 5470 / 10940, 2780 / 5560.
+extern const Band12 kBand14D5;
+
+uint32_t BaseLine12(const Band12& band, const Link12& link);
+uint32_t MinFrame12(const Band12& band, const Link12& link, uint32_t height);
+
+// The window's pairs. Index 0: the sensor window on page 5 from address 0x10 (x, y,
+// w + 16, h + 8, low byte first) and the FPGA's 0xA200 = w / u, 0xA400 = h, 0xA600 = 8 / u,
+// 0xA800 = 14; index 1: 0xA200 = w / u, 0xA400 = h, 0xA600 = (x + u) >> 2 (>> 3 on an old
+// FPGA), 0xA800 = y + 10 from version 0x0402, else y + 12. u = 4, or 8 on an old FPGA.
+HwList Window12List(const Link12& link, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+// The line packing: 64-word blocks, e = (w >> 3) & 0x3F and f = w >> 9 (w >> 2 and w >> 8
+// deep); 0x5C00 = e x 256 + f, 0x5E00 = h x (f + 1 when e is not 0, else f), low 16 bits.
+HwList LinePacking12List(uint32_t w, uint32_t h, bool deep);
+
+// The window (its size kept first): index 0 as one register list, index 1 by single
+// writes, then on a new FPGA the line packing. Results are not looked at.
+void SetSensorWindow12(RegisterPort& port, Window12State& s, const Link12& link, uint32_t w, uint32_t h, uint32_t x,
+                       uint32_t y);
+
+// The bandwidth's line length L = base x 100 / p (even, 2 ... 0xFFFE) inside the hold on
+// page 2 0x14 / 0x15, and 0xEC28 = 900 on USB 3, else 9000.
+HwList Bandwidth12List(uint32_t line_length, bool usb3);
+
+// The frame minimum and the packing of the kept window, the base line length and L kept,
+// then the line length's list, whose failure is answered. The caller re-applies the frame
+// rate when it wants it.
+HRESULT SetBandwidth12(RegisterPort& port, Window12State& s, const Link12& link, const Band12& band, uint8_t percent);
+
+// ---- Exposure, gain, sequencer ------------------------------------------------------------
+
+struct Exposure14D5Inputs {
+  uint32_t time_us = 0;
+  uint32_t line_length = 0;
+  uint32_t precise = 0;
+  uint32_t min_frame = 0;
+  uint8_t index = 0;
+  double io_clock = 50.0;
+};
+struct Exposure14D5 {
+  uint32_t lines = 0;  // exposure lines, at least 1
+  uint32_t vmax = 0;   // the frame length, 20 bits
+  uint32_t shs = 0;    // the shutter line
+  uint64_t exposure_ticks = 0;  // saturated at 32 bits, as the registers carry them
+  uint64_t frame_ticks = 0;
+  uint32_t offset_ticks = 0;
+};
+// lines = round((t - 14) x 74.25 / L) (0 past 32 bits and at L 0; at least 1); t below
+// the offset is 0 ticks and one line. vmax = 742,500,000 / (L x P), at least the minimum
+// (which a precise value or line length of 0 answers); below vmax - 15 lines shs = vmax -
+// lines, else vmax = lines + 15 (at most 0xFFFFF) and shs = 15. Frame ticks L x clock x
+// frame lines / 74.25 with 2110 frame lines (1082 binned).
+Exposure14D5 ExposureOf14D5(const Exposure14D5Inputs& in);
+// The 13 pairs: hold, shs and vmax (bytes 0, 1 and bits 16-19) on page 2, release, the
+// exposure ticks, the offset ticks (14 x clock) and the frame ticks, 32-bit counts
+// saturated.
+HwList ExposureList14D5(const Exposure14D5& e);
+
+// 0.1 dB steps (unity below 100 %) on page 4 0x04 / 0x05 (bit 8) inside the hold.
+HwList GainList14D5(uint32_t gain_percent);
+
+// The readout mode: 0x2000 = 1, page 5 0x00 = 0x00, page 2 0x0D = 0x11 binned; else 0,
+// 0x03, 0x00.
+HwList ReadoutMode14D5(uint8_t index);
+
+// The sensor's trigger switch: standby, trigger mode on page 2 0x0B and 0xAE, run, 5 ms,
+// readout start, then 0xEC00.
+HwList TriggerSync14D5(bool on);
+
+// The start-up's pairs before the readout mode: the four page-2 words, 10 ms, the main
+// table (186 pairs) and the 17 fixed pairs.
+HwList StartPairs14D5();
+// Its last pairs: run, 5 ms, readout start, page 7 0x20 / 0x40, 0xEE00 = 1.
+HwList RunPairs14D5();
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CModel14D5 : public uncooled_a::UncooledModel<CModel14D5>, public CIoUsb, public uncooled_a::IoLineDriver {
+ public:
+  CModel14D5(const Row14D5& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CModel14D5() override;
+
+  // The open of the roster's form; an FPGA older than 0x0300 gives the old clock and
+  // clears the new-FPGA flag.
+  HRESULT OpenDevice();
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  // ---- I/O-line design ----------------------------------------------------------------
+  CIoUsb& IoLines() override { return *this; }
+  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
+  HRESULT IoLineTriggerWriter(bool on) override;
+  // Count 0: trigger mode left and entered again under the legacy stop; the stream is
+  // started again whichever step fails.
+  HRESULT IoLineRearm() override;
+  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
+
+  Link12 link() const;
+  const Row14D5& row() const { return m_row; }
+  uint8_t index() const { return uint8_t(m_resolution_link); }
+  bool new_fpga() const { return m_new_fpga; }
+  uint32_t line_length() const { return m_window.line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window.width.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window.height.load(std::memory_order_relaxed); }
+  uint32_t min_frame() const { return m_window.min_frame.load(std::memory_order_relaxed); }
+  uint32_t base_line() const { return m_window.base_line.load(std::memory_order_relaxed); }
+
+ private:
+  const OstrelResolution& IndexSize() const;
+
+  const Row14D5& m_row;
+  Window12State m_window;
+  bool m_new_fpga = true;
+};
+
+}  // namespace ostrel::models::uncooled_c
