@@ -26,10 +26,8 @@ using uncooled_a::Page;
 namespace {
 
 const FrameRow& RosterRow(std::string_view label) {
-  for (const FrameRow& row : FrameRows()) {
-    if (row.label == label) return row;
-  }
-  throw std::out_of_range("no frame row");
+  if (const FrameRow* row = FrameRowOf(label)) return *row;
+  throw std::out_of_range("no frame row " + std::string(label));
 }
 
 // Page 2 address 0x08: the sensor's hold, so shutter, frame length, line length and gain
@@ -299,7 +297,7 @@ HRESULT CModel14D5::InitSensor() {
 
 // The roster's stop form (sensor standby); its results are not looked at.
 void CModel14D5::ShutdownCamera() {
-  struct NoHooks : StepHooks {} none;
+  NoStepHooks none;
   (void)RunSteps(*this, none, StopForm(m_frame.stop_form));
 }
 
