@@ -323,7 +323,7 @@ Ring ComputeRing(RingForm form, const RingInputs& in) {
   const uint32_t p = in.width * in.height;
   uint32_t image = in.deep ? p * 2 : p;
   if (form == RingForm::kC) image = in.format == 8 ? p * 3 : (in.format == 2 ? p * 2 : p);
-  const RingLayout ring = FrameRing(image);
+  const RingLayout ring = FrameRing(image, in.margin);
   r.frame_bytes = ring.slot_bytes;
   r.count = ring.depth;
   r.bulk.Fpga(0xB600, in.realtime ? 0 : r.count).Fpga(0xB800, r.frame_bytes & 0xFFF8).Fpga(0xBA00, r.frame_bytes >> 16);

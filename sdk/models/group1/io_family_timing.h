@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "models/frame/frame_math.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel {
@@ -159,6 +160,7 @@ struct RingInputs {
   bool deep = false;        // two bytes per sample
   uint8_t format = 0;       // form C counts by pixel format
   bool realtime = false;    // the count register is written 0
+  uint32_t margin = kRingMargin;  // bytes a slot holds beyond the image (4104 on some FPGAs)
 };
 
 struct Ring {

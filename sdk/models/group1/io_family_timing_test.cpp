@@ -238,6 +238,12 @@ TEST(IoFamilyRing, CountsSizesAndPacking) {
   EXPECT_EQ((*d.packing[1])[1], 200);
   const Ring e = ComputeRing(RingForm::kE, {1920, 1080, false, 0, false});
   EXPECT_EQ(e.bulk.triples().size(), 8u);  // ring and packing in one request
+  // The FPGAs with 4104 bytes a slot beyond the image: 1920 x 1200 8-bit slots of 2,308,104.
+  const Ring wide = ComputeRing(RingForm::kB, {.width = 1920, .height = 1200, .margin = kRingMarginWide});
+  EXPECT_EQ(wide.frame_bytes, 2308104u);
+  EXPECT_EQ(wide.count, 220);
+  EXPECT_EQ(ValueOf(wide.bulk, 0xB800), 2308104 & 0xFFF8);
+  EXPECT_EQ(ValueOf(wide.bulk, 0xBC00), 220u * 2308104 & 0xFFFF);
 }
 
 }  // namespace
