@@ -1,6 +1,8 @@
 #include "models/uncooled_c/frame_rows.h"
 
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -740,6 +742,11 @@ const FrameRow* FrameRowOf(std::string_view label) {
     if (row.label == label) return &row;
   }
   return nullptr;
+}
+
+const FrameRow& RequireFrameRow(std::string_view label) {
+  if (const FrameRow* row = FrameRowOf(label)) return *row;
+  throw std::out_of_range("no frame row " + std::string(label));
 }
 
 }  // namespace ostrel::models::uncooled_c

@@ -14,5 +14,7 @@ std::span<const FrameRow> FrameRows();
 
 // The row of the class `label`; null when the table has none.
 const FrameRow* FrameRowOf(std::string_view label);
+// The same for a class whose row must be there: std::out_of_range names a missing one.
+const FrameRow& RequireFrameRow(std::string_view label);
 
 }  // namespace ostrel::models::uncooled_c
