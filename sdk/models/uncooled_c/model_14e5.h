@@ -1,0 +1,238 @@
+// Cameras 14E5 (CModel14E5, product ids 0x14E5 and its USB 2 twin 0x14E6) and 13BD (the
+// same class over its own row, 0x13BD and 0x13BE): 1920 x 1200 sensors whose frame timing
+// the camera's FPGA generates. The driver writes the frame length to 0x4000 / 0x5000 and
+// the line length to 0x8000; the sensor takes only its shutter line, gain and modes. Line
+// lengths and exposure lines count periods of the I/O clock (50 MHz on 14E5, 37.125 MHz
+// on 13BD). Everything travels as register pairs: bulk pair lists (request 0xDA) for
+// groups, single writes or the host's pair list for tables.
+//
+// 14E5 reads out at nine resolutions (binning or skipping by 2 and 4 each way, the
+// pipeline's bin/skip choice picking the readout code) and has a black level; 13BD has
+// one resolution. The two differ by the row's columns, never in code paths of their own.
+//
+// The bodies below are free functions over the values they need, so the other FPGA-timed
+// 1920 x 1200 drivers (the image-processor colour members) call them with their own rows:
+// - the exposure (lines from t - 14 us at the I/O clock, the frame length from the precise
+//   value, the 10-line shutter margin, the FPGA's ticks) and its 11-pair list;
+// - the frame-rate bounds;
+// - the window, the frame-memory ring with its line packing, the line length by link and
+//   depth, the trigger-sync list and the start-up tables.
+//
+// Every tick count is computed in 64 bits and saturates at its 32-bit registers; no
+// formula divides by a precise value or a line length of 0 (the frame runs at its
+// shortest until both are known); an exposure at or below the 14 us offset is 0 ticks and
+// one line, never t - 14 wrapped.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "base/sensor/cio_usb.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/uncooled_a/io_line_design.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_c {
+
+inline constexpr uint32_t kCaps14E5 = 0x30000003;
+inline constexpr uint32_t kOffset14E5 = 14;        // microseconds taken off an exposure
+inline constexpr uint32_t kMargin14E5 = 10;        // shutter margin, lines
+inline constexpr uint32_t kTriggerLines14E5 = 1254;  // lines of one triggered frame for the FPGA
+// The sensor's update hold on these sensors is page 2 address 0x0C.
+inline constexpr uint8_t kHold14E5 = 0x0C;
+
+// The I/O block of these cameras in register pairs: a continuous count leaves trigger
+// mode, the step exposure at 0xEC41 / 0xEC42 and its gain at 0xEC40, the triggered
+// frame's ticks at 0xEC24 / 0xEC25, no frame period or start line.
+constexpr uncooled_a::IoLineRow IoLine14E5(double ticks_per_us, uncooled_a::PulseForm count_pulse) {
+  return {.ticks_per_us = ticks_per_us,
+          .form = uncooled_a::IoListForm::kPairs,
+          .continuous = uncooled_a::ContinuousRule::kLeaveTriggerMode,
+          .count_pulse = count_pulse,
+          .step_exposure = {{0xEC41, 0xEC42, 0}},
+          .step_gain = 0xEC40,
+          .period = {},
+          .start_line = {}};
+}
+
+// ---- Exposure ---------------------------------------------------------------------------
+
+struct ExposureInputs14E5 {
+  uint32_t time_us = 0;
+  uint32_t line_length = 0;  // L, I/O clock periods
+  uint32_t precise = 0;      // frames per second x 10; 0 before the first frame-rate set
+  uint32_t vmax_min = 0;     // the shortest frame, lines
+  uint32_t numerator = 0;    // the frame length of one frame a second x 10 at L = 1
+  double io_clock = 50.0;    // FPGA ticks a microsecond
+};
+
+struct Exposure14E5 {
+  uint32_t lines = 0;       // at least 1
+  uint32_t rate_frame = 0;  // the frame length the precise value asks, at least vmax_min
+  uint32_t vmax = 0;        // the frame length written (32 bits, saturated)
+  uint32_t shs = 0;         // the shutter line
+  uint64_t expo_ticks = 0;
+  uint64_t offset_ticks = 0;
+  uint64_t frame_ticks = 0;  // one triggered frame: L x 1254
+  friend bool operator==(const Exposure14E5&, const Exposure14E5&) = default;
+};
+
+// Lines = round((t - 14) x clock / L) (0 past 32 bits or for L 0), at least 1; the frame
+// length numerator / (L x P), at least vmax_min (precise 0 or L 0: vmax_min); shutter
+// vmax - lines below vmax - 10, else vmax = lines + 10 with the shutter at 10.
+Exposure14E5 ExposureOf14E5(const ExposureInputs14E5& in);
+// Inside the hold the shutter line (page 2 0x9A, 0x9B: 12 bits) and the FPGA frame
+// length (0x4000 / 0x5000), then the engine's exposure, offset and triggered-frame ticks
+// (11 pairs).
+HwList ExposureList14E5(const Exposure14E5& e, const uncooled_a::IoLineRow& io);
+
+// ---- Frame-rate bounds ------------------------------------------------------------------
+
+// numerator / (vmax_min x L); 0 for a product of 0.
+uint32_t MaxPrecise14E5(uint32_t numerator, uint32_t vmax_min, uint32_t line_length);
+// numerator / (base x 4085) + 1: the slowest frame the 12-bit shutter still spans.
+uint32_t MinPrecise14E5(uint32_t numerator, uint32_t line_length_base);
+
+// ---- Window, frame memory, line length ----------------------------------------------------
+
+// How the FPGA packs a frame into transfer blocks.
+enum class Packing14E5 : uint8_t {
+  kQuarterWords,  // v = P / 16 (deep P / 8) + 4 in 64-word blocks: 0x5A00 rest << 8, 0x5C00 / 0x5E00 blocks
+  kBlocks512,     // (P + 64) / 512 blocks, rest / 8 (deep (P + 32) / 256, rest / 4)
+};
+
+// One readout of the resolution table: the output size and the sensor's horizontal and
+// vertical factors f, g (1, 2 or 4), and the FPGA's readout code (skipping; binning + 16).
+struct Readout14E5 {
+  uint16_t width = 1920, height = 1200;
+  uint8_t f = 1, g = 1;
+  uint8_t code = 0;
+};
+// The readout of 14E5's resolution `index` (0-8; others as 0).
+Readout14E5 ReadoutOf14E5(uint8_t index);
+
+// Page 3 0x00 = 3 and the sensor window (x f, y g, w f + 16, h g + 8 low byte first),
+// then the FPGA's sensor width in units of 4 (f x (w / 4)), height h x g and crop start
+// (`crop_x`, 10) (13 pairs).
+HwList SensorWindowList14E5(uint32_t w, uint32_t h, uint32_t x, uint32_t y, const Readout14E5& r, uint16_t crop_x);
+// The ring rows (0xB600 ... 0xBE00) and the packing rows (0x5A00, 0x5C00, 0x5E00).
+struct Ring14E5 {
+  uint16_t count = 0;
+  HwList ring;
+  HwList packing;
+};
+Ring14E5 RingOf14E5(uint32_t w, uint32_t h, bool deep, bool realtime, uint32_t margin, Packing14E5 packing);
+// The sensor's readout-mode rows and the FPGA's readout switch (0x0600, 0x0800 = code,
+// + 16 binned) of resolution `r` (7 pairs).
+HwList ReadoutModeList14E5(const Readout14E5& r, bool reduced, bool skip);
+// The trigger-sync list: standby, inside the hold page 2 0x13 = on, run (5 pairs).
+HwList TriggerSyncList14E5(bool on);
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+// 14E5's set-up in one bulk list (37 pairs): twelve rows by the sample depth, 25 fixed.
+HwList StartList14E5(bool deep);
+// The twelve rows of 14E5's set-up that follow the sample depth.
+HwList DepthRows14E5(bool deep);
+// 13BD's set-up in one bulk list (34 fixed pairs).
+std::span<const uint16_t> StartPairs13BD();
+// The black level inside the hold at page 4 0x58 (bits 0-7) and 0x59 (bit 8); 8-bit
+// samples take it times 4.
+HwList BlackLevelList14E5(uint32_t level, bool deep);
+
+// ---- Driver --------------------------------------------------------------------------------
+
+struct Row14E5 {
+  FrameRow frame{};
+  uncooled_a::IoLineRow io{};
+  uint32_t numerator = 500000000;     // the frame length numerator: clock x 10,000,000
+  uint16_t base_usb3 = 242;           // the line length at 100 % on USB 3, 8 bits
+  uint16_t base_usb3_deep = 484;      // ... deep samples at resolution 0
+  uint16_t base_usb3_deep_reduced = 310;  // ... deep samples at the reduced readouts
+  uint16_t base_usb2 = 2852;          // on USB 2, doubled for deep samples
+  std::array<uint16_t, 4> ec28{};     // 0xEC28 on USB 3 8-bit, deep, USB 2 8-bit, deep; all 0: none
+  uint32_t ring_margin = 4096;
+  Packing14E5 packing = Packing14E5::kQuarterWords;
+  uint16_t crop_x = 2;                // FPGA 0xA600
+  bool readouts = true;               // nine resolutions, bin/skip, readout-mode rows
+  bool black_level = true;            // the pipeline's black level, depth rows in the set-up
+  bool min_precise_one = false;       // the lower bound is 1 whatever the line length
+  bool resync_from_video_only = true; // a trigger-mode change re-syncs the sensor only from video
+  bool reapply_on_cancel = true;      // a cancelled count re-applies exposure and gain
+  bool live_version = false;          // the version word is read from 0xFEFF on every ask
+};
+extern const Row14E5 kCModel14E5;
+extern const Row14E5 kCModel13BD;
+
+class CModel14E5 : public uncooled_a::UncooledModel<CModel14E5>, public CIoUsb, public uncooled_a::IoLineDriver {
+ public:
+  CModel14E5(const Row14E5& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CModel14E5() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetBinSkipMode(int32_t mode) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  // ---- I/O-line design ----------------------------------------------------------------
+  CIoUsb& IoLines() override { return *this; }
+  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
+  HRESULT IoLineTriggerWriter(bool on) override { return SetTriggerSync(on); }
+  HRESULT IoLineRearm() override;
+  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
+
+  // The sensor's trigger mode between standby and run; 10 ms; then 0xEC00 = on.
+  HRESULT SetTriggerSync(bool on);
+  void WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+  void WriteReadoutMode();
+
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t line_length_base() const { return m_line_length_base.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint32_t vmax_min() const { return m_vmax_min.load(std::memory_order_relaxed); }
+  uint16_t ring_count() const { return m_ring_count; }
+  const Row14E5& row() const { return m_row; }
+  // The readout of the current resolution (13BD: its one readout).
+  Readout14E5 readout() const;
+
+ private:
+  HRESULT SendPulse();
+
+  const Row14E5& m_row;
+  std::atomic<uint32_t> m_line_length{1302};
+  std::atomic<uint32_t> m_line_length_base{1302};
+  std::atomic<uint32_t> m_window_w{1920};
+  std::atomic<uint32_t> m_window_h{1200};
+  std::atomic<uint32_t> m_vmax_min{1254};
+  uint16_t m_ring_count = 0;
+  std::atomic<uint8_t> m_realtime_on{0};
+};
+
+}  // namespace ostrel::models::uncooled_c
