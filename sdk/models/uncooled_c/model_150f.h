@@ -200,7 +200,9 @@ class CModel150F : public uncooled_a::UncooledModel<CModel150F>, public CIoUsb, 
   HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
 
   // The sensor between standby and run with its trigger mode; then 0xEC00 = on.
-  HRESULT SetTriggerSync(bool on);
+  // Virtual: a member of the family sends its own switch, which the trigger-mode change,
+  // the start and the re-arm then use.
+  virtual HRESULT SetTriggerSync(bool on);
   // Virtual: the members' windows differ in margins and registers.
   virtual void WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
   void ConfigDdrFrames(uint32_t w, uint32_t h);
