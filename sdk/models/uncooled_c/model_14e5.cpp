@@ -16,6 +16,7 @@
 #include "models/group1/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/uncooled_c/frame_rows.h"
+#include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "win/clock.h"
 
@@ -91,6 +92,13 @@ HRESULT PairList(CUsb& usb, const uint16_t (&pairs)[N]) {
 }
 
 }  // namespace
+
+uncooled_a::IoLineRow IoLine14E5(double ticks_per_us, uncooled_a::PulseForm count_pulse) {
+  uncooled_a::IoLineRow row = kIoLine14D5;
+  row.ticks_per_us = ticks_per_us;
+  row.count_pulse = count_pulse;
+  return row;
+}
 
 // ---- Exposure ---------------------------------------------------------------------------
 

@@ -46,19 +46,11 @@ inline constexpr uint32_t kTriggerLines14E5 = 1254;  // lines of one triggered f
 // The sensor's update hold on these sensors is page 2 address 0x0C.
 inline constexpr uint8_t kHold14E5 = 0x0C;
 
-// The I/O block of these cameras in register pairs: a continuous count leaves trigger
-// mode, the step exposure at 0xEC41 / 0xEC42 and its gain at 0xEC40, the triggered
-// frame's ticks at 0xEC24 / 0xEC25, no frame period or start line.
-constexpr uncooled_a::IoLineRow IoLine14E5(double ticks_per_us, uncooled_a::PulseForm count_pulse) {
-  return {.ticks_per_us = ticks_per_us,
-          .form = uncooled_a::IoListForm::kPairs,
-          .continuous = uncooled_a::ContinuousRule::kLeaveTriggerMode,
-          .count_pulse = count_pulse,
-          .step_exposure = {{0xEC41, 0xEC42, 0}},
-          .step_gain = 0xEC40,
-          .period = {},
-          .start_line = {}};
-}
+// The I/O block of these cameras is camera 14D5's register-pair design (a continuous
+// count leaves trigger mode, step exposure at 0xEC41 / 0xEC42 and its gain at 0xEC40, the
+// triggered frame's ticks at 0xEC24 / 0xEC25, no frame period or start line) on the
+// camera's clock with its count pulse.
+uncooled_a::IoLineRow IoLine14E5(double ticks_per_us, uncooled_a::PulseForm count_pulse);
 
 // ---- Exposure ---------------------------------------------------------------------------
 
