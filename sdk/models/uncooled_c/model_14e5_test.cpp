@@ -287,6 +287,16 @@ TEST_P(Model14E5DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
   EXPECT_EQ(version, Is14E5() ? 0x0210 : 0x0105);
   EXPECT_EQ(Reads(mark, 0xFEFF) != 0, !Is14E5());  // ... but on every ask
   EXPECT_EQ(d.ReadFpgaVersion(nullptr), E_POINTER);
+  if (!Is14E5()) {
+    // A version read that fails is answered and leaves the caller's word.
+    camsim::Faults faults;
+    faults.stall_request = 0x0A;
+    cam->SetFaults(faults);
+    version = 0x1234;
+    EXPECT_TRUE(FAILED(d.ReadFpgaVersion(&version)));
+    EXPECT_EQ(version, 0x1234);
+    cam->SetFaults({});
+  }
   EXPECT_EQ(d.GetCaps() & kCaps14E5, kCaps14E5);
   EXPECT_EQ(d.line_length(), 1302u);
   EXPECT_EQ(d.vmax_min(), 1254u);
