@@ -16,5 +16,8 @@ std::span<const FrameRow> FrameRows();
 const FrameRow* FrameRowOf(std::string_view label);
 // The same for a class whose row must be there: std::out_of_range names a missing one.
 const FrameRow& RequireFrameRow(std::string_view label);
+// The row a driver class is built on; a label the table lacks throws
+// std::out_of_range, which fails the camera's construction.
+const FrameRow& DriverFrameRow(std::string_view label);
 
 }  // namespace ostrel::models::uncooled_c

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
@@ -25,11 +24,6 @@ using uncooled_a::Page;
 
 namespace {
 
-const FrameRow& RosterRow(std::string_view label) {
-  if (const FrameRow* row = FrameRowOf(label)) return *row;
-  throw std::out_of_range("no frame row " + std::string(label));
-}
-
 // Page 2 address 0x08: the sensor's hold, so shutter, frame length, line length and gain
 // take effect at one frame.
 HwList& Hold08(HwList& l, bool on) { return Page(l, 2, 0x08, on ? 1 : 0); }
@@ -43,7 +37,7 @@ constexpr uint32_t kFrameLines14D5[] = {2110, 1082};  // the FPGA's lines of one
 
 }  // namespace
 
-const Row14D5 kCModel14D5{.frame = RosterRow("CModel14D5")};
+const Row14D5 kCModel14D5{.frame = DriverFrameRow("CModel14D5")};
 
 const uncooled_a::IoLineRow kIoLine14D5{.ticks_per_us = 50.0,
                                         .form = uncooled_a::IoListForm::kPairs,
