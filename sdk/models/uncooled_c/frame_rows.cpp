@@ -749,9 +749,4 @@ const FrameRow& RequireFrameRow(std::string_view label) {
   throw std::out_of_range("no frame row " + std::string(label));
 }
 
-const FrameRow& DriverFrameRow(std::string_view label) {
-  if (const FrameRow* row = FrameRowOf(label)) return *row;
-  throw std::out_of_range("no frame row " + std::string(label));
-}
-
 }  // namespace ostrel::models::uncooled_c

@@ -14,10 +14,8 @@ std::span<const FrameRow> FrameRows();
 
 // The row of the class `label`; null when the table has none.
 const FrameRow* FrameRowOf(std::string_view label);
-// The same for a class whose row must be there: std::out_of_range names a missing one.
+// The same for a class whose row must be there (the row a driver is built on):
+// std::out_of_range names a missing one, which fails the camera's construction.
 const FrameRow& RequireFrameRow(std::string_view label);
-// The row a driver class is built on; a label the table lacks throws
-// std::out_of_range, which fails the camera's construction.
-const FrameRow& DriverFrameRow(std::string_view label);
 
 }  // namespace ostrel::models::uncooled_c

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "models/frame/testing/frame_row_reads.h"
 #include "models/uncooled_c/stop_still_forms.h"
 
@@ -162,6 +165,14 @@ TEST(UncooledCFrameRows, ARowIsFoundByItsClassName) {
   EXPECT_EQ(row->pids[0], 0x1511);
   EXPECT_EQ(FrameRowOf("CPid12A3")->subsystem, 38);
   EXPECT_EQ(FrameRowOf("CModel0000"), nullptr);
+  // A driver's row must be there: a missing one throws, naming the class.
+  EXPECT_EQ(&RequireFrameRow("CModel1511"), row);
+  try {
+    (void)RequireFrameRow("CModel0000");
+    ADD_FAILURE() << "no exception";
+  } catch (const std::out_of_range& e) {
+    EXPECT_NE(std::string(e.what()).find("CModel0000"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -66,14 +66,9 @@ constexpr uint16_t kLineLength = 0x0700;
 
 HRESULT FirstFailure(HRESULT first, HRESULT next) { return FAILED(first) ? first : next; }
 
-const FrameRow& AnatomyRow(std::string_view label) {
-  if (const FrameRow* row = FrameRowOf(label)) return *row;
-  throw std::out_of_range("no frame row " + std::string(label));
-}
-
 }  // namespace
 
-const Row1457 kCModel1457{.frame = AnatomyRow("CModel1457")};
+const Row1457 kCModel1457{.frame = RequireFrameRow("CModel1457")};
 
 // ---- Shared conversion and bounds -------------------------------------------------------
 

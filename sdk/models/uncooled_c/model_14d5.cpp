@@ -37,7 +37,7 @@ constexpr uint32_t kFrameLines14D5[] = {2110, 1082};  // the FPGA's lines of one
 
 }  // namespace
 
-const Row14D5 kCModel14D5{.frame = DriverFrameRow("CModel14D5")};
+const Row14D5 kCModel14D5{.frame = RequireFrameRow("CModel14D5")};
 
 const uncooled_a::IoLineRow kIoLine14D5{.ticks_per_us = 50.0,
                                         .form = uncooled_a::IoListForm::kPairs,

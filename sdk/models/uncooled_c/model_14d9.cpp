@@ -43,7 +43,7 @@ constexpr HwTriple kStartRun[] = {BridgeTriple(2, 0x00, 0), {kWaitTarget, kWaitT
 }  // namespace
 
 const Row150F kCModel14D9{.frame = [] {
-  FrameRow f = DriverFrameRow("CModel14D9");
+  FrameRow f = RequireFrameRow("CModel14D9");
   f.caps = kCaps150F;
   return f;
 }()};

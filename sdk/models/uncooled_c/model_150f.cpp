@@ -179,17 +179,8 @@ HwList StartFixedList150F(bool deep) {
 
 // ---- Driver --------------------------------------------------------------------------------
 
-namespace {
-
-const FrameRow& RowOf(std::string_view label) {
-  if (const FrameRow* row = FrameRowOf(label)) return *row;
-  throw std::out_of_range("no frame row " + std::string(label));
-}
-
-}  // namespace
-
 const Row150F kCModel150F{.frame = [] {
-  FrameRow f = RowOf("CModel150F");
+  FrameRow f = RequireFrameRow("CModel150F");
   f.caps = kCaps150F;
   return f;
 }()};

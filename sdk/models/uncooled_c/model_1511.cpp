@@ -226,9 +226,7 @@ HwList LowPowerList1511(bool on) {
 // ---- Driver ----------------------------------------------------------------------------
 
 const Row150F kCModel1511{.frame = [] {
-  const FrameRow* row = FrameRowOf("CModel1511");
-  if (row == nullptr) throw std::out_of_range("no frame row CModel1511");
-  FrameRow f = *row;
+  FrameRow f = RequireFrameRow("CModel1511");
   f.caps = kCaps1511;
   return f;
 }()};

@@ -160,12 +160,7 @@ const Row1513 kCUc15 = []() constexpr {
   return r;
 }();
 
-const FrameRow& FrameRowOf(const Row1513& row) {
-  for (const FrameRow& f : FrameRows()) {
-    if (f.label == row.label) return f;
-  }
-  throw std::out_of_range("no frame row " + std::string(row.label));
-}
+const FrameRow& FrameRowOf(const Row1513& row) { return RequireFrameRow(row.label); }
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 

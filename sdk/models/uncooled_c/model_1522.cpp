@@ -198,9 +198,7 @@ std::span<const HwTriple> StartRun1522() { return kRun1522; }
 // ---- Driver --------------------------------------------------------------------------------
 
 const Row1522 kCModel1522{.frame = [] {
-  const FrameRow* row = FrameRowOf("CModel1522");
-  if (row == nullptr) throw std::out_of_range("no frame row CModel1522");
-  FrameRow f = *row;
+  FrameRow f = RequireFrameRow("CModel1522");
   f.caps = kCaps1522;
   return f;
 }()};
