@@ -429,43 +429,10 @@ uint32_t CModel14E5::GetMinFrameRate() {
 
 HRESULT CModel14E5::SendPulse() { return uncooled_a::SendSoftwarePulse(Port(), m_row.io, m_row.io.count_pulse); }
 
-// Trigger mode left and entered again with the stream held; the first failure answered,
-// the stream released whichever step fails.
-HRESULT CModel14E5::IoLineRearm() {
-  StepChain c;
-  c.Then([&] { return bLegacyInit(0); })
-      .Wait(10)
-      .Then([&] { return SetTriggerSync(false); })
-      .Wait(1)
-      .Then([&] { return SetTriggerSync(true); })
-      .Then([&] { return m_row.reapply_on_cancel ? CallExpoProcBoth() : S_OK; })
-      .Wait(1)
-      .Then([&] { return DdrFlush(); })
-      .Then([&] { return bLegacyInit(3); })
-      .Wait(10);
-  if (FAILED(c.result())) (void)bLegacyInit(3);
-  return c.result();
-}
+HRESULT CModel14E5::IoLineRearm() { return RearmTrigger14E5(*this, m_row.reapply_on_cancel); }
 
 void CModel14E5::SetTriggerMode(uint8_t previous) {
-  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
-  (void)bLegacyInit(0);
-  win::SleepMs(10);
-  if (mode == 0) {
-    (void)SetTriggerSync(false);
-    (void)uncooled_a::LeaveTriggerWritesIoLine(*this, m_row.io);
-    (void)CallExpoProcBoth();
-  } else if (mode == 1 || mode == 2) {
-    if (!m_row.resync_from_video_only || previous == 0) (void)SetTriggerSync(true);
-    if (mode == 1) {
-      (void)CIoUsb::SetTriggerSource(m_row.io.software_source);
-    } else {
-      (void)WriteRegister(this, m_row.io.mixed, IoLineMixed() ? 1 : 0);
-    }
-  }
-  (void)DdrFlush();
-  (void)bLegacyInit(3);
-  win::SleepMs(10);
+  SwitchTriggerMode14E5(*this, m_row.io, previous, m_row.resync_from_video_only);
 }
 
 HRESULT CModel14E5::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, m_row.io, count); }

@@ -34,6 +34,7 @@
 #include "base/sensor/cio_usb.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/group1/io_family_trigger.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 
@@ -226,5 +227,54 @@ class CModel14E5 : public uncooled_a::UncooledModel<CModel14E5>, public CIoUsb, 
   uint16_t m_ring_count = 0;
   std::atomic<uint8_t> m_realtime_on{0};
 };
+
+// ---- Trigger bodies of the design's drivers ------------------------------------------------
+// Driver D: the legacy stream hold (bLegacyInit), SetTriggerSync, DdrFlush,
+// CallExpoProcBoth, the I/O mix-in's source and mixed flag.
+
+// Trigger mode left and entered again with the stream held (`reapply`: exposure and
+// gain again in between); the first failure answered, the stream released whichever
+// step fails.
+template <class D>
+HRESULT RearmTrigger14E5(D& d, bool reapply) {
+  StepChain c;
+  c.Then([&] { return d.bLegacyInit(0); })
+      .Wait(10)
+      .Then([&] { return d.SetTriggerSync(false); })
+      .Wait(1)
+      .Then([&] { return d.SetTriggerSync(true); })
+      .Then([&] { return reapply ? d.CallExpoProcBoth() : S_OK; })
+      .Wait(1)
+      .Then([&] { return d.DdrFlush(); })
+      .Then([&] { return d.bLegacyInit(3); })
+      .Wait(10);
+  if (FAILED(c.result())) (void)d.bLegacyInit(3);
+  return c.result();
+}
+
+// The trigger-mode switch with the stream held: video leaves trigger mode and re-applies
+// exposure and gain; software (1) and external (2) re-sync the sensor (only coming from
+// video when `resync_from_video_only`) and take the software source or the mixed flag.
+template <class D>
+void SwitchTriggerMode14E5(D& d, const uncooled_a::IoLineRow& io, uint8_t previous, bool resync_from_video_only) {
+  const uint8_t mode = d.m_trigger_mode.load(std::memory_order_relaxed);
+  (void)d.bLegacyInit(0);
+  win::SleepMs(10);
+  if (mode == 0) {
+    (void)d.SetTriggerSync(false);
+    (void)uncooled_a::LeaveTriggerWritesIoLine(d, io);
+    (void)d.CallExpoProcBoth();
+  } else if (mode == 1 || mode == 2) {
+    if (!resync_from_video_only || previous == 0) (void)d.SetTriggerSync(true);
+    if (mode == 1) {
+      (void)d.CIoUsb::SetTriggerSource(io.software_source);
+    } else {
+      (void)WriteRegister(&d, io.mixed, d.IoLineMixed() ? 1 : 0);
+    }
+  }
+  (void)d.DdrFlush();
+  (void)d.bLegacyInit(3);
+  win::SleepMs(10);
+}
 
 }  // namespace ostrel::models::uncooled_c
