@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/sensor/capability.h"
 #include "catalogue/model_catalogue.h"
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
@@ -203,7 +204,8 @@ TEST_P(Model14EBDriverTest, OpensOnItsChipIdAndRefusesTheOtherSensors) {
   ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
   EXPECT_EQ(version, A() ? 0x0210 : 0x0105);
   EXPECT_EQ(Reads(mark, 0xFEFF) != 0, !A());  // ... 13B9 reads it on every ask
-  EXPECT_EQ(d.GetCaps() & kCaps14E5, kCaps14E5);
+  // The group's word, the record's defect bit and the version byte's bit; never 0x40.
+  EXPECT_EQ(d.GetCaps(), kCaps14E5 | UsbDefaultCaps(r.info.flag, d.feature_level()));
   EXPECT_EQ(d.line_length(), 1302u);
   EXPECT_EQ(d.vmax_min(), 1254u);
   EXPECT_EQ(d.m_clock_factor, row().io.ticks_per_us);
@@ -436,6 +438,20 @@ TEST_P(Model14EBDriverTest, AStartInTriggerModeTakesADummyFrame) {
   EXPECT_EQ(ValuesOf(0, 0xEC01), (Values{5, 1}));
   EXPECT_EQ(ValuesOf(0, 0xEC0A), (Values{0, 1, 0}));
   EXPECT_EQ(d.m_trigger_source, 1);
+}
+
+// A refused sensor list of the trigger sync: 14EB goes on to the FPGA's trigger switch,
+// 13B9 answers the failure and leaves the switch alone.
+TEST_P(Model14EBDriverTest, ARefusedTriggerSyncListByCamera) {
+  CModel14EB& d = StartedAt();
+  camsim::Faults faults;
+  faults.stall_request = GroupRequest();
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  const HRESULT hr = d.SetTriggerSync(true);
+  cam->SetFaults({});
+  EXPECT_EQ(SUCCEEDED(hr), A());
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), A() ? Values{1} : Values{});
 }
 
 // A refused first write ends the start: no set-up, no window, no processor.
