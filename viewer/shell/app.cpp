@@ -36,6 +36,7 @@
 #include "dye_list.h"
 #include "dye_list_dialog.h"
 #include "composite_dialog.h"
+#include "edf_progress_dialog.h"
 #include "exposure_text.h"
 #include "view/exposure_state.h"
 #include "camera/batch_record_page.h"
@@ -766,6 +767,14 @@ void AttachCaptureSaving(AppState* s, Edition edition, const std::string& docume
   s->shutdown.stop_save_workers = [workers = s->save_workers.get()] { workers->Stop(); };
 }
 
+// The open images as the focus-stacking picking list shows them.
+std::vector<ImageListEntry> PickingEntries(const std::vector<OpenImageEntry>& candidates) {
+  std::vector<ImageListEntry> entries;
+  for (const OpenImageEntry& c : candidates)
+    entries.push_back({0, ImageListName(QString::fromStdString(c.title)), c.picture, c.resolution});
+  return entries;
+}
+
 void AttachFileCommands(AppState* s, Edition edition) {
   CMainFrame* frame = s->main_frame.get();
   const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
@@ -777,6 +786,10 @@ void AttachFileCommands(AppState* s, Edition edition) {
   ProcessServices process;
   process.stitch = PixworkStitch;
   process.hdr = PixworkHdr;
+  process.edf_sheet = [s, frame](QWidget* owner, const std::vector<OpenImageEntry>& candidates, bool captured,
+                                 double resolution) {
+    RunEdfSheet(owner, *s->profile, PickingEntries(candidates), captured, resolution, frame);
+  };
   new ProcessCommands(frame, s->image_views.get(), std::move(process));
   AppCommandServices services;
   services.program_path = QCoreApplication::applicationFilePath();
