@@ -37,6 +37,7 @@
 #include "dye_list_dialog.h"
 #include "composite_dialog.h"
 #include "edf_progress_dialog.h"
+#include "hdr_dialog.h"
 #include "exposure_text.h"
 #include "view/exposure_state.h"
 #include "camera/batch_record_page.h"
@@ -767,7 +768,7 @@ void AttachCaptureSaving(AppState* s, Edition edition, const std::string& docume
   s->shutdown.stop_save_workers = [workers = s->save_workers.get()] { workers->Stop(); };
 }
 
-// The open images as the focus-stacking picking list shows them.
+// The open images as the picking lists of focus stacking and HDR show them.
 std::vector<ImageListEntry> PickingEntries(const std::vector<OpenImageEntry>& candidates) {
   std::vector<ImageListEntry> entries;
   for (const OpenImageEntry& c : candidates)
@@ -789,6 +790,9 @@ void AttachFileCommands(AppState* s, Edition edition) {
   process.edf_sheet = [s, frame](QWidget* owner, const std::vector<OpenImageEntry>& candidates, bool captured,
                                  double resolution) {
     RunEdfSheet(owner, *s->profile, PickingEntries(candidates), captured, resolution, frame);
+  };
+  process.hdr_dialog = [](QWidget* owner, const std::vector<OpenImageEntry>& candidates) {
+    return RunHdrDialog(owner, PickingEntries(candidates));
   };
   new ProcessCommands(frame, s->image_views.get(), std::move(process));
   AppCommandServices services;
