@@ -502,7 +502,8 @@ struct FactsFolder {
   X(UncooledC1513)              \
   X(UncooledC1522)              \
   X(UncooledC14e5)              \
-  X(UncooledC14eb)
+  X(UncooledC14eb)              \
+  X(UncooledC1598)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
