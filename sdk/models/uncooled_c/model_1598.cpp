@@ -13,7 +13,7 @@
 #include "models/group1/io_family_timing.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/uncooled_a_common.h"
-#include "models/uncooled_b/io_series.h"
+#include "models/cooled_d/family_2048.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "models/uncooled_d/cud17_bodies.h"
@@ -382,7 +382,7 @@ HRESULT CModel1598::SetSharpen(int32_t strength) {
 
 HRESULT CModel1598::SetDenoise(uint8_t strength) {
   if (m_row.ring != Ring1598Form::kByFormat) return CSonyCmos::SetDenoise(strength);
-  return SendBulkPairs(uncooled_b::DenoiseListSeries(cooled_d::kMap1, strength));
+  return SendBulkPairs(cooled_d::DenoiseList(cooled_d::kMap2, strength));
 }
 
 // ---- Trigger, sequencer ------------------------------------------------------------------------

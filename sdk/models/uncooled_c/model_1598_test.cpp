@@ -238,6 +238,37 @@ TEST_P(Model1598DriverTest, TriggerCountsStrobeAndTheSequencer) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// 1598's camera-side sharpening (0x2A00 and 0x2B00) and denoise (29 weights in one list,
+// the control word last); the others have neither.
+TEST_P(Model1598DriverTest, SharpeningAndDenoiseOn1598Only) {
+  CModel1598& d = Started(OpenRecord(), 0);
+  size_t mark = cam->trace().Mark();
+  if (!FirstMap()) {
+    EXPECT_EQ(d.SetSharpen(10), E_NOTIMPL);
+    EXPECT_EQ(d.SetDenoise(0), E_NOTIMPL);
+    EXPECT_TRUE(Writes(mark).empty());
+    return;
+  }
+  ASSERT_EQ(d.SetSharpen(300), S_OK);
+  EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{0x2A00, 300}, {0x2B00, 300}}));
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetDenoise(0), S_OK);
+  const group2::testing::WriteList w = Writes(mark);
+  ASSERT_EQ(w.size(), 29u);
+  EXPECT_EQ(Requests(mark, 0xDA), 1u);
+  std::vector<uint32_t> regs;
+  for (const auto& [reg, value] : w) regs.push_back(reg);
+  EXPECT_EQ(regs, (Values{0x8100, 0x8200, 0x8300, 0x8400, 0x8500, 0x8600, 0x8700, 0x8800, 0x8900, 0x8A00,
+                          0x8B00, 0x8C00, 0x8D00, 0x8E00, 0x8F00, 0x9000, 0x9100, 0x9200, 0x9300, 0x9400,
+                          0x9500, 0x9600, 0x9700, 0x9800, 0x9900, 0x9A00, 0x9B00, 0x9C00, 0x8000}));
+  // Level 0: only the first weight of each table, 15, and the control word 8.
+  EXPECT_EQ(w[0].second, 15u);
+  EXPECT_EQ(w[1].second, 0u);
+  EXPECT_EQ(w[22].second, 15u);
+  EXPECT_EQ(w[23].second, 0u);
+  EXPECT_EQ(w[28].second, 8u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model1598DriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
