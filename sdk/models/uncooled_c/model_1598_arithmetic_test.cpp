@@ -29,6 +29,7 @@ TEST(Model1598Arithmetic, ExposureInEitherRegisterMap) {
       {"1598 below the offset: not t - 14 wrapped", &kRow1598, 3, 1302, 300, 1253, 1254, 0, 519, 1632708},
       {"1598 precise 0: the shortest frame", &kRow1598, 1000, 1302, 0, 1226, 1254, 36605, 519, 1632708},
       {"1598 line length 0: one line, no division", &kRow1598, 1000, 0, 300, 1253, 1254, 36605, 519, 0},
+      {"1598 the ticks stop at 32 bits", &kRow1598, 0xFFFFFFFFu, 1302, 300, 10, 122465955, 0xFFFFFFFFu, 519, 1632708},
       {"1371 shortest", &kRow1371, 42, 1302, 300, 1253, 1254, 1039, 519, 1632708},
       {"14D7 15 us at 50 MHz", &kRow14D7, 15, 242, 300, 6886, 6887, 50, 700, 303468},
       {"14D7 precise 0 and line length 0", &kRow14D7, 1000, 0, 0, 1253, 1254, 49300, 700, 0},
