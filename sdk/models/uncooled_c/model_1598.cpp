@@ -29,7 +29,7 @@ constexpr uint32_t kWidth = 1920, kHeight = 1200;
 
 // The first map's engine: exposure at 0xEC06 / 0xEC10, the triggered frame at 0xEC0C /
 // 0xEC25, the sequencer's step exposure at 0xEC44 / 0xEC46 and its gain at 0xEC43.
-constexpr uncooled_a::IoLineRow IoLineFirstMap(double clock) {
+uncooled_a::IoLineRow IoLineFirstMap(double clock) {
   uncooled_a::IoLineRow io = IoLine14E5(clock, uncooled_a::PulseForm::kOneList);
   io.exposure = {{0xEC06, 0xEC10, 0}};
   io.readout = {{0xEC0C, 0xEC25, 0}};
