@@ -114,11 +114,12 @@ class GigeUpdate : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!netcamsim::InPrivateNetwork() || !netcamsim::CheckPrivateNetwork().empty()) return;
     // Fast enough for the update's long waits (60 s of reload, 5 s before the second
-    // run), with command time-outs long enough in real time for a loaded machine.
+    // run), with command time-outs long enough in real time for a loaded machine (50 ms:
+    // a retried erase would erase twice).
     clock_ = new win::ScaledClockScope(20.0);
     previous_ = SetAdapterProviderForTesting([] { return testing::LoopbackAdapter(); });
     saved_timeout_ = g_options.gvcp_timeout;
-    g_options.gvcp_timeout = 200;
+    g_options.gvcp_timeout = 1000;
     ::setenv("OSTREL_GIGE_SESSION_NAME", ("/ostrel-update-test-" + std::to_string(::getpid())).c_str(), 1);
     camera_ = new netcamsim::SimCamera(testing::kRigCamera, Profile());
     RegisterGigeTransport();
