@@ -32,6 +32,9 @@ int LimitedRepeat(lua_State* L) {
   if (count > 0) {
     const double total = double(length) * count + double(separator) * (count - 1);
     if (total > double(kMaxRepeatResult)) return luaL_error(L, "string.rep: result larger than %d bytes", int(kMaxRepeatResult));
+    // A byte of the result counts as an instruction: a loop of large repeats is work the
+    // count hook would never see.
+    LuaSandbox::ChargeWork(L, int64_t(total));
   }
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
@@ -89,6 +92,20 @@ void LuaSandbox::CountHook(lua_State* L, lua_Debug*) {
   if (box->exceeded_ != nullptr) {
     // From now on every instruction raises: the first one after a protected call
     // returns is outside it.
+    lua_sethook(L, &LuaSandbox::CountHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "%s", box->exceeded_);
+  }
+}
+
+void LuaSandbox::ChargeWork(lua_State* L, int64_t instructions) {
+  lua_pushlightuserdata(L, &sandboxKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* box = static_cast<LuaSandbox*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  if (box == nullptr) return;
+  box->instructions_ += instructions;
+  if (box->exceeded_ == nullptr && box->instructions_ > box->budgets_.instructions) box->exceeded_ = kInstructionError;
+  if (box->exceeded_ != nullptr) {
     lua_sethook(L, &LuaSandbox::CountHook, LUA_MASKCOUNT, 1);
     luaL_error(L, "%s", box->exceeded_);
   }

@@ -43,6 +43,10 @@ class LuaSandbox {
   // Calls the function below `nargs` arguments in protected mode; the message on failure.
   std::optional<std::string> Call(int nargs, int nresults);
   bool BudgetExceeded() const { return exceeded_ != nullptr; }
+  // Counts `instructions` of work a library function did for the script of `L` (the
+  // count hook sees only the interpreter's own): past the budget it raises the budget's
+  // error, as the hook does.
+  static void ChargeWork(lua_State* L, int64_t instructions);
 
  private:
   static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);

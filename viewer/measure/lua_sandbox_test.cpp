@@ -95,6 +95,9 @@ TEST_F(SandboxTest, BudgetsStopEndlessScripts) {
       {"local s = 'x' for i = 1, 40 do s = s .. s end", "memory"},
       {"local s = string.rep('x', 1e9)", "string.rep"},
       {"local s = ('x'):rep(1024 * 1024 + 1)", "string.rep"},
+      // Large repeats of one interned string: little memory and few instructions, but
+      // each builds 400 KB (found by the fuzz target).
+      {"local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 199999, 000) end", "instruction budget exceeded"},
       {"local function f(n) return 1 + f(n + 1) end f(1)", "stack overflow"},
   };
   for (const auto& [chunk, message] : chunks) {
