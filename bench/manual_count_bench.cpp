@@ -96,7 +96,24 @@ void EraseWalk(benchmark::State& state) {
   state.SetLabel("erase walk of one click over 100,000 marks");
 }
 
+// The same marks without their numbers, to show how the whole divides between the
+// figures and the numbers' glyphs.
+void DrawFiguresOnly(benchmark::State& state) {
+  const ManualCountList& classes = SharedClasses();
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (auto _ : state) {
+    QPainter painter(&picture);
+    kestrix::DrawManualMarks(painter, classes, {1, 1}, 400, 100, false);
+    painter.end();
+    benchmark::DoNotOptimize(picture.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * kMarks);
+  state.SetLabel("ours without numbers: what the figures take of the whole");
+}
+
 BENCHMARK(DrawMarks)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawFiguresOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawRectsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(EraseWalk)->Unit(benchmark::kMicrosecond);
 
