@@ -38,6 +38,7 @@
 #include "composite_dialog.h"
 #include "edf_progress_dialog.h"
 #include "hdr_dialog.h"
+#include "stacking_dialog.h"
 #include "exposure_text.h"
 #include "view/exposure_state.h"
 #include "camera/batch_record_page.h"
@@ -592,6 +593,11 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.devices = [s] { return s->device_entries; };
   services.choose_file = ChooseFileWithDialog;
   services.ask_url = AskUrlWithDialog;
+  // Image stacking plays the video with the sibling library's player.
+  services.run_stacking = [s](QWidget* owner, const QString& video) {
+    const auto entry = [s](const char* name) { return s->varnix ? s->varnix->Entry(name) : nullptr; };
+    return RunStackingDialog(owner, VideoPlayerCalls::Bound(entry), video);
+  };
   services.live_views = &s->live_views;
   // The engine's own dialog names the broadcast to show.
   services.choose_broadcast = [](QWidget* owner) -> std::optional<QString> {
