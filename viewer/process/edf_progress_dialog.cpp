@@ -49,7 +49,7 @@ std::vector<std::string> CollectEdfPaths(const BrowseItemsSnapshot& items) {
 CEDFProgessDlg::CEDFProgessDlg(int mode, std::vector<const Dib*> images, int method, int alignment,
                                const EdfOptions& options, bool temporary, double resolution, QObject* main_frame,
                                QWidget* parent)
-    : QDialog(parent), mode_(mode), method_(method), alignment_(alignment), options_(options), temporary_(temporary),
+    : JobProgressDialog(parent), mode_(mode), method_(method), alignment_(alignment), options_(options), temporary_(temporary),
       resolution_(resolution), main_frame_(main_frame), images_(std::move(images)) {
   if (!images_.empty() && images_.front() != nullptr && !images_.front()->empty()) {
     const Dib& first = *images_.front();
@@ -66,7 +66,7 @@ CEDFProgessDlg::CEDFProgessDlg(int mode, std::vector<const Dib*> images, int met
 
 CEDFProgessDlg::CEDFProgessDlg(const BrowseItemsSnapshot& items, int method, int alignment, const EdfOptions& options,
                                QObject* main_frame, QWidget* parent)
-    : QDialog(parent), mode_(0), method_(method), alignment_(alignment), options_(options),
+    : JobProgressDialog(parent), mode_(0), method_(method), alignment_(alignment), options_(options),
       main_frame_(main_frame), paths_(CollectEdfPaths(items)) {
   for (const std::string& p : paths_) path_pointers_.push_back(p.c_str());
   Build();
@@ -80,19 +80,7 @@ CEDFProgessDlg::~CEDFProgessDlg() {
 }
 
 void CEDFProgessDlg::Build() {
-  setObjectName(QString::number(kTemplate));
-  setWindowTitle(QStringLiteral("EDF (Extended Depth of Focus)"));
-  resize(ScaleX(260), ScaleY(80));
-  progress_ = new QProgressBar(this);
-  progress_->setObjectName(QString::number(kProgress));
-  progress_->setGeometry(ScaleX(8), ScaleY(12), ScaleX(244), ScaleY(18));
-  progress_->setRange(0, 100);
-  progress_->setValue(0);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QString::number(kCancel));
-  cancel->setAutoDefault(false);
-  cancel->setGeometry(ScaleX(94), ScaleY(44), ScaleX(72), ScaleY(23));
-  connect(cancel, &QPushButton::clicked, this, &CEDFProgessDlg::reject);
+  BuildProgressCancel(kTemplate, kProgress, kCancel, QStringLiteral("EDF (Extended Depth of Focus)"));
   xlate_dialog(this, "IDD_EDF_SELECT");
   setWindowTitle(QStringLiteral("EDF (Extended Depth of Focus)"));
 }
@@ -180,15 +168,6 @@ void CEDFProgessDlg::CancelJob() {
 void CEDFProgessDlg::reject() {
   if (!closing_) CancelJob();
   QDialog::reject();
-}
-
-void CEDFProgessDlg::keyPressEvent(QKeyEvent* event) {
-  // Enter must not close the dialog while the engine may still write into the result.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void RunEdfSheet(QWidget* owner, ProfileStore& profile, std::vector<ImageListEntry> entries, bool captured,

@@ -18,6 +18,7 @@
 #include "edf_progress_relay.h"
 #include "image_picking.h"
 #include "imaging/dib.h"
+#include "job_progress_dialog.h"
 
 class ProfileStore;
 class QProgressBar;
@@ -40,7 +41,7 @@ using BrowseItemsSnapshot = std::vector<BrowseItem>;
 // else every item provided there is more than one; a link stands for its target.
 std::vector<std::string> CollectEdfPaths(const BrowseItemsSnapshot& items);
 
-class CEDFProgessDlg : public QDialog {
+class CEDFProgessDlg : public JobProgressDialog {
   Q_OBJECT
  public:
   static constexpr int kTemplate = 1265, kProgress = 1169, kCancel = 1216;
@@ -57,7 +58,6 @@ class CEDFProgessDlg : public QDialog {
   int ModeWord() const { return alignment_ * 256 + method_; }
   const std::vector<std::string>& Paths() const { return paths_; }
   bool HasResult() const { return !result_.empty(); }
-  QProgressBar* Progress() const { return progress_; }
   // Whether a job was handed to the engine.
   bool Submitted() const { return submitted_; }
 
@@ -66,7 +66,6 @@ class CEDFProgessDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -92,7 +91,6 @@ class CEDFProgessDlg : public QDialog {
   bool shown_ = false;
   bool submitted_ = false;
   bool closing_ = false;
-  QProgressBar* progress_ = nullptr;
 };
 
 // The command over the open images: the options wizard in mode 1 over `entries`, then,

@@ -41,20 +41,8 @@ bool VideoPlayerCalls::Complete() const { return open && start && step && stop &
 
 CStackingDlg::CStackingDlg(QString path, const VideoPlayerCalls& player, QWidget* parent,
                            VideoStackAccumulator::Matcher matcher)
-    : QDialog(parent), path_(std::move(path)), calls_(player), accumulator_(matcher) {
-  setObjectName(QString::number(kTemplate));
-  setWindowTitle(QStringLiteral("Image Stacking"));
-  resize(ScaleX(260), ScaleY(80));
-  progress_ = new QProgressBar(this);
-  progress_->setObjectName(QString::number(kProgress));
-  progress_->setGeometry(ScaleX(8), ScaleY(12), ScaleX(244), ScaleY(18));
-  progress_->setRange(0, 100);
-  progress_->setValue(0);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QString::number(kCancel));
-  cancel->setAutoDefault(false);
-  cancel->setGeometry(ScaleX(94), ScaleY(44), ScaleX(72), ScaleY(23));
-  connect(cancel, &QPushButton::clicked, this, &CStackingDlg::reject);
+    : JobProgressDialog(parent), path_(std::move(path)), calls_(player), accumulator_(matcher) {
+  BuildProgressCancel(kTemplate, kProgress, kCancel, QStringLiteral("Image Stacking"));
 }
 
 CStackingDlg::~CStackingDlg() { StopPlayer(); }
@@ -148,15 +136,6 @@ void CStackingDlg::reject() {
   finished_ = true;
   StopPlayer();
   QDialog::reject();
-}
-
-void CStackingDlg::keyPressEvent(QKeyEvent* event) {
-  // Enter would end the dialog as a success while the video plays.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 Dib RunStackingDialog(QWidget* owner, const VideoPlayerCalls& player, const QString& video) {

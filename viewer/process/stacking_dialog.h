@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "imaging/dib.h"
+#include "job_progress_dialog.h"
 #include "varnix.h"
 #include "video_stack_accumulator.h"
 
@@ -37,7 +38,7 @@ struct VideoPlayerCalls {
   bool Complete() const;
 };
 
-class CStackingDlg : public QDialog {
+class CStackingDlg : public JobProgressDialog {
   Q_OBJECT
  public:
   static constexpr int kTemplate = 1273, kProgress = 1169, kCancel = 2;
@@ -47,7 +48,6 @@ class CStackingDlg : public QDialog {
                VideoStackAccumulator::Matcher matcher = nullptr);
   ~CStackingDlg() override;
 
-  QProgressBar* Progress() const { return progress_; }
   int32_t Duration() const { return duration_; }
   int32_t FrameCount() const { return accumulator_.FrameCount(); }
   bool PlayerOpen() const { return player_ != nullptr; }
@@ -59,7 +59,6 @@ class CStackingDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -77,7 +76,6 @@ class CStackingDlg : public QDialog {
   bool shown_ = false;
   bool end_handled_ = false;
   bool finished_ = false;
-  QProgressBar* progress_ = nullptr;
 };
 
 // The image-stacking command's dialog on `video`: its average picture on OK, else an
