@@ -339,7 +339,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       if (settings_.geometry_source != GeometrySource::kProfile && f.width_register != kNoRegister &&
           f.height_register != kNoRegister) {
         FrameGeometry programmed = geometry;
-        programmed.width = camera_.Register(f.geometry_space, f.width_register) * f.width_unit;
+        const uint32_t units = camera_.Register(f.geometry_space, f.width_register);
+        programmed.width = (units - std::min(units, f.width_extra_units)) * f.width_unit;
         programmed.height = camera_.Register(f.geometry_space, f.height_register);
         programmed.height -= std::min(programmed.height, f.rows_after);
         if (f.double_height_register != kNoRegister &&

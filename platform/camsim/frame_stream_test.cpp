@@ -314,6 +314,22 @@ TEST_F(FrameStreamTest, RegisterGeometryIsCheckedInStrictModeAndFollowedInLenien
   device.reset();
 }
 
+// A width register that carries units beyond the width sent: the lenient stream sends
+// the width less those units (and never below 0 for a smaller word).
+TEST_F(FrameStreamTest, WidthRegisterExtraUnitsAreNotSent) {
+  OpenCamera();
+  FrameStream::Settings s;
+  s.frame = *cam->profile().frame;
+  s.frame.width_extra_units = 1;
+  s.geometry_source = GeometrySource::kRegistersLenient;
+  FrameStream stream(*cam, s);
+  WriteRegisterOnWire(0x0300, 65);
+  WriteRegisterOnWire(0x0302, 48);
+  stream.Start();
+  EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{64u * 48 * 2 + 16}));
+  device.reset();
+}
+
 // A packed-samples register switches the lenient stream to 12-bit pairs in three
 // bytes while it holds its value: 64 x 48 gives 32 pairs x 3 bytes x 48 rows.
 TEST_F(FrameStreamTest, PackedRegisterSendsTwelveBitPairs) {

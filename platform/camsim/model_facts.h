@@ -55,6 +55,7 @@ struct WindowFacts {
   uint32_t width = 0x0800;  // in units of `unit` pixels
   uint32_t height = 0x0900;
   uint32_t unit = 4;
+  uint32_t extra_units = 0;  // the width register's units beyond the width sent
   uint32_t depth = 0x0200;  // non-zero: two-byte samples
   uint32_t rgb = kNoRegister;     // non-zero: RGB888
   uint32_t packed = kNoRegister;  // `packed_value`: 12-bit pairs in three bytes
@@ -266,6 +267,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.width_register = w.width;
   p.height_register = w.height;
   p.width_unit = w.unit;
+  p.width_extra_units = w.extra_units;
   p.depth_register = w.depth;
   p.rgb_register = w.rgb;
   p.packed_register = w.packed;
