@@ -505,7 +505,8 @@ struct FactsFolder {
   X(UncooledC1522)              \
   X(UncooledC14e5)              \
   X(UncooledC14eb)              \
-  X(UncooledC1598)
+  X(UncooledC1598)              \
+  X(UncooledD148f)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
