@@ -177,6 +177,17 @@ const Row148F kCUd13{.label = "CPid1402",
                      .caps_extra_from = 0x0300,
                      .camera_processing = true};
 
+// 1402's design without the camera-side processor; its feature word is 1402's.
+const Row148F kCUd11 = []() constexpr {
+  Row148F r = kCUd13;
+  r.label = "CPid1404";
+  r.window_units_add = 0;
+  r.ending = StartEnding148F::kSingleNoIsp;
+  r.isp = {};
+  r.start_sync_failure_ignored = false;
+  return r;
+}();
+
 const Row148F kCUd14{.label = "CPid148D",
                      .wait_lines = 21,
                      .ending = StartEnding148F::kSingleWithIsp,
@@ -184,6 +195,8 @@ const Row148F kCUd14{.label = "CPid148D",
                      .sync_readout_word = true,
                      .isp_state = true,
                      .still_switch = true};
+
+const FrameRow& FrameRowOf(const Row148F& row) { return uncooled_c::RequireFrameRow(row.label); }
 
 // ---- Arithmetic ------------------------------------------------------------------------------
 
@@ -333,7 +346,7 @@ class CPid148F::Steps final : public StepHooks {
 };
 
 CPid148F::CPid148F(const Row148F& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CPid148F>(uncooled_c::RequireFrameRow(row.label), model, config, path), m_row(row) {
+    : uncooled_a::UncooledModel<CPid148F>(FrameRowOf(row), model, config, path), m_row(row) {
   m_device = &Port();
   m_clock_factor = m_frame.io_clock;
   m_trigger_source = m_row.io.software_source;
@@ -645,3 +658,4 @@ void CPid148F::WriteRoiRegisters(const RoiRect& rect) {
 OSTREL_UNCOOLED_D_148F_FACTORY(M148F, kCUd12)
 OSTREL_UNCOOLED_D_148F_FACTORY(M1402, kCUd13)
 OSTREL_UNCOOLED_D_148F_FACTORY(M148D, kCUd14)
+OSTREL_UNCOOLED_D_148F_FACTORY(M1404, kCUd11)

@@ -1,6 +1,8 @@
 // The 1600 x 1100 sensor family of this group: CPid148F (monochrome), CPid1402 (colour,
-// its groups sent as register pairs, camera-side sharpening and denoise) and CPid148D
-// (colour, with the still switch). The sensor counts lines of a 74.0371 MHz clock and is
+// its groups sent as register pairs, camera-side sharpening and denoise), CPid148D
+// (colour, with the still switch) and CPid1404 (1402's design without the camera-side
+// image processor: no processor start, the plain window width word, and a refused
+// trigger sync ends a start in trigger mode). The sensor counts lines of a 74.0371 MHz clock and is
 // written through the FPGA's page window (0x1000 + page, offset << 8 | data); the FPGA
 // counts exposure, the wait before readout, the frame period, strobe and sequencer in
 // ticks of its 50 MHz I/O clock. One class over its rows: what sets the members apart
@@ -76,6 +78,10 @@ struct Row148F {
 extern const Row148F kCUd12;  // CPid148F
 extern const Row148F kCUd13;  // CPid1402
 extern const Row148F kCUd14;  // CPid148D
+extern const Row148F kCUd11;  // CPid1404
+
+// The roster's frame row of `row` (open form O1, chip id 0x432A, trailer F1, stop S1).
+const FrameRow& FrameRowOf(const Row148F& row);
 
 // ---- Arithmetic --------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// Golden traces of the 1600 x 1100 family per record (148F, 1402, 148D on USB 3 and USB 2):
+// Golden traces of the 1600 x 1100 family per record (148F, 1402, 148D, 1404 on USB 3 and 2):
 // open; start in 8 bits and deep; bandwidth and the precise frame rate; exposures from
 // below the offset to past the frame; gains; a region and the full frame; realtime; the
 // depth there and back; strobe delay and duration; software trigger with a count,
@@ -29,7 +29,9 @@ const Record kRecords[] = {{"model148f_m148f", 546, "SIM-M148F", &kCUd12},
                            {"model148f_m1402", 548, "SIM-M1402", &kCUd13},
                            {"model148f_m1402_usb2", 549, "SIM-M1402-USB2", &kCUd13},
                            {"model148f_m148d", 550, "SIM-M148D", &kCUd14},
-                           {"model148f_m148d_usb2", 551, "SIM-M148D-USB2", &kCUd14}};
+                           {"model148f_m148d_usb2", 551, "SIM-M148D-USB2", &kCUd14},
+                           {"model148f_m1404", 544, "SIM-M1404", &kCUd11},
+                           {"model148f_m1404_usb2", 545, "SIM-M1404-USB2", &kCUd11}};
 
 class Model148FGoldenTraceTest : public ostrel::testing::DriverSimTest<CPid148F, Row148F>,
                                  public ::testing::WithParamInterface<Record> {

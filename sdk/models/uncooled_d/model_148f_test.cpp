@@ -116,6 +116,11 @@ TEST(Model148FArithmetic, WindowRingBandwidthAndBounds) {
   EXPECT_EQ(w13[9], (std::array<uint32_t, 2>{0x0800, 401}));
   EXPECT_EQ(w13[12], (std::array<uint32_t, 2>{0x0B00, 0x23}));
   EXPECT_EQ(PairsOf(SensorWindow148F(kCUd14, 1584, 1100, 0, 0))[9], (std::array<uint32_t, 2>{0x0800, 396}));
+  // 1404: 1402's window with the plain width word.
+  const Pairs w11 = PairsOf(SensorWindow148F(kCUd11, 1600, 1100, 0, 0));
+  EXPECT_EQ(w11[5], (std::array<uint32_t, 2>{0x1003, 0x2450}));
+  EXPECT_EQ(w11[9], (std::array<uint32_t, 2>{0x0800, 400}));
+  EXPECT_EQ(w11[12], (std::array<uint32_t, 2>{0x0B00, 0x23}));
 
   // The ring of 1600 x 1100: 1,764,096 bytes a slot, 289 slots; line blocks by version.
   const struct {
@@ -237,6 +242,7 @@ const Record kRecords[] = {
     {"M148F", 546, "SIM-M148F", &kCUd12, true},    {"M148F_USB2", 547, "SIM-M148F-USB2", &kCUd12, false},
     {"M1402", 548, "SIM-M1402", &kCUd13, true},    {"M1402_USB2", 549, "SIM-M1402-USB2", &kCUd13, false},
     {"M148D", 550, "SIM-M148D", &kCUd14, true},    {"M148D_USB2", 551, "SIM-M148D-USB2", &kCUd14, false},
+    {"M1404", 544, "SIM-M1404", &kCUd11, true},    {"M1404_USB2", 545, "SIM-M1404-USB2", &kCUd11, false},
 };
 
 class Model148FDriverTest : public uncooled_a::testing::UncooledSimTest<CPid148F, Row148F>,
@@ -355,13 +361,13 @@ TEST_P(Model148FDriverTest, StartsInBothDepthsAndStreamsStampedFrames) {
     EXPECT_EQ(Reg(0xB600), deep ? 144u : 289u);
     EXPECT_EQ(SensorValues(0, 0x0200), Values{0});  // standby released
     EXPECT_EQ(Sensor(0x020C), 0u);
-    // The start-up's last writes: 0xEC32 then 0xEE00 on 148F; the colour members start
-    // the camera-side processor (Bayer, demosaic) and end 0xEE00, 0xEC32.
+    // The start-up's last writes: 0xEC32 then 0xEE00 on 148F and 1404; the colour members
+    // start the camera-side processor (Bayer, demosaic) and end 0xEE00, 0xEC32.
     std::vector<uint32_t> order;
     for (const auto& [reg, value] : Writes(0)) {
       if (reg == 0xEC32 || reg == 0xEE00 || reg == 0xF400 || reg == 0xF600) order.push_back(reg);
     }
-    if (row().ending == StartEnding148F::kGroup) {
+    if (row().ending != StartEnding148F::kSingleWithIsp) {
       EXPECT_EQ(order, (Values{0xEC32, 0xEE00}));
     } else {
       EXPECT_EQ(order, (Values{0xF400, 0xF600, 0xEE00, 0xEC32}));
@@ -598,6 +604,19 @@ TEST_P(Model148FDriverTest, AStartInTriggerModeFiresTwoShortFramesFirst) {
   EXPECT_EQ(ValuesOf(0, 0xEC03), (Values{2, 7}));
   EXPECT_EQ(ValuesOf(0, 0xEC0A), (Values{0, 1, 0}));
   EXPECT_EQ(ValuesOf(0, 0xEC06).front(), 45u * 50);  // the 50 us exposure first
+}
+
+// A start in a trigger mode whose trigger sync is refused: 1404 ends the start with that
+// failure before anything else; 1402 goes on to the source and the short frames.
+TEST_P(Model148FDriverTest, ARefusedTriggerSyncAtTheStart) {
+  CPid148F& d = OpenRecord();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  Stall(GroupRequest());
+  EXPECT_TRUE(FAILED(d.StartSensor()));
+  cam->SetFaults({});
+  EXPECT_EQ(ValuesOf(mark, 0xEC01), row().start_sync_failure_ignored ? Values{5} : Values{});
 }
 
 // A refused start table ends the start: no window, no run.
