@@ -74,28 +74,97 @@ constexpr std::array<HwTriple, 164> TableA148F() {
 constexpr std::array<HwTriple, 164> kTableA148F = TableA148F();
 static_assert(kTableA148F[159] == kTailA148F[0], "164 rows: head, placeholders, tail");
 
-// The camera-side processor is started between the run and the last two writes.
-constexpr ListTriple kRun148F[] = {step::Pair(0x1002, 0x0000), step::Sleep(25), step::Pair(0x1002, 0x0C00)};
-constexpr ListTriple kRunEnd148F[] = {step::Pair(0xEE00, 1), step::Pair(0xEC32, 1)};
-constexpr ListTriple kRunNoIsp148F[] = {step::Pair(0x1002, 0x0000), step::Sleep(25), step::Pair(0x1002, 0x0C00),
-                                        step::Pair(0xEC32, 1), step::Pair(0xEE00, 1)};
+// ---- Start-up and start as step lists -------------------------------------------------------
 
-// ---- Stream pause forms ------------------------------------------------------------------------
-
-// Driver sources and bodies of the trigger lists.
+// Driver sources and bodies of the lists.
 constexpr uint8_t kSrcSyncWanted148F = 1;  // the trigger sync is switched on entering the mode
 constexpr uint8_t kSrcMode148F = 2;        // the new trigger mode
+constexpr uint8_t kSrcPairs148F = 3;       // 1: the member sends its groups as pairs
+constexpr uint8_t kSrcEnding148F = 4;      // the start-up's ending (StartEnding148F)
+constexpr uint8_t kSrcStartSyncChecked148F = 5;  // 1: a refused sync ends a triggered start
+constexpr uint8_t kSrcBurst148F = 6;       // the remembered frames per trigger
 constexpr uint16_t kBodySyncOn148F = 1;
 constexpr uint16_t kBodySyncOff148F = 2;
 constexpr uint16_t kBodyCountOne148F = 3;
 constexpr uint16_t kBodySoftwareSource148F = 4;
 constexpr uint16_t kBodyMixedWord148F = 5;
 constexpr uint16_t kBodyLeaveWrites148F = 6;
+// Groups in the member's form (triples with camera pauses, or pairs with host pauses).
+constexpr uint16_t kBodyTableA148F = 7;      // table A and the 5 ms pause
+constexpr uint16_t kBodyClocks148F = 8;      // page 4's clock rows and the 10 ms pause
+constexpr uint16_t kBodyFixed148F = 9;       // the depth word and the ten sensor rows
+constexpr uint16_t kBodyFixedSensor148F = 10;  // the ten sensor rows alone
+constexpr uint16_t kBodyTail148F = 11;       // page 2 0x3C, 0xE2, 0xE3 in the hold
+constexpr uint16_t kBodyIspStart148F = 12;   // the camera-side processor by the enable rule
+constexpr uint16_t kBodyWriteSource148F = 13;  // 0xEC01 = 5, nothing remembered
+constexpr uint16_t kBodyShortExposure148F = 14;  // the 50 us exposure
+constexpr uint16_t kBodyShortFrames148F = 15;    // two frames: 0xEC03 = 2 and the pulse
+constexpr uint16_t kBodyStoredSource148F = 16;   // the remembered source again
 
 constexpr Step With148F(Step s, OnFail fail) {
   s.fail = fail;
   return s;
 }
+
+// The run: standby off, 25 ms, stop off, then 0xEC32 and 0xEE00 (one triple group);
+// single writes around the processor's start (0xEE00 before 0xEC32); or without it.
+constexpr ListTriple kRunGroup148F[] = {{kTargetFpga, 0x1002, 0x0000}, {kTargetWait, kTargetWait, 25},
+                                        {kTargetFpga, 0x1002, 0x0C00}, {kTargetFpga, 0xEC32, 1},
+                                        {kTargetFpga, 0xEE00, 1}};
+constexpr ListTriple kRun148F[] = {step::Pair(0x1002, 0x0000), step::Sleep(25), step::Pair(0x1002, 0x0C00)};
+constexpr ListTriple kRunEnd148F[] = {step::Pair(0xEE00, 1), step::Pair(0xEC32, 1)};
+constexpr ListTriple kRunNoIsp148F[] = {step::Pair(0x1002, 0x0000), step::Sleep(25), step::Pair(0x1002, 0x0C00),
+                                        step::Pair(0xEC32, 1), step::Pair(0xEE00, 1)};
+
+// The start-up: a refused table A, clock or fixed group ends it; the hold group and the
+// window are not looked at; the ending's result is the start-up's.
+constexpr Step kStartUp148F[] = {
+    step::Body(kBodyTableA148F, OnFail::kReturn),
+    step::Body(kBodyClocks148F, OnFail::kReturn),
+    step::When(kSrcPairs148F, Cond::kZero, 0, 1),
+    step::Body(kBodyFixed148F, OnFail::kReturn),
+    // The pair form sends the depth word on its own, then the ten sensor rows.
+    step::When(kSrcPairs148F, Cond::kNonZero, 0, 2),
+    {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
+    step::Body(kBodyFixedSensor148F, OnFail::kReturn),
+    step::Body(kBodyTail148F, OnFail::kIgnore),
+    step::Body(step_body::kWindowOfIndex, OnFail::kIgnore),
+    step::When(kSrcEnding148F, Cond::kEqual, uint16_t(StartEnding148F::kGroup), 1),
+    step::Triples(kRunGroup148F, OnFail::kKeep),
+    step::When(kSrcEnding148F, Cond::kEqual, uint16_t(StartEnding148F::kSingleWithIsp), 3),
+    step::Table(kRun148F, OnFail::kReturn),
+    step::Body(kBodyIspStart148F, OnFail::kReturn),
+    step::Table(kRunEnd148F, OnFail::kReturn),
+    step::When(kSrcEnding148F, Cond::kEqual, uint16_t(StartEnding148F::kSingleNoIsp), 2),
+    step::Table(kRunNoIsp148F, OnFail::kReturn),
+    step::Result0(),
+};
+
+// The last step of every start: in a trigger mode the sensor into trigger operation and
+// two 50 us frames fired before the caller's exposure, gain, count and source return;
+// then the flush, which discards them and whose result is the start's.
+constexpr Step kStartGrab148F[] = {
+    step::When(step_src::kTrigger, Cond::kNonZero, 0, 11),
+    step::When(kSrcStartSyncChecked148F, Cond::kNonZero, 0, 1),
+    step::Body(kBodySyncOn148F, OnFail::kReturn),
+    step::When(kSrcStartSyncChecked148F, Cond::kZero, 0, 1),
+    step::Body(kBodySyncOn148F, OnFail::kIgnore),
+    step::Body(kBodyWriteSource148F, OnFail::kIgnore),
+    step::Body(kBodyShortExposure148F, OnFail::kIgnore),
+    step::Body(kBodyShortFrames148F, OnFail::kReturn),
+    step::Wait(20),
+    {.kind = StepKind::kWrite, .reg = 0xEC03, .src = kSrcBurst148F, .fail = OnFail::kIgnore},
+    step::Body(step_body::kExpoBoth, OnFail::kIgnore),
+    step::Body(kBodyStoredSource148F, OnFail::kReturn),
+    step::DdrFlush(),
+};
+
+// The still switch: the camera-side processor off while a still is grabbed, on again
+// afterwards; the flush's result.
+constexpr Step kStill148F[] = {step::Body(step_body::kIspEnNotOn, OnFail::kIgnore), step::DdrFlush()};
+
+// ---- Stream pause forms ------------------------------------------------------------------------
+
 // The stream paused and resumed by Pause(1) / Pause(0), or bLegacyInit(0) / (3).
 constexpr Step Hold148F(bool legacy, OnFail fail) {
   return With148F(legacy ? step::LegacyInit(0) : step::Pause(1), fail);
@@ -317,25 +386,54 @@ HwList StartFixedList148F(bool deep) {
 
 // ---- Driver ----------------------------------------------------------------------------------
 
-// What the trigger lists ask of the driver.
+// What the start-up, start and trigger lists ask of the driver.
 class CPid148F::Steps final : public StepHooks {
  public:
-  Steps(CPid148F& d, uint8_t previous) : d_(d), previous_(previous) {}
+  Steps(CPid148F& d, uint8_t previous, bool still = false) : d_(d), previous_(previous), still_(still) {}
   uint32_t Source(uint8_t src) override {
-    const uint8_t mode = d_.m_trigger_mode.load(std::memory_order_relaxed);
-    if (src == kSrcMode148F) return mode;
-    if (src == kSrcSyncWanted148F) return previous_ == 0 || d_.m_row.sync_on_every_trigger_mode ? 1 : 0;
-    return 0;
+    const Row148F& r = d_.m_row;
+    switch (src) {
+      case kSrcMode148F: return d_.m_trigger_mode.load(std::memory_order_relaxed);
+      case kSrcSyncWanted148F: return previous_ == 0 || r.sync_on_every_trigger_mode ? 1 : 0;
+      case kSrcPairs148F: return r.io.form == uncooled_a::IoListForm::kPairs ? 1 : 0;
+      case kSrcEnding148F: return uint32_t(r.ending);
+      case kSrcStartSyncChecked148F: return r.start_sync_failure_ignored ? 0 : 1;
+      case kSrcBurst148F: return d_.m_burst_count;
+      case step_src::kDepth: return d_.PlbIsHighDepth() ? 1 : 0;
+      case step_src::kStillOn: return still_ ? 1 : 0;
+      default: return 0;
+    }
   }
   HRESULT Body(const Step& s) override {
+    const Row148F& r = d_.m_row;
     switch (s.id) {
       case kBodySyncOn148F: return d_.SetTriggerSync(true);
       case kBodySyncOff148F: return d_.SetTriggerSync(false);
       case kBodyCountOne148F: return d_.SetBurstCount(1);
-      case kBodySoftwareSource148F: return d_.CIoUsb::SetTriggerSource(d_.m_row.io.software_source);
-      case kBodyMixedWord148F: return WriteRegister(&d_, d_.m_row.io.mixed, d_.IoLineMixed() ? 1 : 0);
-      case kBodyLeaveWrites148F: return uncooled_a::LeaveTriggerWritesIoLine(d_, d_.m_row.io);
+      case kBodySoftwareSource148F: return d_.CIoUsb::SetTriggerSource(r.io.software_source);
+      case kBodyMixedWord148F: return WriteRegister(&d_, r.io.mixed, d_.IoLineMixed() ? 1 : 0);
+      case kBodyLeaveWrites148F: return uncooled_a::LeaveTriggerWritesIoLine(d_, r.io);
       case step_body::kExpoBoth: return d_.CallExpoProcBoth();
+      case kBodyTableA148F: return d_.SendGroup(HwList().Append(kTableA148F).Wait(5));
+      case kBodyClocks148F: return d_.SendGroup(HwList().Append(uncooled_c::StartClocks150F()));
+      case kBodyFixed148F: return d_.SendGroup(StartFixedList148F(d_.PlbIsHighDepth()));
+      case kBodyFixedSensor148F: {
+        const HwList fixed = StartFixedList148F(d_.PlbIsHighDepth());
+        return d_.SendGroup(HwList().Append(std::span(fixed.triples()).subspan(1)));
+      }
+      case kBodyTail148F: return d_.SendGroup(HwList().Append(uncooled_c::StartTail150F()));
+      case step_body::kWindowOfIndex: {
+        const OstrelResolution& size = d_.RowSize();
+        d_.WriteSensorWindow(size.width, size.height, 0, 0);
+        return S_OK;
+      }
+      case kBodyIspStart148F: return onboard_isp::IspInitByRule(d_.Port(), d_.Cam::m_config, r.isp);
+      case kBodyWriteSource148F: return d_.WriteTriggerSource(r.io.software_source);
+      case kBodyShortExposure148F: return d_.SetExpoTimeInternal(50);
+      case kBodyShortFrames148F:
+        return d_.SendGroup(HwList().Fpga(r.io.frames, 2).Append(uncooled_a::SoftwarePulseList(r.io).triples()));
+      case kBodyStoredSource148F: return d_.CIoUsb::SetTriggerSource(d_.m_trigger_source);
+      case step_body::kIspEnNotOn: return d_.IspEn(!still_);
       default: return E_NOTIMPL;
     }
   }
@@ -343,6 +441,7 @@ class CPid148F::Steps final : public StepHooks {
  private:
   CPid148F& d_;
   uint8_t previous_;
+  bool still_;
 };
 
 CPid148F::CPid148F(const Row148F& row, const ModelRecord* model, Implcfg* config, const std::string& path)
@@ -388,39 +487,8 @@ HRESULT CPid148F::SendTicks(uint16_t high, uint64_t ticks) {
 // ---- Start, stop, still ------------------------------------------------------------------------
 
 HRESULT CPid148F::InitSensor() {
-  const bool deep = PlbIsHighDepth();
-  HRESULT hr = SendGroup(HwList().Append(kTableA148F).Wait(5));
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = SendGroup(HwList().Append(uncooled_c::StartClocks150F())))) return hr;
-  if (m_row.io.form == uncooled_a::IoListForm::kPairs) {
-    // The pair form sends the depth word on its own, then the ten sensor rows.
-    const HwList fixed = StartFixedList148F(deep);
-    if (FAILED(hr = WriteRegister(this, 0x0200, deep ? 1 : 0))) return hr;
-    hr = SendGroup(HwList().Append(std::span(fixed.triples()).subspan(1)));
-  } else {
-    hr = SendGroup(StartFixedList148F(deep));
-  }
-  if (FAILED(hr)) return hr;
-  (void)SendGroup(HwList().Append(uncooled_c::StartTail150F()));
-  const OstrelResolution& r = RowSize();
-  WriteSensorWindow(r.width, r.height, 0, 0);
-  NoStepHooks hooks;
-  switch (m_row.ending) {
-    case StartEnding148F::kGroup: {
-      HwList run;
-      uncooled_a::Page(run, 2, 0x00, 0x00).Wait(25);
-      uncooled_a::Page(run, 2, 0x0C, 0x00).Fpga(0xEC32, 1).Fpga(0xEE00, 1);
-      return SendGroup(run);
-    }
-    case StartEnding148F::kSingleWithIsp:
-      if (FAILED(hr = SendHostPairs(*this, hooks, kRun148F))) return hr;
-      if (FAILED(hr = onboard_isp::IspInitByRule(Port(), Cam::m_config, m_row.isp))) return hr;
-      return SendHostPairs(*this, hooks, kRunEnd148F);
-    case StartEnding148F::kSingleNoIsp:
-      hr = SendHostPairs(*this, hooks, kRunNoIsp148F);
-      return FAILED(hr) ? hr : S_OK;
-  }
-  return hr;
+  Steps hooks(*this, m_trigger_mode.load(std::memory_order_relaxed));
+  return RunSteps(*this, hooks, kStartUp148F);
 }
 
 void CPid148F::ShutdownCamera() {
@@ -428,31 +496,17 @@ void CPid148F::ShutdownCamera() {
   (void)RunSteps(*this, hooks, uncooled_c::StopForm(m_frame.stop_form));
 }
 
-// In trigger mode the sensor goes into trigger operation and two 50 us frames are fired
-// before the caller's exposure, gain, count and source return; the flush discards them.
 HRESULT CPid148F::StartSensor() {
-  if (Trigger()) {
-    HRESULT hr = SetTriggerSync(true);
-    if (FAILED(hr) && !m_row.start_sync_failure_ignored) return hr;
-    (void)WriteTriggerSource(m_row.io.software_source);
-    (void)SetExpoTimeInternal(50);
-    if (FAILED(hr = SendGroup(HwList().Fpga(m_row.io.frames, 2).Append(uncooled_a::SoftwarePulseList(m_row.io).triples())))) {
-      return hr;
-    }
-    win::SleepMs(20);
-    (void)WriteRegister(this, m_row.io.frames, m_burst_count);
-    (void)CallExpoProcBoth();
-    if (FAILED(hr = CIoUsb::SetTriggerSource(m_trigger_source))) return hr;
-  }
-  return DdrFlush();
+  Steps hooks(*this, m_trigger_mode.load(std::memory_order_relaxed));
+  return RunSteps(*this, hooks, kStartGrab148F);
 }
 
 // The still switch of the member that has one: the camera-side processor off while a
 // still is grabbed, on again afterwards; the flush's result.
 HRESULT CPid148F::SwitchStill(uint8_t /*resolution*/, uint8_t still, uint8_t /*flag*/) {
   if (!m_row.still_switch) return S_OK;
-  (void)IspEn(still == 0);
-  return DdrFlush();
+  Steps hooks(*this, m_trigger_mode.load(std::memory_order_relaxed), still != 0);
+  return RunSteps(*this, hooks, kStill148F);
 }
 
 HRESULT CPid148F::SetTriggerSync(bool on) {
