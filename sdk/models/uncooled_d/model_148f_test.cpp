@@ -462,6 +462,15 @@ TEST_P(Model148FDriverTest, BandwidthExposureGainDepthAndRegions) {
   int16_t tenths = 0;
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
   EXPECT_NEAR(tenths, 250, 4);
+  // A thermometer that never answers fails the read and leaves the caller's value.
+  camsim::Faults silent;
+  silent.stall_next = 64;
+  cam->SetFaults(silent);
+  tenths = 1234;
+  EXPECT_TRUE(FAILED(d.GetTemperature(&tenths)));
+  cam->SetFaults({});
+  EXPECT_EQ(tenths, 1234);
+  EXPECT_EQ(d.GetTemperature(nullptr), E_POINTER);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
