@@ -488,6 +488,22 @@ TEST_P(Model148FDriverTest, ARefusedLineLengthIsAnsweredAndNothingIsReapplied) {
   EXPECT_TRUE(ValuesOf(mark, 0xEC24).empty());
 }
 
+// A refused exposure group is the exposure's answer, also where the strobe goes in
+// groups of its own after it (1402, 1404): no strobe write follows it.
+TEST_P(Model148FDriverTest, ARefusedExposureGroupIsAnswered) {
+  CPid148F& d = StartedAt(0);
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  ASSERT_EQ(d.SetPrecise(100), S_OK);
+  const size_t mark = cam->trace().Mark();
+  camsim::Faults faults;
+  faults.stall_next = 2;  // the request and its one retry
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.SetExpoTimeInternal(1000)));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0xEC1C).empty());
+  EXPECT_TRUE(ValuesOf(mark, 0xEC20).empty());
+}
+
 TEST_P(Model148FDriverTest, TriggerCountsStrobeAndTheSequencer) {
   CPid148F& d = StartedAt(0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
