@@ -215,7 +215,9 @@ TEST(Model148FArithmetic, TableAKeepsItsRowsAndPageCounts) {
     ++pages[t[i].reg];
     EXPECT_TRUE(seen.insert({t[i].reg, uint16_t(t[i].value >> 8)}).second) << "row " << i << " repeats a register";
     // The placeholders sit where no operation of the driver writes.
-    if (i >= 5 && i < 159) EXPECT_GE(t[i].value >> 8, 0xE8u) << "row " << i;
+    if (i >= 5 && i < 159) {
+      EXPECT_GE(t[i].value >> 8, 0xE8u) << "row " << i;
+    }
   }
   EXPECT_EQ(pages, (std::map<uint16_t, int>{{0x1002, 10}, {0x1004, 1},  {0x1005, 8},  {0x1006, 5},  {0x1007, 8},
                                             {0x1008, 20}, {0x1010, 16}, {0x1011, 11}, {0x1012, 10}, {0x1013, 10},
@@ -534,7 +536,9 @@ TEST_P(Model148FDriverTest, TriggerCountsStrobeAndTheSequencer) {
   EXPECT_EQ(SensorValues(mark, 0x0600), Values{1});
   EXPECT_EQ(SensorValues(mark, 0x0430), row().sync_readout_word ? Values{0x33} : Values{});
   EXPECT_EQ(d.GetMaxFrameRate(), MaxPrecise148F(true, 1100, d.line_length(), 1176));
-  if (GetParam().usb3) EXPECT_EQ(d.GetMaxFrameRate(), 963u);
+  if (GetParam().usb3) {
+    EXPECT_EQ(d.GetMaxFrameRate(), 963u);
+  }
   EXPECT_EQ(d.GetMinFrameRate(), MinPrecise148F(true, d.line_length(), d.line_length_base()));
   ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);  // trigger mode: as requested
   EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 5000u);
