@@ -350,6 +350,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         if (f.half_height_register != kNoRegister &&
             camera_.Register(f.geometry_space, f.half_height_register) == f.half_height_value) {
           programmed.height /= 2;
+          if (f.half_width_too) programmed.width /= 2;
         }
         if (f.depth_register != kNoRegister && camera_.Register(f.geometry_space, f.depth_register) != 0) {
           programmed.encoding = PixelEncoding::kRaw16;

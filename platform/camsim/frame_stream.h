@@ -110,6 +110,9 @@ struct FrameProfile {
   // programmed lines (a 2 x 2 readout whose window is counted in sensor lines).
   uint32_t half_height_register = kNoRegister;
   uint32_t half_height_value = 1;
+  // ... and one pixel per two programmed in a line as well (a camera that halves the
+  // window it is given in both directions).
+  bool half_width_too = false;
   // Rows the camera sends after the picture, at its width (a footer area some boards
   // read out with every frame). A programmed line count includes them.
   uint32_t rows_after = 0;

@@ -64,6 +64,7 @@ struct WindowFacts {
   uint32_t double_height_value = 0;
   uint32_t half_height = kNoRegister;  // `half_height_value`: one line sent per two programmed
   uint32_t half_height_value = 1;
+  bool half_width_too = false;  // the half-height register halves the width as well
   uint32_t rows_after = 0;  // rows sent after the picture, counted in the height register
 };
 inline constexpr WindowFacts kWindow0800{};
@@ -276,6 +277,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.double_height_value = w.double_height_value;
   p.half_height_register = w.half_height;
   p.half_height_value = w.half_height_value;
+  p.half_width_too = w.half_width_too;
   p.rows_after = w.rows_after;
   const TriggerFacts& t = f.trigger;
   p.hold_register = t.indicator;

@@ -134,6 +134,13 @@ uint8_t Clamped(const RowIoLineIsp& row, uint8_t index) {
 
 }  // namespace
 
+IspStateList IspStateOf(const IspStateRow& row) {
+  IspStateList list{};
+  for (uint8_t i = 0; i < row.count; ++i) list.values[i] = i < row.set_words ? 0xFFFF : 0;
+  list.count = row.count;
+  return list;
+}
+
 HwList ReadoutModeListIsp541a(const RowIoLineIsp& row, uint8_t index) {
   return HwList().Append(row.modes[Clamped(row, index)]);
 }
@@ -174,12 +181,7 @@ COcIoLine::COcIoLine(const RowIoLineIsp& row, const ModelRecord* model, Implcfg*
 
 COcIoLine::~COcIoLine() = default;
 
-IspStateList COcIoLine::GetIspState() {
-  IspStateList list{};
-  for (uint8_t i = 0; i < m_isp.isp_state.count; ++i) list.values[i] = i < m_isp.isp_state.set_words ? 0xFFFF : 0;
-  list.count = m_isp.isp_state.count;
-  return list;
-}
+IspStateList COcIoLine::GetIspState() { return IspStateOf(m_isp.isp_state); }
 
 HRESULT COcIoLine::SetBinSkipMode(int32_t mode) { return Cam::SetBinSkipMode(mode); }
 

@@ -68,6 +68,9 @@ inline constexpr IspCodes kCodesIoLineIsp{4, 1};
 
 // ---- Arithmetic -----------------------------------------------------------------------
 
+// The ISP state record of the row: `set_words` words 0xFFFF, the rest up to `count` 0.
+IspStateList IspStateOf(const IspStateRow& row);
+
 // The read-out mode list of `index` (clamped to the model's last index).
 HwList ReadoutModeListIsp541a(const RowIoLineIsp& row, uint8_t index);
 

@@ -328,6 +328,8 @@ ExposureResult Exposure541a(const Row541a& row, const Exposure541aInputs& in) {
   e.resolution = in.index;
   e.trigger = in.trigger;
   e.tick_factor = kIoLine541a.ticks_per_us;
+  e.strobe0_us = in.strobe_delay_us;
+  e.strobe1_us = in.strobe_duration_us;
   return ComputeExposure(row.exposure, e);
 }
 
@@ -451,7 +453,8 @@ void CUa541a::StillEnd(uint8_t /*still*/, uint8_t /*raw*/) {}
 // ---- Window, frame memory, bandwidth, depth ---------------------------------------------------
 
 void CUa541a::ConfigDdrFrames5(uint32_t w, uint32_t h) {
-  const Ring ring = ComputeRing(RingForm::kD, {w, h, PlbIsHighDepth(), m_pixel_format, m_realtime_on.load(std::memory_order_relaxed) != 0});
+  const RingForm form = version() >= 0x0300 ? m_row.ring_from_0300 : RingForm::kD;
+  const Ring ring = ComputeRing(form, {w, h, PlbIsHighDepth(), m_pixel_format, m_realtime_on.load(std::memory_order_relaxed) != 0});
   m_ring_count = ring.count;
   (void)Send(ring.bulk);
   for (const auto& pair : ring.packing) {
@@ -533,6 +536,7 @@ uint32_t CUa541a::GetMaxFrameRate() {
     const Exposure541aInputs in = Inputs(0);
     ExposureInputs e;
     e.window_width = in.window_w;
+    e.window_height = in.window_h;
     e.resolution = in.index;
     return TriggerPreciseMax(kSensorClock541a, ReadoutBase(m_row.exposure, e), l);
   }

@@ -93,6 +93,9 @@ struct Row541a {
   bool clamp_precise = false;
   bool timing_index0 = false;
   uint8_t table_c_drop_at = 0, table_c_drop = 0;
+  // The line-block form of the frame memory on an FPGA from version 0x0300 (below it
+  // always form D, the block word and rows).
+  RingForm ring_from_0300 = RingForm::kD;
 };
 
 extern const Row541a kUa16;
@@ -132,6 +135,8 @@ struct Exposure541aInputs {
   uint32_t window_w = 0, window_h = 0;
   uint8_t index = 0;
   bool trigger = false;
+  // The last strobe delay and duration, for a rule that rewrites them with the exposure.
+  uint32_t strobe_delay_us = 0, strobe_duration_us = 0;
 };
 ExposureResult Exposure541a(const Row541a& row, const Exposure541aInputs& in);
 // The exposure offset in microseconds the exposure takes off t (3, or in trigger mode
@@ -215,9 +220,11 @@ class CUa541a : public UncooledModel<CUa541a>, public CIoUsb, public IoLineDrive
 
  protected:
   const OstrelResolution& IndexSize() const;
+  // What the exposure and the frame-rate bounds read, once per call; a member with more
+  // inputs (the strobe times) adds them.
+  virtual Exposure541aInputs Inputs(uint32_t time) const;
 
  private:
-  Exposure541aInputs Inputs(uint32_t time) const;
   void ConfigDdrFrames5(uint32_t w, uint32_t h);
 
   const Row541a& m_row;
