@@ -508,7 +508,8 @@ struct FactsFolder {
   X(UncooledC14e5)              \
   X(UncooledC14eb)              \
   X(UncooledC1598)              \
-  X(UncooledD148f)
+  X(UncooledD148f)              \
+  X(UncooledD1359)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
