@@ -67,17 +67,9 @@ HRESULT IoFamilyDriver::OpenDevice() {
   if (FAILED(hr)) return hr;
   if (m_row.eeprom_hdr) {
     // Marked parameter blocks; an unmarked or failed read keeps the defaults.
-    uint8_t mark[3] = {};
-    uint8_t block[6] = {};
-    if (ReadEEPROM(72, mark, 3) == 3 && mark[0] == 'K' && mark[1] == 'K' && mark[2] == 'J' &&
-        ReadEEPROM(75, block, 6) == 6) {
-      SetDefHdr(uint16_t(block[0] << 8 | block[1]), uint16_t(block[2] << 8 | block[3]),
-                uint16_t(block[4] << 8 | block[5]));
-    }
-    if (ReadEEPROM(81, mark, 3) == 3 && mark[0] == 'X' && mark[1] == 'L' && mark[2] == 'H' &&
-        ReadEEPROM(84, block, 6) == 6) {
-      m_temperature_offset = int16_t(block[0] << 8 | block[1]);
-    }
+    const D2Records records = ReadD2Records(*this);
+    if (records.hdr) SetDefHdr(records.hdr_gain, records.hdr_offset, records.hdr_threshold);
+    if (records.temperature) m_temperature_offset = records.temperature_offset;
   }
   if (m_row.feature_byte) {
     uint8_t feature = 0;
@@ -415,6 +407,54 @@ HwList TriggerSwitchD5Rows(uint8_t m) {
       .Fpga(0x1002, 0x0000).Wait(5).Fpga(0x1002, 0x1000).Fpga(0xEC00, m);
 }
 
+uint32_t D2LineLength(uint16_t level, bool usb3, bool binned, bool deep, bool low_noise, bool d20) {
+  struct Level {
+    uint32_t fast_d2, fast_d20, slow_deep, slow;
+  };
+  constexpr Level kLevels[] = {{4740, 4550, 15800, 7900}, {2370, 2270, 7900, 3950}, {1896, 1790, 5268, 2634}};
+  if (usb3 || binned) {
+    if (level < 3) return d20 ? kLevels[level].fast_d20 : kLevels[level].fast_d2;
+    if (d20) return low_noise ? 1790 : 1480;
+    return usb3 ? (low_noise ? 1896 : 1580) : 1580;
+  }
+  return level < 3 ? (deep ? kLevels[level].slow_deep : kLevels[level].slow) : (deep ? 3872 : 1936);
+}
+
+D2Window D2WindowRows(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool half, bool d20) {
+  D2Window out;
+  const uint32_t b = half ? 6 : (d20 ? 10 : 12);
+  const uint32_t a = half ? 2 : (d20 ? 5 : 4);
+  const uint32_t yp = half ? 2 * y + 18 : y + 18;
+  HwList& list = out.list;
+  list.Fpga(0x0B00, b).Fpga(0x0900, h).Fpga(0x0A00, x / 4 + a).Fpga(0x0800, w / 4).Fpga(0x1016, yp);
+  if (half) {
+    list.Fpga(0x1017, (yp >> 8) + (h + 2) * 16).Fpga(0x1018, (2 * h + 4) >> 5);
+  } else {
+    list.Fpga(0x1017, (yp >> 8) + (h + 4) * 8).Fpga(0x1018, (h + 4) >> 5);
+  }
+  out.readout_lines = half ? 2 * h : h;
+  return out;
+}
+
+D2Records ReadD2Records(Cam& camera) {
+  D2Records r;
+  uint8_t mark[3] = {};
+  uint8_t block[6] = {};
+  if (camera.ReadEEPROM(72, mark, 3) == 3 && mark[0] == 'K' && mark[1] == 'K' && mark[2] == 'J' &&
+      camera.ReadEEPROM(75, block, 6) == 6) {
+    r.hdr = true;
+    r.hdr_gain = uint16_t(block[0] << 8 | block[1]);
+    r.hdr_offset = uint16_t(block[2] << 8 | block[3]);
+    r.hdr_threshold = uint16_t(block[4] << 8 | block[5]);
+  }
+  if (camera.ReadEEPROM(81, mark, 3) == 3 && mark[0] == 'X' && mark[1] == 'L' && mark[2] == 'H' &&
+      camera.ReadEEPROM(84, block, 6) == 6) {
+    r.temperature = true;
+    r.temperature_offset = int16_t(block[0] << 8 | block[1]);
+  }
+  return r;
+}
+
 HRESULT IoFamilyDriver::ApplyTriggerSwitch(uint8_t m) {
   HRESULT hr = S_OK;
   const uint16_t gate = m_row.gate;
@@ -692,27 +732,8 @@ uint32_t IoFamilyDriver::GetMinFrameRate() {
 HRESULT IoFamilyDriver::SetSpeedInternal(uint16_t level, bool /*force*/) {
   if (Member() != 2 && Member() != 20) return E_NOTIMPL;
   (void)ConfigDdrFrames(m_window_width, m_window_height);
-  const bool d20 = Member() == 20;
-  const bool usb3 = Usb3();
-  const bool binned = m_resolution != 0;
-  const bool hd = PlbIsHighDepth();
-  const bool ln = PlbIsLowNoise();
-  struct Level {
-    uint32_t fast_d2, fast_d20, slow_deep, slow;
-  };
-  constexpr Level kLevels[] = {{4740, 4550, 15800, 7900}, {2370, 2270, 7900, 3950}, {1896, 1790, 5268, 2634}};
-  uint32_t line = 0;
-  if (usb3 || binned) {
-    if (level < 3) {
-      line = d20 ? kLevels[level].fast_d20 : kLevels[level].fast_d2;
-    } else if (d20) {
-      line = ln ? 1790 : 1480;
-    } else {
-      line = usb3 ? (ln ? 1896 : 1580) : 1580;
-    }
-  } else {
-    line = level < 3 ? (hd ? kLevels[level].slow_deep : kLevels[level].slow) : (hd ? 3872 : 1936);
-  }
+  const uint32_t line =
+      D2LineLength(level, Usb3(), m_resolution != 0, PlbIsHighDepth(), PlbIsLowNoise(), Member() == 20);
   m_line_length = line;
   (void)WriteRegister(this, 0x0700, uint16_t(line));
   (void)CallExpoProcBoth();
@@ -1031,18 +1052,9 @@ void IoFamilyDriver::WriteSensorWindow(uint32_t width, uint32_t height, int32_t 
       break;
     }
     case WindowLayout::kD2Rows: {
-      const bool d20 = Member() == 20;
-      const bool half = index == 1;
-      const uint32_t b = half ? 6 : (d20 ? 10 : 12);
-      const uint32_t a = half ? 2 : (d20 ? 5 : 4);
-      const uint32_t yp = half ? 2 * uy + 18 : uy + 18;
-      list.Fpga(0x0B00, b).Fpga(0x0900, h).Fpga(0x0A00, ux / 4 + a).Fpga(0x0800, w / 4).Fpga(0x1016, yp);
-      if (half) {
-        list.Fpga(0x1017, (yp >> 8) + (h + 2) * 16).Fpga(0x1018, (2 * h + 4) >> 5);
-      } else {
-        list.Fpga(0x1017, (yp >> 8) + (h + 4) * 8).Fpga(0x1018, (h + 4) >> 5);
-      }
-      m_window_frame = half ? 2 * h : h;
+      const D2Window d2 = D2WindowRows(w, h, ux, uy, index == 1, Member() == 20);
+      list.Append(d2.list.triples());
+      m_window_frame = d2.readout_lines;
       break;
     }
   }

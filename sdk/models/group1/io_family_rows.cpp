@@ -482,4 +482,8 @@ const std::array<IoFamilyRow, 21> kIoRows = {{
      FirstPushForm::kGateExposure, TriggerSwitch::kMode1},
 }};
 
+std::span<const ListTriple> D2StartupTable(bool low_noise) {
+  return low_noise ? std::span<const ListTriple>(kD2InitLn) : std::span<const ListTriple>(kD2Init);
+}
+
 }  // namespace ostrel

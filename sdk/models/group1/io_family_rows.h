@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/sensor/cam.h"
+#include "base/sensor/register_port.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/group1/io_family_timing.h"
@@ -91,6 +93,35 @@ HwList PortWindowRows(const WindowForm& f, uint32_t w, uint32_t h, uint32_t x, u
 // The trigger switch of D5-like boards: sensor standby and register 0x10 around the
 // trigger mode 0x1006 (10 on, 0 off), then the I/O block's indicator 0xEC00 = m.
 HwList TriggerSwitchD5Rows(uint8_t m);
+
+// ---- Bodies of the 0x9701 boards (D2, D20), shared with another group's camera -------
+
+// D2's start-up table (512 rows on the camera, its documented first rows here), in the
+// low-noise form or the ordinary one.
+std::span<const ListTriple> D2StartupTable(bool low_noise);
+// The line length of a speed level: USB 3 records and the half-size readout take the
+// fast column (D20's own values), the others 8 bits or deep.
+uint32_t D2LineLength(uint16_t level, bool usb3, bool binned, bool deep, bool low_noise, bool d20);
+// The seven window rows: 0x0B00, 0x0900, 0x0A00, 0x0800 and the sensor's start row and
+// height at 0x1016-0x1018; `half` the half-size readout, which reads 2 h lines.
+struct D2Window {
+  HwList list;
+  uint32_t readout_lines = 0;  // lines the sensor reads for the window
+};
+D2Window D2WindowRows(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool half, bool d20);
+// The marked EEPROM records read after the open: the HDR defaults at 72 ('K','K','J'
+// then three big-endian words) and the temperature offset at 81 ('X','L','H' then a
+// big-endian word). An unmarked or failed read leaves the record out.
+struct D2Records {
+  bool hdr = false;
+  uint16_t hdr_gain = 0, hdr_offset = 0, hdr_threshold = 0;
+  bool temperature = false;
+  int16_t temperature_offset = 0;
+};
+D2Records ReadD2Records(Cam& camera);
+// The board thermometer at 0x1389 (high) / 0x1388 (low) with the EEPROM's offset; a failed
+// read is answered and leaves `out` as it was.
+HRESULT ReadD2BoardTemperature(RegisterPort& port, int16_t offset, int16_t* out);
 
 // What the window writer does after the rows.
 enum class AfterWindow : uint8_t {

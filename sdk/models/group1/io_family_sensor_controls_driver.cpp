@@ -48,15 +48,7 @@ HRESULT IoFamilyDriver::GetTemperature(int16_t* temperature) {
   uint16_t raw = 0;
   switch (SensorControlsOf(Member()).temperature) {
     case TempForm::kNone: return CSonyCmos::GetTemperature(temperature);
-    case TempForm::kBoard: {
-      // A failed read is returned: a dead sensor must not show a plausible value.
-      uint16_t high = 0;
-      HRESULT hr = ReadRegister(this, 0x1389, &high);
-      if (SUCCEEDED(hr)) hr = ReadRegister(this, 0x1388, &raw);
-      if (FAILED(hr)) return hr;
-      *temperature = BoardTemperature(high, raw, m_temperature_offset);
-      return S_OK;
-    }
+    case TempForm::kBoard: return ReadD2BoardTemperature(Port(), m_temperature_offset, temperature);
     case TempForm::kOnChip1007: return ReadSensorTemperature(Port(), temperature, kOnChipTemperature1007);
     case TempForm::kOnChip1002: return ReadSensorTemperature(Port(), temperature, kOnChipTemperature1002);
     case TempForm::kPortOneStep: {
@@ -118,6 +110,17 @@ HRESULT IoFamilyDriver::SetTECTarget(int16_t target) {
 HRESULT IoFamilyDriver::SetFanSpeed(int32_t speed) {
   if (!Cooled(Member())) return CSonyCmos::SetFanSpeed(speed);
   return SetFan(Port(), m_cooler_on, speed);
+}
+
+// A failed read is returned: a dead sensor must not show a plausible value.
+HRESULT ReadD2BoardTemperature(RegisterPort& port, int16_t offset, int16_t* out) {
+  if (out == nullptr) return E_POINTER;
+  uint16_t high = 0, low = 0;
+  HRESULT hr = port.ReadRegister(0x1389, &high);
+  if (SUCCEEDED(hr)) hr = port.ReadRegister(0x1388, &low);
+  if (FAILED(hr)) return hr;
+  *out = BoardTemperature(high, low, offset);
+  return S_OK;
 }
 
 }  // namespace ostrel
