@@ -509,7 +509,8 @@ struct FactsFolder {
   X(UncooledC14eb)              \
   X(UncooledC1598)              \
   X(UncooledD148f)              \
-  X(UncooledD1359)
+  X(UncooledD1359)              \
+  X(UncooledD1337)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
