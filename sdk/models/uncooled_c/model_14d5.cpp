@@ -68,17 +68,22 @@ uint32_t MinFrame12(const Band12& band, const Link12& link, uint32_t height) {
   return link.index == 0 ? height + band.margin : band.binned_min;
 }
 
-HwList Window12List(const Link12& link, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  const uint32_t unit = link.new_fpga ? 4 : 8;
+HwList Window12List(const Link12& link, uint32_t w, uint32_t h, uint32_t x, uint32_t y, const WindowForm12& form) {
+  const bool fours = link.new_fpga || form.unit_always_4;
+  const uint32_t unit = fours ? 4 : 8;
+  const bool fine = link.fpga_version >= kFineCropVersion14D5;
   HwList l;
   if (link.index == 0) {
-    uncooled_a::SensorWindow5(l, w, h, x, y);
-    return l.Fpga(0xA200, w / unit).Fpga(0xA400, h).Fpga(0xA600, 8 / unit).Fpga(0xA800, 14);
+    uncooled_a::SensorWindowBytes(l, form.page, form.first, w, h, x, y);
+    return l.Fpga(0xA200, w / unit).Fpga(0xA400, h).Fpga(0xA600, 8 / unit).Fpga(0xA800, form.full_row[fine ? 1 : 0]);
   }
+  const bool ten = form.binned_row == BinnedRow12::kFromVersion0402 ? fine
+                   : form.binned_row == BinnedRow12::kFromNewFpga   ? link.new_fpga
+                                                                    : false;
   return l.Fpga(0xA200, w / unit)
       .Fpga(0xA400, h)
-      .Fpga(0xA600, (x + unit) >> (link.new_fpga ? 2 : 3))
-      .Fpga(0xA800, y + (link.fpga_version >= kFineCropVersion14D5 ? 10 : 12));
+      .Fpga(0xA600, (x + (form.binned_from_8 ? 8 : unit)) >> (fours ? 2 : 3))
+      .Fpga(0xA800, y + (ten ? 10 : 12));
 }
 
 HwList LinePacking12List(uint32_t w, uint32_t h, bool deep) {
@@ -88,11 +93,11 @@ HwList LinePacking12List(uint32_t w, uint32_t h, bool deep) {
 }
 
 void SetSensorWindow12(RegisterPort& port, Window12State& s, const Link12& link, uint32_t w, uint32_t h, uint32_t x,
-                       uint32_t y) {
+                       uint32_t y, const WindowForm12& form) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
   s.height.store(h, std::memory_order_relaxed);
   s.width.store(w, std::memory_order_relaxed);
-  const HwList window = Window12List(link, w, h, x, y);
+  const HwList window = Window12List(link, w, h, x, y, form);
   if (link.index == 0) {
     const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(window);
     (void)port.WriteRegisterList(pairs.data(), uint32_t(pairs.size()));
@@ -104,13 +109,13 @@ void SetSensorWindow12(RegisterPort& port, Window12State& s, const Link12& link,
   }
 }
 
-HwList Bandwidth12List(uint32_t line_length, bool usb3) {
+HwList Bandwidth12List(uint32_t line_length, bool usb3, const Band12& band) {
   HwList l;
-  Hold08(l, true);
-  Page(l, 2, 0x14, line_length & 0xFF);
-  Page(l, 2, 0x15, (line_length >> 8) & 0xFF);
-  Hold08(l, false);
-  return l.Fpga(0xEC28, usb3 ? 900 : 9000);
+  Page(l, 2, band.hold, 1);
+  Page(l, 2, band.line_first, line_length & 0xFF);
+  Page(l, 2, uint8_t(band.line_first + 1), (line_length >> 8) & 0xFF);
+  Page(l, 2, band.hold, 0);
+  return l.Fpga(0xEC28, band.ec28[usb3 ? 0 : 1]);
 }
 
 HRESULT SetBandwidth12(RegisterPort& port, Window12State& s, const Link12& link, const Band12& band, uint8_t percent) {
@@ -123,7 +128,7 @@ HRESULT SetBandwidth12(RegisterPort& port, Window12State& s, const Link12& link,
   s.base_line.store(base, std::memory_order_relaxed);
   const uint32_t l = LineLengthFor(base, percent);
   s.line_length.store(l, std::memory_order_relaxed);
-  const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(Bandwidth12List(l, link.usb3));
+  const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(Bandwidth12List(l, link.usb3, band));
   return port.WriteRegisterList(pairs.data(), uint32_t(pairs.size()));
 }
 

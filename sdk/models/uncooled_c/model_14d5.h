@@ -70,11 +70,15 @@ struct Link12 {
 };
 
 // A model's line lengths at 100 % ({8 bits, high depth} by record and index) and its
-// frame minimum: the window height + `margin` at index 0, `binned_min` at index 1.
+// frame minimum: the window height + `margin` at index 0, `binned_min` at index 1; the
+// line length's hold and bytes on page 2 and the link's 0xEC28 word (USB 3, USB 2).
 struct Band12 {
   std::array<uint32_t, 2> usb3_full{}, usb3_binned{}, usb2_full{}, usb2_binned{};
   uint32_t margin = 46;
   uint32_t binned_min = 1070;
+  std::array<uint16_t, 2> ec28{900, 9000};
+  uint8_t hold = 0x08;
+  uint8_t line_first = 0x14;
 };
 // CModel14D5: USB 3 500 / 1000 full, 396 / 510 binned; USB 2 5470 / 10940, 2780 / 5560.
 extern const Band12 kBand14D5;
@@ -82,11 +86,26 @@ extern const Band12 kBand14D5;
 uint32_t BaseLine12(const Band12& band, const Link12& link);
 uint32_t MinFrame12(const Band12& band, const Link12& link, uint32_t height);
 
-// The window's pairs. Index 0: the sensor window on page 5 from address 0x10 (x, y,
+// Where the sensor-port cameras' window writers differ; the defaults are this camera's.
+enum class BinnedRow12 : uint8_t {
+  kFromVersion0402,  // y + 10 from FPGA version 0x0402, else y + 12
+  kFromNewFpga,      // y + 10 on an FPGA from 0x0300, else y + 12
+  kAlways12,
+};
+struct WindowForm12 {
+  uint8_t page = 5, first = 0x10;  // the sensor window's page and first address
+  bool unit_always_4 = false;      // FPGA words in units of 4 pixels whatever the FPGA's age
+  bool binned_from_8 = false;      // binned 0xA600 from x + 8, else from x + the unit
+  BinnedRow12 binned_row = BinnedRow12::kFromVersion0402;
+  std::array<uint8_t, 2> full_row{14, 14};  // full-frame 0xA800 below version 0x0402 / from it
+};
+
+// The window's pairs (the form's defaults). Index 0: the sensor window on page 5 from address 0x10 (x, y,
 // w + 16, h + 8, low byte first) and the FPGA's 0xA200 = w / u, 0xA400 = h, 0xA600 = 8 / u,
 // 0xA800 = 14; index 1: 0xA200 = w / u, 0xA400 = h, 0xA600 = (x + u) >> 2 (>> 3 on an old
 // FPGA), 0xA800 = y + 10 from version 0x0402, else y + 12. u = 4, or 8 on an old FPGA.
-HwList Window12List(const Link12& link, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+HwList Window12List(const Link12& link, uint32_t w, uint32_t h, uint32_t x, uint32_t y,
+                    const WindowForm12& form = {});
 
 // The line packing: 64-word blocks, e = (w >> 3) & 0x3F and f = w >> 9 (w >> 2 and w >> 8
 // deep); 0x5C00 = e x 256 + f, 0x5E00 = h x (f + 1 when e is not 0, else f), low 16 bits.
@@ -95,11 +114,11 @@ HwList LinePacking12List(uint32_t w, uint32_t h, bool deep);
 // The window (its size kept first): index 0 as one register list, index 1 by single
 // writes, then on a new FPGA the line packing. Results are not looked at.
 void SetSensorWindow12(RegisterPort& port, Window12State& s, const Link12& link, uint32_t w, uint32_t h, uint32_t x,
-                       uint32_t y);
+                       uint32_t y, const WindowForm12& form = {});
 
 // The bandwidth's line length L = base x 100 / p (even, 2 ... 0xFFFE) inside the hold on
-// page 2 0x14 / 0x15, and 0xEC28 = 900 on USB 3, else 9000.
-HwList Bandwidth12List(uint32_t line_length, bool usb3);
+// page 2 0x14 / 0x15, and 0xEC28 = 900 on USB 3, else 9000 (by default; a band names its own).
+HwList Bandwidth12List(uint32_t line_length, bool usb3, const Band12& band = kBand14D5);
 
 // The frame minimum and the packing of the kept window, the base line length and L kept,
 // then the line length's list, whose failure is answered. The caller re-applies the frame
