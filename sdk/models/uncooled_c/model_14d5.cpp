@@ -15,6 +15,7 @@
 #include "models/uncooled_a/chip_264a.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/uncooled_c/frame_rows.h"
+#include "models/uncooled_c/sensor_port_timing.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "win/clock.h"
 
@@ -24,16 +25,10 @@ using uncooled_a::Page;
 
 namespace {
 
-// Page 2 address 0x08: the sensor's hold, so shutter, frame length, line length and gain
-// take effect at one frame.
-HwList& Hold08(HwList& l, bool on) { return Page(l, 2, 0x08, on ? 1 : 0); }
-
 // The list's rows by single writes; results are not looked at.
 void WriteEach(RegisterPort& port, const HwList& list) {
   for (const HwTriple& t : list.triples()) (void)port.WriteRegister(t.reg, t.value);
 }
-
-constexpr uint32_t kFrameLines14D5[] = {2110, 1082};  // the FPGA's lines of one frame
 
 }  // namespace
 
@@ -134,54 +129,20 @@ HRESULT SetBandwidth12(RegisterPort& port, Window12State& s, const Link12& link,
 
 // ---- Exposure, gain, sequencer ---------------------------------------------------------------
 
+// The sensor-port cameras' exposure and gain bodies over this camera's row (2110 / 1082
+// readout lines, offset 14, shutter 15, 20-bit frame).
 Exposure14D5 ExposureOf14D5(const Exposure14D5Inputs& in) {
-  Exposure14D5 e;
-  // Below the offset the exposure is the shortest there is, never a wrapped count.
-  const double t = in.time_us > kOffset14D5 ? double(in.time_us - kOffset14D5) : 0.0;
-  const double lines = in.line_length == 0 ? 0.0 : std::floor(t * kSensorClock14D5 / in.line_length + 0.5);
-  e.lines = std::max<uint32_t>(lines <= double(UINT32_MAX) ? uint32_t(lines) : 0, 1);
-  e.exposure_ticks = SplitTicks(TicksOf(t, in.io_clock)).value;
-  e.offset_ticks = uint32_t(TicksOf(double(kOffset14D5), in.io_clock));
-  const uint32_t v = FrameLines(
-      {.numerator = kFrameNumerator14D5, .line_length = in.line_length, .precise = in.precise, .min_frame = in.min_frame});
-  e.vmax = std::max(v, in.min_frame);
-  if (e.vmax > kMargin14D5 && e.lines < e.vmax - kMargin14D5) {
-    e.shs = e.vmax - e.lines;
-  } else {
-    e.vmax = e.lines >= kMax20Bits - kMargin14D5 ? kMax20Bits : e.lines + kMargin14D5;
-    e.shs = kMargin14D5;
-  }
-  const uint32_t frame_lines = kFrameLines14D5[in.index == 0 ? 0 : 1];
-  e.frame_ticks = SplitTicks(TicksOf(double(in.line_length) * in.io_clock * frame_lines / kSensorClock14D5, 1.0)).value;
-  return e;
+  return ExposureOf120B(kTiming10CA, {.time_us = in.time_us,
+                                      .line_length = in.line_length,
+                                      .precise = in.precise,
+                                      .min_frame = in.min_frame,
+                                      .index = in.index,
+                                      .io_clock = in.io_clock});
 }
 
-HwList ExposureList14D5(const Exposure14D5& e) {
-  HwList l;
-  Hold08(l, true);
-  Page(l, 2, 0x8D, e.shs & 0xFF);
-  Page(l, 2, 0x8E, (e.shs >> 8) & 0xFF);
-  Page(l, 2, 0x8F, (e.shs >> 16) & 0x0F);
-  Page(l, 2, 0x10, e.vmax & 0xFF);
-  Page(l, 2, 0x11, (e.vmax >> 8) & 0xFF);
-  Page(l, 2, 0x12, (e.vmax >> 16) & 0x0F);
-  Hold08(l, false);
-  const TickWords x = SplitTicks(e.exposure_ticks), f = SplitTicks(e.frame_ticks);
-  return l.Fpga(0xEC05, x.high)
-      .Fpga(0xEC06, x.low)
-      .Fpga(0xEC26, e.offset_ticks)
-      .Fpga(0xEC24, f.high)
-      .Fpga(0xEC25, f.low);
-}
+HwList ExposureList14D5(const Exposure14D5& e) { return ExposureList120B(kTiming10CA, e); }
 
-HwList GainList14D5(uint32_t gain_percent) {
-  const uint16_t code = GainSteps(double(gain_percent), kSteps01dB);
-  HwList l;
-  Hold08(l, true);
-  Page(l, 4, 0x04, code & 0xFF);
-  Page(l, 4, 0x05, (code >> 8) & 1);
-  return Hold08(l, false);
-}
+HwList GainList14D5(uint32_t gain_percent) { return GainList120B(kTiming10CA, gain_percent); }
 
 HwList ReadoutMode14D5(uint8_t index) {
   const bool binned = index != 0;
