@@ -323,40 +323,9 @@ HRESULT CModel14D5::GetTemperature(int16_t* temperature) {
 
 HRESULT CModel14D5::IoLineTriggerWriter(bool on) { return SendPairs(TriggerSync14D5(on)); }
 
-HRESULT CModel14D5::IoLineRearm() {
-  StepChain c;
-  c.Then([&] { return bLegacyInit(0); })
-      .Wait(10)
-      .Then([&] { return IoLineTriggerWriter(false); })
-      .Wait(1)
-      .Then([&] { return IoLineTriggerWriter(true); })
-      .Then([&] { return ostrel::StreamReset(*this); })
-      .Wait(30)
-      .Then([&] { return m_new_fpga ? DdrFlush() : S_OK; })
-      .Then([&] { return bLegacyInit(3); })
-      .Wait(10);
-  if (FAILED(c.result())) (void)bLegacyInit(3);
-  return c.result();
-}
+HRESULT CModel14D5::IoLineRearm() { return RearmTriggerLegacy(*this, m_new_fpga); }
 
-// Results are not looked at: a mode change carries on.
-void CModel14D5::SetTriggerMode(uint8_t /*previous*/) {
-  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
-  (void)bLegacyInit(0);
-  win::SleepMs(10);
-  if (mode == 0) {
-    (void)IoLineTriggerWriter(false);
-    (void)uncooled_a::LeaveTriggerWritesIoLine(*this, kIoLine14D5);
-    (void)CallExpoProcBoth();
-  } else if (mode == 1 || mode == 2) {
-    uncooled_a::EnterTriggerModeIoLine(*this, kIoLine14D5, mode);
-  }
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(30);
-  if (m_new_fpga) (void)DdrFlush();
-  (void)bLegacyInit(3);
-  win::SleepMs(10);
-}
+void CModel14D5::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerModeLegacy(*this, kIoLine14D5, m_new_fpga); }
 
 HRESULT CModel14D5::SoftwareTrigger(uint16_t count) { return TriggerFramesIoLine(*this, kIoLine14D5, count); }
 

@@ -24,10 +24,13 @@
 
 #include "base/sensor/cio_usb.h"
 #include "base/sensor/register_port.h"
+#include "base/usb/usb_requests.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/group1/io_family_trigger.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {
 
@@ -170,6 +173,52 @@ HwList TriggerSync14D5(bool on);
 HwList StartPairs14D5();
 // Its last pairs: run, 5 ms, readout start, page 7 0x20 / 0x40, 0xEE00 = 1.
 HwList RunPairs14D5();
+
+// ---- Trigger under the legacy stop, shared with the bridge boards of the same design ------
+
+// The trigger-mode switch between bLegacyInit(0) and bLegacyInit(3): video leaves trigger
+// mode (the sensor's writer, mixed flag and sequencer off) and re-applies exposure and
+// gain; software (1) and external (2) switch the writer on and take the software source
+// or the mixed flag; then a stream reset and, where `flush`, the frame-memory flush.
+// Results are not looked at: a mode change carries on.
+template <class D>
+void SwitchTriggerModeLegacy(D& d, const uncooled_a::IoLineRow& io, bool flush) {
+  const uint8_t mode = d.m_trigger_mode.load(std::memory_order_relaxed);
+  (void)d.bLegacyInit(0);
+  win::SleepMs(10);
+  if (mode == 0) {
+    (void)d.IoLineTriggerWriter(false);
+    (void)uncooled_a::LeaveTriggerWritesIoLine(d, io);
+    (void)d.CallExpoProcBoth();
+  } else if (mode == 1 || mode == 2) {
+    uncooled_a::EnterTriggerModeIoLine(d, io, mode);
+  }
+  (void)ostrel::StreamReset(d);
+  win::SleepMs(30);
+  if (flush) (void)d.DdrFlush();
+  (void)d.bLegacyInit(3);
+  win::SleepMs(10);
+}
+
+// Count 0: the trigger writer off and on again between bLegacyInit(0) and (3), a stream
+// reset and, where `flush`, the flush. The first failure is answered; the legacy start
+// runs whichever step fails, so the stream is never left stopped.
+template <class D>
+HRESULT RearmTriggerLegacy(D& d, bool flush) {
+  StepChain c;
+  c.Then([&] { return d.bLegacyInit(0); })
+      .Wait(10)
+      .Then([&] { return d.IoLineTriggerWriter(false); })
+      .Wait(1)
+      .Then([&] { return d.IoLineTriggerWriter(true); })
+      .Then([&] { return ostrel::StreamReset(d); })
+      .Wait(30)
+      .Then([&] { return flush ? d.DdrFlush() : S_OK; })
+      .Then([&] { return d.bLegacyInit(3); })
+      .Wait(10);
+  if (FAILED(c.result())) (void)d.bLegacyInit(3);
+  return c.result();
+}
 
 // ---- Driver ----------------------------------------------------------------------------
 
