@@ -488,6 +488,7 @@ struct FactsFolder {
   X(UncooledB1184)              \
   X(UncooledB1104)              \
   X(UncooledC14d5)              \
+  X(UncooledC1264)              \
   X(UncooledC14d9)              \
   X(UncooledB115a)              \
   X(UncooledB12cd)              \
