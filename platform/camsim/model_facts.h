@@ -490,6 +490,7 @@ struct FactsFolder {
   X(UncooledC14d5)              \
   X(UncooledC1264)              \
   X(UncooledC14d9)              \
+  X(UncooledC120b)              \
   X(UncooledB115a)              \
   X(UncooledB12cd)              \
   X(UncooledB1162)              \

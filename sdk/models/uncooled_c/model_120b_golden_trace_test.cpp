@@ -1,0 +1,124 @@
+// Golden traces of CModel120B per record: open; start at both resolutions at 8 bits and
+// deep; the bandwidth and the precise frame rate; exposures from below the offset to past
+// the frame; gains; the depth there and back; a region and the full frame; software
+// trigger with a count, continuous and cancel; the sequencer's steps; external trigger;
+// strobe delay and duration; video mode again; the thermometer; stop; then the binned
+// readout with its cropped region. Compared with the reviewed copies under golden/
+// (golden_trace.h says how to update them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/frame/driver_test_support.h"
+#include "models/frame/golden_trace.h"
+#include "models/uncooled_c/model_120b.h"
+
+namespace ostrel::models::uncooled_c {
+namespace {
+
+struct GoldenRecord {
+  const char* file;
+  size_t record;
+  const char* model;
+  const Row120B* row;
+};
+
+const GoldenRecord kGoldenRecords[] = {
+    {"model120b_m120b", 862, "SIM-M120B", &kCModel120B},
+    {"model120b_m120b_b", 863, "SIM-M120B", &kCModel120B},
+    {"model120b_m120b_usb2", 864, "SIM-M120B-USB2", &kCModel120B},
+    {"model120b_m120b_b_usb2", 865, "SIM-M120B-USB2", &kCModel120B},
+    {"model120b_m10c8", 866, "SIM-M10C8", &kCModel10C8},
+    {"model120b_m10c8_b", 867, "SIM-M10C8", &kCModel10C8},
+    {"model120b_m10c8_usb2", 868, "SIM-M10C8-USB2", &kCModel10C8},
+    {"model120b_m10c8_b_usb2", 869, "SIM-M10C8-USB2", &kCModel10C8},
+    {"model120b_m125c", 870, "SIM-M125C", &kCModel125C},
+    {"model120b_m125c_b", 871, "SIM-M125C", &kCModel125C},
+    {"model120b_m125c_usb2", 872, "SIM-M125C-USB2", &kCModel125C},
+    {"model120b_m125c_b_usb2", 873, "SIM-M125C-USB2", &kCModel125C},
+    {"model120b_m10ca", 876, "SIM-M10CA", &kCModel10CA},
+    {"model120b_m10ca_b", 877, "SIM-M10CA", &kCModel10CA},
+    {"model120b_m10ca_usb2", 878, "SIM-M10CA-USB2", &kCModel10CA},
+    {"model120b_m10ca_b_usb2", 879, "SIM-M10CA-USB2", &kCModel10CA},
+    {"model120b_m125e", 880, "SIM-M125E", &kCModel125E},
+    {"model120b_m125e_b", 881, "SIM-M125E", &kCModel125E},
+    {"model120b_m125e_usb2", 882, "SIM-M125E-USB2", &kCModel125E},
+    {"model120b_m125e_b_usb2", 883, "SIM-M125E-USB2", &kCModel125E},
+};
+
+class Model120BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel120B, Row120B>,
+                                 public ::testing::WithParamInterface<GoldenRecord> {
+ protected:
+  std::string Scenarios(const GoldenRecord& r) {
+    CModel120B& d = Open(r.record, r.model, *r.row);
+    group2::GoldenSections g(*cam);
+    cooled_a::testing::OpenAndStartSections(d, g, 2);
+    (void)d.SetBandwidth(100, true);
+    g.Section("bandwidth 100 %");
+    (void)d.SetPrecise(100);
+    g.Section("precise 100");
+    cooled_a::testing::ExposureGainSpeedSections(d, g, {5, 14, 10000, 2000000}, {100, 200, 5000}, {});
+    (void)d.SetBandwidth(33, true);
+    g.Section("bandwidth 33 %");
+    (void)d.SetBandwidth(100, true);
+    g.Section("bandwidth 100 % again");
+    d.m_pixel_format = 2;
+    d.SetHighBitDepth(true);
+    g.Section("deep samples");
+    d.m_pixel_format = 0;
+    d.SetHighBitDepth(false);
+    g.Section("8-bit samples");
+    d.WriteRoiRegisters(d.AlignRoi({0, 0, 1024, 1024}));
+    g.Section("region {0, 0, 1024, 1024}");
+    d.WriteRoiRegisters({});
+    g.Section("full frame");
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    g.Section("software trigger mode");
+    (void)d.SoftwareTrigger(3);
+    g.Section("3 frames");
+    (void)d.SoftwareTrigger(0xFFFF);
+    g.Section("continuous");
+    (void)d.SoftwareTrigger(0);
+    g.Section("cancel");
+    (void)d.SetSequencerMode(2);
+    (void)d.SetSequencerExpoTime(1, 20000);
+    (void)d.SetSequencerGain(1, 200);
+    g.Section("sequencer on, step 1 20000 us at 200 %");
+    (void)d.SetSequencerMode(0);
+    g.Section("sequencer off");
+    d.m_trigger_mode = 2;
+    d.m_trigger_source = 0;
+    d.SetTriggerMode(1);
+    g.Section("external trigger mode");
+    (void)d.SoftwareTrigger(5);
+    g.Section("5 frames from the line");
+    (void)d.SetStrobeDelayTime(20);
+    (void)d.SetStrobeDuration(100);
+    g.Section("strobe delay 20 us, duration 100 us");
+    d.m_trigger_mode = 0;
+    d.SetTriggerMode(2);
+    g.Section("video mode");
+    int16_t tenths = 0;
+    (void)d.GetTemperature(&tenths);
+    g.Section("temperature");
+    (void)d.StopCamera();
+    g.Section("stop");
+    (void)d.StartCamera(1);
+    g.Skip();
+    d.WriteRoiRegisters(d.AlignRoi({64, 0, 576, 256}));
+    g.Section("binned region {64, 0, 576, 256}");
+    return g.Text();
+  }
+};
+
+TEST_P(Model120BGoldenTraceTest, MatchesItsReviewedTrace) {
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model120BGoldenTraceTest, ::testing::ValuesIn(kGoldenRecords),
+                         [](const auto& info) { return std::string(info.param.file); });
+
+}  // namespace
+}  // namespace ostrel::models::uncooled_c
