@@ -1,7 +1,8 @@
 // Simulated sensor-port cameras of the uncooled group C, written from what the cameras
 // show on the wire: 120B (1440 x 1080, chip id 0x273A), 10C8 (2048 x 1536, 0x250A), 125C
 // (2048 x 1536, 0x264A), 10CA (2448 x 2048, 0x250A) and 125E (2448 x 2048, 0x264A), each
-// under its first product id and its frame-memory variant's, with their USB 2 twins.
+// under its first product id and its frame-memory variant's, with their USB 2 twins; and
+// 1266 (800 x 620, 0x433A) with its USB 2 twin, always on the older FPGA interface.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -41,6 +42,14 @@ constexpr ModelFacts kRows[] = {
     SensorPort120B({.key = "M10CA", .pid = 0x1274, .twin_pid = 0x1275, .chip_id = 0x250A, .width = 2448, .height = 2048}),
     SensorPort120B({.key = "M125E", .pid = 0x125E, .twin_pid = 0x125F, .chip_id = 0x264A, .width = 2448, .height = 2048}),
     SensorPort120B({.key = "M125E", .pid = 0x1276, .twin_pid = 0x1277, .chip_id = 0x264A, .width = 2448, .height = 2048}),
+    // The 60-byte trailer whatever its version word says.
+    [] {
+      ModelFacts f = SensorPort120B(
+          {.key = "M1266", .pid = 0x1266, .twin_pid = 0x1267, .chip_id = 0x433A, .version = 0x0210, .width = 800,
+           .height = 620});
+      f.later_trailers = {};
+      return f;
+    }(),
 };
 
 }  // namespace

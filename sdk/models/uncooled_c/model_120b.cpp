@@ -10,7 +10,9 @@
 #include "models/frame/open_form.h"
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/chip_264a.h"
+#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
+#include "models/uncooled_c/model_1264.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "win/clock.h"
 
@@ -32,6 +34,8 @@ constexpr uint16_t kBodySource120B = 4;     // the trigger source kept
 constexpr uint16_t kBodySoftware120B = 5;   // the software trigger source
 constexpr uint16_t kBodyStart14D5 = 6;      // 14D5's clocks, main table and fixed rows
 constexpr uint16_t kBodyRun14D5 = 7;        // 14D5's run rows
+constexpr uint16_t kBodyTables1264 = 8;     // 1264's clocks, set-up and fixed rows (its lists A to C)
+constexpr uint16_t kBodyIsp1266 = 9;        // the image processor: Bayer code 4, demosaic 8
 
 constexpr Step Ign120B(Step s) {
   s.fail = OnFail::kIgnore;
@@ -225,14 +229,23 @@ constexpr Step kRearmStepsQuiet120B[] = {
 constexpr Step kRearmCloseQuiet120B[] = {Ign120B(step::LegacyInit(3)), step::Wait(10)};
 constexpr StepList kRearmQuiet120B{.steps = kRearmStepsQuiet120B, .close = kRearmCloseQuiet120B, .close_from = 0};
 
+// 1266: 1264's tables on the same sensor; after the window single writes, the image
+// processor between the readout start and 0xEE00, every one answered.
+constexpr std::array kTables1266{step::Body(kBodyTables1264, OnFail::kReturn)};
+constexpr std::array kRun1266{Ret120B(step::Write(0x1002, 0x0000)), step::Wait(30),
+                              Ret120B(step::Write(0x1002, 0x0C00)), step::Body(kBodyIsp1266, OnFail::kReturn),
+                              Ret120B(step::Write(0xEE00, 1))};
+constexpr auto kStart1266 = Join120B(kFront10C8, kTables1266, kWindow120BSteps, kRun1266, kTailReset120B);
+
 Row120B Row120BOf(const char* label, const Timing120B& timing, const Window120B& window, std::span<const Step> start,
-                  Initial120B initial, bool rearm_tail_answered = true) {
+                  Initial120B initial, bool rearm_tail_answered = true, bool sensor_433a = false) {
   return {.frame = RequireFrameRow(label),
           .timing = &timing,
           .window = &window,
           .start = start,
           .initial = initial,
-          .rearm_tail_answered = rearm_tail_answered};
+          .rearm_tail_answered = rearm_tail_answered,
+          .sensor_433a = sensor_433a};
 }
 
 }  // namespace
@@ -243,6 +256,9 @@ const Row120B kCModel10C8 = Row120BOf("CModel10C8", kTiming10C8, kWindow10C8, kS
 const Row120B kCModel125C = Row120BOf("CModel125C", kTiming125C, kWindow125C, kStart125C, {846, 2048, 1536, 2094, 846});
 const Row120B kCModel10CA = Row120BOf("CModel10CA", kTiming10CA, kWindow10CA, kStart10CA, {510, 2448, 2048, 2094, 396});
 const Row120B kCModel125E = Row120BOf("CModel125E", kTiming125E, kWindow125E, kStart125E, {996, 2448, 2048, 2094, 996});
+// Its width is never read: the older interface packs no lines.
+const Row120B kCModel1266 =
+    Row120BOf("CModel1266", kTiming1266, kWindow1266, kStart1266, {648, 800, 620, 688, 648}, true, true);
 
 std::span<const Step> StartList120B(const Row120B& row) { return row.start; }
 
@@ -258,11 +274,13 @@ CModel120B::CModel120B(const Row120B& row, const ModelRecord* model, Implcfg* co
   m_window.height = row.initial.height;
   m_window.min_frame = row.initial.min_frame;
   m_window.base_line = row.initial.base_line;
+  m_new_fpga = !row.sensor_433a;
 }
 
 CModel120B::~CModel120B() = default;
 
 HRESULT CModel120B::OpenDevice() {
+  if (m_row.sensor_433a) return OpenUsb1264(*this, m_frame, &m_version);
   OpenOutcome out;
   const HRESULT hr = RunOpen(*this, *m_frame.open, m_frame.chip_id, out);
   if (FAILED(hr)) return hr;
@@ -282,6 +300,7 @@ Link12 CModel120B::link() const {
 }
 
 uint32_t CModel120B::GetCaps() {
+  if (m_row.sensor_433a) return Caps1264(CUsb::GetCaps(), m_version);
   return CUsb::GetCaps() | (m_version >= kCapsVersion14D5 ? kCaps14D5 : 0);
 }
 
@@ -310,6 +329,14 @@ HRESULT CModel120B::Body(const Step& step) {
     case kBodySoftware120B: return CIoUsb::SetTriggerSource(kIoLine14D5.software_source);
     case kBodyStart14D5: return SendPairs(StartPairs14D5());
     case kBodyRun14D5: return SendPairs(RunPairs14D5());
+    case kBodyTables1264: {
+      HRESULT hr = S_OK;
+      for (const std::span<const ListTriple> list : {StartListA1264(), StartListB1264(), StartListC1264()}) {
+        if (FAILED(hr = SendHostPairs(*this, *this, list))) return hr;
+      }
+      return hr;
+    }
+    case kBodyIsp1266: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {.bayer = 4, .demosaic = 8});
     case step_body::kExpoBoth: return CallExpoProcBoth();
     default: return E_NOTIMPL;
   }
@@ -377,9 +404,13 @@ uint32_t CModel120B::GetMaxFrameRate() {
   return MaxPreciseOf(uint32_t(kFrameNumerator14D5), min_frame(), line_length());
 }
 
-uint32_t CModel120B::GetMinFrameRate() { return MinPreciseOf(uint32_t(kFrameNumerator14D5), base_line(), 0xFFFFE); }
+uint32_t CModel120B::GetMinFrameRate() {
+  if (m_row.sensor_433a) return MinPrecise1264(base_line());
+  return MinPreciseOf(uint32_t(kFrameNumerator14D5), base_line(), 0xFFFFE);
+}
 
 HRESULT CModel120B::GetTemperature(int16_t* temperature) {
+  if (m_row.sensor_433a) return GetTemperature1264(Port(), temperature);
   return uncooled_a::GetTemperature121E(Port(), temperature);
 }
 
@@ -419,4 +450,5 @@ OSTREL_FACTORY_120B(M10C8, kCModel10C8)
 OSTREL_FACTORY_120B(M125C, kCModel125C)
 OSTREL_FACTORY_120B(M10CA, kCModel10CA)
 OSTREL_FACTORY_120B(M125E, kCModel125E)
+OSTREL_FACTORY_120B(M1266, kCModel1266)
 #undef OSTREL_FACTORY_120B

@@ -1,10 +1,12 @@
 // CModel120B: the sensor-port cameras 120B (1440 x 1080), 10C8 and 125C (2048 x 1536),
-// 10CA and 125E (2448 x 2048), each binned 2 x 2 at index 1, on CSonyCmos with the I/O
-// mix-in. The sensor is written through the FPGA's page ports; the FPGA times exposure,
+// 10CA and 125E (2448 x 2048), each binned 2 x 2 at index 1, and 1266 (800 x 620 on the
+// 0x433A sensor, one resolution), on CSonyCmos with the I/O mix-in. The sensor is written through the FPGA's page ports; the FPGA times exposure,
 // readout, trigger and sequencer at its I/O clock, 50 ticks a microsecond, or 48.001 on
 // an FPGA older than 0x0300, which the open finds: such a board also takes its window in
 // units of 8 pixels (where the camera's form says so), packs no lines, skips the flush on
-// trigger changes and sends a 60-byte trailer.
+// trigger changes and sends a 60-byte trailer. 1266 runs on that older interface always
+// (48.001 MHz, no packing or flush, the 60-byte trailer) and takes 1264's open, feature
+// word, thermometer and lower frame-rate bound, which serve its sensor.
 //
 // One class over rows: the exposure and gain row (sensor_port_timing.h), the window and
 // band row (sensor_port_window.h), the start-up as a step list, and the initial members.
@@ -43,12 +45,16 @@ struct Row120B {
   Initial120B initial{};
   // A cancel's flush and restart are answered (120B's are not).
   bool rearm_tail_answered = true;
+  // The 0x433A sensor's bodies (1264's open, feature word, thermometer, lower frame-rate
+  // bound) and the older FPGA interface from construction on.
+  bool sensor_433a = false;
 };
 extern const Row120B kCModel120B;
 extern const Row120B kCModel10C8;
 extern const Row120B kCModel125C;
 extern const Row120B kCModel10CA;
 extern const Row120B kCModel125E;
+extern const Row120B kCModel1266;
 
 // Rows the start-up tables of these cameras hold: the given head rows, then placeholder
 // trims of sensor page 0x11 from address 0x10 up to the table's length, which no given

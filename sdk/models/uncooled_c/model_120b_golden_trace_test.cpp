@@ -3,7 +3,7 @@
 // the frame; gains; the depth there and back; a region and the full frame; software
 // trigger with a count, continuous and cancel; the sequencer's steps; external trigger;
 // strobe delay and duration; video mode again; the thermometer; stop; then the binned
-// readout with its cropped region. Compared with the reviewed copies under golden/
+// readout with its cropped region (1266 has none). Compared with the reviewed copies under golden/
 // (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ struct GoldenRecord {
   size_t record;
   const char* model;
   const Row120B* row;
+  bool binned = true;  // the camera has a binned readout
 };
 
 const GoldenRecord kGoldenRecords[] = {
@@ -45,6 +46,8 @@ const GoldenRecord kGoldenRecords[] = {
     {"model120b_m125e_b", 881, "SIM-M125E", &kCModel125E},
     {"model120b_m125e_usb2", 882, "SIM-M125E-USB2", &kCModel125E},
     {"model120b_m125e_b_usb2", 883, "SIM-M125E-USB2", &kCModel125E},
+    {"model120b_m1266", 886, "SIM-M1266", &kCModel1266, false},
+    {"model120b_m1266_usb2", 887, "SIM-M1266-USB2", &kCModel1266, false},
 };
 
 class Model120BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel120B, Row120B>,
@@ -53,7 +56,7 @@ class Model120BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel120
   std::string Scenarios(const GoldenRecord& r) {
     CModel120B& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
-    cooled_a::testing::OpenAndStartSections(d, g, 2);
+    cooled_a::testing::OpenAndStartSections(d, g, r.binned ? 2 : 1);
     (void)d.SetBandwidth(100, true);
     g.Section("bandwidth 100 %");
     (void)d.SetPrecise(100);
@@ -105,6 +108,7 @@ class Model120BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel120
     g.Section("temperature");
     (void)d.StopCamera();
     g.Section("stop");
+    if (!r.binned) return g.Text();
     (void)d.StartCamera(1);
     g.Skip();
     d.WriteRoiRegisters(d.AlignRoi({64, 0, 576, 256}));

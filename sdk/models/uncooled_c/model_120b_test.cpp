@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "camsim/frame_stream.h"
@@ -18,6 +19,7 @@
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_c/model_120b.h"
+#include "models/uncooled_c/model_1264.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -483,6 +485,185 @@ TEST_P(Model120BDriverTest, ARefusedStartUpRowEndsTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model120BDriverTest, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- 1266: 800 x 620 on the 0x433A sensor, the older FPGA interface --------------------------
+
+struct Record1266 {
+  const char* name;
+  size_t record;
+  const char* model;
+  bool usb3;
+};
+void PrintTo(const Record1266& r, std::ostream* out) { *out << r.name; }
+const Record1266 kRecords1266[] = {{"M1266", 886, "SIM-M1266", true}, {"M1266_USB2", 887, "SIM-M1266-USB2", false}};
+
+class Model1266DriverTest : public uncooled_a::testing::UncooledSimTest<CModel120B, Row120B>,
+                            public ::testing::WithParamInterface<Record1266> {
+ protected:
+  CModel120B& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1266); }
+  CModel120B& StartedAt(uint8_t format) {
+    CModel120B& d = OpenRecord();
+    stream_ = Stream();
+    d.m_pixel_format = format;
+    EXPECT_EQ(d.StartCamera(0), S_OK);
+    EXPECT_TRUE(SUCCEEDED(d.StartSensor()));
+    return d;
+  }
+  uint32_t Shutter() const { return Sensor(0x0440) | Sensor(0x0441) << 8 | Sensor(0x0442) << 16; }
+  uint32_t FrameLength() const { return Sensor(0x02D4) | Sensor(0x02D5) << 8 | Sensor(0x02D6) << 16; }
+  uint32_t LineLength() const { return Sensor(0x02D8) | Sensor(0x02D9) << 8; }
+  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
+};
+
+TEST_P(Model1266DriverTest, OpensWithTheSensorsBodiesOnTheOlderInterface) {
+  CModel120B& d = OpenRecord();
+  EXPECT_EQ(Models().at(GetParam().record)->family, std::string("M1266"));
+  EXPECT_GE(Reads(0, 0xFFFF), 1u);
+  EXPECT_EQ(d.version(), 0x0210);
+  EXPECT_FALSE(d.new_fpga());  // from construction, whatever the version word
+  EXPECT_EQ(d.m_clock_factor, 48.001);
+  EXPECT_EQ(d.GetCaps() & kCaps1264, kCaps1264);  // 1264's feature word from 0x0200
+  EXPECT_EQ(d.line_length(), 648u);
+  EXPECT_EQ(d.window_height(), 620u);
+  EXPECT_EQ(d.min_frame(), 688u);
+  EXPECT_EQ(d.GetMinFrameRate(), MinPrecise1264(648));
+  EXPECT_TRUE(Writes(0).empty());
+  Unplug();
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCModel1266, 0x433B, 0xFFFF), HRESULT(0x8007001F));
+  EXPECT_TRUE(Writes(0).empty());
+}
+
+TEST_P(Model1266DriverTest, StartsInBothDepthsWithStampedFramesAndItsProcessor) {
+  for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+    SCOPED_TRACE(int(format));
+    const bool deep = format != 0;
+    CModel120B& d = StartedAt(format);
+    EXPECT_EQ(ValuesOf(0, 0x0200).back(), deep ? 1u : 0u);
+    EXPECT_EQ(ValuesOf(0, 0x2000), Values{0});  // from the fixed rows; no readout modes
+    EXPECT_EQ(Sensor(0x0304), 0x03u);
+    EXPECT_EQ(Sensor(0x1928), 0x00u);        // the set-up table's last row
+    EXPECT_EQ(Reg(0xF400), 4u);              // the processor's Bayer and demosaic codes
+    EXPECT_EQ(Reg(0xF600), 8u);
+    EXPECT_EQ(Reg(0xEE00), 1u);
+    EXPECT_EQ(Sensor(0x020C), 0x00u);        // readout started
+    EXPECT_EQ((Values{Reg(0xA200), Reg(0xA400), Reg(0xA600), Reg(0xA800)}), (Values{200, 620, 2, 32}));
+    EXPECT_EQ(Sensor(0x0324) | Sensor(0x0325) << 8, 816u);  // page 3: the sensor reads w + 16
+    EXPECT_TRUE(ValuesOf(0, 0x5C00).empty());  // no line packing on this interface
+    ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
+    const uint32_t base = GetParam().usb3 ? 648 : (deep ? 3082 : 1541);
+    EXPECT_EQ(d.line_length(), LineLengthFor(base, 100));
+    EXPECT_EQ(LineLength(), d.line_length());
+    EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 750u : 1500u);
+    ASSERT_EQ(d.SetPrecise(100), S_OK);
+    ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+    const Exposure14D5 e = ExposureOf120B(kTiming1266, {10000, d.line_length(), d.m_precise, d.min_frame(), 0, 620,
+                                                        48.001});
+    EXPECT_EQ(Shutter(), e.shs);
+    EXPECT_EQ(FrameLength(), e.vmax);
+    EXPECT_EQ(Engine(0xEC05, 0xEC06), e.exposure_ticks);
+    EXPECT_EQ(Engine(0xEC24, 0xEC25), e.frame_ticks);
+    EXPECT_EQ(Reg(0xEC26), 240u);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
+    EXPECT_EQ(SensorValues(mark, 0x0714), Values{60});
+    EXPECT_EQ(SensorValues(mark, 0x0234), (Values{1, 0}));  // inside the 0x34 hold
+    const std::vector<PlbFrame> frames = ReadFrames(d, 2, 800, 620, deep ? 2 : 1, buffer_, 60);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    EXPECT_GT(frames[1].info.timestamp, frames[0].info.timestamp);
+    const size_t stop = cam->trace().Mark();
+    d.StopCamera();
+    EXPECT_EQ(Writes(stop), (WriteList{{0x1002, 0x0001}}));
+    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+    Unplug();
+  }
+}
+
+TEST_P(Model1266DriverTest, RegionTriggerAndSequencer) {
+  CModel120B& d = StartedAt(0);
+  ASSERT_EQ(d.SetPrecise(100), S_OK);
+  uncooled_a::testing::ExpectRect(d.AlignRoi({0, 100, 0, 110}), {0, 100, 32, 132});
+  uncooled_a::testing::ExpectRect(d.AlignRoi({0, 0, 0, 0}), {0, 0, 800, 620});
+  d.WriteRoiRegisters({0, 0, 400, 300});
+  EXPECT_EQ(Reg(0xA200), 100u);
+  EXPECT_EQ(Sensor(0x0322) | Sensor(0x0323) << 8, 320u);  // rows from the bottom edge
+  EXPECT_EQ(d.min_frame(), 368u);
+  EXPECT_EQ(ReadFrames(d, 1, 400, 300, 1, buffer_, 60).size(), 1u);
+  d.WriteRoiRegisters({});
+  // Software trigger: the sensor's switch inside the 0x34 hold, never a flush.
+  d.m_trigger_mode = 1;
+  size_t mark = cam->trace().Mark();
+  d.SetTriggerMode(0);
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
+  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
+  EXPECT_EQ(SensorValues(mark, 0x0600), Values{1});
+  EXPECT_EQ(SensorValues(mark, 0x0430), Values{0x33});
+  EXPECT_TRUE(ValuesOf(mark, 0xB200).empty());
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+  EXPECT_EQ(Writes(mark), (WriteList{{0xEC03, 3}, {0xEC0A, 0}, {0xEC0A, 1}, {0xEC0A, 0}}));
+  EXPECT_EQ(ReadFrames(d, 3, 800, 620, 1, buffer_, 60).size(), 3u);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);  // the switch off, the stream left running
+  EXPECT_EQ(SensorValues(mark, 0x0430), Values{0x31});
+  EXPECT_EQ(Requests(mark, 0x01), 0u);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
+  EXPECT_EQ(Requests(mark, 0x01), 2u);
+  EXPECT_TRUE(ValuesOf(mark, 0xB200).empty());
+  // The sequencer's steps at 48.001 ticks a microsecond past the 5 us offset.
+  ASSERT_EQ(d.SetSequencerExpoTime(1, 10000), S_OK);
+  EXPECT_EQ(Engine(0xEC41, 0xEC42), 479769u);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+// 1264's thermometer: a reading below absolute zero is refused and leaves the value.
+TEST_P(Model1266DriverTest, TheThermometerRefusesAReadingBelowAbsoluteZero) {
+  const camsim::Profile* base = camsim::FindProfile(GetParam().model);
+  ASSERT_NE(base, nullptr);
+  for (const auto& [raw, hr, want] : {std::tuple{uint16_t(600), S_OK, int16_t(639)},
+                                      std::tuple{uint16_t(1709), E_FAIL, int16_t(1234)}}) {
+    SCOPED_TRACE(raw);
+    std::vector<camsim::Responder> answers(base->responders.begin(), base->responders.end());
+    answers.push_back({camsim::Space::kRegister, 0x428A, camsim::ResponderKind::kConstant, uint16_t(raw & 0xFF)});
+    answers.push_back({camsim::Space::kRegister, 0x428B, camsim::ResponderKind::kConstant, uint16_t(raw >> 8)});
+    camsim::Profile profile = *base;
+    profile.responders = answers;
+    cam = &sim.Plug(profile);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CModel120B>(kCModel1266, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+    int16_t tenths = 1234;
+    EXPECT_EQ(driver->GetTemperature(&tenths), hr);
+    EXPECT_EQ(tenths, want);
+    Unplug();
+  }
+}
+
+// A refused processor write ends the start before 0xEE00: a camera whose processor was
+// never set up does not stream as if it were.
+TEST_P(Model1266DriverTest, ARefusedProcessorWriteEndsTheStart) {
+  CModel120B& d = OpenRecord();
+  ASSERT_TRUE(SUCCEEDED(d.InitSensor()));
+  size_t to_processor = 0;  // the start's requests before the processor's first write
+  for (const auto& [reg, value] : Writes(0)) {
+    if (reg == 0xF200) break;
+    ++to_processor;
+  }
+  const size_t mark = cam->trace().Mark();
+  camsim::Faults faults;
+  faults.stall_after = uint32_t(to_processor);
+  faults.stall_next = 2;  // a request is sent twice before it counts as failed
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.InitSensor()));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0xF200).empty());
+  EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model1266DriverTest, ::testing::ValuesIn(kRecords1266),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
