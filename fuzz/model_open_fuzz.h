@@ -117,6 +117,24 @@ void StartAndReadRegion(Driver& driver, size_t record, uint8_t resolution, uint8
   (void)driver.StopCamera();
 }
 
+// Sets a small aligned region ((1 + width8 % 32) x 8 by (1 + height8 % 32) x 8 pixels)
+// on a started driver and reads one frame of it into a buffer with room for three bytes
+// a pixel and the trailer.
+template <class Driver>
+void ReadSmallRegion(Driver& driver, uint8_t width8, uint8_t height8, size_t trailer) {
+  const ostrel::RoiRect region =
+      driver.AlignRoi({0, 0, 8 * int32_t(1 + width8 % 32), 8 * int32_t(1 + height8 % 32)});
+  driver.Cam::SetRoi(region);
+  driver.WriteRoiRegisters(region);
+  const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
+  const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
+  std::vector<uint8_t> buffer(size_t(width) * height * 3 + trailer);
+  ostrel::PlbFrame frame;
+  frame.data = buffer.data();
+  frame.pixel_format = driver.m_pixel_format;
+  (void)driver.ReadFrame(frame, width, height, nullptr);
+}
+
 // One record of the input's layout above. The caller has registered the catalogue and
 // holds a virtual clock.
 // The roster's frame row of a driver row: its `frame` member, or, for rows that name

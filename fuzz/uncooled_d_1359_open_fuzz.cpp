@@ -43,16 +43,7 @@ void SwitchAndRead(ud::CPid1359& d, const uint8_t* data, size_t size, const cams
   (void)d.SwitchStill(uint8_t(data[5] % 3), 1, data[6] >> 2 & 1);
   int16_t tenths = 0;
   (void)d.GetTemperature(&tenths);
-  const ostrel::RoiRect region = d.AlignRoi({0, 0, 8 * int32_t(1 + data[13] % 32), 8 * int32_t(1 + data[14] % 32)});
-  d.Cam::SetRoi(region);
-  d.WriteRoiRegisters(region);
-  const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
-  const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
-  std::vector<uint8_t> buffer(size_t(width) * height * 3 + fuzz_models::kOpenTrailer);
-  ostrel::PlbFrame frame;
-  frame.data = buffer.data();
-  frame.pixel_format = d.m_pixel_format;
-  (void)d.ReadFrame(frame, width, height, nullptr);
+  fuzz_models::ReadSmallRegion(d, data[13], data[14], fuzz_models::kOpenTrailer);
   (void)d.StopCamera();
 }
 
