@@ -92,7 +92,9 @@ TEST(Model1359Arithmetic, ExposureLinesFrameShutterTicksReadoutAndStrobe) {
     EXPECT_EQ(Pair32(l, 0xEC30, 0xEC31), c.shs);
     EXPECT_EQ(Pair32(l, 0xEC1C, 0xEC1D), c.delay);
     EXPECT_EQ(Pair32(l, 0xEC20, 0xEC21), c.duration);
-    if (c.in.time_us != 0) EXPECT_EQ(Pair32(l, 0, 0xEC26), uint64_t(r.offset) * 50);
+    if (c.in.time_us != 0) {
+      EXPECT_EQ(Pair32(l, 0, 0xEC26), uint64_t(r.offset) * 50);
+    }
   }
   // The 21 rows in the camera's order: shutter and frame length bytes inside the hold.
   const ExposureResult r = uncooled_a::Exposure541a(RowCPid1359(), {2000000, 842, 100, 3120, 4096, 3000, 0, false});
@@ -399,7 +401,9 @@ TEST_P(Model1359DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
   EXPECT_EQ(d.m_clock_factor, 50.0);
   EXPECT_EQ(d.m_trigger_source, 5);
   EXPECT_EQ(d.GetIspState().count, GetParam().colour ? 6u : 0u);
-  if (GetParam().colour) EXPECT_EQ(d.GetIspState().values[3], 0xFFFF);
+  if (GetParam().colour) {
+    EXPECT_EQ(d.GetIspState().values[3], 0xFFFF);
+  }
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, TheRow(), 0x304B, 0xFF00), HRESULT(0x8007001F));
@@ -504,7 +508,9 @@ TEST_P(Model1359DriverTest, RegionsStillSwitchAndRealtime) {
   // Mono: the sensor's x counted from the right edge; colour: the FPGA crops from the left.
   const uint32_t x = Sensor(0x0320) | (Sensor(0x0321) << 8);
   EXPECT_EQ(x, GetParam().colour ? 0u : 4096u - 816u);
-  if (GetParam().colour) EXPECT_EQ(Reg(0x0A00), 16u / 4 + 2);
+  if (GetParam().colour) {
+    EXPECT_EQ(Reg(0x0A00), 16u / 4 + 2);
+  }
   EXPECT_EQ(d.min_frame(), 720u);
   EXPECT_EQ(Reg(0xB600), 512000000u / (800 * 600 + 4096) - 1);
   EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
