@@ -631,6 +631,24 @@ TEST_P(Model1359DriverTest, TriggerCountsStrobeAndTheSequencer) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A start in a trigger mode leaves the sensor triggered with the mixed flag and the
+// stored source, after the closing table (and, colour, the processor).
+TEST_P(Model1359DriverTest, AStartInTriggerModeArmsTheTrigger) {
+  CPid1359& d = OpenRecord();
+  d.m_trigger_mode = 2;
+  d.m_mixed_trigger = 1;
+  d.m_trigger_source = 1;
+  Started(d, 0);
+  EXPECT_EQ(ValuesOf(0, 0xEC00), Values{1});
+  EXPECT_EQ(ValuesOf(0, 0xEC29), Values{1});
+  EXPECT_EQ(ValuesOf(0, 0xEC01), Values{1});
+  EXPECT_EQ(Sensor(0x0600), 0x0Au);  // the sensor's trigger operation (page 6 address 0)
+  // One readout of the window's 3000 lines + 120, not its width + 120.
+  ASSERT_EQ(d.SetPrecise(100), S_OK);
+  EXPECT_EQ(Engine(0xEC24, 0xEC25), uint64_t(50.0 * d.line_length() * 3120 / 74.25));
+  EXPECT_EQ(d.GetMaxFrameRate(), uncooled_a::TriggerPreciseMax(74.25, 3120, d.line_length()));
+}
+
 // A failing step of the cancel still releases the stream: the camera is never left paused.
 TEST_P(Model1359DriverTest, ACancelThatFailsStillReleasesTheStream) {
   CPid1359& d = StartedAt(0);
