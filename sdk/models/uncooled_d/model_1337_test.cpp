@@ -329,6 +329,22 @@ TEST_P(Model1337DriverTest, TriggerCountsTheCancelStrobeAndSequencer) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A start in a trigger mode ends with the sensor triggered (the stream gate shut) and
+// the stored source, then the frame memory flushed.
+TEST_P(Model1337DriverTest, AStartInTriggerModeArmsTheTrigger) {
+  CPid1337& d = OpenRecord();
+  d.m_trigger_mode = 1;
+  d.m_trigger_source = 5;
+  stream_ = Stream();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  EXPECT_EQ(ValuesOf(0, 0x0100), (Values{0xFFFF, 0}));
+  EXPECT_EQ(ValuesOf(0, 0xEC00), Values{1});
+  EXPECT_EQ(ValuesOf(0, 0xEC01), Values{5});
+  EXPECT_GE(StreamResets(0), 1u);
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_EQ(ReadFrames(d, 1, 1280, 1024, 1, buffer_, 68).size(), 1u);
+}
+
 // The thermometer: (raw x 0.3213 - 287.09 + offset) tenths; a failed read is answered
 // and leaves the caller's value, never a temperature near -287 degrees.
 TEST_P(Model1337DriverTest, TheThermometerAnswersItsFailures) {
