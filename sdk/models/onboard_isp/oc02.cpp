@@ -27,11 +27,7 @@ constexpr IspTrailerRows kTrailersOc02 = IspTrailers(kProcessorOc02);
 constexpr uint16_t kBodyFullWindowOc02 = 1;
 constexpr uint16_t kBodyIspSetupOc02 = 2;
 
-// The sensor's set-up, with its 10 ms pause, and the start table ending in a 30 ms pause.
-constexpr ListTriple kSensorTableOc02[] = {
-    Pair(0x1002, 0x5C28), Pair(0x1002, 0x5D00), Pair(0x1002, 0x5E20), Pair(0x1002, 0x5F00), step::Sleep(10),
-    Pair(0x1002, 0x122C), Pair(0x1002, 0x1301), Pair(0x1003, 0x0B07), Pair(0x1003, 0x1012), Pair(0x1003, 0xED38),
-    Pair(0x1002, 0x0741), Pair(0x1002, 0x0500), Pair(0x1002, 0x44F0), Pair(0x1002, 0x0910)};
+// The start table ending in a 30 ms pause.
 constexpr ListTriple kStartTableOc02[] = {Pair(0x1002, 0x0A00), Pair(0x1002, 0x0B00), Pair(0x1002, 0x0E00),
                                           Pair(0x1002, 0x0000), step::Sleep(30)};
 static_assert(std::size(kSensorTableOc02) == 14 && std::size(kStartTableOc02) == 5);

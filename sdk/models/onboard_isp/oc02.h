@@ -42,6 +42,14 @@ inline constexpr uint32_t kInitialLineOc02 = 1008;
 inline constexpr uint32_t kWidthOc02 = 1920;
 inline constexpr uint32_t kHeightOc02 = 1080;
 
+// The sensor's set-up with its 10 ms pause, written pair by pair: the 0x250A sensor's
+// 1920 x 1080 readout, which the frame-count camera on the same sensor writes too.
+inline constexpr ListTriple kSensorTableOc02[] = {
+    step::Pair(0x1002, 0x5C28), step::Pair(0x1002, 0x5D00), step::Pair(0x1002, 0x5E20), step::Pair(0x1002, 0x5F00),
+    step::Sleep(10),            step::Pair(0x1002, 0x122C), step::Pair(0x1002, 0x1301), step::Pair(0x1003, 0x0B07),
+    step::Pair(0x1003, 0x1012), step::Pair(0x1003, 0xED38), step::Pair(0x1002, 0x0741), step::Pair(0x1002, 0x0500),
+    step::Pair(0x1002, 0x44F0), step::Pair(0x1002, 0x0910)};
+
 // ---- Arithmetic -----------------------------------------------------------------------
 
 // The hold (page 2 address 0x01), the offset S at page 2 0x20-0x22 (one bit in the last)
