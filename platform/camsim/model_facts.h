@@ -489,6 +489,7 @@ struct FactsFolder {
   X(UncooledB1104)              \
   X(UncooledC14d5)              \
   X(UncooledC1264)              \
+  X(UncooledC120d)              \
   X(UncooledC14d9)              \
   X(UncooledC120b)              \
   X(UncooledB115a)              \
