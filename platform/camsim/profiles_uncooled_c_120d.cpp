@@ -41,6 +41,14 @@ constexpr ModelFacts kRows[] = {
                 .height = 1080,
                 .window_registers = {.unit = 8},
                 .pacing = {.line_clock_hz = 37092000}}),
+    FrameCount({.key = "M11C4",
+                .pid = 0x11C4,
+                .twin_pid = 0x11C5,
+                .chip_id = 0x226A,
+                .width = 4000,
+                .height = 3000,
+                .window_registers = {.unit = 10},
+                .pacing = {.line_clock_hz = 42000000}}),
 };
 
 }  // namespace

@@ -16,8 +16,8 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "models/onboard_isp/oc02.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
 #include "models/uncooled_a/chip_250a.h"
+#include "models/uncooled_c/frame_count_sim_test.h"
 #include "models/uncooled_c/model_120d.h"
 
 namespace ostrel::models::uncooled_c {
@@ -25,7 +25,7 @@ namespace {
 
 using uncooled_a::ShutterTiming;
 using Values = std::vector<uint32_t>;
-using WireList = std::vector<std::pair<uint32_t, uint32_t>>;
+using testing::WireList;
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
@@ -100,19 +100,8 @@ const Record120D kRecords120D[] = {{"M120D", 892, "SIM-M120D", &kCModel120D, tru
                                    {"M120D_USB2", 893, "SIM-M120D-USB2", &kCModel120D, false}};
 constexpr uint32_t kTrailer120D = 52;
 
-class Model120DDriverTest : public onboard_isp::testing::PairSensorSimTest<CModel120D, Row120D> {
+class Model120DDriverTest : public testing::FrameCountSimTest<CModel120D, Row120D> {
  protected:
-  // Writes since `mark` as the camera received them (sensor rows as their 0x10PP words).
-  WireList WireWrites(size_t mark) const {
-    WireList out;
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
-      if (op.space == camsim::Space::kRegister) out.emplace_back(op.address, op.value);
-      if (op.space == camsim::Space::kSensor)
-        out.emplace_back(0x1000 + (op.address >> 8), (op.address & 0xFF) << 8 | (op.value & 0xFF));
-    }
-    return out;
-  }
-  uint32_t Frame() const { return Reg(0x4000) << 16 | Reg(0x5000); }
   uint32_t Shutter(size_t mark) const {
     return Sensor(0x0222, mark) << 16 | Sensor(0x0221, mark) << 8 | Sensor(0x0220, mark);
   }
@@ -129,20 +118,10 @@ class Model120DDriverTest : public onboard_isp::testing::PairSensorSimTest<CMode
 };
 
 TEST_P(Model120DDriverTest, OpensOnItsChipIdWithoutAVersionWord) {
-  const ModelRecord& r = *Models().at(P().record);
-  EXPECT_EQ(r.family, std::string("M120D"));
-  EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, P().usb3);
-  CModel120D& d = OpenRecord();
-  EXPECT_GE(Reads(0, 0xFFFF), 1u);
-  EXPECT_EQ(Reads(0, 0xFEFF), 0u);
-  EXPECT_EQ(Requests(0, 0x10), 1u);
-  EXPECT_EQ(d.line_length(), 1008u);
-  EXPECT_EQ(d.window_height(), 1080u);
-  EXPECT_TRUE(WireWrites(0).empty());
+  // The four-resolution sibling's sensor (0x226A) is not this camera's.
+  ExpectTheFrameCountOpen("M120D", kInitialLine120D, 0x226A);
   Unplug();
-  // The four-resolution sibling's sensor is not this camera's.
-  EXPECT_EQ(OpenWithChipId(P().record, P().model, R(), 0x226A, 0xFFFF), HRESULT(0x8007001F));
-  EXPECT_TRUE(WireWrites(0).empty());
+  EXPECT_EQ(OpenRecord().window_height(), 1080u);
 }
 
 TEST_P(Model120DDriverTest, StartsAtBothDepthsWithTheProcessorAndFrames) {
@@ -242,45 +221,7 @@ TEST_P(Model120DDriverTest, RegionsCountRowsFromTheBottom) {
 
 TEST_P(Model120DDriverTest, TheFrameCountTriggerRealtimeAndTheMissingSlots) {
   CModel120D& d = Started(0, RAW8);
-  d.m_trigger_mode = 1;
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(WireWrites(mark), (WireList{{0x0A00, 0}, {0x0A00, 0}}));
-  EXPECT_EQ(StreamResets(mark), 1u);
-  EXPECT_EQ(Requests(mark, 0x01), 0u);  // the stream is not stopped for a trigger change
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(WireWrites(mark), (WireList{{0x0A00, 0}, {0x0A00, 3}}));
-  ExpectFrames(d, 3, 1920, 1080, false);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(WireWrites(mark), (WireList{{0x0A00, 0}, {0x0A00, 0}}));
-  // A refused first write: the count is never written.
-  mark = cam->trace().Mark();
-  camsim::Faults faults;
-  faults.stall_next = 2;
-  cam->SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(5)));
-  cam->SetFaults({});
-  const Values counts = ValuesOf(mark, 0x0A00);
-  EXPECT_EQ(std::count(counts.begin(), counts.end(), 5u), 0);
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(WireWrites(mark), (WireList{{0x0A00, 0}, {0x0A00, 0xFFFF}}));
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetRealtime(1), S_OK);
-  EXPECT_EQ(WireWrites(mark), (WireList{{0xB000, 1}}));
-  // No bandwidth, sequencer or frame-rate control: nothing written.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBandwidth(50, true), E_NOTIMPL);
-  EXPECT_EQ(d.SetSequencerMode(2), E_NOTIMPL);
-  EXPECT_EQ(d.SetSequencerExpoTime(1, 1000), E_NOTIMPL);
-  EXPECT_EQ(d.SetSequencerGain(1, 200), E_NOTIMPL);
-  EXPECT_EQ(d.GetMaxFrameRate(), 0u);
-  EXPECT_EQ(d.GetMinFrameRate(), 1u);
-  EXPECT_TRUE(WireWrites(mark).empty());
-  EXPECT_EQ(Unknown(), 0u);
+  ExpectTheFrameCountTrigger(d, [&] { ExpectFrames(d, 3, 1920, 1080, false); });
 }
 
 TEST_P(Model120DDriverTest, TheBoardThermometer) {
