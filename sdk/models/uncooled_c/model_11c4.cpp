@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
@@ -23,25 +24,25 @@ constexpr uint16_t kBodyTable11C4 = 2;  // the step's value names the table (1 t
 constexpr uint16_t kBodyIsp11C4 = 3;
 constexpr onboard_isp::IspCodes kIspCodes11C4{4, 4};
 
-constexpr Step S8(uint16_t reg, uint16_t value) {
+constexpr Step S11C4(uint16_t reg, uint16_t value) {
   return {.kind = StepKind::kWindow16x8, .reg = reg, .value = value, .fail = OnFail::kReturn};
 }
-constexpr Step W(uint16_t reg, uint16_t value) { return step::Write(reg, value, OnFail::kReturn); }
+constexpr Step F11C4(uint16_t reg, uint16_t value) { return step::Write(reg, value, OnFail::kReturn); }
 
-// Readout modes by index: the sensor's mode rows, then the crop (width / 10, height, starts;
-// 0xAA00 / 0xAC00 as the camera takes them).
-constexpr Step kReadout0Of11C4[] = {S8(0x03, 0x00), S8(0x04, 0x00), S8(0x05, 0x07), S8(0xB6, 0x47),
-                                    W(0xA200, 400), W(0xA400, 3000), W(0xA600, 12),  W(0xA800, 22),
-                                    W(0xAA00, 0),   W(0xAC00, 0)};
-constexpr Step kReadout1Of11C4[] = {S8(0x03, 0x33), S8(0x04, 0x89), S8(0x05, 0x4D), S8(0xB6, 0x67),
-                                    W(0xA200, 512), W(0xA400, 1080), W(0xA600, 15),  W(0xA800, 10),
-                                    W(0xAA00, 0),   W(0xAC00, 0)};
-constexpr Step kReadout2Of11C4[] = {S8(0x03, 0x00), S8(0x04, 0x00), S8(0x05, 0x07), S8(0xB6, 0x47),
-                                    W(0xA200, 200), W(0xA400, 1500), W(0xA600, 6),   W(0xA800, 11),
-                                    W(0xAA00, 1),   W(0xAC00, 0)};
-constexpr Step kReadout3Of11C4[] = {S8(0x03, 0x00), S8(0x04, 0x00), S8(0x05, 0x07), S8(0xB6, 0x47),
-                                    W(0xA200, 128), W(0xA400, 1000), W(0xA600, 8),   W(0xA800, 8),
-                                    W(0xAA00, 1),   W(0xAC00, 2)};
+// Readout modes by index: the sensor's four mode rows, then the crop's six words as the
+// camera takes them for the index.
+constexpr Step kReadout0Of11C4[] = {S11C4(0x03, 0x00), S11C4(0x04, 0x00), S11C4(0x05, 0x07), S11C4(0xB6, 0x47),
+                                    F11C4(0xA200, 400), F11C4(0xA400, 3000), F11C4(0xA600, 12),
+                                    F11C4(0xA800, 22),  F11C4(0xAA00, 0),    F11C4(0xAC00, 0)};
+constexpr Step kReadout1Of11C4[] = {S11C4(0x03, 0x33), S11C4(0x04, 0x89), S11C4(0x05, 0x4D), S11C4(0xB6, 0x67),
+                                    F11C4(0xA200, 512), F11C4(0xA400, 1080), F11C4(0xA600, 15),
+                                    F11C4(0xA800, 10),  F11C4(0xAA00, 0),    F11C4(0xAC00, 0)};
+constexpr Step kReadout2Of11C4[] = {S11C4(0x03, 0x00), S11C4(0x04, 0x00), S11C4(0x05, 0x07), S11C4(0xB6, 0x47),
+                                    F11C4(0xA200, 200), F11C4(0xA400, 1500), F11C4(0xA600, 6),
+                                    F11C4(0xA800, 11),  F11C4(0xAA00, 1),    F11C4(0xAC00, 0)};
+constexpr Step kReadout3Of11C4[] = {S11C4(0x03, 0x00), S11C4(0x04, 0x00), S11C4(0x05, 0x07), S11C4(0xB6, 0x47),
+                                    F11C4(0xA200, 128), F11C4(0xA400, 1000), F11C4(0xA600, 8),
+                                    F11C4(0xA800, 8),   F11C4(0xAA00, 1),    F11C4(0xAC00, 2)};
 constexpr std::span<const Step> kReadouts11C4[kResolutions11C4] = {kReadout0Of11C4, kReadout1Of11C4,
                                                                    kReadout2Of11C4, kReadout3Of11C4};
 
@@ -127,15 +128,15 @@ uncooled_a::ShutterTiming Exposure11C4(uint32_t time_us, uint32_t line_length, u
 }
 
 std::array<Step, 4> ExposureSteps11C4(const uncooled_a::ShutterTiming& timing) {
-  return {S8(11, uint16_t(timing.shutter & 0xFF)), S8(12, uint16_t((timing.shutter >> 8) & 0xFF)),
-          W(0x4000, uint16_t(timing.frame >> 16)), W(0x5000, uint16_t(timing.frame & 0xFFFF))};
+  return {S11C4(11, uint16_t(timing.shutter & 0xFF)), S11C4(12, uint16_t((timing.shutter >> 8) & 0xFF)),
+          F11C4(0x4000, uint16_t(timing.frame >> 16)), F11C4(0x5000, uint16_t(timing.frame & 0xFFFF))};
 }
 
 uint16_t GainCode11C4(uint32_t gain_percent) { return uint16_t(2048 - GainQuotient(204800, gain_percent)); }
 
 std::array<Step, 2> GainSteps11C4(uint32_t gain_percent) {
   const uint16_t code = GainCode11C4(gain_percent);
-  return {S8(9, code & 0xFF), S8(10, code >> 8)};
+  return {S11C4(9, code & 0xFF), S11C4(10, code >> 8)};
 }
 
 uint32_t LineLength11C4(uint16_t level, uint8_t index, bool usb3, bool deep) {

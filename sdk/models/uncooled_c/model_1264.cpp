@@ -21,7 +21,7 @@ using step::Pair;
 using step::Sleep;
 
 constexpr SensorTemperatureTable kThermometer1264 = {0x1007, 0x8831, 0x1007, 0x8830, 0x428A, 0x428B};
-constexpr int16_t kAbsoluteZeroTenths = -2730;
+constexpr int16_t kAbsoluteZero1264 = -2730;
 
 constexpr ListTriple kListA1264[] = {Pair(0x1004, 0x2050), Pair(0x1004, 0x2116), Pair(0x1004, 0x2450),
                                      Pair(0x1004, 0x2516), Sleep(10)};
@@ -91,7 +91,7 @@ HRESULT GetTemperature1264(RegisterPort& port, int16_t* out) {
   int16_t tenths = 0;
   const HRESULT hr = ReadSensorTemperature(port, &tenths, kThermometer1264);
   if (FAILED(hr)) return hr;
-  if (tenths < kAbsoluteZeroTenths) {
+  if (tenths < kAbsoluteZero1264) {
     OSTREL_TRACE_ERROR("%s: sensor thermometer reads %d tenths, below absolute zero", "GetTemperature", int(tenths));
     return E_FAIL;
   }
