@@ -1,6 +1,7 @@
 #include "image_picking.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "foundation/message_box_sink.h"
+#include "foundation/screen_dpi.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -24,7 +26,8 @@ bool SameSize(const Dib* a, const Dib* b) {
 }
 }  // namespace
 
-PickOutcome PickEntries(const std::vector<ImageListEntry>& selected, const std::vector<ImageListEntry>& items) {
+PickOutcome PickEntries(const std::vector<ImageListEntry>& selected,
+                        const std::vector<ImageListEntry>& items, bool same_size) {
   PickOutcome out;
   const auto chosen = [&](const Dib* picture) {
     const auto has = [picture](const ImageListEntry& e) { return e.picture == picture; };
@@ -37,13 +40,25 @@ PickOutcome PickEntries(const std::vector<ImageListEntry>& selected, const std::
       continue;
     }
     const Dib* reference = !selected.empty() ? selected.front().picture : out.added.front().picture;
-    if (!SameSize(reference, item.picture)) {
+    if (same_size && !SameSize(reference, item.picture)) {
       out.refused = int(i);
       break;
     }
     if (!chosen(item.picture)) out.added.push_back(item);
   }
   return out;
+}
+
+std::vector<size_t> PickedIndices(const std::vector<ImageListEntry>& offered,
+                                  const std::vector<ImageListEntry>& picked) {
+  std::vector<size_t> indices;
+  for (const ImageListEntry& e : picked)
+    for (size_t i = 0; i < offered.size(); ++i)
+      if (offered[i].picture == e.picture) {
+        indices.push_back(i);
+        break;
+      }
+  return indices;
 }
 
 ImagePicker::ImagePicker(QWidget* owner, QListWidget* available, QListWidget* selected, QPushButton* add,
@@ -73,7 +88,7 @@ void ImagePicker::Add(bool all) {
   std::vector<ImageListEntry> items;
   for (int row = 0; row < available_list_->count(); ++row)
     if (all || available_list_->item(row)->isSelected()) items.push_back(available_[size_t(row)]);
-  PickOutcome out = PickEntries(selected_, items);
+  PickOutcome out = PickEntries(selected_, items, same_size_);
   selected_.insert(selected_.end(), out.added.begin(), out.added.end());
   available_list_->clearSelection();
   FillSelected();
@@ -106,6 +121,37 @@ void ImagePicker::UpdateButtons() {
   add_all_->setEnabled(available_list_->count() > 0);
   remove_->setEnabled(!selected_list_->selectedItems().isEmpty());
   clear_->setEnabled(selected_list_->count() > 0);
+}
+
+ImagePicker* AddPickingControls(QWidget* owner, const PickingLayout& layout) {
+  const auto place = [](QWidget* w, int x, int y, int width, int height) {
+    w->setGeometry(ScaleX(x), ScaleY(y), ScaleX(width), ScaleY(height));
+  };
+  place(new QLabel(QString::fromLatin1(layout.available_label), owner), 8, 4, 160, 14);
+  place(new QLabel(QString::fromLatin1(layout.selected_label), owner), 252, 4, 160, 14);
+  QListWidget* lists[2];
+  const int list_ids[] = {layout.available, layout.selected};
+  for (int i = 0; i < 2; ++i) {
+    lists[i] = new QListWidget(owner);
+    lists[i]->setObjectName(QString::number(list_ids[i]));
+    place(lists[i], i == 0 ? 8 : 252, 20, 160, layout.list_height);
+  }
+  const struct {
+    int id;
+    const char* text;
+    int y;
+  } kButtons[] = {{layout.add, layout.add_text, 40},
+                  {layout.add_all, layout.add_all_text, 68},
+                  {layout.remove, layout.remove_text, 116},
+                  {layout.clear, layout.clear_text, 144}};
+  QPushButton* buttons[4];
+  for (int i = 0; i < 4; ++i) {
+    buttons[i] = new QPushButton(QString::fromLatin1(kButtons[i].text), owner);
+    buttons[i]->setObjectName(QString::number(kButtons[i].id));
+    buttons[i]->setAutoDefault(false);
+    place(buttons[i], 176, kButtons[i].y, layout.button_width, 23);
+  }
+  return new ImagePicker(owner, lists[0], lists[1], buttons[0], buttons[1], buttons[2], buttons[3]);
 }
 
 }  // namespace kestrix

@@ -63,6 +63,22 @@ TEST(ImagePicking, TheFirstPictureFixesTheSizeAndAddingStopsAtAnotherSize) {
   }
 }
 
+TEST(ImagePicking, WithoutTheSizeRuleSizesMixAndAPictureIsStillPickedOnce) {
+  Pictures p;
+  const PickOutcome out =
+      PickEntries(p.Entries({&p.b}), p.Entries({&p.a, &p.wide, &p.a, &p.b, &p.d}), false);
+  EXPECT_EQ(Names(out.added), (std::vector<QString>{"a.tif", "wide.tif", "d.tif"}));
+  EXPECT_EQ(out.refused, -1);
+}
+
+TEST(ImagePicking, PickedEntriesAreFoundInTheOfferedListByPicture) {
+  Pictures p;
+  const std::vector<ImageListEntry> offered = p.Entries({&p.a, &p.b, &p.wide});
+  EXPECT_EQ(PickedIndices(offered, p.Entries({&p.wide, &p.a})), (std::vector<size_t>{2, 0}));
+  EXPECT_EQ(PickedIndices(offered, p.Entries({&p.d, &p.b})), (std::vector<size_t>{1}))
+      << "d was not offered";
+}
+
 TEST(ImagePicking, TheNameIsTheFileNamePartOfTheTitle) {
   EXPECT_EQ(ImageListName("/data/run 4/focus_03.tif"), "focus_03.tif");
   EXPECT_EQ(ImageListName("Image 2"), "Image 2");
