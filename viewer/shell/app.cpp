@@ -39,6 +39,7 @@
 #include "edf_progress_dialog.h"
 #include "hdr_dialog.h"
 #include "stacking_dialog.h"
+#include "stitch_wizard.h"
 #include "exposure_text.h"
 #include "view/exposure_state.h"
 #include "camera/batch_record_page.h"
@@ -774,7 +775,7 @@ void AttachCaptureSaving(AppState* s, Edition edition, const std::string& docume
   s->shutdown.stop_save_workers = [workers = s->save_workers.get()] { workers->Stop(); };
 }
 
-// The open images as the picking lists of focus stacking and HDR show them.
+// The open images as the picking lists of focus stacking, stitching and HDR show them.
 std::vector<ImageListEntry> PickingEntries(const std::vector<OpenImageEntry>& candidates) {
   std::vector<ImageListEntry> entries;
   for (const OpenImageEntry& c : candidates)
@@ -799,6 +800,9 @@ void AttachFileCommands(AppState* s, Edition edition) {
   };
   process.hdr_dialog = [](QWidget* owner, const std::vector<OpenImageEntry>& candidates) {
     return RunHdrDialog(owner, PickingEntries(candidates));
+  };
+  process.stitch_sheet = [s](QWidget* owner, const std::vector<OpenImageEntry>& candidates) {
+    return RunStitchSheet(owner, *s->profile, PickingEntries(candidates));
   };
   new ProcessCommands(frame, s->image_views.get(), std::move(process));
   AppCommandServices services;

@@ -39,6 +39,7 @@
 #include "view/hand_on.h"
 #include "view/crop_resolution.h"
 #include "app_paths.h"
+#include "process_commands.h"
 #include "result_pictures.h"
 #include <QStandardPaths>
 #include "window_commands.h"
@@ -70,9 +71,16 @@ class ShellScopeView final : public CScopeView,
                              public SavableView,
                              public ResultView,
                              public CachedPictureView,
-                             public MeasurementListener {
+                             public MeasurementListener,
+                             public ProcessableView {
  public:
   ShellScopeView(CScopeFrame* frame, unsigned kind) : CScopeView(frame, kind) {}
+
+  // What focus stacking, stitching, HDR and the mosaic take of an open image.
+  QString Title() const override { return HasFile() ? Path() : Name(); }
+  const Dib* Picture() const override { return HasImage() ? &CScopeView::Picture() : nullptr; }
+  double Resolution() const override { return CScopeView::Resolution(); }
+  bool Captured() const override { return CScopeView::Captured(); }
 
   bool HasPicture() const override { return HasImage(); }
   bool PictureModified() const override { return (Flags() & kPictureModified) != 0; }
@@ -88,7 +96,7 @@ class ShellScopeView final : public CScopeView,
   uint32_t AutoNumber() const override { return Name().toUInt(); }
   std::optional<win::LocalTime> PictureTime() const override { return std::nullopt; }
   uint32_t MeasurementDataSize() const override { return 0; }
-  bool DeepColour() const override { return DibIsDeep(Picture()); }
+  bool DeepColour() const override { return DibIsDeep(CScopeView::Picture()); }
   void Activate() override {
     if (parentWidget()) parentWidget()->activateWindow();
   }
