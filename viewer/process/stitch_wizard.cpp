@@ -18,6 +18,9 @@ namespace kestrix {
 namespace {
 
 constexpr const char* kStitchSection = "Stitch";
+// Every page takes the image page's size, so the wizard keeps its size from page to
+// page (the controls are placed by hand, so the pages give no size of their own).
+constexpr int kPageWidth = 420, kPageHeight = 210;
 
 void PlaceControl(QWidget* w, int x, int y, int width, int height) {
   w->setGeometry(ScaleX(x), ScaleY(y), ScaleX(width), ScaleY(height));
@@ -125,7 +128,7 @@ CStitchImagePage::CStitchImagePage(CStitchPropertySheet& sheet, std::vector<Imag
     : StitchWizardPage(&sheet), sheet_(sheet) {
   setObjectName(QString::number(kTemplate));
   setTitle(xlate_qstring("ids_stitch"));
-  setMinimumSize(ScaleX(420), ScaleY(210));
+  setMinimumSize(ScaleX(kPageWidth), ScaleY(kPageHeight));
   picker_ = AddPickingControls(this, kAvailableSelectedPicking);
   picker_->SetSameSize(false);
   picker_->changed = [this] { emit completeChanged(); };
@@ -159,6 +162,7 @@ CStitchOption1Page::CStitchOption1Page(CStitchPropertySheet& sheet, int mode)
     : StitchWizardPage(&sheet), mode(mode), sheet_(sheet) {
   setObjectName(QString::number(kTemplate));
   setTitle(xlate_qstring("ids_stitch"));
+  setMinimumSize(ScaleX(kPageWidth), ScaleY(kPageHeight));
   int y = 8;
   for (size_t i = 0; i < std::size(kComboRows); ++i) {
     const ComboRow& row = kComboRows[i];
@@ -228,6 +232,7 @@ CStitchOption2Page::CStitchOption2Page(CStitchPropertySheet& sheet, CStitchOptio
     : StitchWizardPage(&sheet), options1(options1), sheet_(sheet) {
   setObjectName(QString::number(kTemplate));
   setTitle(xlate_qstring("ids_stitch"));
+  setMinimumSize(ScaleX(kPageWidth), ScaleY(kPageHeight));
   int y = 8;
   for (size_t i = 0; i < std::size(kSliderRows); ++i) {
     const SliderRow& row = kSliderRows[i];
