@@ -262,10 +262,19 @@ TEST_F(EdfViewLive, DraggingMovesTheInsetOnlyWhenReleasedOverAnotherCorner) {
 }
 
 TEST_F(EdfViewLive, StoppingKeepsTheFusedPictureAndTurnsTheWindowIntoAnImageWindow) {
+  std::vector<double> layerResolutions;
+  int layerPictures = 0;
+  services.measurement.setResolution = [&](CScopeView*, double r) { layerResolutions.push_back(r); };
+  services.measurement.pictureChanged = [&](CScopeView* v) { layerPictures += v->HasImage() ? 1 : 0; };
   auto view = Make();
+  view->SetResolution(2500.0);
   ASSERT_TRUE(WaitForFusion(*view, Pixels(view->Picture())));
   activity.clear();
+  layerResolutions.clear();
+  layerPictures = 0;
   view->StopEdf(true);
+  EXPECT_EQ(layerResolutions, std::vector<double>{2500.0}) << "the measurements take the picture's calibration";
+  EXPECT_GE(layerPictures, 1) << "and its picture";
   EXPECT_FALSE(view->IsLive());
   EXPECT_EQ(activity, std::vector<bool>{false});
   EXPECT_EQ(stops, std::vector<bool>{true});

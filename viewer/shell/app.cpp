@@ -81,6 +81,7 @@
 #include "camera/camera_trigger_dialog.h"
 #include "camera/dialog_registry.h"
 #include "capture/live_frame.h"
+#include "edf_view.h"
 #include "capture/watermark_dialog.h"
 #include "command_line_files.h"
 #include "demosaic_callback.h"
@@ -520,6 +521,19 @@ std::vector<QString> DisplayNames(const DeviceList& devices) {
   return names;
 }
 
+// The live result views the main frame holds: stopping them keeps their results.
+class ProgramLiveResultViews final : public LiveResultViews {
+ public:
+  void StopLiveStitching() override {}  // no live stitching window yet
+  void StopLiveFocusStacking() override {
+    if (CEdfView* view = CurrentLiveEdfView()) view->StopEdf(true);
+  }
+};
+LiveResultViews& ProgramLiveResults() {
+  static ProgramLiveResultViews views;
+  return views;
+}
+
 // The frame's window commands and stored keys; device changes refresh the list, the camera pane's
 // device group shows it, and the factory-mode dialog refreshes it when the mode changed.
 void AttachFrameCommands(AppState* s, const QString& program_dir) {
@@ -529,6 +543,7 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
   camera::CCameraPane* pane = MakeCameraPane(s);
   LiveCommandHooks hooks;
   hooks.pane = pane;
+  hooks.results = &ProgramLiveResults();
   if (CaptureProfile* capture = s->capture_profile.get()) {
     hooks.auto_capture_folder = [capture] { return QString::fromStdString(capture->GetAstroCaptureFolder()); };
     hooks.record_folder = [capture] { return QString::fromStdString(capture->GetRecordFolder()); };
@@ -803,6 +818,20 @@ void AttachFileCommands(AppState* s, Edition edition) {
   };
   process.stitch_sheet = [s](QWidget* owner, const std::vector<OpenImageEntry>& candidates) {
     return RunStitchSheet(owner, *s->profile, PickingEntries(candidates));
+  };
+  process.live = [frame] {
+    LiveProcessingState state;
+    FrameLiveCommands* live = FrameLiveCommands::Of(frame);
+    LiveFrameOps* camera = live != nullptr ? live->CurrentCameraView() : nullptr;
+    const QWidget* active = frame->TabGroups() ? frame->TabGroups()->ActiveChild() : nullptr;
+    state.live_camera_active = camera != nullptr && active != nullptr && camera->Window() == active;
+    state.can_capture = state.live_camera_active && camera->Snapshot().can_capture;
+    const CEdfView* edf = CurrentLiveEdfView();
+    state.live_edf_running = edf != nullptr && edf->IsLive();
+    return state;
+  };
+  process.stop_live_edf = [] {
+    if (CEdfView* view = TakeCurrentLiveEdfView()) view->StopEdf(true);
   };
   new ProcessCommands(frame, s->image_views.get(), std::move(process));
   AppCommandServices services;

@@ -25,6 +25,8 @@
 #include "picture_dialogs.h"
 #include "histogram_dialog.h"
 #include "view/scope_view.h"
+#include "edf_view.h"
+#include "process_commands.h"
 #include "capture/live_frame.h"
 #include "updater/curl_transfer.h"
 #include "foundation/message_box_sink.h"
@@ -51,6 +53,7 @@ namespace kestrix {
 namespace {
 
 constexpr double kDoubleEpsilon = 2.220446049250313e-16;
+constexpr int kImageFrameActivatedMessage = 1134;
 
 std::string& ImageUrlCaFile() {
   static std::string file;
@@ -66,15 +69,19 @@ Edition EditionOf(const AppState& state) {
   return state.branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
 }
 
-// The image view with the shell's interfaces.
-class ShellScopeView final : public CScopeView,
-                             public SavableView,
-                             public ResultView,
-                             public CachedPictureView,
                              public MeasurementListener,
                              public ProcessableView {
+// The image view with the shell's interfaces, over the plain view or a kind of view
+// with more (the live focus-stacking view).
+template <class ViewBase>
+class ShellViewOf final : public ViewBase,
+                          public SavableView,
+                          public ResultView,
+                          public CachedPictureView,
+                          public MeasurementListener {
  public:
-  ShellScopeView(CScopeFrame* frame, unsigned kind) : CScopeView(frame, kind) {}
+  template <class... Args>
+  explicit ShellViewOf(Args&&... args) : ViewBase(std::forward<Args>(args)...) {}
 
   // What focus stacking, stitching, HDR and the mosaic take of an open image.
   QString Title() const override { return HasFile() ? Path() : Name(); }
@@ -82,54 +89,61 @@ class ShellScopeView final : public CScopeView,
   double Resolution() const override { return CScopeView::Resolution(); }
   bool Captured() const override { return CScopeView::Captured(); }
 
-  bool HasPicture() const override { return HasImage(); }
-  bool PictureModified() const override { return (Flags() & kPictureModified) != 0; }
-  bool MeasurementModified() const override { return (Flags() & kMeasurementsModified) != 0; }
-  bool OpenedFromFile() const override { return (Flags() & kOpenedFlag) != 0; }
+  bool HasPicture() const override { return this->HasImage(); }
+  bool PictureModified() const override { return (this->Flags() & CScopeView::kPictureModified) != 0; }
+  bool MeasurementModified() const override { return (this->Flags() & CScopeView::kMeasurementsModified) != 0; }
+  bool OpenedFromFile() const override { return (this->Flags() & CScopeView::kOpenedFlag) != 0; }
   bool HasLayers() const override {
-    const auto& count = Services().layers.count;
+    const auto& count = this->Services().layers.count;
     return count && count(this) > 0;
   }
-  bool HasCalibration() const override { return Resolution() >= kDoubleEpsilon; }
-  std::string FilePath() const override { return HasFile() ? Path().toStdString() : std::string(); }
-  std::string UserTitle() const override { return UserNamed() && !HasFile() ? Path().toStdString() : std::string(); }
-  uint32_t AutoNumber() const override { return Name().toUInt(); }
+  bool HasCalibration() const override { return this->Resolution() >= kDoubleEpsilon; }
+  std::string FilePath() const override { return this->HasFile() ? this->Path().toStdString() : std::string(); }
+  std::string UserTitle() const override {
+    return this->UserNamed() && !this->HasFile() ? this->Path().toStdString() : std::string();
+  }
+  uint32_t AutoNumber() const override { return this->Name().toUInt(); }
   std::optional<win::LocalTime> PictureTime() const override { return std::nullopt; }
   uint32_t MeasurementDataSize() const override { return 0; }
   bool DeepColour() const override { return DibIsDeep(CScopeView::Picture()); }
+  bool DeepColour() const override { return DibIsDeep(this->Picture()); }
   void Activate() override {
-    if (parentWidget()) parentWidget()->activateWindow();
+    if (this->parentWidget()) this->parentWidget()->activateWindow();
   }
   bool SaveDocument() override {
     const auto& save = TheViewServices().saving.saveDocument;
     return save && save(this);
   }
   bool SaveToFile(const std::string& path, const uint8_t* format) override {
-    return SaveForBatch(path.empty() ? nullptr : &path, format);
+    return this->SaveForBatch(path.empty() ? nullptr : &path, format);
   }
   void DropImageCaches() override {
     CScopeView::DropImageCaches();
-    viewport()->update();
+    this->viewport()->update();
   }
-  void OnMeasurementChange(int event) override { OnMeasurementEvent(event); }
+  void OnMeasurementChange(int event) override { this->OnMeasurementEvent(event); }
   // The colour composite's results land here (1146).
   void TakeCompositePicture(const Dib& picture) override {
-    if (UpdatePixelsInPlace(*this, picture)) viewport()->update();
+    if (UpdatePixelsInPlace(*this, picture)) this->viewport()->update();
   }
   void SetPixelScale(double scale) override { SetViewResolution(*this, scale); }
   void SetCompositeOutput(bool on) override { CScopeView::SetCompositeOutput(on); }
   void SetCompositeRefresh(bool on) override { CScopeView::SetCompositeRefresh(on); }
   bool RefreshComparison() override {
-    const auto& refresh = Services().browsing.refreshComparison;
+    const auto& refresh = this->Services().browsing.refreshComparison;
     return refresh && refresh(this);
   }
 };
+using ShellScopeView = ShellViewOf<CScopeView>;
+using ShellEdfView = ShellViewOf<CEdfView>;
 
 class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, public ChildCommandHandler {
  public:
-  ShellScopeFrame(unsigned kind, AppState* state, CMainFrame* main)
+  // `makeView` empty: the plain image view.
+  ShellScopeFrame(unsigned kind, AppState* state, CMainFrame* main, ViewMaker makeView = {})
       : CScopeFrame(kind, nullptr, nullptr,
-                    [](CScopeFrame* f, unsigned k) { return std::make_unique<ShellScopeView>(f, k); }),
+                    makeView ? std::move(makeView)
+                             : [](CScopeFrame* f, unsigned k) { return std::make_unique<ShellScopeView>(f, k); }),
         state_(state),
         main_(main) {
     setProperty(kFrameClassProperty, kind == kSerKind ? QStringLiteral("CSerFrame") : QStringLiteral("CImageFrame"));
@@ -140,10 +154,13 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
     });
   }
 
-  ShellScopeView* view() const { return static_cast<ShellScopeView*>(View()); }
+  CScopeView* view() const { return View(); }
+  SavableView& savable() const { return *dynamic_cast<SavableView*>(View()); }
+  // The live focus-stacking view of an EDF frame (null for other frames).
+  CEdfView* edf() const { return dynamic_cast<CEdfView*>(View()); }
 
   ChildFrameState FrameState() const override {
-    return {NeedsSaving(*view(), EditionOf(*state_)), view()->HasImage() && !view()->HasFile()};
+    return {NeedsSaving(savable(), EditionOf(*state_)), view()->HasImage() && !view()->HasFile()};
   }
   // The unit pane follows the frame that becomes the current tab.
   void showEvent(QShowEvent* event) override {
@@ -155,12 +172,20 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
     switch (command) {
       case 30780: return view()->HasImage() && view()->Zoom().numerator != view()->Zoom().denominator;
       case 30779: return view()->HasImage();
+      case kCmdEdfFreeze:
+        if (edf()) return edf()->FreezeEnabled();
+        return std::nullopt;
       default: return std::nullopt;
     }
+  }
+  std::optional<bool> CommandChecked(int command) const override {
+    if (command == kCmdEdfFreeze && edf()) return edf()->FreezeChecked();
+    return std::nullopt;
   }
   void RunCommand(int command) override {
     if (command == 30780) view()->SetZoom(100, 100);
     if (command == 30779) view()->FitZoom(-3);
+    if (command == kCmdEdfFreeze && edf()) edf()->OnFreeze();
   }
 
  private:
@@ -225,7 +250,9 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
       return button == QMessageBox::Yes ? SaveAnswer::Yes : button == QMessageBox::No ? SaveAnswer::No
                                                                                       : SaveAnswer::Cancel;
     };
-    return SaveModified(*view(), EditionOf(*state_), IsLiveKind(Kind()), answer, ask);
+    const auto save = [&] { return SaveModified(savable(), EditionOf(*state_), IsLiveKind(Kind()), answer, ask); };
+    // No frame is fused while the question is open.
+    return edf() ? edf()->QueryCloseWith(save) : save();
   }
 
   AppState* state_;
@@ -274,11 +301,50 @@ void SetImageSaveQuestion(AskSave ask) { SaveQuestion() = std::move(ask); }
 
 void SetImageUrlCaFile(std::string ca_file) { ImageUrlCaFile() = std::move(ca_file); }
 
+namespace {
+
+// The live focus-stacking window over the current live camera window (null without
+// one): its view fuses that camera's frames until live stacking stops.
+QWidget* MakeEdfFrame(AppState* state, CMainFrame* main) {
+  FrameLiveCommands* live = FrameLiveCommands::Of(main);
+  LiveFrameOps* camera = live != nullptr ? live->CurrentCameraView() : nullptr;
+  auto* window = camera != nullptr ? qobject_cast<CScopeFrame*>(camera->Window()) : nullptr;
+  auto* source = window != nullptr ? dynamic_cast<LiveFrameSource*>(window->LiveHolder()) : nullptr;
+  if (source == nullptr || source->Engine() == nullptr) return nullptr;
+  EdfLiveSource edf;
+  edf.engine = source->Engine();
+  edf.grab = [source] { return source->GrabImage(false, kCaptureRgb24, nullptr, false).picture; };
+  const CaptureSourceRecord& record = source->Source();
+  edf.monochrome = record.kind == 1 && record.model != nullptr && (record.model->flag & 0x10) != 0;
+  EdfViewHooks hooks;
+  hooks.feed = state->pixwork_feeds.edfFeed;
+  hooks.activity = [main](bool on) {
+    if (FrameLiveCommands* commands = FrameLiveCommands::Of(main))
+      commands->Pane().SetActivityFlag(kActivityLiveFocusStacking, on);
+  };
+  auto* frame = new ShellScopeFrame(kEdfKind, state, main, [edf, hooks](CScopeFrame* f, unsigned) {
+    return std::make_unique<ShellEdfView>(f, edf, hooks);
+  });
+  auto* view = static_cast<CEdfView*>(frame->View());
+  // From the stop on it is an image window: activating it shows the image layout.
+  view->SetStoppedHook([frame = QPointer<ShellScopeFrame>(frame), main](bool) {
+    if (!frame) return;
+    frame->setProperty(kFrameClassProperty, QStringLiteral("CImageFrame"));
+    if (main->TabGroups() && main->TabGroups()->ActiveChild() == frame)
+      QCoreApplication::postEvent(main, new FrameMessage(kImageFrameActivatedMessage, 1));
+  });
+  view->OnInitialUpdate();
+  return frame;
+}
+
+}  // namespace
+
 ChildFrameFactory ImageFrameFactory(AppState* state) {
-  return [state](const QString& frame_class, int) -> QWidget* {
+  return [state](const QString& frame_class, int resource) -> QWidget* {
     CMainFrame* main = state->main_frame.get();
     if (frame_class == QLatin1String("CImageFrame")) return new ShellScopeFrame(kImageKind, state, main);
     if (frame_class == QLatin1String("CSerFrame")) return new ShellScopeFrame(kSerKind, state, main);
+    if (frame_class == QLatin1String("CEdfFrame") && resource == kLiveEdfFrameResource) return MakeEdfFrame(state, main);
     return nullptr;
   };
 }

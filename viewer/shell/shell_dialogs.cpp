@@ -1,3 +1,4 @@
+#include "edf_view.h"
 #include "shell_dialogs.h"
 
 #include "capture/capture_profile.h"
@@ -89,6 +90,8 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
   misc_.currentUIStyle = [this] { return state_.ui_style; };
   misc_.setUIStyle = [this](int style) { state_.ui_style = SetUIStyle(style, *state_.profile); };
   misc_.mainWindow = [this]() -> QWidget* { return state_.main_frame.get(); };
+  // A new inset size goes to the live focus-stacking view, while there is one.
+  misc_.liveFocusStackView = []() -> QObject* { return CurrentLiveEdfView(); };
   misc_.cameraPanel = [this]() -> QObject* {
     QDockWidget* pane = state_.main_frame ? state_.main_frame->Pane(kCameraPane) : nullptr;
     return pane && pane->widget() ? pane->widget() : pane;

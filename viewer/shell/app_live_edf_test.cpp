@@ -1,0 +1,127 @@
+// The started program with a simulated camera (OSTREL_SIMULATE, read once per
+// process): ED&F in the live camera window starts live focus stacking in a window of
+// its own and stops it again; the camera window closing stops it with the fused
+// picture kept; the preferences' inset size reaches the running view.
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "camera/camera_pane.h"
+#include "capture/live_frame.h"
+#include "edf_view.h"
+#include "frame_live_commands.h"
+#include "image_frames.h"
+#include "main_frame.h"
+#include "misc_page.h"
+#include "pixwork_services.h"
+#include "process_commands.h"
+#include "shell_dialogs.h"
+#include "startup_fixture.h"
+#include "tab_group_area.h"
+#include "vgrab/vgrab.h"
+#include "view/scope_frame.h"
+
+namespace kestrix {
+namespace {
+
+class LiveEdfStartupTest : public StartupTest {};
+
+TEST_F(LiveEdfStartupTest, EdfInTheLiveCameraWindowStartsAndStopsLiveFocusStacking) {
+  WriteBranding("");
+  env_.child_frames = ImageFrameFactory(&state_);  // as the program's main sets them
+  env_.init_outside_libraries = [this] { StartPixwork(state_); };
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* main = state_.main_frame.get();
+  FrameLiveCommands* commands = FrameLiveCommands::Of(main);
+  ASSERT_NE(commands, nullptr);
+  auto* process = main->findChild<ProcessCommands*>();
+  ASSERT_NE(process, nullptr);
+  ShellDialogs dialogs(state_, nullptr);
+  QDockWidget* dock = main->Pane(kCameraPane);
+  auto* pane = dock != nullptr ? qobject_cast<camera::CCameraPane*>(dock->widget()) : nullptr;
+  ASSERT_NE(pane, nullptr);
+  const auto stacking = [pane] { return (pane->State().activity & kActivityLiveFocusStacking) != 0; };
+  const auto& focusStackView = dialogs.MiscServices().liveFocusStackView;
+  ASSERT_TRUE(focusStackView);
+  EXPECT_EQ(focusStackView(), nullptr);
+
+  main->Action(31201)->trigger();
+  ASSERT_TRUE(WaitFor([&] { return commands->CurrentCameraView() != nullptr; }));
+  QPointer<CScopeFrame> camera = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+  ASSERT_NE(camera, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return vgrab_can_grab(camera->liveSource.engine, 0) != 0; }));
+  const auto activateCamera = [&] {
+    main->TabGroups()->Activate(camera);
+    process->UpdateCommandStates();
+  };
+  activateCamera();
+  ASSERT_TRUE(main->Action(kEdfCmd)->isEnabled()) << "a live camera window that can capture";
+
+  // ED&F opens the live focus-stacking window over the camera.
+  main->Action(kEdfCmd)->trigger();
+  CEdfView* view = CurrentLiveEdfView();
+  ASSERT_NE(view, nullptr);
+  QPointer<QWidget> window = view->parentWidget();
+  EXPECT_TRUE(view->IsLive());
+  EXPECT_TRUE(stacking()) << "the camera pane shows live focus stacking";
+  EXPECT_EQ(window->property(kFrameClassProperty).toString(), QStringLiteral("CEdfFrame"));
+  EXPECT_EQ(view->SourceEngine(), camera->liveSource.engine);
+  EXPECT_EQ(focusStackView(), view);
+  ASSERT_TRUE(view->HasImage());
+  // The camera window active again: Stitch stays off while focus stacking runs, ED&F
+  // is on to stop it.
+  activateCamera();
+  EXPECT_FALSE(main->Action(kStitchCmd)->isEnabled());
+  EXPECT_TRUE(main->Action(kEdfCmd)->isEnabled());
+
+  // The preferences' new inset size reaches the running view.
+  profile_.WriteProfileInt("EDF", "Size", 6);
+  QCoreApplication::postEvent(focusStackView(), new QEvent(EventFocusStackSize));
+  ASSERT_TRUE(WaitFor([&] { return view->InsetPercent() == 10; }));
+
+  // Pressed again: stopped, the window stays with its picture as an image window.
+  main->Action(kEdfCmd)->trigger();
+  EXPECT_EQ(CurrentLiveEdfView(), nullptr);
+  EXPECT_FALSE(stacking());
+  ASSERT_FALSE(window.isNull());
+  EXPECT_FALSE(view->IsLive());
+  EXPECT_TRUE(view->HasImage());
+  EXPECT_TRUE(view->IsEditable());
+  EXPECT_EQ(window->property(kFrameClassProperty).toString(), QStringLiteral("CImageFrame"));
+  main->TabGroups()->Activate(window);
+  process->UpdateCommandStates();
+  EXPECT_FALSE(main->Action(kEdfCmd)->isEnabled()) << "an image window is no live camera, and one picture is not enough";
+
+  // A second run; the camera window closing stops it with the fused picture kept.
+  activateCamera();
+  main->Action(kEdfCmd)->trigger();
+  CEdfView* second = CurrentLiveEdfView();
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, view);
+  QPointer<QWidget> secondWindow = second->parentWidget();
+  ASSERT_TRUE(second->IsLive());
+  ASSERT_TRUE(main->TabGroups()->CloseChild(camera));
+  ASSERT_TRUE(WaitFor([&] { return camera.isNull(); }));
+  ASSERT_FALSE(secondWindow.isNull());
+  EXPECT_FALSE(second->IsLive()) << "the camera window's end stops live stacking";
+  EXPECT_FALSE(stacking());
+  EXPECT_TRUE(second->HasImage());
+  EXPECT_EQ(second->SourceEngine(), nullptr);
+  EXPECT_EQ(CurrentLiveEdfView(), second) << "the stop keeps the pointer; the window's end clears it";
+  // The fused picture was never saved: closing its window asks first.
+  QStringList asked;
+  SetImageSaveQuestion([&asked](const char* key) {
+    asked << QString::fromLatin1(key);
+    return SaveAnswer::No;
+  });
+  ASSERT_TRUE(main->TabGroups()->CloseChild(secondWindow));
+  ASSERT_TRUE(WaitFor([&] { return secondWindow.isNull(); }));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("ids_saveimage")});
+  EXPECT_EQ(CurrentLiveEdfView(), nullptr);
+  RunShutdown(&state_);
+  SetImageSaveQuestion({});
+}
+
+}  // namespace
+}  // namespace kestrix
