@@ -3,6 +3,7 @@
 // its own and stops it again; the camera window closing stops it with the fused
 // picture kept; the preferences' inset size reaches the running view.
 #include <QCoreApplication>
+#include <QAction>
 #include <QPointer>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -69,6 +70,14 @@ TEST_F(LiveEdfStartupTest, EdfInTheLiveCameraWindowStartsAndStopsLiveFocusStacki
   EXPECT_EQ(view->SourceEngine(), camera->liveSource.engine);
   EXPECT_EQ(focusStackView(), view);
   ASSERT_TRUE(view->HasImage());
+  // Freeze of the active focus-stacking window is the window's own.
+  main->TabGroups()->Activate(window);
+  QAction* freeze = main->Action(kCmdEdfFreeze);
+  ASSERT_NE(freeze, nullptr);
+  freeze->trigger();
+  EXPECT_TRUE(view->FreezeChecked());
+  freeze->trigger();
+  EXPECT_FALSE(view->FreezeChecked());
   // The camera window active again: Stitch stays off while focus stacking runs, ED&F
   // is on to stop it.
   activateCamera();
