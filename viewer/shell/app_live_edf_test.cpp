@@ -132,5 +132,32 @@ TEST_F(LiveEdfStartupTest, EdfInTheLiveCameraWindowStartsAndStopsLiveFocusStacki
   SetImageSaveQuestion({});
 }
 
+// The program ends while live focus stacking runs: the window stops on its way out,
+// with the camera window and the camera pane still there or already gone
+// (AddressSanitizer watches).
+TEST_F(LiveEdfStartupTest, TheProgramEndsWhileLiveFocusStackingRuns) {
+  WriteBranding("");
+  env_.child_frames = ImageFrameFactory(&state_);
+  env_.init_outside_libraries = [this] { StartPixwork(state_); };
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* main = state_.main_frame.get();
+  FrameLiveCommands* commands = FrameLiveCommands::Of(main);
+  ASSERT_NE(commands, nullptr);
+  main->Action(31201)->trigger();
+  ASSERT_TRUE(WaitFor([&] { return commands->CurrentCameraView() != nullptr; }));
+  QWidget* camera = commands->CurrentCameraView()->Window();
+  ASSERT_TRUE(WaitFor([&] { return vgrab_can_grab(qobject_cast<CScopeFrame*>(camera)->liveSource.engine, 0) != 0; }));
+  main->TabGroups()->Activate(camera);
+  main->findChild<ProcessCommands*>()->UpdateCommandStates();
+  main->Action(kEdfCmd)->trigger();
+  ASSERT_NE(CurrentLiveEdfView(), nullptr);
+  ASSERT_TRUE(CurrentLiveEdfView()->IsLive());
+  SetImageSaveQuestion([](const char*) { return SaveAnswer::No; });
+  RunShutdown(&state_);
+  state_.main_frame.reset();
+  SetImageSaveQuestion({});
+  EXPECT_EQ(CurrentLiveEdfView(), nullptr);
+}
+
 }  // namespace
 }  // namespace kestrix
