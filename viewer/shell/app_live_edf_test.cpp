@@ -26,16 +26,29 @@
 namespace kestrix {
 namespace {
 
-class LiveEdfStartupTest : public StartupTest {};
+class LiveEdfStartupTest : public StartupTest {
+ protected:
+  // Starts the program as its main does and opens the simulated camera's live window;
+  // null when it did not start or the camera gives no picture.
+  CScopeFrame* StartWithCamera() {
+    WriteBranding("");
+    env_.child_frames = ImageFrameFactory(&state_);  // as the program's main sets them
+    env_.init_outside_libraries = [this] { StartPixwork(state_); };
+    if (!RunStartup(env_, &state_).proceed) return nullptr;
+    FrameLiveCommands* commands = FrameLiveCommands::Of(state_.main_frame.get());
+    if (commands == nullptr) return nullptr;
+    state_.main_frame->Action(31201)->trigger();
+    if (!WaitFor([&] { return commands->CurrentCameraView() != nullptr; })) return nullptr;
+    auto* camera = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+    if (camera == nullptr || !WaitFor([&] { return vgrab_can_grab(camera->liveSource.engine, 0) != 0; })) return nullptr;
+    return camera;
+  }
+};
 
 TEST_F(LiveEdfStartupTest, EdfInTheLiveCameraWindowStartsAndStopsLiveFocusStacking) {
-  WriteBranding("");
-  env_.child_frames = ImageFrameFactory(&state_);  // as the program's main sets them
-  env_.init_outside_libraries = [this] { StartPixwork(state_); };
-  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  QPointer<CScopeFrame> camera = StartWithCamera();
+  ASSERT_NE(camera, nullptr);
   CMainFrame* main = state_.main_frame.get();
-  FrameLiveCommands* commands = FrameLiveCommands::Of(main);
-  ASSERT_NE(commands, nullptr);
   auto* process = main->findChild<ProcessCommands*>();
   ASSERT_NE(process, nullptr);
   ShellDialogs dialogs(state_, nullptr);
@@ -47,11 +60,6 @@ TEST_F(LiveEdfStartupTest, EdfInTheLiveCameraWindowStartsAndStopsLiveFocusStacki
   ASSERT_TRUE(focusStackView);
   EXPECT_EQ(focusStackView(), nullptr);
 
-  main->Action(31201)->trigger();
-  ASSERT_TRUE(WaitFor([&] { return commands->CurrentCameraView() != nullptr; }));
-  QPointer<CScopeFrame> camera = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
-  ASSERT_NE(camera, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return vgrab_can_grab(camera->liveSource.engine, 0) != 0; }));
   const auto activateCamera = [&] {
     main->TabGroups()->Activate(camera);
     process->UpdateCommandStates();
@@ -136,17 +144,9 @@ TEST_F(LiveEdfStartupTest, EdfInTheLiveCameraWindowStartsAndStopsLiveFocusStacki
 // with the camera window and the camera pane still there or already gone
 // (AddressSanitizer watches).
 TEST_F(LiveEdfStartupTest, TheProgramEndsWhileLiveFocusStackingRuns) {
-  WriteBranding("");
-  env_.child_frames = ImageFrameFactory(&state_);
-  env_.init_outside_libraries = [this] { StartPixwork(state_); };
-  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CScopeFrame* camera = StartWithCamera();
+  ASSERT_NE(camera, nullptr);
   CMainFrame* main = state_.main_frame.get();
-  FrameLiveCommands* commands = FrameLiveCommands::Of(main);
-  ASSERT_NE(commands, nullptr);
-  main->Action(31201)->trigger();
-  ASSERT_TRUE(WaitFor([&] { return commands->CurrentCameraView() != nullptr; }));
-  QWidget* camera = commands->CurrentCameraView()->Window();
-  ASSERT_TRUE(WaitFor([&] { return vgrab_can_grab(qobject_cast<CScopeFrame*>(camera)->liveSource.engine, 0) != 0; }));
   main->TabGroups()->Activate(camera);
   main->findChild<ProcessCommands*>()->UpdateCommandStates();
   main->Action(kEdfCmd)->trigger();
