@@ -1,4 +1,5 @@
 #include "pixwork/live/live_edf.h"
+#include "pixwork/live_stitch.h"
 #include "pixwork/pixwork.h"
 #include "pixwork/pixwork_test_pictures.h"
 
@@ -20,7 +21,7 @@ void DummyFeed(void*, void*, int32_t, int32_t, int32_t, int32_t) {}
 TEST(PixworkInit, FeedsHoldTheLiveEntriesAndBlocksComeFromTheProgramsAllocator) {
   PixworkFeeds feeds{.stitchFeed = DummyFeed, .edfFeed = DummyFeed};
   pxop_init(CountingAllocate, &feeds, 2);
-  EXPECT_EQ(feeds.stitchFeed, nullptr);
+  EXPECT_EQ(feeds.stitchFeed, &StitchPushFrame);
   EXPECT_EQ(feeds.edfFeed, &EdfPushFrame);
   EXPECT_EQ(cv::getNumThreads(), 2);
 

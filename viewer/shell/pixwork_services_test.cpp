@@ -16,6 +16,7 @@
 #include "picture_frame_fixture.h"
 #include "pixwork/dib_view.h"
 #include "pixwork/live/live_edf.h"
+#include "pixwork/live_stitch.h"
 #include "pixwork/pixwork.h"
 #include "pixwork/pixwork_test_pictures.h"
 #include "pixwork_services.h"
@@ -177,14 +178,14 @@ TEST_F(PixworkServices, HdrOpensTheMergedPictureOrSaysItFailed) {
   EXPECT_EQ(sink_.shown[0].text, xlate_qstring("ids_hdrfail"));
 }
 
-TEST(PixworkStart, StartUpFillsTheFocusFeedLeavesTheStitchFeedEmptyAndTheShutDownHookInPlace) {
+TEST(PixworkStart, StartUpFillsTheStitchAndFocusFeedsAndTheShutDownHookInPlace) {
   AppState state;
   state.pixwork_feeds.stitchFeed = [](void*, void*, int32_t, int32_t, int32_t, int32_t) {};
   state.pixwork_feeds.edfFeed = state.pixwork_feeds.stitchFeed;
   int updater_shutdowns = 0;
   state.shutdown.release_outside_libraries = [&] { ++updater_shutdowns; };
   StartPixwork(state);
-  EXPECT_EQ(state.pixwork_feeds.stitchFeed, nullptr);
+  EXPECT_EQ(state.pixwork_feeds.stitchFeed, &StitchPushFrame);
   EXPECT_EQ(state.pixwork_feeds.edfFeed, &EdfPushFrame);
   ASSERT_TRUE(state.shutdown.release_outside_libraries);
   state.shutdown.release_outside_libraries();

@@ -1,0 +1,411 @@
+#include "pixwork/live_stitch.h"
+
+#include "pixwork/dib_view.h"
+#include "pixwork/frame_matcher.h"
+#include "pixwork/live/engine_thread.h"
+#include "pixwork/live/frame_slot.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace pixwork::live {
+namespace {
+
+constexpr int32_t kMaxFrameSide = PIXWORK_STITCH_MAX_SIDE / 4;
+constexpr int kMatchWidth = 640;
+constexpr double kPlacedScore = 0.3;
+constexpr double kWeakScore = 0.1;
+constexpr int kCheckerSquare = 16;
+constexpr uint8_t kCheckerLight = 0xFF;
+constexpr uint8_t kCheckerDark = 0xC0;
+// The pixels and the covered mark.
+constexpr uint64_t kBytesPerCanvasPixel = 4;
+constexpr uint64_t kDefaultBudget = uint64_t(4) << 30;
+constexpr uint8_t kCovered = 1;
+
+// The feather: the blend weight rises over this many pixels inside the frame's edge.
+int FeatherOf(int width, int height) { return std::max(1, std::min(width, height) / 8); }
+
+// Floor division, for checker squares left of and below the first frame.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The power-of-two reduction that brings `width` to at most kMatchWidth.
+int ReductionOf(int width) {
+  int factor = 1;
+  while (width / factor > kMatchWidth) factor *= 2;
+  return factor;
+}
+
+cv::Mat ReducedGrey(const cv::Mat& bgr, int factor) {
+  cv::Mat grey;
+  cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+  if (factor == 1) return grey;
+  cv::Mat reduced;
+  cv::resize(grey, reduced, cv::Size(grey.cols / factor, grey.rows / factor), 0, 0, cv::INTER_AREA);
+  return reduced;
+}
+
+struct Placement {
+  cv::Point shift;  // full-size pixels, frame content relative to the reference
+  double score = 0.0;
+};
+
+class LiveStitch {
+ public:
+  LiveStitch(bool globalShutter, int32_t width, int32_t height, int32_t background, PixworkStitchProgress progress,
+             PixworkStitchState state, void* context)
+      : globalShutter_(globalShutter), frame_(width, height), background_(background), reduction_(ReductionOf(width)),
+        feather_(FeatherOf(width, height)), onProgress_(progress), onState_(state), context_(context), run_(1) {}
+  ~LiveStitch() { run_.Stop(); }
+  LiveStitch(const LiveStitch&) = delete;
+  LiveStitch& operator=(const LiveStitch&) = delete;
+
+  // The first canvas, before any thread runs.
+  void Init() {
+    canvas_.create(4 * frame_.height, 4 * frame_.width, CV_8UC3);
+    covered_ = cv::Mat::zeros(canvas_.size(), CV_8U);
+    origin_ = cv::Point(2 * frame_.width, 2 * frame_.height);
+    FillBackground(canvas_, cv::Rect(cv::Point(), canvas_.size()));
+    lastPlaced_ = origin_;
+  }
+
+  void SetBudget(uint64_t bytes) { budget_.store(bytes == 0 ? kDefaultBudget : bytes); }
+  void Start() { run_.Start([this] { Run(); }, "pixwork stitch"); }
+  void Hold(bool held) { run_.Input().Hold(held); }
+  uint64_t Replaced() { return run_.Input().Dropped(); }
+
+  void Push(const void* rows, int32_t width, int32_t height, int32_t bits) {
+    if (!run_.Accepting()) return;
+    run_.Input().Put(HookFrameFormat(width, height, bits), rows);
+  }
+
+  int32_t ReadData(void* rows, int32_t width, int32_t height, int32_t left, int32_t bottom, int32_t sourceWidth,
+                   int32_t sourceHeight) {
+    if (rows == nullptr || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return -1;
+    std::lock_guard lock(canvasMutex_);
+    if (canvas_.empty() || left < 0 || bottom < 0 || sourceWidth < 1 || sourceHeight < 1 ||
+        int64_t(left) + sourceWidth > canvas_.cols || int64_t(bottom) + sourceHeight > canvas_.rows) {
+      return -1;
+    }
+    return Guarded([&] {
+      const cv::Mat source = canvas_(cv::Rect(left, bottom, sourceWidth, sourceHeight));
+      cv::Mat target(height, width, CV_8UC3, rows, size_t(dib_layout::Stride(width, 24)));
+      if (target.size() == source.size()) {
+        source.copyTo(target);
+      } else {
+        const bool reducing = width <= sourceWidth && height <= sourceHeight;
+        cv::resize(source, target, target.size(), 0, 0, reducing ? cv::INTER_AREA : cv::INTER_NEAREST);
+      }
+      return kDone;
+    }) == kDone
+               ? 0
+               : -1;
+  }
+
+  BITMAPINFOHEADER* Stop(bool keep, bool autoCrop) {
+    run_.Stop();
+    BITMAPINFOHEADER* result = nullptr;
+    cv::Size size;
+    {
+      std::lock_guard lock(canvasMutex_);
+      if (canvas_.empty()) return nullptr;
+      cv::Rect box(cv::Point(), canvas_.size());
+      if (autoCrop) box &= placedBox_;
+      size = canvas_.size();
+      if (keep && placed_ > 0 && !box.empty()) {
+        result = NewDib(canvas_(box), 24, 0, 0);
+        if (result != nullptr) size = box.size();
+      }
+      canvas_.release();
+      covered_.release();
+    }
+    Progress(size, lastPlaced_, 0, 0.f, false, true);
+    return result;
+  }
+
+ private:
+  void Run() {
+    run_.TakeEach([this](FrameCopy& frame) {
+      try {
+        Place(frame);
+      } catch (const std::bad_alloc&) {
+        return Fail();
+      } catch (const cv::Exception& e) {
+        if (e.code == cv::Error::StsNoMem) return Fail();
+        State(PIXWORK_STITCH_FAILED);
+      } catch (const std::exception&) {
+        State(PIXWORK_STITCH_FAILED);
+      }
+      return true;
+    });
+  }
+
+  // Out of memory: no more frames; the canvas so far stays for stop.
+  bool Fail() {
+    run_.Input().Close();
+    State(PIXWORK_STITCH_NO_MEMORY);
+    return false;
+  }
+
+  void State(int32_t code) {
+    if (onState_ != nullptr && !run_.Stopping()) onState_(context_, code);
+  }
+
+  void Progress(cv::Size canvas, cv::Point at, int32_t match, float score, bool changed, bool finished) {
+    if (onProgress_ == nullptr || (!finished && run_.Stopping())) return;
+    onProgress_(context_, 0, 0, canvas.width, canvas.height, 0, 0, placed_, at.x, at.y, match, score,
+                changed ? 1 : 0, finished ? 1 : 0);
+  }
+
+  void Place(FrameCopy& frame) {
+    const FrameFormat& f = frame.format;
+    if (f.width != frame_.width || f.height != frame_.height) {
+      if (!sizeReported_) State(PIXWORK_STITCH_FAILED);
+      sizeReported_ = true;
+      return;
+    }
+    cv::Mat bgr(f.height, f.width, f.bits > 8 ? CV_16UC3 : CV_8UC3, frame.rows.data(), size_t(f.stride));
+    if (f.bits > 8) {
+      bgr.convertTo(eight_, CV_8UC3, 1.0 / double(1 << (f.bits - 8)));
+      bgr = eight_;
+    }
+    cv::Mat grey = ReducedGrey(bgr, reduction_);
+    if (placed_ == 0) {
+      Write(bgr, lastPlaced_);
+      reference_ = grey;
+      lastSeen_ = lastPlaced_;
+      Progress(canvas_.size(), lastPlaced_, PIXWORK_STITCH_MATCHED, 1.f, true, false);
+      return;
+    }
+    const cv::Rect last(lastPlaced_, frame_);
+    if (lost_ && (last & cv::Rect(cv::Point(), canvas_.size())) == last) {
+      reference_ = ReducedGrey(canvas_(last), reduction_);
+    }
+    const Placement p = Match(grey);
+    if (!(p.score >= kWeakScore)) {
+      lost_ = true;
+      lastSeen_.reset();
+      Progress(canvas_.size(), lastPlaced_, PIXWORK_STITCH_LOST, float(p.score), false, false);
+      return;
+    }
+    const int32_t match = lost_ ? PIXWORK_STITCH_FOUND_AGAIN : p.score >= kPlacedScore ? PIXWORK_STITCH_MATCHED
+                                                                                          : PIXWORK_STITCH_WEAK;
+    cv::Point at = lastPlaced_ - p.shift;
+    const bool skewed = !globalShutter_ && lastSeen_ &&
+                        (std::abs(at.x - lastSeen_->x) * 4 > frame_.width ||
+                         std::abs(at.y - lastSeen_->y) * 4 > frame_.height);
+    lastSeen_ = at;
+    if (skewed) {
+      Progress(canvas_.size(), at, match, float(p.score), false, false);
+      return;
+    }
+    at = GrowFor(at);
+    lastSeen_ = at;
+    Write(bgr, at);
+    reference_ = grey;
+    lost_ = false;
+    Progress(canvas_.size(), at, match, float(p.score), true, false);
+  }
+
+  Placement Match(const cv::Mat& grey) {
+    const Translation t = TopLevelTranslation({grey}, {reference_});
+    return Placement{
+        .shift = cv::Point(int(std::lround(t.shift.x * reduction_)), int(std::lround(t.shift.y * reduction_))),
+        .score = t.response};
+  }
+
+  // Grows the canvas until the frame at `at` keeps half a frame from every edge, or
+  // until the limits; answers `at` in the new canvas coordinates.
+  cv::Point GrowFor(cv::Point at) {
+    const int w = frame_.width;
+    const int h = frame_.height;
+    while (!limitReached_) {
+      const int left = at.x < w / 2 ? 2 * w : 0;
+      const int right = at.x + w > canvas_.cols - w / 2 ? 2 * w : 0;
+      const int below = at.y < h / 2 ? 2 * h : 0;
+      const int above = at.y + h > canvas_.rows - h / 2 ? 2 * h : 0;
+      if (left + right + below + above == 0) break;
+      const int64_t newWidth = int64_t(canvas_.cols) + left + right;
+      const int64_t newHeight = int64_t(canvas_.rows) + below + above;
+      if (newWidth > PIXWORK_STITCH_MAX_SIDE || newHeight > PIXWORK_STITCH_MAX_SIDE ||
+          uint64_t(newWidth) * uint64_t(newHeight) * kBytesPerCanvasPixel > budget_.load()) {
+        limitReached_ = true;
+        State(PIXWORK_STITCH_CANVAS_LIMIT);
+        break;
+      }
+      State(PIXWORK_STITCH_GROWING);
+      Grow(cv::Size(int(newWidth), int(newHeight)), cv::Point(left, below));
+      State(PIXWORK_STITCH_RUNNING);
+      at += cv::Point(left, below);
+    }
+    return at;
+  }
+
+  // A canvas of `size` holding the old one at `offset`. Only this thread writes the
+  // canvas, so the copy is made without the lock, which guards the swap.
+  void Grow(cv::Size size, cv::Point offset) {
+    cv::Mat canvas(size, CV_8UC3);
+    cv::Mat covered(size, CV_8U);
+    origin_ += offset;
+    const cv::Rect old(offset, canvas_.size());
+    FillBackground(canvas, cv::Rect(cv::Point(), size));
+    canvas_.copyTo(canvas(old));
+    covered = 0;
+    covered_.copyTo(covered(old));
+    lastPlaced_ += offset;
+    placedBox_ += offset;
+    if (lastSeen_) *lastSeen_ += offset;
+    std::lock_guard lock(canvasMutex_);
+    cv::swap(canvas, canvas_);
+    cv::swap(covered, covered_);
+  }
+
+  // The background in `area` of `canvas`; the checker keeps its squares where the
+  // canvas grows, anchored at the first frame.
+  void FillBackground(cv::Mat& canvas, cv::Rect area) const {
+    if (background_ == 1 || background_ == 2) {
+      canvas(area).setTo(cv::Scalar::all(background_ == 1 ? 255 : 0));
+      return;
+    }
+    for (int y = area.y; y < area.br().y; ++y) {
+      auto* row = canvas.ptr<uint8_t>(y);
+      const int squareY = FloorDiv(y - origin_.y, kCheckerSquare);
+      for (int x = area.x; x < area.br().x; ++x) {
+        const bool light = ((FloorDiv(x - origin_.x, kCheckerSquare) + squareY) & 1) == 0;
+        std::memset(row + 3 * x, light ? kCheckerLight : kCheckerDark, 3);
+      }
+    }
+  }
+
+  // Writes the frame at `at` (clipped to the canvas): the frame's own pixels where the
+  // canvas was not covered or farther than the feather from the frame's edge, a blend
+  // rising towards the interior elsewhere.
+  void Write(const cv::Mat& bgr, cv::Point at) {
+    const cv::Rect onCanvas = cv::Rect(at, frame_) & cv::Rect(cv::Point(), canvas_.size());
+    if (onCanvas.empty()) return;
+    const int w = frame_.width;
+    const int h = frame_.height;
+    std::lock_guard lock(canvasMutex_);
+    for (int y = onCanvas.y; y < onCanvas.br().y; ++y) {
+      const int fy = y - at.y;
+      const uint8_t* in = bgr.ptr<uint8_t>(fy);
+      uint8_t* out = canvas_.ptr<uint8_t>(y);
+      uint8_t* mark = covered_.ptr<uint8_t>(y);
+      const int edgeY = std::min(fy, h - 1 - fy);
+      for (int x = onCanvas.x; x < onCanvas.br().x; ++x) {
+        const int fx = x - at.x;
+        const int edge = std::min({edgeY, fx, w - 1 - fx});
+        uint8_t* o = out + 3 * x;
+        const uint8_t* i = in + 3 * fx;
+        if (edge >= feather_ || mark[x] == 0) {
+          o[0] = i[0];
+          o[1] = i[1];
+          o[2] = i[2];
+        } else {
+          // Weight 1..256 out of 256 for the frame, (edge + 1) / (feather + 1).
+          const int a = (edge + 1) * 256 / (feather_ + 1);
+          for (int k = 0; k < 3; ++k) o[k] = uint8_t((o[k] * (256 - a) + i[k] * a + 128) >> 8);
+        }
+        mark[x] = kCovered;
+      }
+    }
+    placedBox_ = placed_ == 0 ? onCanvas : (placedBox_ | onCanvas);
+    lastPlaced_ = at;
+    ++placed_;
+  }
+
+  const bool globalShutter_;
+  const cv::Size frame_;
+  const int32_t background_;
+  const int reduction_;
+  const int feather_;
+  const PixworkStitchProgress onProgress_;
+  const PixworkStitchState onState_;
+  void* const context_;
+  std::atomic<uint64_t> budget_{kDefaultBudget};
+
+  EngineThread run_;
+
+  // Worker only (stop reads them after the join).
+  cv::Mat reference_;  // reduced grey of the last placed frame
+  cv::Mat eight_;
+  cv::Point origin_;      // the first frame's corner: the checker's anchor
+  cv::Point lastPlaced_;  // canvas corner of the last placed frame
+  std::optional<cv::Point> lastSeen_;  // the previous frame's corner, unless it was lost
+  cv::Rect placedBox_;
+  int32_t placed_ = 0;
+  bool lost_ = false;
+  bool limitReached_ = false;
+  bool sizeReported_ = false;
+
+  // Written by the worker under canvasMutex_ (which alone also reads them without it).
+  std::mutex canvasMutex_;
+  cv::Mat canvas_;   // bottom-up rows
+  cv::Mat covered_;  // kCovered where a frame was written
+};
+
+LiveStitch* StitcherOf(void* stitcher) { return static_cast<LiveStitch*>(stitcher); }
+
+}  // namespace
+
+uint64_t ReplacedStitchFrames(void* stitcher) { return stitcher != nullptr ? StitcherOf(stitcher)->Replaced() : 0; }
+
+void HoldStitchForTest(void* stitcher, bool held) {
+  if (stitcher != nullptr) StitcherOf(stitcher)->Hold(held);
+}
+
+}  // namespace pixwork::live
+
+using pixwork::live::LiveStitch;
+using pixwork::live::StitcherOf;
+
+void* pixwork_stitch_new(bool globalShutter, int32_t frameWidth, int32_t frameHeight, int32_t background,
+                         PixworkStitchProgress progress, PixworkStitchState state, void* context) {
+  if (frameWidth < 1 || frameHeight < 1 || frameWidth > pixwork::live::kMaxFrameSide ||
+      frameHeight > pixwork::live::kMaxFrameSide) {
+    return nullptr;
+  }
+  auto* s = new (std::nothrow) LiveStitch(globalShutter, frameWidth, frameHeight, background, progress, state, context);
+  if (s == nullptr) return nullptr;
+  try {
+    s->Init();
+  } catch (...) {
+    delete s;
+    return nullptr;
+  }
+  return s;
+}
+
+void pixwork_stitch_setbudget(void* stitcher, uint64_t bytes) {
+  if (stitcher != nullptr) StitcherOf(stitcher)->SetBudget(bytes);
+}
+
+void pixwork_stitch_start(void* stitcher) {
+  if (stitcher != nullptr) StitcherOf(stitcher)->Start();
+}
+
+void StitchPushFrame(void* stitcher, void* rows, int32_t width, int32_t height, int32_t bits, int32_t) {
+  if (stitcher != nullptr) StitcherOf(stitcher)->Push(rows, width, height, bits);
+}
+
+int32_t pixwork_stitch_readdata(void* stitcher, void* rows, int32_t width, int32_t height, int32_t left,
+                                int32_t bottom, int32_t sourceWidth, int32_t sourceHeight) {
+  return stitcher != nullptr
+             ? StitcherOf(stitcher)->ReadData(rows, width, height, left, bottom, sourceWidth, sourceHeight)
+             : -1;
+}
+
+BITMAPINFOHEADER* pixwork_stitch_stop(void* stitcher, bool keep, bool autoCrop) {
+  return stitcher != nullptr ? StitcherOf(stitcher)->Stop(keep, autoCrop) : nullptr;
+}
+
+void pixwork_stitch_delete(void* stitcher) { delete StitcherOf(stitcher); }

@@ -1,0 +1,332 @@
+// The live stitcher's placement, canvas, region read-out and result, on crops of a
+// synthetic specimen whose true offsets are known.
+#include "pixwork/live_stitch.h"
+#include "pixwork/live_stitch_test_support.h"
+#include "pixwork/pixwork.h"
+#include "win/virtual_clock.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace pixwork_stitch_test;
+using pixwork_live_test::HookFrame;
+using pixwork_live_test::HookFrameOf;
+
+const cv::Size kFrame(640, 480);
+
+const cv::Mat& BigSpecimen() {
+  static const cv::Mat specimen = Specimen(cv::Size(4000, 3000), 7);
+  return specimen;
+}
+
+// A started stitcher recording its callbacks, deleted at the end.
+struct StitchRun {
+  Recorder recorder;
+  void* stitcher = nullptr;
+  explicit StitchRun(bool globalShutter = true, int32_t background = 0, uint64_t budget = 0, cv::Size frame = kFrame) {
+    stitcher = pixwork_stitch_new(globalShutter, frame.width, frame.height, background, &Recorder::OnProgress,
+                                  &Recorder::OnState, &recorder);
+    pixwork_stitch_setbudget(stitcher, budget);
+    pixwork_stitch_start(stitcher);
+  }
+  ~StitchRun() { pixwork_stitch_delete(stitcher); }
+  bool Feed(const cv::Mat& specimen, cv::Point corner) {
+    HookFrame f = CropAt(specimen, corner, kFrame);
+    return FeedAndWait(stitcher, f, recorder);
+  }
+  // Bottom-up canvas pixels of a rectangle at 1:1, top-down.
+  cv::Mat Read(cv::Rect r) {
+    cv::Mat rows(r.height, int(dib_layout::Stride(r.width, 24)), CV_8U);
+    if (pixwork_stitch_readdata(stitcher, rows.data, r.width, r.height, r.x, r.y, r.width, r.height) != 0) return {};
+    cv::Mat out;
+    cv::flip(cv::Mat(r.height, r.width, CV_8UC3, rows.data, rows.step[0]), out, 0);
+    return out;
+  }
+};
+
+double PsnrInside(const cv::Mat& a, const cv::Mat& b, const cv::Mat& mask) {
+  cv::Mat diff;
+  cv::absdiff(a, b, diff);
+  diff.convertTo(diff, CV_32FC3);
+  diff = diff.mul(diff);
+  const double sum = cv::sum(cv::mean(diff, mask))[0] / 3.0;
+  return sum == 0 ? 1e9 : 10.0 * std::log10(255.0 * 255.0 / sum);
+}
+
+TEST(LiveStitch, APathOverTheSpecimenPlacesEveryCropAtItsOffsetAndTheCroppedResultIsTheSpecimen) {
+  win::VirtualClockScope clock;
+  const cv::Mat& specimen = BigSpecimen();
+  // Right, down, diagonally, and back over covered ground; beyond the first canvas on
+  // the right and at the bottom.
+  const std::vector<cv::Point> path = PathOf({400, 300}, {{{150, 0}, 10},
+                                                          {{0, 110}, 8},
+                                                          {{150, 110}, 5},
+                                                          {{-150, -110}, 5},
+                                                          {{0, -110}, 8},
+                                                          {{-150, 0}, 5}});
+  StitchRun run;
+  int32_t originX = 2 * kFrame.width;
+  int32_t originY = 2 * kFrame.height;  // the first frame's bottom row, from the canvas bottom
+  Progress previous{.canvasWidth = 4 * kFrame.width, .canvasHeight = 4 * kFrame.height};
+  for (size_t i = 0; i < path.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(run.Feed(specimen, path[i]));
+    const Progress p = run.recorder.Last();
+    EXPECT_EQ(p.placed, int32_t(i + 1));
+    EXPECT_EQ(p.changed, 1);
+    EXPECT_EQ(p.finished, 0);
+    EXPECT_EQ(p.match, PIXWORK_STITCH_MATCHED) << p.score;
+    // A canvas grown on the left or at the bottom moves every coordinate by 2w or 2h.
+    const cv::Point moved(p.x - (path[i].x - path[0].x), p.y + (path[i].y - path[0].y));
+    if (p.canvasWidth != previous.canvasWidth && std::abs(moved.x - originX - 2 * kFrame.width) <= 1) {
+      originX += 2 * kFrame.width;
+    }
+    if (p.canvasHeight != previous.canvasHeight && std::abs(moved.y - originY - 2 * kFrame.height) <= 1) {
+      originY += 2 * kFrame.height;
+    }
+    EXPECT_LE(std::abs(moved.x - originX), 1);
+    EXPECT_LE(std::abs(moved.y - originY), 1);
+    EXPECT_GE(p.canvasWidth, previous.canvasWidth);
+    EXPECT_GE(p.canvasHeight, previous.canvasHeight);
+    previous = p;
+  }
+  EXPECT_GT(previous.canvasWidth, 4 * kFrame.width);
+  EXPECT_EQ(originY, 4 * kFrame.height) << "grown once at the bottom";
+  const std::vector<int32_t> states = run.recorder.States();
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(std::count(states.begin(), states.end(), PIXWORK_STITCH_GROWING), std::ptrdiff_t(states.size() / 2));
+  EXPECT_EQ(states.back(), PIXWORK_STITCH_RUNNING);
+
+  BITMAPINFOHEADER* result = pixwork_stitch_stop(run.stitcher, true, true);
+  ASSERT_NE(result, nullptr);
+  cv::Rect united;
+  cv::Mat covered = cv::Mat::zeros(specimen.size(), CV_8U);
+  for (const cv::Point& c : path) {
+    united = united.empty() ? cv::Rect(c, kFrame) : (united | cv::Rect(c, kFrame));
+    covered(cv::Rect(c, kFrame)) = 255;
+  }
+  EXPECT_EQ(result->biWidth, united.width);
+  EXPECT_EQ(result->biHeight, united.height);
+  EXPECT_EQ(result->biBitCount, 24);
+  const cv::Mat picture = TopDownOf(result);
+  EXPECT_GE(PsnrInside(picture, specimen(united), covered(united)), 30.0);
+  std::free(result);
+  const Progress last = run.recorder.Last();
+  EXPECT_EQ(last.finished, 1);
+  EXPECT_EQ(last.canvasWidth, united.width);
+  EXPECT_EQ(pixwork_stitch_stop(run.stitcher, true, true), nullptr) << "stopped once";
+}
+
+TEST(LiveStitch, ANoiseFrameIsLostAndTheNextGoodFrameIsFoundAgainAgainstTheCanvas) {
+  win::VirtualClockScope clock;
+  const cv::Mat& specimen = BigSpecimen();
+  StitchRun run;
+  ASSERT_TRUE(run.Feed(specimen, {1000, 1000}));
+  ASSERT_TRUE(run.Feed(specimen, {1100, 1050}));
+  const Progress placed = run.recorder.Last();
+
+  cv::Mat noise(kFrame, CV_8UC3);
+  cv::RNG(99).fill(noise, cv::RNG::UNIFORM, 0, 256);
+  HookFrame n = HookFrameOf(noise, 8);
+  ASSERT_TRUE(FeedAndWait(run.stitcher, n, run.recorder));
+  const Progress lost = run.recorder.Last();
+  EXPECT_EQ(lost.match, PIXWORK_STITCH_LOST);
+  EXPECT_LT(lost.score, 0.1f);
+  EXPECT_EQ(lost.placed, 2);
+  EXPECT_EQ(lost.changed, 0);
+  EXPECT_EQ(cv::Point(lost.x, lost.y), cv::Point(placed.x, placed.y)) << "shown where the last frame was placed";
+
+  ASSERT_TRUE(run.Feed(specimen, {1180, 1020}));
+  const Progress found = run.recorder.Last();
+  EXPECT_EQ(found.match, PIXWORK_STITCH_FOUND_AGAIN);
+  EXPECT_EQ(found.placed, 3);
+  EXPECT_LE(std::abs(found.x - (placed.x + 80)), 1);
+  EXPECT_LE(std::abs(found.y - (placed.y + 30)), 1);
+  ASSERT_TRUE(run.Feed(specimen, {1200, 1000}));
+  EXPECT_EQ(run.recorder.Last().match, PIXWORK_STITCH_MATCHED);
+}
+
+TEST(LiveStitch, ARollingShutterFrameThatJumpedMoreThanAQuarterFrameIsReportedButNotWritten) {
+  struct Case {
+    bool globalShutter;
+    int32_t placed;
+    int32_t changed;
+  };
+  const int jump = kFrame.width * 3 / 8;
+  for (const Case c : {Case{false, 1, 0}, Case{true, 2, 1}}) {
+    SCOPED_TRACE(c.globalShutter);
+    win::VirtualClockScope clock;
+    StitchRun run(c.globalShutter, 1);
+    ASSERT_TRUE(run.Feed(BigSpecimen(), {1000, 1000}));
+    ASSERT_TRUE(run.Feed(BigSpecimen(), {1000 + jump, 1000}));
+    const Progress p = run.recorder.Last();
+    EXPECT_EQ(p.placed, c.placed);
+    EXPECT_EQ(p.changed, c.changed);
+    EXPECT_LE(std::abs(p.x - (2 * kFrame.width + jump)), 1) << "reported where it is";
+    const cv::Mat right = run.Read(cv::Rect(3 * kFrame.width, 2 * kFrame.height, jump, kFrame.height));
+    const bool white = cv::countNonZero(right.reshape(1) != 255) == 0;
+    EXPECT_EQ(white, !c.globalShutter) << "the skewed frame left the canvas as it was";
+  }
+}
+
+TEST(LiveStitch, WhereTheCanvasWasCoveredTheNewFrameFadesInOverItsEdgeAndWinsInside) {
+  win::VirtualClockScope clock;
+  StitchRun run;
+  ASSERT_TRUE(run.Feed(BigSpecimen(), {1000, 1000}));
+  // The same place 20 levels brighter, 100 pixels to the right.
+  const cv::Mat brighter = BigSpecimen()(cv::Rect(cv::Point(1100, 1000), kFrame)) + cv::Scalar::all(20);
+  HookFrame b = HookFrameOf(brighter, 8);
+  ASSERT_TRUE(FeedAndWait(run.stitcher, b, run.recorder));
+  ASSERT_EQ(run.recorder.Last().placed, 2);
+  // One row through the middle, top-down, from the second frame's left edge on.
+  const int left = 2 * kFrame.width + 100;
+  const cv::Mat row = run.Read(cv::Rect(left, 2 * kFrame.height + kFrame.height / 2, kFrame.width, 1));
+  const cv::Mat first = BigSpecimen()(cv::Rect(1100, 1000 + kFrame.height / 2 - 1, kFrame.width, 1));
+  cv::Mat gain;
+  cv::absdiff(row, first, gain);
+  const int feather = kFrame.height / 8;
+  EXPECT_LE(gain.at<cv::Vec3b>(0, 0)[1], 1) << "the edge keeps the covered canvas";
+  EXPECT_NEAR(gain.at<cv::Vec3b>(0, feather / 2)[1], 10, 1) << "half way";
+  EXPECT_EQ(gain.at<cv::Vec3b>(0, feather)[1], 20) << "inside the feather the new frame";
+  const cv::Mat uncovered = run.Read(cv::Rect(3 * kFrame.width, 2 * kFrame.height, 100, kFrame.height));
+  const cv::Mat fresh = brighter(cv::Rect(kFrame.width - 100, 0, 100, kFrame.height));
+  EXPECT_EQ(cv::norm(uncovered, fresh, cv::NORM_INF), 0.0) << "no fade where nothing was";
+}
+
+TEST(LiveStitch, ACanvasPastItsBudgetStopsGrowingOnceAndFramesAreClippedToIt) {
+  win::VirtualClockScope clock;
+  const uint64_t firstCanvas = uint64_t(4 * kFrame.width) * uint64_t(4 * kFrame.height) * 4;
+  StitchRun run(true, 0, firstCanvas + firstCanvas / 4);
+  for (int i = 0; i <= 8; ++i) ASSERT_TRUE(run.Feed(BigSpecimen(), {400 + 150 * i, 300}));
+  const Progress p = run.recorder.Last();
+  EXPECT_EQ(p.canvasWidth, 4 * kFrame.width);
+  EXPECT_EQ(p.placed, 9);
+  EXPECT_EQ(run.recorder.States(), (std::vector<int32_t>{PIXWORK_STITCH_CANVAS_LIMIT}));
+  BITMAPINFOHEADER* result = pixwork_stitch_stop(run.stitcher, true, true);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->biWidth, 4 * kFrame.width - 2 * kFrame.width) << "from the first frame to the canvas edge";
+  std::free(result);
+}
+
+TEST(LiveStitch, StopWithoutKeepOrWithoutAPlacedFrameAnswersNothing) {
+  win::VirtualClockScope clock;
+  {
+    StitchRun run;
+    ASSERT_TRUE(run.Feed(BigSpecimen(), {0, 0}));
+    EXPECT_EQ(pixwork_stitch_stop(run.stitcher, false, true), nullptr);
+    EXPECT_EQ(run.recorder.Last().finished, 1);
+    EXPECT_EQ(run.recorder.Last().canvasWidth, 4 * kFrame.width);
+  }
+  {
+    StitchRun run;
+    EXPECT_EQ(pixwork_stitch_stop(run.stitcher, true, false), nullptr);
+  }
+  {
+    StitchRun run;
+    ASSERT_TRUE(run.Feed(BigSpecimen(), {0, 0}));
+    BITMAPINFOHEADER* whole = pixwork_stitch_stop(run.stitcher, true, false);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->biWidth, 4 * kFrame.width) << "without auto-crop the whole canvas";
+    EXPECT_EQ(whole->biHeight, 4 * kFrame.height);
+    std::free(whole);
+  }
+}
+
+TEST(LiveStitch, TheRegionReadOutResamplesByAreaWhenReducingAndByNearestPixelWhenEnlarging) {
+  win::VirtualClockScope clock;
+  StitchRun run;
+  ASSERT_TRUE(run.Feed(BigSpecimen(), {500, 500}));
+  ASSERT_TRUE(run.Feed(BigSpecimen(), {650, 560}));
+  // Over the placed frames and into the checker background.
+  const cv::Rect region(2 * kFrame.width - 100, 2 * kFrame.height - 150, 900, 700);
+  const cv::Mat full = run.Read(region);
+  ASSERT_FALSE(full.empty());
+  struct Case {
+    cv::Size size;
+    int interpolation;
+  };
+  for (const Case c : {Case{{450, 350}, cv::INTER_AREA}, Case{{300, 233}, cv::INTER_AREA},
+                       Case{{1800, 1400}, cv::INTER_NEAREST}, Case{{1000, 600}, cv::INTER_NEAREST}}) {
+    SCOPED_TRACE(c.size);
+    cv::Mat rows(c.size.height, int(dib_layout::Stride(c.size.width, 24)), CV_8U);
+    ASSERT_EQ(pixwork_stitch_readdata(run.stitcher, rows.data, c.size.width, c.size.height, region.x, region.y,
+                                      region.width, region.height),
+              0);
+    cv::Mat got;
+    cv::flip(cv::Mat(c.size, CV_8UC3, rows.data, rows.step[0]), got, 0);
+    cv::Mat fullBottomUp;
+    cv::flip(full, fullBottomUp, 0);
+    cv::Mat expected;
+    cv::resize(fullBottomUp, expected, c.size, 0, 0, c.interpolation);
+    cv::flip(expected, expected, 0);
+    EXPECT_LE(cv::norm(got, expected, cv::NORM_INF), 1.0);
+  }
+  const cv::Mat firstFrame = run.Read(cv::Rect(2 * kFrame.width, 2 * kFrame.height, 100, 100));
+  const cv::Mat specimenCorner = BigSpecimen()(cv::Rect(500, 500 + kFrame.height - 100, 100, 100));
+  EXPECT_EQ(cv::norm(firstFrame, specimenCorner, cv::NORM_INF), 0.0) << "the first frame's lower left corner";
+
+  std::vector<uint8_t> rows(size_t(dib_layout::Stride(10, 24)) * 10, 0xAB);
+  for (const cv::Rect r : {cv::Rect(-1, 0, 10, 10), cv::Rect(0, -1, 10, 10), cv::Rect(4 * kFrame.width - 9, 0, 10, 10),
+                           cv::Rect(0, 4 * kFrame.height - 9, 10, 10), cv::Rect(0, 0, 0, 10)}) {
+    EXPECT_EQ(pixwork_stitch_readdata(run.stitcher, rows.data(), 10, 10, r.x, r.y, r.width, r.height), -1) << r;
+  }
+  EXPECT_EQ(pixwork_stitch_readdata(run.stitcher, nullptr, 10, 10, 0, 0, 10, 10), -1);
+  EXPECT_EQ(pixwork_stitch_readdata(run.stitcher, rows.data(), 0, 10, 0, 0, 10, 10), -1);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), 0xAB), std::ptrdiff_t(rows.size()));
+  pixwork_stitch_stop(run.stitcher, false, false);
+  EXPECT_EQ(pixwork_stitch_readdata(run.stitcher, rows.data(), 10, 10, 0, 0, 10, 10), -1) << "stopped";
+}
+
+TEST(LiveStitch, TheBackgroundIsACheckerOfSixteenPixelSquaresWhiteOrBlack) {
+  win::VirtualClockScope clock;
+  cv::Mat checker(64, 64, CV_8UC3);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) checker.at<cv::Vec3b>(63 - y, x) = cv::Vec3b::all(((x / 16 + y / 16) & 1) ? 0xC0 : 0xFF);
+  }
+  struct Case {
+    int32_t background;
+    cv::Mat expected;
+  };
+  for (const Case& c : {Case{0, checker}, Case{1, cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(255))},
+                        Case{2, cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(0))},
+                        Case{7, checker}}) {
+    SCOPED_TRACE(c.background);
+    StitchRun run(true, c.background);
+    // Squares are anchored at the first frame's corner (2w, 2h), a multiple of 32.
+    EXPECT_EQ(cv::norm(run.Read(cv::Rect(0, 0, 64, 64)), c.expected, cv::NORM_INF), 0.0);
+  }
+}
+
+TEST(LiveStitch, FramesOfOtherSizesAreRefusedOnceAndDeepFramesLandAsEightBitPixels) {
+  win::VirtualClockScope clock;
+  StitchRun run;
+  const cv::Mat crop = BigSpecimen()(cv::Rect(cv::Point(800, 800), kFrame));
+  cv::Mat deep;
+  crop.convertTo(deep, CV_16UC3, 16.0);
+  HookFrame twelveBits = HookFrameOf(deep, 12);
+  ASSERT_TRUE(FeedAndWait(run.stitcher, twelveBits, run.recorder));
+  EXPECT_EQ(cv::norm(run.Read(cv::Rect(2 * kFrame.width, 2 * kFrame.height, kFrame.width, kFrame.height)), crop,
+                     cv::NORM_INF),
+            0.0);
+
+  HookFrame wider = HookFrameOf(BigSpecimen()(cv::Rect(800, 800, 700, 480)), 8);
+  for (int i = 0; i < 2; ++i) {
+    StitchPushFrame(run.stitcher, wider.data(), 700, 480, 8, 0);
+    EXPECT_NE(run.recorder.reported.Wait(1000), WAIT_OBJECT_0) << "no report of a refused frame";
+  }
+  ASSERT_TRUE(run.Feed(BigSpecimen(), {820, 800}));
+  EXPECT_EQ(run.recorder.States(), (std::vector<int32_t>{PIXWORK_STITCH_FAILED})) << "reported once";
+  EXPECT_EQ(run.recorder.Last().placed, 2);
+
+  EXPECT_EQ(pixwork_stitch_new(true, 0, 480, 0, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(pixwork_stitch_new(true, 640, 8193, 0, nullptr, nullptr, nullptr), nullptr);
+}
+
+}  // namespace
