@@ -32,8 +32,11 @@ constexpr uint64_t kBytesPerCanvasPixel = 4;
 constexpr uint64_t kDefaultBudget = uint64_t(4) << 30;
 constexpr uint8_t kCovered = 1;
 
-// The feather: the blend weight rises over this many pixels inside the frame's edge.
-int FeatherOf(int width, int height) { return std::max(1, std::min(width, height) / 8); }
+// The feather: the blend weight rises over this many pixels inside the frame's edge
+// (a sixteenth of the shorter side, at most kMaxFeather: a wider band costs a blend per
+// pixel and hides no more of a seam between frames of one camera).
+constexpr int kMaxFeather = 32;
+int FeatherOf(int width, int height) { return std::clamp(std::min(width, height) / 16, 1, kMaxFeather); }
 
 // Floor division, for checker squares left of and below the first frame.
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -45,13 +48,14 @@ int ReductionOf(int width) {
   return factor;
 }
 
-cv::Mat ReducedGrey(const cv::Mat& bgr, int factor) {
-  cv::Mat grey;
+// The grey copy of `bgr` reduced by `factor` into `reduced`, through `grey`.
+void ReducedGrey(const cv::Mat& bgr, int factor, cv::Mat& grey, cv::Mat& reduced) {
+  if (factor == 1) {
+    cv::cvtColor(bgr, reduced, cv::COLOR_BGR2GRAY);
+    return;
+  }
   cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
-  if (factor == 1) return grey;
-  cv::Mat reduced;
   cv::resize(grey, reduced, cv::Size(grey.cols / factor, grey.rows / factor), 0, 0, cv::INTER_AREA);
-  return reduced;
 }
 
 struct Placement {
@@ -64,7 +68,15 @@ class LiveStitch {
   LiveStitch(bool globalShutter, int32_t width, int32_t height, int32_t background, PixworkStitchProgress progress,
              PixworkStitchState state, void* context)
       : globalShutter_(globalShutter), frame_(width, height), background_(background), reduction_(ReductionOf(width)),
-        feather_(FeatherOf(width, height)), onProgress_(progress), onState_(state), context_(context), run_(1) {}
+        feather_(FeatherOf(width, height)), onProgress_(progress), onState_(state), context_(context), run_(1) {
+    // The frame's weight at each distance from its edge: (edge + 1) / (feather + 1),
+    // in 256ths.
+    for (int edge = 0; edge < feather_; ++edge) weights_.push_back((edge + 1) * 256 / (feather_ + 1));
+    for (int x = 0; x < width; ++x) {
+      const int edge = std::min(x, width - 1 - x);
+      columnWeights_.push_back(edge < feather_ ? weights_[size_t(edge)] : 256);
+    }
+  }
   ~LiveStitch() { run_.Stop(); }
   LiveStitch(const LiveStitch&) = delete;
   LiveStitch& operator=(const LiveStitch&) = delete;
@@ -178,19 +190,19 @@ class LiveStitch {
       bgr.convertTo(eight_, CV_8UC3, 1.0 / double(1 << (f.bits - 8)));
       bgr = eight_;
     }
-    cv::Mat grey = ReducedGrey(bgr, reduction_);
+    ReducedGrey(bgr, reduction_, grey_, reduced_);
     if (placed_ == 0) {
       Write(bgr, lastPlaced_);
-      reference_ = grey;
+      cv::swap(reference_, reduced_);
       lastSeen_ = lastPlaced_;
       Progress(canvas_.size(), lastPlaced_, PIXWORK_STITCH_MATCHED, 1.f, true, false);
       return;
     }
     const cv::Rect last(lastPlaced_, frame_);
     if (lost_ && (last & cv::Rect(cv::Point(), canvas_.size())) == last) {
-      reference_ = ReducedGrey(canvas_(last), reduction_);
+      ReducedGrey(canvas_(last), reduction_, grey_, reference_);
     }
-    const Placement p = Match(grey);
+    const Placement p = Match(reduced_);
     if (!(p.score >= kWeakScore)) {
       lost_ = true;
       lastSeen_.reset();
@@ -211,7 +223,7 @@ class LiveStitch {
     at = GrowFor(at);
     lastSeen_ = at;
     Write(bgr, at);
-    reference_ = grey;
+    cv::swap(reference_, reduced_);
     lost_ = false;
     Progress(canvas_.size(), at, match, float(p.score), true, false);
   }
@@ -301,22 +313,29 @@ class LiveStitch {
       uint8_t* out = canvas_.ptr<uint8_t>(y);
       uint8_t* mark = covered_.ptr<uint8_t>(y);
       const int edgeY = std::min(fy, h - 1 - fy);
-      for (int x = onCanvas.x; x < onCanvas.br().x; ++x) {
-        const int fx = x - at.x;
-        const int edge = std::min({edgeY, fx, w - 1 - fx});
-        uint8_t* o = out + 3 * x;
-        const uint8_t* i = in + 3 * fx;
-        if (edge >= feather_ || mark[x] == 0) {
-          o[0] = i[0];
-          o[1] = i[1];
-          o[2] = i[2];
-        } else {
-          // Weight 1..256 out of 256 for the frame, (edge + 1) / (feather + 1).
-          const int a = (edge + 1) * 256 / (feather_ + 1);
+      // The frame's weight in this row: the smaller of its row's and its column's.
+      const int rowWeight = edgeY < feather_ ? weights_[size_t(edgeY)] : 256;
+      // Frame columns [x0, x1) of this row, clipped to the canvas.
+      const auto blend = [&](int x0, int x1) {
+        for (int x = std::max(x0 + at.x, onCanvas.x); x < std::min(x1 + at.x, onCanvas.br().x); ++x) {
+          const int fx = x - at.x;
+          uint8_t* o = out + 3 * x;
+          const uint8_t* i = in + 3 * fx;
+          // All of the frame where the canvas was not covered.
+          const int a = mark[x] == 0 ? 256 : std::min(rowWeight, columnWeights_[size_t(fx)]);
           for (int k = 0; k < 3; ++k) o[k] = uint8_t((o[k] * (256 - a) + i[k] * a + 128) >> 8);
         }
-        mark[x] = kCovered;
+      };
+      if (edgeY < feather_) {
+        blend(0, w);
+      } else {
+        blend(0, feather_);
+        const int x0 = std::max(feather_ + at.x, onCanvas.x);
+        const int x1 = std::min(w - feather_ + at.x, onCanvas.br().x);
+        if (x1 > x0) std::memcpy(out + 3 * x0, in + 3 * (x0 - at.x), size_t(x1 - x0) * 3);
+        blend(w - feather_, w);
       }
+      std::memset(mark + onCanvas.x, kCovered, size_t(onCanvas.width));
     }
     placedBox_ = placed_ == 0 ? onCanvas : (placedBox_ | onCanvas);
     lastPlaced_ = at;
@@ -328,6 +347,8 @@ class LiveStitch {
   const int32_t background_;
   const int reduction_;
   const int feather_;
+  std::vector<int> weights_;        // by distance from the frame's edge, below feather_
+  std::vector<int> columnWeights_;  // by frame column: 256 beyond the feather
   const PixworkStitchProgress onProgress_;
   const PixworkStitchState onState_;
   void* const context_;
@@ -337,7 +358,10 @@ class LiveStitch {
 
   // Worker only (stop reads them after the join).
   cv::Mat reference_;  // reduced grey of the last placed frame
+  // Working pictures of one frame, kept so that their memory is reused.
   cv::Mat eight_;
+  cv::Mat grey_;
+  cv::Mat reduced_;
   cv::Point origin_;      // the first frame's corner: the checker's anchor
   cv::Point lastPlaced_;  // canvas corner of the last placed frame
   std::optional<cv::Point> lastSeen_;  // the previous frame's corner, unless it was lost

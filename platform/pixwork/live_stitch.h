@@ -8,10 +8,10 @@
 // next frame is matched against the canvas at the last placed position instead; the
 // first frame placed again then reports match 4. Shifts add up in whole full-size
 // pixels. The frame is written over the canvas with a feathered edge where the canvas
-// was covered already (the frame's interior wins). A rolling-shutter camera (the
-// global-shutter flag clear) skews the rows of a fast-moving frame: a frame that moved
-// by more than a quarter of its width or height since the previous frame is matched
-// and reported but not written.
+// was covered already (over min(w, h) / 16 pixels, at most 32; the frame's interior
+// wins). A rolling-shutter camera (the global-shutter flag clear) skews the rows of a
+// fast-moving frame: a frame that moved by more than a quarter of its width or height
+// since the previous frame is matched and reported but not written.
 //
 // Canvas: 24-bit, bottom-up as a bitmap (all y values count from the canvas bottom),
 // 4w x 4h at first with the first frame at (2w, 2h), filled with the background (0 a

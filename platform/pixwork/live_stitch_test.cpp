@@ -191,7 +191,7 @@ TEST(LiveStitch, WhereTheCanvasWasCoveredTheNewFrameFadesInOverItsEdgeAndWinsIns
   const cv::Mat first = BigSpecimen()(cv::Rect(1100, 1000 + kFrame.height / 2 - 1, kFrame.width, 1));
   cv::Mat gain;
   cv::absdiff(row, first, gain);
-  const int feather = kFrame.height / 8;
+  const int feather = std::min(kFrame.height / 16, 32);
   EXPECT_LE(gain.at<cv::Vec3b>(0, 0)[1], 1) << "the edge keeps the covered canvas";
   EXPECT_NEAR(gain.at<cv::Vec3b>(0, feather / 2)[1], 10, 1) << "half way";
   EXPECT_EQ(gain.at<cv::Vec3b>(0, feather)[1], 20) << "inside the feather the new frame";
