@@ -86,13 +86,14 @@ class LiveStitch {
     canvas_.create(4 * frame_.height, 4 * frame_.width, CV_8UC3);
     covered_ = cv::Mat::zeros(canvas_.size(), CV_8U);
     origin_ = cv::Point(2 * frame_.width, 2 * frame_.height);
-    FillBackground(canvas_, cv::Rect(cv::Point(), canvas_.size()));
+    FillBackground(canvas_);
     lastPlaced_ = origin_;
   }
 
   void SetBudget(uint64_t bytes) { budget_.store(bytes == 0 ? kDefaultBudget : bytes); }
   void Start() { run_.Start([this] { Run(); }, "pixwork stitch"); }
   void Hold(bool held) { run_.Input().Hold(held); }
+  void FailNextFrame() { failNextFrame_.store(true); }
   uint64_t Replaced() { return run_.Input().Dropped(); }
 
   void Push(const void* rows, int32_t width, int32_t height, int32_t bits) {
@@ -179,6 +180,7 @@ class LiveStitch {
   }
 
   void Place(FrameCopy& frame) {
+    if (failNextFrame_.exchange(false)) throw std::bad_alloc();
     const FrameFormat& f = frame.format;
     if (f.width != frame_.width || f.height != frame_.height) {
       if (!sizeReported_) State(PIXWORK_STITCH_FAILED);
@@ -269,7 +271,7 @@ class LiveStitch {
     cv::Mat covered(size, CV_8U);
     origin_ += offset;
     const cv::Rect old(offset, canvas_.size());
-    FillBackground(canvas, cv::Rect(cv::Point(), size));
+    FillBackground(canvas);
     canvas_.copyTo(canvas(old));
     covered = 0;
     covered_.copyTo(covered(old));
@@ -281,20 +283,24 @@ class LiveStitch {
     cv::swap(covered, covered_);
   }
 
-  // The background in `area` of `canvas`; the checker keeps its squares where the
-  // canvas grows, anchored at the first frame.
-  void FillBackground(cv::Mat& canvas, cv::Rect area) const {
+  // The background of a whole canvas; the checker keeps its squares where the canvas
+  // grows, anchored at the first frame. Two rows of squares alternate, so each row is
+  // copied from one of two made once.
+  void FillBackground(cv::Mat& canvas) const {
     if (background_ == 1 || background_ == 2) {
-      canvas(area).setTo(cv::Scalar::all(background_ == 1 ? 255 : 0));
+      canvas.setTo(cv::Scalar::all(background_ == 1 ? 255 : 0));
       return;
     }
-    for (int y = area.y; y < area.br().y; ++y) {
-      auto* row = canvas.ptr<uint8_t>(y);
-      const int squareY = FloorDiv(y - origin_.y, kCheckerSquare);
-      for (int x = area.x; x < area.br().x; ++x) {
-        const bool light = ((FloorDiv(x - origin_.x, kCheckerSquare) + squareY) & 1) == 0;
+    cv::Mat rows(2, canvas.cols, CV_8UC3);
+    for (int parity = 0; parity < 2; ++parity) {
+      auto* row = rows.ptr<uint8_t>(parity);
+      for (int x = 0; x < canvas.cols; ++x) {
+        const bool light = ((FloorDiv(x - origin_.x, kCheckerSquare) + parity) & 1) == 0;
         std::memset(row + 3 * x, light ? kCheckerLight : kCheckerDark, 3);
       }
+    }
+    for (int y = 0; y < canvas.rows; ++y) {
+      std::memcpy(canvas.ptr(y), rows.ptr(FloorDiv(y - origin_.y, kCheckerSquare) & 1), size_t(canvas.cols) * 3);
     }
   }
 
@@ -353,6 +359,7 @@ class LiveStitch {
   const PixworkStitchState onState_;
   void* const context_;
   std::atomic<uint64_t> budget_{kDefaultBudget};
+  std::atomic<bool> failNextFrame_{false};  // tests: the next frame runs out of memory
 
   EngineThread run_;
 
@@ -385,6 +392,10 @@ uint64_t ReplacedStitchFrames(void* stitcher) { return stitcher != nullptr ? Sti
 
 void HoldStitchForTest(void* stitcher, bool held) {
   if (stitcher != nullptr) StitcherOf(stitcher)->Hold(held);
+}
+
+void FailNextStitchFrameForTest(void* stitcher) {
+  if (stitcher != nullptr) StitcherOf(stitcher)->FailNextFrame();
 }
 
 }  // namespace pixwork::live

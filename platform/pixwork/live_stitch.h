@@ -100,4 +100,6 @@ namespace pixwork::live {
 uint64_t ReplacedStitchFrames(void* stitcher);
 // Tests: while held, the worker takes no frame from its mailbox.
 void HoldStitchForTest(void* stitcher, bool held);
+// Tests: the next frame the worker takes runs out of memory.
+void FailNextStitchFrameForTest(void* stitcher);
 }  // namespace pixwork::live

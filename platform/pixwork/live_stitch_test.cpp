@@ -215,6 +215,21 @@ TEST(LiveStitch, ACanvasPastItsBudgetStopsGrowingOnceAndFramesAreClippedToIt) {
   std::free(result);
 }
 
+TEST(LiveStitch, RunningOutOfMemoryReportsItOnceAndKeepsTheCanvasSoFarForStop) {
+  win::VirtualClockScope clock;
+  StitchRun run;
+  ASSERT_TRUE(run.Feed(BigSpecimen(), {1000, 1000}));
+  pixwork::live::FailNextStitchFrameForTest(run.stitcher);
+  EXPECT_FALSE(run.Feed(BigSpecimen(), {1050, 1000}));
+  EXPECT_FALSE(run.Feed(BigSpecimen(), {1100, 1000})) << "no frame is taken after it";
+  EXPECT_EQ(run.recorder.States(), (std::vector<int32_t>{PIXWORK_STITCH_NO_MEMORY}));
+  EXPECT_EQ(run.recorder.Last().placed, 1);
+  BITMAPINFOHEADER* result = pixwork_stitch_stop(run.stitcher, true, true);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(cv::norm(TopDownOf(result), BigSpecimen()(cv::Rect(cv::Point(1000, 1000), kFrame)), cv::NORM_INF), 0.0);
+  std::free(result);
+}
+
 TEST(LiveStitch, StopWithoutKeepOrWithoutAPlacedFrameAnswersNothing) {
   win::VirtualClockScope clock;
   {
@@ -301,6 +316,24 @@ TEST(LiveStitch, TheBackgroundIsACheckerOfSixteenPixelSquaresWhiteOrBlack) {
     StitchRun run(true, c.background);
     // Squares are anchored at the first frame's corner (2w, 2h), a multiple of 32.
     EXPECT_EQ(cv::norm(run.Read(cv::Rect(0, 0, 64, 64)), c.expected, cv::NORM_INF), 0.0);
+  }
+  // Frames of 200 x 150 moving down grow the canvas by 300 rows at the bottom, which
+  // is no multiple of the squares: they stay where they were against the first frame.
+  const cv::Size small(200, 150);
+  StitchRun run(true, 0, 0, small);
+  for (int i = 0; i <= 8; ++i) {
+    HookFrame f = CropAt(BigSpecimen(), {1000, 1000 + 30 * i}, small);
+    ASSERT_TRUE(FeedAndWait(run.stitcher, f, run.recorder));
+  }
+  ASSERT_EQ(run.recorder.Last().canvasHeight, 4 * small.height + 2 * small.height);
+  const cv::Mat corner = run.Read(cv::Rect(0, 0, 64, 64));
+  const auto squareOf = [](int a) { return int(std::floor(a / 16.0)); };
+  const cv::Point first(2 * small.width, 2 * small.height + 2 * small.height);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const int squares = squareOf(x - first.x) + squareOf(y - first.y);
+      ASSERT_EQ(corner.at<cv::Vec3b>(63 - y, x)[0], (squares & 1) ? 0xC0 : 0xFF) << x << "," << y;
+    }
   }
 }
 
