@@ -1,7 +1,6 @@
 #include "pixwork/live_stitch.h"
 
 #include "pixwork/dib_view.h"
-#include "pixwork/frame_matcher.h"
 #include "pixwork/live/engine_thread.h"
 #include "pixwork/live/frame_slot.h"
 
@@ -46,16 +45,6 @@ int ReductionOf(int width) {
   int factor = 1;
   while (width / factor > kMatchWidth) factor *= 2;
   return factor;
-}
-
-// The grey copy of `bgr` reduced by `factor` into `reduced`, through `grey`.
-void ReducedGrey(const cv::Mat& bgr, int factor, cv::Mat& grey, cv::Mat& reduced) {
-  if (factor == 1) {
-    cv::cvtColor(bgr, reduced, cv::COLOR_BGR2GRAY);
-    return;
-  }
-  cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
-  cv::resize(grey, reduced, cv::Size(grey.cols / factor, grey.rows / factor), 0, 0, cv::INTER_AREA);
 }
 
 struct Placement {
@@ -192,19 +181,19 @@ class LiveStitch {
       bgr.convertTo(eight_, CV_8UC3, 1.0 / double(1 << (f.bits - 8)));
       bgr = eight_;
     }
-    ReducedGrey(bgr, reduction_, grey_, reduced_);
+    Prepare(bgr, current_);
     if (placed_ == 0) {
       Write(bgr, lastPlaced_);
-      cv::swap(reference_, reduced_);
+      cv::swap(reference_, current_);
       lastSeen_ = lastPlaced_;
       Progress(canvas_.size(), lastPlaced_, PIXWORK_STITCH_MATCHED, 1.f, true, false);
       return;
     }
     const cv::Rect last(lastPlaced_, frame_);
     if (lost_ && (last & cv::Rect(cv::Point(), canvas_.size())) == last) {
-      ReducedGrey(canvas_(last), reduction_, grey_, reference_);
+      Prepare(canvas_(last), reference_);
     }
-    const Placement p = Match(reduced_);
+    const Placement p = Match();
     if (!(p.score >= kWeakScore)) {
       lost_ = true;
       lastSeen_.reset();
@@ -225,16 +214,34 @@ class LiveStitch {
     at = GrowFor(at);
     lastSeen_ = at;
     Write(bgr, at);
-    cv::swap(reference_, reduced_);
+    cv::swap(reference_, current_);
     lost_ = false;
     Progress(canvas_.size(), at, match, float(p.score), true, false);
   }
 
-  Placement Match(const cv::Mat& grey) {
-    const Translation t = TopLevelTranslation({grey}, {reference_});
+  // The grey copy of `bgr` reduced by the power of two, as the windowed floats phase
+  // correlation takes. Reduced in colour first: at 1920 x 1080 a sixteenth of the
+  // pixels is turned grey.
+  void Prepare(const cv::Mat& bgr, cv::Mat& prepared) {
+    const cv::Mat* colour = &bgr;
+    if (reduction_ > 1) {
+      cv::resize(bgr, small_, cv::Size(bgr.cols / reduction_, bgr.rows / reduction_), 0, 0, cv::INTER_AREA);
+      colour = &small_;
+    }
+    cv::cvtColor(*colour, grey_, cv::COLOR_BGR2GRAY);
+    grey_.convertTo(prepared, CV_32F);
+    if (window_.empty()) cv::createHanningWindow(window_, prepared.size(), CV_32F);
+    cv::multiply(prepared, window_, prepared);
+  }
+
+  // The current frame against the reference; the reference keeps its prepared copy
+  // from the frame it was, so each frame is prepared once.
+  Placement Match() {
+    double response = 0.0;
+    const cv::Point2d shift = cv::phaseCorrelate(reference_, current_, cv::noArray(), &response);
     return Placement{
-        .shift = cv::Point(int(std::lround(t.shift.x * reduction_)), int(std::lround(t.shift.y * reduction_))),
-        .score = t.response};
+        .shift = cv::Point(int(std::lround(shift.x * reduction_)), int(std::lround(shift.y * reduction_))),
+        .score = response};
   }
 
   // Grows the canvas until the frame at `at` keeps half a frame from every edge, or
@@ -364,11 +371,13 @@ class LiveStitch {
   EngineThread run_;
 
   // Worker only (stop reads them after the join).
-  cv::Mat reference_;  // reduced grey of the last placed frame
+  cv::Mat reference_;  // the last placed frame, prepared for matching
+  cv::Mat current_;    // the frame being placed, prepared
+  cv::Mat window_;     // the Hanning window of the prepared size
   // Working pictures of one frame, kept so that their memory is reused.
   cv::Mat eight_;
+  cv::Mat small_;
   cv::Mat grey_;
-  cv::Mat reduced_;
   cv::Point origin_;      // the first frame's corner: the checker's anchor
   cv::Point lastPlaced_;  // canvas corner of the last placed frame
   std::optional<cv::Point> lastSeen_;  // the previous frame's corner, unless it was lost

@@ -124,6 +124,29 @@ TEST(LiveStitch, APathOverTheSpecimenPlacesEveryCropAtItsOffsetAndTheCroppedResu
   EXPECT_EQ(pixwork_stitch_stop(run.stitcher, true, true), nullptr) << "stopped once";
 }
 
+TEST(LiveStitch, FramesWiderThan640PixelsAreMatchedOnCopiesReducedByPowersOfTwo) {
+  struct Case {
+    cv::Size frame;
+    int reduction;
+  };
+  for (const Case c : {Case{{1280, 720}, 2}, Case{{1920, 1080}, 4}}) {
+    SCOPED_TRACE(c.frame);
+    win::VirtualClockScope clock;
+    StitchRun run(true, 0, 0, c.frame);
+    const std::vector<cv::Point> path = PathOf({100, 100}, {{{c.frame.width / 5, c.frame.height / 7}, 3}});
+    for (const cv::Point& corner : path) {
+      HookFrame f = CropAt(BigSpecimen(), corner, c.frame);
+      ASSERT_TRUE(FeedAndWait(run.stitcher, f, run.recorder));
+      const Progress p = run.recorder.Last();
+      EXPECT_EQ(p.placed, int32_t(&corner - path.data() + 1));
+      // A shift found on the reduced copy is good to the reduction, and adds up.
+      const int tolerance = c.reduction * int(&corner - path.data());
+      EXPECT_LE(std::abs(p.x - (2 * c.frame.width + corner.x - 100)), tolerance);
+      EXPECT_LE(std::abs(p.y - (2 * c.frame.height - (corner.y - 100))), tolerance);
+    }
+  }
+}
+
 TEST(LiveStitch, ANoiseFrameIsLostAndTheNextGoodFrameIsFoundAgainAgainstTheCanvas) {
   win::VirtualClockScope clock;
   const cv::Mat& specimen = BigSpecimen();
