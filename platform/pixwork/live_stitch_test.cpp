@@ -147,6 +147,22 @@ TEST(LiveStitch, FramesWiderThan640PixelsAreMatchedOnCopiesReducedByPowersOfTwo)
   }
 }
 
+TEST(LiveStitch, AStillSceneLandsOnTheFirstFrameWithAFullScore) {
+  win::VirtualClockScope clock;
+  for (const cv::Size frame : {kFrame, cv::Size(1920, 1080)}) {
+    SCOPED_TRACE(frame);
+    StitchRun run(false, 0, 0, frame);
+    for (int i = 0; i < 3; ++i) {
+      HookFrame f = CropAt(BigSpecimen(), {300, 300}, frame);
+      ASSERT_TRUE(FeedAndWait(run.stitcher, f, run.recorder));
+      const Progress p = run.recorder.Last();
+      EXPECT_EQ(cv::Point(p.x, p.y), cv::Point(2 * frame.width, 2 * frame.height));
+      EXPECT_EQ(p.match, PIXWORK_STITCH_MATCHED);
+      EXPECT_GE(p.score, 0.9995f) << "shown as 100.0 %";
+    }
+  }
+}
+
 TEST(LiveStitch, ANoiseFrameIsLostAndTheNextGoodFrameIsFoundAgainAgainstTheCanvas) {
   win::VirtualClockScope clock;
   const cv::Mat& specimen = BigSpecimen();
