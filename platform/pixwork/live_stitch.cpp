@@ -241,7 +241,9 @@ class LiveStitch {
     const cv::Point2d shift = cv::phaseCorrelate(reference_, current_, cv::noArray(), &response);
     return Placement{
         .shift = cv::Point(int(std::lround(shift.x * reduction_)), int(std::lround(shift.y * reduction_))),
-        .score = response};
+        // The peak's neighbourhood can sum past 1 on a noisy frame; the score is a
+        // fraction.
+        .score = std::min(response, 1.0)};
   }
 
   // Grows the canvas until the frame at `at` keeps half a frame from every edge, or

@@ -163,6 +163,46 @@ TEST(LiveStitch, AStillSceneLandsOnTheFirstFrameWithAFullScore) {
   }
 }
 
+// The frame 40 pixels right and 30 down of the first, faded into an unrelated part of
+// the specimen, lightly noisy.
+cv::Mat FadedCrop(double share, int noise) {
+  cv::Mat mix;
+  cv::addWeighted(BigSpecimen()(cv::Rect(cv::Point(1040, 1030), kFrame)), share,
+                  BigSpecimen()(cv::Rect(cv::Point(3000, 2000), kFrame)), 1 - share, 0, mix);
+  cv::Mat grain(kFrame, CV_16SC3);
+  cv::RNG(5).fill(grain, cv::RNG::UNIFORM, -noise, noise + 1);
+  cv::Mat wide;
+  mix.convertTo(wide, CV_16SC3);
+  wide += grain;
+  wide.convertTo(mix, CV_8UC3);
+  return mix;
+}
+
+TEST(LiveStitch, TheMatchStateFollowsTheScoreWhichStaysAFraction) {
+  struct Case {
+    double share;
+    int noise;
+    int32_t match;
+    int32_t placed;
+  };
+  for (const Case c : {Case{1.0, 40, PIXWORK_STITCH_MATCHED, 2}, Case{0.5, 0, PIXWORK_STITCH_MATCHED, 2},
+                       Case{0.2, 0, PIXWORK_STITCH_WEAK, 2}, Case{0.15, 0, PIXWORK_STITCH_WEAK, 2},
+                       Case{0.05, 0, PIXWORK_STITCH_LOST, 1}}) {
+    SCOPED_TRACE(c.share);
+    win::VirtualClockScope clock;
+    StitchRun run;
+    ASSERT_TRUE(run.Feed(BigSpecimen(), {1000, 1000}));
+    HookFrame f = HookFrameOf(FadedCrop(c.share, c.noise), 8);
+    ASSERT_TRUE(FeedAndWait(run.stitcher, f, run.recorder));
+    const Progress p = run.recorder.Last();
+    EXPECT_EQ(p.match, c.match) << p.score;
+    EXPECT_EQ(p.placed, c.placed);
+    EXPECT_GT(p.score, 0.f);
+    EXPECT_LE(p.score, 1.f);
+    if (c.placed == 2) EXPECT_EQ(cv::Point(p.x, p.y), cv::Point(2 * kFrame.width + 40, 2 * kFrame.height - 30));
+  }
+}
+
 TEST(LiveStitch, ANoiseFrameIsLostAndTheNextGoodFrameIsFoundAgainAgainstTheCanvas) {
   win::VirtualClockScope clock;
   const cv::Mat& specimen = BigSpecimen();
