@@ -136,13 +136,13 @@ uint16_t GainCode1457(uint32_t gain_percent) {
   return uint16_t(int32_t((20.0 * std::log10(g * 0.0142) - 3.0) * 10.0));
 }
 
-HwList GainList1457(uint32_t gain_percent) {
+HwList GainList1457(uint32_t gain_percent, uint8_t hold) {
   const uint16_t code = GainCode1457(gain_percent);
   HwList l;
-  uncooled_a::Page(l, 2, 0x70, 0x01);
+  uncooled_a::Page(l, 2, hold, 0x01);
   uncooled_a::Page(l, 2, 0x1F, code & 0xFF);
   uncooled_a::Page(l, 2, 0x20, code >> 8);
-  return uncooled_a::Page(l, 2, 0x70, 0x00);
+  return uncooled_a::Page(l, 2, hold, 0x00);
 }
 
 uint32_t BaseLine1457(bool usb3, uint8_t resolution, bool deep) {
@@ -155,36 +155,37 @@ uint32_t MinFrame1457(uint8_t resolution, uint32_t window_height) {
   return resolution != 0 ? 2200 : window_height + 80;
 }
 
-HwList ReadoutModeList1457(uint8_t resolution, bool deep) {
+HwList ReadoutModeList1457(uint8_t resolution, bool deep, uint16_t mode_register) {
   HwList l;
   if (resolution != 0) {
-    l.Fpga(0x0400, 0x0001).Fpga(0x1002, 0x0D05).Fpga(0x1002, 0x5902).Fpga(0x1002, 0x0E23);
+    l.Fpga(mode_register, 0x0001).Fpga(0x1002, 0x0D05).Fpga(0x1002, 0x5902).Fpga(0x1002, 0x0E23);
     return l.Fpga(0x1002, 0x0F02).Fpga(0x1002, 0x1001).Fpga(0x1003, 0x0130);
   }
-  l.Fpga(0x0400, 0x0000).Fpga(0x1002, deep ? 0x0D02 : 0x0D00).Fpga(0x1002, deep ? 0x5902 : 0x5900);
+  l.Fpga(mode_register, 0x0000).Fpga(0x1002, deep ? 0x0D02 : 0x0D00).Fpga(0x1002, deep ? 0x5902 : 0x5900);
   return l.Fpga(0x1002, 0x0E00).Fpga(0x1002, 0x0F02).Fpga(0x1002, 0x1000).Fpga(0x1003, 0x0130);
 }
 
-HwList SensorWindowList1457(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList& SensorCropRows1457(HwList& l, uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-  HwList l;
   uncooled_a::Page(l, 3, 0xA5, 0x01);
   uncooled_a::Page(l, 3, 0xA4, 0x01);
   const auto split = [&l](uint8_t address, uint32_t v) {
     uncooled_a::Page(l, 3, address, v & 0xFF);
     uncooled_a::Page(l, 3, uint8_t(address + 1), (v >> 8) & 0xFF);
   };
-  if (resolution == 0) {
-    split(0x9C, x);
-    split(0xA0, y);
-    split(0x9E, w + 34);
-    split(0xA2, h + 16);
-    return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, 3).Fpga(0x0B00, 19);
-  }
-  split(0x9C, 0);
-  split(0xA0, 0);
-  split(0x9E, 0x0C20);  // the whole sensor: 3072 + 32 columns, 2048 + 16 rows
-  split(0xA2, 0x0810);
+  const bool full = resolution == 0;
+  split(0x9C, full ? x : 0);
+  split(0xA0, full ? y : 0);
+  split(0x9E, full ? w + 34 : 0x0C20);  // binned the whole sensor: 3072 + 32 columns, 2048 + 16 rows
+  split(0xA2, full ? h + 16 : 0x0810);
+  return l;
+}
+
+HwList SensorWindowList1457(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  HwList l;
+  SensorCropRows1457(l, resolution, w, h, x, y);
+  if (resolution == 0) return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, 3).Fpga(0x0B00, 19);
   return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, (x + 8) / 4).Fpga(0x0B00, y + 9);
 }
 

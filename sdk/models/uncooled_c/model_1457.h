@@ -105,8 +105,9 @@ HwList SequencerExposureList1457(uint32_t step, const Exposure1457& e, uint32_t 
 // The gain code trunc((20 log10(g x 0.0142) - 3) x 10), 16 bits; a gain below 100 %
 // counts as 100 %.
 uint16_t GainCode1457(uint32_t gain_percent);
-// The code at sensor page 2 addresses 0x1F / 0x20 inside the hold 0x70.
-HwList GainList1457(uint32_t gain_percent);
+// The code at sensor page 2 addresses 0x1F / 0x20 inside the hold at page 2 address
+// `hold` (0x70 on this camera, 0x07 on the FPGA-timed members of the design).
+HwList GainList1457(uint32_t gain_percent, uint8_t hold = 0x70);
 
 // The line length at 100 %: USB 3 205 binned, else 430 deep and 230 at 8 bits; USB 2
 // 580 binned, else 2400, doubled deep in both readouts.
@@ -114,11 +115,14 @@ uint32_t BaseLine1457(bool usb3, uint8_t resolution, bool deep);
 // vmaxMin: the window height + 80; 2200 binned.
 uint32_t MinFrame1457(uint8_t resolution, uint32_t window_height);
 
-// The readout's seven rows (0x0400 and the sensor's mode rows).
-HwList ReadoutModeList1457(uint8_t resolution, bool deep);
-// The window's 14 triples: page 3 0xA5 / 0xA4 = 1, then the sensor's crop (full frame)
-// or its whole area (binned), and the FPGA's output size 0x0800 (w / 4) / 0x0900 and
-// crop start 0x0A00 / 0x0B00.
+// The readout's seven rows: the FPGA's readout switch `mode_register` (0x0400 here, 0x2000
+// on the FPGA-timed members) = 1 binned, else 0, and the sensor's mode rows.
+HwList ReadoutModeList1457(uint8_t resolution, bool deep, uint16_t mode_register = 0x0400);
+// The sensor's part of the window (10 rows on page 3): 0xA5 / 0xA4 = 1, then at the full
+// frame its crop at (x, y) with w + 34 columns and h + 16 rows, binned its whole area.
+HwList& SensorCropRows1457(HwList& list, uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// The window's 14 triples: the sensor's crop rows, and the FPGA's output size 0x0800
+// (w / 4) / 0x0900 and crop start 0x0A00 / 0x0B00.
 HwList SensorWindowList1457(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
 // The frame-memory ring of a w x h window: the five ring rows (0xB600 the frame count, 0
