@@ -504,6 +504,7 @@ struct FactsFolder {
   X(UncooledB12de)              \
   X(UncooledB1215)              \
   X(UncooledC1457)              \
+  X(UncooledC1268)              \
   X(UncooledC150f)              \
   X(UncooledC1511)              \
   X(UncooledC1513)              \
