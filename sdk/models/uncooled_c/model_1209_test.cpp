@@ -1,0 +1,295 @@
+// The image-processor members of the sensor-port design (1209, 123F, 1260, 123D, 1262)
+// against the cameras' numbers: line lengths by link, index and depth with the rounding
+// and the cap, frame minimums and 0xEC28 words; regions by camera; the window of a region
+// counted from the bottom edge; 1209's window (always 1456 sensor columns, the FPGA
+// crops) and the binned crop starts of the other forms; 1262's frame memory from FPGA
+// 0x0600; the start-up tables' lengths and given rows.
+#include "models/uncooled_c/model_1209.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "models/group1/io_family_timing.h"
+#include "models/uncooled_a/uncooled_a_sim_test.h"
+
+namespace ostrel::models::uncooled_c {
+namespace {
+
+using Pairs = std::vector<std::pair<uint16_t, uint16_t>>;
+
+Pairs PairsOf(const HwList& l) {
+  Pairs out;
+  for (const HwTriple& t : l.triples()) out.emplace_back(t.reg, t.value);
+  return out;
+}
+uint32_t Fpga(const HwList& l, uint16_t reg) {
+  uint32_t v = 0xFFFFFFFFu;
+  for (const HwTriple& t : l.triples())
+    if (t.reg == reg) v = t.value;
+  return v;
+}
+
+TEST(Model1209Arithmetic, LineLengthsFrameMinimumsAndLinkWordsByCamera) {
+  const struct {
+    const char* name;
+    const Window120B* row;
+    Link12 link;
+    uint8_t percent;
+    uint32_t line, min_frame;
+    uint16_t ec28;
+  } cases[] = {
+      {"1209 USB 3 full 8 bits at 100 %", &kWindow1209, {0, false, true}, 100, 290, 1126, 900},
+      {"1209 USB 2 full at 1 %: 328,400 cut to 0xFFFE",
+       &kWindow1209,
+       {0, false, false},
+       1,
+       0xFFFE,
+       1126,
+       9000},
+      {"1209 binned deep at 70 %: 414", &kWindow1209, {1, true, true}, 70, 414, 586, 900},
+      {"1209 binned deep at 60 %: 483 raised to 484",
+       &kWindow1209,
+       {1, true, true},
+       60,
+       484,
+       586,
+       900},
+      {"1209 USB 2 binned 8 bits, odd base raised",
+       &kWindow1209,
+       {1, false, false},
+       100,
+       1584,
+       586,
+       9000},
+      {"123F USB 3 full deep", &kWindow123F, {0, true, true}, 100, 816, 1582, 800},
+      {"123F USB 2 binned 8 bits", &kWindow123F, {1, false, false}, 100, 2290, 814, 8000},
+      {"1260 USB 3 binned at any depth", &kWindow1260, {1, true, true}, 100, 792, 814, 800},
+      {"123D USB 2 full deep: doubled to 10400",
+       &kWindow123D,
+       {0, true, false},
+       100,
+       10400,
+       2094,
+       9000},
+      {"123D USB 3 binned deep", &kWindow123D, {1, true, true}, 100, 496, 1070, 900},
+      {"1262 USB 3 full at 33 %", &kWindow1262, {0, false, true}, 33, 3018, 2094, 900},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t height = c.link.index == 0 ? c.row->full_height : c.row->full_height / 2;
+    EXPECT_EQ(LineLengthFor(BaseLine12(c.row->band, c.link), c.percent), c.line);
+    EXPECT_EQ(MinFrame12(c.row->band, c.link, height), c.min_frame);
+    EXPECT_EQ(Fpga(Bandwidth12List(c.line, c.link.usb3, c.row->band), 0xEC28), c.ec28);
+  }
+}
+
+TEST(Model1209Arithmetic, RegionsByCameraAndTheWindowFromTheBottomEdge) {
+  const struct {
+    const char* name;
+    const Window120B* row;
+    RoiRect in;
+    RoiRect aligned;
+  } cases[] = {
+      {"1209: 40 wide grows to 64", &kWindow1209, {100, 100, 140, 200}, {96, 100, 160, 200}},
+      {"123F: 40 wide grows to 256", &kWindow123F, {96, 100, 136, 200}, {96, 100, 352, 200}},
+      {"1262 near the right edge grows leftward",
+       &kWindow1262,
+       {2400, 0, 2448, 100},
+       {2192, 0, 2448, 100}},
+      {"all zero: the whole sensor", &kWindow123D, {0, 0, 0, 0}, {0, 0, 2448, 2048}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uncooled_a::testing::ExpectRect(AlignRoi120B(*c.row, c.in, 0), c.aligned);
+  }
+  // The sensor counts rows from the bottom edge at the full frame.
+  EXPECT_EQ(WindowOfRegion120B(kWindow1209, {0, 980, 1440, 1080}, 0, 1440, 1080),
+            (WindowPlace120B{1440, 100, 0, 0}));
+  EXPECT_EQ(WindowOfRegion120B(kWindow1209, {0, 880, 1440, 980}, 0, 1440, 1080),
+            (WindowPlace120B{1440, 100, 0, 100}));
+  EXPECT_EQ(WindowOfRegion120B(kWindow1260, {8, 40, 264, 72}, 1, 1024, 768),
+            (WindowPlace120B{256, 32, 8, 40}));
+}
+
+// 1209's sensor reads 1456 columns for every region; only the FPGA's crop moves.
+TEST(Model1209Arithmetic, The1209WindowCropsInTheFpgaAlone) {
+  const struct {
+    uint32_t w, h, x, y;
+  } regions[] = {{1440, 1080, 0, 0}, {64, 32, 96, 500}, {512, 256, 800, 0x123}};
+  for (const auto& r : regions) {
+    SCOPED_TRACE(::testing::Message() << r.w << " x " << r.h << " at " << r.x << ", " << r.y);
+    EXPECT_EQ(PairsOf(WindowList1209(0, r.w, r.h, r.x, r.y)),
+              (Pairs{{0x1005, 0x1000},
+                     {0x1005, 0x1100},
+                     {0x1005, uint16_t(0x1200 | (r.y & 0xFF))},
+                     {0x1005, uint16_t(0x1300 | ((r.y >> 8) & 0x0F))},
+                     {0x1005, 0x14B0},
+                     {0x1005, 0x1505},
+                     {0x1005, uint16_t(0x1600 | ((r.h + 8) & 0xFF))},
+                     {0x1005, uint16_t(0x1700 | (((r.h + 8) >> 8) & 0x0F))},
+                     {0xA200, uint16_t(r.w / 4)},
+                     {0xA400, uint16_t(r.h)},
+                     {0xA600, uint16_t((r.x + 8) / 4)},
+                     {0xA800, 10}}));
+  }
+  EXPECT_EQ(PairsOf(WindowList1209(1, 360, 200, 100, 40)),
+            (Pairs{{0xA200, 90}, {0xA400, 200}, {0xA600, 26}, {0xA800, 50}}));
+}
+
+// The binned crop starts at x + 8 on 1260, 123D and 1262; the binned row is y + 10 on an
+// FPGA from 0x0300, else y + 12; 123D counts in units of 8 on an old FPGA, 1260 in 4.
+TEST(Model1209Arithmetic, BinnedCropStartsOfTheOtherForms) {
+  const struct {
+    const char* name;
+    const Window120B* row;
+    bool new_fpga;
+    uint16_t a200, a600, a800;
+  } cases[] = {
+      {"1260, new FPGA", &kWindow1260, true, 128, 27, 50},
+      {"1260, old FPGA: still units of 4, row + 12", &kWindow1260, false, 128, 27, 52},
+      {"123D, new FPGA", &kWindow123D, true, 128, 27, 50},
+      {"123D, old FPGA: units of 8", &kWindow123D, false, 64, 13, 52},
+      {"123F: 10C8's, from x + the unit", &kWindow123F, true, 128, 26, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Link12 link{
+        .index = 1, .new_fpga = c.new_fpga, .fpga_version = uint16_t(c.new_fpga ? 0x0402 : 0x0200)};
+    const HwList l = Window12List(link, 512, 256, 100, 40, c.row->form);
+    EXPECT_EQ(Fpga(l, 0xA200), c.a200);
+    EXPECT_EQ(Fpga(l, 0xA600), c.a600);
+    EXPECT_EQ(Fpga(l, 0xA800), c.a800);
+  }
+  // The full frame of 1260 and 1262: the FPGA's start 2, 14.
+  const HwList full = Window12List({.index = 0, .new_fpga = true, .fpga_version = 0x0600}, 2448,
+                                   2048, 0, 0, kWindow1262.form);
+  EXPECT_EQ(Fpga(full, 0xA600), 2u);
+  EXPECT_EQ(Fpga(full, 0xA800), 14u);
+}
+
+TEST(Model1209Arithmetic, The1262FrameMemoryFromFpga0600) {
+  const struct {
+    uint32_t w, h;
+    bool deep, realtime;
+    uint32_t slot;
+    uint16_t count;
+    uint64_t blocks;
+    uint16_t rest;
+  } cases[] = {
+      {2448, 2048, true, false, 10031112, 50, (2448ull * 2048 + 32) / 256,
+       uint16_t(((2448 * 2048 + 32) % 256) / 4)},
+      {2448, 2048, true, true, 10031112, 50, (2448ull * 2048 + 32) / 256,
+       uint16_t(((2448 * 2048 + 32) % 256) / 4)},
+      {1224, 1024, false, false, 1257480, 406, (1224ull * 1024 + 64) / 512,
+       uint16_t(((1224 * 1024 + 64) % 512) / 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " " << c.deep << " " << c.realtime);
+    const Ring14E5 m = FrameMemory1262(c.w, c.h, c.deep, c.realtime);
+    EXPECT_EQ(m.count, c.count);
+    EXPECT_EQ(Fpga(m.ring, 0xB600), c.realtime ? 0u : c.count);
+    EXPECT_EQ(Fpga(m.ring, 0xB800), c.slot & 0xFFF8);
+    EXPECT_EQ(Fpga(m.ring, 0xBA00), c.slot >> 16);
+    EXPECT_EQ(Fpga(m.ring, 0xBC00) | Fpga(m.ring, 0xBE00) << 16, uint32_t(c.slot * c.count));
+    EXPECT_EQ(PairsOf(m.packing), (Pairs{{0x5A00, c.rest},
+                                         {0x5C00, uint16_t(c.blocks & 0xFFFF)},
+                                         {0x5E00, uint16_t(c.blocks >> 16)}}));
+  }
+}
+
+TEST(Model1209Arithmetic, StartTablesKeepTheirLengthsAndGivenRows) {
+  const struct {
+    const char* name;
+    const StartTables1209* t;
+    size_t a, b, c;
+    std::pair<uint16_t, uint16_t> a0, b0, b_last_given, c0, c_last;
+    size_t given;  // the table B rows the cameras are known to receive
+  } cases[] = {
+      {"1209",
+       &kStart1209,
+       5,
+       29,
+       12,
+       {0x1002, 0x89B0},
+       {0x100C, 0x0080},
+       {0x1003, 0xD0F4},
+       {0x1002, 0x0501},
+       {0x1002, 0x36C0},
+       29},
+      {"123F",
+       &kStart123F,
+       5,
+       188,
+       16,
+       {0x1002, 0x8916},
+       {0x1002, 0x01C0},
+       {0x1012, 0x05FF},
+       {0x1002, 0x0510},
+       {0x1002, 0xAF0E},
+       6},
+      {"1260",
+       &kStart1260,
+       5,
+       200,
+       11,
+       {0x1002, 0x8916},
+       {0x1002, 0x01D0},
+       {0x1002, 0x1503},
+       {0x1002, 0x0B00},
+       {0x1002, 0xAF0E},
+       6},
+      {"123D",
+       &kStart123D,
+       5,
+       186,
+       16,
+       {0x1002, 0x8916},
+       {0x1002, 0x01C0},
+       {0x1012, 0x05FF},
+       {0x1002, 0x0510},
+       {0x1002, 0xAF0E},
+       6},
+      {"1262",
+       &kStart1262,
+       5,
+       194,
+       11,
+       {0x1002, 0x8916},
+       {0x1002, 0x01D0},
+       {0x1010, 0x049D},
+       {0x1002, 0x0B00},
+       {0x1002, 0xAF0E},
+       6},
+  };
+  const auto rc = [](const ListTriple& r) { return std::pair<uint16_t, uint16_t>{r.reg, r.value}; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.t->a.size(), c.a);
+    ASSERT_EQ(c.t->b.size(), c.b);
+    ASSERT_EQ(c.t->c.size(), c.c);
+    EXPECT_EQ(rc(c.t->a[0]), c.a0);
+    EXPECT_EQ(rc(c.t->a.back()), (std::pair<uint16_t, uint16_t>{0xFFFF, 10}));  // the 10 ms pause
+    EXPECT_EQ(rc(c.t->b[0]), c.b0);
+    EXPECT_EQ(rc(c.t->b[c.given - 1]), c.b_last_given);
+    EXPECT_EQ(rc(c.t->c[0]), c.c0);
+    EXPECT_EQ(rc(c.t->c.back()), c.c_last);
+    // Table B holds no pause, and its placeholders stay on page 0x11 from address 0x10.
+    for (size_t i = 0; i < c.t->b.size(); ++i) {
+      EXPECT_NE(c.t->b[i].reg, 0xFFFF) << i;
+      if (i >= c.given) {
+        EXPECT_EQ(c.t->b[i].reg, 0x1011) << i;
+        EXPECT_GE(c.t->b[i].value >> 8, 0x10) << i;
+      }
+    }
+  }
+  // 123D's fixed rows are 123F's with page 2 0x16 before 0x0E.
+  EXPECT_EQ(rc(kStart123D.c[4]), (std::pair<uint16_t, uint16_t>{0x1002, 0x1601}));
+  EXPECT_EQ(rc(kStart123D.c[5]), (std::pair<uint16_t, uint16_t>{0x1002, 0x0E01}));
+  EXPECT_EQ(rc(kStart123F.c[4]), (std::pair<uint16_t, uint16_t>{0x1002, 0x0E01}));
+}
+
+}  // namespace
+}  // namespace ostrel::models::uncooled_c
