@@ -35,7 +35,7 @@ constexpr uint16_t kBodySoftware120B = 5;   // the software trigger source
 constexpr uint16_t kBodyStart14D5 = 6;      // 14D5's clocks, main table and fixed rows
 constexpr uint16_t kBodyRun14D5 = 7;        // 14D5's run rows
 constexpr uint16_t kBodyTables1264 = 8;     // 1264's clocks, set-up and fixed rows (its lists A to C)
-constexpr uint16_t kBodyIsp1266 = 9;        // the image processor: Bayer code 4, demosaic 8
+constexpr uint16_t kBodyIsp120B = 9;        // the image processor with the row's codes
 
 constexpr Step Ign120B(Step s) {
   s.fail = OnFail::kIgnore;
@@ -233,7 +233,7 @@ constexpr StepList kRearmQuiet120B{.steps = kRearmStepsQuiet120B, .close = kRear
 // processor between the readout start and 0xEE00, every one answered.
 constexpr std::array kTables1266{step::Body(kBodyTables1264, OnFail::kReturn)};
 constexpr std::array kRun1266{Ret120B(step::Write(0x1002, 0x0000)), step::Wait(30),
-                              Ret120B(step::Write(0x1002, 0x0C00)), step::Body(kBodyIsp1266, OnFail::kReturn),
+                              Ret120B(step::Write(0x1002, 0x0C00)), step::Body(kBodyIsp120B, OnFail::kReturn),
                               Ret120B(step::Write(0xEE00, 1))};
 constexpr auto kStart1266 = Join120B(kFront10C8, kTables1266, kWindow120BSteps, kRun1266, kTailReset120B);
 
@@ -248,6 +248,11 @@ Row120B Row120BOf(const char* label, const Timing120B& timing, const Window120B&
           .sensor_433a = sensor_433a};
 }
 
+Row120B WithIsp120B(Row120B row, onboard_isp::IspCodes codes) {
+  row.isp = codes;
+  return row;
+}
+
 }  // namespace
 
 const Row120B kCModel120B = Row120BOf("CModel120B", kTiming120B, kWindow120B, kStart120B, {424, 1440, 1080, 1126, 424},
@@ -257,8 +262,8 @@ const Row120B kCModel125C = Row120BOf("CModel125C", kTiming125C, kWindow125C, kS
 const Row120B kCModel10CA = Row120BOf("CModel10CA", kTiming10CA, kWindow10CA, kStart10CA, {510, 2448, 2048, 2094, 396});
 const Row120B kCModel125E = Row120BOf("CModel125E", kTiming125E, kWindow125E, kStart125E, {996, 2448, 2048, 2094, 996});
 // Its width is never read: the older interface packs no lines.
-const Row120B kCModel1266 =
-    Row120BOf("CModel1266", kTiming1266, kWindow1266, kStart1266, {648, 800, 620, 688, 648}, true, true);
+const Row120B kCModel1266 = WithIsp120B(
+    Row120BOf("CModel1266", kTiming1266, kWindow1266, kStart1266, {648, 800, 620, 688, 648}, true, true), {4, 8});
 
 std::span<const Step> StartList120B(const Row120B& row) { return row.start; }
 
@@ -336,7 +341,7 @@ HRESULT CModel120B::Body(const Step& step) {
       }
       return hr;
     }
-    case kBodyIsp1266: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {.bayer = 4, .demosaic = 8});
+    case kBodyIsp120B: return onboard_isp::IspInitByRule(Port(), Cam::m_config, m_row.isp);
     case step_body::kExpoBoth: return CallExpoProcBoth();
     default: return E_NOTIMPL;
   }

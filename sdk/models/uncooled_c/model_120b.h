@@ -24,6 +24,7 @@
 #include "base/sensor/cio_usb.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/step_list.h"
+#include "models/onboard_isp/onboard_isp.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 #include "models/uncooled_c/model_14d5.h"
@@ -45,6 +46,8 @@ struct Row120B {
   Initial120B initial{};
   // A cancel's flush and restart are answered (120B's are not).
   bool rearm_tail_answered = true;
+  // The camera-side image processor's codes for the start-up's processor step.
+  onboard_isp::IspCodes isp{};
   // The 0x433A sensor's bodies (1264's open, feature word, thermometer, lower frame-rate
   // bound) and the older FPGA interface from construction on.
   bool sensor_433a = false;
