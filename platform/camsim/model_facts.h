@@ -505,6 +505,7 @@ struct FactsFolder {
   X(UncooledB1215)              \
   X(UncooledC1457)              \
   X(UncooledC1268)              \
+  X(UncooledC1209)              \
   X(UncooledC150f)              \
   X(UncooledC1511)              \
   X(UncooledC1513)              \

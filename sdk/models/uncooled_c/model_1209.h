@@ -14,9 +14,11 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
+#include "models/uncooled_a/chip_264a.h"
 #include "models/uncooled_c/model_120b.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/model_14e5.h"
@@ -53,10 +55,85 @@ Ring14E5 FrameMemory1262(uint32_t w, uint32_t h, bool deep, bool realtime);
 struct StartTables1209 {
   std::span<const ListTriple> a, b, c;
 };
-extern const StartTables1209 kStart1209;
-extern const StartTables1209 kStart123F;
-extern const StartTables1209 kStart1260;
-extern const StartTables1209 kStart123D;
-extern const StartTables1209 kStart1262;
+
+namespace tables1209 {
+// The sensor clocks: 1209 as 120B, the others as 10C8.
+inline constexpr ListTriple kClocksA1209[] = {
+    step::Pair(0x1002, 0x89B0), step::Pair(0x1002, 0x8A0F), step::Pair(0x1002, 0x8BB0),
+    step::Pair(0x1002, 0x8C0C), step::Sleep(10)};
+// A table's rows, then a host pause of `ms`.
+template <size_t N>
+constexpr std::array<ListTriple, N + 1> ThenPause1209(const ListTriple (&rows)[N], uint16_t ms) {
+  std::array<ListTriple, N + 1> t{};
+  for (size_t i = 0; i < N; ++i) t[i] = rows[i];
+  t[N] = step::Sleep(ms);
+  return t;
+}
+inline constexpr auto kClocksA123F = ThenPause1209(uncooled_a::kPrefix264a, 10);
+
+inline constexpr ListTriple kSetUpB1209[] = {
+    step::Pair(0x100C, 0x0080), step::Pair(0x1012, 0x0E58), step::Pair(0x1012, 0x141C),
+    step::Pair(0x1004, 0x1A00), step::Pair(0x1004, 0x2602), step::Pair(0x100A, 0x32F5),
+    step::Pair(0x100A, 0x3300), step::Pair(0x1012, 0x412A), step::Pair(0x100F, 0x48A3),
+    step::Pair(0x100F, 0x4900), step::Pair(0x100F, 0x4A85), step::Pair(0x100F, 0x4B00),
+    step::Pair(0x1009, 0x58A3), step::Pair(0x1009, 0x5900), step::Pair(0x1009, 0x5A85),
+    step::Pair(0x1009, 0x5B00), step::Pair(0x1003, 0x6500), step::Pair(0x1003, 0x6910),
+    step::Pair(0x1003, 0x6A02), step::Pair(0x1002, 0x7908), step::Pair(0x100A, 0xA2F6),
+    step::Pair(0x1012, 0xA206), step::Pair(0x100A, 0xA300), step::Pair(0x1002, 0xAF0D),
+    step::Pair(0x1012, 0xC1F6), step::Pair(0x1012, 0xC70F), step::Pair(0x1012, 0xC800),
+    step::Pair(0x1003, 0xC8F3), step::Pair(0x1003, 0xD0F4)};
+
+// The long tables' given heads (the rest are placeholders).
+inline constexpr ListTriple kHeadB123F[] = {step::Pair(0x1002, 0x01C0), step::Pair(0x100F, 0x026E),
+                                            step::Pair(0x100F, 0x04E3), step::Pair(0x1010, 0x049D),
+                                            step::Pair(0x100F, 0x0500), step::Pair(0x1012, 0x05FF)};
+inline constexpr ListTriple kHeadB1260[] = {step::Pair(0x1002, 0x01D0), step::Pair(0x1002, 0x02AA),
+                                            step::Pair(0x1002, 0x1028), step::Pair(0x1002, 0x1106),
+                                            step::Pair(0x1002, 0x144E), step::Pair(0x1002, 0x1503)};
+inline constexpr ListTriple kHeadB1262[] = {step::Pair(0x1002, 0x01D0), step::Pair(0x1002, 0x02AA),
+                                            step::Pair(0x100F, 0x026E), step::Pair(0x1012, 0x0355),
+                                            step::Pair(0x100F, 0x04E3), step::Pair(0x1010, 0x049D)};
+inline constexpr auto kSetUpB123F = SetUpTable120B<188>(kHeadB123F);
+inline constexpr auto kSetUpB1260 = SetUpTable120B<200>(kHeadB1260);
+inline constexpr auto kSetUpB123D = SetUpTable120B<186>(kHeadB123F);
+inline constexpr auto kSetUpB1262 = SetUpTable120B<194>(kHeadB1262);
+
+inline constexpr ListTriple kFixedC1209[] = {
+    step::Pair(0x1002, 0x0501), step::Pair(0x1002, 0x0C00), step::Pair(0x1002, 0x0E01),
+    step::Pair(0x1002, 0x1600), step::Pair(0x1002, 0x1B00), step::Pair(0x1002, 0x1C10),
+    step::Pair(0x1002, 0xB000), step::Pair(0x1002, 0x22F0), step::Pair(0x1004, 0x5410),
+    step::Pair(0x1004, 0x5500), step::Pair(0x1004, 0x1208), step::Pair(0x1002, 0x36C0)};
+inline constexpr ListTriple kFixedC123F[] = {
+    step::Pair(0x1002, 0x0510), step::Pair(0x1002, 0x0B00), step::Pair(0x1002, 0x0D00),
+    step::Pair(0x1002, 0x0C01), step::Pair(0x1002, 0x0E01), step::Pair(0x1002, 0x1601),
+    step::Pair(0x1002, 0x1900), step::Pair(0x1002, 0x1B00), step::Pair(0x1002, 0x1C10),
+    step::Pair(0x1002, 0x9E0A), step::Pair(0x1002, 0xA008), step::Pair(0x1004, 0x5410),
+    step::Pair(0x1004, 0x5500), step::Pair(0x1004, 0x1208), step::Pair(0x1002, 0x36C0),
+    step::Pair(0x1002, 0xAF0E)};
+// 123F's rows with page 2 0x16 before 0x0E.
+inline constexpr std::array<ListTriple, 16> kFixedC123D = [] {
+  std::array<ListTriple, 16> t{};
+  for (size_t i = 0; i < t.size(); ++i) t[i] = kFixedC123F[i];
+  std::swap(t[4], t[5]);
+  return t;
+}();
+inline constexpr ListTriple kFixedC1260[] = {
+    step::Pair(0x1002, 0x0B00), step::Pair(0x1002, 0x0D00), step::Pair(0x1002, 0x0E01),
+    step::Pair(0x1002, 0x1900), step::Pair(0x1002, 0x9E08), step::Pair(0x1002, 0xA004),
+    step::Pair(0x1004, 0x5410), step::Pair(0x1004, 0x5500), step::Pair(0x1004, 0x1208),
+    step::Pair(0x1002, 0x36C0), step::Pair(0x1002, 0xAF0E)};
+
+}  // namespace tables1209
+
+inline constexpr StartTables1209 kStartTables1209{tables1209::kClocksA1209, tables1209::kSetUpB1209,
+                                            tables1209::kFixedC1209};
+inline constexpr StartTables1209 kStartTables123F{tables1209::kClocksA123F, tables1209::kSetUpB123F,
+                                            tables1209::kFixedC123F};
+inline constexpr StartTables1209 kStartTables1260{tables1209::kClocksA123F, tables1209::kSetUpB1260,
+                                            tables1209::kFixedC1260};
+inline constexpr StartTables1209 kStartTables123D{tables1209::kClocksA123F, tables1209::kSetUpB123D,
+                                            tables1209::kFixedC123D};
+inline constexpr StartTables1209 kStartTables1262{tables1209::kClocksA123F, tables1209::kSetUpB1262,
+                                            tables1209::kFixedC1260};
 
 }  // namespace ostrel::models::uncooled_c

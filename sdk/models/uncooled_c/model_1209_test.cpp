@@ -9,16 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "catalogue/model_catalogue.h"
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_c/model_120b.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
 
 using Pairs = std::vector<std::pair<uint16_t, uint16_t>>;
+using Values1209 = std::vector<uint32_t>;
 
 Pairs PairsOf(const HwList& l) {
   Pairs out;
@@ -209,7 +214,7 @@ TEST(Model1209Arithmetic, StartTablesKeepTheirLengthsAndGivenRows) {
     size_t given;  // the table B rows the cameras are known to receive
   } cases[] = {
       {"1209",
-       &kStart1209,
+       &kStartTables1209,
        5,
        29,
        12,
@@ -220,7 +225,7 @@ TEST(Model1209Arithmetic, StartTablesKeepTheirLengthsAndGivenRows) {
        {0x1002, 0x36C0},
        29},
       {"123F",
-       &kStart123F,
+       &kStartTables123F,
        5,
        188,
        16,
@@ -231,7 +236,7 @@ TEST(Model1209Arithmetic, StartTablesKeepTheirLengthsAndGivenRows) {
        {0x1002, 0xAF0E},
        6},
       {"1260",
-       &kStart1260,
+       &kStartTables1260,
        5,
        200,
        11,
@@ -242,7 +247,7 @@ TEST(Model1209Arithmetic, StartTablesKeepTheirLengthsAndGivenRows) {
        {0x1002, 0xAF0E},
        6},
       {"123D",
-       &kStart123D,
+       &kStartTables123D,
        5,
        186,
        16,
@@ -253,7 +258,7 @@ TEST(Model1209Arithmetic, StartTablesKeepTheirLengthsAndGivenRows) {
        {0x1002, 0xAF0E},
        6},
       {"1262",
-       &kStart1262,
+       &kStartTables1262,
        5,
        194,
        11,
@@ -286,10 +291,88 @@ TEST(Model1209Arithmetic, StartTablesKeepTheirLengthsAndGivenRows) {
     }
   }
   // 123D's fixed rows are 123F's with page 2 0x16 before 0x0E.
-  EXPECT_EQ(rc(kStart123D.c[4]), (std::pair<uint16_t, uint16_t>{0x1002, 0x1601}));
-  EXPECT_EQ(rc(kStart123D.c[5]), (std::pair<uint16_t, uint16_t>{0x1002, 0x0E01}));
-  EXPECT_EQ(rc(kStart123F.c[4]), (std::pair<uint16_t, uint16_t>{0x1002, 0x0E01}));
+  EXPECT_EQ(rc(kStartTables123D.c[4]), (std::pair<uint16_t, uint16_t>{0x1002, 0x1601}));
+  EXPECT_EQ(rc(kStartTables123D.c[5]), (std::pair<uint16_t, uint16_t>{0x1002, 0x0E01}));
+  EXPECT_EQ(rc(kStartTables123F.c[4]), (std::pair<uint16_t, uint16_t>{0x1002, 0x0E01}));
 }
+
+// ---- The rows on the sensor-port driver -----------------------------------------------------
+
+// The start lists carry the tables above in order: clocks, set-up, fixed rows.
+TEST(Model1209StartLists, TheRowsStartFromTheirTables) {
+  const struct {
+    const Row120B* row;
+    const StartTables1209* tables;
+  } rows[] = {{&kCModel123F, &kStartTables123F},
+              {&kCModel1260, &kStartTables1260},
+              {&kCModel123D, &kStartTables123D}};
+  for (const auto& r : rows) {
+    std::vector<std::span<const ListTriple>> tables;
+    for (const Step& s : StartList120B(*r.row))
+      if (s.kind == StepKind::kHostPairs && s.table.size() > 3) tables.push_back(s.table);
+    ASSERT_GE(tables.size(), 3u);
+    EXPECT_EQ(tables[0].data(), r.tables->a.data());
+    EXPECT_EQ(tables[1].data(), r.tables->b.data());
+    EXPECT_EQ(tables[2].data(), r.tables->c.data());
+  }
+}
+
+struct Record1209 {
+  const char* name;
+  size_t record;
+  const char* model;
+  const Row120B* row;
+  uint32_t width, height;
+  bool isp_after_run;  // the processor follows 0xEE00 (123F, 123D); 1260's comes before it
+};
+void PrintTo(const Record1209& r, std::ostream* out) {
+  *out << r.name;
+}
+
+const Record1209 kRecords1209[] = {
+    {"M123F", 894, "SIM-M123F", &kCModel123F, 2048, 1536, true},
+    {"M123F_USB2", 896, "SIM-M123F-USB2", &kCModel123F, 2048, 1536, true},
+    {"M1260", 898, "SIM-M1260", &kCModel1260, 2048, 1536, false},
+    {"M1260_B_USB2", 901, "SIM-M1260-USB2", &kCModel1260, 2048, 1536, false},
+    {"M123D", 902, "SIM-M123D", &kCModel123D, 2448, 2048, true},
+    {"M123D_B", 903, "SIM-M123D", &kCModel123D, 2448, 2048, true},
+};
+
+class Model1209DriverTest : public uncooled_a::testing::UncooledSimTest<CModel120B, Row120B>,
+                            public ::testing::WithParamInterface<Record1209> {};
+
+// The start sets up the camera-side processor with Bayer code 4 and interpolation 2, at
+// its place around 0xEE00; every readout streams stamped frames of its size.
+TEST_P(Model1209DriverTest, TheStartSetsUpTheProcessorAndStreams) {
+  const Record1209& r = GetParam();
+  for (uint8_t resolution = 0; resolution < 2; ++resolution) {
+    SCOPED_TRACE(int(resolution));
+    CModel120B& d = Open(r.record, r.model, *r.row);
+    stream_ = Stream();
+    ASSERT_EQ(d.StartCamera(resolution), S_OK);
+    EXPECT_EQ(ValuesOf(0, 0xF400), Values1209{4});
+    EXPECT_EQ(ValuesOf(0, 0xF600), Values1209{2});
+    EXPECT_EQ(ValuesOf(0, 0xEE00), Values1209{1});
+    size_t isp = 0, run = 0, i = 0;
+    for (const auto& [reg, value] : Writes(0)) {
+      ++i;
+      if (reg == 0xF400) isp = i;
+      if (reg == 0xEE00) run = i;
+    }
+    EXPECT_EQ(isp > run, r.isp_after_run);
+    const uint32_t w = resolution == 0 ? r.width : r.width / 2,
+                   h = resolution == 0 ? r.height : r.height / 2;
+    EXPECT_EQ(Reg(0xA400), h);
+    const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, 1, buffer_, 68);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+    Unplug();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model1209DriverTest, ::testing::ValuesIn(kRecords1209),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_c

@@ -12,6 +12,7 @@
 #include "models/uncooled_a/chip_264a.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
+#include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1264.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "win/clock.h"
@@ -237,6 +238,23 @@ constexpr std::array kRun1266{Ret120B(step::Write(0x1002, 0x0000)), step::Wait(3
                               Ret120B(step::Write(0xEE00, 1))};
 constexpr auto kStart1266 = Join120B(kFront10C8, kTables1266, kWindow120BSteps, kRun1266, kTailReset120B);
 
+// The image-processor members: the start-up tables of model_1209.h, the readout mode, the
+// window, the run rows, then the processor. 123F and 123D answer their run table and not
+// the processor; 1260 answers neither.
+constexpr std::array kIspQuiet120B{Ign120B(step::Body(kBodyIsp120B))};
+constexpr std::array<Step, 3> IspTables120B(const StartTables1209& t) {
+  return {step::Table(t.a, OnFail::kReturn), step::Table(t.b, OnFail::kReturn), step::Table(t.c, OnFail::kReturn)};
+}
+constexpr auto kStart123F = Join120B(kFront10C8, IspTables120B(kStartTables123F), kReadoutList120B, kWindow120BSteps,
+                                     kRun10C8Steps, kIspQuiet120B, kTailFlush120B);
+constexpr auto kStart123D = Join120B(kFront10C8, IspTables120B(kStartTables123D), kReadoutList120B, kWindow120BSteps,
+                                     kRun10C8Steps, kIspQuiet120B, kTailFlush120B);
+constexpr std::array kRun1260{Ign120B(step::Write(0x1002, 0x0000)), step::Wait(25),
+                              Ign120B(step::Write(0x1002, 0x0A00)), Ign120B(step::Body(kBodyIsp120B)),
+                              Ign120B(step::Write(0xEE00, 1))};
+constexpr auto kStart1260 = Join120B(kFront10C8, IspTables120B(kStartTables1260), ReadoutEach120B(0x0D11),
+                                     kWindow120BSteps, kRun1260, kTailReset120B);
+
 Row120B Row120BOf(const char* label, const Timing120B& timing, const Window120B& window, std::span<const Step> start,
                   Initial120B initial, bool rearm_tail_answered = true, bool sensor_433a = false) {
   return {.frame = RequireFrameRow(label),
@@ -264,6 +282,12 @@ const Row120B kCModel125E = Row120BOf("CModel125E", kTiming125E, kWindow125E, kS
 // Its width is never read: the older interface packs no lines.
 const Row120B kCModel1266 = WithIsp120B(
     Row120BOf("CModel1266", kTiming1266, kWindow1266, kStart1266, {648, 800, 620, 688, 648}, true, true), {4, 8});
+const Row120B kCModel123F =
+    WithIsp120B(Row120BOf("CModel123F", kTiming10C8, kWindow123F, kStart123F, {406, 2048, 1536, 2094, 390}), {4, 2});
+const Row120B kCModel1260 =
+    WithIsp120B(Row120BOf("CModel1260", kTiming125C, kWindow1260, kStart1260, {846, 2048, 1536, 2094, 846}), {4, 2});
+const Row120B kCModel123D =
+    WithIsp120B(Row120BOf("CModel123D", kTiming10CA, kWindow123D, kStart123D, {510, 2448, 2048, 2094, 396}), {4, 2});
 
 std::span<const Step> StartList120B(const Row120B& row) { return row.start; }
 
@@ -456,4 +480,7 @@ OSTREL_FACTORY_120B(M125C, kCModel125C)
 OSTREL_FACTORY_120B(M10CA, kCModel10CA)
 OSTREL_FACTORY_120B(M125E, kCModel125E)
 OSTREL_FACTORY_120B(M1266, kCModel1266)
+OSTREL_FACTORY_120B(M123F, kCModel123F)
+OSTREL_FACTORY_120B(M1260, kCModel1260)
+OSTREL_FACTORY_120B(M123D, kCModel123D)
 #undef OSTREL_FACTORY_120B

@@ -58,6 +58,11 @@ extern const Row120B kCModel125C;
 extern const Row120B kCModel10CA;
 extern const Row120B kCModel125E;
 extern const Row120B kCModel1266;
+// The image-processor members on the same sensors and FPGA (their window, band and
+// start-up tables in model_1209.h): 123F on 10C8's timing, 1260 on 125C's, 123D on 10CA's.
+extern const Row120B kCModel123F;
+extern const Row120B kCModel1260;
+extern const Row120B kCModel123D;
 
 // Rows the start-up tables of these cameras hold: the given head rows, then placeholder
 // trims of sensor page 0x11 from address 0x10 up to the table's length, which no given

@@ -48,6 +48,18 @@ const GoldenRecord kGoldenRecords[] = {
     {"model120b_m125e_b_usb2", 883, "SIM-M125E-USB2", &kCModel125E},
     {"model120b_m1266", 886, "SIM-M1266", &kCModel1266, false},
     {"model120b_m1266_usb2", 887, "SIM-M1266-USB2", &kCModel1266, false},
+    {"model120b_m123f", 894, "SIM-M123F", &kCModel123F},
+    {"model120b_m123f_b", 895, "SIM-M123F", &kCModel123F},
+    {"model120b_m123f_usb2", 896, "SIM-M123F-USB2", &kCModel123F},
+    {"model120b_m123f_b_usb2", 897, "SIM-M123F-USB2", &kCModel123F},
+    {"model120b_m1260", 898, "SIM-M1260", &kCModel1260},
+    {"model120b_m1260_b", 899, "SIM-M1260", &kCModel1260},
+    {"model120b_m1260_usb2", 900, "SIM-M1260-USB2", &kCModel1260},
+    {"model120b_m1260_b_usb2", 901, "SIM-M1260-USB2", &kCModel1260},
+    {"model120b_m123d", 902, "SIM-M123D", &kCModel123D},
+    {"model120b_m123d_b", 903, "SIM-M123D", &kCModel123D},
+    {"model120b_m123d_usb2", 904, "SIM-M123D-USB2", &kCModel123D},
+    {"model120b_m123d_b_usb2", 905, "SIM-M123D-USB2", &kCModel123D},
 };
 
 class Model120BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel120B, Row120B>,

@@ -61,6 +61,18 @@ const Record kRecords[] = {
     {"M125E_B", 881, "SIM-M125E", &kCModel125E, true, 0x264A, 2448, 2048, 0x1110 + 189},
     {"M125E_USB2", 882, "SIM-M125E-USB2", &kCModel125E, false, 0x264A, 2448, 2048, 0x1110 + 189},
     {"M125E_B_USB2", 883, "SIM-M125E-USB2", &kCModel125E, false, 0x264A, 2448, 2048, 0x1110 + 189},
+    {"M123F", 894, "SIM-M123F", &kCModel123F, true, 0x250A, 2048, 1536, 0x1110 + 181},
+    {"M123F_B", 895, "SIM-M123F", &kCModel123F, true, 0x250A, 2048, 1536, 0x1110 + 181},
+    {"M123F_USB2", 896, "SIM-M123F-USB2", &kCModel123F, false, 0x250A, 2048, 1536, 0x1110 + 181},
+    {"M123F_B_USB2", 897, "SIM-M123F-USB2", &kCModel123F, false, 0x250A, 2048, 1536, 0x1110 + 181},
+    {"M1260", 898, "SIM-M1260", &kCModel1260, true, 0x264A, 2048, 1536, 0x1110 + 193},
+    {"M1260_B", 899, "SIM-M1260", &kCModel1260, true, 0x264A, 2048, 1536, 0x1110 + 193},
+    {"M1260_USB2", 900, "SIM-M1260-USB2", &kCModel1260, false, 0x264A, 2048, 1536, 0x1110 + 193},
+    {"M1260_B_USB2", 901, "SIM-M1260-USB2", &kCModel1260, false, 0x264A, 2048, 1536, 0x1110 + 193},
+    {"M123D", 902, "SIM-M123D", &kCModel123D, true, 0x250A, 2448, 2048, 0x1110 + 179},
+    {"M123D_B", 903, "SIM-M123D", &kCModel123D, true, 0x250A, 2448, 2048, 0x1110 + 179},
+    {"M123D_USB2", 904, "SIM-M123D-USB2", &kCModel123D, false, 0x250A, 2448, 2048, 0x1110 + 179},
+    {"M123D_B_USB2", 905, "SIM-M123D-USB2", &kCModel123D, false, 0x250A, 2448, 2048, 0x1110 + 179},
 };
 
 // The start-up tables hold their given rows and lengths.
@@ -149,7 +161,10 @@ class Model120BDriverTest : public uncooled_a::testing::UncooledSimTest<CModel12
     EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
     EXPECT_GT(frames[1].info.timestamp, frames[0].info.timestamp);
   }
-  bool Flushes() const { return &row() == &kCModel125C || &row() == &kCModel125E; }
+  // The trigger tail of a start flushes the frame memory on a new FPGA (else the stream reset).
+  bool Flushes() const {
+    return &row() == &kCModel125C || &row() == &kCModel125E || &row() == &kCModel123F || &row() == &kCModel123D;
+  }
 
  private:
   std::vector<camsim::Responder> old_answers_;
