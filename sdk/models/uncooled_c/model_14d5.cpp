@@ -90,9 +90,14 @@ HwList LinePacking12List(uint32_t w, uint32_t h, bool deep) {
 void SetSensorWindow12(RegisterPort& port, Window12State& s, const Link12& link, uint32_t w, uint32_t h, uint32_t x,
                        uint32_t y, const WindowForm12& form) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  SendWindow12(port, s, link, w, h, Window12List(link, w, h, x, y, form));
+}
+
+void SendWindow12(RegisterPort& port, Window12State& s, const Link12& link, uint32_t w, uint32_t h,
+                  const HwList& window) {
+  w &= 0xFFFF, h &= 0xFFFF;
   s.height.store(h, std::memory_order_relaxed);
   s.width.store(w, std::memory_order_relaxed);
-  const HwList window = Window12List(link, w, h, x, y, form);
   if (link.index == 0) {
     const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(window);
     (void)port.WriteRegisterList(pairs.data(), uint32_t(pairs.size()));

@@ -118,6 +118,10 @@ HwList LinePacking12List(uint32_t w, uint32_t h, bool deep);
 // writes, then on a new FPGA the line packing. Results are not looked at.
 void SetSensorWindow12(RegisterPort& port, Window12State& s, const Link12& link, uint32_t w, uint32_t h, uint32_t x,
                        uint32_t y, const WindowForm12& form = {});
+// The same for a window list the caller made (`w` x `h` kept, the list sent by the index's
+// road, then the line packing on a new FPGA).
+void SendWindow12(RegisterPort& port, Window12State& s, const Link12& link, uint32_t w, uint32_t h,
+                  const HwList& window);
 
 // The bandwidth's line length L = base x 100 / p (even, 2 ... 0xFFFE) inside the hold on
 // page 2 0x14 / 0x15, and 0xEC28 = 900 on USB 3, else 9000 (by default; a band names its own).
