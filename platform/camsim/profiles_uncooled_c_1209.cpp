@@ -1,7 +1,7 @@
 // Simulated image-processor members of the sensor-port design, written from what the
-// cameras show on the wire: 123F (2048 x 1536, chip id 0x250A), 1260 (2048 x 1536, 0x264A)
-// and 123D (2448 x 2048, 0x250A), each under its first product id and its frame-memory
-// variant's, with their USB 2 twins. The processor's registers (0xF200 ... 0xFC00) take
+// cameras show on the wire: 1209 (1440 x 1080, chip id 0x273A), 123F (2048 x 1536,
+// 0x250A), 1260 (2048 x 1536, 0x264A) and 123D (2448 x 2048, 0x250A), each under its
+// first product id and its frame-memory variant's, with their USB 2 twins. The processor's registers (0xF200 ... 0xFC00) take
 // their writes as any register.
 #include "camsim/model_facts.h"
 
@@ -32,6 +32,8 @@ constexpr ModelFacts ProcessorPort1209(ModelFacts f) {
 }
 
 constexpr ModelFacts kRows[] = {
+    ProcessorPort1209({.key = "M1209", .pid = 0x1209, .twin_pid = 0x120A, .chip_id = 0x273A, .width = 1440, .height = 1080}),
+    ProcessorPort1209({.key = "M1209", .pid = 0x127A, .twin_pid = 0x127B, .chip_id = 0x273A, .width = 1440, .height = 1080}),
     ProcessorPort1209({.key = "M123F", .pid = 0x123F, .twin_pid = 0x1240, .chip_id = 0x250A, .width = 2048, .height = 1536}),
     ProcessorPort1209({.key = "M123F", .pid = 0x127C, .twin_pid = 0x127D, .chip_id = 0x250A, .width = 2048, .height = 1536}),
     ProcessorPort1209({.key = "M1260", .pid = 0x1260, .twin_pid = 0x1261, .chip_id = 0x264A, .width = 2048, .height = 1536}),

@@ -14,6 +14,7 @@ constexpr uint32_t kSensorColumns1209 = 1456;
 const Window120B kWindow1209{.full_width = 1440,
                              .full_height = 1080,
                              .min_width = 64,
+                             .form = {.unit_always_4 = true, .binned_row = BinnedRow12::kFromNewFpga},
                              .band = {.usb3_full = {290, 580},
                                       .usb3_binned = {250, 290},
                                       .usb2_full = {3284, 6568},

@@ -27,7 +27,8 @@
 namespace ostrel::models::uncooled_c {
 
 // The window and band rows (the minimum region width: 64 on 1209, 256 on the others).
-// 1209's window goes through WindowList1209: its row's form is not used.
+// 1209's window goes through WindowList1209; its row's form says only that it counts in
+// units of 4 whatever the FPGA's age.
 extern const Window120B kWindow1209;
 extern const Window120B kWindow123F;  // 10C8's window writer
 extern const Window120B

@@ -330,6 +330,8 @@ void PrintTo(const Record1209& r, std::ostream* out) {
 }
 
 const Record1209 kRecords1209[] = {
+    {"M1209", 888, "SIM-M1209", &kCModel1209, 1440, 1080, false},
+    {"M1209_B_USB2", 891, "SIM-M1209-USB2", &kCModel1209, 1440, 1080, false},
     {"M123F", 894, "SIM-M123F", &kCModel123F, 2048, 1536, true},
     {"M123F_USB2", 896, "SIM-M123F-USB2", &kCModel123F, 2048, 1536, true},
     {"M1260", 898, "SIM-M1260", &kCModel1260, 2048, 1536, false},
@@ -369,6 +371,25 @@ TEST_P(Model1209DriverTest, TheStartSetsUpTheProcessorAndStreams) {
     EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
     Unplug();
   }
+}
+
+// A full-frame region: 1209's sensor reads 1456 columns whatever the region and the FPGA
+// alone crops from x + 8; the others' sensor reads the region's width + 16 from its x.
+// Frames come at the region's size.
+TEST_P(Model1209DriverTest, AFullFrameRegionOnTheSensorAndTheFpga) {
+  const Record1209& r = GetParam();
+  CModel120B& d = Open(r.record, r.model, *r.row);
+  stream_ = Stream();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const RoiRect region = d.AlignRoi({96, 40, 352, 296});
+  d.WriteRoiRegisters(region);
+  const bool fixed = r.row == &kCModel1209;
+  EXPECT_EQ(Sensor(0x0514) | Sensor(0x0515) << 8, fixed ? 1456u : 272u);
+  EXPECT_EQ(Sensor(0x0510) | Sensor(0x0511) << 8, fixed ? 0u : 96u);
+  EXPECT_EQ(Reg(0xA200), 64u);
+  EXPECT_EQ(Reg(0xA600), fixed ? 26u : 2u);
+  EXPECT_EQ(Sensor(0x0512) | Sensor(0x0513) << 8, r.height - 296);  // rows from the bottom edge
+  EXPECT_EQ(ReadFrames(d, 1, 256, 256, 1, buffer_, 68).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1209DriverTest, ::testing::ValuesIn(kRecords1209),

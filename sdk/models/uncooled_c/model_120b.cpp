@@ -252,6 +252,13 @@ constexpr auto kStart123D = Join120B(kFront10C8, IspTables120B(kStartTables123D)
 constexpr std::array kRun1260{Ign120B(step::Write(0x1002, 0x0000)), step::Wait(25),
                               Ign120B(step::Write(0x1002, 0x0A00)), Ign120B(step::Body(kBodyIsp120B)),
                               Ign120B(step::Write(0xEE00, 1))};
+// 1209: 120B's front (standby not answered), its tables, the readout mode as one list, the
+// window, the run with the processor (each answered), the stream-reset tail.
+constexpr std::array kRun1209{Ret120B(step::Write(0x1002, 0x0000)), step::Wait(30),
+                              Ret120B(step::Write(0x1002, 0x0A00)), step::Body(kBodyIsp120B, OnFail::kReturn),
+                              Ret120B(step::Write(0xEE00, 1))};
+constexpr auto kStart1209 = Join120B(kFront120B, IspTables120B(kStartTables1209), kReadoutList120B, kWindow120BSteps,
+                                     kRun1209, kTailReset120B);
 constexpr auto kStart1260 = Join120B(kFront10C8, IspTables120B(kStartTables1260), ReadoutEach120B(0x0D11),
                                      kWindow120BSteps, kRun1260, kTailReset120B);
 
@@ -282,6 +289,12 @@ const Row120B kCModel125E = Row120BOf("CModel125E", kTiming125E, kWindow125E, kS
 // Its width is never read: the older interface packs no lines.
 const Row120B kCModel1266 = WithIsp120B(
     Row120BOf("CModel1266", kTiming1266, kWindow1266, kStart1266, {648, 800, 620, 688, 648}, true, true), {4, 8});
+const Row120B kCModel1209 = [] {
+  Row120B r =
+      WithIsp120B(Row120BOf("CModel1209", kTiming120B, kWindow1209, kStart1209, {300, 1440, 1080, 1126, 300}), {4, 2});
+  r.window_list = WindowList1209;
+  return r;
+}();
 const Row120B kCModel123F =
     WithIsp120B(Row120BOf("CModel123F", kTiming10C8, kWindow123F, kStart123F, {406, 2048, 1536, 2094, 390}), {4, 2});
 const Row120B kCModel1260 =
@@ -384,6 +397,10 @@ void CModel120B::ShutdownCamera() {
 // ---- Window, bandwidth, depth, region -----------------------------------------------------------
 
 void CModel120B::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  if (m_row.window_list != nullptr) {
+    SendWindow12(Port(), m_window, link(), w, h, m_row.window_list(link().index, w, h, x, y));
+    return;
+  }
   SetSensorWindow12(Port(), m_window, link(), w, h, x, y, m_row.window->form);
 }
 
@@ -480,6 +497,7 @@ OSTREL_FACTORY_120B(M125C, kCModel125C)
 OSTREL_FACTORY_120B(M10CA, kCModel10CA)
 OSTREL_FACTORY_120B(M125E, kCModel125E)
 OSTREL_FACTORY_120B(M1266, kCModel1266)
+OSTREL_FACTORY_120B(M1209, kCModel1209)
 OSTREL_FACTORY_120B(M123F, kCModel123F)
 OSTREL_FACTORY_120B(M1260, kCModel1260)
 OSTREL_FACTORY_120B(M123D, kCModel123D)

@@ -48,6 +48,8 @@ struct Row120B {
   bool rearm_tail_answered = true;
   // The camera-side image processor's codes for the start-up's processor step.
   onboard_isp::IspCodes isp{};
+  // A window list of the camera's own (index, w, h, x, y); null: the window row's form.
+  HwList (*window_list)(uint8_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
   // The 0x433A sensor's bodies (1264's open, feature word, thermometer, lower frame-rate
   // bound) and the older FPGA interface from construction on.
   bool sensor_433a = false;
@@ -59,7 +61,9 @@ extern const Row120B kCModel10CA;
 extern const Row120B kCModel125E;
 extern const Row120B kCModel1266;
 // The image-processor members on the same sensors and FPGA (their window, band and
-// start-up tables in model_1209.h): 123F on 10C8's timing, 1260 on 125C's, 123D on 10CA's.
+// start-up tables in model_1209.h): 1209 on 120B's timing with its own window writer,
+// 123F on 10C8's timing, 1260 on 125C's, 123D on 10CA's.
+extern const Row120B kCModel1209;
 extern const Row120B kCModel123F;
 extern const Row120B kCModel1260;
 extern const Row120B kCModel123D;

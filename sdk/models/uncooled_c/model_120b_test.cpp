@@ -61,6 +61,10 @@ const Record kRecords[] = {
     {"M125E_B", 881, "SIM-M125E", &kCModel125E, true, 0x264A, 2448, 2048, 0x1110 + 189},
     {"M125E_USB2", 882, "SIM-M125E-USB2", &kCModel125E, false, 0x264A, 2448, 2048, 0x1110 + 189},
     {"M125E_B_USB2", 883, "SIM-M125E-USB2", &kCModel125E, false, 0x264A, 2448, 2048, 0x1110 + 189},
+    {"M1209", 888, "SIM-M1209", &kCModel1209, true, 0x273A, 1440, 1080, 0},
+    {"M1209_B", 889, "SIM-M1209", &kCModel1209, true, 0x273A, 1440, 1080, 0},
+    {"M1209_USB2", 890, "SIM-M1209-USB2", &kCModel1209, false, 0x273A, 1440, 1080, 0},
+    {"M1209_B_USB2", 891, "SIM-M1209-USB2", &kCModel1209, false, 0x273A, 1440, 1080, 0},
     {"M123F", 894, "SIM-M123F", &kCModel123F, true, 0x250A, 2048, 1536, 0x1110 + 181},
     {"M123F_B", 895, "SIM-M123F", &kCModel123F, true, 0x250A, 2048, 1536, 0x1110 + 181},
     {"M123F_USB2", 896, "SIM-M123F-USB2", &kCModel123F, false, 0x250A, 2048, 1536, 0x1110 + 181},
@@ -357,7 +361,8 @@ TEST_P(Model120BDriverTest, TheBinnedCropFollowsTheForm) {
     const size_t mark = cam->trace().Mark();
     d.WriteRoiRegisters({64, 0, 576, 256});
     Values want;
-    const HwList window = Window12List(d.link(), 512, 256, 64, 0, row().window->form);
+    const HwList window = row().window_list != nullptr ? row().window_list(1, 512, 256, 64, 0)
+                                                       : Window12List(d.link(), 512, 256, 64, 0, row().window->form);
     for (const HwTriple& t : window.triples()) want.push_back(t.value);
     EXPECT_EQ((Values{Reg(0xA200), Reg(0xA400), Reg(0xA600), Reg(0xA800)}), want);
     EXPECT_TRUE(SensorValues(mark, 0x0510).empty());  // binned: no sensor window
