@@ -1,5 +1,6 @@
 // The open, start and frame reads of the sensor-port cameras 120B, 10C8, 125C, 10CA, 125E
-// and 1266 (each first record and its USB 2 twin) against simulated cameras whose chip id,
+// and 1266 and their image-processor members 1209, 123F, 1260 and 123D (each first record
+// and its USB 2 twin) against simulated cameras whose chip id,
 // register answers and trailers come from the input (model_open_fuzz.h gives the input's
 // layout; [0] picks one of the records below); then a camera whose version word ([15-16],
 // big-endian) and thermometer answers ([17-18] for the low register, [19-20] for the high
@@ -22,7 +23,11 @@ constexpr fuzz_models::FuzzRecord<uc::Row120B> kRecords[] = {
     {870, "SIM-M125C", &uc::kCModel125C}, {872, "SIM-M125C-USB2", &uc::kCModel125C},
     {876, "SIM-M10CA", &uc::kCModel10CA}, {878, "SIM-M10CA-USB2", &uc::kCModel10CA},
     {880, "SIM-M125E", &uc::kCModel125E}, {882, "SIM-M125E-USB2", &uc::kCModel125E},
-    {886, "SIM-M1266", &uc::kCModel1266}, {887, "SIM-M1266-USB2", &uc::kCModel1266}};
+    {886, "SIM-M1266", &uc::kCModel1266}, {887, "SIM-M1266-USB2", &uc::kCModel1266},
+    {888, "SIM-M1209", &uc::kCModel1209}, {890, "SIM-M1209-USB2", &uc::kCModel1209},
+    {894, "SIM-M123F", &uc::kCModel123F}, {896, "SIM-M123F-USB2", &uc::kCModel123F},
+    {898, "SIM-M1260", &uc::kCModel1260}, {900, "SIM-M1260-USB2", &uc::kCModel1260},
+    {902, "SIM-M123D", &uc::kCModel123D}, {904, "SIM-M123D-USB2", &uc::kCModel123D}};
 constexpr size_t kRecordCount = std::size(kRecords);
 constexpr const char* kName = "uncooled_c_120b_open_fuzz";
 constexpr size_t kVersionWord = fuzz_models::kOpenHeader;
