@@ -69,8 +69,6 @@ Edition EditionOf(const AppState& state) {
   return state.branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
 }
 
-                             public MeasurementListener,
-                             public ProcessableView {
 // The image view with the shell's interfaces, over the plain view or a kind of view
 // with more (the live focus-stacking view).
 template <class ViewBase>
@@ -78,16 +76,17 @@ class ShellViewOf final : public ViewBase,
                           public SavableView,
                           public ResultView,
                           public CachedPictureView,
-                          public MeasurementListener {
+                          public MeasurementListener,
+                          public ProcessableView {
  public:
   template <class... Args>
   explicit ShellViewOf(Args&&... args) : ViewBase(std::forward<Args>(args)...) {}
 
   // What focus stacking, stitching, HDR and the mosaic take of an open image.
-  QString Title() const override { return HasFile() ? Path() : Name(); }
-  const Dib* Picture() const override { return HasImage() ? &CScopeView::Picture() : nullptr; }
-  double Resolution() const override { return CScopeView::Resolution(); }
-  bool Captured() const override { return CScopeView::Captured(); }
+  QString Title() const override { return this->HasFile() ? this->Path() : this->Name(); }
+  const Dib* Picture() const override { return this->HasImage() ? &this->CScopeView::Picture() : nullptr; }
+  double Resolution() const override { return this->CScopeView::Resolution(); }
+  bool Captured() const override { return this->CScopeView::Captured(); }
 
   bool HasPicture() const override { return this->HasImage(); }
   bool PictureModified() const override { return (this->Flags() & CScopeView::kPictureModified) != 0; }
@@ -105,8 +104,7 @@ class ShellViewOf final : public ViewBase,
   uint32_t AutoNumber() const override { return this->Name().toUInt(); }
   std::optional<win::LocalTime> PictureTime() const override { return std::nullopt; }
   uint32_t MeasurementDataSize() const override { return 0; }
-  bool DeepColour() const override { return DibIsDeep(CScopeView::Picture()); }
-  bool DeepColour() const override { return DibIsDeep(this->Picture()); }
+  bool DeepColour() const override { return DibIsDeep(this->CScopeView::Picture()); }
   void Activate() override {
     if (this->parentWidget()) this->parentWidget()->activateWindow();
   }
