@@ -88,7 +88,9 @@ bool CEdfMethodPage::validatePage() {
   return true;
 }
 
-void CEdfMethodPage::cleanupPage() { Leave(); }
+void CEdfMethodPage::cleanupPage() {
+  if (!sheet_.Cancelling()) Leave();
+}
 
 // ---- pyramid parameters ----
 
@@ -183,7 +185,9 @@ bool CEdfPydPage::validatePage() {
   return true;
 }
 
-void CEdfPydPage::cleanupPage() { Leave(); }
+void CEdfPydPage::cleanupPage() {
+  if (!sheet_.Cancelling()) Leave();
+}
 
 // ---- alignment ----
 
@@ -304,6 +308,13 @@ CEdfPropertySheet::CEdfPropertySheet(int mode, ProfileStore& profile, std::vecto
   fm_ = new CEdfFmPage(*this);
   setPage(FmId(), fm_);
   setStartId(mode == 1 ? SelectId() : MethodId());
+}
+
+// A cancel makes the wizard clean up every page it passed; that is no leaving.
+void CEdfPropertySheet::done(int result) {
+  cancelling_ = result == QDialog::Rejected;
+  QWizard::done(result);
+  cancelling_ = false;
 }
 
 int CEdfPropertySheet::DoModal() { return exec() == QDialog::Accepted ? kEdfWizardFinish : kEdfWizardCancel; }

@@ -141,6 +141,9 @@ class CEdfPropertySheet : public QWizard {
 
   // kEdfWizardFinish when the user finished; the fields are then valid.
   int DoModal();
+  void done(int result) override;
+  // Set while a cancel unwinds the pages, which then write nothing.
+  bool Cancelling() const { return cancelling_; }
 
   // The template of each page in this mode.
   int SelectId() const { return CEDFSelectPage::kTemplate; }
@@ -170,6 +173,7 @@ class CEdfPropertySheet : public QWizard {
   CEdfPydPage* pyd_;
   CEdfAlignPage* align_;
   CEdfFmPage* fm_;
+  bool cancelling_ = false;
 };
 
 }  // namespace kestrix

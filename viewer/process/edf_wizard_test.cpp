@@ -215,5 +215,25 @@ TEST(EdfWizard, ACancelledWizardKeepsTheValuesOfThePagesLeft) {
   EXPECT_EQ(profile.GetProfileInt("EdfAlign", "AutoAlign", -1), -1) << "the alignment is written on Finish only";
 }
 
+// Cancel unwinds every page the wizard passed; the page it was on was not left, so
+// its changes go with the cancel.
+TEST(EdfWizard, ACancelWritesNothingOfThePageItWasOn) {
+  MemoryProfileStore profile;
+  {
+    CEdfPropertySheet sheet(0, profile);
+    sheet.show();
+    sheet.MethodPage()->Combo()->setCurrentIndex(1);
+    sheet.reject();
+  }
+  EXPECT_EQ(profile.GetProfileInt("EDF", "Method", -1), -1);
+  CEdfPropertySheet sheet(0, profile);
+  sheet.show();
+  sheet.next();
+  sheet.PydPage()->Slider(CEdfPydPage::kTotal)->setValue(200);
+  sheet.reject();
+  EXPECT_EQ(profile.GetProfileInt("EDF", "Method", -1), 0) << "the method page was left with Next";
+  EXPECT_EQ(profile.GetProfileInt("EdfPyd", "Foreground0", -1), -1);
+}
+
 }  // namespace
 }  // namespace kestrix
