@@ -139,6 +139,28 @@ TEST_F(SimCameraTest, BulkListWaitsOnTheCameraSide) {
   EXPECT_EQ(cam.Register(Space::kFpga, 0x0042), 1u);
 }
 
+TEST_F(SimCameraTest, BulkTriplesReachTheSpaceTheirTargetNames) {
+  SimCamera& cam = *sim.Plug("SIMCMOS");
+  auto d = Open(cam);
+  const struct {
+    uint16_t target;
+    Space space;
+  } cases[] = {{0x02BA, Space::kRegister}, {0x0134, Space::kSonyI2c}, {0x0160, Space::kSonyI2c},
+               {0x0166, Space::kSonyI2c},  {0x0001, Space::kFpga},     {0x0002, Space::kSensor}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    // {target, 0x3E08, 0x5A}, little-endian.
+    uint8_t triple[] = {uint8_t(c.target), uint8_t(c.target >> 8), 0x08, 0x3E, 0x5A, 0x00};
+    const size_t mark = cam.trace().Mark();
+    ASSERT_EQ(Out(*d, 0x22, 0, 0, triple, sizeof triple), 0u);
+    const auto writes = cam.trace().Since(mark, OpKind::kRegisterWrite);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].space, c.space);
+    EXPECT_EQ(writes[0].address, 0x3E08u);
+    EXPECT_EQ(writes[0].value, 0x5Au);
+  }
+}
+
 TEST_F(SimCameraTest, StorageRefusesTransfersPastTheEnd) {
   SimCamera& cam = *sim.Plug("SIMLEGACY");  // 8 KiB EEPROM
   auto d = Open(cam);

@@ -93,10 +93,6 @@ constexpr Step kTrigger2210[] = {Ignored(step::Write(fm_reg::kFrameCount, 0)), I
                                  step::Wait(5), Ignored(step::I2c(0x0100, 1)),
                                  step::Write(fm_reg::kFrameCount, 2)};
 
-// Hold, 30 ms, release; the first failure answers.
-constexpr Step kFlush2210[] = {step::Write(fm_reg::kFlush, 1, OnFail::kReturn), step::Wait(30),
-                               step::Write(fm_reg::kFlush, 0, OnFail::kReturn), step::Wait(1)};
-
 // round(a / d) of 64-bit values, 0 past 32 bits.
 uint32_t RoundedLow32(uint64_t a, uint64_t d) {
   const uint64_t q = (a + d / 2) / d;

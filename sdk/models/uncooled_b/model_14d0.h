@@ -30,6 +30,11 @@ inline constexpr uint16_t kTargetSensor2210 = 0x0160;
 inline constexpr uint32_t kLongestFrame2210 = 0xFFFB;  // the sensor's frame length less its 4 lines
 inline constexpr uint32_t kPeriodClock2210 = 27000000;  // ticks of the FPGA's frame period
 
+// The flush of these boards' frame memory: hold, 30 ms, release, 1 ms, with no stream
+// reset; the first failure answers.
+inline constexpr Step kFlush2210[] = {step::Write(fm_reg::kFlush, 1, OnFail::kReturn), step::Wait(30),
+                                      step::Write(fm_reg::kFlush, 0, OnFail::kReturn), step::Wait(1)};
+
 // What the member's timing depends on.
 struct Mode2210 {
   uint8_t index = 0;
