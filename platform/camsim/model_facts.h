@@ -515,7 +515,8 @@ struct FactsFolder {
   X(UncooledC1598)              \
   X(UncooledD148f)              \
   X(UncooledD1359)              \
-  X(UncooledD1337)
+  X(UncooledD1337)              \
+  X(UncooledD14dd)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

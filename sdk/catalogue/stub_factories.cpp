@@ -46,8 +46,6 @@
   X(M14C0) \
   X(M13B1) \
   X(M14BE) \
-  X(M14DD) \
-  X(M14DB) \
   X(M12A3) \
   X(M12A7) \
   X(M12A1) \
