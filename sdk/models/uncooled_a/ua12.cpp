@@ -53,14 +53,16 @@ HRESULT WriteTableUa12(CUsb* usb, std::span<const uint16_t> table) {
 
 }  // namespace
 
-const RowUa12 kUa12{.frame = UncooledFrameRow("Ua12", 0x4008, 0x4009, 0, &kOpenUsbNoId, kTrailerPlus4)};
+const RowUa12 kUa12{.frame = UncooledFrameRow("Ua12", 0x4008, 0x4009, 0, &kOpenUsbNoId, kTrailerPlus4),
+                    .list_a = {kListAUa12, kListAUa12},
+                    .list_c = kListCUa12};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 
-ShutterTiming ExposureUa12(uint32_t time_us, uint32_t line_length, uint8_t index) {
+ShutterTiming ExposureUa12(uint32_t time_us, uint32_t line_length, uint8_t index, double full_frame_factor) {
   uint32_t lines = 0;
   if (line_length != 0) {
-    const double q = double(time_us) * (index == 1 ? 30.5 : 22.18) / (double(line_length) / 2.46) + 0.5;
+    const double q = double(time_us) * (index == 1 ? 30.5 : full_frame_factor) / (double(line_length) / 2.46) + 0.5;
     lines = q >= 4294967296.0 ? 0 : uint32_t(q);
   }
   ShutterTiming out = CountBackLines(lines, index == 1 ? 1780 : 1920, 10);
@@ -83,11 +85,10 @@ HwList GainListUa12(uint32_t gain_percent) {
   return l.Fpga(0x3001, 1).Fpga(0x3014, code & 0xFF).Fpga(0x3015, code >> 8).Fpga(0x3001, 0);
 }
 
-uint32_t LineLengthUa12(uint16_t level, bool usb3, bool deep) {
+uint32_t LineLengthUa12(uint16_t level, bool usb3, bool deep, const std::array<uint32_t, 3>& bases) {
   uint32_t base = 1400;
-  if (level == 0) base = 3360;
-  if (level == 1) base = 2240;
-  if (level == 2) base = usb3 || !deep ? 1120 : 2240;
+  if (level < 2) base = bases[level];
+  if (level == 2) base = usb3 || !deep ? bases[2] : bases[1];
   return usb3 ? base : 4 * base;
 }
 
@@ -99,7 +100,7 @@ HwList LineListUa12(uint32_t l) {
 // ---- Driver -------------------------------------------------------------------------------
 
 CUa12::CUa12(const RowUa12& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : UncooledModel<CUa12>(row.frame, model, config, path) {}
+    : UncooledModel<CUa12>(row.frame, model, config, path), m_row(row) {}
 
 CUa12::~CUa12() = default;
 
@@ -112,9 +113,9 @@ HRESULT CUa12::Body(const Step& step) {
       m_identified = SUCCEEDED(hr);
       return hr;
     }
-    case kBodyListAUa12: return WriteTableUa12(this, kListAUa12);
+    case kBodyListAUa12: return WriteTableUa12(this, m_row.list_a[index() == 0 ? 0 : 1]);
     case kBodyListBUa12: return WriteTableUa12(this, kListBUa12);
-    case kBodyListCUa12: return WriteTableUa12(this, kListCUa12);
+    case kBodyListCUa12: return WriteTableUa12(this, m_row.list_c);
     case kBodyListDUa12: return WriteTableUa12(this, kListDUa12);
     case kBodySpeedUa12: return SetSpeed(m_speed, true);
     default: return E_NOTIMPL;
@@ -136,7 +137,7 @@ void CUa12::ShutdownCamera() {
 HRESULT CUa12::ReadFpgaVersion(uint16_t* version) { return ReadVersionWordFeff(*this, version); }
 
 HRESULT CUa12::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t l = LineLengthUa12(level, Usb3(), PlbIsHighDepth());
+  const uint32_t l = LineLengthUa12(level, Usb3(), PlbIsHighDepth(), m_row.line_bases);
   m_line_length.store(l, std::memory_order_relaxed);
   return SendSensorPairs(LineListUa12(l));
 }
@@ -147,7 +148,7 @@ void CUa12::SetHighBitDepth(bool deep) {
 }
 
 HRESULT CUa12::SetExpoTimeInternal(uint32_t time) {
-  return SendSensorPairs(ExposureListUa12(ExposureUa12(time, line_length(), index())));
+  return SendSensorPairs(ExposureListUa12(ExposureUa12(time, line_length(), index(), m_row.full_frame_factor)));
 }
 
 HRESULT CUa12::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainListUa12(gain)); }

@@ -11,8 +11,10 @@
 // line length is a relaxed atomic, read once per exposure.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "models/frame/frame_row.h"
@@ -23,8 +25,15 @@
 
 namespace ostrel::models::uncooled_a {
 
+// What sets the cameras on this sensor apart: the exposure factor of the full frame
+// (index 1's is 30.5 on each), the line lengths of speed levels 0 to 2, the readout
+// mode's pairs by index and the list written before the speed (list C).
 struct RowUa12 {
   FrameRow frame{};
+  double full_frame_factor = 22.18;
+  std::array<uint32_t, 3> line_bases{3360, 2240, 1120};
+  std::array<std::span<const uint16_t>, 2> list_a{};
+  std::span<const uint16_t> list_c{};
 };
 
 extern const RowUa12 kUa12;
@@ -49,17 +58,19 @@ inline constexpr uint16_t kSensorSetupUa12[] = {
 
 // ---- Arithmetic -----------------------------------------------------------------------
 
-// Lines = trunc(t x T / (L / 2.46) + 0.5) with T 22.18 (30.5 at index 1), 0 past 32 bits
-// and for L 0, then 1; counted back from 1920 (1780 at index 1) with margin 10, the
-// frame length capped at 0x1FFFF.
-ShutterTiming ExposureUa12(uint32_t time_us, uint32_t line_length, uint8_t index);
+// Lines = trunc(t x T / (L / 2.46) + 0.5) with T `full_frame_factor` (30.5 at index 1),
+// 0 past 32 bits and for L 0, then 1; counted back from 1920 (1780 at index 1) with
+// margin 10, the frame length capped at 0x1FFFF: what the sensor's 17-bit frame
+// register holds.
+ShutterTiming ExposureUa12(uint32_t time_us, uint32_t line_length, uint8_t index, double full_frame_factor = 22.18);
 // The eleven pairs: the hold 0x3001, V - 1 at 0x3103-0x3105, V at 0x3018-0x301A, the
 // shutter at 0x301E-0x3020, the hold's release.
 HwList ExposureListUa12(const ShutterTiming& timing);
 // The gain in tenths of a decibel at 0x3014 / 0x3015 inside the hold.
 HwList GainListUa12(uint32_t gain_percent);
-// 3360, 2240, 1120 (2240 on USB 2 in high depth), 1400 past level 2; x 4 on USB 2.
-uint32_t LineLengthUa12(uint16_t level, bool usb3, bool deep);
+// `bases` by level (level 2 takes level 1's on USB 2 in high depth), 1400 past level 2;
+// x 4 on USB 2. Ua12's bases are 3360, 2240, 1120.
+uint32_t LineLengthUa12(uint16_t level, bool usb3, bool deep, const std::array<uint32_t, 3>& bases = {3360, 2240, 1120});
 HwList LineListUa12(uint32_t line_length);
 
 // ---- Driver ----------------------------------------------------------------------------
@@ -79,6 +90,8 @@ class CUa12 : public UncooledModel<CUa12>, public StepHooks {
   HRESULT InitSensor();
   void ShutdownCamera();
 
+  const RowUa12& row() const { return m_row; }
+
   uint32_t Source(uint8_t src) override;
   HRESULT Body(const Step& step) override;
 
@@ -86,6 +99,7 @@ class CUa12 : public UncooledModel<CUa12>, public StepHooks {
   uint8_t index() const { return uint8_t(m_resolution_link); }
 
  private:
+  const RowUa12& m_row;
   std::atomic<uint32_t> m_line_length{kInitialLineUa12};
   // Set once the sensor identified itself at start, cleared at stop: a sensor that never
   // answered is not written by the stop.
