@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,30 @@ class DriverCameraFixture : public CUsbSimTest {
       if (d.model == &record.info) return std::string(d.id);
     }
     return std::nullopt;
+  }
+
+  // A camera of `record` ("SIM-..." `model`) without an external trigger input, opened
+  // through the exported API: that mode is refused with 0x80004001 and the camera stays
+  // in video mode; the software mode is taken (the camera object's emulation where the
+  // record carries no trigger flag).
+  void ExpectOnlyTheSoftwareTriggerMode(size_t record, const char* model) {
+    constexpr uint32_t kTriggerOption = 11;
+    SCOPED_TRACE(model);
+    camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(model));
+    const std::optional<std::string> id = EnumeratedId(*Models().at(record));
+    ASSERT_TRUE(id.has_value());
+    HOstrel h = Ostrel_Open(id->c_str());
+    ASSERT_NE(h, nullptr);
+    std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
+    int32_t mode = -1;
+    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 2), HRESULT(0x80004001));
+    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
+    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
+    EXPECT_EQ(mode, 1);
+    closer.reset();
+    sim.Unplug(cam);
   }
 
  private:

@@ -348,25 +348,9 @@ INSTANTIATE_TEST_SUITE_P(Records, Model1156DriverTest, ::testing::ValuesIn(kReco
 using Model1156CameraTest = DriverCameraFixture;
 
 TEST_F(Model1156CameraTest, TheTriggerOptionIsRefused) {
-  constexpr uint32_t kTriggerOption = 11;
   for (const Record& r : kRecords) {
-    SCOPED_TRACE(r.name);
-    camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(r.model));
-    const std::optional<std::string> id = EnumeratedId(*Models().at(r.record));
-    ASSERT_TRUE(id.has_value());
-    HOstrel h = Ostrel_Open(id->c_str());
-    ASSERT_NE(h, nullptr);
-    std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
-    int32_t mode = -1;
     EXPECT_EQ(Models().at(r.record)->info.flag & 0x80000, 0u);
-    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 2), HRESULT(0x80004001));
-    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
-    EXPECT_EQ(mode, 0);
-    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
-    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
-    EXPECT_EQ(mode, 1);
-    closer.reset();
-    sim.Unplug(cam);
+    ExpectOnlyTheSoftwareTriggerMode(r.record, r.model);
   }
 }
 

@@ -17,7 +17,6 @@
 namespace ostrel {
 namespace {
 
-constexpr uint32_t kTriggerOption = 11;
 
 using Model1330CameraTest = DriverCameraFixture;
 
@@ -32,23 +31,8 @@ TEST_F(Model1330CameraTest, TheExternalTriggerIsRefusedAndTheSoftwareModeTaken) 
                {225, "SIM-M1205", false}, {226, "SIM-M1205-USB2", false},
                {229, "SIM-M1203", false}, {230, "SIM-M1203-USB2", false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.model);
-    camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(c.model));
-    const std::optional<std::string> id = EnumeratedId(*Models().at(c.record));
-    ASSERT_TRUE(id.has_value());
-    HOstrel h = Ostrel_Open(id->c_str());
-    ASSERT_NE(h, nullptr);
-    std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
-    int32_t mode = -1;
-    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 2), HRESULT(0x80004001));
-    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
-    EXPECT_EQ(mode, 0);
-    EXPECT_EQ((Models().at(c.record)->info.flag & 0x80000) != 0, c.hardware);
-    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
-    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
-    EXPECT_EQ(mode, 1);
-    closer.reset();
-    sim.Unplug(cam);
+    EXPECT_EQ((Models().at(c.record)->info.flag & 0x80000) != 0, c.hardware) << c.model;
+    ExpectOnlyTheSoftwareTriggerMode(c.record, c.model);
   }
 }
 
