@@ -513,6 +513,7 @@ struct FactsFolder {
   X(UncooledC14e5)              \
   X(UncooledC14eb)              \
   X(UncooledC1598)              \
+  X(UncooledC10c7)              \
   X(UncooledD148f)              \
   X(UncooledD1359)              \
   X(UncooledD1337)              \
