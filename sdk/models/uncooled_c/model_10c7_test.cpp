@@ -62,19 +62,19 @@ TEST(Model10C7Arithmetic, ExposureAndLineLengths) {
   EXPECT_EQ(LineLength10C7(2, false, true), 11200u);
 }
 
-struct Record {
+struct Record10C7 {
   const char* name;
   size_t record;
   const char* model;
 };
-void PrintTo(const Record& r, std::ostream* out) {
+void PrintTo(const Record10C7& r, std::ostream* out) {
   *out << r.name;
 }
 
-const Record kRecords10C7[] = {{"M10C7", 874, "SIM-M10C7"}, {"M10C7_USB2", 875, "SIM-M10C7-USB2"}};
+const Record10C7 kRecords10C7[] = {{"M10C7", 874, "SIM-M10C7"}, {"M10C7_USB2", 875, "SIM-M10C7-USB2"}};
 
 class Model10C7DriverTest : public uncooled_a::testing::Ua12SimTest<CModel10C7>,
-                            public ::testing::WithParamInterface<Record> {
+                            public ::testing::WithParamInterface<Record10C7> {
  protected:
   CModel10C7& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel10C7); }
 };
@@ -130,7 +130,7 @@ TEST_P(Model10C7DriverTest, ARefusedSensorWriteEndsTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model10C7DriverTest, ::testing::ValuesIn(kRecords10C7),
-                         [](const ::testing::TestParamInfo<Record>& info) {
+                         [](const ::testing::TestParamInfo<Record10C7>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -141,7 +141,7 @@ using Model10C7CameraTest = DriverCameraFixture;
 // No trigger input: the external mode is refused, the software mode is the camera
 // object's emulation (the records carry no trigger flag).
 TEST_F(Model10C7CameraTest, TheTriggerOptionIsRefused) {
-  for (const Record& r : kRecords10C7) {
+  for (const Record10C7& r : kRecords10C7) {
     EXPECT_EQ(Models().at(r.record)->info.flag & 0x80000, 0u);
     ExpectOnlyTheSoftwareTriggerMode(r.record, r.model);
   }
