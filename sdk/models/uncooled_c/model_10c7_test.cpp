@@ -1,6 +1,6 @@
 // Camera 10C7: its arithmetic against the camera's numbers (exposure in both readout
 // modes: the count-back boundary, the 17-bit frame cap, exposure 0 and line length 0;
-// line lengths by speed, bus and depth), then the driver on both records' simulated
+// gain codes with the floor; line lengths by speed, bus and depth), then the driver on both records' simulated
 // cameras: an open that reads nothing of the sensor, starts at both indexes in 8 bits
 // and deep after the two-register identification with each index's readout pairs,
 // frames, exposure, gain, speed and depth, stop, a sensor that never identifies itself,
@@ -54,6 +54,15 @@ TEST(Model10C7Arithmetic, ExposureAndLineLengths) {
                         {0x3018, 0xFF}, {0x3019, 0xFF}, {0x301A, 1},    {0x301E, 10},
                         {0x301F, 0},    {0x3020, 0},    {0x3001, 0}};
   EXPECT_EQ(PairsOf(uncooled_a::ExposureListUa12({0x1FFF5, 0x1FFFF, 10})), capped);
+  // Gain in tenths of a decibel; below unity the floor (100 %), never a negative code.
+  const struct {
+    uint32_t gain;
+    uint32_t code;
+  } gains[] = {{100, 0}, {1000, 200}, {50, 0}, {0, 0}, {25600, 481}};
+  for (const auto& g : gains) {
+    const Pairs want = {{0x3001, 1}, {0x3014, g.code & 0xFF}, {0x3015, g.code >> 8}, {0x3001, 0}};
+    EXPECT_EQ(PairsOf(uncooled_a::GainListUa12(g.gain)), want) << g.gain << " %";
+  }
   const uncooled_a::testing::Ua12LineCase lines[] = {
       {0, true, false, 4200},  {1, true, true, 2800},   {2, true, true, 1400},
       {2, false, true, 11200}, {2, false, false, 5600}, {3, true, false, 1400},
