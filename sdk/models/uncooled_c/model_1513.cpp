@@ -388,20 +388,9 @@ void CModel1513::WriteReadoutMode() {
 // Entering trigger operation the sensor runs one 100 us frame on a software pulse before
 // the caller's exposure and gain return.
 HRESULT CModel1513::StartSensor() {
-  if (Trigger()) {
-    HRESULT hr = SetTriggerSync(true);
-    if (FAILED(hr)) return hr;
-    (void)WriteTriggerSource(kIoLine1513.software_source);
-    (void)SetExpoTimeInternal(100);
-    hr = uncooled_a::SendSoftwarePulse(
-        Port(), kIoLine1513, m_row.pulse_one_list ? uncooled_a::PulseForm::kOneList : uncooled_a::PulseForm::kRegisterByRegister);
-    if (FAILED(hr)) return hr;
-    (void)CallExpoProcBoth();
-    if (FAILED(hr = SetTriggerSource(m_trigger_source))) return hr;
-    win::SleepMs(5);
-  }
-  (void)WriteRegister(this, 0xEE00, 1);
-  return DdrFlush();
+  return StartWithTriggerShot(*this, kIoLine1513,
+                              m_row.pulse_one_list ? uncooled_a::PulseForm::kOneList
+                                                   : uncooled_a::PulseForm::kRegisterByRegister);
 }
 
 // ---- Window, frame memory, bandwidth, format ------------------------------------------------

@@ -31,6 +31,7 @@
 #include "models/frame/hw_list.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {
 
@@ -178,6 +179,30 @@ uint64_t StrobeDurationTicks1513(bool trigger, uint32_t frame, uint32_t line_len
 // Precise bounds (frames per second x 10).
 uint32_t MaxPrecise1513(bool trigger, uint32_t readout_lines, uint32_t line_length, uint32_t min_frame);
 uint32_t MinPrecise1513(bool trigger, uint32_t line_length, uint32_t base_line);
+
+// The start's last step on the designs that, in a trigger mode, fire one 100 us frame by
+// software trigger before the real exposure and trigger source come back: the sensor's
+// trigger switch, the software source written (the kept one unchanged), the short
+// exposure, the pulse in `pulse`, exposure and gain again, the kept source; then 0xEE00 =
+// 1 and the frame-memory flush, whose result is the start's. A failed switch, pulse or
+// source ends the start with its failure.
+template <class D>
+HRESULT StartWithTriggerShot(D& d, const uncooled_a::IoLineRow& io, uncooled_a::PulseForm pulse) {
+  CIoUsb& lines = d;
+  if (d.m_trigger_mode.load(std::memory_order_relaxed) != 0) {
+    HRESULT hr = d.SetTriggerSync(true);
+    if (FAILED(hr)) return hr;
+    (void)lines.WriteTriggerSource(io.software_source);
+    (void)d.SetExpoTimeInternal(100);
+    hr = uncooled_a::SendSoftwarePulse(*lines.m_device, io, pulse);
+    if (FAILED(hr)) return hr;
+    (void)d.CallExpoProcBoth();
+    if (FAILED(hr = lines.SetTriggerSource(lines.m_trigger_source))) return hr;
+    win::SleepMs(5);
+  }
+  (void)WriteRegister(&d, 0xEE00, 1);
+  return d.DdrFlush();
+}
 
 // ---- Driver ----------------------------------------------------------------------------
 

@@ -57,7 +57,7 @@ Exposure14D5 ExposureOf120B(const Timing120B& row, const ExposureIn120B& in) {
     e.shs = e.vmax - e.lines;
   } else {
     e.vmax = e.lines >= row.vmax_cap - kFrameMargin120B ? row.vmax_cap : e.lines + kFrameMargin120B;
-    e.shs = row.shs_long;
+    e.shs = in.index != 0 && row.shs_long_binned != 0 ? row.shs_long_binned : row.shs_long;
   }
   const uint32_t n = in.index == 0 && row.readout_over_height != 0 ? in.window_height + row.readout_over_height
                                                                    : row.readout_lines[in.index == 0 ? 0 : 1];

@@ -37,6 +37,7 @@ enum class SyncForm120B : uint8_t {
 struct Timing120B {
   uint32_t offset_us = 14;   // what the exposure loses; also 0xEC26 and the sequencer's steps
   uint32_t shs_long = 15;    // the shutter line when the exposure sets the frame length
+  uint32_t shs_long_binned = 0;  // not 0: that shutter line at index 1
   // The sensor's frame-length register holds 20 bits (24 on 1266): a longer exposure is
   // capped there, from cap - 15 lines on.
   uint32_t vmax_cap = 0xFFFFF;
@@ -69,7 +70,7 @@ struct ExposureIn120B {
 // lines = trunc((t - offset) x 74.25 / L + 0.5) (0 past 32 bits and at L 0; at least 1);
 // floor = max(min frame, 742,500,000 / (L x P)); below floor - 15 lines the frame is the
 // floor and the shutter floor - lines, otherwise the frame is lines + 15 (the cap from cap
-// - 15 lines) and the shutter the row's `shs_long`. Readout ticks L x clock x N / 74.25.
+// - 15 lines) and the shutter the row's `shs_long` (`shs_long_binned` at index 1 where named).
 Exposure14D5 ExposureOf120B(const Timing120B& row, const ExposureIn120B& in);
 // The 13 pairs in one group: hold, shutter and frame length (three bytes each), release,
 // exposure ticks, offset ticks (offset x clock), readout ticks; counts high half first.
