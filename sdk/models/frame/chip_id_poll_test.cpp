@@ -336,6 +336,55 @@ TEST_F(ChipIdTest, WrongIdThenTheRightOneOpensWithOneMismatchLinePerWrongAnswer)
   EXPECT_EQ(Reads(cam, Space::kRegister, 0xFF00), 32u);
 }
 
+// A form with a second register: the id counts only in a round where that register then
+// reads its value; a wrong second answer keeps polling to the time-out, and the private
+// flag's bypass still asks it.
+TEST_F(ChipIdTest, ASecondRegisterConfirmsTheIdInTheSameRound) {
+  constexpr OpenForm kConfirmed = {.confirm_reg = 0x1600, .confirm_value = 0x1111, .tail = kRevisionVersionFE00};
+  const std::array<uint16_t, 6> late = {0x1112, 0x1112, 0x1112, 0x1112, 0x1111, 0x1111};
+  struct Case {
+    const char* name;
+    std::array<camsim::Responder, 2> answers;
+    uint32_t flag;
+    HRESULT hr;
+  } cases[] = {
+      {"late",
+       {{{Space::kRegister, 0xFF00, ResponderKind::kConstant, kId},
+         {Space::kRegister, 0x1600, ResponderKind::kSequence, 0, late}}},
+       0,
+       S_OK},
+      {"wrong",
+       {{{Space::kRegister, 0xFF00, ResponderKind::kConstant, kId},
+         {Space::kRegister, 0x1600, ResponderKind::kConstant, 0x1112}}},
+       0,
+       E_GEN_FAILURE},
+      {"bypass, wrong",
+       {{{Space::kRegister, 0xFF00, ResponderKind::kConstant, 0x1234},
+         {Space::kRegister, 0x1600, ResponderKind::kConstant, 0x1112}}},
+       kFlagSlowDevice,
+       E_GEN_FAILURE},
+      {"wrong id, right second",
+       {{{Space::kRegister, 0xFF00, ResponderKind::kConstant, 0x1234},
+         {Space::kRegister, 0x1600, ResponderKind::kConstant, 0x1111}}},
+       0,
+       E_GEN_FAILURE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camsim::SimCamera& cam = PlugAs("SIM-M15D3", c.answers);
+    auto usb = Make(sim.Path(cam));
+    g_private_flag.store(c.flag);
+    OpenOutcome out;
+    EXPECT_EQ(RunOpen(*usb, kConfirmed, kId, out), c.hr);
+    g_private_flag.store(0);
+    EXPECT_EQ(Reads(cam, Space::kRegister, 0xFE00) != 0, SUCCEEDED(c.hr));
+    if (std::string(c.name) == "late") EXPECT_EQ(Reads(cam, Space::kRegister, 0x1600), 6u);
+    if (std::string(c.name) == "wrong id, right second") EXPECT_EQ(Reads(cam, Space::kRegister, 0x1600), 0u);
+    usb.reset();
+    sim.Unplug(cam);
+  }
+}
+
 TEST_F(ChipIdTest, AnAnswerThatNeverComesChangesNothingTheCallerHolds) {
   struct Case {
     const char* what;

@@ -44,6 +44,13 @@ bool ReadIdentity(CUsb& usb, const OpenForm& form, uint16_t& value) {
   return false;
 }
 
+// The form's second register, where it has one, reads its value.
+bool Confirmed(CUsb& usb, const OpenForm& form) {
+  if (form.confirm_reg == 0) return true;
+  uint16_t value = 0;
+  return SUCCEEDED(ReadRegister(&usb, form.confirm_reg, &value)) && value == form.confirm_value;
+}
+
 HRESULT Poll(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
   const uint64_t start = win::TickCount64();
   Pause(form.first_wait_ms);
@@ -56,8 +63,10 @@ HRESULT Poll(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
     } else if (!form.failed_read_keeps) {
       value = 0;
     }
-    if (valid && (value == chip_id || (form.second_id != 0 && value == form.second_id))) return S_OK;
-    if (form.private_flag && (PrivateFlag() & kFlagSlowDevice) != 0) return S_OK;
+    const bool matched = valid && (value == chip_id || (form.second_id != 0 && value == form.second_id));
+    if ((matched || (form.private_flag && (PrivateFlag() & kFlagSlowDevice) != 0)) && Confirmed(usb, form)) {
+      return S_OK;
+    }
     if (form.limit_ms != 0) {
       const uint64_t elapsed = win::TickCount64() - start;
       if (form.give_up == GiveUp::kAtLeast ? elapsed >= form.limit_ms : elapsed > form.limit_ms) {

@@ -79,6 +79,10 @@ struct OpenForm {
   uint32_t max_tries = 0;        // 0: no try limit
   bool private_flag = true;      // the private flag 0x80000 accepts any answer
   uint16_t second_id = 0;        // 0: none; else matches too, and the lines name both ids
+  // 0: none; else a matching identity (or the private flag) counts only when this register
+  // then reads confirm_value, and the poll goes on otherwise.
+  uint16_t confirm_reg = 0;
+  uint16_t confirm_value = 0;
   bool failed_read_keeps = false;  // a failed read leaves the value before it (else 0)
   bool mismatch_line = true;
   TimeoutLine timeout_line = TimeoutLine::kLong;  // at the time limit; the try limit writes the short line
