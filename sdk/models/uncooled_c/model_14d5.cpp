@@ -104,7 +104,7 @@ void SendWindow12(RegisterPort& port, Window12State& s, const Link12& link, uint
   } else {
     WriteEach(port, window);
   }
-  if (link.new_fpga) {
+  if (link.new_fpga && !link.own_blocks) {
     WriteEach(port, LinePacking12List(w, h, link.deep));
   }
 }
@@ -121,7 +121,7 @@ HwList Bandwidth12List(uint32_t line_length, bool usb3, const Band12& band) {
 HRESULT SetBandwidth12(RegisterPort& port, Window12State& s, const Link12& link, const Band12& band, uint8_t percent) {
   const uint32_t w = s.width.load(std::memory_order_relaxed), h = s.height.load(std::memory_order_relaxed);
   s.min_frame.store(MinFrame12(band, link, h), std::memory_order_relaxed);
-  if (link.new_fpga) {
+  if (link.new_fpga && !link.own_blocks) {
     WriteEach(port, LinePacking12List(w, h, link.deep));
   }
   const uint32_t base = BaseLine12(band, link);

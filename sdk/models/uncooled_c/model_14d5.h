@@ -70,6 +70,7 @@ struct Link12 {
   bool usb3 = true;
   bool new_fpga = true;       // FPGA 0x0300 or later
   uint16_t fpga_version = 0;  // the open's version word
+  bool own_blocks = false;    // the camera lays out its transfer blocks itself: no line packing here
 };
 
 // A model's line lengths at 100 % ({8 bits, high depth} by record and index) and its
