@@ -1,6 +1,7 @@
 // Simulated image-processor members of the sensor-port design, written from what the
 // cameras show on the wire: 1209 (1440 x 1080, chip id 0x273A), 123F (2048 x 1536,
-// 0x250A), 1260 (2048 x 1536, 0x264A) and 123D (2448 x 2048, 0x250A), each under its
+// 0x250A), 1260 (2048 x 1536, 0x264A), 123D (2448 x 2048, 0x250A) and 1262 (2448 x 2048,
+// 0x264A with 0x1111 at register 0x1600), each under its
 // first product id and its frame-memory variant's, with their USB 2 twins. The processor's registers (0xF200 ... 0xFC00) take
 // their writes as any register.
 #include "camsim/model_facts.h"
@@ -31,6 +32,13 @@ constexpr ModelFacts ProcessorPort1209(ModelFacts f) {
   return f;
 }
 
+// 1262 answers its second identity register.
+constexpr Responder kIdentity1262[] = {{Space::kRegister, 0x1600, ResponderKind::kConstant, 0x1111}};
+constexpr ModelFacts With1262(ModelFacts f) {
+  f.responders = kIdentity1262;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     ProcessorPort1209({.key = "M1209", .pid = 0x1209, .twin_pid = 0x120A, .chip_id = 0x273A, .width = 1440, .height = 1080}),
     ProcessorPort1209({.key = "M1209", .pid = 0x127A, .twin_pid = 0x127B, .chip_id = 0x273A, .width = 1440, .height = 1080}),
@@ -40,6 +48,8 @@ constexpr ModelFacts kRows[] = {
     ProcessorPort1209({.key = "M1260", .pid = 0x127E, .twin_pid = 0x127F, .chip_id = 0x264A, .width = 2048, .height = 1536}),
     ProcessorPort1209({.key = "M123D", .pid = 0x123D, .twin_pid = 0x123E, .chip_id = 0x250A, .width = 2448, .height = 2048}),
     ProcessorPort1209({.key = "M123D", .pid = 0x1280, .twin_pid = 0x1281, .chip_id = 0x250A, .width = 2448, .height = 2048}),
+    With1262(ProcessorPort1209({.key = "M1262", .pid = 0x1262, .twin_pid = 0x1263, .chip_id = 0x264A, .width = 2448, .height = 2048})),
+    With1262(ProcessorPort1209({.key = "M1262", .pid = 0x1282, .twin_pid = 0x1283, .chip_id = 0x264A, .width = 2448, .height = 2048})),
 };
 
 }  // namespace

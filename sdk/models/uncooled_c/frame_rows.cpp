@@ -38,9 +38,11 @@ constexpr OpenForm kO7{
     .chip_reg = 0xFFFF, .tail = kVersionOldClocksRevision, .result = OpenResult::kZero};
 constexpr OpenForm kO8{.chip_reg = 0xFFFF, .tail = kRevisionByte};
 // One model's own poll: no mismatch line, the short time-out line once more than 2000 ms
-// have passed; its second identity register (0x1600 = 0x1111) is the model's check.
+// have passed; a chip id counts only when register 0x1600 then reads 0x1111.
 constexpr OpenForm kO9{.chip_reg = 0xFFFF,
                        .give_up = GiveUp::kMoreThan,
+                       .confirm_reg = 0x1600,
+                       .confirm_value = 0x1111,
                        .mismatch_line = false,
                        .timeout_line = TimeoutLine::kShort,
                        .tail = kVersionOldClocksRevision,

@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
@@ -305,7 +308,8 @@ TEST(Model1209StartLists, TheRowsStartFromTheirTables) {
     const StartTables1209* tables;
   } rows[] = {{&kCModel123F, &kStartTables123F},
               {&kCModel1260, &kStartTables1260},
-              {&kCModel123D, &kStartTables123D}};
+              {&kCModel123D, &kStartTables123D},
+              {&kCModel1262, &kStartTables1262}};
   for (const auto& r : rows) {
     std::vector<std::span<const ListTriple>> tables;
     for (const Step& s : StartList120B(*r.row))
@@ -338,6 +342,8 @@ const Record1209 kRecords1209[] = {
     {"M1260_B_USB2", 901, "SIM-M1260-USB2", &kCModel1260, 2048, 1536, false},
     {"M123D", 902, "SIM-M123D", &kCModel123D, 2448, 2048, true},
     {"M123D_B", 903, "SIM-M123D", &kCModel123D, 2448, 2048, true},
+    {"M1262", 906, "SIM-M1262", &kCModel1262, 2448, 2048, false},
+    {"M1262_B_USB2", 909, "SIM-M1262-USB2", &kCModel1262, 2448, 2048, false},
 };
 
 class Model1209DriverTest : public uncooled_a::testing::UncooledSimTest<CModel120B, Row120B>,
@@ -393,6 +399,176 @@ TEST_P(Model1209DriverTest, AFullFrameRegionOnTheSensorAndTheFpga) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1209DriverTest, ::testing::ValuesIn(kRecords1209),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- 1262: its own open and, from FPGA 0x0600, the frame memory -------------------------------
+
+struct Record1262 {
+  const char* name;
+  size_t record;
+  const char* model;
+};
+void PrintTo(const Record1262& r, std::ostream* out) { *out << r.name; }
+const Record1262 kRecords1262[] = {{"M1262", 906, "SIM-M1262"}, {"M1262_B_USB2", 909, "SIM-M1262-USB2"}};
+
+class Model1262DriverTest : public uncooled_a::testing::UncooledSimTest<CModel120B, Row120B>,
+                            public ::testing::WithParamInterface<Record1262> {
+ protected:
+  // The camera with register 0x1600 answering `answers` in turn (then the last one); the open's result.
+  HRESULT OpenWithIdentity(std::span<const uint16_t> answers) {
+    const camsim::Profile* base = camsim::FindProfile(GetParam().model);
+    EXPECT_NE(base, nullptr);
+    answers_.assign(base->responders.begin(), base->responders.end());
+    for (camsim::Responder& r : answers_) {
+      if (r.address == 0x1600) r = {camsim::Space::kRegister, 0x1600, camsim::ResponderKind::kSequence, 0, answers};
+    }
+    profile_ = *base;
+    profile_.responders = answers_;
+    cam = &sim.Plug(profile_);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CModel120B>(kCModel1262, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    return driver->OpenUSB(nullptr);
+  }
+  CModel120B& At0600() { return OpenWithVersion(GetParam().record, GetParam().model, kCModel1262, 0x0600); }
+  void StartAt(CModel120B& d, uint8_t resolution, uint8_t format) {
+    stream_ = Stream();
+    d.m_pixel_format = format;
+    ASSERT_EQ(d.StartCamera(resolution), S_OK);
+    EXPECT_TRUE(SUCCEEDED(d.StartSensor()));
+  }
+  // The 0xB200 writes and stream resets since `mark`, in order ('1', '0', 'R').
+  std::string Holds(size_t mark) const {
+    std::string out;
+    for (const camsim::Op& op : cam->trace().Since(mark)) {
+      if (op.kind == camsim::OpKind::kRegisterWrite && op.address == 0xB200) out += op.value ? '1' : '0';
+      if (op.kind == camsim::OpKind::kVendorRequest && op.request == 0x2A) out += 'R';
+    }
+    return out;
+  }
+  void ExpectRingOf(uint32_t w, uint32_t h, bool deep, bool realtime) {
+    const Ring14E5 want = FrameMemory1262(w, h, deep, realtime);
+    for (const HwTriple& t : want.ring.triples()) EXPECT_EQ(Reg(t.reg), t.value) << std::hex << t.reg;
+    for (const HwTriple& t : want.packing.triples()) EXPECT_EQ(Reg(t.reg), t.value) << std::hex << t.reg;
+    EXPECT_EQ(driver->ring_count(), want.count);
+  }
+
+ private:
+  std::vector<camsim::Responder> answers_;
+  camsim::Profile profile_{};
+};
+
+// The chip id counts only once register 0x1600 reads 0x1111 in the same round: a wrong or
+// a missing answer times out after 2 s with 0x8007001F and nothing written; a late one opens.
+TEST_P(Model1262DriverTest, TheOpenChecksItsSecondIdentityInsideThePoll) {
+  static constexpr uint16_t kWrong[] = {0x1112};
+  EXPECT_EQ(OpenWithIdentity(kWrong), HRESULT(0x8007001F));
+  EXPECT_GE(Reads(0, 0x1600), 2u);
+  EXPECT_EQ(Reads(0, 0xFEFF), 0u);  // the version is read only after both
+  EXPECT_TRUE(Writes(0).empty());
+  Unplug();
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCModel1262, 0x264A, 0xFFFF), HRESULT(0x8007001F));
+  EXPECT_TRUE(Writes(0).empty());
+  Unplug();
+  static constexpr uint16_t kLate[] = {0, 0, 0x1111};
+  ASSERT_EQ(OpenWithIdentity(kLate), S_OK);
+  EXPECT_EQ(driver->version(), 0x0402);
+  EXPECT_FALSE(driver->frame_memory());
+}
+
+// Below FPGA 0x0600 the window packs lines as its siblings do, a depth change has no hold,
+// and the realtime switch is 0xB600 with the count 0 it has.
+TEST_P(Model1262DriverTest, BelowFpga0600TheLinesArePackedAndNothingIsFlushed) {
+  CModel120B& d = Open(GetParam().record, GetParam().model, kCModel1262);
+  StartAt(d, 0, 0);
+  EXPECT_EQ(Holds(0), "");
+  EXPECT_TRUE(ValuesOf(0, 0xB600).empty());
+  EXPECT_EQ(Reg(0x5C00), LinePacking12List(2448, 2048, false).triples()[0].value);
+  const size_t mark = cam->trace().Mark();
+  d.m_pixel_format = 2;
+  d.SetHighBitDepth(true);
+  EXPECT_EQ(Holds(mark), "");
+  EXPECT_EQ(ValuesOf(mark, 0x0200), Values1209{1});
+  ASSERT_EQ(d.SetRealtime(0), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xB600), Values1209{0});
+  EXPECT_TRUE(ValuesOf(mark, 0xB000).empty());
+}
+
+// From FPGA 0x0600: the ring and whole-frame blocks in place of the line packing at every
+// resolution and depth, a flush after every window and at the end of the start, stamped
+// frames; realtime as 0xB600 = 0 and the count again; the depth change inside the hold.
+TEST_P(Model1262DriverTest, FromFpga0600TheFrameMemoryHoldsTheFrames) {
+  for (uint8_t resolution = 0; resolution < 2; ++resolution) {
+    for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+      SCOPED_TRACE(::testing::Message() << "resolution " << int(resolution) << ", format " << int(format));
+      const bool deep = format != 0;
+      const uint32_t w = 2448 >> resolution, h = 2048 >> resolution;
+      CModel120B& d = At0600();
+      EXPECT_TRUE(d.frame_memory());
+      StartAt(d, resolution, format);
+      ExpectRingOf(w, h, deep, false);
+      if (resolution == 0 && deep) EXPECT_EQ(d.ring_count(), 50u);
+      // The window's flush, then the start's own after 0xEE00.
+      EXPECT_EQ(Holds(0), "1R01R0");
+      size_t run = 0, last_hold = 0, i = 0;
+      for (const auto& [reg, value] : Writes(0)) {
+        ++i;
+        if (reg == 0xEE00) run = i;
+        if (reg == 0xB200) last_hold = i;
+      }
+      EXPECT_GT(last_hold, run);
+      ASSERT_EQ(d.SetPrecise(100), S_OK);
+      ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+      const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 68);
+      ASSERT_EQ(frames.size(), 2u);
+      EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+      EXPECT_GT(frames[1].info.timestamp, frames[0].info.timestamp);
+      EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+      Unplug();
+    }
+  }
+  CModel120B& d = At0600();
+  StartAt(d, 0, 0);
+  // Realtime: 0xB600 = 0, kept by the next window; off: the count again.
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetRealtime(1), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xB600), Values1209{0});
+  d.WriteRoiRegisters({});
+  EXPECT_EQ(ValuesOf(mark, 0xB600), (Values1209{0, 0, 0}));  // the window's and the bandwidth's layouts
+  ASSERT_EQ(d.SetRealtime(0), S_OK);
+  EXPECT_EQ(Reg(0xB600), d.ring_count());
+  EXPECT_NE(d.ring_count(), 0u);
+  // A region: its ring and blocks, one flush, the bandwidth again; frames at its size.
+  mark = cam->trace().Mark();
+  d.WriteRoiRegisters(d.AlignRoi({0, 0, 1024, 1024}));
+  ExpectRingOf(1024, 1024, false, false);
+  EXPECT_EQ(Holds(mark), "1R0");
+  EXPECT_EQ(ReadFrames(d, 1, 1024, 1024, 1, buffer_, 68).size(), 1u);
+  d.WriteRoiRegisters({});
+  // Deep samples inside the hold: 0xB200 = 1, the reset, the depth, the bandwidth, 0xB200 = 0.
+  mark = cam->trace().Mark();
+  d.m_pixel_format = 2;
+  d.SetHighBitDepth(true);
+  EXPECT_EQ(Holds(mark), "1R0");
+  const auto writes = Writes(mark);
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.front(), (std::pair<uint32_t, uint32_t>{0xB200, 1}));
+  EXPECT_EQ(writes.back(), (std::pair<uint32_t, uint32_t>{0xB200, 0}));
+  EXPECT_EQ(ValuesOf(mark, 0x0200), Values1209{1});
+  ExpectRingOf(2448, 2048, true, false);
+  EXPECT_EQ(d.ring_count(), 50u);
+  EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+}
+
+// A start in trigger mode at 0x0600 resets the stream after the trigger's switch, then flushes.
+TEST_P(Model1262DriverTest, AStartInTriggerModeEndsWithTheFlush) {
+  CModel120B& d = At0600();
+  d.m_trigger_mode = 1;
+  StartAt(d, 0, 0);
+  EXPECT_EQ(ValuesOf(0, 0xEC00), Values1209{1});
+  EXPECT_EQ(Holds(0), "1R0R1R0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model1262DriverTest, ::testing::ValuesIn(kRecords1262),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,6 +28,7 @@ using step::Sleep;
 constexpr uint8_t kSrcNewFpga120B = 1;
 constexpr uint8_t kSrcMode120B = 2;
 constexpr uint8_t kSrcMixed120B = 3;
+constexpr uint8_t kSrcFrameMemory120B = 4;  // the frame memory's FPGA version reached
 constexpr uint16_t kBodyWindow120B = 1;     // the window of the current resolution at 0, 0
 constexpr uint16_t kBodySyncOn120B = 2;     // the sensor's trigger switch on
 constexpr uint16_t kBodySyncOff120B = 3;
@@ -37,6 +38,7 @@ constexpr uint16_t kBodyStart14D5 = 6;      // 14D5's clocks, main table and fix
 constexpr uint16_t kBodyRun14D5 = 7;        // 14D5's run rows
 constexpr uint16_t kBodyTables1264 = 8;     // 1264's clocks, set-up and fixed rows (its lists A to C)
 constexpr uint16_t kBodyIsp120B = 9;        // the image processor with the row's codes
+constexpr uint16_t kBodyDepth120B = 10;     // the depth switch, then the bandwidth again
 
 constexpr Step Ign120B(Step s) {
   s.fail = OnFail::kIgnore;
@@ -262,6 +264,18 @@ constexpr auto kStart1209 = Join120B(kFront120B, IspTables120B(kStartTables1209)
 constexpr auto kStart1260 = Join120B(kFront10C8, IspTables120B(kStartTables1260), ReadoutEach120B(0x0D11),
                                      kWindow120BSteps, kRun1260, kTailReset120B);
 
+// 1262: 1260's start on its own tables, then the flush once the FPGA keeps frames in its
+// memory (in any trigger mode; the start still answers 0).
+constexpr std::array kFlushTail1262{step::When(kSrcFrameMemory120B, Cond::kNonZero, 0, 1), Ign120B(step::DdrFlush())};
+constexpr auto kStart1262 = Join120B(kFront10C8, IspTables120B(kStartTables1262), ReadoutEach120B(0x0D11),
+                                     kWindow120BSteps, kRun1260, kTailReset120B, kFlushTail1262);
+
+// A depth change with the frame memory on: inside the 0xB200 hold with a stream reset;
+// results are not looked at.
+constexpr Step kDepthHold1262[] = {Ign120B(step::Write(0xB200, 1)), step::Wait(1), Ign120B(step::StreamReset()),
+                                   step::Wait(1),                   Ign120B(step::Body(kBodyDepth120B)),
+                                   Ign120B(step::Write(0xB200, 0))};
+
 Row120B Row120BOf(const char* label, const Timing120B& timing, const Window120B& window, std::span<const Step> start,
                   Initial120B initial, bool rearm_tail_answered = true, bool sensor_433a = false) {
   return {.frame = RequireFrameRow(label),
@@ -302,6 +316,13 @@ const Row120B kCModel1260 =
 const Row120B kCModel123D =
     WithIsp120B(Row120BOf("CModel123D", kTiming10CA, kWindow123D, kStart123D, {510, 2448, 2048, 2094, 396}), {4, 2});
 
+const Row120B kCModel1262 = [] {
+  Row120B r =
+      WithIsp120B(Row120BOf("CModel1262", kTiming125E, kWindow1262, kStart1262, {996, 2448, 2048, 2094, 996}), {4, 2});
+  r.frame_memory_from = kFrameMemoryVersion1262;
+  return r;
+}();
+
 std::span<const Step> StartList120B(const Row120B& row) { return row.start; }
 
 // ---- Driver ------------------------------------------------------------------------------------
@@ -338,7 +359,12 @@ const OstrelResolution& CModel120B::IndexSize() const {
 }
 
 Link12 CModel120B::link() const {
-  return {.index = index(), .deep = PlbIsHighDepth(), .usb3 = Usb3(), .new_fpga = m_new_fpga, .fpga_version = m_version};
+  return {.index = index(),
+          .deep = PlbIsHighDepth(),
+          .usb3 = Usb3(),
+          .new_fpga = m_new_fpga,
+          .fpga_version = m_version,
+          .own_blocks = frame_memory()};
 }
 
 uint32_t CModel120B::GetCaps() {
@@ -354,6 +380,7 @@ uint32_t CModel120B::Source(uint8_t src) {
     case kSrcNewFpga120B: return m_new_fpga ? 1 : 0;
     case kSrcMode120B: return m_trigger_mode.load(std::memory_order_relaxed);
     case kSrcMixed120B: return m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    case kSrcFrameMemory120B: return frame_memory() ? 1 : 0;
     default: return 0;
   }
 }
@@ -379,6 +406,7 @@ HRESULT CModel120B::Body(const Step& step) {
       return hr;
     }
     case kBodyIsp120B: return onboard_isp::IspInitByRule(Port(), Cam::m_config, m_row.isp);
+    case kBodyDepth120B: WriteDepth(); return S_OK;
     case step_body::kExpoBoth: return CallExpoProcBoth();
     default: return E_NOTIMPL;
   }
@@ -402,9 +430,29 @@ void CModel120B::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t 
     return;
   }
   SetSensorWindow12(Port(), m_window, link(), w, h, x, y, m_row.window->form);
+  if (frame_memory()) {
+    LayOutFrameMemory(window_width(), window_height());
+    (void)DdrFlush();
+  }
+}
+
+void CModel120B::LayOutFrameMemory(uint32_t w, uint32_t h) {
+  const Ring14E5 r = FrameMemory1262(w, h, PlbIsHighDepth(), m_realtime_on.load(std::memory_order_relaxed) != 0);
+  m_ring_count.store(r.count, std::memory_order_relaxed);
+  (void)SendPairs(r.ring);
+  for (const HwTriple& t : r.packing.triples()) (void)WriteRegister(this, t.reg, t.value);
+}
+
+// The frame memory's ring count at 0xB600 (0 while realtime) where the camera has one;
+// else the USB base's 0xB000 switch.
+HRESULT CModel120B::SetRealtime(uint8_t mode) {
+  if (m_row.frame_memory_from == 0) return CUsb::SetRealtime(mode);
+  m_realtime_on.store(mode, std::memory_order_relaxed);
+  return uncooled_a::SetDdrRealtimeIoLine(Port(), mode, ring_count());
 }
 
 HRESULT CModel120B::SetBandwidth(uint8_t percent, bool apply) {
+  if (frame_memory()) LayOutFrameMemory(window_width(), window_height());
   const HRESULT hr = SetBandwidth12(Port(), m_window, link(), m_row.window->band, percent);
   if (FAILED(hr)) return hr;
   if (apply) (void)SetPrecise(m_precise);
@@ -413,6 +461,14 @@ HRESULT CModel120B::SetBandwidth(uint8_t percent, bool apply) {
 
 // The deep flag is not looked at: the pipeline has switched the format already.
 void CModel120B::SetHighBitDepth(bool /*deep*/) {
+  if (frame_memory()) {
+    (void)RunSteps(*this, *this, kDepthHold1262);
+    return;
+  }
+  WriteDepth();
+}
+
+void CModel120B::WriteDepth() {
   (void)SendPairs(DepthList120B(*m_row.window, PlbIsHighDepth()));
   (void)SetBandwidth(m_bandwidth, true);
 }
@@ -501,4 +557,5 @@ OSTREL_FACTORY_120B(M1209, kCModel1209)
 OSTREL_FACTORY_120B(M123F, kCModel123F)
 OSTREL_FACTORY_120B(M1260, kCModel1260)
 OSTREL_FACTORY_120B(M123D, kCModel123D)
+OSTREL_FACTORY_120B(M1262, kCModel1262)
 #undef OSTREL_FACTORY_120B

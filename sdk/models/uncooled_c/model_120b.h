@@ -17,6 +17,7 @@
 // depth: the members those paths share are relaxed atomics, each read once per call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -53,6 +54,11 @@ struct Row120B {
   // The 0x433A sensor's bodies (1264's open, feature word, thermometer, lower frame-rate
   // bound) and the older FPGA interface from construction on.
   bool sensor_433a = false;
+  // 0: none. Else the FPGA version from which the camera keeps frames in its memory: its
+  // ring and whole-frame blocks take the line packing's place, a depth change runs inside
+  // the 0xB200 hold, every window write and the start end in a flush. Such a camera's
+  // realtime switch is the ring count at 0xB600 (0 on) at every version.
+  uint16_t frame_memory_from = 0;
 };
 extern const Row120B kCModel120B;
 extern const Row120B kCModel10C8;
@@ -67,6 +73,9 @@ extern const Row120B kCModel1209;
 extern const Row120B kCModel123F;
 extern const Row120B kCModel1260;
 extern const Row120B kCModel123D;
+// 1262 on 125E's sensor and timing, its own open (0x1600 = 0x1111 inside the chip-id poll)
+// and its frame memory from FPGA 0x0600.
+extern const Row120B kCModel1262;
 
 // Rows the start-up tables of these cameras hold: the given head rows, then placeholder
 // trims of sensor page 0x11 from address 0x10 up to the table's length, which no given
@@ -112,6 +121,7 @@ class CModel120B : public uncooled_a::UncooledModel<CModel120B>,
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  HRESULT SetRealtime(uint8_t mode) override;
 
   // ---- What the anatomy calls --------------------------------------------------------
   HRESULT InitSensor();
@@ -142,13 +152,21 @@ class CModel120B : public uncooled_a::UncooledModel<CModel120B>,
   uint32_t window_height() const { return m_window.height.load(std::memory_order_relaxed); }
   uint32_t min_frame() const { return m_window.min_frame.load(std::memory_order_relaxed); }
   uint32_t base_line() const { return m_window.base_line.load(std::memory_order_relaxed); }
+  // The FPGA keeps frames in the camera's memory (the row's version reached).
+  bool frame_memory() const { return m_row.frame_memory_from != 0 && m_version >= m_row.frame_memory_from; }
+  uint16_t ring_count() const { return m_ring_count.load(std::memory_order_relaxed); }
 
  private:
   const OstrelResolution& IndexSize() const;
+  // The ring and the whole-frame blocks of a w x h window; results are not looked at.
+  void LayOutFrameMemory(uint32_t w, uint32_t h);
+  void WriteDepth();
 
   const Row120B& m_row;
   Window12State m_window;
   bool m_new_fpga = true;
+  std::atomic<uint16_t> m_ring_count{0};
+  std::atomic<uint8_t> m_realtime_on{0};
 };
 
 }  // namespace ostrel::models::uncooled_c

@@ -2,13 +2,18 @@
 // deep; the bandwidth and the precise frame rate; exposures from below the offset to past
 // the frame; gains; the depth there and back; a region and the full frame; software
 // trigger with a count, continuous and cancel; the sequencer's steps; external trigger;
-// strobe delay and duration; video mode again; the thermometer; stop; then the binned
+// strobe delay and duration; video mode again; the thermometer (1262 from FPGA 0x0600 also
+// realtime on, a window, realtime off); stop; then the binned
 // readout with its cropped region (1266 has none). Compared with the reviewed copies under golden/
 // (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "camsim/profile.h"
+#include "catalogue/model_catalogue.h"
 #include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
@@ -23,6 +28,7 @@ struct GoldenRecord {
   const char* model;
   const Row120B* row;
   bool binned = true;  // the camera has a binned readout
+  uint16_t version = 0;  // 0: the simulated camera's version word; else this one
 };
 
 const GoldenRecord kGoldenRecords[] = {
@@ -64,13 +70,36 @@ const GoldenRecord kGoldenRecords[] = {
     {"model120b_m123d_b", 903, "SIM-M123D", &kCModel123D},
     {"model120b_m123d_usb2", 904, "SIM-M123D-USB2", &kCModel123D},
     {"model120b_m123d_b_usb2", 905, "SIM-M123D-USB2", &kCModel123D},
+    {"model120b_m1262", 906, "SIM-M1262", &kCModel1262},
+    {"model120b_m1262_b", 907, "SIM-M1262", &kCModel1262},
+    {"model120b_m1262_usb2", 908, "SIM-M1262-USB2", &kCModel1262},
+    {"model120b_m1262_b_usb2", 909, "SIM-M1262-USB2", &kCModel1262},
+    // From FPGA 0x0600 on: the frame memory's ring, the depth hold, the flushes, realtime.
+    {"model120b_m1262_fpga0600", 906, "SIM-M1262", &kCModel1262, true, 0x0600},
+    {"model120b_m1262_fpga0600_usb2", 908, "SIM-M1262-USB2", &kCModel1262, true, 0x0600},
 };
 
 class Model120BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel120B, Row120B>,
                                  public ::testing::WithParamInterface<GoldenRecord> {
  protected:
+  CModel120B& OpenAt(const GoldenRecord& r) {
+    if (r.version == 0) return Open(r.record, r.model, *r.row);
+    const camsim::Profile* base = camsim::FindProfile(r.model);
+    answers_.assign(base->responders.begin(), base->responders.end());
+    for (camsim::Responder& a : answers_)
+      if (a.address == 0xFEFF) a.value = r.version;
+    profile_ = *base;
+    profile_.responders = answers_;
+    cam = &sim.Plug(profile_);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CModel120B>(*r.row, Models().at(r.record), config.get(), sim.Path(*cam));
+    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
+    driver->m_status = S_OK;
+    driver->PlbFirstOpen2();
+    return *driver;
+  }
   std::string Scenarios(const GoldenRecord& r) {
-    CModel120B& d = Open(r.record, r.model, *r.row);
+    CModel120B& d = OpenAt(r);
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, r.binned ? 2 : 1);
     (void)d.SetBandwidth(100, true);
@@ -122,6 +151,14 @@ class Model120BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel120
     int16_t tenths = 0;
     (void)d.GetTemperature(&tenths);
     g.Section("temperature");
+    if (r.version != 0) {
+      (void)d.SetRealtime(1);
+      g.Section("realtime on");
+      d.WriteRoiRegisters({});
+      g.Section("full frame in realtime");
+      (void)d.SetRealtime(0);
+      g.Section("realtime off");
+    }
     (void)d.StopCamera();
     g.Section("stop");
     if (!r.binned) return g.Text();
@@ -131,6 +168,9 @@ class Model120BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel120
     g.Section("binned region {64, 0, 576, 256}");
     return g.Text();
   }
+ private:
+  std::vector<camsim::Responder> answers_;  // the camera keeps views of both
+  camsim::Profile profile_{};
 };
 
 TEST_P(Model120BGoldenTraceTest, MatchesItsReviewedTrace) {

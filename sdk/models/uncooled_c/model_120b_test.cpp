@@ -77,6 +77,10 @@ const Record kRecords[] = {
     {"M123D_B", 903, "SIM-M123D", &kCModel123D, true, 0x250A, 2448, 2048, 0x1110 + 179},
     {"M123D_USB2", 904, "SIM-M123D-USB2", &kCModel123D, false, 0x250A, 2448, 2048, 0x1110 + 179},
     {"M123D_B_USB2", 905, "SIM-M123D-USB2", &kCModel123D, false, 0x250A, 2448, 2048, 0x1110 + 179},
+    {"M1262", 906, "SIM-M1262", &kCModel1262, true, 0x264A, 2448, 2048, 0x1110 + 187},
+    {"M1262_B", 907, "SIM-M1262", &kCModel1262, true, 0x264A, 2448, 2048, 0x1110 + 187},
+    {"M1262_USB2", 908, "SIM-M1262-USB2", &kCModel1262, false, 0x264A, 2448, 2048, 0x1110 + 187},
+    {"M1262_B_USB2", 909, "SIM-M1262-USB2", &kCModel1262, false, 0x264A, 2448, 2048, 0x1110 + 187},
 };
 
 // The start-up tables hold their given rows and lengths.
