@@ -1,11 +1,13 @@
 // The open, start and frame reads of the sensor-port cameras 120B, 10C8, 125C, 10CA, 125E
-// and 1266 and their image-processor members 1209, 123F, 1260 and 123D (each first record
-// and its USB 2 twin) against simulated cameras whose chip id,
+// and 1266 and their image-processor members 1209, 123F, 1260, 123D and 1262 (each first
+// record and its USB 2 twin) against simulated cameras whose chip id,
 // register answers and trailers come from the input (model_open_fuzz.h gives the input's
 // layout; [0] picks one of the records below); then a camera whose version word ([15-16],
 // big-endian) and thermometer answers ([17-18] for the low register, [19-20] for the high
-// one: 0x121E / 0x121F, or 0x428A / 0x428B on 1266) come from the input: an old or hostile
-// version word chooses the clock, window units, trailer and feature word, and the start,
+// one: 0x121E / 0x121F, or 0x428A / 0x428B on 1266) come from the input, on 1262 also its
+// second identity at 0x1600 ([21-22], where the input is that long): an old, hostile or
+// frame-memory (0x0600 on) version word chooses the clock, window units, trailer, feature
+// word and the ring, and the start,
 // a bandwidth, an exposure, a region of [13-14] x 8 pixels at the readout [5], a trigger
 // mode and count ([11], [12]), the thermometer read and the stop follow.
 #include <vector>
@@ -27,11 +29,13 @@ constexpr fuzz_models::FuzzRecord<uc::Row120B> kRecords[] = {
     {888, "SIM-M1209", &uc::kCModel1209}, {890, "SIM-M1209-USB2", &uc::kCModel1209},
     {894, "SIM-M123F", &uc::kCModel123F}, {896, "SIM-M123F-USB2", &uc::kCModel123F},
     {898, "SIM-M1260", &uc::kCModel1260}, {900, "SIM-M1260-USB2", &uc::kCModel1260},
-    {902, "SIM-M123D", &uc::kCModel123D}, {904, "SIM-M123D-USB2", &uc::kCModel123D}};
+    {902, "SIM-M123D", &uc::kCModel123D}, {904, "SIM-M123D-USB2", &uc::kCModel123D},
+    {906, "SIM-M1262", &uc::kCModel1262}, {908, "SIM-M1262-USB2", &uc::kCModel1262}};
 constexpr size_t kRecordCount = std::size(kRecords);
 constexpr const char* kName = "uncooled_c_120b_open_fuzz";
 constexpr size_t kVersionWord = fuzz_models::kOpenHeader;
 constexpr size_t kThermometerWords = kVersionWord + 2;
+constexpr size_t kIdentityWord = kThermometerWords + 4;
 
 void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
   const fuzz_models::FuzzRecord<uc::Row120B>& record = kRecords[data[0] % kRecordCount];
@@ -39,6 +43,9 @@ void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
   const auto edit = [&](camsim::Profile&, std::vector<camsim::Responder>& responders) {
     for (camsim::Responder& r : responders) {
       if (r.address == 0xFEFF) r.value = fuzz_models::BigWordAt(data, size, kVersionWord);
+    }
+    for (camsim::Responder& r : responders) {
+      if (r.address == 0x1600 && size >= kIdentityWord + 2) r.value = fuzz_models::BigWordAt(data, size, kIdentityWord);
     }
     for (const uint16_t reg : {thermometer, uint16_t(thermometer + 1)}) {
       const uint16_t word = fuzz_models::BigWordAt(data, size, kThermometerWords + 2 * (reg - thermometer));
@@ -54,6 +61,9 @@ void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
     (void)d.SetExpoTimeInternal(uint32_t(data[7] | data[8] << 8 | data[9] << 16 | data[10] << 24));
     const int32_t w = 8 * data[13], h = 8 * data[14];
     d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+    (void)d.SetRealtime(data[6] >> 1 & 1);
+    d.m_pixel_format = (data[6] & 1) != 0 ? 0 : 2;
+    d.SetHighBitDepth(d.m_pixel_format != 0);
     if (d.m_trigger_mode != 0) (void)d.SoftwareTrigger(uint16_t(data[12] % 4 == 3 ? 0xFFFF : data[12] % 4));
     int16_t tenths = 0;
     (void)d.GetTemperature(&tenths);
