@@ -38,7 +38,6 @@ constexpr uint16_t kBodyStart14D5 = 6;      // 14D5's clocks, main table and fix
 constexpr uint16_t kBodyRun14D5 = 7;        // 14D5's run rows
 constexpr uint16_t kBodyTables1264 = 8;     // 1264's clocks, set-up and fixed rows (its lists A to C)
 constexpr uint16_t kBodyIsp120B = 9;        // the image processor with the row's codes
-constexpr uint16_t kBodyDepth120B = 10;     // the depth switch, then the bandwidth again
 
 constexpr Step Ign120B(Step s) {
   s.fail = OnFail::kIgnore;
@@ -270,12 +269,6 @@ constexpr std::array kFlushTail1262{step::When(kSrcFrameMemory120B, Cond::kNonZe
 constexpr auto kStart1262 = Join120B(kFront10C8, IspTables120B(kStartTables1262), ReadoutEach120B(0x0D11),
                                      kWindow120BSteps, kRun1260, kTailReset120B, kFlushTail1262);
 
-// A depth change with the frame memory on: inside the 0xB200 hold with a stream reset;
-// results are not looked at.
-constexpr Step kDepthHold1262[] = {Ign120B(step::Write(0xB200, 1)), step::Wait(1), Ign120B(step::StreamReset()),
-                                   step::Wait(1),                   Ign120B(step::Body(kBodyDepth120B)),
-                                   Ign120B(step::Write(0xB200, 0))};
-
 Row120B Row120BOf(const char* label, const Timing120B& timing, const Window120B& window, std::span<const Step> start,
                   Initial120B initial, bool rearm_tail_answered = true, bool sensor_433a = false) {
   return {.frame = RequireFrameRow(label),
@@ -406,7 +399,6 @@ HRESULT CModel120B::Body(const Step& step) {
       return hr;
     }
     case kBodyIsp120B: return onboard_isp::IspInitByRule(Port(), Cam::m_config, m_row.isp);
-    case kBodyDepth120B: WriteDepth(); return S_OK;
     case step_body::kExpoBoth: return CallExpoProcBoth();
     default: return E_NOTIMPL;
   }
@@ -460,15 +452,13 @@ HRESULT CModel120B::SetBandwidth(uint8_t percent, bool apply) {
 }
 
 // The deep flag is not looked at: the pipeline has switched the format already.
+// With the frame memory on, inside the 0xB200 hold with a stream reset (the depth word
+// alone: the frame-memory row's depth form).
 void CModel120B::SetHighBitDepth(bool /*deep*/) {
   if (frame_memory()) {
-    (void)RunSteps(*this, *this, kDepthHold1262);
+    (void)HoldAndSetDepth(PlbIsHighDepth());
     return;
   }
-  WriteDepth();
-}
-
-void CModel120B::WriteDepth() {
   (void)SendPairs(DepthList120B(*m_row.window, PlbIsHighDepth()));
   (void)SetBandwidth(m_bandwidth, true);
 }

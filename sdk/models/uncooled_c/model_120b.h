@@ -160,7 +160,6 @@ class CModel120B : public uncooled_a::UncooledModel<CModel120B>,
   const OstrelResolution& IndexSize() const;
   // The ring and the whole-frame blocks of a w x h window; results are not looked at.
   void LayOutFrameMemory(uint32_t w, uint32_t h);
-  void WriteDepth();
 
   const Row120B& m_row;
   Window12State m_window;
