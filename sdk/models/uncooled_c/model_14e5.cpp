@@ -177,6 +177,14 @@ HwList ReadoutModeList14E5(const Readout14E5& r, bool reduced, bool skip) {
   return l.Fpga(0x0600, reduced ? 1 : 0).Fpga(0x0800, reduced ? ReadoutCode(r, skip) : 0);
 }
 
+HRESULT SendTriggerSync14E5(CUsb& usb, const HwList& list, const uncooled_a::IoLineRow& io, bool on) {
+  const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(list);
+  const HRESULT hr = bWriteRegBulk(&usb, uint32_t(pairs.size() * sizeof(uint16_t)), pairs.data());
+  if (FAILED(hr)) return hr;
+  win::SleepMs(10);
+  return WriteRegister(&usb, io.trigger_mode, on ? 1 : 0);
+}
+
 HwList TriggerSyncList14E5(bool on) {
   HwList l;
   Page(l, 2, 0x00, 1);
@@ -313,10 +321,7 @@ HRESULT CModel14E5::StartSensor() {
 }
 
 HRESULT CModel14E5::SetTriggerSync(bool on) {
-  const HRESULT hr = SendBulkPairs(TriggerSyncList14E5(on));
-  if (FAILED(hr)) return hr;
-  win::SleepMs(10);
-  return WriteRegister(this, m_row.io.trigger_mode, on ? 1 : 0);
+  return SendTriggerSync14E5(*this, TriggerSyncList14E5(on), m_row.io, on);
 }
 
 // ---- Window, frame memory, bandwidth, depth ---------------------------------------------------

@@ -232,6 +232,10 @@ class CModel14E5 : public uncooled_a::UncooledModel<CModel14E5>, public CIoUsb, 
 // Driver D: the legacy stream hold (bLegacyInit), SetTriggerSync, DdrFlush,
 // CallExpoProcBoth, the I/O mix-in's source and mixed flag.
 
+// The sensor's trigger operation by `list` in one pair request, 10 ms, then the I/O
+// block's trigger register = on; a refused list is answered before the register.
+HRESULT SendTriggerSync14E5(CUsb& usb, const HwList& list, const uncooled_a::IoLineRow& io, bool on);
+
 // Trigger mode left and entered again with the stream held (`reapply`: exposure and
 // gain again in between); the first failure answered, the stream released whichever
 // step fails.

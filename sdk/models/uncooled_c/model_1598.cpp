@@ -281,10 +281,7 @@ HRESULT CModel1598::StartSensor() {
 }
 
 HRESULT CModel1598::SetTriggerSync(bool on) {
-  const HRESULT hr = SendBulkPairs(TriggerSyncList1598(m_row, on));
-  if (FAILED(hr)) return hr;
-  win::SleepMs(10);
-  return WriteRegister(this, m_row.io.trigger_mode, on ? 1 : 0);
+  return SendTriggerSync14E5(*this, TriggerSyncList1598(m_row, on), m_row.io, on);
 }
 
 // ---- Window, frame memory, bandwidth, format ---------------------------------------------------
