@@ -518,7 +518,8 @@ struct FactsFolder {
   X(UncooledD1359)              \
   X(UncooledD1337)              \
   X(UncooledD14dd)              \
-  X(UncooledD13b3)
+  X(UncooledD13b3)              \
+  X(UncooledD12a3)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
