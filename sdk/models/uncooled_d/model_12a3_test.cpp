@@ -208,6 +208,9 @@ TEST_P(Model12A3DriverTest, StartsInBothDepthsWithStampedFramesAndStops) {
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
     EXPECT_GT(frames[1].info.timestamp, frames[0].info.timestamp);
+    // The simulated camera's 33 ms period, read at 103.33 ticks a microsecond (a divisor
+    // of 100 would give 34,099 us).
+    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
     mark = cam->trace().Mark();
     EXPECT_EQ(d.StopCamera(), S_OK);
     EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});
