@@ -82,6 +82,7 @@
 #include "camera/dialog_registry.h"
 #include "capture/live_frame.h"
 #include "edf_view.h"
+#include "capture/live_stitch.h"
 #include "capture/watermark_dialog.h"
 #include "command_line_files.h"
 #include "demosaic_callback.h"
@@ -524,7 +525,9 @@ std::vector<QString> DisplayNames(const DeviceList& devices) {
 // The live result views the main frame holds: stopping them keeps their results.
 class ProgramLiveResultViews final : public LiveResultViews {
  public:
-  void StopLiveStitching() override {}  // no live stitching window yet
+  void StopLiveStitching() override {
+    if (CStitchView* view = CurrentLiveStitchView()) view->StopStitch(true);
+  }
   void StopLiveFocusStacking() override {
     if (CEdfView* view = CurrentLiveEdfView()) view->StopEdf(true);
   }
@@ -828,10 +831,15 @@ void AttachFileCommands(AppState* s, Edition edition) {
     state.can_capture = state.live_camera_active && camera->Snapshot().can_capture;
     const CEdfView* edf = CurrentLiveEdfView();
     state.live_edf_running = edf != nullptr && edf->IsLive();
+    const CStitchView* stitch = CurrentLiveStitchView();
+    state.live_stitch_running = stitch != nullptr && stitch->IsStitching();
     return state;
   };
   process.stop_live_edf = [] {
     if (CEdfView* view = TakeCurrentLiveEdfView()) view->StopEdf(true);
+  };
+  process.stop_live_stitch = [] {
+    if (CStitchView* view = TakeCurrentLiveStitchView()) view->StopStitch(true);
   };
   new ProcessCommands(frame, s->image_views.get(), std::move(process));
   AppCommandServices services;

@@ -26,6 +26,7 @@
 #include "histogram_dialog.h"
 #include "view/scope_view.h"
 #include "edf_view.h"
+#include "capture/live_stitch.h"
 #include "process_commands.h"
 #include "capture/live_frame.h"
 #include "updater/curl_transfer.h"
@@ -44,6 +45,7 @@
 #include "process_commands.h"
 #include "result_pictures.h"
 #include <QStandardPaths>
+#include <algorithm>
 #include "window_commands.h"
 #include "xlate.h"
 #include "xlate_qt.h"
@@ -134,6 +136,7 @@ class ShellViewOf final : public ViewBase,
 };
 using ShellScopeView = ShellViewOf<CScopeView>;
 using ShellEdfView = ShellViewOf<CEdfView>;
+using ShellStitchView = ShellViewOf<CStitchView>;
 
 class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, public ChildCommandHandler {
  public:
@@ -156,6 +159,8 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
   SavableView& savable() const { return *dynamic_cast<SavableView*>(View()); }
   // The live focus-stacking view of an EDF frame (null for other frames).
   CEdfView* edf() const { return dynamic_cast<CEdfView*>(View()); }
+  // The live stitching view of a stitching frame (null for other frames).
+  CStitchView* stitch() const { return dynamic_cast<CStitchView*>(View()); }
 
   ChildFrameState FrameState() const override {
     return {NeedsSaving(savable(), EditionOf(*state_)), view()->HasImage() && !view()->HasFile()};
@@ -172,18 +177,21 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
       case 30779: return view()->HasImage();
       case kCmdEdfFreeze:
         if (edf()) return edf()->FreezeEnabled();
+        if (stitch()) return stitch()->FreezeEnabled();
         return std::nullopt;
       default: return std::nullopt;
     }
   }
   std::optional<bool> CommandChecked(int command) const override {
     if (command == kCmdEdfFreeze && edf()) return edf()->FreezeChecked();
+    if (command == kCmdStitchFreeze && stitch()) return stitch()->FreezeChecked();
     return std::nullopt;
   }
   void RunCommand(int command) override {
     if (command == 30780) view()->SetZoom(100, 100);
     if (command == 30779) view()->FitZoom(-3);
     if (command == kCmdEdfFreeze && edf()) edf()->OnFreeze();
+    if (command == kCmdStitchFreeze && stitch()) stitch()->OnFreeze();
   }
 
  private:
@@ -250,6 +258,7 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
     };
     const auto save = [&] { return SaveModified(savable(), EditionOf(*state_), IsLiveKind(Kind()), answer, ask); };
     // No frame is fused while the question is open.
+    if (stitch()) return stitch()->QueryCloseWith(save);
     return edf() ? edf()->QueryCloseWith(save) : save();
   }
 
@@ -301,14 +310,31 @@ void SetImageUrlCaFile(std::string ca_file) { ImageUrlCaFile() = std::move(ca_fi
 
 namespace {
 
-// The live focus-stacking window over the current live camera window (null without
-// one): its view fuses that camera's frames until live stacking stops.
-QWidget* MakeEdfFrame(AppState* state, CMainFrame* main) {
+// The current live camera window's source while its engine runs (null otherwise).
+LiveFrameSource* CurrentRunningLiveSource(CMainFrame* main) {
   FrameLiveCommands* live = FrameLiveCommands::Of(main);
   LiveFrameOps* camera = live != nullptr ? live->CurrentCameraView() : nullptr;
   auto* window = camera != nullptr ? qobject_cast<CScopeFrame*>(camera->Window()) : nullptr;
   auto* source = window != nullptr ? dynamic_cast<LiveFrameSource*>(window->LiveHolder()) : nullptr;
-  if (source == nullptr || source->Engine() == nullptr) return nullptr;
+  return source != nullptr && source->Engine() != nullptr ? source : nullptr;
+}
+
+// A live result window is an image window from its stop on: activating it shows the
+// image layout.
+std::function<void()> BecomesImageWindow(ShellScopeFrame* window, CMainFrame* main) {
+  return [frame = QPointer<ShellScopeFrame>(window), main] {
+    if (!frame) return;
+    frame->setProperty(kFrameClassProperty, QStringLiteral("CImageFrame"));
+    if (main->TabGroups() && main->TabGroups()->ActiveChild() == frame)
+      QCoreApplication::postEvent(main, new FrameMessage(kImageFrameActivatedMessage, 1));
+  };
+}
+
+// The live focus-stacking window over the current live camera window (null without
+// one): its view fuses that camera's frames until live stacking stops.
+QWidget* MakeEdfFrame(AppState* state, CMainFrame* main) {
+  LiveFrameSource* source = CurrentRunningLiveSource(main);
+  if (source == nullptr) return nullptr;
   EdfLiveSource edf;
   edf.engine = source->Engine();
   edf.grab = [source] { return source->GrabImage(false, kCaptureRgb24, nullptr, false).picture; };
@@ -324,13 +350,33 @@ QWidget* MakeEdfFrame(AppState* state, CMainFrame* main) {
     return std::make_unique<ShellEdfView>(f, edf, hooks);
   });
   auto* view = static_cast<CEdfView*>(frame->View());
-  // From the stop on it is an image window: activating it shows the image layout.
-  view->SetStoppedHook([frame = QPointer<ShellScopeFrame>(frame), main](bool) {
-    if (!frame) return;
-    frame->setProperty(kFrameClassProperty, QStringLiteral("CImageFrame"));
-    if (main->TabGroups() && main->TabGroups()->ActiveChild() == frame)
-      QCoreApplication::postEvent(main, new FrameMessage(kImageFrameActivatedMessage, 1));
+  view->SetStoppedHook([stopped = BecomesImageWindow(frame, main)](bool) { stopped(); });
+  view->OnInitialUpdate();
+  return frame;
+}
+
+// The live stitching window over the current live camera window (null without one):
+// its view stitches that camera's frames until stitching stops.
+QWidget* MakeStitchFrame(AppState* state, CMainFrame* main) {
+  LiveFrameSource* source = CurrentRunningLiveSource(main);
+  if (source == nullptr) return nullptr;
+  const CaptureSourceRecord& record = source->Source();
+  const uint64_t flags = record.kind == 1 && record.model != nullptr ? record.model->flag : 0;
+  // A global shutter (bit 36) on a camera not marked with bit 2.
+  const StitchLiveSource stitch{source->Engine(), (flags & (uint64_t(1) << 36)) != 0 && (flags & 0x4) == 0};
+  const StitchSettings settings{state->settings.stitch_scroll_mode, state->settings.stitch_background};
+  StitchViewHooks hooks;
+  hooks.calls.feed = state->pixwork_feeds.stitchFeed;
+  hooks.activity = [main](bool on) {
+    if (FrameLiveCommands* commands = FrameLiveCommands::Of(main))
+      commands->Pane().SetActivityFlag(kActivityLiveStitching, on);
+  };
+  hooks.statusIcon = [main](int32_t match) { main->SetStitchStatusIcon(unsigned(std::max(0, match))); };
+  auto* frame = new ShellScopeFrame(kStitchKind, state, main, [stitch, settings, hooks](CScopeFrame* f, unsigned) {
+    return std::make_unique<ShellStitchView>(f, stitch, settings, hooks);
   });
+  auto* view = static_cast<CStitchView*>(frame->View());
+  view->SetStoppedHook(BecomesImageWindow(frame, main));
   view->OnInitialUpdate();
   return frame;
 }
@@ -343,6 +389,8 @@ ChildFrameFactory ImageFrameFactory(AppState* state) {
     if (frame_class == QLatin1String("CImageFrame")) return new ShellScopeFrame(kImageKind, state, main);
     if (frame_class == QLatin1String("CSerFrame")) return new ShellScopeFrame(kSerKind, state, main);
     if (frame_class == QLatin1String("CEdfFrame") && resource == kLiveEdfFrameResource) return MakeEdfFrame(state, main);
+    if (frame_class == QLatin1String("CStitchFrame") && resource == kLiveStitchFrameResource)
+      return MakeStitchFrame(state, main);
     return nullptr;
   };
 }

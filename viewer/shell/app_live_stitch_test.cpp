@@ -1,0 +1,109 @@
+// The started program with a simulated camera that streams a still pattern: Stitch in
+// the live camera window starts live stitching in a window of its own, Freeze is the
+// window's own, the same command stops it with the stitched canvas kept, and the camera
+// window closing (the current camera view cleared) stops a second run the same way.
+#include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include "camera/camera_pane.h"
+#include "capture/live_frame.h"
+#include "capture/live_stitch.h"
+#include "frame_live_commands.h"
+#include "image_frames.h"
+#include "main_frame.h"
+#include "pixwork_services.h"
+#include "process_commands.h"
+#include "startup_fixture.h"
+#include "tab_group_area.h"
+#include "vgrab/vgrab.h"
+#include "view/scope_frame.h"
+
+namespace kestrix {
+namespace {
+
+class LiveStitchStartupTest : public StartupTest {
+ protected:
+  CScopeFrame* StartWithCamera() {
+    WriteBranding("");
+    env_.child_frames = ImageFrameFactory(&state_);
+    env_.init_outside_libraries = [this] { StartPixwork(state_); };
+    if (!RunStartup(env_, &state_).proceed) return nullptr;
+    FrameLiveCommands* commands = FrameLiveCommands::Of(state_.main_frame.get());
+    if (commands == nullptr) return nullptr;
+    state_.main_frame->Action(31201)->trigger();
+    if (!WaitFor([&] { return commands->CurrentCameraView() != nullptr; })) return nullptr;
+    auto* camera = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+    if (camera == nullptr || !WaitFor([&] { return vgrab_can_grab(camera->liveSource.engine, 0) != 0; })) return nullptr;
+    return camera;
+  }
+};
+
+TEST_F(LiveStitchStartupTest, StitchInTheLiveCameraWindowStartsAndStopsLiveStitchingWithTheCanvasKept) {
+  QPointer<CScopeFrame> camera = StartWithCamera();
+  ASSERT_NE(camera, nullptr);
+  CMainFrame* main = state_.main_frame.get();
+  auto* process = main->findChild<ProcessCommands*>();
+  ASSERT_NE(process, nullptr);
+  QDockWidget* dock = main->Pane(kCameraPane);
+  auto* pane = dock != nullptr ? qobject_cast<camera::CCameraPane*>(dock->widget()) : nullptr;
+  ASSERT_NE(pane, nullptr);
+  const auto stitching = [pane] { return (pane->State().activity & kActivityLiveStitching) != 0; };
+  const auto activateCamera = [&] {
+    main->TabGroups()->Activate(camera);
+    process->UpdateCommandStates();
+  };
+  activateCamera();
+  ASSERT_TRUE(main->Action(kStitchCmd)->isEnabled());
+
+  main->Action(kStitchCmd)->trigger();
+  CStitchView* view = CurrentLiveStitchView();
+  ASSERT_NE(view, nullptr);
+  QPointer<QWidget> window = view->parentWidget();
+  EXPECT_TRUE(view->IsStitching());
+  EXPECT_TRUE(stitching()) << "the camera pane shows live stitching";
+  EXPECT_EQ(window->property(kFrameClassProperty).toString(), QStringLiteral("CStitchFrame"));
+  // Every frame of a still camera lands on the first.
+  ASSERT_TRUE(WaitFor([&] { return view->Progress().match == 1; }));
+  main->TabGroups()->Activate(window);
+  QAction* freeze = main->Action(kCmdStitchFreeze);
+  ASSERT_NE(freeze, nullptr);
+  freeze->trigger();
+  EXPECT_TRUE(view->FreezeChecked());
+  freeze->trigger();
+  EXPECT_FALSE(view->FreezeChecked());
+
+  // The camera window active again: the command is on to stop, ED&F off.
+  activateCamera();
+  EXPECT_TRUE(main->Action(kStitchCmd)->isEnabled());
+  EXPECT_FALSE(main->Action(kEdfCmd)->isEnabled());
+  main->Action(kStitchCmd)->trigger();
+  EXPECT_EQ(CurrentLiveStitchView(), nullptr);
+  EXPECT_FALSE(stitching());
+  ASSERT_FALSE(window.isNull());
+  EXPECT_FALSE(view->IsStitching());
+  EXPECT_TRUE(view->HasImage()) << "the stitched canvas is kept";
+  EXPECT_EQ(window->property(kFrameClassProperty).toString(), QStringLiteral("CImageFrame"));
+
+  // A second run: the camera window closing clears the current camera view, which
+  // stops stitching with the canvas kept.
+  activateCamera();
+  main->Action(kStitchCmd)->trigger();
+  CStitchView* second = CurrentLiveStitchView();
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return second->Progress().match == 1; }));
+  QPointer<QWidget> secondWindow = second->parentWidget();
+  ASSERT_TRUE(main->TabGroups()->CloseChild(camera));
+  ASSERT_TRUE(WaitFor([&] { return camera.isNull(); }));
+  ASSERT_FALSE(secondWindow.isNull());
+  EXPECT_FALSE(second->IsStitching());
+  EXPECT_FALSE(stitching());
+  EXPECT_TRUE(second->HasImage());
+  SetImageSaveQuestion([](const char*) { return SaveAnswer::No; });
+  RunShutdown(&state_);
+  SetImageSaveQuestion({});
+}
+
+}  // namespace
+}  // namespace kestrix
