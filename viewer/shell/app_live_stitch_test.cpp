@@ -16,6 +16,8 @@
 #include "pixwork_services.h"
 #include "process_commands.h"
 #include "startup_fixture.h"
+#include "status_bar_more_click.h"
+#include "status_layouts.h"
 #include "tab_group_area.h"
 #include "vgrab/vgrab.h"
 #include "view/scope_frame.h"
@@ -66,6 +68,10 @@ TEST_F(LiveStitchStartupTest, StitchInTheLiveCameraWindowStartsAndStopsLiveStitc
   EXPECT_EQ(window->property(kFrameClassProperty).toString(), QStringLiteral("CStitchFrame"));
   // Every frame of a still camera lands on the first.
   ASSERT_TRUE(WaitFor([&] { return view->Progress().match == 1; }));
+  // The stitching window is active: pane 151 shows the match state's icon.
+  CMFCStatusBarMoreClick* bar = main->StatusBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return bar->PaneHasIcon(bar->IndexOf(kStitchStatePane)); }));
   main->TabGroups()->Activate(window);
   QAction* freeze = main->Action(kCmdStitchFreeze);
   ASSERT_NE(freeze, nullptr);
