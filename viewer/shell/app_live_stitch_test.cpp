@@ -72,6 +72,10 @@ TEST_F(LiveStitchStartupTest, StitchInTheLiveCameraWindowStartsAndStopsLiveStitc
   CMFCStatusBarMoreClick* bar = main->StatusBar();
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(WaitFor([&] { return bar->PaneHasIcon(bar->IndexOf(kStitchStatePane)); }));
+  // And the canvas size and zoom of the window.
+  const QString size = QStringLiteral("%1 x %2").arg(view->CanvasWidth()).arg(view->CanvasHeight());
+  EXPECT_TRUE(WaitFor([&] { return bar->PaneText(154) == size; })) << bar->PaneText(154).toStdString();
+  EXPECT_TRUE(bar->PaneText(152).startsWith(QStringLiteral("Zoom: "))) << bar->PaneText(152).toStdString();
   main->TabGroups()->Activate(window);
   QAction* freeze = main->Action(kCmdStitchFreeze);
   ASSERT_NE(freeze, nullptr);

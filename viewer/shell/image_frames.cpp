@@ -31,6 +31,7 @@
 #include "capture/live_frame.h"
 #include "updater/curl_transfer.h"
 #include "foundation/message_box_sink.h"
+#include "foundation/screen_dpi.h"
 #include "foundation/processing_hooks.h"
 #include "imaging/dib.h"
 #include "imaging/image_info.h"
@@ -377,6 +378,23 @@ QWidget* MakeStitchFrame(AppState* state, CMainFrame* main) {
   });
   auto* view = static_cast<CStitchView*>(frame->View());
   view->SetStoppedHook(BecomesImageWindow(frame, main));
+  // While stitching, the active stitching window shows its canvas size, zoom and match
+  // icon; the bar may get the stitching layout before or after the activation.
+  const auto panes = [frame = QPointer<ShellScopeFrame>(frame), main] {
+    auto* stitching = frame ? frame->stitch() : nullptr;
+    CMFCStatusBarMoreClick* bar = main->StatusBar();
+    if (!stitching || !stitching->IsStitching() || !bar || !main->TabGroups() || main->TabGroups()->ActiveChild() != frame)
+      return;
+    bar->SetPaneText(154, QStringLiteral("%1 %2 %3")
+                              .arg(stitching->CanvasWidth())
+                              .arg(xlate_qstring("ids_mul"))
+                              .arg(stitching->CanvasHeight()));
+    const ZoomRatio z = stitching->Zoom();
+    bar->SetPaneText(152, QStringLiteral("%1: %2%").arg(xlate_qstring("ids_zoom")).arg(MulDiv(z.numerator, 100, z.denominator)));
+    main->SetStitchStatusIcon(unsigned(std::max(0, stitching->Progress().match)));
+  };
+  if (main->TabGroups()) QObject::connect(main->TabGroups(), &TabGroupArea::ActiveChildChanged, frame, panes);
+  QObject::connect(main, &CMainFrame::StatusLayoutChanged, frame, panes);
   view->OnInitialUpdate();
   return frame;
 }
