@@ -139,6 +139,21 @@ RGBQUAD* DibColours(Dib& dib) noexcept {
   return const_cast<RGBQUAD*>(DibColours(static_cast<const Dib&>(dib)));
 }
 
+Dib DibAllocateZeroed(int32_t width, int32_t height, uint16_t bitCount) noexcept {
+  if (width <= 0 || height <= 0) return {};
+  const dib_layout::Layout l = dib_layout::LayoutOf(sizeof(BITMAPINFOHEADER), width, height, bitCount);
+  if (!l.valid || l.pixelBytes > std::numeric_limits<uint32_t>::max() ||
+      l.blockSize > std::numeric_limits<size_t>::max()) {
+    return {};
+  }
+  Dib dib = Dib::allocate(static_cast<size_t>(l.blockSize));
+  if (!dib) return dib;
+  std::memset(dib.data(), 0, dib.size());
+  const BITMAPINFOHEADER h = dib_layout::MakeHeader(width, height, bitCount);
+  std::memcpy(dib.data(), &h, sizeof h);
+  return dib;
+}
+
 Dib DibAllocateLike(const Dib& source, size_t width, size_t height, int bitCount) noexcept {
   if (!source || width == 0 || height == 0 || width > size_t(std::numeric_limits<int32_t>::max()) ||
       height > size_t(std::numeric_limits<int32_t>::max())) {

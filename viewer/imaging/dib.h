@@ -98,6 +98,11 @@ const RGBQUAD* DibColours(const Dib& dib) noexcept;
 // does not fit.
 Dib DibAllocateLike(const Dib& source, size_t width, size_t height, int bitCount) noexcept;
 
+// A new block of `width` x `height` with a 40-byte header, its colour table and
+// pixels all zero (black, for the true-colour forms). Empty when memory runs out
+// or the pixels do not fit the header's 32-bit size.
+Dib DibAllocateZeroed(int32_t width, int32_t height, uint16_t bitCount) noexcept;
+
 // Zeroes the bytes that pad each row to 4 bytes (readers that write every pixel
 // need not clear the whole block).
 void ZeroRowPadding(Dib& dib) noexcept;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <cstring>
 
 #include "imaging/dib_fixtures.h"
@@ -64,6 +66,26 @@ TEST(DibOwner, AdoptRefusesBlocksWithoutAUsableLayoutAndKnowsTheSizeOfOthers) {
   EXPECT_TRUE(good.empty());
   Dib back = Dib::adopt(raw);
   EXPECT_EQ(back.size(), 40u + 16u * 3u);
+}
+
+TEST(DibOwner, AZeroedBlockIsBlackWithItsHeaderAndRefusesSizesThatDoNotFit) {
+  for (const uint16_t bits : {uint16_t(8), uint16_t(24), uint16_t(32), uint16_t(48)}) {
+    const Dib d = DibAllocateZeroed(5, 3, bits);
+    ASSERT_FALSE(d.empty()) << bits;
+    EXPECT_EQ(d.header().biSize, 40u);
+    EXPECT_EQ(d.width(), 5);
+    EXPECT_EQ(d.height(), 3);
+    EXPECT_EQ(d.header().biBitCount, bits);
+    EXPECT_EQ(d.header().biSizeImage, uint32_t(DibStride(d) * 3)) << bits;
+    EXPECT_EQ(d.size(), 40u + DibPaletteBytes(d) + DibStride(d) * 3) << bits;
+    const uint8_t* end = d.data() + d.size();
+    EXPECT_TRUE(std::all_of(d.data() + 40, end, [](uint8_t b) { return b == 0; })) << bits;
+  }
+  EXPECT_TRUE(DibAllocateZeroed(0, 3, 24).empty());
+  EXPECT_TRUE(DibAllocateZeroed(5, -3, 24).empty());
+  EXPECT_TRUE(DibAllocateZeroed(5, 3, 7).empty());
+  // 2^31 - 1 rows of 68 bytes would not fit the header's 32-bit pixel size.
+  EXPECT_TRUE(DibAllocateZeroed(20, std::numeric_limits<int32_t>::max(), 24).empty());
 }
 
 TEST(DibConversions, EmptyImagesGiveNothing) {

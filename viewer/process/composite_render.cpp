@@ -129,14 +129,8 @@ bool CompositeChannel::HasExposure() const {
 
 Dib AllocateCompositePicture(int32_t width, int32_t height, int32_t sampleBits) {
   const uint16_t bits = uint16_t(sampleBits * 3);
-  const dib_layout::Layout l = dib_layout::LayoutOf(40, width, height, bits);
-  if (!l.valid || (bits != 24 && !dib_layout::IsDeepBitCount(bits)) || l.pixelBytes > UINT32_MAX) return {};
-  Dib dib = Dib::allocate(size_t(l.blockSize));
-  if (!dib) return dib;
-  std::memset(dib.data(), 0, dib.size());
-  const BITMAPINFOHEADER h = dib_layout::MakeHeader(width, height, bits);
-  std::memcpy(dib.data(), &h, sizeof h);
-  return dib;
+  if (bits != 24 && !dib_layout::IsDeepBitCount(bits)) return {};
+  return DibAllocateZeroed(width, height, bits);
 }
 
 std::optional<double> RenderComposite(const CompositeScene& scene, Dib& composite) {

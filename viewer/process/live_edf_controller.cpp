@@ -47,22 +47,7 @@ bool LiveEdfController::ReadInto(Dib& picture, bool* resized) {
   return pixwork_edf_readdata(engine_, DibGetBits(picture), int32_t(DibStride(picture))) == 0;
 }
 
-Dib BlackPicture24(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return {};
-  const dib_layout::Layout l = dib_layout::LayoutOf(sizeof(BITMAPINFOHEADER), width, height, 24);
-  if (!l.valid) return {};
-  Dib dib = Dib::allocate(size_t(l.blockSize));
-  if (dib.empty()) return dib;
-  std::memset(dib.data(), 0, dib.size());
-  BITMAPINFOHEADER& h = dib.header();
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = 24;
-  h.biSizeImage = uint32_t(DibStride(dib) * size_t(height));
-  return dib;
-}
+Dib BlackPicture24(int32_t width, int32_t height) { return DibAllocateZeroed(width, height, 24); }
 
 // The count goes up before the flags are read, so a Stop that has cleared `live_`
 // and then sees nothing in flight knows that no push can still start.

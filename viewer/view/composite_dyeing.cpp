@@ -41,25 +41,6 @@ bool QualifyingView(const CScopeView& v) {
 
 bool SameSize(const Dib& a, const Dib& b) { return a.width() == b.width() && a.height() == b.height(); }
 
-// The zeroed 24-bit picture of the live size that the live composite fills.
-Dib ZeroedRgb24(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0) return {};
-  const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-  const size_t pixels = stride * size_t(height);
-  if (pixels > UINT32_MAX) return {};
-  Dib d = Dib::allocate(sizeof(BITMAPINFOHEADER) + pixels);
-  if (!d) return d;
-  std::memset(d.data(), 0, d.size());
-  BITMAPINFOHEADER& h = d.header();
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = 24;
-  h.biSizeImage = uint32_t(pixels);
-  return d;
-}
-
 void LiveComposite(CScopeView& v) {
   const ViewServices& s = v.Services();
   // The composite reads the frames untinted.
@@ -70,7 +51,8 @@ void LiveComposite(CScopeView& v) {
   const LiveGeometry& g = TheLiveGeometry();
   setup.width = GetLiveWidth(g);
   setup.height = GetLiveHeight(g);
-  setup.result = ZeroedRgb24(setup.width, setup.height);
+  // The black 24-bit picture of the live size that the live composite fills.
+  setup.result = DibAllocateZeroed(setup.width, setup.height, 24);
   if (!setup.result || !s.composite.openLive) return;
   s.composite.openLive(&v, std::move(setup));
 }
