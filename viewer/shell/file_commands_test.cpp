@@ -13,9 +13,11 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest>
 
 #include <atomic>
 #include <thread>
+#include <tuple>
 
 #include "app_commands.h"
 #include "app_services.h"
@@ -537,6 +539,39 @@ TEST_F(FileCommands, MosaicAndFocusStackingGetTheirPictures) {
   EXPECT_EQ(stacked, (std::vector<std::string>{"colour a", "colour b"}));
   EXPECT_TRUE(stack_captured);
   EXPECT_EQ(stack_lpp, 0.5);
+}
+
+// The main window's keys reach the commands as the toolbar buttons do.
+TEST_F(FileCommands, CtrlFStacksAndCtrlShiftTStitchesTheOpenImages) {
+  Add(24);
+  Add(24);
+  int stacked = 0, stitched = 0, merged = 0;
+  ProcessServices services;
+  services.edf_sheet = [&](QWidget*, const std::vector<OpenImageEntry>&, bool, double) { ++stacked; };
+  services.stitch_sheet = [&](QWidget*, const std::vector<OpenImageEntry>&) -> std::optional<StitchChoice> {
+    ++stitched;
+    return std::nullopt;
+  };
+  services.hdr_dialog = [&](QWidget*, const std::vector<OpenImageEntry>&) {
+    ++merged;
+    return std::vector<size_t>{};
+  };
+  ProcessCommands commands(&frame_, &list_, services);
+  frame_.show();
+  frame_.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame_));
+  QTest::keyClick(&frame_, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(std::tie(stacked, stitched), std::make_tuple(1, 0));
+  QTest::keyClick(&frame_, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(std::tie(stacked, stitched), std::make_tuple(1, 1));
+  EXPECT_EQ(merged, 0);
+
+  // With one image left the commands are off, and so are their keys.
+  list_.UnregisterView(views_.back().get());
+  emit frame_.CommandStatesDue();
+  QTest::keyClick(&frame_, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClick(&frame_, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(std::tie(stacked, stitched), std::make_tuple(1, 1));
 }
 
 TEST_F(FileCommands, MagnificationDialogKeepsWritesAndTells) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QKeySequence>
 
 #include <system_error>
 
@@ -22,12 +23,13 @@ namespace {
 struct CommandName {
   int id;
   const char* text;
+  QKeyCombination key;  // the main window's accelerator, if any
 };
 constexpr CommandName kCommands[] = {
-    {kEdfCmd, "ED&F..."},
-    {kStitchCmd, "S&titch..."},
-    {kHdrCmd, "&High Dynamic Range (HDR)..."},
-    {kMosaicCmd, "M&osaic..."},
+    {kEdfCmd, "ED&F...", Qt::CTRL | Qt::Key_F},
+    {kStitchCmd, "S&titch...", Qt::CTRL | Qt::SHIFT | Qt::Key_T},
+    {kHdrCmd, "&High Dynamic Range (HDR)...", {}},
+    {kMosaicCmd, "M&osaic...", {}},
 };
 
 std::vector<OpenImageEntry> Pick(const std::vector<OpenImageEntry>& entries, const std::vector<size_t>& indices) {
@@ -79,6 +81,7 @@ ProcessCommands::ProcessCommands(CMainFrame* frame, const OpenImageViews* views,
     QAction* action = frame->Action(c.id);
     const char* translated = xlate_menu_text(QByteArray::number(c.id).constData());
     if (action->text().isEmpty()) action->setText(QString::fromUtf8(translated ? translated : c.text));
+    if (c.key != QKeyCombination()) action->setShortcut(QKeySequence(c.key));
     frame->addAction(action);
   }
   HandleCommand(frame, kEdfCmd, this, [this] { OnEdf(); });
