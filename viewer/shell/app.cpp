@@ -56,6 +56,7 @@
 #include "camera/camera_format_dialog.h"
 #include "camera/camera_fw_dialog.h"
 #include "camera/camera_nose_dialog.h"
+#include "camera/camera_livestack_dialog.h"
 #include "camera/camera_mode_dialogs.h"
 #include "camera/camera_framerate_dialogs.h"
 #include "camera/camera_sensor_corrections_dialogs.h"
@@ -399,6 +400,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterAfdmDialog(camera::ProgramDialogRegistry());
   camera::RegisterLensDialog(camera::ProgramDialogRegistry());
   camera::RegisterNosepieceDialog(camera::ProgramDialogRegistry());
+  camera::RegisterLiveStackDialog(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   // The lens group's names of lens ids and focus step, as the library answers them.
