@@ -65,6 +65,7 @@
 #include "camera_af_dialog.h"
 #include "camera_afdm_dialog.h"
 #include "camera_lens_dialog.h"
+#include "camera_livestack_dialog.h"
 #include "focus_entry_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
@@ -289,6 +290,7 @@ int main(int argc, char** argv) {
       {"auto_focus_group", [] { return GroupDialog<CCameraAfDlg>(af_group::kTemplate); }},
       {"focus_zoom_group", [] { return GroupDialog<CCameraAfdmDlg>(afdm_group::kTemplate); }},
       {"lens_group", [] { return GroupDialog<CCameraEflDlg>(lens_group::kTemplate); }},
+      {"live_stack_group", [] { return GroupDialog<CCameraLiveStackDlg>(livestack_group::kTemplate); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
