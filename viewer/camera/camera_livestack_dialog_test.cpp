@@ -219,7 +219,10 @@ TEST_F(LiveStackGroup, EnableSetsTheActivityBitAndResultsComeBackThroughTheFrame
   ASSERT_TRUE(bin != nullptr && bin->HasWindow());
   auto* factors = Control<QWidget>(*bin, bin_group::kFactorList);
   ASSERT_TRUE(factors->isEnabled());
-  ASSERT_TRUE(WaitFor([this] { return !Shown().isNull(); }));
+  ASSERT_TRUE(WaitFor([this] {
+    FrameInfo info{};
+    return vgrab_get_frameinfo(Engine(), &info) == 0;
+  })) << "a first frame";
   const QImage live = Shown();
 
   Button(lg::kEnable)->click();
