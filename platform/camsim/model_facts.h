@@ -519,7 +519,8 @@ struct FactsFolder {
   X(UncooledD1337)              \
   X(UncooledD14dd)              \
   X(UncooledD13b3)              \
-  X(UncooledD12a3)
+  X(UncooledD12a3)              \
+  X(UncooledD14cc)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
