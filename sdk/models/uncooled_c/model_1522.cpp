@@ -224,11 +224,13 @@ HRESULT CModel1522::InitSensor() {
   HRESULT hr = WriteRegister(this, 0x1002, 0x0001);
   if (FAILED(hr)) return hr;
   if (FAILED(hr = WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0))) return hr;
-  for (const std::span<const HwTriple> group : {StartClocks1522(), StartSetup1522(), StartTiming1522()}) {
+  const std::span<const HwTriple> timing = m_row.timing.empty() ? StartTiming1522() : m_row.timing;
+  for (const std::span<const HwTriple> group : {StartClocks1522(), StartSetup1522(), timing}) {
     if (FAILED(hr = Send(HwList().Append(group)))) return hr;
   }
   WriteReadoutMode();
-  if (FAILED(hr = Send(HwList().Append(kRun1522)))) return hr;
+  if (FAILED(hr = Send(HwList().Append(m_row.run.empty() ? StartRun1522() : m_row.run)))) return hr;
+  if (FAILED(hr = AfterRun())) return hr;
   if (Trigger()) {
     win::SleepMs(20);
     (void)SetTriggerSync(true);
@@ -243,7 +245,7 @@ void CModel1522::ShutdownCamera() {
   (void)RunSteps(*this, hooks, StopForm(m_frame.stop_form));
 }
 
-HRESULT CModel1522::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
+HRESULT CModel1522::SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag) {
   m_resolution = resolution;
   m_resolution_link = resolution;
   (void)WriteRegister(this, 0x1002, 0x0001);
@@ -254,6 +256,7 @@ HRESULT CModel1522::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /
   (void)WriteRegister(this, 0x1002, 0x0000);
   win::SleepMs(10);
   (void)WriteRegister(this, 0x1002, 0x0A00);
+  StillEnd(still, flag);
   return DdrFlush();
 }
 
@@ -266,8 +269,18 @@ HRESULT CModel1522::SetTriggerSync(bool on) { return Send(TriggerSyncList1522(on
 
 // ---- Readout mode, window, frame memory, frame timing ------------------------------------------
 
+HwList CModel1522::ReadoutModeList() const { return ReadoutModeList1522(Resolution()); }
+
+HwList CModel1522::WindowList(uint32_t w, uint32_t h, uint32_t x, uint32_t y) const {
+  return SensorWindow3List(Resolution(), w, h, x, y);
+}
+
+uint32_t CModel1522::LineLengthBase() const {
+  return LineLengthBase1522(Usb3(), Resolution(), Packing(), PlbIsHighDepth());
+}
+
 void CModel1522::WriteReadoutMode() {
-  (void)Send(ReadoutModeList1522(Resolution()));
+  (void)Send(ReadoutModeList());
   const OstrelResolution& r = ResolutionRow();
   SetSensorWindow3(r.width, r.height, 0, 0);
 }
@@ -276,14 +289,14 @@ void CModel1522::SetSensorWindow3(uint32_t w, uint32_t h, uint32_t x, uint32_t y
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
   m_window_w.store(w, std::memory_order_relaxed);
   m_window_h.store(h, std::memory_order_relaxed);
-  (void)Send(SensorWindow3List(Resolution(), w, h, x, y));
+  (void)Send(WindowList(w, h, x, y));
   (void)ConfigDdrFrames(w, h);
   (void)SetFrameTiming4(m_bandwidth, false);
   (void)DdrFlush();
 }
 
 HRESULT CModel1522::ConfigDdrFrames(uint32_t w, uint32_t h) {
-  const DdrFrames1522 f = DdrFramesOf1522(w, h, Packing(), m_realtime_on.load(std::memory_order_relaxed) != 0);
+  const DdrFrames1522 f = DdrFramesOf1522(w, h, Packing(), Realtime());
   m_ring_count = f.ring.depth;
   (void)Send(f.ring_list);
   HRESULT hr = S_OK;
@@ -295,7 +308,7 @@ HRESULT CModel1522::ConfigDdrFrames(uint32_t w, uint32_t h) {
 HRESULT CModel1522::SetFrameTiming4(uint8_t percent, bool reapply) {
   m_vmax_min.store(MinFrame1522(Resolution(), window_height()), std::memory_order_relaxed);
   (void)ConfigDdrFrames(window_width(), window_height());
-  const uint32_t base = LineLengthBase1522(Usb3(), Resolution(), Packing(), PlbIsHighDepth());
+  const uint32_t base = LineLengthBase();
   m_line_length_base.store(base, std::memory_order_relaxed);
   const uint32_t l = LineLengthFor(base, percent);
   m_line_length.store(l, std::memory_order_relaxed);
@@ -326,8 +339,10 @@ HRESULT CModel1522::SetExpoTimeInternal(uint32_t time) {
                                          .vmax_min = vmax_min(),
                                          .trigger_frame_lines = tfl,
                                          .io_clock = m_clock_factor});
-  return Send(ExposureList1522(e));
+  return SendExposure(e);
 }
+
+HRESULT CModel1522::SendExposure(const Exposure1522& e) { return Send(ExposureList1522(e)); }
 
 HRESULT CModel1522::SetExpoGainInternal(uint16_t gain) { return Send(uncooled_a::GainList0404(gain, kGainHold1522)); }
 

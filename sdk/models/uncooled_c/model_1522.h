@@ -137,6 +137,9 @@ std::span<const HwTriple> StartRun1522();     // T4: standby off, 10 ms, run, 0x
 
 struct Row1522 {
   FrameRow frame{};
+  // The start's timing group (T3) and run group (T4) of a camera on this design whose
+  // rows differ; empty: this camera's.
+  std::span<const HwTriple> timing{}, run{};
 };
 extern const Row1522 kCModel1522;
 
@@ -185,7 +188,17 @@ class CModel1522 : public uncooled_a::UncooledModel<CModel1522>, public CIoUsb, 
   // The frame timing (the bandwidth slot): shortest frame, frame memory, line length;
   // with `reapply` the precise value again. A refused line-length list is answered.
   HRESULT SetFrameTiming4(uint8_t percent, bool reapply);
-  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+  virtual HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+
+  // What a camera on this design writes its own way: the readout-mode group, the window
+  // group, the line length at 100 %, the exposure's rows, the start's step after the run
+  // group (its failure ends the start) and the still switch's step before the flush.
+  virtual HwList ReadoutModeList() const;
+  virtual HwList WindowList(uint32_t w, uint32_t h, uint32_t x, uint32_t y) const;
+  virtual uint32_t LineLengthBase() const;
+  virtual HRESULT SendExposure(const Exposure1522& e);
+  virtual HRESULT AfterRun() { return S_OK; }
+  virtual void StillEnd(uint8_t /*still*/, uint8_t /*flag*/) {}
 
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t line_length_base() const { return m_line_length_base.load(std::memory_order_relaxed); }
@@ -195,12 +208,16 @@ class CModel1522 : public uncooled_a::UncooledModel<CModel1522>, public CIoUsb, 
   uint32_t trigger_frame_lines() const { return m_trigger_frame_lines.load(std::memory_order_relaxed); }
   uint16_t ring_count() const { return m_ring_count; }
 
- private:
+ protected:
   uint8_t Resolution() const { return uint8_t(m_resolution); }
+  bool Realtime() const { return m_realtime_on.load(std::memory_order_relaxed) != 0; }
   // The model record's row of the current resolution.
   const OstrelResolution& ResolutionRow() const;
   Packing1522 Packing() const { return PackingOf1522(m_pixel_format); }
 
+  uint16_t m_ring_count = 0;
+
+ private:
   const Row1522& m_row;
   std::atomic<uint32_t> m_line_length{842};
   std::atomic<uint32_t> m_line_length_base{842};
@@ -208,7 +225,6 @@ class CModel1522 : public uncooled_a::UncooledModel<CModel1522>, public CIoUsb, 
   std::atomic<uint32_t> m_window_h{3000};
   std::atomic<uint32_t> m_vmax_min{4216};
   std::atomic<uint32_t> m_trigger_frame_lines{3042};
-  uint16_t m_ring_count = 0;
   std::atomic<uint8_t> m_realtime_on{0};
 };
 
