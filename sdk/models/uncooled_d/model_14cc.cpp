@@ -14,18 +14,14 @@
 
 namespace ostrel::models::uncooled_d {
 
-using uncooled_a::Page;
-using uncooled_c::Exposure1522;
-using uncooled_c::Row1522;
-
 namespace {
 
 // The colour camera's processor codes and its ISP state record (six entries, four set).
 constexpr onboard_isp::IspCodes kCodes14ce{4, 2};
 constexpr onboard_isp::IspStateRow kIspState14ce{.count = 6, .set_words = 4};
 
-Row1522 Compose14cc(std::string_view label) {
-  Row1522 r;
+uncooled_c::Row1522 Compose14cc(std::string_view label) {
+  uncooled_c::Row1522 r;
   r.frame = uncooled_c::RequireFrameRow(label);
   r.frame.caps = uncooled_c::kCaps1522;
   return r;
@@ -36,13 +32,13 @@ Row1522 Compose14cc(std::string_view label) {
 // ---- Rows ----------------------------------------------------------------------------------
 
 // Built on first use: the frame rows and start groups live in another folder.
-const Row1522& RowCPid14CC() {
-  static const Row1522 row = Compose14cc("CPid14CC");
+const uncooled_c::Row1522& RowCPid14CC() {
+  static const uncooled_c::Row1522 row = Compose14cc("CPid14CC");
   return row;
 }
 
 // 1522's timing group with page 2 0x36 = 0xC0 last; its run group with 0xEC32 = 1 added.
-const Row1522& RowCPid14CE() {
+const uncooled_c::Row1522& RowCPid14CE() {
   static const auto timing = [] {
     const std::span<const HwTriple> t = uncooled_c::StartTiming1522();
     std::array<HwTriple, 7> a{};
@@ -57,8 +53,8 @@ const Row1522& RowCPid14CE() {
     a.back() = {kTargetFpga, 0xEC32, 1};
     return a;
   }();
-  static const Row1522 row = [] {
-    Row1522 r = Compose14cc("CPid14CE");
+  static const uncooled_c::Row1522 row = [] {
+    uncooled_c::Row1522 r = Compose14cc("CPid14CE");
     r.timing = timing;
     r.run = run;
     return r;
@@ -71,8 +67,8 @@ const Row1522& RowCPid14CE() {
 HwList ReadoutMode14ce(uint8_t resolution) {
   if (resolution < 2) return uncooled_c::ReadoutModeList1522(resolution);
   HwList l;
-  Page(l, 2, 0x0D, 0x11);
-  Page(l, 5, 0x00, 0x00);
+  uncooled_a::Page(l, 2, 0x0D, 0x11);
+  uncooled_a::Page(l, 5, 0x00, 0x00);
   return l.Fpga(0x0400, 3).Fpga(0x0D00, 1).Fpga(0x0E00, 1);
 }
 
@@ -95,14 +91,14 @@ uint32_t LineLengthBase14ce(bool usb3, uint8_t resolution, bool deep) {
   return uncooled_c::LineLengthBase1522(usb3, resolution, deep ? P::kTwoBytes : P::kOneByte, deep);
 }
 
-HwList ExposureList14ce(const Exposure1522& e) {
+HwList ExposureList14ce(const uncooled_c::Exposure1522& e) {
   HwList l = uncooled_c::ExposureList1522(e);
   return l.Fpga(0xEC30, e.shutter_line >> 16).Fpga(0xEC31, e.shutter_line & 0xFFFF);
 }
 
 // ---- Driver --------------------------------------------------------------------------------
 
-CPid14CE::CPid14CE(const Row1522& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+CPid14CE::CPid14CE(const uncooled_c::Row1522& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : CModel1522(row, model, config, path) {}
 
 CPid14CE::~CPid14CE() = default;
@@ -127,7 +123,7 @@ HRESULT CPid14CE::ConfigDdrFrames(uint32_t w, uint32_t h) {
   return hr;
 }
 
-HRESULT CPid14CE::SendExposure(const Exposure1522& e) {
+HRESULT CPid14CE::SendExposure(const uncooled_c::Exposure1522& e) {
   m_shs.store(e.shutter_line, std::memory_order_relaxed);
   m_vmax.store(e.frame_lines, std::memory_order_relaxed);
   return Send(ExposureList14ce(e));
