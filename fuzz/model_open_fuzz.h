@@ -86,6 +86,42 @@ inline camsim::StreamFaults StreamFaultsOf(uint8_t fault, uint8_t arg, uint8_t f
   return faults;
 }
 
+// A second pass's frame stream on `cam`: the geometry the registers program, the input's
+// stream fault ([11], [12]) and trailer patch (the bytes after the header).
+class InputStream {
+ public:
+  InputStream(camsim::SimCamera& cam, const camsim::Profile& profile, const uint8_t* data, size_t size)
+      : stream_(cam, SettingsOf(profile)) {
+    const std::span<const uint8_t> patch(data + kOpenHeader, std::min(kOpenTrailer, size - kOpenHeader));
+    stream_.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, kOpenTrailer));
+  }
+
+ private:
+  static camsim::FrameStream::Settings SettingsOf(const camsim::Profile& profile) {
+    camsim::FrameStream::Settings settings;
+    settings.frame = *profile.frame;
+    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    return settings;
+  }
+  camsim::FrameStream stream_;
+};
+
+// Sets the small region [13-14] pick (multiples of 8, up to 256 x 256) as the driver aligns
+// it and reads one frame of it.
+template <class Driver>
+void ReadInputRegion(Driver& d, const uint8_t* data) {
+  const ostrel::RoiRect region = d.AlignRoi({0, 0, 8 * int32_t(1 + data[13] % 32), 8 * int32_t(1 + data[14] % 32)});
+  d.ostrel::Cam::SetRoi(region);
+  d.WriteRoiRegisters(region);
+  const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
+  const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
+  std::vector<uint8_t> buffer(size_t(width) * height * 3 + kOpenTrailer);
+  ostrel::PlbFrame frame;
+  frame.data = buffer.data();
+  frame.pixel_format = d.m_pixel_format;
+  (void)d.ReadFrame(frame, width, height, nullptr);
+}
+
 // Starts an opened driver at the input's resolution index, reads two frames of a small
 // region (the second asked for as a still, read twice where the model does) into a
 // buffer with room for three bytes a pixel and the trailer (at least the record's frame
