@@ -520,7 +520,8 @@ struct FactsFolder {
   X(UncooledD14dd)              \
   X(UncooledD13b3)              \
   X(UncooledD12a3)              \
-  X(UncooledD14cc)
+  X(UncooledD14cc)              \
+  X(UncooledD14f9)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
