@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -219,31 +220,84 @@ class LiveStitch {
     Progress(canvas_.size(), at, match, float(p.score), true, false);
   }
 
-  // The grey copy of `bgr` reduced by the power of two, as the windowed floats phase
-  // correlation takes. Reduced in colour first: at 1920 x 1080 a sixteenth of the
-  // pixels is turned grey.
-  void Prepare(const cv::Mat& bgr, cv::Mat& prepared) {
+  // The spectrum of the grey copy of `bgr` reduced by the power of two, Hanning-windowed
+  // and zero-padded to a fast transform size. Reduced in colour first: at 1920 x 1080 a
+  // sixteenth of the pixels is turned grey.
+  void Prepare(const cv::Mat& bgr, cv::Mat& spectrum) {
     const cv::Mat* colour = &bgr;
     if (reduction_ > 1) {
       cv::resize(bgr, small_, cv::Size(bgr.cols / reduction_, bgr.rows / reduction_), 0, 0, cv::INTER_AREA);
       colour = &small_;
     }
     cv::cvtColor(*colour, grey_, cv::COLOR_BGR2GRAY);
-    grey_.convertTo(prepared, CV_32F);
-    if (window_.empty()) cv::createHanningWindow(window_, prepared.size(), CV_32F);
-    cv::multiply(prepared, window_, prepared);
+    if (window_.empty()) {
+      cv::createHanningWindow(window_, grey_.size(), CV_32F);
+      padded_ = cv::Mat::zeros(cv::getOptimalDFTSize(grey_.rows), cv::getOptimalDFTSize(grey_.cols), CV_32F);
+    }
+    cv::Mat inside = padded_(cv::Rect(cv::Point(), grey_.size()));
+    grey_.convertTo(inside, CV_32F);
+    cv::multiply(inside, window_, inside);
+    cv::dft(padded_, spectrum);
   }
 
-  // The current frame against the reference; the reference keeps its prepared copy
-  // from the frame it was, so each frame is prepared once.
+  // Phase correlation of the current frame against the reference. Each frame's spectrum
+  // is made once and kept as the next frame's reference, so a frame costs one forward
+  // and one inverse transform.
   Placement Match() {
-    double response = 0.0;
-    const cv::Point2d shift = cv::phaseCorrelate(reference_, current_, cv::noArray(), &response);
+    cv::mulSpectrums(reference_, current_, cross_, 0, true);
+    NormaliseSpectrum(cross_);
+    cv::dft(cross_, surface_, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
+    cv::Point peak;
+    cv::minMaxLoc(surface_, nullptr, nullptr, nullptr, &peak);
+    // The peak's 5 x 5 neighbourhood weighted, around the circular surface.
+    const int rows = surface_.rows;
+    const int cols = surface_.cols;
+    double sum = 0.0;
+    double dx = 0.0;
+    double dy = 0.0;
+    for (int oy = -2; oy <= 2; ++oy) {
+      const float* row = surface_.ptr<float>((peak.y + oy + rows) % rows);
+      for (int ox = -2; ox <= 2; ++ox) {
+        const double v = row[(peak.x + ox + cols) % cols];
+        sum += v;
+        dx += ox * v;
+        dy += oy * v;
+      }
+    }
+    const double weight = sum + DBL_EPSILON;
+    // The peak at index p lies at p or p - size: the nearer to zero.
+    const auto signedOf = [](int p, int size) { return p > size / 2 ? p - size : p; };
+    const cv::Point2d shift(-(signedOf(peak.x, cols) + dx / weight), -(signedOf(peak.y, rows) + dy / weight));
     return Placement{
         .shift = cv::Point(int(std::lround(shift.x * reduction_)), int(std::lround(shift.y * reduction_))),
         // The peak's neighbourhood can sum past 1 on a noisy frame; the score is a
         // fraction.
-        .score = std::min(response, 1.0)};
+        .score = std::min(sum / (double(rows) * cols), 1.0)};
+  }
+
+  // Every coefficient of the packed (CCS) cross-power spectrum divided by its magnitude.
+  static void NormaliseSpectrum(cv::Mat& spectrum) {
+    const int rows = spectrum.rows;
+    const int cols = spectrum.cols;
+    const auto unitPair = [](float& re, float& im) {
+      const float magnitude = std::sqrt(re * re + im * im) + FLT_EPSILON;
+      re /= magnitude;
+      im /= magnitude;
+    };
+    const auto unitReal = [](float& re) { re = re / (std::abs(re) + FLT_EPSILON); };
+    // Columns 0 and, for an even width, cols - 1 hold the real columns' transforms:
+    // real first (and last, for an even height) entries, pairs down the column between.
+    for (int c : {0, cols - 1}) {
+      if (c == cols - 1 && (cols % 2 != 0 || cols == 1)) break;
+      unitReal(spectrum.at<float>(0, c));
+      if (rows % 2 == 0) unitReal(spectrum.at<float>(rows - 1, c));
+      for (int r = 1; r + 1 < rows; r += 2) unitPair(spectrum.at<float>(r, c), spectrum.at<float>(r + 1, c));
+    }
+    const int last = cols % 2 == 0 ? cols - 1 : cols;
+    for (int r = 0; r < rows; ++r) {
+      float* row = spectrum.ptr<float>(r);
+      for (int c = 1; c < last; c += 2) unitPair(row[c], row[c + 1]);
+    }
   }
 
   // Grows the canvas until the frame at `at` keeps half a frame from every edge, or
@@ -373,9 +427,12 @@ class LiveStitch {
   EngineThread run_;
 
   // Worker only (stop reads them after the join).
-  cv::Mat reference_;  // the last placed frame, prepared for matching
-  cv::Mat current_;    // the frame being placed, prepared
-  cv::Mat window_;     // the Hanning window of the prepared size
+  cv::Mat reference_;  // the last placed frame's spectrum
+  cv::Mat current_;    // the spectrum of the frame being placed
+  cv::Mat window_;     // the Hanning window of the reduced size
+  cv::Mat padded_;     // the windowed frame, zero-padded to the transform size
+  cv::Mat cross_;      // the normalised cross-power spectrum
+  cv::Mat surface_;    // its inverse: the correlation surface
   // Working pictures of one frame, kept so that their memory is reused.
   cv::Mat eight_;
   cv::Mat small_;

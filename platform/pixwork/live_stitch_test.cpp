@@ -163,6 +163,57 @@ TEST(LiveStitch, AStillSceneLandsOnTheFirstFrameWithAFullScore) {
   }
 }
 
+// The placement and score are cv::phaseCorrelate's of the two frames as the stitcher
+// reduces them (bottom-up rows, area-reduced, grey, Hanning-windowed floats), though
+// the stitcher keeps each frame's spectrum for the next match instead.
+cv::Mat WindowedReduction(const cv::Mat& crop, int reduction) {
+  cv::Mat upright;
+  cv::flip(crop, upright, 0);
+  cv::Mat small;
+  cv::resize(upright, small, crop.size() / reduction, 0, 0, cv::INTER_AREA);
+  cv::Mat grey;
+  cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
+  grey.convertTo(grey, CV_32F);
+  cv::Mat window;
+  cv::createHanningWindow(window, grey.size(), CV_32F);
+  return grey.mul(window);
+}
+
+TEST(LiveStitch, APlacementIsThePhaseCorrelationOfTheReducedPair) {
+  struct Case {
+    cv::Size frame;
+    int reduction;
+    std::vector<cv::Point> moves;
+  };
+  for (const Case& c : {Case{kFrame, 1, {{37, -23}, {-5, 11}, {120, 90}}},
+                        Case{cv::Size(1280, 720), 2, {{-61, 33}, {201, -7}}},
+                        Case{cv::Size(1920, 1080), 4, {{123, 45}, {-250, -61}, {3, 2}}}}) {
+    SCOPED_TRACE(c.frame);
+    win::VirtualClockScope clock;
+    StitchRun run(true, 0, 0, c.frame);
+    cv::Point corner(1000, 1000);
+    cv::Mat previous = BigSpecimen()(cv::Rect(corner, c.frame));
+    HookFrame first = CropAt(BigSpecimen(), corner, c.frame);
+    ASSERT_TRUE(FeedAndWait(run.stitcher, first, run.recorder));
+    cv::Point at(2 * c.frame.width, 2 * c.frame.height);
+    for (const cv::Point move : c.moves) {
+      SCOPED_TRACE(move);
+      corner += move;
+      const cv::Mat crop = BigSpecimen()(cv::Rect(corner, c.frame));
+      double response = 0;
+      const cv::Point2d shift = cv::phaseCorrelate(WindowedReduction(previous, c.reduction),
+                                                   WindowedReduction(crop, c.reduction), cv::noArray(), &response);
+      at -= cv::Point(int(std::lround(shift.x * c.reduction)), int(std::lround(shift.y * c.reduction)));
+      HookFrame f = CropAt(BigSpecimen(), corner, c.frame);
+      ASSERT_TRUE(FeedAndWait(run.stitcher, f, run.recorder));
+      const Progress p = run.recorder.Last();
+      EXPECT_EQ(cv::Point(p.x, p.y), at);
+      EXPECT_NEAR(p.score, std::min(response, 1.0), 1e-3);
+      previous = crop;
+    }
+  }
+}
+
 // The frame 40 pixels right and 30 down of the first, faded into an unrelated part of
 // the specimen, lightly noisy.
 cv::Mat FadedCrop(double share, int noise) {
