@@ -165,7 +165,8 @@ TEST(LiveStitch, AStillSceneLandsOnTheFirstFrameWithAFullScore) {
 
 // The placement and score are cv::phaseCorrelate's of the two frames as the stitcher
 // reduces them (bottom-up rows, area-reduced, grey, Hanning-windowed floats), though
-// the stitcher keeps each frame's spectrum for the next match instead.
+// the stitcher reduces in one pass and keeps each frame's spectrum for the next match
+// instead. The scores agree to float precision: a grey level rounded differently shows.
 cv::Mat WindowedReduction(const cv::Mat& crop, int reduction) {
   cv::Mat upright;
   cv::flip(crop, upright, 0);
@@ -208,7 +209,7 @@ TEST(LiveStitch, APlacementIsThePhaseCorrelationOfTheReducedPair) {
       ASSERT_TRUE(FeedAndWait(run.stitcher, f, run.recorder));
       const Progress p = run.recorder.Last();
       EXPECT_EQ(cv::Point(p.x, p.y), at);
-      EXPECT_NEAR(p.score, std::min(response, 1.0), 1e-3);
+      EXPECT_NEAR(p.score, std::min(response, 1.0), 1e-5);
       previous = crop;
     }
   }
