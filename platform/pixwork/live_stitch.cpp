@@ -31,12 +31,6 @@ constexpr uint8_t kCheckerDark = 0xC0;
 constexpr uint64_t kBytesPerCanvasPixel = 4;
 constexpr uint64_t kDefaultBudget = uint64_t(4) << 30;
 constexpr uint8_t kCovered = 1;
-// OpenCV's fixed-point grey of 8-bit blue, green and red (weights 0.114, 0.587, 0.299).
-constexpr int kGreyShift = 15;
-constexpr int kGreyHalf = 1 << (kGreyShift - 1);
-constexpr int kGreyB = 3735;
-constexpr int kGreyG = 19235;
-constexpr int kGreyR = 9798;
 
 // The feather: the blend weight rises over this many pixels inside the frame's edge
 // (a sixteenth of the shorter side, at most kMaxFeather: a wider band costs a blend per
@@ -227,61 +221,23 @@ class LiveStitch {
   }
 
   // The spectrum of the grey copy of `bgr` reduced by the power of two, Hanning-windowed
-  // and zero-padded to a fast transform size.
+  // and zero-padded to a fast transform size. Reduced in colour first: at 1920 x 1080 a
+  // sixteenth of the pixels is turned grey.
   void Prepare(const cv::Mat& bgr, cv::Mat& spectrum) {
-    const cv::Size reduced(bgr.cols / reduction_, bgr.rows / reduction_);
+    const cv::Mat* colour = &bgr;
+    if (reduction_ > 1) {
+      cv::resize(bgr, small_, cv::Size(bgr.cols / reduction_, bgr.rows / reduction_), 0, 0, cv::INTER_AREA);
+      colour = &small_;
+    }
+    cv::cvtColor(*colour, grey_, cv::COLOR_BGR2GRAY);
     if (window_.empty()) {
-      cv::createHanningWindow(window_, reduced, CV_32F);
-      padded_ = cv::Mat::zeros(cv::getOptimalDFTSize(reduced.height), cv::getOptimalDFTSize(reduced.width), CV_32F);
+      cv::createHanningWindow(window_, grey_.size(), CV_32F);
+      padded_ = cv::Mat::zeros(cv::getOptimalDFTSize(grey_.rows), cv::getOptimalDFTSize(grey_.cols), CV_32F);
     }
-    cv::Mat inside = padded_(cv::Rect(cv::Point(), reduced));
-    if (bgr.cols % reduction_ == 0 && bgr.rows % reduction_ == 0) {
-      ReduceToWindowedGrey(bgr, inside);
-    } else {
-      // Blocks that do not tile the frame: OpenCV's area resampling weighs the partial
-      // pixels. Reduced in colour first: a fraction of the pixels is turned grey.
-      cv::resize(bgr, small_, reduced, 0, 0, cv::INTER_AREA);
-      cv::cvtColor(small_, grey_, cv::COLOR_BGR2GRAY);
-      grey_.convertTo(inside, CV_32F);
-      cv::multiply(inside, window_, inside);
-    }
+    cv::Mat inside = padded_(cv::Rect(cv::Point(), grey_.size()));
+    grey_.convertTo(inside, CV_32F);
+    cv::multiply(inside, window_, inside);
     cv::dft(padded_, spectrum);
-  }
-
-  // One pass over the frame for what area resampling by whole blocks, the grey
-  // conversion, the float conversion and the window would do in four, with their
-  // roundings: each block's colour mean rounded to 8 bits, then OpenCV's fixed-point grey.
-  void ReduceToWindowedGrey(const cv::Mat& bgr, cv::Mat& out) {
-    const int r = reduction_;
-    const int area = r * r;
-    const float toMean = 1.f / float(area);
-    const auto mean = [&](int sum) {
-      if (r == 1) return sum;
-      if (r == 2) return (sum + 2) >> 2;
-      return cvRound(float(sum) * toMean);
-    };
-    sums_.resize(size_t(out.cols) * 3);
-    for (int oy = 0; oy < out.rows; ++oy) {
-      std::fill(sums_.begin(), sums_.end(), 0);
-      for (int y = oy * r; y < (oy + 1) * r; ++y) {
-        const uint8_t* in = bgr.ptr<uint8_t>(y);
-        for (int ox = 0; ox < out.cols; ++ox) {
-          int* sum = &sums_[size_t(ox) * 3];
-          for (const uint8_t* p = in + size_t(ox) * r * 3; p < in + size_t(ox + 1) * r * 3; p += 3) {
-            sum[0] += p[0];
-            sum[1] += p[1];
-            sum[2] += p[2];
-          }
-        }
-      }
-      float* row = out.ptr<float>(oy);
-      const float* window = window_.ptr<float>(oy);
-      for (int ox = 0; ox < out.cols; ++ox) {
-        const int* sum = &sums_[size_t(ox) * 3];
-        const int grey = (mean(sum[0]) * kGreyB + mean(sum[1]) * kGreyG + mean(sum[2]) * kGreyR + kGreyHalf) >> kGreyShift;
-        row[ox] = float(grey) * window[ox];
-      }
-    }
   }
 
   // Phase correlation of the current frame against the reference. Each frame's spectrum
@@ -481,7 +437,6 @@ class LiveStitch {
   cv::Mat eight_;
   cv::Mat small_;
   cv::Mat grey_;
-  std::vector<int> sums_;  // a reduced row's block sums, three a pixel
   cv::Point origin_;      // the first frame's corner: the checker's anchor
   cv::Point lastPlaced_;  // canvas corner of the last placed frame
   std::optional<cv::Point> lastSeen_;  // the previous frame's corner, unless it was lost
