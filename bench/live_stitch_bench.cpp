@@ -2,6 +2,10 @@
 // specimen, measured in the same run:
 // - pixwork/stitch/place: a frame fed into a running stitcher until its progress
 //   report (matching on the grey copy reduced to 480 x 270, the feathered write);
+// - pixwork/stitch/place/back-to-back: the same frames, each fed from the report of
+//   the one before on the worker's own thread, so that no thread waits to be woken:
+//   the worker's throughput (with the mailbox copy, which a camera makes on its own
+//   thread), without the two wake-ups per frame that a loaded machine stretches;
 // - opencv/stitch/phaseCorrelate: cv::phaseCorrelate of the same reduced pair alone
 //   (windowed by a Hanning window beforehand, CV_32F), the step the placement stands on.
 // Goal: placing at most 1.5 x the phase correlation alone. Figures are reported, never
@@ -66,11 +70,18 @@ class Stitcher {
   }
   ~Stitcher() { pixwork_stitch_delete(stitcher_); }
   // Feeds and waits for the report; false when none came or the frame was not placed.
-  bool Place(const HookFrame& frame) {
+  bool Place(const HookFrame& frame) { return PlaceFrom(&frame, 1); }
+  // Feeds frames[0], and from each report the next of `count`, then waits for the last
+  // report; false when it did not come or a frame was not placed.
+  bool PlaceFrom(const HookFrame* frames, int count) {
     std::unique_lock lock(mutex_);
     const int before = reports_;
-    StitchPushFrame(stitcher_, const_cast<uint8_t*>(frame.rows.data()), kFrame.width, kFrame.height, 8, 0);
-    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return reports_ > before; }) && lastChanged_;
+    chain_ = frames;
+    chainLeft_ = count - 1;
+    allPlaced_ = true;
+    StitchPushFrame(stitcher_, const_cast<uint8_t*>(frames[0].rows.data()), kFrame.width, kFrame.height, 8, 0);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return reports_ >= before + count; }) &&
+           allPlaced_;
   }
 
  private:
@@ -79,9 +90,15 @@ class Stitcher {
     auto* s = static_cast<Stitcher*>(self);
     std::lock_guard lock(s->mutex_);
     ++s->reports_;
-    s->lastChanged_ = changed != 0;
+    s->allPlaced_ = s->allPlaced_ && changed != 0;
+    if (s->chainLeft_ > 0) {
+      --s->chainLeft_;
+      ++s->chain_;
+      StitchPushFrame(s->stitcher_, const_cast<uint8_t*>(s->chain_->rows.data()), kFrame.width, kFrame.height, 8, 0);
+    }
     s->changed_.notify_all();
   }
+
   static void OnState(void*, int32_t code) {
     if (code != PIXWORK_STITCH_RUNNING && code != PIXWORK_STITCH_GROWING) std::fprintf(stderr, "stitch state %d\n", code);
   }
@@ -90,7 +107,9 @@ class Stitcher {
   std::mutex mutex_;
   std::condition_variable changed_;
   int reports_ = 0;
-  bool lastChanged_ = false;
+  bool allPlaced_ = true;
+  const HookFrame* chain_ = nullptr;
+  int chainLeft_ = 0;
 };
 
 void FramesPerSecond(benchmark::State& state) {
@@ -109,6 +128,24 @@ void PixworkPlace(benchmark::State& state) {
     }
   }
   FramesPerSecond(state);
+}
+
+void PixworkPlaceBackToBack(benchmark::State& state) {
+  Stitcher stitcher;
+  stitcher.PlaceFrom(Frames().data(), int(Frames().size()));
+  // The walk back and forth, whole, as one chain.
+  std::vector<HookFrame> walk;
+  for (size_t i = 0; i < 2 * (Path().size() - 1); ++i) walk.push_back(Frames()[PingPong(Path().size() + i)]);
+  for (auto _ : state) {
+    if (!stitcher.PlaceFrom(walk.data(), int(walk.size()))) {
+      state.SkipWithError("a frame was not placed");
+      break;
+    }
+  }
+  state.counters["frames/s"] =
+      benchmark::Counter(double(state.iterations() * walk.size()), benchmark::Counter::kIsRate);
+  state.counters["s/frame"] = benchmark::Counter(double(state.iterations() * walk.size()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 cv::Mat ReducedFloat(const cv::Mat& crop) {
@@ -137,6 +174,10 @@ void OpencvPhaseCorrelate(benchmark::State& state) {
 }
 
 BENCHMARK(PixworkPlace)->Name("pixwork/stitch/place")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PixworkPlaceBackToBack)
+    ->Name("pixwork/stitch/place/back-to-back")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(OpencvPhaseCorrelate)->Name("opencv/stitch/phaseCorrelate")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
