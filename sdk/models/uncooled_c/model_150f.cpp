@@ -64,8 +64,8 @@ Exposure150F ExposureOf150F(const ExposureInputs150F& in) {
   // At or below the offset the exposure is the shortest the sensor takes, not t - offset
   // wrapped round to an hour.
   const uint32_t t = in.time_us > in.offset_us ? in.time_us - in.offset_us : 0;
-  e.lines = std::max<uint32_t>(uncooled_a::RoundedLines(t, kPixelClock150F, in.line_length), 1);
-  e.rate_frame = std::max(FrameLines({.numerator = kFrameNumerator150F,
+  e.lines = std::max<uint32_t>(uncooled_a::RoundedLines(t, in.pixel_clock, in.line_length), 1);
+  e.rate_frame = std::max(FrameLines({.numerator = in.frame_numerator,
                                       .line_length = in.line_length,
                                       .precise = in.precise,
                                       .min_frame = in.vmax_min}),
@@ -74,12 +74,12 @@ Exposure150F ExposureOf150F(const ExposureInputs150F& in) {
     e.vmax = e.rate_frame;
     e.shs = e.vmax - e.lines;
   } else {
-    e.vmax = uint32_t(std::min<uint64_t>(uint64_t(e.lines) + in.margin, kMaxFrameLines150F));
-    e.shs = in.margin;
+    e.vmax = uint32_t(std::min<uint64_t>(uint64_t(e.lines) + in.margin, in.max_frame_lines));
+    e.shs = in.long_shutter != 0 ? in.long_shutter : in.margin;
   }
   e.expo_ticks = TicksOf(t, in.io_clock);
   e.offset_ticks = TicksOf(in.offset_us, in.io_clock);
-  e.frame_ticks = TicksOf(double(in.line_length) * in.trigger_frame_lines / kPixelClock150F, in.io_clock);
+  e.frame_ticks = TicksOf(double(in.line_length) * in.trigger_frame_lines / in.pixel_clock, in.io_clock);
   e.period_ticks = in.precise == 0 ? 0 : TicksOf(double(10000000u / in.precise), in.io_clock);
   return e;
 }

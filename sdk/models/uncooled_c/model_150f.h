@@ -72,6 +72,11 @@ struct ExposureInputs150F {
   uint32_t margin = 12;              // the shutter's margin, lines
   uint32_t offset_us = 5;            // taken off t before lines and ticks
   double io_clock = 50.0;            // FPGA ticks a microsecond
+  // The sensor's line clock and frame-length register of the bridge-triple member.
+  double pixel_clock = kPixelClock150F;            // line clocks a microsecond
+  uint32_t frame_numerator = kFrameNumerator150F;  // pixel clock in Hz x 10
+  uint32_t max_frame_lines = kMaxFrameLines150F;   // the widest frame length the sensor holds
+  uint32_t long_shutter = 0;  // the shutter line of an exposure past the frame; 0: the margin
 };
 
 struct Exposure150F {
