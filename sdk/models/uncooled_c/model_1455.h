@@ -1,0 +1,101 @@
+// Camera 1455's arithmetic: the 2448 x 2048 sensor behind an FPGA that takes every
+// timing write as a bridge triple (FPGA register or a sensor write port 0x1002-0x1012),
+// with the strobe timed from the sensor's shutter in video mode. Sensor lines count at
+// 74.25 MHz, the FPGA at 50 ticks a microsecond.
+//
+// Free functions over the values they need, on the shared bodies of the bridge-triple
+// family (the exposure computation of camera 150F, the strobe rules of the I/O family,
+// gain form D12, the frame ring form D, the line length rule and the region grid):
+// - the exposure and its 17-triple timing bulk;
+// - the strobe delay and duration in ticks;
+// - gain, line length, frame-rate bounds, frame memory, sensor window and region.
+//
+// No formula divides by a precise value or a line length of 0 (the shortest frame
+// answers until both are known); an exposure at or below the 14 us offset is one line
+// and 0 ticks, never t - 14 wrapped round.
+#pragma once
+
+#include <cstdint>
+
+#include "base/sensor/cam.h"
+#include "models/frame/hw_list.h"
+#include "models/uncooled_c/model_150f.h"
+
+namespace ostrel::models::uncooled_c {
+
+inline constexpr double kPixelClock1455 = 74.25;             // sensor line clocks a microsecond
+inline constexpr uint32_t kFrameNumerator1455 = 742500000;   // pixel clock in Hz x 10
+inline constexpr double kIoClock1455 = 50.0;                 // FPGA ticks a microsecond
+inline constexpr uint32_t kMaxFrameLines1455 = 0xFFFFF;      // the sensor's 20-bit frame length
+inline constexpr uint32_t kOffsetUs1455 = 14;                // the engine's exposure offset
+inline constexpr uint32_t kMarginLines1455 = 15;             // lines between shutter and frame end
+inline constexpr uint32_t kShutterLines1455 = 10;            // the shortest shutter start
+inline constexpr uint32_t kLargestFrame1455 = 0xFFFFE;       // the slowest frame of the video mode
+inline constexpr uint32_t kRingMargin1455 = 4096;
+
+// One readout of the resolution table: 2448 x 2048 full, 1216 x 1018 binned.
+struct Readout1455 {
+  uint16_t width, height;
+  bool binned;
+};
+inline constexpr Readout1455 kReadouts1455[] = {{2448, 2048, false}, {1216, 1018, true}};
+// The readout of resolution `index` (others as 0).
+const Readout1455& ReadoutOf1455(uint8_t index);
+
+// Lines of one triggered readout: the window's height + 60, 1080 binned.
+uint32_t TriggerFrameLines1455(uint32_t window_height, bool binned);
+// The shortest frame of the window: its height + 46, 1070 binned.
+uint32_t VmaxMin1455(uint32_t window_height, bool binned);
+
+// The exposure of t us at line length L and the precise value (the shared computation
+// with this sensor's clock, offset, margin and 20-bit frame length).
+Exposure150F ExposureOf1455(uint32_t time_us, uint32_t line_length, uint32_t precise, uint32_t vmax_min,
+                            uint32_t trigger_frame_lines);
+// The timing bulk: shutter and frame length inside the sensor's hold, then the engine's
+// exposure, offset, readout, loop period and shutter line (17 triples).
+HwList TimingList1455(const Exposure150F& e);
+
+// The strobe delay: in trigger mode the delay itself; in video mode counted back from the
+// exposure start (shutter + 4 lines), 1 tick when the delay reaches past it.
+uint32_t StrobeDelayTicks1455(bool trigger, uint32_t delay_us, uint32_t shs, uint32_t line_length);
+// The strobe duration: in video mode at most the frame less one microsecond.
+uint32_t StrobeDurationTicks1455(bool trigger, uint32_t duration_us, uint32_t vmax, uint32_t line_length);
+// A tick count at `high` (bits 16-31) and the next register's partner `low` (bits 0-15).
+HwList StrobeList1455(uint16_t high, uint16_t low, uint32_t ticks);
+
+// The gain code 200 x log10(g / 100) (g below 100 as 100) on port 0x1004 inside the hold
+// (4 triples).
+HwList GainList1455(uint32_t gain_percent);
+// The sequencer's step `index`: exposure ticks of t - 14 us (3 triples), gain code + 1
+// (3 triples).
+HwList SequencerExposureList1455(uint16_t index, uint32_t time_us);
+HwList SequencerGainList1455(uint16_t index, uint32_t gain_percent);
+
+// Line length at 100 %: 996 full / 792 binned on a USB 3 link, else 5200 / 2600 doubled
+// deep; and the one a bandwidth asks (even, 2..0xFFFE).
+uint32_t LineLengthBase1455(bool usb3, bool binned, bool deep);
+uint32_t LineLength1455(uint32_t base, uint8_t percent);
+// The line length inside the hold at 0x14 / 0x15 of port 0x1002 (4 triples).
+HwList LineLengthList1455(uint32_t line_length);
+
+// Frame-rate bounds (frames per second x 10).
+uint32_t MaxPrecise1455(bool trigger, uint32_t trigger_frame_lines, uint32_t line_length, uint32_t vmax_min);
+uint32_t MinPrecise1455(bool trigger, uint32_t line_length, uint32_t line_length_base);
+
+// The frame memory of a w x h window: the ring rows (one bulk) and the transfer packing
+// in 1024-byte blocks (0x5A00, 0x5C00, written one by one).
+struct Ring1455 {
+  uint16_t count = 0;
+  HwList ring;
+  HwList packing;
+};
+Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime);
+
+// The sensor window and the FPGA crop: binned only the crop (4 triples), full the
+// sensor window on port 0x1005 and the crop at (1, 9) (12 triples).
+HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned);
+
+// The region aligned in resolution `index`: 16 columns, at least 256 x 32, no rows.
+RoiRect AlignRoi1455(const RoiRect& in, uint8_t index);
+
+}  // namespace ostrel::models::uncooled_c
