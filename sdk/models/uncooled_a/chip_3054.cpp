@@ -89,10 +89,35 @@ constexpr OpenForm kOpenUsb3054{.source = ChipSource::kNone, .tail = kVersionWor
 
 }  // namespace
 
+// Ua04: 24.61 MHz, 6.1525 binned at index 1; line lengths from the window width; the
+// bin/skip choice.
 const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, kChipId3054, &kOpenUsb3054, kTrailer3054),
-                    .model = Model3054::kUa04};
+                    .clock_full = 24.61,
+                    .clock_part = 6.1525,
+                    .clock_part_skip = 24.61,
+                    .lines = {.usb3_full_add = {496, 220, 88},
+                              .usb3_part = {{360, 270, 180}, {720, 540, 360}},
+                              .usb2_full_factor = {1.21, 0.69, 0.46},
+                              .usb2_part = {{432, 270, 216}, {864, 540, 432}}},
+                    .readout = {{0x01, 0x00, 0x40, 0x11}, {0x00, 0x22, 0x00, 0x11}, {0x01, 0x33, 0x00, 0x10}},
+                    .bin_skip = true,
+                    .mode_write_each = true,
+                    .start1 = kStart1Ua04,
+                    .start2 = kStart2Ua04};
+// Ua05: 59.05 MHz, 29.525 at index 1; fixed USB 2 line lengths; two read-out modes.
 const Row3054 kUa05{.frame = UncooledFrameRow("Ua05", 0x11F8, 0x11F9, kChipId3054, &kOpenUsb3054, kTrailer3054),
-                    .model = Model3054::kUa05};
+                    .clock_full = 59.05,
+                    .clock_part = 29.525,
+                    .clock_part_skip = 29.525,
+                    .lines = {.usb3_full_add = {656, 332, 174},
+                              .usb3_part = {{448, 296, 224}, {448, 296, 224}},
+                              .usb2_full = {4200, 3152, 2100},
+                              .usb2_part = {{1920, 1440, 960}, {1920, 1440, 960}},
+                              .usb2_deep_doubles_all = true},
+                    .readout = {{0x00, 0x00, 0x40, 0x10}, {0x00, 0x33, 0x00, 0x10}, {0x00, 0x33, 0x00, 0x10}},
+                    .readout_indexes = 2,
+                    .start1 = kStart1Ua05,
+                    .start2 = kStart2Ua05};
 
 ShutterTiming CountBackFromLastLine(uint32_t lines, uint32_t min_frame, uint32_t last_short, uint32_t long_shutter,
                                     uint32_t long_extra, uint32_t cap) {
@@ -110,16 +135,16 @@ ShutterTiming CountBackFromLastLine(uint32_t lines, uint32_t min_frame, uint32_t
   return out;
 }
 
-double ExposureClock3054(Model3054 model, uint8_t index, bool skip) {
-  if (model == Model3054::kUa04) return index == 1 && !skip ? 6.1525 : 24.61;
-  return index == 1 ? 29.525 : 59.05;
+double ExposureClock3054(const Row3054& row, uint8_t index, bool skip) {
+  if (index != 1) return row.clock_full;
+  return skip ? row.clock_part_skip : row.clock_part;
 }
 
-ShutterTiming Exposure3054(Model3054 model, uint32_t time_us, uint32_t line_length, uint8_t index, bool skip,
+ShutterTiming Exposure3054(const Row3054& row, uint32_t time_us, uint32_t line_length, uint8_t index, bool skip,
                            uint32_t height) {
   // The rounded line count alone: a V0 of 0 counts nothing back.
   const uint32_t lines =
-      ShutterCountBackRounded(time_us, ExposureClock3054(model, index, skip), line_length, 0, 0).lines;
+      ShutterCountBackRounded(time_us, ExposureClock3054(row, index, skip), line_length, 0, 0).lines;
   const uint32_t v0 = index == 1 ? 550 : (height & 0xFFFF) + 40;
   return CountBackFromLastLine(lines, v0, v0 - 7, 8, 8, 0xFFFFFFFFu);
 }
@@ -136,36 +161,27 @@ HwList GainList3054(uint32_t gain_percent) {
   return l.Fpga(0x3001, 1).Fpga(0x3014, code & 0xFF).Fpga(0x3015, (code >> 8) & 3).Fpga(0x3001, 0);
 }
 
-uint32_t LineLength3054(Model3054 model, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
+uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
                         uint32_t width) {
+  const LineTable3054& t = row.lines;
   const uint32_t hd = deep ? 2 : 1;
+  // Doubled here per value unless the whole USB 2 answer is doubled below.
+  const uint32_t each = t.usb2_deep_doubles_all ? 1 : hd;
   const uint32_t quarter = (width & 0xFFFF) / 4;
   uint32_t l = 408;
   if (level <= 2) {
-    if (model == Model3054::kUa04) {
-      constexpr uint32_t kUsb3Full[] = {496, 220, 88};
-      constexpr uint32_t kUsb3Part[2][3] = {{360, 270, 180}, {720, 540, 360}};  // [skip][level]
-      constexpr double kUsb2Factor[] = {1.21, 0.69, 0.46};
-      constexpr uint32_t kUsb2Part[2][3] = {{432, 270, 216}, {864, 540, 432}};
-      if (usb3) {
-        l = index == 0 ? quarter + kUsb3Full[level] : kUsb3Part[skip][level];
-      } else if (index == 0) {
-        l = uint32_t(double(width & 0xFFFF) * kUsb2Factor[level] + 372.0) * hd;
-      } else {
-        l = skip ? kUsb2Part[1][level] * hd : kUsb2Part[0][level];
-      }
-      l &= 0xFFFF;
+    if (usb3) {
+      l = index == 0 ? quarter + t.usb3_full_add[level] : t.usb3_part[skip][level];
+    } else if (index == 0) {
+      l = t.usb2_full_factor[level] != 0
+              ? uint32_t(double(width & 0xFFFF) * t.usb2_full_factor[level] + 372.0) * each
+              : t.usb2_full[level] * each;
     } else {
-      constexpr uint32_t kUsb3Full[] = {656, 332, 174};
-      constexpr uint32_t kUsb3Part[] = {448, 296, 224};
-      constexpr uint32_t kUsb2Full[] = {4200, 3152, 2100};
-      constexpr uint32_t kUsb2Part[] = {1920, 1440, 960};
-      if (usb3) l = index == 0 ? quarter + kUsb3Full[level] : kUsb3Part[level];
-      else l = index == 0 ? kUsb2Full[level] : kUsb2Part[level];
+      l = skip ? t.usb2_part[1][level] * each : t.usb2_part[0][level];
     }
+    l &= 0xFFFF;
   }
-  // Ua05's USB 2 records double every value at high depth, the "other" one included.
-  if (model == Model3054::kUa05 && !usb3) l *= hd;
+  if (t.usb2_deep_doubles_all && !usb3) l *= hd;
   if (index == 0 && l < 360) l = 360;
   return l & ~3u;
 }
@@ -187,24 +203,19 @@ HwList CameraWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t 
   return l.Fpga(0xA600, x / 4 + 2).Fpga(0xA800, y + 12);
 }
 
-HwList ReadoutSensorList3054(Model3054 model, uint8_t index, bool skip) {
+HwList ReadoutSensorList3054(const Row3054& row, uint8_t index, bool skip) {
   HwList l;
-  if (model == Model3054::kUa04) {
-    if (index == 0) return l.Fpga(0x3005, 0x01).Fpga(0x3006, 0x00).Fpga(0x3007, 0x40).Fpga(0x3009, 0x11);
-    return l.Fpga(0x3005, skip ? 1 : 0).Fpga(0x3006, skip ? 0x33 : 0x22).Fpga(0x3007, 0x00)
-        .Fpga(0x3009, skip ? 0x10 : 0x11);
-  }
-  if (index == 0) return l.Fpga(0x3005, 0x00).Fpga(0x3006, 0x00).Fpga(0x3007, 0x40).Fpga(0x3009, 0x10);
-  if (index == 1) return l.Fpga(0x3005, 0x00).Fpga(0x3006, 0x33).Fpga(0x3007, 0x00).Fpga(0x3009, 0x10);
-  return l;
+  if (index >= row.readout_indexes) return l;
+  const uint8_t* w = row.readout[index == 0 ? 0 : (skip ? 2 : 1)];
+  return l.Fpga(0x3005, w[0]).Fpga(0x3006, w[1]).Fpga(0x3007, w[2]).Fpga(0x3009, w[3]);
 }
 
-HwList ReadoutCameraList3054(Model3054 model, uint8_t index, bool skip, uint16_t version) {
+HwList ReadoutCameraList3054(const Row3054& row, uint8_t index, bool skip, uint16_t version) {
   HwList l;
-  if (model == Model3054::kUa05 && index > 1) return l;
+  if (index >= row.readout_indexes) return l;
   const bool v500 = FromVersion0500(version);
   l.Fpga(0x2000, index != 0 && v500 ? 1 : 0).Fpga(0x4000, 0).Fpga(0x5000, 1000);
-  if (model == Model3054::kUa04 && index != 0 && v500) l.Fpga(0x5200, skip ? 1 : 0);
+  if (row.bin_skip && index != 0 && v500) l.Fpga(0x5200, skip ? 1 : 0);
   return l;
 }
 
@@ -214,14 +225,6 @@ RoiRect AlignRoi3054(const RoiRect& rect, uint8_t index) {
 }
 
 uint32_t TrailerLength3054(uint16_t version) { return version >= 0x0500 && version < 0x1000 ? 12 : 4; }
-
-std::span<const uint16_t> StartList1Of3054(Model3054 model) {
-  return model == Model3054::kUa04 ? std::span<const uint16_t>(kStart1Ua04) : std::span<const uint16_t>(kStart1Ua05);
-}
-
-std::span<const uint16_t> StartList2Of3054(Model3054 model) {
-  return model == Model3054::kUa04 ? std::span<const uint16_t>(kStart2Ua04) : std::span<const uint16_t>(kStart2Ua05);
-}
 
 // ---- Shared bodies ----------------------------------------------------------------------
 
@@ -264,11 +267,11 @@ HRESULT CUa3054::Body(const Step& step) {
       return hr;
     }
     case kBodyStart1: {
-      const auto t = StartList1Of3054(m_row.model);
+      const auto t = StartList1Of3054(m_row);
       return WriteSonyI2CList(this, t.data(), uint32_t(t.size()));
     }
     case kBodyStart2: {
-      const auto t = StartList2Of3054(m_row.model);
+      const auto t = StartList2Of3054(m_row);
       return WriteSonyI2CList(this, t.data(), uint32_t(t.size()));
     }
     case kBodyReadout: WriteReadoutMode(); return S_OK;
@@ -291,10 +294,9 @@ HRESULT CUa3054::StartSensor() { return S_OK; }
 
 void CUa3054::WriteReadoutMode() {
   const uint8_t r = index();
-  (void)SendSensorPairs(ReadoutSensorList3054(m_row.model, r, skip()));
-  const HwList camera = ReadoutCameraList3054(m_row.model, r, skip(), m_version);
-  // Ua04 writes each mode register; Ua05's list ends at a refused one.
-  if (m_row.model == Model3054::kUa04) SendEach(camera);
+  (void)SendSensorPairs(ReadoutSensorList3054(m_row, r, skip()));
+  const HwList camera = ReadoutCameraList3054(m_row, r, skip(), m_version);
+  if (m_row.mode_write_each) SendEach(camera);
   else (void)SendPairs(camera);
   const auto& res = Cam::m_model->info.res;
   const OstrelResolution& size = res[r < std::size(res) ? r : 0];
@@ -316,7 +318,7 @@ HRESULT CUa3054::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
 
 // L is stored before the write: the exposure that follows uses it even when the write fails.
 HRESULT CUa3054::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t l = LineLength3054(m_row.model, level, Usb3(), index(), skip(), PlbIsHighDepth(), window_width());
+  const uint32_t l = LineLength3054(m_row, level, Usb3(), index(), skip(), PlbIsHighDepth(), window_width());
   m_line_length.store(l, std::memory_order_relaxed);
   return WriteRegister(this, 0x8000, uint16_t(l));
 }
@@ -330,7 +332,7 @@ void CUa3054::SetHighBitDepth(bool deep) {
 // while started: the stream paused, the mode words at index 1, the skip register, the
 // stream again.
 HRESULT CUa3054::SetBinSkipMode(int32_t mode) {
-  if (m_row.model != Model3054::kUa04) return CSonyCmos::SetBinSkipMode(mode);
+  if (!m_row.bin_skip) return CSonyCmos::SetBinSkipMode(mode);
   (void)bLegacyInit(0);
   (void)WriteRegister(this, kFrames3054, 0);
   (void)WriteRegister(this, kFrames3054, 0);
@@ -351,7 +353,7 @@ HRESULT CUa3054::SetBinSkipMode(int32_t mode) {
 
 // A refused shutter list leaves the frame length as it was.
 HRESULT CUa3054::SetExpoTimeInternal(uint32_t time) {
-  const ShutterTiming t = Exposure3054(m_row.model, time, line_length(), index(), skip(), window_height());
+  const ShutterTiming t = Exposure3054(m_row, time, line_length(), index(), skip(), window_height());
   const HRESULT hr = SendSensorPairs(ShutterList3054(t.shutter));
   if (FAILED(hr)) return hr;
   (void)WriteRegister(this, 0x4000, uint16_t(t.frame >> 16));

@@ -24,11 +24,34 @@
 
 namespace ostrel::models::uncooled_a {
 
-enum class Model3054 : uint8_t { kUa04, kUa05 };
+// The line lengths of speed levels 0-2 ([level]; [skip][level] at index 1); level 3 and
+// above is 408.
+struct LineTable3054 {
+  uint32_t usb3_full_add[3]{};    // added to W / 4 at index 0
+  uint32_t usb3_part[2][3]{};
+  double usb2_full_factor[3]{};   // trunc(W x factor + 372) at index 0 when not 0
+  uint32_t usb2_full[3]{};        // else this
+  uint32_t usb2_part[2][3]{};
+  // At high depth every USB 2 value is doubled, level 3 and above included; else only
+  // the index-0 and skipped values are.
+  bool usb2_deep_doubles_all = false;
+};
 
+// What differs between the cameras on this sensor: clocks, line lengths, read-out words,
+// the bin/skip choice and the start tables.
 struct Row3054 {
   FrameRow frame{};
-  Model3054 model = Model3054::kUa04;
+  double clock_full = 0;       // exposure clock at index 0 (MHz)
+  double clock_part = 0;       // at index 1 binned
+  double clock_part_skip = 0;  // at index 1 skipped
+  LineTable3054 lines{};
+  // 0x3005, 0x3006, 0x3007, 0x3009 at index 0, at index 1 binned and skipped.
+  uint8_t readout[3][4]{};
+  uint8_t readout_indexes = 0xFF;  // indexes with a read-out mode (others write none)
+  bool bin_skip = false;           // the bin/skip choice at index 1 (0x5200 from 0x0500)
+  bool mode_write_each = false;    // FPGA mode words each written, else a list ending at a refusal
+  std::span<const uint16_t> start1{};  // first start list (0xFFFF pauses)
+  std::span<const uint16_t> start2{};
 };
 
 extern const Row3054 kUa04;
@@ -49,13 +72,12 @@ inline constexpr uint32_t kInitialLine3054 = 1008;
 ShutterTiming CountBackFromLastLine(uint32_t lines, uint32_t min_frame, uint32_t last_short, uint32_t long_shutter,
                                     uint32_t long_extra, uint32_t cap);
 
-// The clock factor of the exposure: Ua04 6.1525 binning at index 1, else 24.61; Ua05
-// 29.525 at index 1, else 59.05.
-double ExposureClock3054(Model3054 model, uint8_t index, bool skip);
+// The row's clock factor of the exposure by index and skip.
+double ExposureClock3054(const Row3054& row, uint8_t index, bool skip);
 
 // Lines = t x K / L + 0.5 (0 past 32 bits and for L 0), V0 = 550 at index 1, else
 // H + 40; up to V0 - 7 lines counted back, past it shutter 8 and frame lines + 8.
-ShutterTiming Exposure3054(Model3054 model, uint32_t time_us, uint32_t line_length, uint8_t index, bool skip,
+ShutterTiming Exposure3054(const Row3054& row, uint32_t time_us, uint32_t line_length, uint8_t index, bool skip,
                            uint32_t height);
 // The sensor's pairs: 0x3001 = 1, the shutter's 17 bits at 0x3020-0x3022, 0x3001 = 0.
 HwList ShutterList3054(uint32_t shutter);
@@ -63,7 +85,7 @@ HwList ShutterList3054(uint32_t shutter);
 HwList GainList3054(uint32_t gain_percent);
 
 // The line length of a speed level: at index 0 at least 360, the low two bits cleared.
-uint32_t LineLength3054(Model3054 model, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
+uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
                         uint32_t width);
 
 // The sensor's window (index 0 only: y, h + 16, x, w + 16) and the FPGA's crop.
@@ -73,8 +95,8 @@ HwList CameraWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t 
 // The read-out mode words of an index (the sensor's 0x3005-0x3009) and the FPGA's mode,
 // frame length and (Ua04 from version 0x0500) skip registers; empty for an index
 // without a mode.
-HwList ReadoutSensorList3054(Model3054 model, uint8_t index, bool skip);
-HwList ReadoutCameraList3054(Model3054 model, uint8_t index, bool skip, uint16_t version);
+HwList ReadoutSensorList3054(const Row3054& row, uint8_t index, bool skip);
+HwList ReadoutCameraList3054(const Row3054& row, uint8_t index, bool skip, uint16_t version);
 
 // Columns on 4, rows on 2; at index 0 at least 320 x 120 in the 1280 x 960 frame (all
 // zero the whole frame), at index 1 only the snapping.
@@ -87,8 +109,8 @@ uint32_t TrailerLength3054(uint16_t version);
 
 // The 41 pairs of the sensor's first start list (0xFFFF pauses), with the model's
 // clock word at 0x305C / 0x305E, and the four of the second.
-std::span<const uint16_t> StartList1Of3054(Model3054 model);
-std::span<const uint16_t> StartList2Of3054(Model3054 model);
+inline std::span<const uint16_t> StartList1Of3054(const Row3054& row) { return row.start1; }
+inline std::span<const uint16_t> StartList2Of3054(const Row3054& row) { return row.start2; }
 
 // ---- Shared bodies ----------------------------------------------------------------------
 
@@ -132,7 +154,7 @@ class CUa3054 : public UncooledModel<CUa3054>, public StepHooks {
 
   const Row3054& row() const { return m_row; }
   uint8_t index() const { return uint8_t(m_resolution_link); }
-  bool skip() const { return m_row.model == Model3054::kUa04 && m_skip != 0; }
+  bool skip() const { return m_row.bin_skip && m_skip != 0; }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }

@@ -25,13 +25,13 @@ namespace {
 using testing::Pairs;
 using testing::PairsOf;
 
-constexpr Model3054 kUa04m = Model3054::kUa04;
-constexpr Model3054 kUa05m = Model3054::kUa05;
+const Row3054* const kUa04m = &kUa04;
+const Row3054* const kUa05m = &kUa05;
 
 TEST(Chip3054Arithmetic, ExposureCountsBackUpToSevenLinesBeforeTheFrame) {
   const struct {
     const char* name;
-    Model3054 model;
+    const Row3054* model;
     uint32_t t, l;
     uint8_t index;
     bool skip;
@@ -53,7 +53,7 @@ TEST(Chip3054Arithmetic, ExposureCountsBackUpToSevenLinesBeforeTheFrame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Exposure3054(c.model, c.t, c.l, c.index, c.skip, c.h), c.want);
+    EXPECT_EQ(Exposure3054(*c.model, c.t, c.l, c.index, c.skip, c.h), c.want);
   }
   EXPECT_EQ(CountBackFromLastLine(0xFFFFFFF8u, 1000, 993, 8, 8, 0xFFFFFFFFu), (ShutterTiming{0xFFFFFFF8u, 0xFFFFFFFFu, 8}));
   EXPECT_EQ(PairsOf(ShutterList3054(0x12345)),
@@ -69,7 +69,7 @@ TEST(Chip3054Arithmetic, GainCodes) {
 
 TEST(Chip3054Arithmetic, LineLengths) {
   const struct {
-    Model3054 model;
+    const Row3054* model;
     uint16_t level;
     bool usb3;
     uint8_t index;
@@ -96,9 +96,9 @@ TEST(Chip3054Arithmetic, LineLengths) {
       {kUa04m, 0, true, 0, false, false, 0, 496},       // width 0
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << int(c.model) << " level " << c.level << " usb3 " << c.usb3 << " index "
+    SCOPED_TRACE(::testing::Message() << (c.model == kUa04m ? "Ua04" : "Ua05") << " level " << c.level << " usb3 " << c.usb3 << " index "
                                     << int(c.index) << " skip " << c.skip << " deep " << c.deep << " w " << c.width);
-    EXPECT_EQ(LineLength3054(c.model, c.level, c.usb3, c.index, c.skip, c.deep, c.width), c.want);
+    EXPECT_EQ(LineLength3054(*c.model, c.level, c.usb3, c.index, c.skip, c.deep, c.width), c.want);
   }
 }
 
@@ -109,19 +109,19 @@ TEST(Chip3054Arithmetic, WindowsAndReadoutWords) {
   EXPECT_EQ(PairsOf(CameraWindow3054(1280, 960, 100, 100, 0)), (Pairs{{0xA200, 320}, {0xA400, 960}, {0xA600, 2}, {0xA800, 22}}));
   EXPECT_EQ(PairsOf(CameraWindow3054(320, 120, 100, 30, 1)), (Pairs{{0xA200, 80}, {0xA400, 120}, {0xA600, 27}, {0xA800, 42}}));
 
-  EXPECT_EQ(PairsOf(ReadoutSensorList3054(kUa04m, 0, true)), (Pairs{{0x3005, 1}, {0x3006, 0}, {0x3007, 0x40}, {0x3009, 0x11}}));
-  EXPECT_EQ(PairsOf(ReadoutSensorList3054(kUa04m, 1, true)), (Pairs{{0x3005, 1}, {0x3006, 0x33}, {0x3007, 0}, {0x3009, 0x10}}));
-  EXPECT_EQ(PairsOf(ReadoutSensorList3054(kUa04m, 1, false)), (Pairs{{0x3005, 0}, {0x3006, 0x22}, {0x3007, 0}, {0x3009, 0x11}}));
-  EXPECT_EQ(PairsOf(ReadoutSensorList3054(kUa05m, 0, false)), (Pairs{{0x3005, 0}, {0x3006, 0}, {0x3007, 0x40}, {0x3009, 0x10}}));
-  EXPECT_EQ(PairsOf(ReadoutSensorList3054(kUa05m, 1, true)), (Pairs{{0x3005, 0}, {0x3006, 0x33}, {0x3007, 0}, {0x3009, 0x10}}));
-  EXPECT_TRUE(PairsOf(ReadoutSensorList3054(kUa05m, 2, false)).empty());
+  EXPECT_EQ(PairsOf(ReadoutSensorList3054(*kUa04m, 0, true)), (Pairs{{0x3005, 1}, {0x3006, 0}, {0x3007, 0x40}, {0x3009, 0x11}}));
+  EXPECT_EQ(PairsOf(ReadoutSensorList3054(*kUa04m, 1, true)), (Pairs{{0x3005, 1}, {0x3006, 0x33}, {0x3007, 0}, {0x3009, 0x10}}));
+  EXPECT_EQ(PairsOf(ReadoutSensorList3054(*kUa04m, 1, false)), (Pairs{{0x3005, 0}, {0x3006, 0x22}, {0x3007, 0}, {0x3009, 0x11}}));
+  EXPECT_EQ(PairsOf(ReadoutSensorList3054(*kUa05m, 0, false)), (Pairs{{0x3005, 0}, {0x3006, 0}, {0x3007, 0x40}, {0x3009, 0x10}}));
+  EXPECT_EQ(PairsOf(ReadoutSensorList3054(*kUa05m, 1, true)), (Pairs{{0x3005, 0}, {0x3006, 0x33}, {0x3007, 0}, {0x3009, 0x10}}));
+  EXPECT_TRUE(PairsOf(ReadoutSensorList3054(*kUa05m, 2, false)).empty());
 
-  EXPECT_EQ(PairsOf(ReadoutCameraList3054(kUa04m, 0, true, 0x0600)), (Pairs{{0x2000, 0}, {0x4000, 0}, {0x5000, 1000}}));
-  EXPECT_EQ(PairsOf(ReadoutCameraList3054(kUa04m, 1, true, 0x0500)),
+  EXPECT_EQ(PairsOf(ReadoutCameraList3054(*kUa04m, 0, true, 0x0600)), (Pairs{{0x2000, 0}, {0x4000, 0}, {0x5000, 1000}}));
+  EXPECT_EQ(PairsOf(ReadoutCameraList3054(*kUa04m, 1, true, 0x0500)),
             (Pairs{{0x2000, 1}, {0x4000, 0}, {0x5000, 1000}, {0x5200, 1}}));
-  EXPECT_EQ(PairsOf(ReadoutCameraList3054(kUa04m, 1, true, 0x04FF)), (Pairs{{0x2000, 0}, {0x4000, 0}, {0x5000, 1000}}));
-  EXPECT_EQ(PairsOf(ReadoutCameraList3054(kUa05m, 1, false, 0x0500)), (Pairs{{0x2000, 1}, {0x4000, 0}, {0x5000, 1000}}));
-  EXPECT_TRUE(PairsOf(ReadoutCameraList3054(kUa05m, 2, false, 0x0500)).empty());
+  EXPECT_EQ(PairsOf(ReadoutCameraList3054(*kUa04m, 1, true, 0x04FF)), (Pairs{{0x2000, 0}, {0x4000, 0}, {0x5000, 1000}}));
+  EXPECT_EQ(PairsOf(ReadoutCameraList3054(*kUa05m, 1, false, 0x0500)), (Pairs{{0x2000, 1}, {0x4000, 0}, {0x5000, 1000}}));
+  EXPECT_TRUE(PairsOf(ReadoutCameraList3054(*kUa05m, 2, false, 0x0500)).empty());
 }
 
 TEST(Chip3054Arithmetic, RegionsGrowWhereThereIsRoom) {
@@ -151,15 +151,15 @@ TEST(Chip3054Arithmetic, TrailersAndStartTables) {
   } cases[] = {{0, 4}, {0x04FF, 4}, {0x0500, 12}, {0x0FFF, 12}, {0x1000, 4}, {0xFFFF, 4}};
   for (const auto& c : cases) EXPECT_EQ(TrailerLength3054(c.version), c.want) << std::hex << c.version;
 
-  for (Model3054 m : {kUa04m, kUa05m}) {
-    const auto s1 = StartList1Of3054(m);
+  for (const Row3054* m : {kUa04m, kUa05m}) {
+    const auto s1 = StartList1Of3054(*m);
     ASSERT_EQ(s1.size(), 82u);
     EXPECT_EQ(s1[0], 0x300F);
     EXPECT_EQ(s1[73], m == kUa04m ? 0x2C : 0x20);  // 0x305C
     EXPECT_EQ(s1[77], m == kUa04m ? 0x2C : 0x20);  // 0x305E
     EXPECT_EQ(s1[80], 0xFFFF);
     EXPECT_EQ(s1[81], 10);
-    const auto s2 = StartList2Of3054(m);
+    const auto s2 = StartList2Of3054(*m);
     ASSERT_EQ(s2.size(), 8u);
     EXPECT_EQ(s2[1], m == kUa04m ? 0xE1 : 0xE0);
     EXPECT_EQ(s2[2], 0x3054);
@@ -192,8 +192,8 @@ class Chip3054DriverTest : public testing::SonyI2cSimTest<CUa3054, Row3054>,
                            public ::testing::WithParamInterface<Record> {
  protected:
   const Row3054& Row() const { return *GetParam().row; }
-  Model3054 M() const { return Row().model; }
-  bool Ua04() const { return M() == Model3054::kUa04; }
+  const Row3054& M() const { return Row(); }
+  bool Ua04() const { return &Row() == &kUa04; }
   CUa3054& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
   const OstrelResolution& Size(uint8_t r) const { return Models().at(GetParam().record)->info.res[r]; }
   CUa3054& OpenWith(uint8_t id, uint16_t version) {
