@@ -91,7 +91,13 @@ constexpr OpenForm kOpenUsb3054{.source = ChipSource::kNone, .tail = kVersionWor
 
 // Ua04: 24.61 MHz, 6.1525 binned at index 1; line lengths from the window width; the
 // bin/skip choice.
-const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, kChipId3054, &kOpenUsb3054, kTrailer3054),
+Row3054 Ua04Columns3054(const FrameRow& frame) {
+  Row3054 row = kUa04;
+  row.frame = frame;
+  return row;
+}
+
+constinit const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, kChipId3054, &kOpenUsb3054, kTrailer3054),
                     .clock_full = 24.61,
                     .clock_part = 6.1525,
                     .clock_part_skip = 24.61,
@@ -105,7 +111,7 @@ const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, kChipId305
                     .start1 = kStart1Ua04,
                     .start2 = kStart2Ua04};
 // Ua05: 59.05 MHz, 29.525 at index 1; fixed USB 2 line lengths; two read-out modes.
-const Row3054 kUa05{.frame = UncooledFrameRow("Ua05", 0x11F8, 0x11F9, kChipId3054, &kOpenUsb3054, kTrailer3054),
+constinit const Row3054 kUa05{.frame = UncooledFrameRow("Ua05", 0x11F8, 0x11F9, kChipId3054, &kOpenUsb3054, kTrailer3054),
                     .clock_full = 59.05,
                     .clock_part = 29.525,
                     .clock_part_skip = 29.525,
@@ -249,7 +255,7 @@ CUa3054::CUa3054(const Row3054& row, const ModelRecord* model, Implcfg* config, 
 
 CUa3054::~CUa3054() = default;
 
-std::span<const VersionedTrailer> CUa3054::Trailers() const { return kTrailer3054; }
+std::span<const VersionedTrailer> CUa3054::Trailers() const { return m_row.frame.trailer; }
 
 uint32_t CUa3054::Source(uint8_t src) {
   switch (src) {

@@ -56,6 +56,10 @@ struct Row3054 {
 
 extern const Row3054 kUa04;
 extern const Row3054 kUa05;
+// Ua04's columns over another camera's frame row (the same sensor and board, another
+// open and trailer). The rows are constant-initialised, so other sources may call it
+// while initialising their own.
+Row3054 Ua04Columns3054(const FrameRow& frame);
 
 inline constexpr uint16_t kChipIdReg3054 = 0x3054;
 inline constexpr uint16_t kChipId3054 = 0x67;
