@@ -29,6 +29,18 @@ class SonyI2cSimTest : public UncooledSimTest<Driver, Row> {
   }
   size_t I2cWrites(size_t mark) const { return Base::Writes(mark, camsim::Space::kSonyI2c).size(); }
 
+  // Frames sized from the camera's window registers, in 16-bit samples when `deep`.
+  void DeepFrames(bool deep) {
+    camsim::FrameStream::Settings settings;
+    settings.frame = *cam->profile().frame;
+    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    if (deep) {
+      settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
+      settings.frame.geometry.bits = 16;
+    }
+    this->stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
+  }
+
   // The driver of `record` on a camera of `model` whose sensor register `id_reg` answers
   // `id` (and, unless 0, whose version word answers `version`): the open's answer.
   HRESULT OpenWithAnswers(size_t record, const char* model, const Row& row, uint16_t id_reg, uint8_t id,
