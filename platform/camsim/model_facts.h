@@ -514,6 +514,7 @@ struct FactsFolder {
   X(UncooledC14eb)              \
   X(UncooledC1598)              \
   X(UncooledC10c7)              \
+  X(UncooledC10c1)              \
   X(UncooledD148f)              \
   X(UncooledD1359)              \
   X(UncooledD1337)              \
