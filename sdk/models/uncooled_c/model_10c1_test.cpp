@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
+#include "models/frame/camera_fixture.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/sony_i2c_sim_test.h"
 #include "win/clock.h"
@@ -190,6 +191,19 @@ TEST_P(Model10C1DriverTest, ExposureGainRegionBinSkipAndStop) {
 
 INSTANTIATE_TEST_SUITE_P(Records, Model10C1DriverTest, ::testing::ValuesIn(kRecords10C1),
                          [](const ::testing::TestParamInfo<Record10C1>& info) { return info.param.name; });
+
+// ---- Through the exported C API -----------------------------------------------------------
+
+using Model10C1CameraTest = DriverCameraFixture;
+
+// No trigger input: the external mode is refused, the software mode is the camera
+// object's emulation (the records carry no trigger flag).
+TEST_F(Model10C1CameraTest, TheTriggerOptionIsRefused) {
+  for (const Record10C1& r : kRecords10C1) {
+    EXPECT_EQ(Models().at(r.record)->info.flag & 0x80000, 0u);
+    ExpectOnlyTheSoftwareTriggerMode(r.record, r.model);
+  }
+}
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_c
