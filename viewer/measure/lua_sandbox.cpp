@@ -30,8 +30,10 @@ int LimitedRepeat(lua_State* L) {
   size_t separator = 0;
   if (!lua_isnoneornil(L, 3)) luaL_checklstring(L, 3, &separator);
   if (count > 0) {
-    const double total = double(length) * count + double(separator) * (count - 1);
-    if (total > double(kMaxRepeatResult)) return luaL_error(L, "string.rep: result larger than %d bytes", int(kMaxRepeatResult));
+    // An empty string repeated any number of times is empty; otherwise an infinite or
+    // NaN count gives a NaN total, which no comparison but this negated one refuses.
+    const double total = length + separator == 0 ? 0.0 : double(length) * count + double(separator) * (count - 1);
+    if (!(total <= double(kMaxRepeatResult))) return luaL_error(L, "string.rep: result larger than %d bytes", int(kMaxRepeatResult));
     // A byte of the result counts as an instruction: a loop of large repeats is work the
     // count hook would never see.
     LuaSandbox::ChargeWork(L, int64_t(total));

@@ -95,6 +95,9 @@ TEST_F(SandboxTest, BudgetsStopEndlessScripts) {
       {"local s = 'x' for i = 1, 40 do s = s .. s end", "memory"},
       {"local s = string.rep('x', 1e9)", "string.rep"},
       {"local s = ('x'):rep(1024 * 1024 + 1)", "string.rep"},
+      // An infinite count (1/0 without a separator once made a NaN size).
+      {"local s = string.rep('x', 1/0)", "string.rep"},
+      {"local s = string.rep('x', 1/0, ',')", "string.rep"},
       // Large repeats of one interned string: little memory and few instructions, but
       // each builds 400 KB (found by the fuzz target).
       {"local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 199999, 000) end", "instruction budget exceeded"},
@@ -110,6 +113,7 @@ TEST_F(SandboxTest, BudgetsStopEndlessScripts) {
 TEST_F(SandboxTest, OrdinaryScriptsRun) {
   for (const char* chunk : {"local x = math.sqrt(16) + bit.band(7, 3)", "function main(objects, units) error('x') end",
                             "local s = string.rep('ab', 10, ',') assert(#s == 29)",
+                            "local s = string.rep('', 1/0) assert(#s == 0)",
                             "local t = {} table.insert(t, 1) assert(#t == 1)", "error({})",
                             "assert(select(2, xpcall(function() error('x') end, function(m) return 'h' .. m end)) == 'h' .. 'script:1: x')"}) {
     EXPECT_FALSE(TestRunScript(chunk, budgets_)) << chunk;
