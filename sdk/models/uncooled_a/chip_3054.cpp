@@ -155,16 +155,16 @@ ShutterTiming Exposure3054(const Row3054& row, uint32_t time_us, uint32_t line_l
   return CountBackFromLastLine(lines, v0, v0 - 7, 8, 8, 0xFFFFFFFFu);
 }
 
-HwList ShutterList3054(uint32_t shutter) {
+HwList ShutterList3054(uint32_t shutter, const SensorBits3054& bits) {
   HwList l;
   l.Fpga(0x3001, 1).Fpga(0x3020, shutter & 0xFF).Fpga(0x3021, (shutter >> 8) & 0xFF);
-  return l.Fpga(0x3022, (shutter >> 16) & 1).Fpga(0x3001, 0);
+  return l.Fpga(0x3022, (shutter >> 16) & bits.shutter_high).Fpga(0x3001, 0);
 }
 
-HwList GainList3054(uint32_t gain_percent) {
+HwList GainList3054(uint32_t gain_percent, const SensorBits3054& bits) {
   const uint16_t code = GainTenthsDb(gain_percent);
   HwList l;
-  return l.Fpga(0x3001, 1).Fpga(0x3014, code & 0xFF).Fpga(0x3015, (code >> 8) & 3).Fpga(0x3001, 0);
+  return l.Fpga(0x3001, 1).Fpga(0x3014, code & 0xFF).Fpga(0x3015, (code >> 8) & bits.gain_high).Fpga(0x3001, 0);
 }
 
 uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
@@ -192,13 +192,19 @@ uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t i
   return l & ~3u;
 }
 
-HwList SensorWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList SensorWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, const SensorBits3054& bits) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  const uint32_t yh = bits.window_yh_high;
   HwList l;
-  l.Fpga(0x3038, y & 0xFF).Fpga(0x3039, (y >> 8) & 3);
-  l.Fpga(0x303A, (h + 16) & 0xFF).Fpga(0x303B, ((h + 16) >> 8) & 3);
-  l.Fpga(0x303C, x & 0xFF).Fpga(0x303D, (x >> 8) & 7);
-  return l.Fpga(0x303E, (w + 16) & 0xFF).Fpga(0x303F, ((w + 16) >> 8) & 7);
+  const auto split = [&l](uint16_t reg, uint32_t v, uint32_t high) {
+    l.Fpga(reg, v & 0xFF).Fpga(uint16_t(reg + 1), (v >> 8) & high);
+  };
+  if (bits.window_x_first) {
+    split(0x303C, x, 7), split(0x3038, y, yh), split(0x303E, w + 16, 7), split(0x303A, h + 16, yh);
+  } else {
+    split(0x3038, y, yh), split(0x303A, h + 16, yh), split(0x303C, x, 7), split(0x303E, w + 16, 7);
+  }
+  return l;
 }
 
 HwList CameraWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t index) {
@@ -312,7 +318,7 @@ void CUa3054::WriteReadoutMode() {
 HRESULT CUa3054::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF;
   if (index() == 0) {
-    (void)SendSensorPairs(SensorWindow3054(w, h, x, y));
+    (void)SendSensorPairs(SensorWindow3054(w, h, x, y, m_row.bits));
     SendEach(CameraWindow3054(w, h, x, y, 0));
     m_window_w.store(w, std::memory_order_relaxed);
     m_window_h.store(h, std::memory_order_relaxed);
@@ -360,13 +366,13 @@ HRESULT CUa3054::SetBinSkipMode(int32_t mode) {
 // A refused shutter list leaves the frame length as it was.
 HRESULT CUa3054::SetExpoTimeInternal(uint32_t time) {
   const ShutterTiming t = Exposure3054(m_row, time, line_length(), index(), skip(), window_height());
-  const HRESULT hr = SendSensorPairs(ShutterList3054(t.shutter));
+  const HRESULT hr = SendSensorPairs(ShutterList3054(t.shutter, m_row.bits));
   if (FAILED(hr)) return hr;
   (void)WriteRegister(this, 0x4000, uint16_t(t.frame >> 16));
   return WriteRegister(this, 0x5000, uint16_t(t.frame & 0xFFFF));
 }
 
-HRESULT CUa3054::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList3054(gain)); }
+HRESULT CUa3054::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList3054(gain, m_row.bits)); }
 
 RoiRect CUa3054::AlignRoi(const RoiRect& rect) { return AlignRoi3054(rect, index()); }
 

@@ -37,8 +37,16 @@ struct LineTable3054 {
   bool usb2_deep_doubles_all = false;
 };
 
+// How many high bits of the split sensor values a build keeps, and the window's order.
+struct SensorBits3054 {
+  uint32_t shutter_high = 1;    // 0x3022: shutter bits 16 and up
+  uint32_t gain_high = 3;       // 0x3015: gain code bits 8 and up
+  uint32_t window_yh_high = 3;  // 0x3039 / 0x303B: y and h + 16, bits 8 and up
+  bool window_x_first = false;  // x, y, w + 16, h + 16 rather than y, h + 16, x, w + 16
+};
+
 // What differs between the cameras on this sensor: clocks, line lengths, read-out words,
-// the bin/skip choice and the start tables.
+// the bin/skip choice, the start tables and the split sensor values.
 struct Row3054 {
   FrameRow frame{};
   double clock_full = 0;       // exposure clock at index 0 (MHz)
@@ -52,6 +60,7 @@ struct Row3054 {
   bool mode_write_each = false;    // FPGA mode words each written, else a list ending at a refusal
   std::span<const uint16_t> start1{};  // first start list (0xFFFF pauses)
   std::span<const uint16_t> start2{};
+  SensorBits3054 bits{};
 };
 
 extern const Row3054 kUa04;
@@ -83,17 +92,18 @@ double ExposureClock3054(const Row3054& row, uint8_t index, bool skip);
 // H + 40; up to V0 - 7 lines counted back, past it shutter 8 and frame lines + 8.
 ShutterTiming Exposure3054(const Row3054& row, uint32_t time_us, uint32_t line_length, uint8_t index, bool skip,
                            uint32_t height);
-// The sensor's pairs: 0x3001 = 1, the shutter's 17 bits at 0x3020-0x3022, 0x3001 = 0.
-HwList ShutterList3054(uint32_t shutter);
+// The sensor's pairs: 0x3001 = 1, the shutter at 0x3020-0x3022 (17 bits by default),
+// 0x3001 = 0.
+HwList ShutterList3054(uint32_t shutter, const SensorBits3054& bits = {});
 // The gain code (tenths of a decibel) at 0x3014 / 0x3015 inside the hold.
-HwList GainList3054(uint32_t gain_percent);
+HwList GainList3054(uint32_t gain_percent, const SensorBits3054& bits = {});
 
 // The line length of a speed level: at index 0 at least 360, the low two bits cleared.
 uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
                         uint32_t width);
 
-// The sensor's window (index 0 only: y, h + 16, x, w + 16) and the FPGA's crop.
-HwList SensorWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// The sensor's window (index 0 only: y, h + 16, x, w + 16 by default) and the FPGA's crop.
+HwList SensorWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, const SensorBits3054& bits = {});
 HwList CameraWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t index);
 
 // The read-out mode words of an index (the sensor's 0x3005-0x3009) and the FPGA's mode,

@@ -58,6 +58,9 @@ TEST(Chip3054Arithmetic, ExposureCountsBackUpToSevenLinesBeforeTheFrame) {
   EXPECT_EQ(CountBackFromLastLine(0xFFFFFFF8u, 1000, 993, 8, 8, 0xFFFFFFFFu), (ShutterTiming{0xFFFFFFF8u, 0xFFFFFFFFu, 8}));
   EXPECT_EQ(PairsOf(ShutterList3054(0x12345)),
             (Pairs{{0x3001, 1}, {0x3020, 0x45}, {0x3021, 0x23}, {0x3022, 1}, {0x3001, 0}}));
+  // A build keeping eight bits at 0x3022.
+  EXPECT_EQ(PairsOf(ShutterList3054(0x123456, {.shutter_high = 0xFF})),
+            (Pairs{{0x3001, 1}, {0x3020, 0x56}, {0x3021, 0x34}, {0x3022, 0x12}, {0x3001, 0}}));
 }
 
 TEST(Chip3054Arithmetic, GainCodes) {
@@ -65,6 +68,10 @@ TEST(Chip3054Arithmetic, GainCodes) {
   EXPECT_EQ(PairsOf(GainList3054(1000)), (Pairs{{0x3001, 1}, {0x3014, 200}, {0x3015, 0}, {0x3001, 0}}));
   EXPECT_EQ(PairsOf(GainList3054(5000)), (Pairs{{0x3001, 1}, {0x3014, 0x53}, {0x3015, 1}, {0x3001, 0}}));
   EXPECT_EQ(PairsOf(GainList3054(0)), (Pairs{{0x3001, 1}, {0x3014, 0}, {0x3015, 0}, {0x3001, 0}}));
+  // 200 x log10(2e6) = 1260 = 0x4EC: two high bits by default, eight with the wider column.
+  EXPECT_EQ(PairsOf(GainList3054(200000000)), (Pairs{{0x3001, 1}, {0x3014, 0xEC}, {0x3015, 0}, {0x3001, 0}}));
+  EXPECT_EQ(PairsOf(GainList3054(200000000, {.gain_high = 0xFF})),
+            (Pairs{{0x3001, 1}, {0x3014, 0xEC}, {0x3015, 4}, {0x3001, 0}}));
 }
 
 TEST(Chip3054Arithmetic, LineLengths) {
@@ -105,6 +112,13 @@ TEST(Chip3054Arithmetic, LineLengths) {
 TEST(Chip3054Arithmetic, WindowsAndReadoutWords) {
   EXPECT_EQ(PairsOf(SensorWindow3054(1280, 960, 0x104, 0x203)),
             (Pairs{{0x3038, 0x03}, {0x3039, 2}, {0x303A, 0xD0}, {0x303B, 3}, {0x303C, 0x04}, {0x303D, 1},
+                   {0x303E, 0x10}, {0x303F, 5}}));
+  // x first and three high bits of y and h + 16: y 0x5FF and h + 16 0x600 keep bit 10.
+  EXPECT_EQ(PairsOf(SensorWindow3054(1280, 0x5F0, 0x104, 0x5FF, {.window_yh_high = 7, .window_x_first = true})),
+            (Pairs{{0x303C, 0x04}, {0x303D, 1}, {0x3038, 0xFF}, {0x3039, 5}, {0x303E, 0x10}, {0x303F, 5},
+                   {0x303A, 0x00}, {0x303B, 6}}));
+  EXPECT_EQ(PairsOf(SensorWindow3054(1280, 0x5F0, 0x104, 0x5FF)),
+            (Pairs{{0x3038, 0xFF}, {0x3039, 1}, {0x303A, 0x00}, {0x303B, 2}, {0x303C, 0x04}, {0x303D, 1},
                    {0x303E, 0x10}, {0x303F, 5}}));
   EXPECT_EQ(PairsOf(CameraWindow3054(1280, 960, 100, 100, 0)), (Pairs{{0xA200, 320}, {0xA400, 960}, {0xA600, 2}, {0xA800, 22}}));
   EXPECT_EQ(PairsOf(CameraWindow3054(320, 120, 100, 30, 1)), (Pairs{{0xA200, 80}, {0xA400, 120}, {0xA600, 27}, {0xA800, 42}}));
