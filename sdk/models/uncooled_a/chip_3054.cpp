@@ -226,7 +226,8 @@ HwList ReadoutCameraList3054(const Row3054& row, uint8_t index, bool skip, uint1
   HwList l;
   if (index >= row.readout_indexes) return l;
   const bool v500 = FromVersion0500(version);
-  l.Fpga(0x2000, index != 0 && v500 ? 1 : 0).Fpga(0x4000, 0).Fpga(0x5000, 1000);
+  const bool mode = index != 0 && (v500 || !row.mode_from_version);
+  l.Fpga(0x2000, mode ? 1 : 0).Fpga(0x4000, 0).Fpga(0x5000, 1000);
   if (row.bin_skip && index != 0 && v500) l.Fpga(0x5200, skip ? 1 : 0);
   return l;
 }

@@ -58,6 +58,7 @@ struct Row3054 {
   uint8_t readout_indexes = 0xFF;  // indexes with a read-out mode (others write none)
   bool bin_skip = false;           // the bin/skip choice at index 1 (0x5200 from 0x0500)
   bool mode_write_each = false;    // FPGA mode words each written, else a list ending at a refusal
+  bool mode_from_version = true;   // 0x2000 = 1 away from index 0 only from version 0x0500, else always
   std::span<const uint16_t> start1{};  // first start list (0xFFFF pauses)
   std::span<const uint16_t> start2{};
   SensorBits3054 bits{};

@@ -136,6 +136,11 @@ TEST(Chip3054Arithmetic, WindowsAndReadoutWords) {
   EXPECT_EQ(PairsOf(ReadoutCameraList3054(*kUa04m, 1, true, 0x04FF)), (Pairs{{0x2000, 0}, {0x4000, 0}, {0x5000, 1000}}));
   EXPECT_EQ(PairsOf(ReadoutCameraList3054(*kUa05m, 1, false, 0x0500)), (Pairs{{0x2000, 1}, {0x4000, 0}, {0x5000, 1000}}));
   EXPECT_TRUE(PairsOf(ReadoutCameraList3054(*kUa05m, 2, false, 0x0500)).empty());
+  // A build whose FPGA always has the half-size mode: 0x2000 = 1 at index 1 whatever the version.
+  Row3054 always = *kUa05m;
+  always.mode_from_version = false;
+  EXPECT_EQ(PairsOf(ReadoutCameraList3054(always, 1, false, 0)), (Pairs{{0x2000, 1}, {0x4000, 0}, {0x5000, 1000}}));
+  EXPECT_EQ(PairsOf(ReadoutCameraList3054(always, 0, false, 0)), (Pairs{{0x2000, 0}, {0x4000, 0}, {0x5000, 1000}}));
 }
 
 TEST(Chip3054Arithmetic, RegionsGrowWhereThereIsRoom) {
