@@ -309,7 +309,7 @@ void CStitchView::PrepareRegion() {
   const int sh = Scaled(regionRect_.height(), z);
   if (!region_.empty() && (int(region_.width()) != sw || int(region_.height()) != sh)) region_.reset();
   if (region_.empty() && sw > 0 && sh > 0) {
-    region_ = BlackPicture24(sw, sh);
+    region_ = DibAllocateZeroed(sw, sh, 24);
     if (region_.empty()) {
       QCoreApplication::postEvent(this, new StitchFailedEvent(PIXWORK_STITCH_NO_MEMORY));
       return;

@@ -102,7 +102,7 @@ CEdfView::CEdfView(CScopeFrame* frame, EdfLiveSource source, EdfViewHooks hooks,
   insetCorner_ = EdfInsetCornerOfPos(StoredInt(profile, "Pos", 1));
   if (hooks_.activity) hooks_.activity(true);
   first_ = source_.grab ? source_.grab() : Dib();
-  if (first_.empty()) first_ = BlackPicture24(GetLiveWidth(), GetLiveHeight());
+  if (first_.empty()) first_ = DibAllocateZeroed(GetLiveWidth(), GetLiveHeight(), 24);
   if (StoredInt(profile, "Res", 1) != 0) {
     // A copy: the calibration is read, the program's live geometry stays as it is.
     LiveGeometry g = TheLiveGeometry();

@@ -105,10 +105,11 @@ CEdfPydPage::CEdfPydPage(CEdfPropertySheet& sheet) : QWizardPage(&sheet), sheet_
                {kBackground, 1182, "Background Brightness:"}};
   int y = 8;
   for (const auto& row : kRows) {
-    AddLabel(this, 0, QString::fromLatin1(row.text), 8, y, 130, 16);
-    QSlider* slider = AddSlider(this, row.slider, 140, y, 160);
+    // Wide enough for "Background Brightness:" on one line in the default font.
+    AddLabel(this, 0, QString::fromLatin1(row.text), 8, y, 150, 16);
+    QSlider* slider = AddSlider(this, row.slider, 160, y, 160);
     slider->setRange(kGainMin, kGainMax);
-    QLabel* value = AddLabel(this, row.value, QString(), 306, y, 40, 16);
+    QLabel* value = AddLabel(this, row.value, QString(), 326, y, 40, 16);
     connect(slider, &QSlider::valueChanged, value, [value](int v) { value->setText(QString::number(v)); });
     y += 28;
   }

@@ -39,15 +39,13 @@ bool LiveEdfController::ReadInto(Dib& picture, bool* resized) {
   if (engine_ == nullptr || width <= 0 || height <= 0) return false;
   if (picture.empty() || picture.width() != size_t(width) || picture.height() != size_t(height) ||
       picture.bitCount() != 24) {
-    Dib fresh = BlackPicture24(width, height);
+    Dib fresh = DibAllocateZeroed(width, height, 24);
     if (fresh.empty()) return false;
     picture = std::move(fresh);
     if (resized != nullptr) *resized = true;
   }
   return pixwork_edf_readdata(engine_, DibGetBits(picture), int32_t(DibStride(picture))) == 0;
 }
-
-Dib BlackPicture24(int32_t width, int32_t height) { return DibAllocateZeroed(width, height, 24); }
 
 // The count goes up before the flags are read, so a Stop that has cleared `live_`
 // and then sees nothing in flight knows that no push can still start.

@@ -87,8 +87,4 @@ class LiveEdfController {
   std::atomic<int32_t> resultHeight_{0};
 };
 
-// A zero-filled 24-bit picture (40-byte header, bottom-up rows padded to 4 bytes);
-// empty for a size below 1 or out of memory.
-Dib BlackPicture24(int32_t width, int32_t height);
-
 }  // namespace kestrix

@@ -105,7 +105,7 @@ TEST(LiveEdfController, StopWhileACaptureThreadPushesLetsNoPushStartOrRunAfterIt
       }
     });
     ASSERT_TRUE(WaitReal([] { return FeedLog::pushes.load() >= 3; }));
-    Dib last = BlackPicture24(kWidth, kHeight);
+    Dib last = DibAllocateZeroed(kWidth, kHeight, 24);
     ASSERT_TRUE(controller.Stop(&last));
     FeedLog::stopReturned = true;
     EXPECT_FALSE(controller.Live());
@@ -126,7 +126,7 @@ TEST(LiveEdfController, FreezeAndTheCloseQuestionHoldFramesBackAndResultsAreRead
   events.resultReady = [&] { results.fetch_add(1); };
   LiveEdfController controller(7, &FeedLog::Feed, events);  // clamped to method 2
   ASSERT_TRUE(controller.HasEngine());
-  Dib picture = BlackPicture24(kWidth, kHeight);
+  Dib picture = DibAllocateZeroed(kWidth, kHeight, 24);
   ASSERT_FALSE(picture.empty());
   EXPECT_EQ(picture.header().biSizeImage, uint32_t(kStride * kHeight));
   EXPECT_FALSE(controller.ReadResult(picture)) << "nothing fused yet";
@@ -155,14 +155,14 @@ TEST(LiveEdfController, FreezeAndTheCloseQuestionHoldFramesBackAndResultsAreRead
 
   // A picture of another size (a grab larger than the frames) is replaced before the
   // copy, which would otherwise run past its rows.
-  Dib small = BlackPicture24(kWidth / 2, kHeight / 2);
+  Dib small = DibAllocateZeroed(kWidth / 2, kHeight / 2, 24);
   ASSERT_TRUE(controller.ReadResult(small, &resized));
   EXPECT_TRUE(resized);
   EXPECT_EQ(small.width(), size_t(kWidth));
   EXPECT_EQ(small.height(), size_t(kHeight));
   EXPECT_EQ(DibGetBits(small)[0], frame[0]);
 
-  Dib last = BlackPicture24(kWidth, kHeight);
+  Dib last = DibAllocateZeroed(kWidth, kHeight, 24);
   ASSERT_TRUE(controller.Stop(&last));
   EXPECT_EQ(DibGetBits(last)[0], frame[0]) << "the stop keeps the last fusion";
   EXPECT_FALSE(controller.ReadResult(picture)) << "no read-out after the stop";
