@@ -39,19 +39,31 @@ class DriverCameraFixture : public CUsbSimTest {
     return std::nullopt;
   }
 
-  // A camera of `record` ("SIM-..." `model`) without an external trigger input, opened
-  // through the exported API: that mode is refused with 0x80004001 and the camera stays
-  // in video mode; the software mode is taken (the camera object's emulation where the
-  // record carries no trigger flag).
-  void ExpectOnlyTheSoftwareTriggerMode(size_t record, const char* model) {
-    constexpr uint32_t kTriggerOption = 11;
-    SCOPED_TRACE(model);
-    camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(model));
+  using CameraHandle = std::unique_ptr<OstrelCamera, void (*)(HOstrel)>;
+
+  // Plugs a simulated camera of `record` ("SIM-..." `model`) and opens it through the
+  // exported API; `handle` stays empty when either step fails (a test failure).
+  void OpenThroughApi(size_t record, const char* model, camsim::SimCamera*& cam, CameraHandle& handle) {
+    cam = &sim.Plug(*camsim::FindProfile(model));
     const std::optional<std::string> id = EnumeratedId(*Models().at(record));
     ASSERT_TRUE(id.has_value());
     HOstrel h = Ostrel_Open(id->c_str());
     ASSERT_NE(h, nullptr);
-    std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
+    handle.reset(h);
+  }
+
+  // A camera of `record` without an external trigger input, opened through the exported
+  // API: that mode is refused with 0x80004001 and the camera stays in video mode; the
+  // software mode is taken (the camera object's emulation where the record carries no
+  // trigger flag).
+  void ExpectOnlyTheSoftwareTriggerMode(size_t record, const char* model) {
+    constexpr uint32_t kTriggerOption = 11;
+    SCOPED_TRACE(model);
+    camsim::SimCamera* cam = nullptr;
+    CameraHandle handle(nullptr, &Ostrel_Close);
+    OpenThroughApi(record, model, cam, handle);
+    if (!handle) return;
+    HOstrel h = handle.get();
     int32_t mode = -1;
     EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 2), HRESULT(0x80004001));
     ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
@@ -59,8 +71,8 @@ class DriverCameraFixture : public CUsbSimTest {
     EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
     ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
     EXPECT_EQ(mode, 1);
-    closer.reset();
-    sim.Unplug(cam);
+    handle.reset();
+    sim.Unplug(*cam);
   }
 
  private:
