@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -48,6 +49,14 @@ int Remove(const FileOpsHost& host, const std::string& path) {
 }
 
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// The local files of a URI list, cleaned: "file://///tmp/a" names "/tmp/a", and a path
+// that keeps its leading "//" has no file URI to be written back as.
+QStringList LocalFiles(const QByteArray& uris) {
+  QStringList files = ReadUriListPayload(uris);
+  for (QString& file : files) file = QDir::cleanPath(file);
+  return files;
+}
 
 QString Destination(const QString& folder, const QString& source) {
   return folder.endsWith(QLatin1Char('/')) ? folder + FileName(source) : folder + QLatin1Char('/') + FileName(source);
@@ -206,7 +215,7 @@ std::optional<CopiedFiles> ReadGnomeCopiedFiles(const QByteArray& payload) {
   } else if (first != "copy") {
     return std::nullopt;
   }
-  if (end >= 0) copied.files = ReadUriListPayload(payload.mid(end + 1));
+  if (end >= 0) copied.files = LocalFiles(payload.mid(end + 1));
   return copied;
 }
 
@@ -217,7 +226,7 @@ std::optional<ClipboardFiles> ReadClipboardFiles(const QMimeData* data) {
                                                  : std::nullopt;
   ClipboardFiles clip;
   if (data->hasFormat(QLatin1String(kUriListMime)))
-    clip.files = ReadUriListPayload(data->data(QLatin1String(kUriListMime)));
+    clip.files = LocalFiles(data->data(QLatin1String(kUriListMime)));
   else if (desktop)
     clip.files = desktop->files;
   if (clip.files.isEmpty()) return std::nullopt;
@@ -343,7 +352,7 @@ std::unique_ptr<BrowseDropEvent> MakeBrowseDrop(const QMimeData* data, const QSt
     case Qt::LinkAction: effect = TransferEffect::kLink; break;
     default: return nullptr;
   }
-  QStringList files = ReadUriListPayload(data->data(QLatin1String(kUriListMime)));
+  QStringList files = LocalFiles(data->data(QLatin1String(kUriListMime)));
   if (files.isEmpty()) return nullptr;
   return std::make_unique<BrowseDropEvent>(folder, std::move(files), effect);
 }

@@ -142,6 +142,9 @@ TEST(BrowseClipboardPayloads, OtherProgramsDataIsReadOrIgnored) {
       {"private value first", a, "cut\n" + a, QByteArray("\x05\0\0\0", 4), true, true, true, {both[0]}, 5, true},
       {"short private value ignored", a, "cut\n" + a, QByteArray("\x05\0\0", 3), true, true, true, {both[0]},
        kEffectMoveBit, false},
+      // Found by fuzzing: "///data/a.png" has no file URI, so a copy of it would be lost.
+      {"extra slashes name the plain path", "file://///data/a.png\r\n", "cut\nfile://///data/a.png", {}, true, true,
+       false, {both[0]}, kEffectMoveBit, false},
       {"remote and relative URIs only", "http://host/a.png\r\nfile:a.png\r\n", {}, {}, true, false, false, {}, 0, false},
       {"garbage", QByteArray("\xff\xfe\0\x01", 4), "\0\0\0", "xxxxxxxx", true, true, true, {}, 0, false},
   };
