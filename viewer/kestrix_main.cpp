@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app.h"
+#include "browse_file_ops_batch.h"
 #include "histogram_pane_holder.h"
 #include "count_auto_dialog.h"
 #include "count_result_pane.h"
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     return std::array<int32_t, 4>{counting.scene, counting.os, counting.withholes, counting.border};
   });
   StartCountPane(app.State());
+  // The folder browser's stitch and HDR jobs of files end at the main frame.
+  kestrix::InstallBrowseJobReceiver(app.State().main_frame.get());
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
   // Manual counting: the one dialog follows the active image view.
