@@ -2,6 +2,7 @@
 // three formats, paste after copy and after cut, links, drops, our own transfers with
 // their questions and failures, and deletion to the trash of a temporary home.
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +70,16 @@ class BrowseFileOps : public ::testing::Test {
   RecordingMessageSink boxes_;
 };
 
+// Writes the effect value and the desktop payload as a seed of the clipboard fuzz
+// target when KX_BROWSE_CLIPBOARD_SEEDS names a folder (run by hand).
+void WriteFuzzSeed(const QMimeData& data, const char* name) {
+  const QString folder = qEnvironmentVariable("KX_BROWSE_CLIPBOARD_SEEDS");
+  if (folder.isEmpty()) return;
+  QFile seed(QDir(folder).filePath(QString::fromUtf8(name)));
+  ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+  seed.write(data.data(QLatin1String(kPreferredDropEffectMime)) + data.data(QLatin1String(kGnomeCopiedFilesMime)));
+}
+
 TEST_F(BrowseFileOps, CopyAndCutPutTheThreeFormatsAndReadBack) {
   const QStringList paths = {In(src_, QStringLiteral("a b#1.png")), In(src_, QStringLiteral("été.tif"))};
   const struct {
@@ -88,6 +99,7 @@ TEST_F(BrowseFileOps, CopyAndCutPutTheThreeFormatsAndReadBack) {
     EXPECT_EQ(data->data(QLatin1String(kUriListMime)), u0 + "\r\n" + u1 + "\r\n");
     EXPECT_EQ(data->data(QLatin1String(kGnomeCopiedFilesMime)), c.first + "\n" + u0 + "\n" + u1);
     EXPECT_EQ(data->data(QLatin1String(kPreferredDropEffectMime)), c.effect);
+    WriteFuzzSeed(*data, c.cut ? "cut_two" : "copy_two");
 
     const std::optional<ClipboardFiles> back = ReadClipboardFiles(data);
     ASSERT_TRUE(back);
@@ -463,5 +475,24 @@ TEST_F(BrowseDelete, DeletingALinkKeepsItsTarget) {
   EXPECT_TRUE(boxes_.texts.isEmpty());
 }
 
+// "explore": the folder goes to the desktop's handler of file URLs.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
+TEST(BrowseExplore, TheFolderOpensInTheFileManager) {
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+  EXPECT_TRUE(ExploreFolder(QStringLiteral("/data/a folder")));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/a folder"))});
+}
+
 }  // namespace
 }  // namespace kestrix
+
+#include "browse_file_ops_test.moc"
