@@ -62,8 +62,16 @@ QString Destination(const QString& folder, const QString& source) {
   return folder.endsWith(QLatin1Char('/')) ? folder + FileName(source) : folder + QLatin1Char('/') + FileName(source);
 }
 
-// The same directory entry or the same file under another name.
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether replacing the entry `dest` (as lstat saw it) would destroy `source` itself or,
+// for a link, the file it points at: the same file under another name, or a link's own
+// target that a copy of the link or a new link would replace by a loop.
+bool ReplacingLosesSource(const std::string& source, const struct stat& dest) {
+  struct stat s {};
+  if (::lstat(source.c_str(), &s) == 0 && SameFile(s, dest)) return true;
+  return ::stat(source.c_str(), &s) == 0 && SameFile(s, dest);
+}
 
 // A link with `target`, made beside `to` and renamed over it.
 int CopyLink(const std::string& target, const std::string& to) {
@@ -137,8 +145,7 @@ Step TransferOne(const QString& source, const QString& folder, TransferEffect ef
     return Step::kFailed;
   }
   if (::lstat(to.c_str(), &d) == 0) {
-    // Replacing a file by itself would lose it.
-    if (SameFile(s, d)) {
+    if (ReplacingLosesSource(from, d)) {
       outcome.failed << FailureLine(source, xlate_qstring("ids_browsesamefile"));
       return Step::kFailed;
     }
@@ -268,10 +275,9 @@ int CreateShortcutInFolder(const QString& source, const QString& folder, const F
   const std::string target = Local(QFileInfo(source).absoluteFilePath()), to = Local(link);
   struct stat d {};
   if (::lstat(to.c_str(), &d) == 0) {
-    struct stat s {};
-    // The name is the source itself (a link pasted into the source's own folder):
-    // replacing it would lose the file.
-    if (::lstat(target.c_str(), &s) == 0 && SameFile(s, d)) {
+    // The name is the source itself (a link pasted into the source's own folder) or
+    // the file a linked source points at: replacing it would lose the picture.
+    if (ReplacingLosesSource(target, d)) {
       if (failure) *failure = xlate_qstring("ids_browsesamefile");
       return -1;
     }

@@ -348,6 +348,25 @@ TEST_F(BrowseFileOps, PasteShortcutMakesLinksNamedLikeTheSource) {
   EXPECT_EQ(ReadAll(a), "a");
 }
 
+// A link item copied, moved or linked back into the folder of the file it points at
+// would replace that file by a link to itself: refused, the picture stays.
+TEST_F(BrowseFileOps, ALinkIsNeverPutInPlaceOfItsOwnTarget) {
+  const QString picture = Write(dst_, QStringLiteral("a.png"), "picture");
+  const QString link = In(src_, QStringLiteral("a.png"));
+  ASSERT_TRUE(QFile::link(picture, link));
+  answers_ = {Answer::kYes, Answer::kYes, Answer::kYes};
+  for (const TransferEffect effect : {TransferEffect::kCopy, TransferEffect::kMove, TransferEffect::kLink}) {
+    SCOPED_TRACE(int(effect));
+    const TransferOutcome out = TransferFiles({link}, dst_, effect, host_);
+    EXPECT_EQ(out.failed.size(), 1);
+    EXPECT_TRUE(out.failed[0].contains(xlate_qstring("ids_browsesamefile")));
+    EXPECT_FALSE(IsLink(picture));
+    EXPECT_EQ(ReadAll(picture), "picture");
+    EXPECT_TRUE(IsLink(link));
+  }
+  EXPECT_TRUE(questions_.isEmpty());
+}
+
 TEST(BrowseDrops, EffectOfADragOverTheView) {
   QMimeData files;
   files.setData(QLatin1String(kUriListMime), "file:///data/a.png\r\n");
