@@ -388,13 +388,14 @@ DeleteOutcome DeleteFiles(const QStringList& paths, bool permanent, const FileOp
     } else if (QFile file(path); !file.moveToTrash()) {
       struct stat s {};
       error = ::lstat(local.c_str(), &s) == 0 ? 0 : errno;
-      outcome.failed << FailureLine(path, error ? ErrorText(error) : xlate_qstring("ids_browsenotrash"));
-      continue;
+      if (error == 0) {
+        outcome.failed << FailureLine(path, xlate_qstring("ids_browsenotrash"));
+        continue;
+      }
     }
-    if (error != 0)
-      outcome.failed << FailureLine(path, ErrorText(error));
-    else
-      outcome.gone << path;
+    if (error != 0) outcome.failed << FailureLine(path, ErrorText(error));
+    // A file that was gone already leaves the list as well.
+    if (error == 0 || error == ENOENT) outcome.gone << path;
   }
   ShowFailures(host, outcome.failed);
   return outcome;

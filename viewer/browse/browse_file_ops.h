@@ -171,7 +171,7 @@ TransferOutcome HandleBrowseDrop(const BrowseDropEvent& drop, const FileOpsHost&
 // ---- Deletion ----
 
 struct DeleteOutcome {
-  QStringList gone;    // paths that no longer exist
+  QStringList gone;    // paths that no longer exist (deleted, or gone already)
   QStringList failed;  // one line per file that could not be deleted, with the reason
   bool aborted = false;
 };

@@ -473,10 +473,12 @@ TEST_F(BrowseDelete, DeleteMovesToTheTrashAndShiftDeleteRemovesAfterAYes) {
   EXPECT_FALSE(QFile::exists(c));
   EXPECT_FALSE(QFile::exists(trash_ + QStringLiteral("/files/c.png")));
 
-  // A file that is already gone is named in one message; the others are deleted.
+  // A file that is already gone is named in one message and leaves the list too; the
+  // others are deleted.
   boxes_.texts.clear();
   out = DeleteFiles({In(src_, QStringLiteral("gone.png")), d}, false, host_);
-  EXPECT_EQ(out.gone, QStringList{d});
+  EXPECT_EQ(out.gone, (QStringList{In(src_, QStringLiteral("gone.png")), d}));
+  EXPECT_FALSE(QFile::exists(d));
   ASSERT_EQ(out.failed.size(), 1);
   ASSERT_EQ(boxes_.texts.size(), 1);
   EXPECT_TRUE(boxes_.texts[0].contains(QStringLiteral("gone.png")));
