@@ -28,9 +28,11 @@ namespace {
 constexpr TemplateControl kLiveStackControls[] = {
     {lg::kEnable, ControlKind::kCheck, "Enable", 6, 6, 134, 20},
     {lg::kAlign, ControlKind::kCheck, "Align Frames", 6, 30, 134, 20},
-    {lg::kNumberLabel, ControlKind::kLabel, "Number:", 150, 8, 58, 18},
-    {lg::kNumber, ControlKind::kEdit, "", 210, 6, 54, 22, kStyleRightAligned | kStyleDigitsOnly},
-    {lg::kSpin, ControlKind::kSpin, "", 264, 6, 18, 22},
+    // In a pane narrower than this the label stops at the centre and loses width on
+    // its right: it is wide enough to keep "Number:" whole in the narrowest pane.
+    {lg::kNumberLabel, ControlKind::kLabel, "Number:", 150, 8, 76, 18},
+    {lg::kNumber, ControlKind::kEdit, "", 228, 6, 38, 22, kStyleRightAligned | kStyleDigitsOnly},
+    {lg::kSpin, ControlKind::kSpin, "", 266, 6, 18, 22},
     {lg::kModeBox, ControlKind::kGroup, "Mode", 4, 56, 280, 48},
     {lg::kAdditive, ControlKind::kRadio, "Additive", 14, 76, 120, 22, kStyleFirstOfGroup},
     {lg::kAverage, ControlKind::kRadio, "Average", 150, 76, 120, 22},
