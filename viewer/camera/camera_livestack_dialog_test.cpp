@@ -259,6 +259,45 @@ TEST_F(LiveStackGroup, EnableSetsTheActivityBitAndResultsComeBackThroughTheFrame
   EXPECT_NEAR(MeanGrey(Shown(), 1), MeanGrey(live, 1), 12.0) << "unhooked: the live picture again";
 }
 
+// The camera's scene is a fine noise pattern without a star: stacked as deep sky it
+// gives results only while frames are not aligned, since aligning needs stars.
+TEST_F(LiveStackGroup, AlignFramesWhileStackingReachesTheRunningStackerAtOnce) {
+  profile_.WriteProfileInt("LiveStack", "Number", 2);
+  profile_.WriteProfileInt("LiveStack", "Type", 1);
+  profile_.WriteProfileInt("LiveStack", "Align", 0);
+  Open();
+  Button(lg::kEnable)->click();
+  ASSERT_TRUE(dlg_->Stacking());
+  void* const stacker = dlg_->Stacker();
+  for (int id : {lg::kAdditive, lg::kAverage, lg::kPlanet, lg::kDeepSky})
+    EXPECT_FALSE(Control<QWidget>(*dlg_, id)->isEnabled()) << id;
+  ASSERT_TRUE(Button(lg::kAlign)->isEnabled());
+  // The stacker's thread counts a result before it stores its status.
+  const auto key = [this] { return std::string(dlg_->StatusKey() != nullptr ? dlg_->StatusKey() : ""); };
+  // The status as the group shows it once the post of its change came.
+  const auto shows = [&](const char* status) {
+    QCoreApplication::processEvents();
+    return key() == status && Text(lg::kStatus) == xlate_qstring(status);
+  };
+  ASSERT_TRUE(WaitFor([&] { return dlg_->OutputCount() >= 1 && key() == "ids_livestacknormal"; }))
+      << "unaligned deep-sky frames stack: " << key();
+
+  Button(lg::kAlign)->click();
+  EXPECT_EQ(profile_.GetProfileInt("LiveStack", "Align", -1), 1);
+  ASSERT_EQ(dlg_->Stacker(), stacker) << "the running stacker is told, not restarted";
+  ASSERT_TRUE(WaitFor([&] { return shows("ids_livestacknostars"); })) << key();
+  // Every frame is left out now: no further result, however many frames come.
+  const uint32_t results = dlg_->OutputCount();
+  const uint32_t frames = dlg_->InputCount();
+  ASSERT_TRUE(WaitFor([&] { return dlg_->InputCount() >= frames + 8; }));
+  EXPECT_EQ(dlg_->OutputCount(), results);
+
+  Button(lg::kAlign)->click();
+  EXPECT_EQ(profile_.GetProfileInt("LiveStack", "Align", -1), 0);
+  ASSERT_TRUE(WaitFor([&] { return dlg_->OutputCount() > results && shows("ids_livestacknormal"); })) << key();
+  EXPECT_EQ(dlg_->Stacker(), stacker);
+}
+
 TEST_F(LiveStackGroup, DetachingTheCameraWhileStackingDeletesTheStacker) {
   profile_.WriteProfileInt("LiveStack", "Number", 2);
   Open();
