@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
+#include "models/uncooled_c/bridge_golden_scenarios.h"
 #include "models/uncooled_c/model_150f.h"
 
 namespace ostrel::models::uncooled_c {
@@ -30,60 +30,7 @@ class Model150FGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel150
   std::string Scenarios(const Record& r) {
     CModel150F& d = Open(r.record, r.model, kCModel150F);
     group2::GoldenSections g(*cam);
-    cooled_a::testing::OpenAndStartSections(d, g, 1);
-    (void)d.SetBandwidth(100, false);
-    (void)d.SetPrecise(300);
-    g.Section("bandwidth 100 %, precise 300");
-    cooled_a::testing::ExposureGainSpeedSections(d, g, {3, 5, 10000, 2000000}, {100, 200, 5000}, {});
-    (void)d.SetBandwidth(50, true);
-    g.Section("bandwidth 50 %");
-    (void)d.SetBandwidth(100, true);
-    g.Section("bandwidth 100 %");
-    d.WriteRoiRegisters(d.AlignRoi({10, 10, 20, 20}));
-    g.Section("region {10, 10, 20, 20}");
-    d.WriteRoiRegisters({});
-    g.Section("full frame");
-    (void)d.SetRealtime(1);
-    g.Section("realtime on");
-    (void)d.SetRealtime(0);
-    g.Section("realtime off");
-    d.m_pixel_format = 2;
-    d.SetHighBitDepth(true);
-    g.Section("deep samples");
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Section("8-bit samples");
-    (void)d.SetStrobeDelayTime(100);
-    g.Section("strobe delay 100 us");
-    (void)d.SetStrobeDuration(1000000);
-    g.Section("strobe duration longer than the frame");
-    d.m_trigger_mode = 1;
-    d.SetTriggerMode(0);
-    g.Section("software trigger mode");
-    (void)d.SoftwareTrigger(3);
-    g.Section("3 frames");
-    (void)d.SoftwareTrigger(0xFFFF);
-    g.Section("continuous");
-    (void)d.SoftwareTrigger(0);
-    g.Section("cancel");
-    (void)d.SetSequencerMode(2);
-    (void)d.SetSequencerExpoTime(1, 20000);
-    (void)d.SetSequencerGain(1, 200);
-    g.Section("sequencer on, step 1 20000 us at 200 %");
-    (void)d.SetSequencerMode(0);
-    g.Section("sequencer off");
-    d.m_trigger_mode = 2;
-    d.m_trigger_source = 0;
-    d.SetTriggerMode(1);
-    g.Section("external trigger mode");
-    d.m_trigger_mode = 0;
-    d.SetTriggerMode(2);
-    g.Section("video mode");
-    int16_t tenths = 0;
-    (void)d.GetTemperature(&tenths);
-    g.Section("temperature");
-    (void)d.StopCamera();
-    g.Section("stop");
+    uncooled_c::testing::BridgeGoldenSections(d, g, 1, {3, 5, 10000, 2000000});
     return g.Text();
   }
 };
