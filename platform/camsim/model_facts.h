@@ -515,6 +515,7 @@ struct FactsFolder {
   X(UncooledC1598)              \
   X(UncooledC10c7)              \
   X(UncooledC10c1)              \
+  X(UncooledC1455)              \
   X(UncooledD148f)              \
   X(UncooledD1359)              \
   X(UncooledD1337)              \

@@ -1,11 +1,22 @@
 #include "models/uncooled_c/model_1455.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
+#include "base/log/trace_log.h"
+#include "base/usb/usb_requests.h"
+#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/group1/io_family_timing.h"
+#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/uncooled_a/chip_264a.h"
 #include "models/uncooled_a/io_line_design.h"
+#include "models/uncooled_c/frame_rows.h"
+#include "models/uncooled_c/model_1209.h"
+#include "models/uncooled_c/sensor_port_window.h"
+#include "models/uncooled_c/stop_still_forms.h"
 
 namespace ostrel::models::uncooled_c {
 
@@ -148,4 +159,324 @@ RoiRect AlignRoi1455(const RoiRect& in, uint8_t index) {
   return AlignRegion(in, {.column_step = 16, .row_step = 1, .min_width = 256, .min_height = 32}, r.width, r.height);
 }
 
+// ---- Driver --------------------------------------------------------------------------------
+
+namespace {
+
+// The I/O block is 150F's: trigger 0xEC00, frames 0xEC03, pulse 0xEC0A, mixed 0xEC29,
+// sequencer 0xEC50 / 0xEC52.
+constexpr const uncooled_a::IoLineRow& kIoLine1455 = kIoLine150F;
+
+// Driver sources and bodies of the step lists.
+constexpr uint8_t kSrcMode1455 = 1;
+constexpr uint8_t kSrcMixed1455 = 2;
+constexpr uint16_t kBodyWindow1455 = 1;    // the window of the current resolution at 0, 0
+constexpr uint16_t kBodySyncOn1455 = 2;    // the sensor's trigger switch on
+constexpr uint16_t kBodySyncOff1455 = 3;
+constexpr uint16_t kBodySource1455 = 4;    // the trigger source kept
+constexpr uint16_t kBodySoftware1455 = 5;  // the software trigger source
+constexpr uint16_t kBodyIsp1455 = 6;       // the image processor, Bayer 4, interpolation 2
+constexpr uint16_t kBodyCount1455 = 7;     // one frame per trigger
+
+// `s` with what its failure does.
+constexpr Step Fail1455(Step s, OnFail fail) {
+  s.fail = fail;
+  return s;
+}
+
+// A sensor table of host pairs as the FPGA's bulk triples (one request).
+template <size_t N>
+constexpr std::array<ListTriple, N> Bulk1455(std::span<const ListTriple, N> rows) {
+  std::array<ListTriple, N> t{};
+  for (size_t i = 0; i < N; ++i) t[i] = {kTargetFpga, rows[i].reg, rows[i].value};
+  return t;
+}
+constexpr auto kClocks1455 = Bulk1455(std::span(uncooled_a::kPrefix264a));
+// 1262's set-up: the 194 rows of its table B, and its fixed rows.
+constexpr auto kSetUp1455 = Bulk1455(std::span(tables1209::kSetUpB1262));
+constexpr auto kFixed1455 = Bulk1455(std::span(tables1209::kFixedC1260));
+static_assert(kSetUp1455.size() == 194 && kFixed1455.size() == 11);
+constexpr ListTriple kBinned1455[] = {{kTargetFpga, 0x0400, 1}, {kTargetFpga, 0x1005, 0x0000},
+                                      {kTargetFpga, 0x1002, 0x0D11}};
+constexpr ListTriple kFull1455[] = {{kTargetFpga, 0x0400, 0}, {kTargetFpga, 0x1005, 0x0003},
+                                    {kTargetFpga, 0x1002, 0x0D00}};
+constexpr ListTriple kRun1455[] = {step::Pair(0x1002, 0x0000), step::Sleep(25), step::Pair(0x1002, 0x0A00),
+                                   step::Pair(0x8000, 8)};
+
+// 50 ms, standby and depth (answered), the clocks (10 ms), the set-up (answered), the
+// fixed rows and the readout mode, the window, the run rows and the processor with its
+// three writes (answered); in a trigger mode the sensor's switch and the source kept
+// (answered); the flush.
+constexpr Step kStart1455[] = {
+    step::Wait(50),
+    step::Write(0x1002, 0x0001, OnFail::kReturn),
+    {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
+    step::Triples(kClocks1455, OnFail::kIgnore),
+    step::Wait(10),
+    step::Triples(kSetUp1455, OnFail::kReturn),
+    step::Triples(kFixed1455, OnFail::kIgnore),
+    step::When(step_src::kResolution, Cond::kEqual, 1, 1),
+    step::Triples(kBinned1455, OnFail::kIgnore),
+    step::When(step_src::kResolution, Cond::kNotEqual, 1, 1),
+    step::Triples(kFull1455, OnFail::kIgnore),
+    step::Body(kBodyWindow1455, OnFail::kIgnore),
+    step::Table(kRun1455, OnFail::kReturn),
+    step::Body(kBodyIsp1455, OnFail::kReturn),
+    step::Write(0xEE00, 1, OnFail::kReturn),
+    step::Write(0x1F01, 1, OnFail::kReturn),
+    step::Write(0x1F02, 0, OnFail::kReturn),
+    step::When(step_src::kTrigger, Cond::kNonZero, 0, 2),
+    step::Body(kBodySyncOn1455, OnFail::kIgnore),
+    step::Body(kBodySource1455, OnFail::kReturn),
+    Fail1455(step::DdrFlush(), OnFail::kIgnore),
+};
+
+// A mode change under the legacy stop. Video: the flush and the legacy start first, then
+// mixed flag and sequencer off, exposure and gain again and the sensor free running.
+// Software trigger: the switch on with the software source; external: on with the mixed
+// flag. In a trigger mode then exposure and gain, the flush, 10 ms, the legacy start.
+// Nothing is answered.
+constexpr Step kTriggerMode1455[] = {
+    Fail1455(step::LegacyInit(0), OnFail::kIgnore),
+    step::Wait(10),
+    step::When(step_src::kVideo, Cond::kNonZero, 0, 6),
+    Fail1455(step::DdrFlush(), OnFail::kIgnore),
+    Fail1455(step::LegacyInit(3), OnFail::kIgnore),
+    step::Write(0xEC29, 0, OnFail::kIgnore),
+    step::Write(0xEC50, 0, OnFail::kIgnore),
+    step::Body(step_body::kExpoBoth, OnFail::kIgnore),
+    step::Body(kBodySyncOff1455, OnFail::kIgnore),
+    step::When(kSrcMode1455, Cond::kEqual, 1, 2),
+    step::Body(kBodySyncOn1455, OnFail::kIgnore),
+    step::Body(kBodySoftware1455, OnFail::kIgnore),
+    step::When(kSrcMode1455, Cond::kEqual, 2, 2),
+    step::Body(kBodySyncOn1455, OnFail::kIgnore),
+    {.kind = StepKind::kWrite, .reg = 0xEC29, .src = kSrcMixed1455, .fail = OnFail::kIgnore},
+    step::When(step_src::kTrigger, Cond::kNonZero, 0, 4),
+    step::Body(step_body::kExpoBoth, OnFail::kIgnore),
+    Fail1455(step::DdrFlush(), OnFail::kIgnore),
+    step::Wait(10),
+    Fail1455(step::LegacyInit(3), OnFail::kIgnore),
+};
+
+// A count of 0: under the legacy stop the switch off, one frame per trigger, 1 ms, the
+// switch on, the flush. The first failure ends it; the legacy start and 10 ms run on
+// every exit, so the stream never stays stopped, and the failure is still answered.
+constexpr Step kRearmSteps1455[] = {
+    Fail1455(step::LegacyInit(0), OnFail::kReturn),
+    step::Wait(10),
+    step::Body(kBodySyncOff1455, OnFail::kReturn),
+    step::Body(kBodyCount1455, OnFail::kReturn),
+    step::Wait(1),
+    step::Body(kBodySyncOn1455, OnFail::kReturn),
+    Fail1455(step::DdrFlush(), OnFail::kReturn),
+};
+constexpr Step kRearmClose1455[] = {Fail1455(step::LegacyInit(3), OnFail::kReturn), step::Wait(10)};
+constexpr StepList kRearm1455{.steps = kRearmSteps1455, .close = kRearmClose1455, .close_from = 0};
+
+// The sensor's trigger bytes: standby, 0x0B and 0xAE = on, run.
+HwList TriggerBytes1455(bool on) {
+  HwList l;
+  return l.Fpga(kPort1455, 0x0A01)
+      .Fpga(kPort1455, 0x0001)
+      .Fpga(kPort1455, 0x0B00 | (on ? 1 : 0))
+      .Fpga(kPort1455, 0xAE00 | (on ? 1 : 0))
+      .Fpga(kPort1455, 0x0000);
+}
+
+}  // namespace
+
+std::span<const Step> StartList1455() { return kStart1455; }
+
+const Row150F kCModel1455{.frame = [] {
+  FrameRow f = RequireFrameRow("CModel1455");
+  f.caps = kCaps1455;
+  return f;
+}()};
+
+CModel1455::CModel1455(const Row150F& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : uncooled_a::UncooledModel<CModel1455>(row.frame, model, config, path), m_row(row) {
+  m_device = &Port();
+  m_clock_factor = m_row.frame.io_clock;
+  m_trigger_source = kIoLine1455.software_source;
+}
+
+CModel1455::~CModel1455() = default;
+
+uint32_t CModel1455::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
+
+// ---- Step hooks -----------------------------------------------------------------------------
+
+uint32_t CModel1455::Source(uint8_t src) {
+  switch (src) {
+    case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
+    case kSrcMode1455: return m_trigger_mode.load(std::memory_order_relaxed);
+    case kSrcMixed1455: return IoLineMixed() ? 1 : 0;
+    default: return 0;
+  }
+}
+
+HRESULT CModel1455::Body(const Step& step) {
+  switch (step.id) {
+    case kBodyWindow1455: {
+      const Readout1455& r = ReadoutOf1455(index());
+      WriteSensorWindow(r.width, r.height, 0, 0);
+      return S_OK;
+    }
+    case kBodySyncOn1455: return SetTriggerSync(true);
+    case kBodySyncOff1455: return SetTriggerSync(false);
+    case kBodySource1455: return CIoUsb::SetTriggerSource(m_trigger_source);
+    case kBodySoftware1455: return CIoUsb::SetTriggerSource(kIoLine1455.software_source);
+    case kBodyIsp1455: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {4, 2});
+    case kBodyCount1455: return SetBurstCount(1);
+    case step_body::kExpoBoth: return CallExpoProcBoth();
+    default: return E_NOTIMPL;
+  }
+}
+
+// ---- Start, stop ----------------------------------------------------------------------------
+
+HRESULT CModel1455::InitSensor() { return RunSteps(*this, *this, kStart1455); }
+
+void CModel1455::ShutdownCamera() {
+  NoStepHooks none;
+  (void)RunSteps(*this, none, StopForm(m_frame.stop_form));
+}
+
+HRESULT CModel1455::SetTriggerSync(bool on) {
+  (void)Send(TriggerBytes1455(on));
+  win::SleepMs(5);
+  const HRESULT hr = WriteRegister(this, kPort1455, 0x0A00);
+  if (FAILED(hr)) return hr;
+  return WriteRegister(this, kIoLine1455.trigger_mode, on ? 1 : 0);
+}
+
+// ---- Window, frame memory, bandwidth, depth ---------------------------------------------------
+
+void CModel1455::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  m_window_w.store(w, std::memory_order_relaxed);
+  m_window_h.store(h, std::memory_order_relaxed);
+  (void)Send(SensorWindowList1455(w, h, x, y, binned()));
+  ConfigDdrFrames(w, h);
+  (void)DdrFlush();
+}
+
+void CModel1455::ConfigDdrFrames(uint32_t w, uint32_t h) {
+  const Ring1455 r = RingOf1455(w, h, PlbIsHighDepth(), m_realtime_on.load(std::memory_order_relaxed) != 0);
+  m_ring_count.store(r.count, std::memory_order_relaxed);
+  (void)Send(r.ring);
+  for (const HwTriple& t : r.packing.triples()) (void)WriteRegister(this, t.reg, t.value);
+}
+
+// A refused line-length list is answered and the exposure not applied again: it would be
+// computed for a line length the sensor never took.
+HRESULT CModel1455::SetBandwidth(uint8_t percent, bool apply) {
+  m_vmax_min.store(VmaxMin1455(window_height(), binned()), std::memory_order_relaxed);
+  ConfigDdrFrames(window_width(), window_height());
+  const uint32_t base = LineLengthBase1455(Usb3(), binned(), PlbIsHighDepth());
+  m_line_base.store(base, std::memory_order_relaxed);
+  const uint32_t l = LineLength1455(base, percent);
+  m_line_length.store(l, std::memory_order_relaxed);
+  const HRESULT hr = Send(LineLengthList1455(l));
+  if (FAILED(hr)) return hr;
+  if (apply) (void)SetPrecise(m_precise);
+  return S_OK;
+}
+
+// Under the legacy stop, inside the 0xB200 hold: the depth word and the line length.
+void CModel1455::SetHighBitDepth(bool /*deep*/) {
+  (void)bLegacyInit(0);
+  (void)HoldAndSetDepth(PlbIsHighDepth());
+  (void)bLegacyInit(3);
+}
+
+HRESULT CModel1455::SetRealtime(uint8_t mode) {
+  m_realtime_on.store(mode, std::memory_order_relaxed);
+  return uncooled_a::SetDdrRealtimeIoLine(Port(), mode, ring_count());
+}
+
+RoiRect CModel1455::AlignRoi(const RoiRect& rect) { return AlignRoi1455(rect, index()); }
+
+// At full resolution the sensor counts rows from the bottom edge, as 1262's.
+void CModel1455::WriteRoiRegisters(const RoiRect& rect) {
+  const Readout1455& r = ReadoutOf1455(index());
+  const WindowPlace120B p = WindowOfRegion120B(kWindow1262, rect, index(), r.width, r.height);
+  WriteSensorWindow(p.width, p.height, p.x, p.y);
+  (void)SetBandwidth(m_bandwidth, true);
+}
+
+// ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
+
+// The timing bulk's failure is answered (an exposure the camera never took is no
+// success); the strobe follows the new shutter whatever it answered.
+HRESULT CModel1455::SetExpoTimeInternal(uint32_t time) {
+  const uint32_t l = line_length();
+  const uint32_t tfl = TriggerFrameLines1455(window_height(), binned());
+  m_trigger_frame_lines.store(tfl, std::memory_order_relaxed);
+  const Exposure150F e = ExposureOf1455(time, l, m_precise, vmax_min(), tfl);
+  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, loopperiod = %u", "SetExpoTimeInternal", e.rate_frame,
+               m_precise, l, uint32_t(SplitTicks(e.period_ticks).value));
+  m_vmax.store(e.vmax, std::memory_order_relaxed);
+  m_shs.store(e.shs, std::memory_order_relaxed);
+  const HRESULT timing = Send(TimingList1455(e));
+  (void)WriteStrobeDelayNow();
+  const HRESULT strobe = WriteStrobeDurationNow();
+  return FAILED(timing) ? timing : strobe;
+}
+
+HRESULT CModel1455::SetExpoGainInternal(uint16_t gain) { return Send(GainList1455(gain)); }
+
+HRESULT CModel1455::GetTemperature(int16_t* temperature) { return uncooled_a::GetTemperature121E(Port(), temperature); }
+
+uint32_t CModel1455::GetMaxFrameRate() {
+  return MaxPrecise1455(Trigger(), trigger_frame_lines(), line_length(), vmax_min());
+}
+
+uint32_t CModel1455::GetMinFrameRate() { return MinPrecise1455(Trigger(), line_length(), line_length_base()); }
+
+// ---- Strobe ---------------------------------------------------------------------------------
+
+HRESULT CModel1455::WriteStrobeDelayNow() {
+  return WriteStrobeDelay(StrobeDelayTicks1455(Trigger(), strobe_delay(), shs(), line_length()));
+}
+
+HRESULT CModel1455::WriteStrobeDurationNow() {
+  return WriteStrobeDelayAlternate(StrobeDurationTicks1455(Trigger(), strobe_duration(), vmax(), line_length()));
+}
+
+// Negative times are no times: 0.
+HRESULT CModel1455::SetStrobeDelayTime(int32_t microseconds) {
+  m_strobe_delay.store(uint32_t(std::max(microseconds, 0)), std::memory_order_relaxed);
+  return WriteStrobeDelayNow();
+}
+
+HRESULT CModel1455::SetStrobeDuration(int32_t microseconds) {
+  m_strobe_duration.store(uint32_t(std::max(microseconds, 0)), std::memory_order_relaxed);
+  return WriteStrobeDurationNow();
+}
+
+// ---- Trigger, sequencer ------------------------------------------------------------------------
+
+HRESULT CModel1455::IoLineRearm() { return RunSteps(*this, *this, kRearm1455); }
+
+void CModel1455::SetTriggerMode(uint8_t /*previous*/) { (void)RunSteps(*this, *this, kTriggerMode1455); }
+
+HRESULT CModel1455::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, kIoLine1455, count); }
+
+HRESULT CModel1455::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, kIoLine1455, mode); }
+
+HRESULT CModel1455::SetSequencerExpoTime(uint32_t step, uint32_t time) {
+  return Send(SequencerExposureList1455(uint16_t(step), time));
+}
+
+HRESULT CModel1455::SetSequencerGain(uint32_t step, uint32_t gain) {
+  return Send(SequencerGainList1455(uint16_t(step), gain));
+}
+
 }  // namespace ostrel::models::uncooled_c
+
+ostrel::ICam* ostrel::factory::M1455(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1455>(
+      ostrel::models::uncooled_c::kCModel1455, id, config, model);
+}

@@ -15,10 +15,16 @@
 // and 0 ticks, never t - 14 wrapped round.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/sensor/cam.h"
+#include "base/sensor/cio_usb.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
+#include "models/uncooled_a/io_line_design.h"
+#include "models/uncooled_a/uncooled_a_common.h"
 #include "models/uncooled_c/model_150f.h"
 
 namespace ostrel::models::uncooled_c {
@@ -97,5 +103,104 @@ HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool
 
 // The region aligned in resolution `index`: 16 columns, at least 256 x 32, no rows.
 RoiRect AlignRoi1455(const RoiRect& in, uint8_t index);
+
+// ---- Driver --------------------------------------------------------------------------------
+
+inline constexpr uint32_t kCaps1455 = 0x30000043;
+
+// The frame row "CModel1455" with the camera's capability word.
+extern const Row150F kCModel1455;
+
+// The start-up as the camera receives it: standby, depth, the clocks, the 194-row set-up
+// in one bulk, the fixed rows, the readout mode, the window, the run rows, the image
+// processor, then the trigger switch in a trigger mode and the flush.
+std::span<const Step> StartList1455();
+
+// Threads: the exposure, strobe and window values are relaxed atomics, so a reader on
+// another thread (the temperature, the bounds) never tears them; the camera object
+// serialises the setters.
+class CModel1455 : public uncooled_a::UncooledModel<CModel1455>,
+                   public CIoUsb,
+                   public uncooled_a::IoLineDriver,
+                   public StepHooks {
+ public:
+  CModel1455(const Row150F& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CModel1455() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+
+  // ---- I/O mix-in ----------------------------------------------------------------------
+  HRESULT SetStrobeDelayTime(int32_t microseconds) override;
+  HRESULT SetStrobeDuration(int32_t microseconds) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  // ---- I/O-line design ----------------------------------------------------------------
+  CIoUsb& IoLines() override { return *this; }
+  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
+  HRESULT IoLineTriggerWriter(bool on) override { return SetTriggerSync(on); }
+  HRESULT IoLineRearm() override;
+  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
+
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  // The sensor's trigger bytes (not answered), 5 ms, the sensor running again and
+  // 0xEC00 = on; the first failure of the last two is answered.
+  HRESULT SetTriggerSync(bool on);
+  void WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  void ConfigDdrFrames(uint32_t w, uint32_t h);
+
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t line_length_base() const { return m_line_base.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint32_t vmax_min() const { return m_vmax_min.load(std::memory_order_relaxed); }
+  uint32_t vmax() const { return m_vmax.load(std::memory_order_relaxed); }
+  uint32_t shs() const { return m_shs.load(std::memory_order_relaxed); }
+  uint32_t trigger_frame_lines() const { return m_trigger_frame_lines.load(std::memory_order_relaxed); }
+  uint32_t strobe_delay() const { return m_strobe_delay.load(std::memory_order_relaxed); }
+  uint32_t strobe_duration() const { return m_strobe_duration.load(std::memory_order_relaxed); }
+  uint16_t ring_count() const { return m_ring_count.load(std::memory_order_relaxed); }
+
+ private:
+  uint8_t index() const { return uint8_t(m_resolution_link); }
+  bool binned() const { return index() == 1; }
+  HRESULT WriteStrobeDelayNow();
+  HRESULT WriteStrobeDurationNow();
+
+  const Row150F& m_row;
+  std::atomic<uint32_t> m_line_length{996};
+  std::atomic<uint32_t> m_line_base{996};
+  std::atomic<uint32_t> m_window_w{2448};
+  std::atomic<uint32_t> m_window_h{2048};
+  std::atomic<uint32_t> m_vmax_min{2094};
+  std::atomic<uint32_t> m_shs{kShutterLines1455};
+  std::atomic<uint32_t> m_vmax{0};
+  std::atomic<uint32_t> m_trigger_frame_lines{2108};
+  std::atomic<uint32_t> m_strobe_delay{0};
+  std::atomic<uint32_t> m_strobe_duration{0};
+  std::atomic<uint16_t> m_ring_count{0};
+  std::atomic<uint8_t> m_realtime_on{0};
+};
 
 }  // namespace ostrel::models::uncooled_c
