@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "base/config/implcfg.h"
+#include "base/plbase/frame_step.h"
 #include "base/usb/usb_test_support.h"
 #include "camsim/frame_stream.h"
 #include "camsim/group1_profiles.h"
@@ -73,6 +77,36 @@ class DriverSimTest : public CUsbSimTest {
   camsim::SimCamera* cam = nullptr;
   std::unique_ptr<Implcfg> config;
   std::unique_ptr<Driver> driver;
+};
+
+// Frames of w x h (plus `trailer` bytes) read on a clock thread from construction until
+// Stop, at least three of them unless a read fails: the grab thread of a streaming test.
+template <class Driver>
+class FrameReaderThread {
+ public:
+  FrameReaderThread(Driver& d, uint32_t w, uint32_t h, uint32_t trailer)
+      : buffer_(size_t(w) * h + trailer), thread_(ClockThread([this, &d, w, h] {
+          while (!done_.load() || seqs_.size() < 3) {
+            PlbFrame f;
+            f.data = buffer_.data();
+            if (d.ReadFrame(f, w, h, nullptr) != 1) break;
+            seqs_.push_back(f.info.seq);
+          }
+        })) {}
+  // Joins the thread (inside the caller's win::ForeignWaitScope) and checks that at least
+  // two frames came, each numbered one after the one before.
+  void StopExpectingFramesInSequence() {
+    done_ = true;
+    thread_.join();
+    ASSERT_GE(seqs_.size(), 2u);
+    for (size_t i = 1; i < seqs_.size(); ++i) EXPECT_EQ(seqs_[i], seqs_[i - 1] + 1);
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::vector<uint8_t> buffer_;
+  std::vector<uint32_t> seqs_;
+  std::thread thread_;
 };
 
 }  // namespace ostrel::testing
