@@ -5,9 +5,7 @@
 // counted from its shutter.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
-#include <vector>
 
 #include "models/frame/driver_test_support.h"
 #include "models/uncooled_c/model_1455.h"
@@ -34,17 +32,7 @@ TEST_F(Model1455ThreadsTest, StrobeAndExposureChangeWhileFramesStreamAndTheTempe
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 512, 256}));
-  std::atomic<bool> done{false};
-  std::vector<uint8_t> buffer(512 * 256 + 68);
-  std::vector<uint32_t> seqs;
-  std::thread frames = ClockThread([&] {
-    while (!done.load() || seqs.size() < 3) {
-      PlbFrame f;
-      f.data = buffer.data();
-      if (d.ReadFrame(f, 512, 256, nullptr) != 1) break;
-      seqs.push_back(f.info.seq);
-    }
-  });
+  ostrel::testing::FrameReaderThread frames(d, 512, 256, 68);
   std::thread exposure = ClockThread([&] {
     for (int i = 0; i < kRounds1455; ++i) EXPECT_EQ(d.SetExpoTimeInternal(ExposureOfRound1455(i)), S_OK);
   });
@@ -62,11 +50,8 @@ TEST_F(Model1455ThreadsTest, StrobeAndExposureChangeWhileFramesStreamAndTheTempe
     win::ForeignWaitScope foreign;  // joins the clock cannot see
     exposure.join();
     thermometer.join();
-    done = true;
-    frames.join();
+    frames.StopExpectingFramesInSequence();
   }
-  ASSERT_GE(seqs.size(), 2u);
-  for (size_t i = 1; i < seqs.size(); ++i) EXPECT_EQ(seqs[i], seqs[i - 1] + 1);
   // The last exposure with the last strobe times, as one more exposure writes them.
   ASSERT_EQ(d.SetExpoTimeInternal(ExposureOfRound1455(kRounds1455 - 1)), S_OK);
   const Exposure150F last = ExposureOf1455(ExposureOfRound1455(kRounds1455 - 1), d.line_length(), d.m_precise,
