@@ -137,7 +137,8 @@ TEST_P(Model1455DriverTest, StartsAtEveryResolutionInBothDepthsWithStampedFrames
       const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 68);
       ASSERT_EQ(frames.size(), 2u);
       EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-      EXPECT_GT(frames[1].info.timestamp, frames[0].info.timestamp);
+      // 100 MHz ticks divided by 100: microseconds, one 33 ms frame apart.
+      EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), 33000.0, 1000.0);
       const size_t stop = cam->trace().Mark();
       EXPECT_EQ(d.StopCamera(), S_OK);
       EXPECT_EQ(Writes(stop), (group2::testing::WriteList{{0x1002, 0x0001}}));
