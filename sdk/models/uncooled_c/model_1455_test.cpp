@@ -14,6 +14,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1455.h"
 
 namespace ostrel::models::uncooled_c {
@@ -22,6 +23,27 @@ namespace {
 using camsim::OpKind;
 using uncooled_a::testing::ExpectRect;
 using Values = std::vector<uint32_t>;
+
+// The set-up goes out as one bulk of 194 triples whose (port, word) rows are 1262's
+// table B, and the fixed rows after it are 1262's too.
+TEST(Model1455StartList, SendsTheSetUpOf1262AsOneBulk) {
+  std::vector<std::span<const ListTriple>> bulks;
+  for (const Step& s : StartList1455())
+    if (s.kind == StepKind::kTriples) bulks.push_back(s.table);
+  ASSERT_EQ(bulks.size(), 5u);  // clocks, set-up, fixed rows, the two readout modes
+  const auto same_rows = [](std::span<const ListTriple> bulk, std::span<const ListTriple> pairs) {
+    if (bulk.size() != pairs.size()) return false;
+    for (size_t i = 0; i < bulk.size(); ++i) {
+      if (bulk[i].target != kTargetFpga || bulk[i].reg != pairs[i].reg || bulk[i].value != pairs[i].value)
+        return false;
+    }
+    return true;
+  };
+  EXPECT_EQ(bulks[1].size(), 194u);
+  EXPECT_TRUE(same_rows(bulks[0], uncooled_a::kPrefix264a));
+  EXPECT_TRUE(same_rows(bulks[1], tables1209::kSetUpB1262));
+  EXPECT_TRUE(same_rows(bulks[2], tables1209::kFixedC1260));
+}
 
 struct Record {
   const char* name;
