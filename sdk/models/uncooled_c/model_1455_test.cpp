@@ -317,7 +317,9 @@ TEST_P(Model1455DriverTest, StrobeTriggerCountsAndTheSequencer) {
   EXPECT_EQ(SensorValues(mark, 0x020A), (Values{1, 0}));
   const uint32_t max = MaxPrecise1455(true, 2108, d.line_length(), 0);
   EXPECT_EQ(d.GetMaxFrameRate(), max);
-  if (GetParam().usb3) EXPECT_EQ(max, 353u);
+  if (GetParam().usb3) {
+    EXPECT_EQ(max, 353u);  // 10,000,000 / (2108 x 996 / 74.25 + 1)
+  }
   EXPECT_EQ(d.GetMinFrameRate(), 0u);
   // In trigger mode the strobe takes the delay and duration as given.
   ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
