@@ -86,17 +86,21 @@ HRESULT OpenUsb1264(CUsb& usb, const FrameRow& row, uint16_t* version) {
   return hr;
 }
 
-HRESULT GetTemperature1264(RegisterPort& port, int16_t* out) {
-  if (out == nullptr) return E_POINTER;
-  int16_t tenths = 0;
-  const HRESULT hr = ReadSensorTemperature(port, &tenths, kThermometer1264);
-  if (FAILED(hr)) return hr;
+HRESULT TemperatureAboveAbsoluteZero(HRESULT read, int16_t tenths, int16_t* out) {
+  if (FAILED(read)) return read;
   if (tenths < kAbsoluteZero1264) {
     OSTREL_TRACE_ERROR("%s: sensor thermometer reads %d tenths, below absolute zero", "GetTemperature", int(tenths));
     return E_FAIL;
   }
   *out = tenths;
   return S_OK;
+}
+
+HRESULT GetTemperature1264(RegisterPort& port, int16_t* out) {
+  if (out == nullptr) return E_POINTER;
+  int16_t tenths = 0;
+  const HRESULT hr = ReadSensorTemperature(port, &tenths, kThermometer1264);
+  return TemperatureAboveAbsoluteZero(hr, tenths, out);
 }
 
 uint32_t MinPrecise1264(uint32_t base_line) {

@@ -69,6 +69,9 @@ constexpr uint32_t Caps1264(uint32_t base, uint16_t fpga_version) {
 // first failed request is answered; a reading below -273.0 degrees (no sensor behind the
 // bridge) is refused with E_FAIL. Either way `out` is left as it was.
 HRESULT GetTemperature1264(RegisterPort& port, int16_t* out);
+// A thermometer read's answer: its failure, or E_FAIL for a reading below -273.0 degrees
+// (no sensor answering); only a sound reading reaches `out`.
+HRESULT TemperatureAboveAbsoluteZero(HRESULT read, int16_t tenths, int16_t* out);
 
 // The lower frame-rate bound: 742,500,000 / (base x 16,777,214) + 1 in 64 bits (1 for every
 // base of these cameras; a base of 0 answers 1).
