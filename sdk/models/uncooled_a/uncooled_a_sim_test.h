@@ -78,16 +78,19 @@ class UncooledSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Ro
   // The thermometer at `low` (low byte) and `low` + 1 (high byte) after page 2 address 0x1D
   // is pulsed, against the sensor's readings: (246.312 - raw x 0.304) x 10 truncated
   // toward zero, saturated; an unreadable one fails and leaves the caller's value; a null
-  // output is refused.
-  void ExpectThermometerReadings(size_t record, const char* model, const Row& row, uint16_t low) {
+  // output is refused. With `refuses_below_absolute_zero` a reading below -273.0 degrees
+  // fails with E_FAIL and leaves the caller's value too.
+  void ExpectThermometerReadings(size_t record, const char* model, const Row& row, uint16_t low,
+                                 bool refuses_below_absolute_zero = false) {
     const camsim::Profile* base = camsim::FindProfile(model);
     ASSERT_NE(base, nullptr);
     const struct {
       uint16_t raw;
       int16_t want;
-    } cases[] = {{600, 639}, {0, 2463}, {1000, -576}, {0xFFFF, -32768}};
+    } cases[] = {{600, 639}, {0, 2463}, {1000, -576}, {1708, -2729}, {1709, -2732}, {0xFFFF, -32768}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.raw);
+      const bool refused = refuses_below_absolute_zero && c.want < -2730;
       answers_.assign(base->responders.begin(), base->responders.end());
       answers_.push_back({camsim::Space::kRegister, low, camsim::ResponderKind::kConstant, uint16_t(c.raw & 0xFF)});
       answers_.push_back(
@@ -100,8 +103,8 @@ class UncooledSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Ro
       ASSERT_EQ(Base::driver->OpenUSB(nullptr), S_OK);
       const size_t mark = cam->trace().Mark();
       int16_t tenths = 1234;
-      ASSERT_EQ(Base::driver->GetTemperature(&tenths), S_OK);
-      EXPECT_EQ(tenths, c.want);
+      ASSERT_EQ(Base::driver->GetTemperature(&tenths), refused ? E_FAIL : S_OK);
+      EXPECT_EQ(tenths, refused ? 1234 : c.want);
       EXPECT_EQ(Base::SensorValues(mark, 0x021D), (std::vector<uint32_t>{1, 0}));
       EXPECT_EQ(Base::Reads(mark, low), 2u);  // a read is two requests
       EXPECT_EQ(Base::Reads(mark, low + 1), 2u);
