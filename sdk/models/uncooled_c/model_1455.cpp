@@ -15,6 +15,7 @@
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_1209.h"
+#include "models/uncooled_c/model_1264.h"
 #include "models/uncooled_c/sensor_port_window.h"
 #include "models/uncooled_c/stop_still_forms.h"
 
@@ -427,7 +428,14 @@ HRESULT CModel1455::SetExpoTimeInternal(uint32_t time) {
 
 HRESULT CModel1455::SetExpoGainInternal(uint16_t gain) { return Send(GainList1455(gain)); }
 
-HRESULT CModel1455::GetTemperature(int16_t* temperature) { return uncooled_a::GetTemperature121E(Port(), temperature); }
+// 1262's thermometer at 0x121E; a reading below absolute zero (no sensor answering) is
+// refused, never reported as a temperature.
+HRESULT CModel1455::GetTemperature(int16_t* temperature) {
+  if (temperature == nullptr) return E_POINTER;
+  int16_t tenths = 0;
+  const HRESULT hr = uncooled_a::GetTemperature121E(Port(), &tenths);
+  return TemperatureAboveAbsoluteZero(hr, tenths, temperature);
+}
 
 uint32_t CModel1455::GetMaxFrameRate() {
   return MaxPrecise1455(Trigger(), trigger_frame_lines(), line_length(), vmax_min());

@@ -279,8 +279,9 @@ TEST_P(Model1455DriverTest, RegionsAndRealtime) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// Below absolute zero (no sensor answering) the reading is refused.
 TEST_P(Model1455DriverTest, TheThermometerReadsTheSensorAt121E) {
-  ExpectThermometerReadings(GetParam().record, GetParam().model, kCModel1455, 0x121E);
+  ExpectThermometerReadings(GetParam().record, GetParam().model, kCModel1455, 0x121E, true);
 }
 
 TEST_P(Model1455DriverTest, StrobeTriggerCountsAndTheSequencer) {
