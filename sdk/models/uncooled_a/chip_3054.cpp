@@ -42,27 +42,35 @@ constexpr uint16_t kBodyStart1 = 2;       // the first start list
 constexpr uint16_t kBodyStart2 = 3;       // the second
 constexpr uint16_t kBodyReadout = 4;      // the mode words, window and speed
 constexpr uint16_t kBodyExposure200 = 5;  // the exposure for 200 us
+constexpr uint16_t kBodySensor = 6;       // the step's sensor pair
 constexpr uint8_t kSrcIdentified = 1;     // 1 once the start found the sensor
+constexpr uint8_t kSrcStandbyHold = 2;    // the row's standby hold around the start
 
-constexpr Step I2c3054(uint16_t reg, uint16_t value) {
-  return {.kind = StepKind::kSonyI2c, .reg = reg, .value = value, .fail = OnFail::kIgnore};
+// A sensor pair over the sensor's bus or the bridge, by the row.
+constexpr Step Sensor3054(uint16_t reg, uint16_t value) {
+  return {.kind = StepKind::kBody, .reg = reg, .value = value, .fail = OnFail::kIgnore, .id = kBodySensor};
 }
 constexpr Step Depth3054() {
   return {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore};
 }
 
-// The identification and the two start lists end the start at their failure; the mode,
-// window and exposure writes are not checked; the last stream write is the answer.
-constexpr Step kStart3054[] = {step::Body(kBodyChipId, OnFail::kReturn),
-                               I2c3054(0x3003, 1),
+// The identification and the two start lists end the start at their failure (the
+// second only where the row checks it); the mode, window and exposure writes are not
+// checked; the last stream write is the answer.
+constexpr Step kStart3054[] = {step::When(kSrcStandbyHold, Cond::kNonZero, 0, 1),
+                               Sensor3054(0x3003, 1),
+                               step::Body(kBodyChipId, OnFail::kReturn),
+                               Sensor3054(0x3003, 1),
                                step::Wait(20),
                                step::Body(kBodyStart1, OnFail::kReturn),
                                Depth3054(),
                                step::Body(kBodyStart2, OnFail::kReturn),
                                step::Body(kBodyReadout, OnFail::kIgnore),
                                step::Wait(30),
-                               I2c3054(0x3000, 0),
+                               Sensor3054(0x3000, 0),
                                step::Wait(30),
+                               step::When(kSrcStandbyHold, Cond::kNonZero, 0, 1),
+                               Sensor3054(0x3003, 0),
                                step::Body(kBodyExposure200, OnFail::kIgnore),
                                step::Write(kFrames3054, 0, OnFail::kIgnore),
                                step::Write(kFrames3054, 0xFFFF, OnFail::kIgnore),
@@ -75,7 +83,7 @@ constexpr Step kStart3054[] = {step::Body(kBodyChipId, OnFail::kReturn),
 
 // A sensor that never identified itself is not written (a failed start's stop).
 constexpr Step kStop3054[] = {step::Write(kFrames3054, 0, OnFail::kIgnore), step::Write(kFrames3054, 0, OnFail::kIgnore),
-                              step::When(kSrcIdentified, Cond::kNonZero, 0, 2), I2c3054(0x3003, 1), step::Wait(20)};
+                              step::When(kSrcIdentified, Cond::kNonZero, 0, 2), Sensor3054(0x3003, 1), step::Wait(20)};
 
 // 12 bytes after the pixels from version 0x0500 to 0x0FFF, 4 below and from 0x1000;
 // never decoded.
@@ -232,6 +240,15 @@ HwList ReadoutCameraList3054(const Row3054& row, uint8_t index, bool skip, uint1
   return l;
 }
 
+HwList BridgedList3054(const Row3054& row, std::span<const uint16_t> pairs) {
+  HwList l;
+  for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+    if (pairs[i] == 0xFFFF) l.Wait(pairs[i + 1]);
+    else if (row.bridge != nullptr) l.Add(row.bridge(pairs[i], uint8_t(pairs[i + 1])));
+  }
+  return l;
+}
+
 RoiRect AlignRoi3054(const RoiRect& rect, uint8_t index) {
   return AlignRegion(rect, {.column_step = 4, .row_step = 2, .min_width = 320, .min_height = 120, .snap_only = index != 0},
                      int32_t(kWidth3054), int32_t(kHeight3054));
@@ -241,18 +258,42 @@ uint32_t TrailerLength3054(uint16_t version) { return version >= 0x0500 && versi
 
 // ---- Shared bodies ----------------------------------------------------------------------
 
-HRESULT PollSonyI2C(CUsb* usb, uint16_t reg, uint8_t want, const char* tag, bool private_flag) {
+namespace {
+
+// `read` (which leaves the value when it fails) at once and every 30 ms until it gives
+// `want`; past 2000 ms the time-out line and 0x8007001F.
+template <class Read>
+HRESULT PollIdentity3054(Read read, uint16_t want, const char* tag, bool private_flag) {
   const uint64_t start = win::TickCount64();
-  uint8_t v = 0;
+  uint16_t v = 0;
   for (;;) {
-    (void)bReadSonyI2C(usb, reg, &v);
+    read(v);
     if (v == want || (private_flag && (PrivateFlag() & kFlagSlowDevice) != 0)) return S_OK;
     if (win::TickCount64() - start > 2000) {
-      OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx", tag, uint16_t(v));
+      OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx", tag, v);
       return E_GEN_FAILURE;
     }
     win::SleepMs(30);
   }
+}
+
+}  // namespace
+
+HRESULT PollSonyI2C(CUsb* usb, uint16_t reg, uint8_t want, const char* tag, bool private_flag) {
+  const auto read = [usb, reg](uint16_t& v) {
+    uint8_t b = uint8_t(v);
+    (void)bReadSonyI2C(usb, reg, &b);
+    v = b;
+  };
+  return PollIdentity3054(read, want, tag, private_flag);
+}
+
+HRESULT PollRegister3054(CUsb* usb, uint16_t reg, uint16_t want, const char* tag) {
+  const auto read = [usb, reg](uint16_t& v) {
+    uint16_t r = 0;
+    if (SUCCEEDED(ReadRegister(usb, reg, &r))) v = r;
+  };
+  return PollIdentity3054(read, want, tag, false);
 }
 
 // ---- Driver -------------------------------------------------------------------------------
@@ -268,6 +309,7 @@ uint32_t CUa3054::Source(uint8_t src) {
   switch (src) {
     case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
     case kSrcIdentified: return m_identified ? 1 : 0;
+    case kSrcStandbyHold: return m_row.standby_hold ? 1 : 0;
     default: return 0;
   }
 }
@@ -275,26 +317,41 @@ uint32_t CUa3054::Source(uint8_t src) {
 HRESULT CUa3054::Body(const Step& step) {
   switch (step.id) {
     case kBodyChipId: {
-      const HRESULT hr = PollSonyI2C(this, kChipIdReg3054, kChipId3054, "InitSensor");
+      const HRESULT hr = m_row.identity_reg != 0
+                             ? PollRegister3054(this, m_row.identity_reg, m_row.identity_value, "InitSensor")
+                             : PollSonyI2C(this, kChipIdReg3054, kChipId3054, "InitSensor");
       m_identified = SUCCEEDED(hr);
       return hr;
     }
-    case kBodyStart1: {
-      const auto t = StartList1Of3054(m_row);
-      return WriteSonyI2CList(this, t.data(), uint32_t(t.size()));
-    }
+    case kBodyStart1: return SendSensorTable(StartList1Of3054(m_row));
     case kBodyStart2: {
-      const auto t = StartList2Of3054(m_row);
-      return WriteSonyI2CList(this, t.data(), uint32_t(t.size()));
+      const HRESULT hr = SendSensorTable(StartList2Of3054(m_row));
+      return m_row.start2_checked ? hr : S_OK;
     }
     case kBodyReadout: WriteReadoutMode(); return S_OK;
     case kBodyExposure200: return SetExpoTimeInternal(200);
+    case kBodySensor: {
+      const uint16_t pair[] = {step.reg, step.value};
+      return SendSensorTable(pair);
+    }
     default: return E_NOTIMPL;
   }
 }
 
 void CUa3054::SendEach(const HwList& list) {
   for (const HwTriple& t : list.triples()) (void)WriteRegister(this, t.reg, t.value);
+}
+
+HRESULT CUa3054::SendSensorTable(std::span<const uint16_t> pairs) {
+  if (m_row.bridge != nullptr) return SendPairs(BridgedList3054(m_row, pairs));
+  if (pairs.empty()) return S_OK;
+  return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
+}
+
+HRESULT CUa3054::SendSensor(const HwList& list) { return SendSensorTable(cooled_a::HostPairsOf(list)); }
+
+HRESULT CUa3054::SendBridged(const HwList& sensor, const HwList& fpga) {
+  return SendPairs(BridgedList3054(m_row, cooled_a::HostPairsOf(sensor)).Append(fpga.triples()));
 }
 
 HRESULT CUa3054::InitSensor() { return RunSteps(*this, *this, kStart3054); }
@@ -307,10 +364,15 @@ HRESULT CUa3054::StartSensor() { return S_OK; }
 
 void CUa3054::WriteReadoutMode() {
   const uint8_t r = index();
-  (void)SendSensorPairs(ReadoutSensorList3054(m_row, r, skip()));
+  const HwList sensor = ReadoutSensorList3054(m_row, r, skip());
   const HwList camera = ReadoutCameraList3054(m_row, r, skip(), m_version);
-  if (m_row.mode_write_each) SendEach(camera);
-  else (void)SendPairs(camera);
+  if (m_row.bridge != nullptr) {
+    (void)SendBridged(sensor, camera);
+  } else {
+    (void)SendSensorPairs(sensor);
+    if (m_row.mode_write_each) SendEach(camera);
+    else (void)SendPairs(camera);
+  }
   const auto& res = Cam::m_model->info.res;
   const OstrelResolution& size = res[r < std::size(res) ? r : 0];
   (void)WriteWindow(size.width, size.height, 0, 0);
@@ -319,8 +381,14 @@ void CUa3054::WriteReadoutMode() {
 HRESULT CUa3054::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF;
   if (index() == 0) {
-    (void)SendSensorPairs(SensorWindow3054(w, h, x, y, m_row.bits));
-    SendEach(CameraWindow3054(w, h, x, y, 0));
+    const HwList sensor = SensorWindow3054(w, h, x, y, m_row.bits);
+    const HwList camera = CameraWindow3054(w, h, x, y, 0);
+    if (m_row.bridge != nullptr) {
+      (void)SendBridged(sensor, camera);
+    } else {
+      (void)SendSensorPairs(sensor);
+      SendEach(camera);
+    }
     m_window_w.store(w, std::memory_order_relaxed);
     m_window_h.store(h, std::memory_order_relaxed);
   } else {
@@ -364,16 +432,23 @@ HRESULT CUa3054::SetBinSkipMode(int32_t mode) {
 
 // ---- Exposure, gain, region ---------------------------------------------------------------
 
-// A refused shutter list leaves the frame length as it was.
+// A refused shutter list leaves the frame length as it was; over the bridge the shutter
+// and the frame length are one list.
 HRESULT CUa3054::SetExpoTimeInternal(uint32_t time) {
   const ShutterTiming t = Exposure3054(m_row, time, line_length(), index(), skip(), window_height());
-  const HRESULT hr = SendSensorPairs(ShutterList3054(t.shutter, m_row.bits));
+  const HwList shutter = ShutterList3054(t.shutter, m_row.bits);
+  if (m_row.bridge != nullptr) {
+    HwList frame;
+    frame.Fpga(0x4000, t.frame >> 16).Fpga(0x5000, t.frame & 0xFFFF);
+    return SendBridged(shutter, frame);
+  }
+  const HRESULT hr = SendSensorPairs(shutter);
   if (FAILED(hr)) return hr;
   (void)WriteRegister(this, 0x4000, uint16_t(t.frame >> 16));
   return WriteRegister(this, 0x5000, uint16_t(t.frame & 0xFFFF));
 }
 
-HRESULT CUa3054::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList3054(gain, m_row.bits)); }
+HRESULT CUa3054::SetExpoGainInternal(uint16_t gain) { return SendSensor(GainList3054(gain, m_row.bits)); }
 
 RoiRect CUa3054::AlignRoi(const RoiRect& rect) { return AlignRoi3054(rect, index()); }
 

@@ -62,6 +62,17 @@ struct Row3054 {
   std::span<const uint16_t> start1{};  // first start list (0xFFFF pauses)
   std::span<const uint16_t> start2{};
   SensorBits3054 bits{};
+  // The sensor reached through the FPGA's bridge: the FPGA row of a sensor pair. nullptr:
+  // over the sensor's own bus. Bridged, the exposure, the window and the read-out words
+  // each go with their FPGA rows as one register list.
+  HwTriple (*bridge)(uint16_t reg, uint8_t data) = nullptr;
+  // The identification in an FPGA register (0: the sensor's 0x3054 = 0x67).
+  uint16_t identity_reg = 0;
+  uint16_t identity_value = 0;
+  // The sensor held in standby (0x3003 = 1) before the identification and released
+  // (0x3003 = 0) once out of standby at the end of the start.
+  bool standby_hold = false;
+  bool start2_checked = true;  // a refused second start list ends the start, else only the list
 };
 
 extern const Row3054 kUa04;
@@ -99,6 +110,9 @@ HwList ShutterList3054(uint32_t shutter, const SensorBits3054& bits = {});
 // The gain code (tenths of a decibel) at 0x3014 / 0x3015 inside the hold.
 HwList GainList3054(uint32_t gain_percent, const SensorBits3054& bits = {});
 
+// The sensor pairs (0xFFFF pauses kept as waits) as the bridge's FPGA rows.
+HwList BridgedList3054(const Row3054& row, std::span<const uint16_t> pairs);
+
 // The line length of a speed level: at index 0 at least 360, the low two bits cleared.
 uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
                         uint32_t width);
@@ -134,6 +148,8 @@ inline std::span<const uint16_t> StartList2Of3054(const Row3054& row) { return r
 // read, and 0x8007001F. A failed read keeps the value before it. With `private_flag`
 // the private flag 0x80000 accepts whatever the first read gave.
 HRESULT PollSonyI2C(CUsb* usb, uint16_t reg, uint8_t want, const char* tag, bool private_flag = false);
+// The same loop on an FPGA register.
+HRESULT PollRegister3054(CUsb* usb, uint16_t reg, uint16_t want, const char* tag);
 
 // ---- Driver ----------------------------------------------------------------------------
 
@@ -177,6 +193,12 @@ class CUa3054 : public UncooledModel<CUa3054>, public StepHooks {
  private:
   // Every row of `list` through WriteRegister whatever the one before answered.
   void SendEach(const HwList& list);
+  // Sensor pairs over the sensor's bus or through the bridge; the first refusal ends them.
+  HRESULT SendSensorTable(std::span<const uint16_t> pairs);
+  HRESULT SendSensor(const HwList& list);
+  // Over the bridge: the sensor rows, then the FPGA rows, as one register list; the
+  // first refusal ends it.
+  HRESULT SendBridged(const HwList& sensor, const HwList& fpga);
 
   const Row3054& m_row;
   std::atomic<uint32_t> m_line_length{kInitialLine3054};
