@@ -10,6 +10,8 @@
 #include <tuple>
 
 #include "rastio/rastio.h"
+#include "win/atomic_file.h"
+#include "win/clock.h"
 #include "win/text.h"
 #include "win/virtual_clock.h"
 
@@ -202,6 +204,49 @@ size_t AppendNewBrowseFiles(BrowseItems& items, const std::string& folder, const
   });
   for (auto& item : added) items.push_back(std::move(item));
   return added.size();
+}
+
+int CreateShortcutInFolder(const std::string& folder, const std::string& source,
+                           const std::function<OverwriteAnswer(const std::string& linkName)>& askOverwrite) {
+  const std::string name(FileName(source));
+  if (name.empty()) return -1;
+  const std::string link = folder + name;
+  struct stat st;
+  if (::lstat(link.c_str(), &st) == 0) {
+    switch (askOverwrite(name)) {
+      case OverwriteAnswer::kNo: return -1;
+      case OverwriteAnswer::kCancel: return 0;
+      case OverwriteAnswer::kYes: break;
+    }
+    // The new link takes the old name in one step, so a failure keeps the old file.
+    int error = 0;
+    const std::string temp = win::ReserveReplacementName(link, &error);
+    if (temp.empty()) return -1;
+    ::unlink(temp.c_str());
+    if (::symlink(source.c_str(), temp.c_str()) != 0) return -1;
+    if (::rename(temp.c_str(), link.c_str()) != 0) {
+      ::unlink(temp.c_str());
+      return -1;
+    }
+    return 1;
+  }
+  return ::symlink(source.c_str(), link.c_str()) == 0 ? 1 : -1;
+}
+
+RefreshResult RefreshBrowseItems(BrowseItems& items, const std::function<int(BrowseItem&)>& check,
+                                 const std::string& folder, const BrowsableTest& browsable) {
+  constexpr uint64_t kNewFilesWithinMs = 2000;
+  const uint64_t started = win::TickCount64();
+  RefreshResult result;
+  const size_t removed = std::erase_if(items, [&](const std::unique_ptr<BrowseItem>& item) {
+    const int change = check(*item);
+    result.changed |= change == 2;
+    return change == 1;
+  });
+  const size_t added =
+      win::TickCount64() - started < kNewFilesWithinMs ? AppendNewBrowseFiles(items, folder, browsable) : 0;
+  result.addedOrRemoved = removed + added > 0;
+  return result;
 }
 
 }  // namespace kestrix::browse

@@ -171,6 +171,14 @@ std::string ResolveShortcut(const std::string& linkPath);
 int ClassifyBrowseFile(const std::string& folder, std::string_view name, const BrowsableTest& browsable,
                        std::string* target);
 
+// CreateShortcutInFolder: a symbolic link to `source` in `folder` (with trailing '/'),
+// named like the source. When that name exists, `askOverwrite` is asked with the
+// link's file name: kYes replaces it, kNo skips this file, kCancel stops. Answers 1
+// created, -1 skipped or failed, 0 cancelled.
+enum class OverwriteAnswer { kYes, kNo, kCancel };
+int CreateShortcutInFolder(const std::string& folder, const std::string& source,
+                           const std::function<OverwriteAnswer(const std::string& linkName)>& askOverwrite);
+
 // The accepted files of `folder` (with trailing '/') as new items, in the order the
 // folder lists them; an unreadable folder gives none.
 BrowseItems ListBrowseFolder(const std::string& folder, const BrowsableTest& browsable);
@@ -178,5 +186,16 @@ BrowseItems ListBrowseFolder(const std::string& folder, const BrowsableTest& bro
 // last '/') is not among the items' names, compared without case; the new items go
 // to the end, unsorted. Answers how many were added. Under listLock.
 size_t AppendNewBrowseFiles(BrowseItems& items, const std::string& folder, const BrowsableTest& browsable);
+
+// The refresh timer's pass over the list, under listLock: every item is checked with
+// `check` (0 unchanged, 1 gone, 2 changed: the loader's CheckItemChanged); gone items
+// leave, the others keep their order; when the checks took less than 2000 ms on the
+// clock, new files of `folder` are appended.
+struct RefreshResult {
+  bool addedOrRemoved = false;  // lay out again and mark the list for re-sorting
+  bool changed = false;         // repaint
+};
+RefreshResult RefreshBrowseItems(BrowseItems& items, const std::function<int(BrowseItem&)>& check,
+                                 const std::string& folder, const BrowsableTest& browsable);
 
 }  // namespace kestrix::browse

@@ -8,6 +8,7 @@
 
 #include "browse_list.h"
 #include "browse_test_support.h"
+#include "win/virtual_clock.h"
 
 namespace kestrix::browse {
 namespace {
@@ -159,6 +160,83 @@ TEST(BrowseListing, NewFilesJoinAtTheEndUnsorted) {
   ASSERT_TRUE(testing::WritePicture(folder + "Z.PNG", 4, 4));  // differs only in case: not new
   EXPECT_EQ(AppendNewBrowseFiles(items, folder, kPngAndBmp), 1u);
   EXPECT_EQ(Paths(items), (std::vector<std::string>{folder + "z.png", folder + "m.png", folder + "a.png"}));
+}
+
+TEST(BrowseListing, TheRefreshDropsGoneItemsKeepsTheOrderAndAppendsNewFiles) {
+  const std::string folder = ScratchFolder("browse_refresh");
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) ASSERT_TRUE(testing::WritePicture(folder + name, 4, 4));
+  BrowseItems items = ListBrowseFolder(folder, kPngAndBmp);
+  SortBrowseItems(items, kSortName, true);  // d c b a
+  ASSERT_TRUE(testing::WritePicture(folder + "e.png", 4, 4));
+  std::filesystem::remove(folder + "c.png");
+  const auto check = [&](BrowseItem& item) {
+    return item.path.ends_with("c.png") ? 1 : item.path.ends_with("a.png") ? 2 : 0;
+  };
+  const RefreshResult r = RefreshBrowseItems(items, check, folder, kPngAndBmp);
+  EXPECT_TRUE(r.addedOrRemoved);
+  EXPECT_TRUE(r.changed);
+  EXPECT_EQ(Paths(items), (std::vector<std::string>{folder + "d.png", folder + "b.png", folder + "a.png",
+                                                    folder + "e.png"}));
+  const RefreshResult same = RefreshBrowseItems(items, [](BrowseItem&) { return 0; }, folder, kPngAndBmp);
+  EXPECT_FALSE(same.addedOrRemoved);
+  EXPECT_FALSE(same.changed);
+  // One gone and one new: the list changed although its length did not.
+  ASSERT_TRUE(testing::WritePicture(folder + "f.png", 4, 4));
+  std::filesystem::remove(folder + "e.png");
+  EXPECT_TRUE(RefreshBrowseItems(items, [](BrowseItem& i) { return i.path.ends_with("e.png") ? 1 : 0; }, folder,
+                                 kPngAndBmp).addedOrRemoved);
+  EXPECT_EQ(items.size(), 4u);
+}
+
+TEST(BrowseListing, ChecksThatTakeTwoSecondsLookForNoNewFiles) {
+  win::VirtualClockScope clock;
+  const std::string folder = ScratchFolder("browse_refresh_slow");
+  ASSERT_TRUE(testing::WritePicture(folder + "a.png", 4, 4));
+  BrowseItems items = ListBrowseFolder(folder, kPngAndBmp);
+  ASSERT_TRUE(testing::WritePicture(folder + "b.png", 4, 4));
+  const auto slow = [](int ms) {
+    return [ms](BrowseItem&) {
+      win::SleepMs(uint32_t(ms));
+      return 0;
+    };
+  };
+  EXPECT_FALSE(RefreshBrowseItems(items, slow(2000), folder, kPngAndBmp).addedOrRemoved);
+  EXPECT_EQ(items.size(), 1u);
+  EXPECT_TRUE(RefreshBrowseItems(items, slow(1999), folder, kPngAndBmp).addedOrRemoved);
+  EXPECT_EQ(items.size(), 2u);
+}
+
+TEST(BrowseListing, ShortcutsAreSymbolicLinksNamedLikeTheSource) {
+  const std::string folder = ScratchFolder("browse_shortcuts");
+  const std::string sources = ScratchFolder("browse_shortcut_sources");
+  ASSERT_TRUE(testing::WritePicture(sources + "pic.png", 4, 4));
+  ASSERT_TRUE(testing::WritePicture(sources + "other.png", 4, 4));
+  std::vector<std::string> asked;
+  OverwriteAnswer answer = OverwriteAnswer::kNo;
+  const auto ask = [&](const std::string& name) {
+    asked.push_back(name);
+    return answer;
+  };
+  EXPECT_EQ(CreateShortcutInFolder(folder, sources + "pic.png", ask), 1);
+  EXPECT_EQ(std::filesystem::read_symlink(folder + "pic.png"), sources + "pic.png");
+  EXPECT_TRUE(asked.empty());
+
+  // The name exists: No skips, Cancel stops, Yes replaces; the question names the file.
+  testing::WriteBytes(folder + "other.png", {1, 2});
+  EXPECT_EQ(CreateShortcutInFolder(folder, sources + "other.png", ask), -1);
+  answer = OverwriteAnswer::kCancel;
+  EXPECT_EQ(CreateShortcutInFolder(folder, sources + "other.png", ask), 0);
+  EXPECT_FALSE(std::filesystem::is_symlink(folder + "other.png"));
+  answer = OverwriteAnswer::kYes;
+  EXPECT_EQ(CreateShortcutInFolder(folder, sources + "other.png", ask), 1);
+  EXPECT_EQ(std::filesystem::read_symlink(folder + "other.png"), sources + "other.png");
+  EXPECT_EQ(asked, (std::vector<std::string>{"other.png", "other.png", "other.png"}));
+  // Listed as links to pictures.
+  const BrowseItems items = ListBrowseFolder(folder, kPngAndBmp);
+  ASSERT_EQ(items.size(), 2u);
+  for (const auto& item : items) EXPECT_FALSE(item->linkTarget.empty());
+  // A folder that is not there: failed.
+  EXPECT_EQ(CreateShortcutInFolder(folder + "absent/", sources + "pic.png", ask), -1);
 }
 
 TEST(BrowseList, SelectionTakesTheRaisedCounter) {

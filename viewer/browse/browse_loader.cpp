@@ -189,22 +189,23 @@ bool InitBrowser(ProfileStore& profile, BrowserOptions options) {
   browser->list.sortBy = profile.GetProfileInt(kBrowseSection, "sortby", 0);
   browser->list.sortDescending = profile.GetProfileInt(kBrowseSection, "sortmode", 0);
   browser->list.largeMode = profile.GetProfileInt(kBrowseSection, "bLargemode", 1);
+  Browser& b = *(BrowserSlot() = std::move(browser));
   std::error_code error;
   if (options.cacheFolder.empty()) return false;
   std::filesystem::create_directories(options.cacheFolder, error);
   if (error) return false;
-  browser->cache = std::make_unique<ThumbnailCache>(options.cacheFolder, std::move(options.fileSystemType));
-  browser->loader = std::make_unique<BrowseLoader>(
-      browser->list, *browser->cache, BrowseLoader::Options{options.boxes, std::move(options.decode)});
-  if (!browser->loader->Start()) return false;
-  BrowserSlot() = std::move(browser);
-  return true;
+  b.cache = std::make_unique<ThumbnailCache>(options.cacheFolder, std::move(options.fileSystemType));
+  b.loader = std::make_unique<BrowseLoader>(b.list, *b.cache, BrowseLoader::Options{options.boxes, std::move(options.decode)});
+  if (b.loader->Start()) return true;
+  b.loader.reset();
+  b.cache.reset();
+  return false;
 }
 
 bool ShutdownBrowser(ProfileStore& profile, uint32_t waitMs) {
   std::unique_ptr<Browser>& slot = BrowserSlot();
   if (!slot) return true;
-  const bool ended = slot->loader->Stop(waitMs);
+  const bool ended = !slot->loader || slot->loader->Stop(waitMs);
   profile.WriteProfileInt(kBrowseSection, "sortby", slot->list.sortBy);
   profile.WriteProfileInt(kBrowseSection, "sortmode", slot->list.sortDescending);
   profile.WriteProfileInt(kBrowseSection, "bLargemode", slot->list.largeMode);
@@ -212,8 +213,10 @@ bool ShutdownBrowser(ProfileStore& profile, uint32_t waitMs) {
     slot->list.Free();
     slot.reset();
   } else {
-    // The loader still holds the list: it stays for the process's last moments.
-    (void)slot.release();
+    // The loader still holds the list: it stays, reachable, for the process's last
+    // moments.
+    static std::unique_ptr<Browser> abandoned;
+    abandoned = std::move(slot);
   }
   return ended;
 }

@@ -102,7 +102,8 @@ class BrowseLoader {
   win::Thread thread_;
 };
 
-// The browser of the program: the list, the cache and the loader.
+// The browser of the program: the list, the cache and the loader. The cache and the
+// loader are null when they could not start: the list then has no thumbnails.
 struct Browser {
   BrowseList list;
   std::unique_ptr<ThumbnailCache> cache;
@@ -116,14 +117,14 @@ struct BrowserOptions {
   FileSystemTypeOf fileSystemType = StatfsFileSystemType();
 };
 
-// Reads "browse" "sortby", "sortmode" and "bLargemode", makes the cache folder and
-// starts the loader. False (and no browser) when the folder cannot be made or the
-// thread cannot start; the browse view then lists without thumbnails.
+// Makes the browser: reads "browse" "sortby", "sortmode" and "bLargemode", makes the
+// cache folder and starts the loader. False when the folder cannot be made or the
+// thread cannot start; the browser is there all the same, without cache and loader.
 bool InitBrowser(ProfileStore& profile, BrowserOptions options);
 // Stops the loader (at most `waitMs`), frees the items and writes the three "browse"
 // values back. False when the loader still ran after the wait.
 bool ShutdownBrowser(ProfileStore& profile, uint32_t waitMs);
-// The browser while it runs, else null. User-interface thread.
+// The browser from InitBrowser to ShutdownBrowser, else null. User-interface thread.
 Browser* TheBrowser();
 
 }  // namespace kestrix::browse

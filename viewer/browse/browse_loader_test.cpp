@@ -414,12 +414,22 @@ TEST(BrowseInit, InitReadsTheSettingsAndShutdownDuringAPassEndsWithinTheLimit) {
   EXPECT_EQ(profile.GetProfileInt("browse", "sortmode", -1), 1);
   EXPECT_EQ(profile.GetProfileInt("browse", "bLargemode", -1), 0);
 
-  // A cache folder that cannot be made: no browser, and shut-down has nothing to stop.
+  // A cache folder that cannot be made: a list without cache and loader, whose
+  // settings still go back at shut-down.
   testing::WriteBytes(folder + "file", {1});
   options.cacheFolder = folder + "file/cache/";
   EXPECT_FALSE(InitBrowser(profile, options));
-  EXPECT_EQ(TheBrowser(), nullptr);
+  ASSERT_TRUE(TheBrowser());
+  EXPECT_FALSE(TheBrowser()->loader);
+  EXPECT_FALSE(TheBrowser()->cache);
+  TheBrowser()->list.Lock();
+  TheBrowser()->list.items = ListBrowseFolder(folder, kAll);
+  TheBrowser()->list.largeMode = 1;
+  TheBrowser()->list.Release(0);
+  EXPECT_EQ(TheBrowser()->list.items.size(), 8u);
   EXPECT_TRUE(ShutdownBrowser(profile, uint32_t(kBrowserLoaderWaitMs)));
+  EXPECT_EQ(TheBrowser(), nullptr);
+  EXPECT_EQ(profile.GetProfileInt("browse", "bLargemode", -1), 1);
 }
 
 // The user-interface side sorts, selects, drops thumbnails, scrolls and hands the list
