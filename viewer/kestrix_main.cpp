@@ -15,6 +15,7 @@
 
 #include "app.h"
 #include "browse_file_ops_batch.h"
+#include "browse_loader.h"
 #include "histogram_pane_holder.h"
 #include "count_auto_dialog.h"
 #include "count_result_pane.h"
@@ -26,6 +27,7 @@
 #include "pixwork_services.h"
 #include "profile_window.h"
 #include "profile_store_qsettings.h"
+#include "screen_dpi.h"
 #include "shell_dialogs.h"
 #include "surface_dialog.h"
 #include "system_profile.h"
@@ -130,6 +132,28 @@ int main(int argc, char** argv) {
   if (!result.proceed) {
     if (!result.message.isEmpty()) ShowMessageBox(nullptr, result.message, MessageIcon::Error);
     return result.exit_code;
+  }
+  // The folder browser: its metrics at the screen's DPI, its thumbnail cache and the
+  // loader thread, which exit stops within the shell's limit.
+  {
+    kestrix::AppState& state = app.State();
+    CacheScreenDpi();
+    globals.Browser = BrowserLayout{}.ScaledTo(ScreenDpiY);
+    kestrix::browse::BrowserOptions browser;
+    browser.cacheFolder = kestrix::browse::DefaultCacheFolder(state.branding.company.toStdString());
+    browser.boxes = {globals.Browser.ThumbSize, globals.Browser.ListIconSize};
+    browser.decode = kestrix::browse::EditionDecoder(state.branding.astro_edition ? kestrix::Edition::kAstronomy
+                                                                                 : kestrix::Edition::kStandard);
+    // IsBrowsableImageType: the switch of the file-format page, read at each listing.
+    browser.browsable = [&state](std::string_view extension) {
+      return kestrix::IsFileFormatEnabled(state.file_formats, extension);
+    };
+    if (state.profile) {
+      kestrix::browse::InitBrowser(*state.profile, std::move(browser));
+      state.shutdown.stop_browser_loader = [&state](int wait_ms) {
+        return kestrix::browse::ShutdownBrowser(*state.profile, uint32_t(wait_ms));
+      };
+    }
   }
   // The line profile window follows the image views and goes with the main frame.
   kestrix::InstallProfileWindow(kestrix::TheViewServices(), &app.State().image_settings, app.State().main_frame.get());

@@ -189,6 +189,7 @@ bool InitBrowser(ProfileStore& profile, BrowserOptions options) {
   browser->list.sortBy = profile.GetProfileInt(kBrowseSection, "sortby", 0);
   browser->list.sortDescending = profile.GetProfileInt(kBrowseSection, "sortmode", 0);
   browser->list.largeMode = profile.GetProfileInt(kBrowseSection, "bLargemode", 1);
+  browser->browsable = std::move(options.browsable);
   Browser& b = *(BrowserSlot() = std::move(browser));
   std::error_code error;
   if (options.cacheFolder.empty()) return false;

@@ -106,6 +106,8 @@ class BrowseLoader {
 // loader are null when they could not start: the list then has no thumbnails.
 struct Browser {
   BrowseList list;
+  // Which extensions the listing takes (the program's file-format table).
+  BrowsableTest browsable;
   std::unique_ptr<ThumbnailCache> cache;
   std::unique_ptr<BrowseLoader> loader;
 };
@@ -114,6 +116,7 @@ struct BrowserOptions {
   std::string cacheFolder;  // with trailing '/'; DefaultCacheFolder(company)
   ThumbnailBoxes boxes;     // the scaled large and small boxes
   PictureDecoder decode;
+  BrowsableTest browsable;
   FileSystemTypeOf fileSystemType = StatfsFileSystemType();
 };
 

@@ -418,12 +418,13 @@ TEST(BrowseInit, InitReadsTheSettingsAndShutdownDuringAPassEndsWithinTheLimit) {
   // settings still go back at shut-down.
   testing::WriteBytes(folder + "file", {1});
   options.cacheFolder = folder + "file/cache/";
+  options.browsable = [](std::string_view extension) { return extension == "bmp"; };
   EXPECT_FALSE(InitBrowser(profile, options));
   ASSERT_TRUE(TheBrowser());
   EXPECT_FALSE(TheBrowser()->loader);
   EXPECT_FALSE(TheBrowser()->cache);
   TheBrowser()->list.Lock();
-  TheBrowser()->list.items = ListBrowseFolder(folder, kAll);
+  TheBrowser()->list.items = ListBrowseFolder(folder, TheBrowser()->browsable);
   TheBrowser()->list.largeMode = 1;
   TheBrowser()->list.Release(0);
   EXPECT_EQ(TheBrowser()->list.items.size(), 8u);
