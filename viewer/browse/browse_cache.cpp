@@ -112,31 +112,53 @@ ThumbnailCache::ThumbnailCache(std::string root, FileSystemTypeOf fileSystemType
   if (!root_.empty() && root_.back() != '/') root_ += '/';
 }
 
-std::array<std::string, 2> ThumbnailCache::CacheKey(const std::string& sourcePath) {
-  const std::vector<uint8_t> units = win::Utf8ToUtf16Le(sourcePath);
+namespace {
+
+// The digest of the UTF-16 code units as little-endian bytes.
+std::array<std::string, 2> KeyOfUnits(const std::u16string& units) {
+  std::vector<uint8_t> bytes(units.size() * 2);
+  for (size_t i = 0; i < units.size(); ++i) {
+    bytes[2 * i] = uint8_t(units[i] & 0xFF);
+    bytes[2 * i + 1] = uint8_t(units[i] >> 8);
+  }
   Md5Context context;
   md5_init(&context);
-  md5_update(&context, units.data(), uint32_t(units.size()));
+  md5_update(&context, bytes.data(), uint32_t(bytes.size()));
   uint8_t digest[16];
   md5_final(digest, &context);
   return {Hex(digest, 1), Hex(digest + 1, 15)};
 }
 
+}  // namespace
+
+std::array<std::string, 2> ThumbnailCache::CacheKey(const std::string& sourcePath) {
+  return KeyOfUnits(win::Utf8ToUtf16(sourcePath));
+}
+
 std::string ThumbnailCache::CachePath(const std::string& sourcePath) const {
+  std::u16string units;
+  return CachePathOf(sourcePath, &units);
+}
+
+std::string ThumbnailCache::CachePathOf(const std::string& sourcePath, std::u16string* units) const {
   // A name that is not UTF-8 would not survive the stored UTF-16 form.
   if (root_.empty() || sourcePath.empty() || sourcePath[0] != '/' || !win::IsValidUtf8(sourcePath)) return {};
   // The stored record holds 259 units and the terminator.
-  if (win::Utf8ToUtf16(sourcePath).size() >= kCachePathBytes / 2) return {};
+  *units = win::Utf8ToUtf16(sourcePath);
+  if (units->size() >= kCachePathBytes / 2) return {};
   for (const char* mount : kRemovableMountRoots) {
     if (sourcePath.starts_with(mount)) return {};
   }
   const std::optional<int64_t> type = fileSystemType_ ? fileSystemType_(sourcePath) : std::nullopt;
   if (!type || IsRemoteFileSystemType(*type)) return {};
-  const auto key = CacheKey(sourcePath);
+  const auto key = KeyOfUnits(*units);
   return root_ + key[0] + "/" + key[1];
 }
 
-std::optional<ParsedCacheFile> ParseCacheFile(const uint8_t* data, size_t size, const ThumbnailBoxes& boxes) {
+namespace {
+
+// The entry of a whole cache file, its sizes checked before anything is allocated.
+std::optional<CacheEntry> ParseCacheEntry(const uint8_t* data, size_t size, const ThumbnailBoxes& boxes) {
   if (size < kCachePathBytes + kCacheHeaderBytes) return std::nullopt;
   BITMAPINFOHEADER first, second;
   std::memcpy(&first, data + kCachePathBytes, sizeof first);
@@ -148,17 +170,30 @@ std::optional<ParsedCacheFile> ParseCacheFile(const uint8_t* data, size_t size, 
   const size_t smallAt = secondAt + kCacheHeaderBytes;
   if (smallBytes == 0 || size != smallAt + smallBytes) return std::nullopt;
 
-  ParsedCacheFile parsed;
-  parsed.path = win::Utf16LeToUtf8(std::span(data, kCachePathBytes));
-  CacheEntry& e = parsed.entry;
-  e.large = {first.biWidth, first.biHeight,
-             std::vector<uint8_t>(data + secondAt - largeBytes, data + secondAt)};
+  CacheEntry e;
+  e.large = {first.biWidth, first.biHeight, std::vector<uint8_t>(data + secondAt - largeBytes, data + secondAt)};
   e.small = {second.biWidth, second.biHeight, std::vector<uint8_t>(data + smallAt, data + smallAt + smallBytes)};
   e.width = first.biXPelsPerMeter;
   e.height = first.biYPelsPerMeter;
   e.bitCount = int32_t(first.biClrUsed);
   if (first.biPlanes != 1) e.kindFlags = uint16_t(first.biPlanes & ~1u);
-  return parsed;
+  return e;
+}
+
+// The stored path is exactly `units` (Linux paths are case-sensitive), then U+0000.
+bool StoredPathIs(const uint8_t* block, const std::u16string& units) {
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (block[2 * i] != uint8_t(units[i] & 0xFF) || block[2 * i + 1] != uint8_t(units[i] >> 8)) return false;
+  }
+  return block[2 * units.size()] == 0 && block[2 * units.size() + 1] == 0;
+}
+
+}  // namespace
+
+std::optional<ParsedCacheFile> ParseCacheFile(const uint8_t* data, size_t size, const ThumbnailBoxes& boxes) {
+  std::optional<CacheEntry> entry = ParseCacheEntry(data, size, boxes);
+  if (!entry) return std::nullopt;
+  return ParsedCacheFile{win::Utf16LeToUtf8(std::span(data, kCachePathBytes)), std::move(*entry)};
 }
 
 std::vector<uint8_t> FormatCacheFile(const std::string& sourcePath, const CacheEntry& entry) {
@@ -177,34 +212,34 @@ std::vector<uint8_t> FormatCacheFile(const std::string& sourcePath, const CacheE
 
 std::optional<CacheEntry> ThumbnailCache::Read(const std::string& sourcePath, int64_t sourceTime,
                                                const ThumbnailBoxes& boxes) const {
-  const std::string file = CachePath(sourcePath);
+  std::u16string units;
+  const std::string file = CachePathOf(sourcePath, &units);
   if (file.empty()) return std::nullopt;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;
-  std::optional<ParsedCacheFile> parsed;
+  std::optional<CacheEntry> parsed;
   const int64_t fileTime = ::fstat(fd, &st) == 0 ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : 0;
   // Later than the source, and no larger than two thumbnails filling their boxes:
   // only then is anything read.
   const size_t limit = LargestFile(boxes);
   if (fileTime > sourceTime && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit) {
     const size_t size = size_t(st.st_size);
-    auto data = std::make_unique_for_overwrite<uint8_t[]>(size);
+    // One buffer per thread serves every read: a hit costs no allocation of its own.
+    thread_local std::vector<uint8_t> data;
+    if (data.size() < size) data.resize(size);
     size_t got = 0;
     while (got < size) {
-      const ssize_t n = ::read(fd, data.get() + got, size - got);
+      const ssize_t n = ::read(fd, data.data() + got, size - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got += size_t(n);
     }
-    if (got == size) parsed = ParseCacheFile(data.get(), size, boxes);
+    if (got == size && StoredPathIs(data.data(), units)) parsed = ParseCacheEntry(data.data(), size, boxes);
   }
   ::close(fd);
-  if (!parsed || parsed->path != sourcePath) {
-    ::unlink(file.c_str());
-    return std::nullopt;
-  }
-  return std::move(parsed->entry);
+  if (!parsed) ::unlink(file.c_str());
+  return parsed;
 }
 
 bool ThumbnailCache::Write(const std::string& sourcePath, const CacheEntry& entry) const {

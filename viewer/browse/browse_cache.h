@@ -77,6 +77,9 @@ class ThumbnailCache {
   void Clear() const;
 
  private:
+  // CachePath, also giving the path's UTF-16 units.
+  std::string CachePathOf(const std::string& sourcePath, std::u16string* units) const;
+
   std::string root_;
   FileSystemTypeOf fileSystemType_;
 };

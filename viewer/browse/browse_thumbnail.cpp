@@ -65,12 +65,32 @@ std::vector<Span> Spans(int n, int d) {
   return spans;
 }
 
+// The source pixels of one destination column: [first, last) lie wholly inside it;
+// pixel first - 1 adds `leftShare` of itself when the column starts inside it, pixel
+// last adds `rightShare` when the column ends inside it.
+struct ColumnCover {
+  int first, last;
+  double leftShare, rightShare;
+};
+
+std::vector<ColumnCover> ColumnCovers(int sw, int dw) {
+  std::vector<ColumnCover> covers(static_cast<size_t>(dw));
+  for (int d = 0; d < dw; ++d) {
+    // Column d spans [d sw / dw, (d + 1) sw / dw): quotients and remainders of dw.
+    const int64_t start = int64_t(d) * sw, end = int64_t(d + 1) * sw;
+    const int q0 = int(start / dw), r0 = int(start % dw), q1 = int(end / dw), r1 = int(end % dw);
+    covers[size_t(d)] = {r0 > 0 ? q0 + 1 : q0, q1, r0 > 0 ? double(dw - r0) / dw : 0.0, double(r1) / dw};
+  }
+  return covers;
+}
+
 void AreaAverage(const uint8_t* src, int sw, int sh, size_t srcStride, uint8_t* dst, int dw, int dh,
                  size_t dstStride) {
-  const std::vector<Span> columns = Spans(sw, dw), rows = Spans(sh, dh);
+  const std::vector<ColumnCover> columns = ColumnCovers(sw, dw);
+  const std::vector<Span> rows = Spans(sh, dh);
   const size_t width = size_t(dw) * 3;
-  // One source row spread over the destination columns, and the current and the
-  // next destination row's sums.
+  // One source row summed over each destination column, and the current and the next
+  // destination row's sums.
   std::vector<double> spread(width), current(width, 0.0), next(width, 0.0);
   const double area = (double(sw) / dw) * (double(sh) / dh);
   int currentRow = 0;
@@ -79,18 +99,22 @@ void AreaAverage(const uint8_t* src, int sw, int sh, size_t srcStride, uint8_t* 
     for (size_t k = 0; k < width; ++k) out[k] = Rounded(current[k] / area);
   };
   for (int j = 0; j < sh; ++j) {
-    std::fill(spread.begin(), spread.end(), 0.0);
     const uint8_t* in = src + size_t(j) * srcStride;
-    for (int i = 0; i < sw; ++i) {
-      const Span s = columns[size_t(i)];
-      double* a = &spread[size_t(s.cell) * 3];
-      const uint8_t* p = in + size_t(i) * 3;
-      if (s.share >= 1.0) {
-        a[0] += p[0], a[1] += p[1], a[2] += p[2];
-      } else {
-        const double rest = 1.0 - s.share;
-        a[0] += p[0] * s.share, a[1] += p[1] * s.share, a[2] += p[2] * s.share;
-        a[3] += p[0] * rest, a[4] += p[1] * rest, a[5] += p[2] * rest;
+    for (int d = 0; d < dw; ++d) {
+      const ColumnCover& c = columns[size_t(d)];
+      // Whole pixels in integers; only the two boundary pixels are weighted.
+      uint32_t b = 0, g = 0, r = 0;
+      for (const uint8_t* p = in + size_t(c.first) * 3, *e = in + size_t(c.last) * 3; p < e; p += 3)
+        b += p[0], g += p[1], r += p[2];
+      double* a = &spread[size_t(d) * 3];
+      a[0] = b, a[1] = g, a[2] = r;
+      if (c.leftShare > 0) {
+        const uint8_t* p = in + size_t(c.first - 1) * 3;
+        a[0] += p[0] * c.leftShare, a[1] += p[1] * c.leftShare, a[2] += p[2] * c.leftShare;
+      }
+      if (c.rightShare > 0) {
+        const uint8_t* p = in + size_t(c.last) * 3;
+        a[0] += p[0] * c.rightShare, a[1] += p[1] * c.rightShare, a[2] += p[2] * c.rightShare;
       }
     }
     const Span r = rows[size_t(j)];
