@@ -102,8 +102,9 @@ void BrowseList::Scrolled(int firstVisible) {
   if (loadingComplete.load()) return;
   firstVisible = std::max(firstVisible, 0);
   if (firstVisibleIndex.load() == firstVisible) return;
-  loaderCommand.store(3);
+  // The index first: the loader reads it once it has seen the 3.
   firstVisibleIndex.store(firstVisible);
+  loaderCommand.store(3);
   loaderWake.Set();
 }
 
