@@ -81,7 +81,7 @@ bool SortBrowseItems(BrowseItems& items, int sortBy, bool descending) {
   return false;
 }
 
-void BrowseList::Lock() {
+void BrowseList::LockBrowseItems() {
   loaderCommand.exchange(2);
   if (listLock.try_lock()) return;
   // The loader finishes its item first, perhaps waiting through the clock: under a
@@ -90,7 +90,7 @@ void BrowseList::Lock() {
   listLock.lock();
 }
 
-void BrowseList::Release(int firstVisible) {
+void BrowseList::ReleaseBrowseItems(int firstVisible) {
   loadingComplete.store(0);
   firstVisibleIndex.store(std::max(firstVisible, 0));
   listLock.unlock();
@@ -108,7 +108,7 @@ void BrowseList::Scrolled(int firstVisible) {
   loaderWake.Set();
 }
 
-void BrowseList::Free() {
+void BrowseList::FreeBrowseItems() {
   std::lock_guard lock(listLock);
   items.clear();
 }

@@ -6,8 +6,9 @@
 // Threads and ownership
 // ---------------------
 // * The list owns its items. Only the user-interface thread adds, removes or
-//   reorders them, and only between Lock() and Release(): Lock() tells the loader to
-//   leave (loaderCommand 2) and then takes listLock, so it waits for one item at most.
+//   reorders them, and only between LockBrowseItems() and ReleaseBrowseItems(): the
+//   first tells the loader to leave (loaderCommand 2) and then takes listLock, so it
+//   waits for one item at most.
 // * The loader holds listLock for a whole pass and writes only the fields of items
 //   that belong to a thumbnail (see BrowseItem); it never touches the array.
 // * The user-interface thread reads the list without the lock (drawing, hit tests,
@@ -116,7 +117,8 @@ class BrowseList {
   BrowseList(const BrowseList&) = delete;
   BrowseList& operator=(const BrowseList&) = delete;
 
-  // The display order. Changed by the user-interface thread between Lock and Release.
+  // The display order. Changed by the user-interface thread between LockBrowseItems
+  // and ReleaseBrowseItems.
   BrowseItems items;
   // Guards changes of `items` against the loader; see the top of this file.
   std::mutex listLock;
@@ -129,6 +131,8 @@ class BrowseList {
   // Auto-reset: wakes the loader for a pass.
   win::Event loaderWake{win::Event::ResetMode::kAuto};
 
+  // The folder shown, with a trailing '/'; empty when none (user-interface thread).
+  std::string browseFolder;
   // Settings ("browse" section; user-interface thread).
   int largeMode = 1;
   int sortBy = kSortName;
@@ -136,16 +140,16 @@ class BrowseList {
   // Raised before it is given to a newly selected item; never reset.
   int selectionCounter = 0;
 
-  // LockBrowseItems: loaderCommand 2, then listLock.
-  void Lock();
-  // ReleaseBrowseItems: loadingComplete cleared, the loader's start index set, the
-  // lock left, loaderCommand 1, the loader woken.
-  void Release(int firstVisible);
+  // loaderCommand 2, then listLock.
+  void LockBrowseItems();
+  // loadingComplete cleared, the loader's start index set, the lock left,
+  // loaderCommand 1, the loader woken.
+  void ReleaseBrowseItems(int firstVisible);
   // The view scrolled while loading: a new start index restarts the loader there
   // (loaderCommand 3). Nothing once loading is complete or when the index is the same.
   void Scrolled(int firstVisible);
-  // FreeBrowseItems: every item freed under listLock.
-  void Free();
+  // Every item freed under listLock.
+  void FreeBrowseItems();
 
   // Selects `item` with the next counter value.
   void Select(BrowseItem& item);

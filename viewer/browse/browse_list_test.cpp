@@ -260,9 +260,9 @@ TEST(BrowseList, HandingBackAndScrollingSetTheLoadersStart) {
 
   BrowseList list;
   list.loadingComplete = 1;
-  list.Lock();
+  list.LockBrowseItems();
   EXPECT_EQ(list.loaderCommand.load(), 2);
-  list.Release(10);
+  list.ReleaseBrowseItems(10);
   EXPECT_EQ(list.loadingComplete.load(), 0);
   EXPECT_EQ(list.firstVisibleIndex.load(), 10);
   EXPECT_EQ(list.loaderCommand.load(), 1);

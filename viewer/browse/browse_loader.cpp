@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -211,7 +212,7 @@ bool ShutdownBrowser(ProfileStore& profile, uint32_t waitMs) {
   profile.WriteProfileInt(kBrowseSection, "sortmode", slot->list.sortDescending);
   profile.WriteProfileInt(kBrowseSection, "bLargemode", slot->list.largeMode);
   if (ended) {
-    slot->list.Free();
+    slot->list.FreeBrowseItems();
     slot.reset();
   } else {
     // The loader still holds the list: it stays, reachable, for the process's last
@@ -223,5 +224,13 @@ bool ShutdownBrowser(ProfileStore& profile, uint32_t waitMs) {
 }
 
 Browser* TheBrowser() { return BrowserSlot().get(); }
+
+void SweepCacheFolder() {
+  if (Browser* browser = TheBrowser(); browser && browser->cache) browser->cache->Sweep(std::rand);
+}
+
+void ClearThumbnailCache() {
+  if (Browser* browser = TheBrowser(); browser && browser->cache) browser->cache->Clear();
+}
 
 }  // namespace kestrix::browse

@@ -130,4 +130,11 @@ bool ShutdownBrowser(ProfileStore& profile, uint32_t waitMs);
 // The browser from InitBrowser to ShutdownBrowser, else null. User-interface thread.
 Browser* TheBrowser();
 
+// The browse view's sweep timer (every 300000 ms): one random subfolder of the cache
+// loses the entries of sources that are gone. Nothing without a cache.
+inline constexpr uint32_t kCacheSweepPeriodMs = 300000;
+void SweepCacheFolder();
+// The browse view's command 31258: every cache file goes. Nothing without a cache.
+void ClearThumbnailCache();
+
 }  // namespace kestrix::browse

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <random>
@@ -112,16 +113,16 @@ class BrowseLoaderTest : public ::testing::Test {
   }
   // Lists the folder anew and lets a whole pass run.
   void ListAndLoad() {
-    list_.Lock();
+    list_.LockBrowseItems();
     list_.items = ListBrowseFolder(folder_, kAll);
     SortBrowseItems(list_.items, kSortName, false);
-    list_.Release(0);
+    list_.ReleaseBrowseItems(0);
     ASSERT_TRUE(sink_.WaitPass());
   }
   // A pass over the list as it is.
   void Load() {
-    list_.Lock();
-    list_.Release(0);
+    list_.LockBrowseItems();
+    list_.ReleaseBrowseItems(0);
     ASSERT_TRUE(sink_.WaitPass());
   }
   BrowseItem& Item(const std::string& name) {
@@ -213,7 +214,7 @@ TEST_F(BrowseLoaderTest, TheChangeCheckDropsATouchedSourceAndItsCacheFile) {
   testing::WritePicture(a, 64, 48, 9);  // new content, new time
   testing::SetFileTime(a, kEarlier + 10);
   std::filesystem::remove(c);
-  list_.Lock();
+  list_.LockBrowseItems();
   EXPECT_EQ(loader_->CheckItemChanged(Item("a.png")), kItemChanged);
   EXPECT_EQ(loader_->CheckItemChanged(Item("b.png")), kItemUnchanged);
   EXPECT_EQ(loader_->CheckItemChanged(Item("c.png")), kItemGone);
@@ -222,7 +223,7 @@ TEST_F(BrowseLoaderTest, TheChangeCheckDropsATouchedSourceAndItsCacheFile) {
   EXPECT_EQ(Item("a.png").bitCount, 0);
   EXPECT_FALSE(Exists(cache_->CachePath(a)));
   EXPECT_TRUE(Exists(cache_->CachePath(b)));
-  list_.Release(0);
+  list_.ReleaseBrowseItems(0);
   ASSERT_TRUE(sink_.WaitPass());
 
   EXPECT_EQ(decoder_.Calls(a), 2);
@@ -251,19 +252,19 @@ TEST_F(BrowseLoaderTest, ARetargetedLinkGetsTheNewTargetAndADeletedLinkGoes) {
 
   std::filesystem::remove(folder_ + "link.png");
   std::filesystem::create_symlink(t2, folder_ + "link.png");
-  list_.Lock();
+  list_.LockBrowseItems();
   EXPECT_EQ(loader_->CheckItemChanged(Item("link.png")), kItemChanged);
   EXPECT_EQ(Item("link.png").linkTarget, std::filesystem::canonical(t2).string());
-  list_.Release(0);
+  list_.ReleaseBrowseItems(0);
   ASSERT_TRUE(sink_.WaitPass());
   EXPECT_EQ(Item("link.png").width, 200);
   EXPECT_EQ(Item("link.png").large.height, 24);
   EXPECT_EQ(decoder_.Calls(std::filesystem::canonical(t2).string()), 1);
 
   std::filesystem::remove(folder_ + "link.png");
-  list_.Lock();
+  list_.LockBrowseItems();
   EXPECT_EQ(loader_->CheckItemChanged(Item("link.png")), kItemGone);
-  list_.Release(0);
+  list_.ReleaseBrowseItems(0);
   ASSERT_TRUE(sink_.WaitPass());
 }
 
@@ -306,10 +307,10 @@ TEST_F(BrowseLoaderTest, ScrollingWhileLoadingRestartsAtTheVisibleRow) {
     go.Wait(60000);
   };
   StartLoader(kNfs);
-  list_.Lock();
+  list_.LockBrowseItems();
   list_.items = ListBrowseFolder(folder_, kAll);
   SortBrowseItems(list_.items, kSortName, false);
-  list_.Release(0);
+  list_.ReleaseBrowseItems(0);
   ASSERT_EQ(started.Wait(60000), WAIT_OBJECT_0);  // the loader is in item 0
   list_.Scrolled(20);
   EXPECT_EQ(list_.loaderCommand.load(), 3);
@@ -335,17 +336,17 @@ TEST_F(BrowseLoaderTest, WithASlowDecoderTheInterfaceWaitsForOneItemAtMost) {
     win::SleepMs(700);
   };
   StartLoader(kNfs);
-  list_.Lock();
+  list_.LockBrowseItems();
   list_.items = ListBrowseFolder(folder_, kAll);
-  list_.Release(0);
+  list_.ReleaseBrowseItems(0);
   ASSERT_EQ(third.Wait(INFINITE), WAIT_OBJECT_0);
 
   const uint64_t asked = win::SteadyMs();
-  list_.Lock();
+  list_.LockBrowseItems();
   EXPECT_LE(win::SteadyMs() - asked, 700u);
   EXPECT_EQ(decoded.load(), 3);
   EXPECT_EQ(list_.loadingComplete.load(), 0);
-  list_.Release(0);
+  list_.ReleaseBrowseItems(0);
   loader_->Stop(INFINITE);
   loader_.reset();
 }
@@ -359,9 +360,9 @@ TEST_F(BrowseLoaderTest, StopDuringAPassEndsAfterTheItemOrAnswersFalseAtTheLimit
     release.Wait(INFINITE);
   };
   StartLoader(kNfs);
-  list_.Lock();
+  list_.LockBrowseItems();
   list_.items = ListBrowseFolder(folder_, kAll);
-  list_.Release(0);
+  list_.ReleaseBrowseItems(0);
   ASSERT_EQ(inside.Wait(INFINITE), WAIT_OBJECT_0);
   // A decoder that does not come back: the stop gives up at its limit.
   uint64_t asked = win::SteadyMs();
@@ -400,10 +401,28 @@ TEST(BrowseInit, InitReadsTheSettingsAndShutdownDuringAPassEndsWithinTheLimit) {
   EXPECT_EQ(browser->list.sortDescending, 1);
   EXPECT_EQ(browser->list.largeMode, 0);
 
-  browser->list.Lock();
+  // The program's sweep and clear reach its cache (seeded: one known subfolder).
+  const std::string stray = options.cacheFolder + "ff/0123456789abcdef0123456789abcd";
+  std::filesystem::create_directories(options.cacheFolder + "ff");
+  testing::WriteBytes(stray, std::vector<uint8_t>(520, 0));  // names no file that exists
+  const int pick = [] {
+    for (unsigned seed = 1;; ++seed) {
+      std::srand(seed);
+      if ((std::rand() & 255) == 255) return int(seed);
+    }
+  }();
+  std::srand(unsigned(pick));
+  SweepCacheFolder();
+  EXPECT_FALSE(Exists(stray));
+  testing::WriteBytes(stray, {1});
+  ClearThumbnailCache();
+  EXPECT_FALSE(Exists(stray));
+  EXPECT_TRUE(std::filesystem::is_directory(options.cacheFolder + "ff"));
+
+  browser->list.LockBrowseItems();
   browser->list.items = ListBrowseFolder(folder, kAll);
   browser->list.sortBy = 1;
-  browser->list.Release(0);
+  browser->list.ReleaseBrowseItems(0);
   ASSERT_EQ(started.Wait(INFINITE), WAIT_OBJECT_0);
   const uint64_t asked = win::SteadyMs();
   EXPECT_TRUE(ShutdownBrowser(profile, uint32_t(kBrowserLoaderWaitMs)));
@@ -423,10 +442,10 @@ TEST(BrowseInit, InitReadsTheSettingsAndShutdownDuringAPassEndsWithinTheLimit) {
   ASSERT_TRUE(TheBrowser());
   EXPECT_FALSE(TheBrowser()->loader);
   EXPECT_FALSE(TheBrowser()->cache);
-  TheBrowser()->list.Lock();
+  TheBrowser()->list.LockBrowseItems();
   TheBrowser()->list.items = ListBrowseFolder(folder, TheBrowser()->browsable);
   TheBrowser()->list.largeMode = 1;
-  TheBrowser()->list.Release(0);
+  TheBrowser()->list.ReleaseBrowseItems(0);
   EXPECT_EQ(TheBrowser()->list.items.size(), 8u);
   EXPECT_TRUE(ShutdownBrowser(profile, uint32_t(kBrowserLoaderWaitMs)));
   EXPECT_EQ(TheBrowser(), nullptr);
@@ -447,13 +466,13 @@ TEST_F(BrowseLoaderTest, TheListIsSharedSafelyWithABusyInterface) {
   }});
   loader_->SetSink(&sink_);
   ASSERT_TRUE(loader_->Start());
-  list_.Lock();
+  list_.LockBrowseItems();
   for (int i = 0; i < 40; ++i) {
     auto item = std::make_unique<BrowseItem>();
     item->path = "/nowhere/p" + std::to_string(i) + char('a' + i % 26);
     list_.items.push_back(std::move(item));
   }
-  list_.Release(0);
+  list_.ReleaseBrowseItems(0);
 
   std::mt19937 random(5);
   uint64_t seen = 0;
@@ -463,13 +482,13 @@ TEST_F(BrowseLoaderTest, TheListIsSharedSafelyWithABusyInterface) {
       if (item->Done() && !item->large.empty()) seen += item->large.rows[0] + uint64_t(item->large.width);
     }
     if (round % 3 == 0) list_.Scrolled(int(random() % 40));
-    list_.Lock();
+    list_.LockBrowseItems();
     SortBrowseItems(list_.items, int(random() % 5), random() % 2 != 0);
     BrowseItem& pick = *list_.items[random() % list_.items.size()];
     if (random() % 2) list_.Select(pick);
     else pick.SetSelected(false);
     if (round % 7 == 0) pick.DropThumbnails();
-    list_.Release(int(random() % 40));
+    list_.ReleaseBrowseItems(int(random() % 40));
   }
   // The last hand-back ends in a whole pass: every item is done and consistent.
   while (!list_.loadingComplete.load()) ASSERT_TRUE(sink_.WaitPass());
