@@ -15,16 +15,16 @@ namespace {
 
 using testing::ScratchFolder;
 
-struct Spec {
+struct Row {
   const char* path;
   int width = 0;
   int height = 0;
   const char* target = "";
 };
 
-BrowseItems Items(std::initializer_list<Spec> specs) {
+BrowseItems Items(std::initializer_list<Row> rows) {
   BrowseItems items;
-  for (const Spec& s : specs) {
+  for (const Row& s : rows) {
     auto item = std::make_unique<BrowseItem>();
     item->path = s.path;
     item->linkTarget = s.target;
@@ -46,7 +46,7 @@ TEST(BrowseSort, EachKeyOrdersAsUsersExpect) {
     const char* what;
     int sortBy;
     bool descending;
-    std::initializer_list<Spec> items;
+    std::initializer_list<Row> items;
     std::vector<std::string> expected;
   };
   const Case cases[] = {
