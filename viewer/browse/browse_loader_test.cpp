@@ -4,6 +4,8 @@
 // with a busy user interface (run under ThreadSanitizer too).
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -154,8 +156,11 @@ TEST_F(BrowseLoaderTest, APassGivesEveryItemItsThumbnailsAndTheSecondListingRead
   ASSERT_TRUE(Rastio_Save((folder_ + "e.bmp").c_str(), reinterpret_cast<const BITMAPINFOHEADER*>(grey.data()), nullptr));
   testing::SetFileTime(folder_ + "e.bmp", kEarlier);
   testing::WriteBytes(folder_ + "f.png", {'n', 'o', 't'});  // not a picture
+  std::atomic<int> policy{-1};
+  decoder_.before_ = [&policy](const std::string&) { policy = ::sched_getscheduler(0); };
   StartLoader();
   ListAndLoad();
+  EXPECT_EQ(policy.load(), SCHED_IDLE);  // the loader yields to everything else
 
   struct Expected {
     const char* name;
