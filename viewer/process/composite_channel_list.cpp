@@ -1,6 +1,5 @@
 #include "composite_channel_list.h"
 
-#include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -12,7 +11,7 @@
 
 #include "foundation/control_metrics.h"
 #include "foundation/screen_dpi.h"
-#include "imaging/dib_mime.h"
+#include "browse/drag_data.h"
 #include "xlate_qt.h"
 
 namespace kestrix::composite {
@@ -123,7 +122,6 @@ CCompositeChannelList::CCompositeChannelList(IChannelListOwner* owner, IListCtrl
   setDefaultDropAction(Qt::CopyAction);
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
-  runDrag = [](QDrag& drag) { drag.exec(Qt::CopyAction); };
 }
 
 void CCompositeChannelList::SetUpColumns() {
@@ -166,7 +164,7 @@ QString CCompositeChannelList::StateText(int row) const {
 QMimeData* CCompositeChannelList::DragData(int row) const {
   const CompositeChannel* c = owner_->ChannelOfRow(row);
   if (!owner_->LiveMode() || !c || c->awaitingCapture || !c->HasImage()) return nullptr;
-  return DibToClipboardMime(*c->image);
+  return PictureDragData(*c->image);
 }
 
 void CCompositeChannelList::mouseReleaseEvent(QMouseEvent* event) {
@@ -183,10 +181,7 @@ void CCompositeChannelList::startDrag(Qt::DropActions) {
   const QModelIndex index = currentIndex();
   QMimeData* data = index.isValid() ? DragData(index.row()) : nullptr;
   if (!data) return;
-  auto* drag = new QDrag(this);
-  drag->setMimeData(data);
-  runDrag(*drag);
-  drag->deleteLater();
+  RunCopyDrag(this, data, PictureDragPixmap(*owner_->ChannelOfRow(index.row())->image), runDrag);
 }
 
 }  // namespace kestrix::composite

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "browse/drag_data.h"
 #include "composite_render.h"
 #include "dye_list.h"
 #include "foundation/list_ctrl_ex.h"
@@ -64,8 +65,8 @@ class CCompositeChannelList : public CListCtrlEx {
   QString StateText(int row) const;
   // The drag's data for a row: a captured live channel's picture, else null.
   QMimeData* DragData(int row) const;
-  // Runs a drag (tests record it in place of the system's drag loop).
-  std::function<void(QDrag& drag)> runDrag;
+  // Runs a drag (tests record it in place of the system's drag loop; empty: that loop).
+  DragRunner runDrag;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;

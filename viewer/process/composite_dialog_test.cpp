@@ -31,6 +31,7 @@
 #include "colour_select_dialogs.h"
 #include "composite_presets.h"
 #include "composite_sources_dialog.h"
+#include "browse/drag_gesture_testing.h"
 #include "foundation/modal_helper.h"
 #include "foundation/profile_store.h"
 #include "imaging/dib_mime.h"
@@ -774,19 +775,13 @@ TEST_F(LiveComposite, OnlyACapturedChannelDragsOutAsAPicture) {
   source_.Deliver(frame);
   d.OnAdd();
   std::vector<QByteArray> dragged;
-  list->runDrag = [&dragged](QDrag& drag) {
+  list->runDrag = [&dragged](QDrag& drag, Qt::DropActions allowed) {
+    EXPECT_EQ(allowed, Qt::CopyAction);
+    EXPECT_FALSE(drag.pixmap().isNull());
     EXPECT_TRUE(drag.mimeData()->hasFormat(QStringLiteral("image/bmp")));
     dragged.push_back(ClipboardPackedDib(drag.mimeData()));
   };
-  // Press on the row and move past the drag distance with the button held.
-  const QPoint at = list->visualRect(list->model()->index(0, 2)).center();
-  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-  for (int step : {5, 30}) {  // the first move arms the drag, the second starts it
-    QMouseEvent move(QEvent::MouseMove, at + QPoint(step, 0), list->viewport()->mapToGlobal(at + QPoint(step, 0)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &move);
-  }
-  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at + QPoint(30, 0));
+  kestrix::testing::PlayDragGesture(list, list->visualRect(list->model()->index(0, 2)).center());
   ASSERT_EQ(dragged.size(), 1u);
   const CompositeChannel& c = d.Scene().channels[0];
   EXPECT_EQ(dragged[0], QByteArray(reinterpret_cast<const char*>(c.image->data()), qsizetype(c.image->size())));

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "foundation/screen_dpi.h"
-#include "imaging/dib_mime.h"
 #include "view/view_paint.h"
 #include "xlate.h"
 
@@ -45,6 +44,23 @@ class CUrImplPane::ListModel : public QStandardItemModel {
   CUrImplPane* pane_;
 };
 
+// The list: a dragged row goes as its picture, copy only, the picture under the pointer.
+class CUrImplPane::DragList : public QTreeView {
+ public:
+  explicit DragList(CUrImplPane* pane) : QTreeView(pane), pane_(pane) {}
+
+ protected:
+  void startDrag(Qt::DropActions) override {
+    const QModelIndex index = currentIndex();
+    const Dib* snapshot = index.isValid() ? pane_->store_->DragSnapshot(index.row()) : nullptr;
+    if (!snapshot) return;
+    RunCopyDrag(this, PictureDragData(*snapshot), PictureDragPixmap(*snapshot), pane_->runDrag);
+  }
+
+ private:
+  CUrImplPane* pane_;
+};
+
 CUrImplPane::CUrImplPane(UndoStore* store, QWidget* parent) : QWidget(parent), store_(store) {
   toolBar_ = new QToolBar(this);
   toolBar_->setObjectName(QStringLiteral("288"));
@@ -64,7 +80,7 @@ CUrImplPane::CUrImplPane(UndoStore* store, QWidget* parent) : QWidget(parent), s
   }
   model_ = new ListModel(this);
   model_->setHorizontalHeaderLabels({Text("ids_current"), Text("ids_index"), Text("ids_urimploperation")});
-  list_ = new QTreeView(this);
+  list_ = new DragList(this);
   list_->setObjectName(QStringLiteral("1"));
   list_->setModel(model_);
   list_->setRootIsDecorated(false);
@@ -132,7 +148,7 @@ void CUrImplPane::UpdateCommands() {
 
 QMimeData* CUrImplPane::DragData(int row) const {
   const Dib* snapshot = store_->DragSnapshot(row);
-  return snapshot ? DibToClipboardMime(*snapshot) : nullptr;
+  return snapshot ? PictureDragData(*snapshot) : nullptr;
 }
 
 void CUrImplPane::Clear() {

@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include "browse/drag_data.h"
 #include "view/undo_store.h"
 
 class QAction;
@@ -30,6 +31,9 @@ class CUrImplPane : public QWidget, public UndoListSink {
   void UpdateCommands();
   // What dragging a row offers (null when the row has no picture); the caller owns it.
   QMimeData* DragData(int row) const;
+  // Runs the list's drags (tests record them in place of the system's drag loop; empty:
+  // that loop).
+  DragRunner runDrag;
 
   // The columns: the check box and the number as wide as their headers (plus 6,
   // at least 24), the name the rest less 4 (128 when nothing is left).
@@ -49,6 +53,7 @@ class CUrImplPane : public QWidget, public UndoListSink {
 
  private:
   class ListModel;
+  class DragList;
   UndoStore* store_;
   QToolBar* toolBar_;
   ListModel* model_;

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QDrag>
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+#include "browse/drag_gesture_testing.h"
 #include "imaging/dib_mime.h"
 
 #include "imaging/dib_fixtures.h"
@@ -23,6 +25,14 @@ UndoCallbacks CallbacksOf(Owner& owner) {
           .openAsNew = {},
           .snapshot = [&owner](void*) { return owner.picture.clone(); },
           .stepRemoved = {}};
+}
+
+// The owner's history with one step holding its (noise) picture.
+void PushOpenStep(UndoStore& store, Owner& owner, uint32_t seed) {
+  fixtures::Noise(owner.picture, seed);
+  store.CreateUndoHistory("a", &owner, CallbacksOf(owner));
+  store.ShowUndoHistory(&owner);
+  ASSERT_EQ(store.PushUndoStep(&owner, "ids_open", &owner.picture, kUndoSnapshot, 0), 1);
 }
 
 TEST(UndoPane, ShowsTheHistoryAndEnablesItsCommands) {
@@ -71,10 +81,7 @@ TEST(UndoPane, ADraggedStepIsABitmapFileThatReadsBackAsTheSnapshot) {
   UndoStore store;
   CUrImplPane pane(&store);
   Owner owner;
-  fixtures::Noise(owner.picture, 7);
-  store.CreateUndoHistory("a", &owner, CallbacksOf(owner));
-  store.ShowUndoHistory(&owner);
-  ASSERT_EQ(store.PushUndoStep(&owner, "ids_open", &owner.picture, kUndoSnapshot, 0), 1);
+  ASSERT_NO_FATAL_FAILURE(PushOpenStep(store, owner, 7));
   std::unique_ptr<QMimeData> mime(pane.Model()->mimeData({pane.Model()->index(0, 1)}));
   ASSERT_NE(mime, nullptr);
   EXPECT_EQ(pane.Model()->supportedDragActions(), Qt::CopyAction);
@@ -83,6 +90,29 @@ TEST(UndoPane, ADraggedStepIsABitmapFileThatReadsBackAsTheSnapshot) {
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(fixtures::Pixels(back), fixtures::Pixels(owner.picture));
   EXPECT_FALSE(mime->imageData().isNull());
+}
+
+// Pressing on a row and moving past the drag distance drags the step's picture out,
+// copy only, with the picture under the pointer.
+TEST(UndoPane, ARowDraggedWithTheMouseGoesAsItsPictureCopyOnly) {
+  UndoStore store;
+  CUrImplPane pane(&store);
+  Owner owner;
+  ASSERT_NO_FATAL_FAILURE(PushOpenStep(store, owner, 3));
+  pane.resize(400, 200);
+  pane.show();
+  QTreeView* list = pane.List();
+  std::vector<QByteArray> dragged;
+  pane.runDrag = [&dragged](QDrag& drag, Qt::DropActions allowed) {
+    EXPECT_EQ(allowed, Qt::CopyAction);
+    EXPECT_FALSE(drag.pixmap().isNull());
+    dragged.push_back(ClipboardPackedDib(drag.mimeData()));
+  };
+  kestrix::testing::PlayDragGesture(list, list->visualRect(pane.Model()->index(0, 2)).center());
+  ASSERT_EQ(dragged.size(), 1u);
+  const Dib back = DibFromClipboardBlock(dragged[0]);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(fixtures::Pixels(back), fixtures::Pixels(owner.picture));
 }
 
 }  // namespace
