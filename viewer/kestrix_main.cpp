@@ -16,6 +16,7 @@
 #include "app.h"
 #include "browse_file_ops_batch.h"
 #include "browse_loader.h"
+#include "browse/compare_view.h"
 #include "histogram_pane_holder.h"
 #include "count_auto_dialog.h"
 #include "count_result_pane.h"
@@ -102,7 +103,13 @@ int main(int argc, char** argv) {
                                      QString::fromLatin1(kestrix::kDefaultProduct));
   env.system = &system;
   env.branding_keys = kestrix::ProgramBrandingKeys();
-  env.child_frames = kestrix::ImageFrameFactory(&app.State());
+  // Image frames, and the comparison frames over their views.
+  env.child_frames = [&app, images = kestrix::ImageFrameFactory(&app.State())](const QString& frame_class,
+                                                                              int resource) -> QWidget* {
+    if (QWidget* compare = kestrix::MakeCompareFrame(app.State().main_frame.get(), frame_class, resource))
+      return compare;
+    return images(frame_class, resource);
+  };
   // The user's settings live under the company and product the branding names.
   std::unique_ptr<QSettingsProfileStore> profile;
   env.open_profile = [&profile](const QString& company, const QString& product) {
@@ -174,6 +181,9 @@ int main(int argc, char** argv) {
   StartCountPane(app.State());
   // The folder browser's stitch and HDR jobs of files end at the main frame.
   kestrix::InstallBrowseJobReceiver(app.State().main_frame.get());
+  // The comparison windows follow the image views; the image view's Compare command.
+  kestrix::InstallCompareHooks(kestrix::TheViewServices(), app.State().image_views.get());
+  if (kestrix::CMainFrame* frame = app.State().main_frame.get()) kestrix::InstallCompareCommand(frame);
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
   // Manual counting: the one dialog follows the active image view.

@@ -142,6 +142,8 @@ void CScopeView::OnImageChanged(bool markModified) {
   const ViewServices& s = services();
   if (s.analysis.profileShows && s.analysis.profileShows(this) && s.analysis.updateProfile) s.analysis.updateProfile();
   if (s.edition == Edition::kStandard && s.measurement.pictureChanged) s.measurement.pictureChanged(this);
+  // The comparison views drop their copies of the old picture.
+  if (s.browsing.refreshComparison) s.browsing.refreshComparison(this);
   if (!s.inActiveTab || s.inActiveTab(this)) UpdateHistogramPane(true);
   // A refresh of the segmentation's own display (the selection's labels) keeps it.
   if (markModified) EndSegmentation();
@@ -245,6 +247,7 @@ void CScopeView::UpdateImageLayout(int flags) {
   DropImageCaches();
   // The measurements' statistics read the picture as it is now.
   if (services().measurement.pictureChanged) services().measurement.pictureChanged(this);
+  if (services().browsing.refreshComparison) services().browsing.refreshComparison(this);
   if ((flags & 2) && HasImage() && services().edition == Edition::kStandard) {
     if (services().measurement.setResolution) services().measurement.setResolution(this, resolution_);
     if (auto* frame = qobject_cast<CScopeFrame*>(parentWidget())) frame->SetRulerScale(resolution_);

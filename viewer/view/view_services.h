@@ -307,7 +307,8 @@ struct ViewServices {
     // The folders pane selects `folder` (shown when hidden) and the browse frame is
     // shown or made; empty: "Browse Containing Folder" is off.
     std::function<void(CScopeView*, const QString& folder)> browseFolder{};
-    // The comparison view that shows the view refreshes; false when none does.
+    // The comparison view that shows the view refreshes (its picture changed); false when
+    // none does.
     std::function<bool(CScopeView*)> refreshComparison{};
     // Message 1927 to the main frame: shows a pane by its id.
     std::function<void(int pane)> showPane{};
