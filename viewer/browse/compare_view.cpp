@@ -678,6 +678,9 @@ CCompareFrame::~CCompareFrame() {
 }
 
 void CCompareFrame::CloseFrame() {
+  // Both views of two may go before the queued close runs.
+  if (closing_) return;
+  closing_ = true;
   if (main_ && main_->TabGroups() && main_->TabGroups()->FindChild(this))
     main_->TabGroups()->CloseChild(this);
   else

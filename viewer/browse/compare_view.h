@@ -179,6 +179,7 @@ class CCompareFrame : public QWidget, public ChildCommandHandler {
 
   QPointer<CMainFrame> main_;
   CCompareView* view_;
+  bool closing_ = false;
 };
 
 // The frame classes made here: "CCompareFrame" of resource 184; null for others.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QMouseEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -207,6 +208,105 @@ TEST_F(Compare, ScrollBarsFollowWhatDoesNotFit) {
   EXPECT_EQ(v.Scroll(), (ViewPoint{0, 0}));
 }
 
+// Four panes: a bar down only when the pictures fit across but not down, a bar across
+// (and one down once it takes rows) when they fit down only, both when neither.
+TEST_F(Compare, FourPanesTakeTheBarsOfWhatDoesNotFit) {
+  struct Case {
+    QSize zoomedSide;  // of the 100 x 100 pictures
+    bool horizontal, vertical;
+  };
+  const Case cases[] = {
+      {{1, 1}, false, false},  // 100 x 100 in panes of 200 x 148
+      {{2, 1}, false, true},   // 200 x 200: just across, not down
+      {{5, 2}, true, true},    // 250 x 250: neither
+  };
+  CCompareView& v = Open({Picture(100, 100, 1), Picture(100, 100, 2), Picture(100, 100, 3), Picture(100, 100, 4)},
+                         {404, 300});
+  for (const Case& c : cases) {
+    v.SetZoom(c.zoomedSide.width(), c.zoomedSide.height());
+    EXPECT_EQ(HorizontalBar(), c.horizontal) << c.zoomedSide.width() << "/" << c.zoomedSide.height();
+    EXPECT_EQ(VerticalBar(), c.vertical) << c.zoomedSide.width() << "/" << c.zoomedSide.height();
+  }
+  // Pictures that fit down but not across (100 x 50 at 3/1 is 300 x 150): a bar across,
+  // and one down only when the bar across leaves less than two rows of 150.
+  for (const int height : {304, 360}) {
+    CCompareView& wide =
+        Open({Picture(100, 50, 1), Picture(100, 50, 2), Picture(100, 50, 3), Picture(100, 50, 4)}, {404, height});
+    wide.SetZoom(3, 1);
+    EXPECT_TRUE(HorizontalBar()) << height;
+    EXPECT_EQ(VerticalBar(), height == 304) << height;
+  }
+}
+
+// The bars' arrows move a twentieth of the page, their troughs half a page, and the
+// pictures follow.
+TEST_F(Compare, BarsStepByATwentiethAndByHalfAPage) {
+  CCompareView& v = Open({Picture(400, 400), Picture(400, 400)});
+  v.SetZoom(4, 1);
+  v.ScrollBy({10000, 10000});
+  QScrollBar* bar = v.verticalScrollBar();
+  const int page = bar->pageStep();
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(v.Scroll().y, page / 2);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(v.Scroll().y, page / 2 + page / 20);
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(v.Scroll().y, 1600 - page);
+  v.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(v.Scroll().x, v.horizontalScrollBar()->pageStep() / 2);
+}
+
+// Pictures that do not fit follow the mouse while the left button is held; fitting
+// ones keep the arrow and do not move.
+TEST_F(Compare, ThePicturesFollowAMouseDragWhenTheyDoNotFit) {
+  CCompareView& v = Open({Picture(400, 400), Picture(400, 400)});
+  QWidget* viewport = v.viewport();
+  const auto drag = [viewport](QPoint from, QPoint to) {
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+  };
+  QTest::mouseMove(viewport, QPoint(50, 50));
+  EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor) << "the fitted pictures";
+  drag({50, 50}, {20, 10});
+  EXPECT_EQ(v.Scroll(), (ViewPoint{0, 0}));
+  v.SetZoom(4, 1);
+  v.ScrollBy({10000, 10000});
+  QTest::mouseMove(viewport, QPoint(60, 60));
+  EXPECT_EQ(viewport->cursor().shape(), Qt::OpenHandCursor);
+  drag({60, 60}, {20, 30});
+  EXPECT_EQ(v.Scroll(), (ViewPoint{40, 30})) << "dragged left and up: the view moves right and down";
+}
+
+TEST_F(Compare, CommandsOfTheViewAndTheFrame) {
+  QPointer<CCompareFrame> frame = new CCompareFrame(nullptr, &services_);
+  frame->resize(800, 600);
+  frame->show();
+  frame->View()->SetImages(PanesOf({Picture(64, 48), Picture(64, 48)}));
+  ASSERT_EQ(frame->View()->Zoom(), (ZoomRatio{1, 1}));
+  EXPECT_EQ(frame->CommandEnabled(30780), false) << "Actual Size at full size";
+  EXPECT_EQ(frame->CommandEnabled(30775), true);
+  EXPECT_EQ(frame->CommandChecked(30775), true) << "Track";
+  EXPECT_EQ(frame->CommandEnabled(31101), true);
+  EXPECT_EQ(frame->CommandEnabled(12345), std::nullopt);
+  struct Case {
+    int command;
+    ZoomRatio zoom;
+  };
+  // The fits of 64 x 48 in panes of 398 x 600 without bars: 621 % across, 1250 % down.
+  const Case cases[] = {{31183, {400, 100}}, {30982, {3, 1}},     {31412, {50, 100}},    {30981, {6, 10}},
+                        {31185, {621, 100}}, {31187, {621, 100}}, {31186, {1250, 100}}, {230, {100, 100}}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(frame->CommandEnabled(c.command), true) << c.command;
+    frame->RunCommand(c.command);
+    EXPECT_EQ(frame->View()->Zoom(), c.zoom) << c.command;
+  }
+  frame->RunCommand(31101);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frame.isNull()) << "Close";
+}
+
 TEST_F(Compare, KeysScrollByHalfPagesAndToTheEndsAndZoom) {
   CCompareView& v = Open({Picture(400, 400), Picture(400, 400)});
   v.SetZoom(4, 1);
@@ -381,6 +481,11 @@ TEST_F(Compare, TheImageViewsCompareCommandOpensAFrameWithTheCurrentViewFirst) {
   main.Action(31177)->trigger();
   EXPECT_EQ(frame->View()->Zoom(), (ZoomRatio{50, 100}));
   EXPECT_EQ(main.StatusBar()->PaneText(kCompareZoomPane), QStringLiteral("Zoom: 50%"));
+  // A double click on a pane brings its view's frame to the front.
+  main.resize(800, 600);
+  main.show();
+  QTest::mouseDClick(frame->View()->viewport(), Qt::LeftButton, {}, frame->View()->Layout().panes[1].center());
+  EXPECT_EQ(main.TabGroups()->ActiveChild(), made[3]->parentWidget());
   OpenImageViews::SetCurrent(nullptr);
 }
 
