@@ -1,0 +1,153 @@
+// The shared bodies the later uncooled drivers (groups D, E and F) take from other groups,
+// under the names those drivers use for them. Every name here is an alias: a reference to
+// the owner's form or table, or a thin call of the owner's body with the values the name
+// stands for. Nothing is computed here that the owner does not compute.
+//
+// Where the owner keeps a body under another name, the comment names it.
+#pragma once
+
+#include <cstdint>
+
+#include "base/sensor/capability.h"
+#include "base/sensor/register_port.h"
+#include "base/sensor/sensor_temperature.h"
+#include "models/frame/open_form.h"
+#include "models/group1/io_family_sensor_controls.h"
+#include "models/group1/io_family_timing.h"
+#include "models/group2/cm2814_timing.h"
+#include "models/onboard_isp/io_line_isp.h"
+#include "models/uncooled_a/io_line_design.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/uncooled_b/open_forms.h"
+#include "models/uncooled_d/model_13b3.h"
+
+namespace ostrel::models::uncooled_d {
+
+// ---- Opens -------------------------------------------------------------------------------
+// The chip-id poll of the frame (RunOpen): a read every 100 ms, the mismatch line per wrong
+// answer, the time-out line and 0x8007001F from 2000 ms on, the private flag 0x80000 taking
+// any answer. What follows a match differs, and whether the open answers the version read.
+
+// Version word at 0xFE00 after a match at 0xFF00; the read's result answered.
+inline constexpr OpenTailStep kTailFe00[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
+// The feature byte (request 0x10), then the version word.
+inline constexpr OpenTailStep kTailByteFe00[] = {{.op = OpenTailOp::kRevisionByte},
+                                                 {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
+inline constexpr OpenTailStep kTailFeff[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+
+inline constexpr OpenForm kOpenFf00Fe00{.chip_reg = 0xFF00, .tail = kTailFe00};
+inline constexpr OpenForm kOpenFf00ByteFe00{.chip_reg = 0xFF00, .tail = kTailByteFe00};
+inline constexpr OpenForm kOpenFfffFeff{.chip_reg = 0xFFFF, .tail = kTailFeff};
+
+// One named open: the identity it waits for and its form.
+struct ServiceOpen {
+  uint16_t chip_id;
+  const OpenForm& form;
+};
+
+inline constexpr ServiceOpen OpenUSB541A{0x541A, kOpenFf00Fe00};
+inline constexpr ServiceOpen OpenUSB1200{0x1200, kOpenFf00Fe00};
+inline constexpr ServiceOpen OpenUSB174AB{0x174A, kOpenFf00Fe00};
+inline constexpr ServiceOpen OpenUSB428A{0x428A, kOpenFf00ByteFe00};
+inline constexpr ServiceOpen OpenUSB585A{0x585A, kOpenFf00ByteFe00};
+inline constexpr ServiceOpen OpenUSB492A{0x492A, kOpenFf00ByteFe00};
+// The 0x485A board's open of uncooled group B: feature byte, then the version at 0xFEFF.
+inline constexpr ServiceOpen OpenUSB485A{uncooled_b::kChipId485A, uncooled_b::kOpenUsb485A};
+inline constexpr ServiceOpen OpenUSB287A{0x287A, uncooled_b::kOpenUsb485A};
+inline constexpr ServiceOpen OpenUSB426A{0x426A, uncooled_b::kOpenUsb485A};
+// The version at 0xFEFF after a match at 0xFFFF, its read answered (the group-A camera on
+// the same sensor answers 0 whatever the read did: its own form, kOpenUsb174a).
+inline constexpr ServiceOpen OpenUSB174A{0x174A, kOpenFfffFeff};
+// Group 2's open of the 0x1291 boards at 0xFFFF: the feature byte only; 0 answered.
+inline const ServiceOpen OpenUSB1291{0x1291, group2::kOpen1291Extended};
+
+// ---- Capability words --------------------------------------------------------------------
+// GetCaps<word>: the word, plus the USB base's bits (0x10000 from model flag bit 56, 0x20000
+// from a feature byte of 56 or more): UsbDefaultCaps | the word, as CUsb::GetCaps | the
+// frame row's caps give it.
+template <uint32_t kWord>
+constexpr uint32_t GetCapsOf(uint64_t model_flags, uint8_t feature_level) {
+  return UsbDefaultCaps(model_flags, feature_level) | kWord;
+}
+inline constexpr auto GetCaps00000001 = GetCapsOf<0x00000001>;
+inline constexpr auto GetCaps30000003 = GetCapsOf<0x30000003>;
+inline constexpr auto GetCaps30000023 = GetCapsOf<0x30000023>;
+inline constexpr auto GetCaps30000043 = GetCapsOf<0x30000043>;
+inline constexpr auto GetCaps30000803 = GetCapsOf<0x30000803>;
+inline constexpr auto GetCaps30004803 = GetCapsOf<0x30004803>;
+inline constexpr auto GetCaps30080043 = GetCapsOf<0x30080043>;
+inline constexpr auto GetCaps3000442B = GetCapsOf<0x3000442B>;
+
+// ---- Frame-rate bounds -------------------------------------------------------------------
+// Bounds of the precise value (0.1 frames per second): group 1's MaxPreciseOf (K over the
+// shortest frame times the line length, the product in 64 bits, 0 for a zero divisor) and
+// MinPreciseOf (K over the reference line times the longest frame, plus 1; 1 for a zero
+// divisor). The names say K; their arguments are the driver's members the Part names.
+template <uint32_t kK>
+uint32_t MaxFrameRateOf(uint32_t min_frame, uint32_t line_length) {
+  return MaxPreciseOf(kK, min_frame, line_length);
+}
+template <uint32_t kK, uint64_t kLongestFrame>
+uint32_t MinFrameRateOf(uint32_t reference_line) {
+  return MinPreciseOf(kK, reference_line, kLongestFrame);
+}
+// Over the shortest frame (or VMAX floor) and the current line length.
+inline constexpr auto MaxFrameRate240M = MaxFrameRateOf<240000000>;
+inline constexpr auto MaxFrameRate270M = MaxFrameRateOf<270000000>;
+inline constexpr auto MaxFrameRate480M = MaxFrameRateOf<480000000>;
+inline constexpr auto MaxFrameRate500MFloor = MaxFrameRateOf<500000000>;
+inline constexpr auto MaxFrameRate720M = MaxFrameRateOf<720000000>;
+inline constexpr auto MaxFrameRate742M = MaxFrameRateOf<742500000>;
+// The bandwidth-scaled frame length over a fixed line of 534 clocks.
+inline uint32_t MaxFrameRate500M(uint32_t frame_lines) { return MaxPreciseOf(500000000, frame_lines, 534); }
+// The I/O part's clock (MHz) x 10,000,000 over the shortest frame times the line length.
+inline uint32_t MaxFrameRateClock(double clock_mhz, uint32_t min_frame, uint32_t line_length) {
+  return MaxPreciseOf(uint32_t(clock_mhz * 10000000.0), min_frame, line_length);
+}
+// Over the reference (base) line length times the longest frame the registers hold.
+inline constexpr auto MinFrameRate240M = MinFrameRateOf<240000000, 0xFFFFFFFE>;
+inline constexpr auto MinFrameRate270M = MinFrameRateOf<270000000, 131070>;
+// The Part takes line base x 0x0FFFFFFD in 32 bits; the product is kept whole here, which
+// answers the same 1 for every line base of its drivers (800, 1268, 2536).
+inline constexpr auto MinFrameRate480M = MinFrameRateOf<480000000, 0x0FFFFFFD>;
+inline constexpr auto MinFrameRate500MBase = MinFrameRateOf<500000000, 65529>;
+inline constexpr auto MinFrameRate720M = MinFrameRateOf<720000000, 32764>;
+inline constexpr auto MinFrameRate742M = MinFrameRateOf<742500000, 0xFFFFFE>;
+inline uint32_t MinFrameRate4085(double clock_mhz, uint32_t reference_line) {
+  return MinPreciseOf(uint32_t(clock_mhz * 10000000.0), reference_line, 4085);
+}
+
+// ---- On-chip thermometers ----------------------------------------------------------------
+// ReadSensorTemperature of the base over the set-up writes and the two byte reads.
+inline HRESULT ReadTemp111E(RegisterPort& port, int16_t* out) {
+  return ReadSensorTemperature(port, out, kOnChipTemperature1002);
+}
+inline HRESULT ReadTemp128A(RegisterPort& port, int16_t* out) {
+  return ReadSensorTemperature(port, out, kOnChipTemperature1007);
+}
+inline HRESULT ReadTemp301E(RegisterPort& port, int16_t* out) {
+  return ReadSensorTemperature(port, out, kOnChipTemperature301E);
+}
+
+// ---- Real-time words ---------------------------------------------------------------------
+// The I/O-line design's real-time word (uncooled_a::SetDdrRealtimeIoLine): 0 when on, else
+// the ring depth the last frame-memory set-up kept. The names differ only in whose ring
+// count they pass and, for DdrRealtimeByFrames, the register.
+template <uint16_t kReg>
+HRESULT DdrRealtimeWord(RegisterPort& port, uint8_t on, uint16_t ring_depth) {
+  return uncooled_a::SetDdrRealtimeIoLine(port, on, ring_depth, kReg);
+}
+inline constexpr auto DdrRealtimeFrames = DdrRealtimeWord<0xB600>;
+inline constexpr auto DdrRealtimeFramesB = DdrRealtimeWord<0xB600>;
+inline constexpr auto DdrRealtimeFramesC = DdrRealtimeWord<0xB600>;
+inline constexpr auto DdrRealtimeByPeriod = DdrRealtimeWord<0xB600>;
+inline constexpr auto DdrRealtimeByField = DdrRealtimeWord<0xB600>;
+inline constexpr auto DdrRealtimeByFrames = DdrRealtimeWord<0x5000>;
+// The cooled group-A word: 0xB600 = 1 when on, else 0 (uncooled_a::SetDdrRealtimeB600).
+inline HRESULT DdrRealtimeFlag(RegisterPort& port, bool on) { return uncooled_a::SetDdrRealtimeB600(port, on ? 1 : 0); }
+
+// ---- Processor state ---------------------------------------------------------------------
+// The first 32-bit word all ones, count 2 (onboard_isp::IspStateOf).
+inline IspStateList IspStateAllOnes() { return onboard_isp::IspStateOf({.count = 2, .set_words = 2}); }
+
+}  // namespace ostrel::models::uncooled_d
