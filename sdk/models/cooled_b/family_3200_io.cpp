@@ -507,16 +507,15 @@ HRESULT CTb3200Io::SetConversionGain(int32_t gain) {
   return WriteRegister(this, 0x1007, uint16_t(0x1000 | (gain != 0 ? 1 : 0)));  // sensor 07:10
 }
 
-IspStateList CTb3200Io::GetIspState() {
+IspStateList IspStateFFFE0000() {
   IspStateList list{};
-  if (m_row.isp_state) {
-    // One 32-bit word 0xFFFE0000, low half first.
-    list.values[0] = 0x0000;
-    list.values[1] = 0xFFFE;
-    list.count = 2;
-  }
+  list.values[0] = 0x0000;
+  list.values[1] = 0xFFFE;
+  list.count = 2;
   return list;
 }
+
+IspStateList CTb3200Io::GetIspState() { return m_row.isp_state ? IspStateFFFE0000() : IspStateList{}; }
 
 HRESULT CTb3200Io::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw*/) {
   switch (m_row.still) {

@@ -123,6 +123,10 @@ HwList SensorTriggerList3200(uint8_t on, bool later_board);
 // full frame of the mode.
 RoiRect AlignRoi3200(const RoiRect& rect, uint32_t mode_width, uint32_t mode_height);
 
+// The switchable camera-side processor's state record: one 32-bit word 0xFFFE0000, low
+// half first, count 2. Later drivers with the same processor answer it too.
+IspStateList IspStateFFFE0000();
+
 // ---- Driver ----------------------------------------------------------------------------
 
 class CTb3200Io : public CooledBModel<CTb3200Io>, public CIoUsb {
