@@ -10,15 +10,25 @@
 
 #include "base/sensor/capability.h"
 #include "base/sensor/register_port.h"
+#include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_temperature.h"
+#include "models/cooled_b/family_3200_io.h"
+#include "models/frame/hw_list.h"
 #include "models/frame/open_form.h"
 #include "models/group1/io_family_sensor_controls.h"
 #include "models/group1/io_family_timing.h"
+#include "models/group2/cm2805_driver.h"
 #include "models/group2/cm2814_timing.h"
+#include "models/onboard_isp/onboard_isp_bodies.h"
 #include "models/onboard_isp/io_line_isp.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
+#include "models/uncooled_b/io_series.h"
+#include "models/uncooled_b/model_12fc.h"
+#include "models/uncooled_b/model_12fe.h"
 #include "models/uncooled_b/open_forms.h"
+#include "models/uncooled_c/model_1457.h"
+#include "models/uncooled_c/model_14d9.h"
 #include "models/uncooled_d/model_13b3.h"
 
 namespace ostrel::models::uncooled_d {
@@ -149,5 +159,34 @@ inline HRESULT DdrRealtimeFlag(RegisterPort& port, bool on) { return uncooled_a:
 // ---- Processor state ---------------------------------------------------------------------
 // The first 32-bit word all ones, count 2 (onboard_isp::IspStateOf).
 inline IspStateList IspStateAllOnes() { return onboard_isp::IspStateOf({.count = 2, .set_words = 2}); }
+
+// The switchable processor's record of the cooled 3200 x 2200 I/O board: one 32-bit word
+// 0xFFFE0000, count 2.
+using cooled_b::IspStateFFFE0000;
+
+// ---- Revision words ----------------------------------------------------------------------
+// FirmwareRevisionReadFEFF: the base's ReadFpgaVersion, 0xFEFF read on every call. The word
+// kept at open (FirmwareRevisionWord) is the cooled frame's ReadFpgaVersion of the driver.
+inline HRESULT FirmwareRevisionReadFEFF(RegisterPort& port, uint16_t* version) { return ReadFpgaVersion(port, version); }
+
+// ---- Gain, level and sensor bodies -------------------------------------------------------
+// Uncooled group B keeps GainToCodeTable and GainToStep under these names.
+using uncooled_b::GainToCodeTable;
+using uncooled_b::GainToStep;
+// The gain pairs 0x1008 / 0x1007 of GainToCodeTable's code (the HDR conversion gain's
+// fixed pair), which the driver sends as one bulk pair request: uncooled_b::GainList12FE.
+inline HwList SetGain1008(uint16_t gain_percent, bool hdr) { return uncooled_b::GainList12FE(gain_percent, hdr); }
+// The level range's two pixel counts of a window: uncooled_b::SplitArea.
+inline uncooled_b::AreaSplit LevelRangeCounts(const RoiRect& window) { return uncooled_b::SplitArea(window); }
+// Sensor register 0x3034 = 1 for high conversion gain, else 0: the onboard-processor
+// camera's SetConversionGainTb20.
+inline HRESULT ConvGain3034(CUsb& usb, uint8_t on) { return onboard_isp::SetConversionGainTb20(usb, on); }
+// Group 2's sensor black level byte for 0x3042 and its stop list 0x3033 = 0x10.
+using group2::BlackLevel3042;
+inline StepList StandbyI2C3033() { return group2::StandbyI2c3033(); }
+// Uncooled group C's 27 MHz line count and its window and frame-memory bodies keep their
+// names there: ExpoTimeToLines1 (model_1457.h), ConfigDdrFrames5 (model_14d9.h).
+using uncooled_c::ConfigDdrFrames5;
+using uncooled_c::ExpoTimeToLines1;
 
 }  // namespace ostrel::models::uncooled_d

@@ -271,5 +271,148 @@ TEST(ServiceIspState, AllOnesIsTwoWordsOfOnesCountedTwo) {
   EXPECT_EQ(s.values[2], 0u);
 }
 
+TEST(ServiceIspState, TheSwitchableProcessorsRecordIsFFFE0000LowHalfFirst) {
+  const IspStateList s = IspStateFFFE0000();
+  EXPECT_EQ(s.count, 2u);
+  EXPECT_EQ(s.values[0], 0x0000u);
+  EXPECT_EQ(s.values[1], 0xFFFEu);
+}
+
+TEST(ServiceRevisionWords, FEFFIsReadOnEveryCall) {
+  FakePort port;
+  port.regs[0xFEFF] = 0x0512;
+  uint16_t v = 0;
+  EXPECT_EQ(FirmwareRevisionReadFEFF(port, &v), S_OK);
+  EXPECT_EQ(v, 0x0512u);
+  port.regs[0xFEFF] = 0x0513;
+  EXPECT_EQ(FirmwareRevisionReadFEFF(port, &v), S_OK);
+  EXPECT_EQ(v, 0x0513u);
+  EXPECT_EQ(port.ops.size(), 2u);
+  FakePort refusing;
+  refusing.fail_at = 0;
+  uint16_t kept = 7;
+  EXPECT_EQ(FirmwareRevisionReadFEFF(refusing, &kept), E_GEN_FAILURE);
+  EXPECT_EQ(kept, 7u);
+}
+
+// ---- Gain, level and sensor bodies -------------------------------------------------------
+
+TEST(ServiceGainBodies, CodeTableAndStepBandsAtTheirEdges) {
+  const std::pair<uint16_t, uint8_t> codes[] = {{0, 10},    {136, 10},  {137, 13},
+                                                {178, 13},  {2119, 63}, {2218, 63},
+                                                {2219, 54}, {0xFFFF, 54}};
+  for (const auto& [gain, code] : codes) EXPECT_EQ(GainToCodeTable(gain), code) << gain;
+  const std::pair<uint16_t, uint8_t> steps[] = {{0, 1},   {248, 1}, {249, 2}, {367, 2}, {368, 3}, {369, 3},
+                                                {370, 5}, {494, 5}, {495, 6}, {724, 6}, {725, 7}};
+  for (const auto& [gain, step] : steps) EXPECT_EQ(GainToStep(gain), step) << gain;
+}
+
+TEST(ServiceGainBodies, SetGain1008PairsOfTheCodeOrTheHdrPair) {
+  struct Case {
+    uint16_t gain;
+    bool hdr;
+    uint16_t r1008, r1007;
+  };
+  // 100 %: code 10 -> (74 x 16 + 2, 10 x 0x4000 + 0x263A mod 2^16); 2219 %: code 54.
+  const Case cases[] = {{100, false, 0x04A2, 0xA63A},
+                        {2219, false, uint16_t((54 + 64) * 16 + 54 / 4), uint16_t(54 * 16384 + 0x263A)},
+                        {100, true, 0x0763, 0x663A},
+                        {2219, true, 0x0763, 0x663A}};
+  for (const Case& c : cases) {
+    const std::vector<HwTriple> want = {{kTargetFpga, 0x1008, c.r1008}, {kTargetFpga, 0x1007, c.r1007}};
+    EXPECT_EQ(SetGain1008(c.gain, c.hdr).triples(), want) << c.gain << " " << c.hdr;
+  }
+}
+
+TEST(ServiceLevelBodies, LevelRangeSplitsTheWindowAtSixPerMille) {
+  const std::pair<RoiRect, uncooled_b::AreaSplit> cases[] = {
+      {{0, 0, 1000, 1000}, {6000, 994000}},
+      {{10, 20, 110, 30}, {6, 994}},  // 100 x 10
+      {{0, 0, 10, 10}, {0, 100}},     // 0.6 truncated
+      {{5, 5, 5, 5}, {0, 0}},
+  };
+  for (const auto& [rect, split] : cases) EXPECT_EQ(LevelRangeCounts(rect), split) << rect.right;
+}
+
+TEST(ServiceSensorBodies, BlackLevelByteAndTheStandbyList) {
+  // High depth: level / 4; 8 bits: level x 16 / 4, the low byte kept.
+  EXPECT_EQ(BlackLevel3042(400, true), 100u);
+  EXPECT_EQ(BlackLevel3042(10, false), 40u);
+  EXPECT_EQ(BlackLevel3042(100, false), uint8_t(400 & 0xFF));
+  const StepList standby = StandbyI2C3033();
+  ASSERT_EQ(standby.steps.size(), 1u);
+  EXPECT_EQ(standby.steps[0].kind, StepKind::kSonyI2c);
+  EXPECT_EQ(standby.steps[0].reg, 0x3033u);
+  EXPECT_EQ(standby.steps[0].value, 0x10u);
+}
+
+TEST(ServiceLineCounts, ExpoTimeToLines1OffsetsByReadoutAndDepth) {
+  struct Case {
+    uint32_t t, l;
+    uint8_t resolution;
+    bool deep;
+    int64_t lines;
+  };
+  // t x 27 - offset over L: 270 - 235, 270 - 151, 270 - 142; no line length: 0.
+  const Case cases[] = {{10, 1, 0, false, 35}, {10, 1, 0, true, 119},   {10, 1, 1, false, 128},
+                        {10, 1, 1, true, 128}, {10000, 1000, 0, false, 269}, {5, 1, 0, false, -100},
+                        {10, 0, 0, false, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ExpoTimeToLines1(c.t, c.l, c.resolution, c.deep), c.lines) << c.t << " " << c.l << " " << int(c.resolution);
+}
+
+TEST(ServiceFrameMemory, ConfigDdrFrames5RingThenPacking) {
+  using Writes = std::vector<std::pair<uint16_t, uint32_t>>;
+  struct Case {
+    bool deep, realtime;
+    uint16_t count;
+    Writes ring;     // one bulk list of FPGA triples
+    Writes packing;  // single writes
+  };
+  // 1920 x 1200: slot 2,308,096 (0x233800) x 220 = 0x1E442000; deep 4,612,096 x 110 = 0x1E3D4000.
+  const Case cases[] = {
+      {false, false, 220, {{0xB600, 220}, {0xB800, 0x3800}, {0xBA00, 0x23}, {0xBC00, 0x2000}, {0xBE00, 0x1E44}},
+       {{0x5A00, 0x3801}, {0x5C00, 2400}}},
+      {true, false, 110, {{0xB600, 110}, {0xB800, 0x6000}, {0xBA00, 0x46}, {0xBC00, 0x4000}, {0xBE00, 0x1E3D}},
+       {{0x5A00, 0x3003}, {0x5C00, 4800}}},
+      {false, true, 220, {{0xB600, 0}, {0xB800, 0x3800}, {0xBA00, 0x23}, {0xBC00, 0x2000}, {0xBE00, 0x1E44}},
+       {{0x5A00, 0x3801}, {0x5C00, 2400}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deep ? "deep" : c.realtime ? "real time" : "8 bits");
+    FakePort port;
+    const uncooled_c::DdrFrames5 frames = uncooled_c::DdrFrames5Of(1920, 1200, c.deep, c.realtime);
+    EXPECT_EQ(frames.count, c.count);
+    EXPECT_EQ(ConfigDdrFrames5(port, frames), S_OK);
+    Writes bulk, single;
+    for (const ostrel::testing::PortOp& op : port.ops) {
+      if (op.kind == "out" && op.request == 0x22) {
+        // Little-endian triples {0x02BA, register, value}.
+        const auto word = [&](size_t i) { return uint16_t(op.data[i] | op.data[i + 1] << 8); };
+        for (size_t i = 0; i + 6 <= op.data.size(); i += 6) {
+          EXPECT_EQ(word(i), kTargetFpga);
+          bulk.emplace_back(word(i + 2), word(i + 4));
+        }
+      } else if (op.kind == "w") {
+        single.emplace_back(op.reg, op.value);
+      }
+    }
+    EXPECT_EQ(bulk, c.ring);
+    EXPECT_EQ(single, c.packing);
+  }
+}
+
+TEST_F(ServiceOpenTest, ConvGain3034WritesTheSensorRegister) {
+  camsim::SimCamera& cam = Plug({});
+  auto usb = Make(sim.Path(cam));
+  constexpr OpenForm kUsbOnly{.source = ChipSource::kNone, .result = OpenResult::kZero};
+  OpenOutcome out;
+  ASSERT_EQ(RunOpen(*usb, kUsbOnly, 0, out), S_OK);
+  EXPECT_EQ(ConvGain3034(*usb, 2), S_OK);
+  EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x3034), 1u);
+  EXPECT_EQ(ConvGain3034(*usb, 0), S_OK);
+  EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x3034), 0u);
+}
+
 }  // namespace
 }  // namespace ostrel::models::uncooled_d
