@@ -18,6 +18,7 @@
 #include "models/group1/io_family_sensor_controls.h"
 #include "models/group1/io_family_timing.h"
 #include "models/group2/cm2805_driver.h"
+#include "models/group2/cm2811_driver.h"
 #include "models/group2/cm2814_timing.h"
 #include "models/onboard_isp/onboard_isp_bodies.h"
 #include "models/onboard_isp/io_line_isp.h"
@@ -188,5 +189,23 @@ inline StepList StandbyI2C3033() { return group2::StandbyI2c3033(); }
 // names there: ExpoTimeToLines1 (model_1457.h), ConfigDdrFrames5 (model_14d9.h).
 using uncooled_c::ConfigDdrFrames5;
 using uncooled_c::ExpoTimeToLines1;
+
+// ---- Group 2's line packing, frame timing and conversion gain ----------------------------
+// 0x5A00 = rest x 256 + whole blocks, 0x5C00 / 0x5E00 = blocks per line x height, low and
+// high half: group2::LinePackingList.
+inline HwList SetLinePacking(uint32_t width, uint32_t height, bool deep) {
+  return group2::LinePackingList(width, height, deep);
+}
+// The values SetFrameTiming1 writes (minimum frame, reference and current line length,
+// the 0xEC28 transfer word) by readout index, record and depth: group2::FrameTiming1Of.
+// The writes and the frame-rate step are the group-2 driver's (Cm2811Driver::SetFrameTiming1).
+inline group2::Cm2811FrameTiming SetFrameTiming1(const group2::Cm2811TimingInputs& in) {
+  return group2::FrameTiming1Of(in);
+}
+// The 0x1000 word of the conversion gain by the 12-bit inverse gain code of the current
+// gain: group2::ConversionGainWord.
+inline uint16_t ConvGain1000(uint32_t gain_percent, bool on) {
+  return group2::ConversionGainWord(gain_percent, on ? 1 : 0);
+}
 
 }  // namespace ostrel::models::uncooled_d

@@ -414,5 +414,63 @@ TEST_F(ServiceOpenTest, ConvGain3034WritesTheSensorRegister) {
   EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x3034), 0u);
 }
 
+// ---- Group 2's line packing, frame timing and conversion gain ----------------------------
+
+TEST(ServiceGroup2Bodies, LinePackingWordsAndTheirHighHalf) {
+  struct Case {
+    uint32_t w, h;
+    bool deep;
+    uint16_t word, low, high;
+  };
+  // 1920 at 8 bits: 56 rest units, one block (two started); 8176 deep: 62 units, 15 blocks
+  // (16 started) x 5616 rows = 89,856 = 0x15F00.
+  const Case cases[] = {{1920, 1200, false, 0x3801, 2400, 0}, {1920, 1200, true, 0x3003, 4800, 0},
+                        {8176, 5616, true, 0x3E0F, 0x5F00, 1}, {2048, 100, false, 0x0002, 200, 0}};
+  for (const Case& c : cases) {
+    // Host pairs (target 0): the driver writes them one by one.
+    const std::vector<HwTriple> want = {{0, 0x5A00, c.word}, {0, 0x5C00, c.low}, {0, 0x5E00, c.high}};
+    EXPECT_EQ(SetLinePacking(c.w, c.h, c.deep).triples(), want) << c.w << " " << c.deep;
+  }
+}
+
+TEST(ServiceGroup2Bodies, FrameTimingByIndexRecordAndDepth) {
+  struct Case {
+    uint8_t mode;
+    bool usb3, deep;
+    uint8_t percent;
+    uint32_t full, line;
+    uint16_t transfer;
+  };
+  const Case cases[] = {
+      {0, true, false, 100, 1200, 1200, 500},   {0, true, true, 100, 2496, 2496, 2000},
+      {0, false, false, 100, 14400, 14400, 6000}, {1, false, true, 50, 9424, 18848, 24000},
+      {1, true, false, 100, 906, 906, 500},     {2, true, true, 100, 780, 780, 2000},
+      {2, false, false, 1, 2952, 0xFFFE, 6000},  // 295,200 held at 0xFFFE
+      {1, true, false, 3, 906, 30200, 500},      // 30,200 stays even
+      {2, true, false, 7, 454, 6486, 500},       // 6485.7 -> 6485, odd -> 6486
+  };
+  for (const Case& c : cases) {
+    const group2::Cm2811FrameTiming t =
+        SetFrameTiming1({.mode = c.mode, .window_height = 1000, .usb3 = c.usb3, .deep = c.deep, .percent = c.percent});
+    EXPECT_EQ(t.min_frame, 1056u);
+    EXPECT_EQ(t.full_line, c.full) << int(c.mode) << c.usb3 << c.deep;
+    EXPECT_EQ(t.line_length, c.line) << int(c.mode) << c.usb3 << c.deep << int(c.percent);
+    EXPECT_EQ(t.transfer, c.transfer);
+  }
+}
+
+TEST(ServiceGroup2Bodies, ConversionGainWordSwitchesAtCode3580) {
+  struct Case {
+    uint32_t gain;
+    bool on;
+    uint16_t word;
+  };
+  // 4095 - 409500 / g: 793 % -> 3579, 794 % -> 3580; below 100 % counts as 100 % (code 0).
+  const Case cases[] = {{100, false, 0x2F00}, {100, true, 0x2F01}, {793, true, 0x2F01},
+                        {794, false, 0x2F10}, {794, true, 0x2F11}, {1000, true, 0x2F11},
+                        {0, true, 0x2F01}};
+  for (const Case& c : cases) EXPECT_EQ(ConvGain1000(c.gain, c.on), c.word) << c.gain << " " << c.on;
+}
+
 }  // namespace
 }  // namespace ostrel::models::uncooled_d
