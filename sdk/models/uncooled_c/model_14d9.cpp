@@ -50,16 +50,17 @@ const Row150F kCModel14D9{.frame = [] {
 
 // ---- Window and frame memory -------------------------------------------------------------------
 
-HwList SensorWindow2List(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList SensorWindow2List(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y,
+                         const Window2Offsets& offsets) {
   HwList l;
   if (index != 0) {
     Page(l, 3, 0x04, 0x00);
     Page(l, 3, 0x05, 0x00);
-    return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, x / 4 + 2).Fpga(0x0B00, y + 14);
+    return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, x / 4 + 2).Fpga(0x0B00, y + offsets.binned_y);
   }
   Page(l, 3, 0x04, 0x03);
   uncooled_a::SensorWindowBytes(l, 3, 0x20, w, h, x, y);
-  return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, 1).Fpga(0x0B00, 0x0016);
+  return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, offsets.full_x).Fpga(0x0B00, offsets.full_y);
 }
 
 DdrFrames5 DdrFrames5Of(uint32_t w, uint32_t h, bool deep, bool realtime) {

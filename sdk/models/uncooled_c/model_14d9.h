@@ -36,7 +36,14 @@ inline constexpr uncooled_a::IoLineRow kIoLine14D9{.readout = {{0xEC24, 0xEC25, 
 // y + 14 (6 triples). Full: page 3 0x04 = 3, the sensor window from 0x20 (x, y, w + 16,
 // h + 8, low byte first, 13 and 12 bits), 0x0800 = w / 4, 0x0900 = h, 0x0A00 = 1,
 // 0x0B00 = 0x16 (13 triples).
-HwList SensorWindow2List(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// `offsets` gives the FPGA's crop words where a later board on this sensor moves them.
+struct Window2Offsets {
+  uint16_t full_x = 1;      // 0x0A00 of the full readout
+  uint16_t full_y = 0x16;   // 0x0B00 of the full readout
+  uint16_t binned_y = 14;   // added to y for 0x0B00 of the binned readout
+};
+HwList SensorWindow2List(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y,
+                         const Window2Offsets& offsets = {});
 
 // The frame-memory ring of w x h frames (doubled deep) with 4096 bytes a slot, its count
 // 0 while the memory runs in real time, and the line packing in 64-word blocks:
