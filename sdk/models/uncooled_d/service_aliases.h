@@ -188,6 +188,14 @@ inline StepList StandbyI2C3033() { return group2::StandbyI2c3033(); }
 // Uncooled group C's 27 MHz line count and its window and frame-memory bodies keep their
 // names there: ExpoTimeToLines1 (model_1457.h), ConfigDdrFrames5 (model_14d9.h).
 using uncooled_c::ConfigDdrFrames5;
+// SetSensorWindow2's list (uncooled_c::SensorWindow2List) with the crop words these drivers
+// name: 0x0A00 = 1 and 0x0B00 = 22 in the full readout, 0x0B00 = y + 16 in the binned one
+// (camera 14D9 crops the binned readout at y + 14). The driver sends it as one bulk list,
+// then ConfigDdrFrames5 and DdrFlush.
+inline constexpr uncooled_c::Window2Offsets kSetSensorWindow2Offsets{.full_x = 1, .full_y = 22, .binned_y = 16};
+inline HwList SetSensorWindow2List(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  return uncooled_c::SensorWindow2List(index, w, h, x, y, kSetSensorWindow2Offsets);
+}
 using uncooled_c::ExpoTimeToLines1;
 
 // ---- Group 2's line packing, frame timing and conversion gain ----------------------------

@@ -361,6 +361,24 @@ TEST(ServiceLineCounts, ExpoTimeToLines1OffsetsByReadoutAndDepth) {
     EXPECT_EQ(ExpoTimeToLines1(c.t, c.l, c.resolution, c.deep), c.lines) << c.t << " " << c.l << " " << int(c.resolution);
 }
 
+TEST(ServiceWindows, SetSensorWindow2ListByReadout) {
+  using Pairs = std::vector<std::pair<uint16_t, uint16_t>>;
+  const auto pairs = [](const HwList& l) {
+    Pairs p;
+    for (const HwTriple& t : l.triples()) p.emplace_back(t.reg, t.value);
+    return p;
+  };
+  // Full: page 3 0x04 = 3, the sensor window x, y, w + 16 (1952), h + 8 (1472) low byte
+  // first, then the FPGA's output size and crop start 1 / 22.
+  EXPECT_EQ(pairs(SetSensorWindow2List(0, 1936, 1464, 0x1234, 0x0567)),
+            (Pairs{{0x1003, 0x0403}, {0x1003, 0x2034}, {0x1003, 0x2112}, {0x1003, 0x2267}, {0x1003, 0x2305},
+                   {0x1003, 0x24A0}, {0x1003, 0x2507}, {0x1003, 0x26C0}, {0x1003, 0x2705}, {0x0800, 484},
+                   {0x0900, 1464}, {0x0A00, 1}, {0x0B00, 22}}));
+  // Binned: the sensor delivers the whole frame, the FPGA crops from (x / 4 + 2, y + 16).
+  EXPECT_EQ(pairs(SetSensorWindow2List(1, 960, 732, 64, 100)),
+            (Pairs{{0x1003, 0x0400}, {0x1003, 0x0500}, {0x0800, 240}, {0x0900, 732}, {0x0A00, 18}, {0x0B00, 116}}));
+}
+
 TEST(ServiceFrameMemory, ConfigDdrFrames5RingThenPacking) {
   using Writes = std::vector<std::pair<uint16_t, uint32_t>>;
   struct Case {
