@@ -30,6 +30,7 @@
 #include "models/uncooled_b/open_forms.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/model_14d9.h"
+#include "models/uncooled_d/cud17_bodies.h"
 #include "models/uncooled_d/model_13b3.h"
 
 namespace ostrel::models::uncooled_d {
@@ -197,6 +198,16 @@ inline HwList SetSensorWindow2List(uint8_t index, uint32_t w, uint32_t h, uint32
   return uncooled_c::SensorWindow2List(index, w, h, x, y, kSetSensorWindow2Offsets);
 }
 using uncooled_c::ExpoTimeToLines1;
+
+// ---- Group D's frame memory -------------------------------------------------------------
+// ConfigDdrFrames6: the 1920 x 1200 FPGA-timed cameras' ring for every firmware revision
+// (one bulk of pairs, its failure not reported) and the blocks at 0x5C00 / 0x5E00, whose
+// last write answers: this folder's ConfigDdrFrames (cud17_bodies.h). SetFrameTiming6 is
+// camera 12A3's SetBandwidth over it (line length 0x8000).
+inline HRESULT ConfigDdrFrames6(RegisterPort& port, uint16_t width, uint16_t height, bool deep, bool realtime,
+                                uint16_t& ring_depth) {
+  return ConfigDdrFrames(port, width, height, deep, realtime, ring_depth);
+}
 
 // ---- Group 2's line packing, frame timing and conversion gain ----------------------------
 // 0x5A00 = rest x 256 + whole blocks, 0x5C00 / 0x5E00 = blocks per line x height, low and

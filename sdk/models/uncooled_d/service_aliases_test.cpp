@@ -432,6 +432,30 @@ TEST_F(ServiceOpenTest, ConvGain3034WritesTheSensorRegister) {
   EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x3034), 0u);
 }
 
+TEST(ServiceFrameMemory, ConfigDdrFrames6RingForEveryRevisionThenBlocks) {
+  for (const bool realtime : {false, true}) {
+    FakePort port;
+    port.revision = 0x0001;  // no firmware gate: the ring goes out whatever the camera runs
+    uint16_t depth = 0;
+    EXPECT_EQ(ConfigDdrFrames6(port, 1920, 1200, true, realtime, depth), S_OK);
+    EXPECT_EQ(depth, 110u);
+    ASSERT_EQ(port.ops.size(), 3u);
+    EXPECT_EQ(port.ops[0].kind, "bulk");
+    EXPECT_EQ(port.ops[0].words, (std::vector<uint16_t>{0xB600, uint16_t(realtime ? 0 : 110), 0xB800, 0x6000, 0xBA00,
+                                                        0x46, 0xBC00, 0x4000, 0xBE00, 0x1E3D}));
+    EXPECT_EQ(std::make_pair(port.ops[1].reg, port.ops[1].value), std::make_pair(uint16_t(0x5C00), 0x3003u));
+    EXPECT_EQ(std::make_pair(port.ops[2].reg, port.ops[2].value), std::make_pair(uint16_t(0x5E00), 4800u));
+  }
+  // A refused ring is not reported; a refused last block write is.
+  FakePort refusing_ring;
+  refusing_ring.fail_at = 0;
+  uint16_t depth = 0;
+  EXPECT_EQ(ConfigDdrFrames6(refusing_ring, 1920, 1200, false, false, depth), S_OK);
+  FakePort refusing_blocks;
+  refusing_blocks.fail_at = 2;
+  EXPECT_EQ(ConfigDdrFrames6(refusing_blocks, 1920, 1200, false, false, depth), E_GEN_FAILURE);
+}
+
 // ---- Group 2's line packing, frame timing and conversion gain ----------------------------
 
 TEST(ServiceGroup2Bodies, LinePackingWordsAndTheirHighHalf) {
