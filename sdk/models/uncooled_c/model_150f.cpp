@@ -122,6 +122,8 @@ HwList GainList150F(uint32_t gain_percent) {
   return GainList(GainForm::kBank3401, {.gain = uint16_t(std::min<uint32_t>(gain_percent, 0xFFFF))});
 }
 
+HRESULT ConvGain1007(RegisterPort& port, int32_t high) { return port.WriteRegister(0x1007, high != 0 ? 0x1001 : 0x1000); }
+
 // ---- Window, frame memory, line length ----------------------------------------------------
 
 HwList SensorWindowList150F(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
@@ -314,7 +316,7 @@ HRESULT CModel150F::SetExpoTimeInternal(uint32_t time) {
 
 HRESULT CModel150F::SetExpoGainInternal(uint16_t gain) { return Send(GainList150F(gain)); }
 
-HRESULT CModel150F::SetConversionGain(int32_t mode) { return WriteRegister(this, 0x1007, mode != 0 ? 0x1001 : 0x1000); }
+HRESULT CModel150F::SetConversionGain(int32_t mode) { return ConvGain1007(Port(), mode); }
 
 HRESULT CModel150F::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;

@@ -112,6 +112,9 @@ uint64_t StrobeDurationTicks150F(bool trigger, uint32_t duration_us, uint32_t vm
 // The gain code (tenths of a decibel, gains below 100 % as 100 %) at page 7 addresses
 // 0x14 (bits 0-7) and 0x15 (bit 8) inside the hold.
 HwList GainList150F(uint32_t gain_percent);
+// The conversion gain of these bridge sensors: 0x1007 = 0x1001 for high (any non-zero
+// value), else 0x1000; the write's result. Shared with later drivers on the bridge.
+HRESULT ConvGain1007(RegisterPort& port, int32_t high);
 
 // ---- Window, frame memory, line length ----------------------------------------------------
 

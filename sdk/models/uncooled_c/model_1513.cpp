@@ -17,6 +17,7 @@
 #include "models/onboard_isp/onboard_isp.h"
 #include "models/uncooled_a/uncooled_a_factory.h"
 #include "models/uncooled_c/frame_rows.h"
+#include "models/uncooled_c/model_150f.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "win/clock.h"
 
@@ -454,7 +455,7 @@ HRESULT CModel1513::SetRealtime(uint8_t mode) {
   return uncooled_a::SetDdrRealtimeIoLine(Port(), mode, ring_count());
 }
 
-HRESULT CModel1513::SetConversionGain(int32_t gain) { return WriteRegister(this, 0x1007, gain != 0 ? 0x1001 : 0x1000); }
+HRESULT CModel1513::SetConversionGain(int32_t gain) { return ConvGain1007(Port(), gain); }
 
 // The on-chip thermometer behind page 7 in tenths of a degree; the first failure is
 // answered and the caller's value left as it was.
