@@ -30,6 +30,7 @@
 #include "models/uncooled_b/open_forms.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/model_14d9.h"
+#include "models/uncooled_c/model_150f.h"
 #include "models/uncooled_d/cud17_bodies.h"
 #include "models/uncooled_d/model_13b3.h"
 
@@ -183,6 +184,9 @@ inline uncooled_b::AreaSplit LevelRangeCounts(const RoiRect& window) { return un
 // Sensor register 0x3034 = 1 for high conversion gain, else 0: the onboard-processor
 // camera's SetConversionGainTb20.
 inline HRESULT ConvGain3034(CUsb& usb, uint8_t on) { return onboard_isp::SetConversionGainTb20(usb, on); }
+// 0x1007 = 0x1001 for high conversion gain, else 0x1000: the bridge sensors' body
+// (uncooled_c::ConvGain1007, model_150f.h).
+using uncooled_c::ConvGain1007;
 // Group 2's sensor black level byte for 0x3042 and its stop list 0x3033 = 0x10.
 using group2::BlackLevel3042;
 inline StepList StandbyI2C3033() { return group2::StandbyI2c3033(); }

@@ -334,6 +334,19 @@ TEST(ServiceLevelBodies, LevelRangeSplitsTheWindowAtSixPerMille) {
   for (const auto& [rect, split] : cases) EXPECT_EQ(LevelRangeCounts(rect), split) << rect.right;
 }
 
+TEST(ServiceSensorBodies, ConvGain1007HighIsAnyNonZeroValue) {
+  const std::pair<int32_t, uint32_t> cases[] = {{0, 0x1000}, {1, 0x1001}, {2, 0x1001}, {-1, 0x1001}};
+  for (const auto& [high, word] : cases) {
+    FakePort port;
+    EXPECT_EQ(ConvGain1007(port, high), S_OK);
+    ASSERT_EQ(port.ops.size(), 1u);
+    EXPECT_EQ(std::make_pair(port.ops[0].reg, port.ops[0].value), std::make_pair(uint16_t(0x1007), word)) << high;
+  }
+  FakePort refusing;
+  refusing.fail_at = 0;
+  EXPECT_EQ(ConvGain1007(refusing, 1), E_GEN_FAILURE);
+}
+
 TEST(ServiceSensorBodies, BlackLevelByteAndTheStandbyList) {
   // High depth: level / 4; 8 bits: level x 16 / 4, the low byte kept.
   EXPECT_EQ(BlackLevel3042(400, true), 100u);
