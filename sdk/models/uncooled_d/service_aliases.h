@@ -97,20 +97,20 @@ inline constexpr auto GetCaps3000442B = GetCapsOf<0x3000442B>;
 // MinPreciseOf (K over the reference line times the longest frame, plus 1; 1 for a zero
 // divisor). The names say K; their arguments are the driver's members the Part names.
 template <uint32_t kK>
-uint32_t MaxFrameRateOf(uint32_t min_frame, uint32_t line_length) {
+uint32_t MaxFrameRateBody(uint32_t min_frame, uint32_t line_length) {
   return MaxPreciseOf(kK, min_frame, line_length);
 }
 template <uint32_t kK, uint64_t kLongestFrame>
-uint32_t MinFrameRateOf(uint32_t reference_line) {
+uint32_t MinFrameRateBody(uint32_t reference_line) {
   return MinPreciseOf(kK, reference_line, kLongestFrame);
 }
 // Over the shortest frame (or VMAX floor) and the current line length.
-inline constexpr auto MaxFrameRate240M = MaxFrameRateOf<240000000>;
-inline constexpr auto MaxFrameRate270M = MaxFrameRateOf<270000000>;
-inline constexpr auto MaxFrameRate480M = MaxFrameRateOf<480000000>;
-inline constexpr auto MaxFrameRate500MFloor = MaxFrameRateOf<500000000>;
-inline constexpr auto MaxFrameRate720M = MaxFrameRateOf<720000000>;
-inline constexpr auto MaxFrameRate742M = MaxFrameRateOf<742500000>;
+inline constexpr auto MaxFrameRate240M = MaxFrameRateBody<240000000>;
+inline constexpr auto MaxFrameRate270M = MaxFrameRateBody<270000000>;
+inline constexpr auto MaxFrameRate480M = MaxFrameRateBody<480000000>;
+inline constexpr auto MaxFrameRate500MFloor = MaxFrameRateBody<500000000>;
+inline constexpr auto MaxFrameRate720M = MaxFrameRateBody<720000000>;
+inline constexpr auto MaxFrameRate742M = MaxFrameRateBody<742500000>;
 // The bandwidth-scaled frame length over a fixed line of 534 clocks.
 inline uint32_t MaxFrameRate500M(uint32_t frame_lines) { return MaxPreciseOf(500000000, frame_lines, 534); }
 // The I/O part's clock (MHz) x 10,000,000 over the shortest frame times the line length.
@@ -118,14 +118,14 @@ inline uint32_t MaxFrameRateClock(double clock_mhz, uint32_t min_frame, uint32_t
   return MaxPreciseOf(uint32_t(clock_mhz * 10000000.0), min_frame, line_length);
 }
 // Over the reference (base) line length times the longest frame the registers hold.
-inline constexpr auto MinFrameRate240M = MinFrameRateOf<240000000, 0xFFFFFFFE>;
-inline constexpr auto MinFrameRate270M = MinFrameRateOf<270000000, 131070>;
+inline constexpr auto MinFrameRate240M = MinFrameRateBody<240000000, 0xFFFFFFFE>;
+inline constexpr auto MinFrameRate270M = MinFrameRateBody<270000000, 131070>;
 // The Part takes line base x 0x0FFFFFFD in 32 bits; the product is kept whole here, which
 // answers the same 1 for every line base of its drivers (800, 1268, 2536).
-inline constexpr auto MinFrameRate480M = MinFrameRateOf<480000000, 0x0FFFFFFD>;
-inline constexpr auto MinFrameRate500MBase = MinFrameRateOf<500000000, 65529>;
-inline constexpr auto MinFrameRate720M = MinFrameRateOf<720000000, 32764>;
-inline constexpr auto MinFrameRate742M = MinFrameRateOf<742500000, 0xFFFFFE>;
+inline constexpr auto MinFrameRate480M = MinFrameRateBody<480000000, 0x0FFFFFFD>;
+inline constexpr auto MinFrameRate500MBase = MinFrameRateBody<500000000, 65529>;
+inline constexpr auto MinFrameRate720M = MinFrameRateBody<720000000, 32764>;
+inline constexpr auto MinFrameRate742M = MinFrameRateBody<742500000, 0xFFFFFE>;
 inline uint32_t MinFrameRate4085(double clock_mhz, uint32_t reference_line) {
   return MinPreciseOf(uint32_t(clock_mhz * 10000000.0), reference_line, 4085);
 }
