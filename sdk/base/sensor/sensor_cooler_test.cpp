@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_test_support.h"
+#include "win/debug_output.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel {
@@ -117,6 +123,26 @@ TEST_F(CoolerTest, DdrFlushPulsesTheFlushRegisterAroundAStreamReset) {
   failing.fail_at = 1;
   EXPECT_EQ(DdrFlush(failing), E_GEN_FAILURE);
   EXPECT_EQ(failing.Count("w"), 1u);
+}
+
+TEST_F(CoolerTest, TheQuietFlushSendsTheSameWithoutItsLine) {
+  std::vector<std::string> lines;
+  win::SetDebugSinkForTesting([&](std::string_view text) { lines.emplace_back(text); });
+  g_private_flag.store(kLevelMaskNormal);
+  ASSERT_EQ(DdrFlushQuiet(port), S_OK);
+  const size_t quiet_lines = lines.size();
+  EXPECT_EQ(TimedWrites(port, start), (Timed{{0xB200, 1, 0}, {0, 0x2A, 1}, {0xB200, 0, 31}}));
+  ASSERT_EQ(DdrFlush(port), S_OK);
+  g_private_flag.store(0);
+  win::SetDebugSinkForTesting({});
+  EXPECT_EQ(quiet_lines, 0u);
+  EXPECT_EQ(lines.size(), 1u);
+  for (const int fail_at : {0, 1, 2}) {
+    testing::FakePort failing;
+    failing.fail_at = fail_at;
+    EXPECT_EQ(DdrFlushQuiet(failing), E_GEN_FAILURE) << fail_at;
+    EXPECT_EQ(failing.ops.size(), size_t(fail_at));  // nothing after the refused step
+  }
 }
 
 TEST_F(CoolerTest, SmallRoutinesWriteTheirRegisters) {

@@ -10,6 +10,10 @@ namespace ostrel {
 
 HRESULT DdrFlush(RegisterPort& port) {
   OSTREL_TRACE("%s", "DdrFlush");
+  return DdrFlushQuiet(port);
+}
+
+HRESULT DdrFlushQuiet(RegisterPort& port) {
   constexpr uint16_t kFlushRegister = 0xB200;
   HRESULT hr = port.WriteRegister(kFlushRegister, 1);
   if (FAILED(hr)) return hr;

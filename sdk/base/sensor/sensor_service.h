@@ -11,8 +11,11 @@ namespace ostrel {
 
 struct ModelRecord;
 
-// CUsb slot 49: 0xB200 = 1, 1 ms, stream reset, 30 ms, 0xB200 = 0, 1 ms.
+// CUsb slot 49: 0xB200 = 1, 1 ms, stream reset, 30 ms, 0xB200 = 0, 1 ms; the first failure.
 HRESULT DdrFlush(RegisterPort& port);
+// The same flush without DdrFlush's trace line, for the drivers that flush inside a
+// sequence of their own.
+HRESULT DdrFlushQuiet(RegisterPort& port);
 // CUsb slot 50: register 0xB000 = mode.
 HRESULT UsbSetRealtime(RegisterPort& port, uint8_t mode);
 // The drivers' slot 50 on register 0xB600: 0 when the mode's low byte is set, else
