@@ -159,6 +159,9 @@ inline constexpr auto DdrRealtimeByFrames = DdrRealtimeWord<0x5000>;
 // The cooled group-A word: 0xB600 = 1 when on, else 0 (uncooled_a::SetDdrRealtimeB600).
 inline HRESULT DdrRealtimeFlag(RegisterPort& port, bool on) { return uncooled_a::SetDdrRealtimeB600(port, on ? 1 : 0); }
 
+// ---- Frame-memory flush ------------------------------------------------------------------
+// DdrFlushQuiet: the base's own name (sensor_service.h), DdrFlush without its trace line.
+
 // ---- Processor state ---------------------------------------------------------------------
 // The first 32-bit word all ones, count 2 (onboard_isp::IspStateOf).
 inline IspStateList IspStateAllOnes() { return onboard_isp::IspStateOf({.count = 2, .set_words = 2}); }
