@@ -110,6 +110,11 @@ TEST(Model14D9Arithmetic, LineLengthsWindowsFrameMemoryAndLists) {
   EXPECT_EQ(PairsOf(SensorWindow2List(1, 800, 600, 0, 0)),
             (Pairs{{0x1003, 0x0400}, {0x1003, 0x0500}, {0x0800, 200}, {0x0900, 600}, {0x0A00, 2}, {0x0B00, 14}}));
   EXPECT_EQ(PairsOf(SensorWindow2List(1, 256, 32, 64, 100)).back(), (std::array<uint32_t, 2>{0x0B00, 114}));
+  // A board that moves the crop words: only those change.
+  const Window2Offsets moved{.full_x = 2, .full_y = 24, .binned_y = 16};
+  EXPECT_EQ(PairsOf(SensorWindow2List(1, 256, 32, 64, 100, moved)).back(), (std::array<uint32_t, 2>{0x0B00, 116}));
+  EXPECT_EQ(PairsOf(SensorWindow2List(0, 800, 600, 0, 864, moved)),
+            with(page3(0, 864, 816, 608), {{0x0800, 200}, {0x0900, 600}, {0x0A00, 2}, {0x0B00, 24}}));
 
   // The frame memory: 1936 at 8 bits packs as 0x3901 with two blocks a line.
   DdrFrames5 f = DdrFrames5Of(1936, 1464, false, false);
