@@ -121,6 +121,41 @@ TEST_F(ServiceOpenTest, EachOpenGivesUpAfterTwoSecondsOfAWrongId) {
   }
 }
 
+TEST_F(ServiceOpenTest, ARefusedVersionReadIsTheAnswerOfEveryOpenThatReadsOne) {
+  for (const OpenCase& c : kOpenCases) {
+    SCOPED_TRACE(c.name);
+    const std::array<camsim::Responder, 2> responders = {{
+        {Space::kRegister, c.chip_reg, ResponderKind::kConstant, c.open.chip_id},
+        {Space::kRegister, uint16_t(c.chip_reg == 0xFF00 ? 0xFE00 : 0xFEFF), ResponderKind::kConstant, 0x0502},
+    }};
+    // A first camera counts the open's control requests; the version read is the last two.
+    const auto requests = [](camsim::SimCamera& cam) { return cam.trace().Since(0, OpKind::kVendorRequest).size(); };
+    camsim::SimCamera& counting = Plug(responders);
+    size_t open_requests = 0;
+    {
+      auto usb = Make(sim.Path(counting));
+      const size_t before = requests(counting);
+      OpenOutcome out;
+      ASSERT_EQ(RunOpen(*usb, c.open.form, c.open.chip_id, out), S_OK);
+      open_requests = requests(counting) - before;
+    }
+    sim.Unplug(counting);
+    camsim::SimCamera& cam = Plug(responders);
+    auto usb = Make(sim.Path(cam));
+    const uint32_t before_version = uint32_t(open_requests - (c.version_reg != 0 ? 2 : 0));
+    cam.SetFaults({.stall_next = 2, .stall_after = before_version});
+    OpenOutcome out;
+    const HRESULT hr = RunOpen(*usb, c.open.form, c.open.chip_id, out);
+    if (c.version_reg != 0) {
+      EXPECT_LT(hr, 0);
+      EXPECT_EQ(out.version, 0u);  // nothing kept from a failed open
+    } else {
+      EXPECT_EQ(hr, S_OK);  // 0 answered whatever follows the poll
+    }
+    sim.Unplug(cam);
+  }
+}
+
 // ---- Capability words --------------------------------------------------------------------
 
 TEST(ServiceCaps, EachWordWithTheUsbBaseBits) {
