@@ -17,7 +17,82 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pixwork::live {
+namespace {
+// OpenCV's fixed-point grey of 8-bit blue, green and red (weights 0.114, 0.587, 0.299).
+constexpr int kGreyShift = 15;
+constexpr int kGreyHalf = 1 << (kGreyShift - 1);
+constexpr int kGreyB = 3735;
+constexpr int kGreyG = 19235;
+constexpr int kGreyR = 9798;
+}  // namespace
+
+// One reduced row at a time: the block rows' sums down each sample column (16 bits hold
+// 256 levels of 255), then neighbouring pixels' sums added pairwise, doubling the span
+// each pass, until sample 3 r x + c holds block x's sum of channel c. Vector passes
+// (SSE2) with a plain tail give the same sums.
+void ReduceToGrey(const uint8_t* rows, size_t stride, int32_t width, int32_t height, int32_t reduction, uint8_t* out,
+                  size_t outStride) {
+  const int r = reduction;
+  const int samples = 3 * width;
+  int shift = 0;  // log2 of the block's area
+  while ((1 << shift) < r * r) ++shift;
+  // The block's mean as the area resampling rounds it: halves upwards for 2 x 2 blocks,
+  // to the even level for larger ones (a float scale, then the nearest integer).
+  const int halfArea = r * r / 2;
+  const auto mean = [&](int sum) {
+    return r == 2 ? (sum + 2) >> 2 : (sum + halfArea - 1 + ((sum >> shift) & 1)) >> shift;
+  };
+  std::vector<uint16_t> sums(size_t(samples), 0);
+  uint16_t* s = sums.data();
+  for (int oy = 0; oy < height / r; ++oy) {
+    const uint8_t* top = rows + size_t(oy) * size_t(r) * stride;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= samples; i += 16) {
+      __m128i low = zero;
+      __m128i high = zero;
+      for (int y = 0; y < r; ++y) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + size_t(y) * stride + size_t(i)));
+        low = _mm_add_epi16(low, _mm_unpacklo_epi8(v, zero));
+        high = _mm_add_epi16(high, _mm_unpackhi_epi8(v, zero));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(s + i), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(s + i + 8), high);
+    }
+#endif
+    for (; i < samples; ++i) {
+      int sum = 0;
+      for (int y = 0; y < r; ++y) sum += top[size_t(y) * stride + size_t(i)];
+      s[i] = uint16_t(sum);
+    }
+    // Each sum takes its neighbour's from before the pass (ascending, so still unchanged).
+    for (int step = 3; step < 3 * r; step *= 2) {
+      const int n = samples - step;
+      int j = 0;
+#if defined(__SSE2__)
+      for (; j + 8 <= n; j += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j + step));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + j), _mm_add_epi16(a, b));
+      }
+#endif
+      for (; j < n; ++j) s[j] = uint16_t(s[j] + s[j + step]);
+    }
+    uint8_t* grey = out + size_t(oy) * outStride;
+    for (int ox = 0; ox < width / r; ++ox) {
+      const uint16_t* block = s + size_t(ox) * 3 * size_t(r);
+      grey[ox] = uint8_t((mean(block[0]) * kGreyB + mean(block[1]) * kGreyG + mean(block[2]) * kGreyR + kGreyHalf) >>
+                         kGreyShift);
+    }
+  }
+}
+
 namespace {
 
 constexpr int32_t kMaxFrameSide = PIXWORK_STITCH_MAX_SIDE / 4;
@@ -31,6 +106,8 @@ constexpr uint8_t kCheckerDark = 0xC0;
 constexpr uint64_t kBytesPerCanvasPixel = 4;
 constexpr uint64_t kDefaultBudget = uint64_t(4) << 30;
 constexpr uint8_t kCovered = 1;
+// Blend weights are in 256ths.
+constexpr int kWhole = 256;
 
 // The feather: the blend weight rises over this many pixels inside the frame's edge
 // (a sixteenth of the shorter side, at most kMaxFeather: a wider band costs a blend per
@@ -64,7 +141,7 @@ class LiveStitch {
     for (int edge = 0; edge < feather_; ++edge) weights_.push_back((edge + 1) * 256 / (feather_ + 1));
     for (int x = 0; x < width; ++x) {
       const int edge = std::min(x, width - 1 - x);
-      columnWeights_.push_back(edge < feather_ ? weights_[size_t(edge)] : 256);
+      sampleWeights_.insert(sampleWeights_.end(), 3, uint16_t(edge < feather_ ? weights_[size_t(edge)] : kWhole));
     }
   }
   ~LiveStitch() { run_.Stop(); }
@@ -221,15 +298,20 @@ class LiveStitch {
   }
 
   // The spectrum of the grey copy of `bgr` reduced by the power of two, Hanning-windowed
-  // and zero-padded to a fast transform size. Reduced in colour first: at 1920 x 1080 a
-  // sixteenth of the pixels is turned grey.
+  // and zero-padded to a fast transform size. Blocks that tile the frame are reduced and
+  // turned grey in one pass; otherwise OpenCV's area resampling weighs the partial
+  // pixels, in colour first (a fraction of the pixels is turned grey).
   void Prepare(const cv::Mat& bgr, cv::Mat& spectrum) {
-    const cv::Mat* colour = &bgr;
-    if (reduction_ > 1) {
-      cv::resize(bgr, small_, cv::Size(bgr.cols / reduction_, bgr.rows / reduction_), 0, 0, cv::INTER_AREA);
-      colour = &small_;
+    const cv::Size reduced(bgr.cols / reduction_, bgr.rows / reduction_);
+    if (reduction_ == 1) {
+      cv::cvtColor(bgr, grey_, cv::COLOR_BGR2GRAY);
+    } else if (bgr.cols % reduction_ == 0 && bgr.rows % reduction_ == 0) {
+      grey_.create(reduced, CV_8U);
+      ReduceToGrey(bgr.data, bgr.step[0], bgr.cols, bgr.rows, reduction_, grey_.data, grey_.step[0]);
+    } else {
+      cv::resize(bgr, small_, reduced, 0, 0, cv::INTER_AREA);
+      cv::cvtColor(small_, grey_, cv::COLOR_BGR2GRAY);
     }
-    cv::cvtColor(*colour, grey_, cv::COLOR_BGR2GRAY);
     if (window_.empty()) {
       cv::createHanningWindow(window_, grey_.size(), CV_32F);
       padded_ = cv::Mat::zeros(cv::getOptimalDFTSize(grey_.rows), cv::getOptimalDFTSize(grey_.cols), CV_32F);
@@ -383,17 +465,13 @@ class LiveStitch {
       uint8_t* mark = covered_.ptr<uint8_t>(y);
       const int edgeY = std::min(fy, h - 1 - fy);
       // The frame's weight in this row: the smaller of its row's and its column's.
-      const int rowWeight = edgeY < feather_ ? weights_[size_t(edgeY)] : 256;
+      const int rowWeight = edgeY < feather_ ? weights_[size_t(edgeY)] : kWhole;
       // Frame columns [x0, x1) of this row, clipped to the canvas.
       const auto blend = [&](int x0, int x1) {
-        for (int x = std::max(x0 + at.x, onCanvas.x); x < std::min(x1 + at.x, onCanvas.br().x); ++x) {
-          const int fx = x - at.x;
-          uint8_t* o = out + 3 * x;
-          const uint8_t* i = in + 3 * fx;
-          // All of the frame where the canvas was not covered.
-          const int a = mark[x] == 0 ? 256 : std::min(rowWeight, columnWeights_[size_t(fx)]);
-          for (int k = 0; k < 3; ++k) o[k] = uint8_t((o[k] * (256 - a) + i[k] * a + 128) >> 8);
-        }
+        const int from = std::max(x0 + at.x, onCanvas.x);
+        const int to = std::min(x1 + at.x, onCanvas.br().x);
+        const size_t fx = size_t(from - at.x);
+        if (to > from) Blend(in + 3 * fx, &sampleWeights_[3 * fx], out + 3 * from, mark + from, rowWeight, to - from);
       };
       if (edgeY < feather_) {
         blend(0, w);
@@ -411,13 +489,64 @@ class LiveStitch {
     ++placed_;
   }
 
+  // `count` pixels of a frame row `in` (with its columns' `weights`, three a pixel) over
+  // the canvas row `out` (with its covered `mark`): all of the frame where the canvas was
+  // not covered, else the frame's weight there (the smaller of `rowWeight` and its
+  // column's) over the canvas. Sixteen pixels at a time where they are all covered or
+  // all not, one at a time elsewhere, to the same levels.
+  static void Blend(const uint8_t* in, const uint16_t* weights, uint8_t* out, const uint8_t* mark, int rowWeight,
+                    int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(kWhole);
+    const __m128i half = _mm_set1_epi16(kWhole / 2);
+    const __m128i row = _mm_set1_epi16(int16_t(rowWeight));
+    const auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+    for (; x + 16 <= count; x += 16) {
+      const int uncovered = _mm_movemask_epi8(_mm_cmpeq_epi8(load(mark + x), zero));
+      if (uncovered == 0xFFFF) {
+        std::memcpy(out + 3 * x, in + 3 * x, 48);
+        continue;
+      }
+      if (uncovered != 0) {
+        BlendEach(in, weights, out, mark, rowWeight, x, x + 16);
+        continue;
+      }
+      for (int part = 3 * x; part < 3 * x + 48; part += 16) {
+        const __m128i o = load(out + part);
+        const __m128i f = load(in + part);
+        const auto mix = [&](__m128i canvas, __m128i frame, __m128i a) {
+          const __m128i sum =
+              _mm_add_epi16(_mm_mullo_epi16(canvas, _mm_sub_epi16(whole, a)), _mm_mullo_epi16(frame, a));
+          return _mm_srli_epi16(_mm_add_epi16(sum, half), 8);
+        };
+        const __m128i low =
+            mix(_mm_unpacklo_epi8(o, zero), _mm_unpacklo_epi8(f, zero), _mm_min_epi16(row, load(weights + part)));
+        const __m128i high =
+            mix(_mm_unpackhi_epi8(o, zero), _mm_unpackhi_epi8(f, zero), _mm_min_epi16(row, load(weights + part + 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + part), _mm_packus_epi16(low, high));
+      }
+    }
+#endif
+    BlendEach(in, weights, out, mark, rowWeight, x, count);
+  }
+
+  static void BlendEach(const uint8_t* in, const uint16_t* weights, uint8_t* out, const uint8_t* mark, int rowWeight,
+                        int x0, int x1) {
+    for (int x = x0; x < x1; ++x) {
+      const int a = mark[x] == 0 ? kWhole : std::min(rowWeight, int(weights[3 * x]));
+      for (int k = 3 * x; k < 3 * x + 3; ++k) out[k] = uint8_t((out[k] * (kWhole - a) + in[k] * a + kWhole / 2) >> 8);
+    }
+  }
+
   const bool globalShutter_;
   const cv::Size frame_;
   const int32_t background_;
   const int reduction_;
   const int feather_;
   std::vector<int> weights_;        // by distance from the frame's edge, below feather_
-  std::vector<int> columnWeights_;  // by frame column: 256 beyond the feather
+  std::vector<uint16_t> sampleWeights_;  // by frame sample (three a column): 256 beyond the feather
   const PixworkStitchProgress onProgress_;
   const PixworkStitchState onState_;
   void* const context_;

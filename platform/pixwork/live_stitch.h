@@ -98,6 +98,12 @@ void pixwork_stitch_delete(void* stitcher);
 namespace pixwork::live {
 // Frames the mailbox replaced before the worker took them, since start.
 uint64_t ReplacedStitchFrames(void* stitcher);
+// The grey copy of 8-bit blue-green-red rows reduced by `reduction` (a power of two,
+// 2..16, that divides width and height): `out` gets height / reduction rows of width /
+// reduction grey levels, `outStride` bytes apart. Equal to OpenCV's area resampling of
+// the colour rows followed by its grey conversion, to the last level.
+void ReduceToGrey(const uint8_t* rows, size_t stride, int32_t width, int32_t height, int32_t reduction,
+                  uint8_t* out, size_t outStride);
 // Tests: while held, the worker takes no frame from its mailbox.
 void HoldStitchForTest(void* stitcher, bool held);
 // Tests: the next frame the worker takes runs out of memory.

@@ -331,6 +331,78 @@ TEST(LiveStitch, WhereTheCanvasWasCoveredTheNewFrameFadesInOverItsEdgeAndWinsIns
   EXPECT_EQ(cv::norm(uncovered, fresh, cv::NORM_INF), 0.0) << "no fade where nothing was";
 }
 
+// Every pixel of a frame written partly over covered ground: over the covered part the
+// frame's weight rises across the feather from its edge (the smaller of its row's and
+// its column's), over the rest the frame is copied, also where one run of pixels holds
+// both.
+TEST(LiveStitch, EveryPixelOfAnOverlapIsTheFeatheredBlendOfFrameAndCanvas) {
+  win::VirtualClockScope clock;
+  StitchRun run;
+  ASSERT_TRUE(run.Feed(BigSpecimen(), {1000, 1000}));
+  const cv::Rect first(2 * kFrame.width, 2 * kFrame.height, kFrame.width, kFrame.height);
+  // Up and to the right: the frame's left and lower parts lie over the first frame.
+  const cv::Point corner(1101, 923);
+  const cv::Rect second(first.x + 101, first.y + 77, kFrame.width, kFrame.height);
+  const cv::Mat before = run.Read(second);
+  ASSERT_TRUE(run.Feed(BigSpecimen(), corner));
+  const Progress p = run.recorder.Last();
+  ASSERT_EQ(cv::Point(p.x, p.y), second.tl());
+  const cv::Mat after = run.Read(second);
+  const cv::Mat frame = BigSpecimen()(cv::Rect(corner, kFrame));
+  const int feather = std::min(kFrame.height / 16, 32);
+  const auto weight = [&](int edge) { return edge < feather ? (edge + 1) * 256 / (feather + 1) : 256; };
+  int mismatches = 0;
+  int blended = 0;
+  for (int row = 0; row < kFrame.height; ++row) {
+    // Top-down rows: canvas row `second.y + kFrame.height - 1 - row`.
+    const bool overFirstRow = second.y + kFrame.height - 1 - row < first.br().y;
+    for (int x = 0; x < kFrame.width; ++x) {
+      const bool covered = overFirstRow && second.x + x < first.br().x;
+      const int a = covered ? std::min(weight(std::min(row, kFrame.height - 1 - row)),
+                                       weight(std::min(x, kFrame.width - 1 - x)))
+                            : 256;
+      blended += a < 256;
+      for (int c = 0; c < 3; ++c) {
+        const int expected =
+            (before.at<cv::Vec3b>(row, x)[c] * (256 - a) + frame.at<cv::Vec3b>(row, x)[c] * a + 128) >> 8;
+        mismatches += after.at<cv::Vec3b>(row, x)[c] != expected;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(blended, feather * (kFrame.width - 101)) << "the band over the first frame was blended";
+}
+
+// The reduced grey copy the frames are matched on, against OpenCV's area resampling and
+// grey conversion of the same rows: every level, for each reduction, widths whose rows
+// end inside a vector, rows with padding, saturated blocks and random ones (halves
+// included, which the two roundings treat differently).
+TEST(LiveStitch, TheReducedGreyCopyIsAreaResamplingThenGreyToTheLastLevel) {
+  cv::RNG rng(11);
+  for (const int reduction : {2, 4, 8, 16}) {
+    for (const cv::Size blocks : {cv::Size(1, 1), cv::Size(5, 3), cv::Size(37, 4), cv::Size(120, 2)}) {
+      const cv::Size size(blocks.width * reduction, blocks.height * reduction);
+      SCOPED_TRACE(testing::Message() << reduction << " " << size);
+      for (const bool saturated : {false, true}) {
+        cv::Mat padded(size.height, size.width + 7, CV_8UC3);
+        rng.fill(padded, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat rows = padded(cv::Rect(cv::Point(), size));
+        if (saturated) rows.setTo(cv::Scalar::all(255));
+        cv::Mat small;
+        cv::resize(rows, small, blocks, 0, 0, cv::INTER_AREA);
+        cv::Mat expected;
+        cv::cvtColor(small, expected, cv::COLOR_BGR2GRAY);
+        cv::Mat grey(blocks.height, blocks.width + 3, CV_8U, cv::Scalar(0xCD));
+        pixwork::live::ReduceToGrey(rows.data, rows.step[0], size.width, size.height, reduction, grey.data,
+                                    grey.step[0]);
+        EXPECT_EQ(cv::norm(grey(cv::Rect(cv::Point(), blocks)), expected, cv::NORM_INF), 0.0);
+        EXPECT_EQ(cv::countNonZero(grey(cv::Rect(blocks.width, 0, 3, blocks.height)) != 0xCD), 0)
+            << "nothing written past a row";
+      }
+    }
+  }
+}
+
 TEST(LiveStitch, ACanvasPastItsBudgetStopsGrowingOnceAndFramesAreClippedToIt) {
   win::VirtualClockScope clock;
   const uint64_t firstCanvas = uint64_t(4 * kFrame.width) * uint64_t(4 * kFrame.height) * 4;
