@@ -1,5 +1,5 @@
-// Live stitching of 1920 x 1080 frames along a scripted path over a synthetic
-// specimen, measured in the same run:
+// Live stitching, measured in the same run. The stitcher, on 1920 x 1080 frames along a
+// scripted path over a synthetic specimen:
 // - pixwork/stitch/place: a frame fed into a running stitcher until its progress
 //   report (matching on the grey copy reduced to 480 x 270, the feathered write);
 // - pixwork/stitch/place/back-to-back: the same frames, each fed from the report of
@@ -8,21 +8,48 @@
 //   thread), without the two wake-ups per frame that a loaded machine stretches;
 // - opencv/stitch/phaseCorrelate: cv::phaseCorrelate of the same reduced pair alone
 //   (windowed by a Hanning window beforehand, CV_32F), the step the placement stands on.
-// Goal: placing at most 1.5 x the phase correlation alone. Figures are reported, never
-// asserted.
+// Goal: placing at most 1.5 x the phase correlation alone.
+// The stitching window, a real CStitchView painted offscreen at 1600 x 900 over a
+// 16000 x 12000 canvas, on a simulated 1920 x 1080 camera (SIM-M15B2, still pattern)
+// through the real camera library and capture engine, whose newest frame it draws where
+// a scripted stitcher reported it placed; the region is read out of a canvas of that
+// size by pixwork's own read-out:
+// - kestrix/stitch/window/paint/0: every paint follows a placed frame, so the region
+//   (the visible canvas and half a frame around it, at screen scale) is read again;
+// - kestrix/stitch/window/paint/1: nothing new was placed, the region buffer is drawn
+//   again under the live frame.
+// Each reports paints_per_s beside camera_fps (the frames the engine received while it
+// painted, also the rate the stitcher keeps up with) and memcpy_floor_per_s (one memcpy
+// of the shown 1600 x 900 24-bit region a paint, timed in the same run), and readout_ms,
+// the stitcher's read-out of the view's region alone. Goal: the window keeps the
+// camera's rate. Figures are reported, never asserted.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "capture/live_stitch.h"
+#include "foundation/profile_store.h"
+#include "live_camera_bench.h"
 #include "pixwork/live_stitch.h"
 #include "pixwork/live_stitch_test_support.h"
+#include "qt_bench_main.h"
+#include "shell/fit_zoom.h"
+#include "view/live_geometry.h"
+#include "view/undo_store.h"
 
 namespace {
 
@@ -173,13 +200,147 @@ void OpencvPhaseCorrelate(benchmark::State& state) {
   FramesPerSecond(state);
 }
 
+constexpr int kCanvasWidth = 16000, kCanvasHeight = 12000;
+constexpr int kWindowWidth = 1600, kWindowHeight = 900;
+
+// The window's stitcher: it takes no frames (their placing is timed above) and reads the
+// region out of `canvas`, a pixwork stitcher for 4000 x 3000 frames, whose first canvas
+// is 16000 x 12000.
+struct ScriptedStitcher {
+  static inline void* canvas = nullptr;
+  static void* Create(bool, int32_t, int32_t, int32_t, PixworkStitchProgress, PixworkStitchState, void*) {
+    return canvas;
+  }
+  static void Start(void*) {}
+  static void Feed(void*, void*, int32_t, int32_t, int32_t, int32_t) {}
+  static BITMAPINFOHEADER* Stop(void*, bool, bool) { return nullptr; }
+  static void Delete(void*) {}
+  // pixwork's read-out, the rest scripted.
+  static kestrix::StitchEngineCalls Calls() {
+    return {.create = &Create, .setBudget = nullptr, .start = &Start, .feed = &Feed, .stop = &Stop, .destroy = &Delete};
+  }
+};
+
+// The quickest of a few runs of `work`, in seconds.
+template <class Work>
+double FastestSeconds(int runs, Work&& work) {
+  double fastest = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    work(i);
+    fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return fastest;
+}
+
+double MemcpySeconds(size_t bytes) {
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  std::memcpy(to.data(), from.data(), bytes);  // pages in
+  return FastestSeconds(50, [&](int i) {
+    from[size_t(i)] = uint8_t(i);
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+  });
+}
+
+// Arg 0: a placed frame before every paint; 1: the same report without new content.
+void StitchWindowPaint(benchmark::State& state) {
+  const bool placed = state.range(0) == 0;
+  bench_live::LiveCamera camera;
+  if (!bench_live::StartLiveCamera(state, camera)) return;
+  ScriptedStitcher::canvas =
+      pixwork_stitch_new(true, kCanvasWidth / 4, kCanvasHeight / 4, 0, nullptr, nullptr, nullptr);
+  kestrix::ResetLiveGeometry();
+  kestrix::LiveGeometry& g = kestrix::TheLiveGeometry();
+  g.videoWidth = camera.width;
+  g.videoHeight = camera.height;
+  MemoryProfileStore profile;
+  kestrix::UndoStore undo;
+  kestrix::SetTheUndoStore(&undo);
+  kestrix::ViewServices services;
+  services.profile = &profile;
+  // The program's fit (of two frames, when the window opens) into the window's area.
+  services.fitZoom = [](int width, int height) {
+    kestrix::FitArea area;
+    area.client_width = kWindowWidth;
+    area.client_height = kWindowHeight;
+    const kestrix::FitRatio r = kestrix::CalcFitZoom(area, width, height, true);
+    return kestrix::ZoomRatio{r.numerator, r.denominator};
+  };
+  if (ScriptedStitcher::canvas == nullptr) {
+    state.SkipWithError("no memory for the canvas");
+  } else {
+    kestrix::StitchViewHooks hooks;
+    hooks.calls = ScriptedStitcher::Calls();
+    kestrix::CStitchView view(nullptr, kestrix::StitchLiveSource{camera.engine, true}, kestrix::StitchSettings{},
+                              std::move(hooks), &services);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(kWindowWidth, kWindowHeight);
+    view.show();
+    view.OnInitialUpdate();
+    // The frame in the middle of the canvas, reported as the stitcher's worker does.
+    const int32_t x = (kCanvasWidth - camera.width) / 2;
+    const int32_t y = (kCanvasHeight - camera.height) / 2;
+    const auto report = [&](bool changed) {
+      kestrix::LiveStitchSession::OnProgress(&view.Session(), 0, 0, kCanvasWidth, kCanvasHeight, 0, 0, 1, x, y,
+                                             PIXWORK_STITCH_MATCHED, 0.9f, changed ? 1 : 0, 0);
+      QApplication::processEvents();
+    };
+    QImage target(view.viewport()->size(), QImage::Format_RGB32);
+    report(true);
+    view.viewport()->render(&target);
+    const int reads = view.RegionReads();
+    int64_t frames = 0;
+    vgrab_take_frames(camera.engine);
+    for (auto _ : state) {
+      report(placed);
+      view.viewport()->render(&target);
+      benchmark::DoNotOptimize(target.constBits());
+      frames += vgrab_take_frames(camera.engine);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["paints_per_s"] = benchmark::Counter(iterations, benchmark::Counter::kIsRate);
+    state.counters["camera_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["memcpy_floor_per_s"] = 1.0 / MemcpySeconds(size_t(kWindowWidth) * kWindowHeight * 3);
+    state.counters["reads_per_paint"] = iterations > 0 ? (view.RegionReads() - reads) / iterations : 0.0;
+    state.counters["zoom_percent"] = 100.0 * view.Zoom().numerator / view.Zoom().denominator;
+    const QRect region = view.RegionRect();
+    state.counters["region_canvas_mpx"] = region.width() * double(region.height()) / 1e6;
+    // The read-out as the view asks for it: the region at the view's zoom.
+    const int width = region.width() * view.Zoom().numerator / view.Zoom().denominator;
+    const int height = region.height() * view.Zoom().numerator / view.Zoom().denominator;
+    std::vector<uint8_t> rows(size_t(dib_layout::Stride(width, 24)) * size_t(height));
+    state.counters["readout_ms"] = 1000.0 * FastestSeconds(5, [&](int) {
+      pixwork_stitch_readdata(ScriptedStitcher::canvas, rows.data(), width, height, region.left(),
+                              kCanvasHeight - region.bottom() - 1, region.width(), region.height());
+    });
+  }
+  kestrix::SetTheUndoStore(nullptr);
+  pixwork_stitch_delete(std::exchange(ScriptedStitcher::canvas, nullptr));
+  vgrab_free(camera.engine);
+  vgrab_fini();
+  kestrix::ResetLiveGeometry();
+}
+
 BENCHMARK(PixworkPlace)->Name("pixwork/stitch/place")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PixworkPlaceBackToBack)
     ->Name("pixwork/stitch/place/back-to-back")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(OpencvPhaseCorrelate)->Name("opencv/stitch/phaseCorrelate")->Unit(benchmark::kMillisecond)->UseRealTime();
+// Long enough for the camera's rate to show.
+BENCHMARK(StitchWindowPaint)
+    ->Name("kestrix/stitch/window/paint")
+    ->Arg(0)
+    ->Arg(1)
+    ->MinTime(5.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // A 1920 x 1080 camera streaming a still pattern, unless the caller plugs another.
+  setenv("OSTREL_SIMULATE", "SIM-M15B2:static", 0);
+  return RunOffscreenBenchmarks(argc, argv);
+}
