@@ -326,8 +326,7 @@ class LiveStitch {
   // is made once and kept as the next frame's reference, so a frame costs one forward
   // and one inverse transform.
   Placement Match() {
-    cv::mulSpectrums(reference_, current_, cross_, 0, true);
-    NormaliseSpectrum(cross_);
+    CrossPower(reference_, current_, cross_);
     cv::dft(cross_, surface_, cv::DFT_INVERSE | cv::DFT_REAL_OUTPUT);
     cv::Point peak;
     cv::minMaxLoc(surface_, nullptr, nullptr, nullptr, &peak);
@@ -357,28 +356,63 @@ class LiveStitch {
         .score = std::min(sum / (double(rows) * cols), 1.0)};
   }
 
-  // Every coefficient of the packed (CCS) cross-power spectrum divided by its magnitude.
-  static void NormaliseSpectrum(cv::Mat& spectrum) {
-    const int rows = spectrum.rows;
-    const int cols = spectrum.cols;
-    const auto unitPair = [](float& re, float& im) {
+  // The cross-power spectrum of two packed (CCS) spectra, the second conjugated, each
+  // coefficient divided by its magnitude: cv::mulSpectrums (products summed in double)
+  // and the division in float, in one pass, two pairs at a time (SSE2) inside the rows.
+  static void CrossPower(const cv::Mat& a, const cv::Mat& b, cv::Mat& out) {
+    const int rows = a.rows;
+    const int cols = a.cols;
+    out.create(rows, cols, CV_32F);
+    const auto unitPair = [](float ar, float ai, float br, float bi, float& re, float& im) {
+      re = float(double(ar) * br + double(ai) * bi);
+      im = float(double(ai) * br - double(ar) * bi);
       const float magnitude = std::sqrt(re * re + im * im) + FLT_EPSILON;
       re /= magnitude;
       im /= magnitude;
     };
-    const auto unitReal = [](float& re) { re = re / (std::abs(re) + FLT_EPSILON); };
-    // Columns 0 and, for an even width, cols - 1 hold the real columns' transforms:
-    // real first (and last, for an even height) entries, pairs down the column between.
-    for (int c : {0, cols - 1}) {
-      if (c == cols - 1 && (cols % 2 != 0 || cols == 1)) break;
-      unitReal(spectrum.at<float>(0, c));
-      if (rows % 2 == 0) unitReal(spectrum.at<float>(rows - 1, c));
-      for (int r = 1; r + 1 < rows; r += 2) unitPair(spectrum.at<float>(r, c), spectrum.at<float>(r + 1, c));
-    }
+    const auto unitReal = [](float x, float y) {
+      const float p = x * y;
+      return p / (std::abs(p) + FLT_EPSILON);
+    };
+    // Columns 0 and, for an even width, cols - 1 hold the real columns' transforms: real
+    // first (and last, for an even height) entries, pairs down the column between.
+    const auto realColumn = [&](int c) {
+      out.at<float>(0, c) = unitReal(a.at<float>(0, c), b.at<float>(0, c));
+      if (rows % 2 == 0) out.at<float>(rows - 1, c) = unitReal(a.at<float>(rows - 1, c), b.at<float>(rows - 1, c));
+      for (int r = 1; r + 1 < rows; r += 2) {
+        unitPair(a.at<float>(r, c), a.at<float>(r + 1, c), b.at<float>(r, c), b.at<float>(r + 1, c), out.at<float>(r, c),
+                 out.at<float>(r + 1, c));
+      }
+    };
+    realColumn(0);
+    if (cols % 2 == 0) realColumn(cols - 1);
     const int last = cols % 2 == 0 ? cols - 1 : cols;
     for (int r = 0; r < rows; ++r) {
-      float* row = spectrum.ptr<float>(r);
-      for (int c = 1; c < last; c += 2) unitPair(row[c], row[c + 1]);
+      const float* x = a.ptr<float>(r);
+      const float* y = b.ptr<float>(r);
+      float* o = out.ptr<float>(r);
+      int c = 1;
+#if defined(__SSE2__)
+      const __m128 epsilon = _mm_set1_ps(FLT_EPSILON);
+      for (; c + 4 <= last; c += 4) {
+        const __m128 xv = _mm_loadu_ps(x + c);
+        const __m128 yv = _mm_loadu_ps(y + c);
+        // Per pair (re, im): [xr yr, xi yi] summed, [xi yr, xr yi] subtracted.
+        const __m128d x0 = _mm_cvtps_pd(xv);
+        const __m128d x1 = _mm_cvtps_pd(_mm_movehl_ps(xv, xv));
+        const __m128d y0 = _mm_cvtps_pd(yv);
+        const __m128d y1 = _mm_cvtps_pd(_mm_movehl_ps(yv, yv));
+        const __m128d p0 = _mm_mul_pd(x0, y0);
+        const __m128d p1 = _mm_mul_pd(x1, y1);
+        const __m128d q0 = _mm_mul_pd(_mm_shuffle_pd(x0, x0, 1), y0);
+        const __m128d q1 = _mm_mul_pd(_mm_shuffle_pd(x1, x1, 1), y1);
+        const __m128 re = _mm_cvtpd_ps(_mm_add_pd(_mm_unpacklo_pd(p0, p1), _mm_unpackhi_pd(p0, p1)));
+        const __m128 im = _mm_cvtpd_ps(_mm_sub_pd(_mm_unpacklo_pd(q0, q1), _mm_unpackhi_pd(q0, q1)));
+        const __m128 magnitude = _mm_add_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))), epsilon);
+        _mm_storeu_ps(o + c, _mm_unpacklo_ps(_mm_div_ps(re, magnitude), _mm_div_ps(im, magnitude)));
+      }
+#endif
+      for (; c < last; c += 2) unitPair(x[c], x[c + 1], y[c], y[c + 1], o[c], o[c + 1]);
     }
   }
 
