@@ -33,8 +33,8 @@ constexpr int kGreyR = 9798;
 
 // One reduced row at a time: the block rows' sums down each sample column (16 bits hold
 // 256 levels of 255), then neighbouring pixels' sums added pairwise, doubling the span
-// each pass, until sample 3 r x + c holds block x's sum of channel c. Vector passes
-// (SSE2) with a plain tail give the same sums.
+// each pass, until sample 3 r x + c holds block x's sum of channel c, then the means and
+// their grey. Vector passes (SSE2) with a plain tail give the same levels.
 void ReduceToGrey(const uint8_t* rows, size_t stride, int32_t width, int32_t height, int32_t reduction, uint8_t* out,
                   size_t outStride) {
   const int r = reduction;
@@ -85,7 +85,35 @@ void ReduceToGrey(const uint8_t* rows, size_t stride, int32_t width, int32_t hei
       for (; j < n; ++j) s[j] = uint16_t(s[j] + s[j + step]);
     }
     uint8_t* grey = out + size_t(oy) * outStride;
-    for (int ox = 0; ox < width / r; ++ox) {
+    int ox = 0;
+#if defined(__SSE2__)
+    // Eight blocks at a time: the three means in 16 bits, the grey's sums in 32.
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i roundUp = _mm_set1_epi16(int16_t(r == 2 ? 2 : halfArea - 1));
+    const __m128i by = _mm_cvtsi32_si128(shift);
+    const __m128i blueGreen = _mm_setr_epi16(kGreyB, kGreyG, kGreyB, kGreyG, kGreyB, kGreyG, kGreyB, kGreyG);
+    const __m128i redHalf = _mm_setr_epi16(kGreyR, kGreyHalf, kGreyR, kGreyHalf, kGreyR, kGreyHalf, kGreyR, kGreyHalf);
+    const auto means = [&](int c) {
+      const auto at = [&](int k) { return int16_t(s[size_t(ox + k) * 3 * size_t(r) + size_t(c)]); };
+      const __m128i v = _mm_setr_epi16(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
+      __m128i t = _mm_add_epi16(v, roundUp);
+      if (r != 2) t = _mm_add_epi16(t, _mm_and_si128(_mm_srl_epi16(v, by), one));
+      return _mm_srl_epi16(t, by);
+    };
+    for (; ox + 8 <= width / r; ox += 8) {
+      const __m128i blue = means(0);
+      const __m128i green = means(1);
+      const __m128i red = means(2);
+      const auto greyOf = [&](__m128i bg, __m128i r1) {
+        return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(bg, blueGreen), _mm_madd_epi16(r1, redHalf)), kGreyShift);
+      };
+      const __m128i low = greyOf(_mm_unpacklo_epi16(blue, green), _mm_unpacklo_epi16(red, one));
+      const __m128i high = greyOf(_mm_unpackhi_epi16(blue, green), _mm_unpackhi_epi16(red, one));
+      const __m128i levels = _mm_packs_epi32(low, high);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(grey + ox), _mm_packus_epi16(levels, levels));
+    }
+#endif
+    for (; ox < width / r; ++ox) {
       const uint16_t* block = s + size_t(ox) * 3 * size_t(r);
       grey[ox] = uint8_t((mean(block[0]) * kGreyB + mean(block[1]) * kGreyG + mean(block[2]) * kGreyR + kGreyHalf) >>
                          kGreyShift);
