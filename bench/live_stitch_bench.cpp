@@ -9,23 +9,27 @@
 // - opencv/stitch/phaseCorrelate: cv::phaseCorrelate of the same reduced pair alone
 //   (windowed by a Hanning window beforehand, CV_32F), the step the placement stands on.
 // Goal: placing at most 1.5 x the phase correlation alone.
+//
 // The stitching window, a real CStitchView painted offscreen at 1600 x 900 over a
 // 16000 x 12000 canvas, on a simulated 1920 x 1080 camera (SIM-M15B2, still pattern)
 // through the real camera library and capture engine, whose newest frame it draws where
 // a scripted stitcher reported it placed; the region is read out of a canvas of that
 // size by pixwork's own read-out:
-// - kestrix/stitch/window/paint/0: every paint follows a placed frame, so the region
-//   (the visible canvas and half a frame around it, at screen scale) is read again;
+// - kestrix/stitch/window/paint/0: each frame shown follows a placed frame, so the
+//   region (the visible canvas and half a frame around it, at screen scale) is read
+//   again;
 // - kestrix/stitch/window/paint/1: nothing new was placed, the region buffer is drawn
 //   again under the live frame.
-// Each reports paints_per_s beside camera_fps (the frames the engine received while it
-// painted, also the rate the stitcher keeps up with) and memcpy_floor_per_s (one memcpy
-// of the shown 1600 x 900 24-bit region a paint, timed in the same run), and readout_ms,
-// the stitcher's read-out of the view's region alone. Goal: the window keeps the
-// camera's rate. Figures are reported, never asserted.
+// Each reports shown_fps (reports handled and painted, a second) beside camera_fps (the
+// frames the engine received meanwhile, also the rate the stitcher keeps up with) and
+// memcpy_floor_fps (one memcpy of the shown 1600 x 900 24-bit region a frame, timed in
+// the same run); view_paints_per_shown (the paints the view's own updates add),
+// reads_per_shown and readout_ms (the stitcher's read-out of the view's region alone).
+// Goal: the window keeps the camera's rate. Figures are reported, never asserted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 
 #include <opencv2/core.hpp>
@@ -243,6 +247,17 @@ double MemcpySeconds(size_t bytes) {
   });
 }
 
+// Counts the paints a widget receives, the timed renders and any the events asked for.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
+
 // Arg 0: a placed frame before every paint; 1: the same report without new content.
 void StitchWindowPaint(benchmark::State& state) {
   const bool placed = state.range(0) == 0;
@@ -290,6 +305,7 @@ void StitchWindowPaint(benchmark::State& state) {
     report(true);
     view.viewport()->render(&target);
     const int reads = view.RegionReads();
+    PaintCounter counter(view.viewport());
     int64_t frames = 0;
     vgrab_take_frames(camera.engine);
     for (auto _ : state) {
@@ -299,10 +315,11 @@ void StitchWindowPaint(benchmark::State& state) {
       frames += vgrab_take_frames(camera.engine);
     }
     const double iterations = double(state.iterations());
-    state.counters["paints_per_s"] = benchmark::Counter(iterations, benchmark::Counter::kIsRate);
+    state.counters["shown_fps"] = benchmark::Counter(iterations, benchmark::Counter::kIsRate);
     state.counters["camera_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["memcpy_floor_per_s"] = 1.0 / MemcpySeconds(size_t(kWindowWidth) * kWindowHeight * 3);
-    state.counters["reads_per_paint"] = iterations > 0 ? (view.RegionReads() - reads) / iterations : 0.0;
+    state.counters["memcpy_floor_fps"] = 1.0 / MemcpySeconds(size_t(kWindowWidth) * kWindowHeight * 3);
+    state.counters["reads_per_shown"] = iterations > 0 ? (view.RegionReads() - reads) / iterations : 0.0;
+    state.counters["view_paints_per_shown"] = iterations > 0 ? counter.paints / iterations : 0.0;
     state.counters["zoom_percent"] = 100.0 * view.Zoom().numerator / view.Zoom().denominator;
     const QRect region = view.RegionRect();
     state.counters["region_canvas_mpx"] = region.width() * double(region.height()) / 1e6;
