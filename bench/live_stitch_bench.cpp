@@ -247,15 +247,19 @@ double MemcpySeconds(size_t bytes) {
   });
 }
 
-// Counts the paints a widget receives, the timed renders and any the events asked for.
-class PaintCounter final : public QObject {
+// The events of one type an object receives: the view's paints, the timed renders and
+// those its own updates ask for.
+class EventTally final : public QObject {
  public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  EventTally(QObject* target, QEvent::Type type) : type_(type) { target->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    seen += event->type() == type_ ? 1 : 0;
     return false;
   }
-  int paints = 0;
+  int seen = 0;
+
+ private:
+  const QEvent::Type type_;
 };
 
 // Arg 0: a placed frame before every paint; 1: the same report without new content.
@@ -305,7 +309,7 @@ void StitchWindowPaint(benchmark::State& state) {
     report(true);
     view.viewport()->render(&target);
     const int reads = view.RegionReads();
-    PaintCounter counter(view.viewport());
+    EventTally paints(view.viewport(), QEvent::Paint);
     int64_t frames = 0;
     vgrab_take_frames(camera.engine);
     for (auto _ : state) {
@@ -319,7 +323,7 @@ void StitchWindowPaint(benchmark::State& state) {
     state.counters["camera_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["memcpy_floor_fps"] = 1.0 / MemcpySeconds(size_t(kWindowWidth) * kWindowHeight * 3);
     state.counters["reads_per_shown"] = iterations > 0 ? (view.RegionReads() - reads) / iterations : 0.0;
-    state.counters["view_paints_per_shown"] = iterations > 0 ? counter.paints / iterations : 0.0;
+    state.counters["view_paints_per_shown"] = iterations > 0 ? paints.seen / iterations : 0.0;
     state.counters["zoom_percent"] = 100.0 * view.Zoom().numerator / view.Zoom().denominator;
     const QRect region = view.RegionRect();
     state.counters["region_canvas_mpx"] = region.width() * double(region.height()) / 1e6;
