@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,10 @@ struct CostArgs {
   int32_t col_lo, col_hi, row_lo, row_hi;  // clamps of the mapped point
   bool circle;
   int32_t cx, cy, radius;
+  // The mapped candidate column of every grid column (they are the same on every
+  // row), filled before the kernel runs.
+  const int32_t* mapped_columns;
+  int32_t columns;
 };
 
 int32_t MapAxis(int32_t i, int32_t shift, int32_t half, float s, int32_t lo, int32_t hi) {
@@ -67,13 +72,32 @@ int32_t MapAxis(int32_t i, int32_t shift, int32_t half, float s, int32_t lo, int
   return std::max(lo, std::min(int32_t(mapped), hi));
 }
 
-int64_t SquaredDifference(uint32_t a, uint32_t b) {
-  int64_t sum = 0;
+// The squared channel differences, each divided by 16 (a square is never negative,
+// so the shift truncates as the division does).
+uint32_t SquaredDifference(uint32_t a, uint32_t b) {
+  uint32_t sum = 0;
   for (int shift = 0; shift < 24; shift += 8) {
-    const int64_t d = Channel(a, shift) - Channel(b, shift);
-    sum += d * d / 16;
+    const int32_t d = Channel(a, shift) - Channel(b, shift);
+    sum += uint32_t(d * d) >> 4;
   }
   return sum;
+}
+
+// The grid columns [first, end) of row j that lie inside the circle:
+// (i - cx)^2 + (j - cy)^2 < radius^2.
+std::pair<int32_t, int32_t> CircleColumns(const CostArgs& a, int32_t j) {
+  const int64_t dy = j - a.cy;
+  const int64_t room = int64_t(a.radius) * a.radius - dy * dy;
+  if (room <= 0) return {0, 0};
+  // The largest d with d^2 < room.
+  int64_t d = int64_t(std::sqrt(double(room)));
+  while (d > 0 && d * d >= room) --d;
+  while ((d + 1) * (d + 1) < room) ++d;
+  const int64_t low = a.cx - d - a.col0, high = a.cx + d - a.col0;
+  if (high < 0) return {0, 0};
+  const int64_t first = low <= 0 ? 0 : (low + a.col_step - 1) / a.col_step;
+  const int64_t end = std::min<int64_t>(a.columns, high / a.col_step + 1);
+  return {int32_t(first), int32_t(std::max(first, end))};
 }
 
 void CostKernel(const CostArgs& a, EdfWorkerRecord& r) {
@@ -81,16 +105,15 @@ void CostKernel(const CostArgs& a, EdfWorkerRecord& r) {
   for (int32_t g = r.first_row; g < a.rows; g += r.row_step) {
     const int32_t j = a.row0 + g * a.row_step;
     const int32_t mj = MapAxis(j, a.y, a.h / 2, a.s, a.row_lo, a.row_hi);
-    const uint32_t* ref_row = a.reference + size_t(j) * size_t(a.n);
+    const uint32_t* ref_row = a.reference + size_t(j) * size_t(a.n) + a.col0;
     const uint32_t* cand_row = a.candidate + size_t(mj) * size_t(a.n);
-    for (int32_t i = a.col0; i < a.col1; i += a.col_step) {
-      if (a.circle) {
-        const int64_t dx = i - a.cx;
-        const int64_t dy = j - a.cy;
-        if (dx * dx + dy * dy >= int64_t(a.radius) * a.radius) continue;
-      }
-      sum += SquaredDifference(ref_row[i], cand_row[MapAxis(i, a.x, a.n / 2, a.s, a.col_lo, a.col_hi)]);
+    const auto [first, end] = a.circle ? CircleColumns(a, j) : std::pair<int32_t, int32_t>{0, a.columns};
+    // Fewer than 1,500 grid columns of at most 3 x 4,064 each: a row's sum fits 32 bits.
+    uint32_t row_sum = 0;
+    for (int32_t c = first; c < end; ++c) {
+      row_sum += SquaredDifference(ref_row[size_t(c) * size_t(a.col_step)], cand_row[a.mapped_columns[c]]);
     }
+    sum += row_sum;
   }
   r.sum = sum;
 }
@@ -184,21 +207,31 @@ struct NearestArgs {
   int64_t cos_fp, sin_fp;  // x 2048
 };
 
+// Most samples fall inside the buffer: only the others pay for the remainder.
+int32_t WrapNear(int64_t i, int32_t n) { return uint64_t(i) < uint64_t(n) ? int32_t(i) : Wrap(i, n); }
+
 void NearestKernel(const NearestArgs& a, EdfWorkerRecord& r) {
   const int64_t cw = int64_t(a.padded_width / 2) * 2048;
   const int64_t ch = int64_t(a.padded_height / 2) * 2048;
   for (int32_t v = r.first_row; v < a.padded_height; v += r.row_step) {
     const int64_t rr = int64_t(v) * 2048 + 1024 - ch;  // the pixel centre, fixed point
+    const int64_t row_x = rr * a.sin_fp, row_y = rr * a.cos_fp;
     uint32_t* out = a.target + size_t(v) * size_t(a.padded_width);
     for (int32_t u = 0; u < a.padded_width; ++u) {
       const int64_t o = int64_t(u) * 2048 + 1024 - cw;
-      const int64_t sx = (o * a.cos_fp + rr * a.sin_fp) / 2048 + cw;
-      const int64_t sy = (rr * a.cos_fp - o * a.sin_fp) / 2048 + ch;
-      const int64_t px = sx >= 0 ? sx / 2048 : -((-sx + 2047) / 2048);
-      const int64_t py = sy >= 0 ? sy / 2048 : -((-sy + 2047) / 2048);
-      out[u] = a.source[size_t(Wrap(py, a.padded_height)) * size_t(a.padded_width) + size_t(Wrap(px, a.padded_width))];
+      const int64_t sx = (o * a.cos_fp + row_x) / 2048 + cw;
+      const int64_t sy = (row_y - o * a.sin_fp) / 2048 + ch;
+      // The arithmetic shift rounds towards minus infinity: the pixel the sample lies in.
+      out[u] = a.source[size_t(WrapNear(sy >> 11, a.padded_height)) * size_t(a.padded_width) +
+                        size_t(WrapNear(sx >> 11, a.padded_width))];
     }
   }
+}
+
+// The fixed-point cosine and sine (x 2048) the nearest-pixel rotation turns by: angles
+// closer than about 1/2048 radian give one rotated frame.
+std::pair<int64_t, int64_t> NearestTurn(double angle) {
+  return {std::llround(std::cos(angle) * 2048.0), std::llround(std::sin(angle) * 2048.0)};
 }
 
 }  // namespace
@@ -295,6 +328,16 @@ CostArgs GridOf(const EdfStacker::AlignLevel& a, const EdfStacker::AlignLevel& b
   return c;
 }
 
+// Maps every grid column once into `table`, for the kernel's rows to share.
+void MapColumns(CostArgs& c, std::vector<int32_t>& table) {
+  c.columns = std::max(0, (c.col1 - c.col0 + c.col_step - 1) / c.col_step);
+  table.resize(size_t(c.columns));
+  for (int32_t k = 0; k < c.columns; ++k) {
+    table[size_t(k)] = MapAxis(c.col0 + k * c.col_step, c.x, c.n / 2, c.s, c.col_lo, c.col_hi);
+  }
+  c.mapped_columns = table.data();
+}
+
 bool OutsideLimits(int32_t n, int32_t h, int32_t x, int32_t y, float s) {
   return std::abs(x) > n / 8 || std::abs(y) > h / 8 || s < 0.95f || s > 1.05f;
 }
@@ -308,6 +351,7 @@ int64_t EdfStacker::ShiftScaleCost(const AlignLevel& a, const AlignLevel& b, int
   c.col_hi = (c.n - c.n / 32) * 15 / 16;
   c.row_lo = c.h / 16;
   c.row_hi = c.h * 15 / 16;
+  MapColumns(c, cost_columns_);
   return Run<&CostKernel>(24, c, c.rows);
 }
 
@@ -323,6 +367,7 @@ int64_t EdfStacker::CircleCost(const AlignLevel& a, const AlignLevel& b, int32_t
   c.col_lo = c.row_lo = 2;
   c.col_hi = std::max(2, std::min((c.cx + c.radius) * 17 / 16, c.n - 1));
   c.row_hi = std::max(2, std::min((c.cy + c.radius) * 17 / 16, c.h - 1));
+  MapColumns(c, cost_columns_);
   return Run<&CostKernel>(25, c, c.rows);
 }
 
@@ -341,8 +386,27 @@ struct SearchState {
 EdfStacker::Transform EdfStacker::SearchShiftScale(const AlignPyramid& reference, const AlignPyramid& candidate) {
   SearchState st;
   size_t level = reference.size() - 1;
+  // The search comes back to candidates it has judged (the centre of every shift and
+  // scale step, the final shift search): the costs of the current level are kept.
+  struct Judged {
+    int32_t x, y;
+    float s;
+    int64_t cost;
+  };
+  std::vector<Judged> judged;
+  size_t judged_level = level;
   auto cost = [&](int32_t x, int32_t y, float s) {
-    return ShiftScaleCost(reference[level], candidate[level], x, y, s);
+    if (judged_level != level) {
+      judged.clear();
+      judged_level = level;
+    }
+    for (const Judged& j : judged) {
+      if (j.x == x && j.y == y && j.s == s) return j.cost;
+    }
+    const int64_t c = ShiftScaleCost(reference[level], candidate[level], x, y, s);
+    // A cancel answers 2^60 for everything; such answers are not kept.
+    if (Running()) judged.push_back({x, y, s, c});
+    return c;
   };
   // ±1 pixel in x, then in y, until neither moves; the current value wins ties, then
   // the lower side.
@@ -454,8 +518,8 @@ uint32_t* EdfStacker::RotateNearest(int32_t frame, double angle, int32_t slot) {
   const uint32_t* source = Acquire<uint32_t>(frame);
   uint32_t* target = Acquire<uint32_t>(slot);
   if (source == nullptr || target == nullptr) return nullptr;
-  const NearestArgs args{source, target, padded_width_, padded_height_, std::llround(std::cos(angle) * 2048.0),
-                         std::llround(std::sin(angle) * 2048.0)};
+  const auto [cos_fp, sin_fp] = NearestTurn(angle);
+  const NearestArgs args{source, target, padded_width_, padded_height_, cos_fp, sin_fp};
   Run<&NearestKernel>(29, args, padded_height_);
   ReleaseBuffer(frame);
   KeepBuffer(slot);
@@ -522,14 +586,39 @@ void EdfStacker::AlignRotation(int32_t max_angle) {
   for (int32_t i = 1; i < count; ++i) {
     const int32_t candidate_slot = reference_slot ^ 1;
     AlignPyramid candidate;
+    // Angles whose nearest-pixel rotations are the same frame give the same answer,
+    // and the later steps of the search are finer than that: each rotated frame is
+    // judged once. `built` is the turn whose pyramid the candidate slot holds, `tried`
+    // the turn of the last angle tried.
+    struct Judged {
+      std::pair<int64_t, int64_t> turn;
+      Transform t;
+      int64_t cost;
+    };
+    std::vector<Judged> judged;
+    std::pair<int64_t, int64_t> built{}, tried{};
+    double last_angle = 0.0;
     // One angle tried: rotate, build the pyramid, search shift and scale, and judge
     // the result inside the centred circle at full resolution.
+    auto rotate = [&](double angle) {
+      candidate = BuildAlignPyramid(RotateNearest(i, angle, kEdfSlotRotated), candidate_slot);
+      built = NearestTurn(angle);
+      return !candidate.empty();
+    };
     auto evaluate = [&](double angle, Transform& t) -> int64_t {
-      const uint32_t* rotated = RotateNearest(i, angle, kEdfSlotRotated);
-      candidate = BuildAlignPyramid(rotated, candidate_slot);
-      if (candidate.empty()) return kOutside;
+      last_angle = angle;
+      tried = NearestTurn(angle);
+      for (const Judged& j : judged) {
+        if (j.turn == tried) {
+          t = j.t;
+          return j.cost;
+        }
+      }
+      if (!rotate(angle)) return kOutside;
       t = SearchShiftScale(reference, candidate);
-      return CircleCost(reference[0], candidate[0], t.x, t.y, t.scale);
+      const int64_t cost = CircleCost(reference[0], candidate[0], t.x, t.y, t.scale);
+      if (Running()) judged.push_back({tried, t, cost});
+      return cost;
     };
     double step = EdfFirstAngleStep(max_angle);
     double angle = 0.0;
@@ -581,6 +670,8 @@ void EdfStacker::AlignRotation(int32_t max_angle) {
       if (moved_to_vertex) centre = evaluate(angle, centre_t);
     }
     if (!Running()) return;
+    // The levels of the last angle tried, also when its answer was already known.
+    if (!candidate.empty() && built != tried) rotate(last_angle);
     if (candidate.empty()) return (void)ReportNoMemory();
     centre_t.angle = angle;
     transforms_[size_t(i)] = centre_t;

@@ -313,6 +313,8 @@ class EdfStacker final : public EdfPyramidSteps {
 
   std::vector<Transform> transforms_;
   std::vector<int32_t> resampled_;
+  // The alignment cost's mapped grid columns, reused by every evaluation.
+  std::vector<int32_t> cost_columns_;
 
   std::vector<Slot> slots_ = std::vector<Slot>(kEdfSlotCount);
   std::vector<PoolEntry> pool_;
