@@ -77,43 +77,137 @@ void RemoveRegions(uint32_t* depth, int32_t w, int32_t h, int32_t least, Joins j
 }
 
 // ---- hole filling ----
+//
+// Every step is a kernel over rows, so the stacker can spread it over its workers: a
+// row reads only what the step before wrote (the depth map, the previous values, the
+// other level) and writes only itself.
+
+struct FillPlane {
+  int32_t* value;
+  uint8_t* known;
+  int32_t w;
+  int32_t h;
+  int32_t& at(int32_t x, int32_t y) const { return value[size_t(y) * size_t(w) + size_t(x)]; }
+  uint8_t& flag(int32_t x, int32_t y) const { return known[size_t(y) * size_t(w) + size_t(x)]; }
+};
 
 struct FillLevel {
   int32_t w;
   int32_t h;
   std::vector<int32_t> value;
   std::vector<uint8_t> known;
-  int32_t& at(int32_t x, int32_t y) { return value[size_t(y) * size_t(w) + size_t(x)]; }
-  uint8_t& flag(int32_t x, int32_t y) { return known[size_t(y) * size_t(w) + size_t(x)]; }
+  FillPlane plane() { return {value.data(), known.data(), w, h}; }
 };
 
-// Every unknown inner pixel from the previous values around it: `weights` over the
-// 3 x 3 neighbourhood, (sum + round) / divisor.
-void SmoothUnknown(FillLevel& l, const int32_t (&weights)[3][3], int32_t round, int32_t divisor) {
-  const std::vector<int32_t> previous = l.value;
-  for (int32_t y = 1; y < l.h - 1; ++y) {
-    for (int32_t x = 1; x < l.w - 1; ++x) {
-      if (l.flag(x, y)) continue;
-      int32_t sum = 0;
+// The rows walked by a step over the inner rows 1 .. h - 2 of a plane.
+int32_t InnerRows(int32_t h) { return std::max(0, h - 2); }
+
+// Code 17: every inner pixel of the map: a valid one is known; an invalid one with
+// valid neighbours takes their rounded mean and is marked as filled.
+struct FirstFillArgs {
+  const uint32_t* depth;
+  int32_t w;
+  int32_t h;
+  FillPlane l0;
+  uint8_t* filled;
+};
+
+void FirstFillRows(const FirstFillArgs& a, EdfWorkerRecord& r) {
+  for (int32_t y = 1 + r.first_row; y < a.h - 1; y += r.row_step) {
+    for (int32_t x = 1; x < a.w - 1; ++x) {
+      const size_t i = size_t(y) * size_t(a.w) + size_t(x);
+      if (IsValid(a.depth[i])) {
+        a.l0.at(x + 1, y + 1) = DepthOf(a.depth[i]) * 256;
+        a.l0.flag(x + 1, y + 1) = 1;
+        continue;
+      }
+      int32_t sum = 0, known = 0;
       for (int32_t dy = -1; dy <= 1; ++dy) {
         for (int32_t dx = -1; dx <= 1; ++dx) {
-          sum += weights[dy + 1][dx + 1] * previous[size_t(y + dy) * size_t(l.w) + size_t(x + dx)];
+          const uint32_t n = a.depth[size_t(y + dy) * size_t(a.w) + size_t(x + dx)];
+          if ((dx != 0 || dy != 0) && IsValid(n)) {
+            sum += DepthOf(n) * 256;
+            ++known;
+          }
         }
       }
-      l.at(x, y) = (sum + round) / divisor;
+      if (known == 0) continue;
+      a.l0.at(x + 1, y + 1) = (sum + known / 2) / known;
+      a.l0.flag(x + 1, y + 1) = 1;
+      a.filled[i] = 1;
     }
   }
 }
-constexpr int32_t kBox[3][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
-constexpr int32_t kCross[3][3] = {{0, 1, 0}, {1, 1, 1}, {0, 1, 0}};
 
-void Multigrid(std::vector<FillLevel>& levels, size_t at) {
-  FillLevel& fine = levels[at];
-  if (std::max(fine.w, fine.h) <= 63 || fine.w / 2 <= 13 || fine.h / 2 <= 13 || at + 1 >= levels.size()) return;
-  FillLevel& coarse = levels[at + 1];
-  std::fill(coarse.value.begin(), coarse.value.end(), 0);
-  std::fill(coarse.known.begin(), coarse.known.end(), 0);
-  for (int32_t y = 1; y < coarse.h - 1; ++y) {
+// Code 18: the filled pixels into the map, once the whole first pass has seen it as
+// it was; code 20: every pixel neither valid nor filled from the final values.
+struct FillMapArgs {
+  uint32_t* depth;
+  int32_t w;
+  int32_t h;
+  FillPlane l0;
+  const uint8_t* filled;
+  int32_t last;  // the last frame's depth x 256
+};
+
+void WriteBackRows(const FillMapArgs& a, EdfWorkerRecord& r) {
+  for (int32_t y = r.first_row; y < a.h; y += r.row_step) {
+    for (int32_t x = 0; x < a.w; ++x) {
+      const size_t i = size_t(y) * size_t(a.w) + size_t(x);
+      if (a.filled[i]) a.depth[i] = uint32_t((a.l0.at(x + 1, y + 1) + 128) >> 8) | kValid;
+    }
+  }
+}
+
+void FinalFillRows(const FillMapArgs& a, EdfWorkerRecord& r) {
+  for (int32_t y = r.first_row; y < a.h; y += r.row_step) {
+    for (int32_t x = 0; x < a.w; ++x) {
+      if (a.l0.flag(x + 1, y + 1)) continue;
+      const int32_t v = a.l0.at(x + 1, y + 1);
+      a.depth[size_t(y) * size_t(a.w) + size_t(x)] = uint32_t(v < 0 ? 0 : (std::min(v, a.last) + 128) >> 8) | kValid;
+    }
+  }
+}
+
+// Codes 19 and 23: every unknown inner pixel from the previous values around it:
+// `weights` over the 3 x 3 neighbourhood, (sum + round) / divisor.
+struct SmoothArgs {
+  const int32_t* previous;
+  FillPlane l;
+  const int32_t (*weights)[3];
+  int32_t round;
+  int32_t divisor;
+};
+
+void SmoothRows(const SmoothArgs& a, EdfWorkerRecord& r) {
+  const size_t w = size_t(a.l.w);
+  for (int32_t y = 1 + r.first_row; y < a.l.h - 1; y += r.row_step) {
+    for (int32_t x = 1; x < a.l.w - 1; ++x) {
+      if (a.l.flag(x, y)) continue;
+      int32_t sum = 0;
+      for (int32_t dy = -1; dy <= 1; ++dy) {
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          sum += a.weights[dy + 1][dx + 1] * a.previous[size_t(y + dy) * w + size_t(x + dx)];
+        }
+      }
+      a.l.at(x, y) = (sum + a.round) / a.divisor;
+    }
+  }
+}
+
+// Code 21: the coarse level's inner rows from the fine level: the fine pixel at
+// (2x - 1, 2y - 1) (clamped to the last inner line) where it is known, else the
+// rounded 3 x 3 mean around it, unknown; the border columns repeat their inner
+// neighbours, unknown.
+struct LevelPairArgs {
+  FillPlane fine;
+  FillPlane coarse;
+};
+
+void RestrictRows(const LevelPairArgs& a, EdfWorkerRecord& r) {
+  const FillPlane& fine = a.fine;
+  const FillPlane& coarse = a.coarse;
+  for (int32_t y = 1 + r.first_row; y < coarse.h - 1; y += r.row_step) {
     for (int32_t x = 1; x < coarse.w - 1; ++x) {
       const int32_t fx = std::min(2 * x - 1, fine.w - 2);
       const int32_t fy = std::min(2 * y - 1, fine.h - 2);
@@ -127,20 +221,21 @@ void Multigrid(std::vector<FillLevel>& levels, size_t at) {
         for (int32_t dx = -1; dx <= 1; ++dx) sum += fine.at(fx + dx, fy + dy);
       }
       coarse.at(x, y) = (sum + 5) / 9;
+      coarse.flag(x, y) = 0;
     }
-  }
-  // The coarse border lines repeat their inner neighbours, unknown.
-  for (int32_t y = 1; y < coarse.h - 1; ++y) {
     coarse.at(0, y) = coarse.at(1, y);
     coarse.at(coarse.w - 1, y) = coarse.at(coarse.w - 2, y);
+    coarse.flag(0, y) = coarse.flag(coarse.w - 1, y) = 0;
   }
-  for (int32_t x = 0; x < coarse.w; ++x) {
-    coarse.at(x, 0) = coarse.at(x, 1);
-    coarse.at(x, coarse.h - 1) = coarse.at(x, coarse.h - 2);
-  }
-  for (int pass = 0; pass < 3; ++pass) Multigrid(levels, at + 1);
-  // Prolong: an odd fine position lies on a coarse pixel, an even one between two.
-  for (int32_t y = 1; y < fine.h - 1; ++y) {
+}
+
+// Code 22: every unknown inner fine pixel from the coarse level, bilinearly: an odd
+// fine position lies on a coarse pixel, an even one between two; negative values
+// become 0.
+void ProlongRows(const LevelPairArgs& a, EdfWorkerRecord& r) {
+  const FillPlane& fine = a.fine;
+  const FillPlane& coarse = a.coarse;
+  for (int32_t y = 1 + r.first_row; y < fine.h - 1; y += r.row_step) {
     for (int32_t x = 1; x < fine.w - 1; ++x) {
       if (fine.flag(x, y)) continue;
       const int32_t cx = (x + 1) / 2, cy = (y + 1) / 2;
@@ -158,8 +253,40 @@ void Multigrid(std::vector<FillLevel>& levels, size_t at) {
       fine.at(x, y) = std::max(v, 0);
     }
   }
-  SmoothUnknown(fine, kCross, 3, 5);
 }
+
+constexpr int32_t kBox[3][3] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+constexpr int32_t kCross[3][3] = {{0, 1, 0}, {1, 1, 1}, {0, 1, 0}};
+
+// The fill's levels (preallocated once per fill), a plane for the previous values of
+// a smoothing pass, and where the kernels run.
+struct Fill {
+  std::vector<FillLevel> levels;
+  std::vector<int32_t> previous;
+  EdfKernelRunner& runner;
+
+  void Smooth(FillPlane l, const int32_t (&weights)[3][3], int32_t round, int32_t divisor, int32_t code) {
+    std::memcpy(previous.data(), l.value, size_t(l.w) * size_t(l.h) * sizeof(int32_t));
+    runner.Run<SmoothRows>(code, SmoothArgs{previous.data(), l, weights, round, divisor}, InnerRows(l.h));
+  }
+
+  void Multigrid(size_t at) {
+    const FillPlane fine = levels[at].plane();
+    if (std::max(fine.w, fine.h) <= 63 || fine.w / 2 <= 13 || fine.h / 2 <= 13 || at + 1 >= levels.size()) return;
+    const FillPlane coarse = levels[at + 1].plane();
+    runner.Run<RestrictRows>(kEdfCodeFillRestrict, LevelPairArgs{fine, coarse}, InnerRows(coarse.h));
+    // The coarse border rows repeat their inner neighbours, unknown.
+    const size_t row = size_t(coarse.w);
+    std::memcpy(coarse.value, coarse.value + row, row * sizeof(int32_t));
+    std::memcpy(coarse.value + (size_t(coarse.h) - 1) * row, coarse.value + (size_t(coarse.h) - 2) * row,
+                row * sizeof(int32_t));
+    std::memset(coarse.known, 0, row);
+    std::memset(coarse.known + (size_t(coarse.h) - 1) * row, 0, row);
+    for (int pass = 0; pass < 3; ++pass) Multigrid(at + 1);
+    runner.Run<ProlongRows>(kEdfCodeFillProlong, LevelPairArgs{fine, coarse}, InnerRows(fine.h));
+    Smooth(fine, kCross, 3, 5, kEdfCodeFillCrossMean);
+  }
+};
 
 // ---- frequency-domain filtering of float planes (the image stored transposed) ----
 
@@ -272,57 +399,23 @@ void RemoveIslands(uint32_t* depth, int32_t w, int32_t h, int32_t frames, int32_
   RemoveRegions(depth, w, h, island, [](int32_t seed, int32_t d) { return Rounded(d) == Rounded(seed); });
 }
 
-void FillDepthMap(uint32_t* depth, int32_t w, int32_t h, int32_t frames) {
+void FillDepthMap(uint32_t* depth, int32_t w, int32_t h, int32_t frames, EdfKernelRunner& runner) {
   // Level 0 has a line around the map; each coarser level half the size plus 2.
-  std::vector<FillLevel> levels;
-  for (int32_t lw = w + 2, lh = h + 2; levels.size() < 64; lw = lw / 2 + 2, lh = lh / 2 + 2) {
-    levels.push_back({lw, lh, std::vector<int32_t>(size_t(lw) * size_t(lh), 0),
-                      std::vector<uint8_t>(size_t(lw) * size_t(lh), 0)});
+  Fill fill{{}, {}, runner};
+  for (int32_t lw = w + 2, lh = h + 2; fill.levels.size() < 64; lw = lw / 2 + 2, lh = lh / 2 + 2) {
+    fill.levels.push_back({lw, lh, std::vector<int32_t>(size_t(lw) * size_t(lh), 0),
+                           std::vector<uint8_t>(size_t(lw) * size_t(lh), 0)});
     if (std::max(lw, lh) <= 63 || lw / 2 <= 13 || lh / 2 <= 13) break;
   }
-  FillLevel& l0 = levels[0];
+  const FillPlane l0 = fill.levels[0].plane();
+  fill.previous.resize(fill.levels[0].value.size());
   std::vector<uint8_t> filled(size_t(w) * size_t(h), 0);
-  for (int32_t y = 1; y < h - 1; ++y) {
-    for (int32_t x = 1; x < w - 1; ++x) {
-      const size_t i = size_t(y) * size_t(w) + size_t(x);
-      if (IsValid(depth[i])) {
-        l0.at(x + 1, y + 1) = DepthOf(depth[i]) * 256;
-        l0.flag(x + 1, y + 1) = 1;
-        continue;
-      }
-      int32_t sum = 0, known = 0;
-      for (int32_t dy = -1; dy <= 1; ++dy) {
-        for (int32_t dx = -1; dx <= 1; ++dx) {
-          const uint32_t n = depth[size_t(y + dy) * size_t(w) + size_t(x + dx)];
-          if ((dx != 0 || dy != 0) && IsValid(n)) {
-            sum += DepthOf(n) * 256;
-            ++known;
-          }
-        }
-      }
-      if (known == 0) continue;
-      l0.at(x + 1, y + 1) = (sum + known / 2) / known;
-      l0.flag(x + 1, y + 1) = 1;
-      filled[i] = 1;
-    }
-  }
-  // Written back once the pass is done, so that every pixel saw the map as it was.
-  for (size_t i = 0; i < filled.size(); ++i) {
-    if (filled[i]) {
-      const int32_t v = l0.value[(i / size_t(w) + 1) * size_t(l0.w) + i % size_t(w) + 1];
-      depth[i] = uint32_t((v + 128) >> 8) | kValid;
-    }
-  }
-  for (int pass = 0; pass < 4; ++pass) Multigrid(levels, 0);
-  for (int pass = 0; pass < 2; ++pass) SmoothUnknown(l0, kBox, 5, 9);
-  const int32_t last = frames * 65536 - 65536;
-  for (int32_t y = 0; y < h; ++y) {
-    for (int32_t x = 0; x < w; ++x) {
-      if (l0.flag(x + 1, y + 1)) continue;
-      const int32_t v = l0.at(x + 1, y + 1);
-      depth[size_t(y) * size_t(w) + size_t(x)] = uint32_t(v < 0 ? 0 : (std::min(v, last) + 128) >> 8) | kValid;
-    }
-  }
+  runner.Run<FirstFillRows>(kEdfCodeFillFirst, FirstFillArgs{depth, w, h, l0, filled.data()}, InnerRows(h));
+  const FillMapArgs map{depth, w, h, l0, filled.data(), frames * 65536 - 65536};
+  runner.Run<WriteBackRows>(kEdfCodeFillWriteBack, map, h);
+  for (int pass = 0; pass < 4; ++pass) fill.Multigrid(0);
+  for (int pass = 0; pass < 2; ++pass) fill.Smooth(l0, kBox, 5, 9, kEdfCodeFillBoxMean);
+  runner.Run<FinalFillRows>(kEdfCodeFillFinal, map, h);
 }
 
 float EdfLowPassWindow(float rho, int32_t low_pass) {
@@ -452,7 +545,8 @@ bool EdfFuseDepthMap(EdfStacker& stacker, const EdfOptions& options) {
   if (!stacker.Running()) return true;
   RemoveIslands(depth, w, h, frames, island);
   if (!stacker.Running()) return true;
-  FillDepthMap(depth, w, h, frames);
+  EdfStackerRunner runner(stacker);
+  FillDepthMap(depth, w, h, frames, runner);
   if (!stacker.Running()) return true;
   LowPassDepthMap(stacker.fft, depth, w, h, frames, low_pass, planes[0], window);
   if (!stacker.Running()) return true;

@@ -47,7 +47,8 @@ TEST(EdfDepthMap, IslandsBelowTheirThresholdsAreRemovedAndRefilledFromTheirSurro
     EXPECT_EQ(m.at(26, 26), c.four_removed ? kEdfInvalidDepth : Depth(3));
     EXPECT_EQ(m.at(0, 0), Depth(2));
     EXPECT_EQ(m.at(9, 10), Depth(2));
-    FillDepthMap(m.depth.data(), IslandMap::kSide, IslandMap::kSide, 8);
+    EdfInlineRunner runner;
+    FillDepthMap(m.depth.data(), IslandMap::kSide, IslandMap::kSide, 8, runner);
     EXPECT_EQ(m.at(12, 10), c.ten_removed ? Depth(2) : Depth(6, 40)) << "refilled from frame 2 around it";
     EXPECT_EQ(m.at(26, 26), c.four_removed ? Depth(2) : Depth(3));
   }
@@ -55,7 +56,8 @@ TEST(EdfDepthMap, IslandsBelowTheirThresholdsAreRemovedAndRefilledFromTheirSurro
 
 TEST(EdfDepthMap, WithoutAnyLabelTheFillGivesFrameZeroEverywhere) {
   std::vector<uint32_t> depth(96 * 80, kEdfInvalidDepth);
-  FillDepthMap(depth.data(), 96, 80, 5);
+  EdfInlineRunner runner;
+  FillDepthMap(depth.data(), 96, 80, 5, runner);
   EXPECT_EQ(std::count(depth.begin(), depth.end(), Depth(0)), std::ptrdiff_t(depth.size()));
   const std::vector<uint32_t> f0 = TextureWords(96, 80, 1), f1 = TextureWords(96, 80, 2);
   const uint32_t* frames[] = {f0.data(), f1.data()};

@@ -65,7 +65,7 @@ class EdfStackerRunner final : public EdfKernelRunner {
   EdfStacker& stacker_;
 };
 
-// The workers' job codes of the pyramid kernels.
+// The workers' job codes of the pyramid and depth-map kernels.
 enum EdfKernelCode : int32_t {
   kEdfCodeExtractRed = 2,  // + channel
   kEdfCodeBoxMean = 5,
@@ -80,6 +80,14 @@ enum EdfKernelCode : int32_t {
   kEdfCodeActivityHalve = 14,
   kEdfCodeActivityReplicate = 15,
   kEdfCodeActivityLaplacian = 16,
+  // The depth map's hole filling and its multigrid.
+  kEdfCodeFillFirst = 17,
+  kEdfCodeFillWriteBack = 18,
+  kEdfCodeFillBoxMean = 19,
+  kEdfCodeFillFinal = 20,
+  kEdfCodeFillRestrict = 21,
+  kEdfCodeFillProlong = 22,
+  kEdfCodeFillCrossMean = 23,
 };
 
 // The border of every level plane: its interior rows and columns are 2 .. size - 3.
@@ -256,8 +264,8 @@ void RecoverDepthMap(const EdfPyramidTable& t, const EdfChannelState state[3], i
 // become invalid), then of one frame (fewer than `island`).
 void RemoveIslands(uint32_t* depth, int32_t w, int32_t h, int32_t frames, int32_t island);
 // Every invalid pixel gets a depth from its surroundings (a multigrid fill); with no
-// valid pixel at all, every depth becomes 0.
-void FillDepthMap(uint32_t* depth, int32_t w, int32_t h, int32_t frames);
+// valid pixel at all, every depth becomes 0. Its steps run on `runner`.
+void FillDepthMap(uint32_t* depth, int32_t w, int32_t h, int32_t frames, EdfKernelRunner& runner);
 // The low-pass window for the normalised distance rho from the highest frequency.
 float EdfLowPassWindow(float rho, int32_t low_pass);
 // The depth map low-passed in the frequency domain (`plane` and `window` are the

@@ -25,13 +25,13 @@ constexpr EdfJobCode kEdfJobCodes[] = {
     {14, EdfSplit::kSmallToWorkers},  // activity pyramid: 2 x 2 mean
     {15, EdfSplit::kSmallToWorkers},  // activity pyramid: replication
     {16, EdfSplit::kSmallToWorkers},  // activity pyramid: squared Laplacian
-    {17, EdfSplit::kSmallToWorkers},  // depth-map hole filling steps
-    {18, EdfSplit::kSmallToWorkers},
-    {19, EdfSplit::kSmallToWorkers},
-    {20, EdfSplit::kSmallToWorkers},
-    {21, EdfSplit::kSmallToWorkers},  // depth-map multigrid steps
-    {22, EdfSplit::kSmallToWorkers},
-    {23, EdfSplit::kSmallToWorkers},
+    {17, EdfSplit::kSmallToWorkers},  // depth-map hole filling: the first pass from the valid neighbours
+    {18, EdfSplit::kSmallToWorkers},  // ... the filled pixels written back into the map
+    {19, EdfSplit::kSmallToWorkers},  // ... 3 x 3 mean of the unknown pixels
+    {20, EdfSplit::kSmallToWorkers},  // ... the remaining pixels' depths from the filled values
+    {21, EdfSplit::kSmallToWorkers},  // depth-map multigrid: restriction to the coarser level
+    {22, EdfSplit::kSmallToWorkers},  // ... prolongation of the coarser level
+    {23, EdfSplit::kSmallToWorkers},  // ... 5-point mean of the unknown pixels
     {24, EdfSplit::kRows},            // alignment cost on a sparse grid
     {25, EdfSplit::kRows},            // alignment cost inside a centred circle
     {26, EdfSplit::kSmallToWorkers},  // 2 x 2 colour mean of a frame level

@@ -1,6 +1,7 @@
-// The stacker's worker threads: the alignment kernels give, with 1, 2 and 4 workers,
-// exactly what a plain single-threaded form of each gives; a cancel from another thread
-// while the workers run ends the alignment.
+// The stacker's worker threads: the alignment kernels and the depth map's hole filling
+// give, with 1, 2 and 4 workers, exactly what a plain single-threaded form of each
+// gives; a cancel from another thread while the workers run ends the alignment.
+#include "edf_kernels.h"
 #include "edf_stacker.h"
 #include "edf_stacker_fixture.h"
 #include "win/virtual_clock.h"
@@ -139,6 +140,128 @@ Words PlainNearest(const Words& src, Geometry g, double angle) {
   return out;
 }
 
+// The depth map's hole filling: a first pass from the valid neighbours, four multigrid
+// passes, two 3 x 3 passes, and the rest from the filled values.
+struct PlainFillLevel {
+  int32_t w, h;
+  std::vector<int32_t> v = std::vector<int32_t>(size_t(w) * size_t(h), 0);
+  std::vector<uint8_t> known = std::vector<uint8_t>(size_t(w) * size_t(h), 0);
+  int32_t& V(int32_t x, int32_t y) { return v[size_t(y * w + x)]; }
+  uint8_t& K(int32_t x, int32_t y) { return known[size_t(y * w + x)]; }
+};
+
+void PlainSmooth(PlainFillLevel& l, const int32_t (&weight)[3][3], int32_t round, int32_t divisor) {
+  const std::vector<int32_t> before = l.v;
+  for (int32_t y = 1; y + 1 < l.h; ++y) {
+    for (int32_t x = 1; x + 1 < l.w; ++x) {
+      if (l.K(x, y)) continue;
+      int32_t sum = 0;
+      for (int32_t j = 0; j < 3; ++j) {
+        for (int32_t i = 0; i < 3; ++i) sum += weight[j][i] * before[size_t((y + j - 1) * l.w + x + i - 1)];
+      }
+      l.V(x, y) = (sum + round) / divisor;
+    }
+  }
+}
+
+bool PlainTooSmall(const PlainFillLevel& l) { return std::max(l.w, l.h) <= 63 || l.w / 2 <= 13 || l.h / 2 <= 13; }
+
+void PlainMultigrid(std::vector<PlainFillLevel>& levels, size_t k) {
+  if (PlainTooSmall(levels[k]) || k + 1 == levels.size()) return;
+  PlainFillLevel& fine = levels[k];
+  PlainFillLevel& coarse = levels[k + 1];
+  coarse = PlainFillLevel{coarse.w, coarse.h};
+  for (int32_t y = 1; y + 1 < coarse.h; ++y) {
+    for (int32_t x = 1; x + 1 < coarse.w; ++x) {
+      const int32_t fx = std::min(2 * x - 1, fine.w - 2), fy = std::min(2 * y - 1, fine.h - 2);
+      if (fine.K(fx, fy)) {
+        coarse.V(x, y) = fine.V(fx, fy);
+        coarse.K(x, y) = 1;
+      } else {
+        int32_t sum = 0;
+        for (int32_t j = -1; j <= 1; ++j) {
+          for (int32_t i = -1; i <= 1; ++i) sum += fine.V(fx + i, fy + j);
+        }
+        coarse.V(x, y) = (sum + 5) / 9;
+      }
+    }
+    coarse.V(0, y) = coarse.V(1, y);
+    coarse.V(coarse.w - 1, y) = coarse.V(coarse.w - 2, y);
+  }
+  for (int32_t x = 0; x < coarse.w; ++x) {
+    coarse.V(x, 0) = coarse.V(x, 1);
+    coarse.V(x, coarse.h - 1) = coarse.V(x, coarse.h - 2);
+  }
+  for (int i = 0; i < 3; ++i) PlainMultigrid(levels, k + 1);
+  for (int32_t y = 1; y + 1 < fine.h; ++y) {
+    for (int32_t x = 1; x + 1 < fine.w; ++x) {
+      if (fine.K(x, y)) continue;
+      const int32_t cx = (x + 1) / 2, cy = (y + 1) / 2;
+      const int32_t right = x % 2 == 1 ? cx : cx + 1, below = y % 2 == 1 ? cy : cy + 1;
+      const int32_t corners = (right != cx ? 2 : 1) * (below != cy ? 2 : 1);
+      const int32_t sum = right != cx && below != cy
+                              ? coarse.V(cx, cy) + coarse.V(right, cy) + coarse.V(cx, below) + coarse.V(right, below)
+                              : coarse.V(cx, cy) + (corners == 2 ? coarse.V(right, below) : 0);
+      fine.V(x, y) = std::max((sum + corners / 2) / corners, 0);
+    }
+  }
+  PlainSmooth(fine, {{0, 1, 0}, {1, 1, 1}, {0, 1, 0}}, 3, 5);
+}
+
+Words PlainFill(Words depth, int32_t w, int32_t h, int32_t frames) {
+  std::vector<PlainFillLevel> levels{{w + 2, h + 2}};
+  while (!PlainTooSmall(levels.back())) levels.push_back({levels.back().w / 2 + 2, levels.back().h / 2 + 2});
+  const auto valid = [](uint32_t d) { return (d & 0x20000) != 0; };
+  PlainFillLevel& l0 = levels[0];
+  Words out = depth;
+  for (int32_t y = 1; y + 1 < h; ++y) {
+    for (int32_t x = 1; x + 1 < w; ++x) {
+      const uint32_t d = depth[size_t(y * w + x)];
+      int32_t sum = 0, n = 0;
+      for (int32_t j = -1; j <= 1; ++j) {
+        for (int32_t i = -1; i <= 1; ++i) {
+          const uint32_t e = depth[size_t((y + j) * w + x + i)];
+          if ((i != 0 || j != 0) && valid(e)) sum += int32_t(e & 0xFFFF) * 256, ++n;
+        }
+      }
+      if (valid(d)) {
+        l0.V(x + 1, y + 1) = int32_t(d & 0xFFFF) * 256;
+      } else if (n > 0) {
+        l0.V(x + 1, y + 1) = (sum + n / 2) / n;
+        out[size_t(y * w + x)] = uint32_t((l0.V(x + 1, y + 1) + 128) >> 8) | 0x20000;
+      }
+      l0.K(x + 1, y + 1) = valid(d) || n > 0;
+    }
+  }
+  for (int i = 0; i < 4; ++i) PlainMultigrid(levels, 0);
+  for (int i = 0; i < 2; ++i) PlainSmooth(l0, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 5, 9);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const int32_t v = l0.V(x + 1, y + 1);
+      const uint32_t d = v < 0 ? 0 : uint32_t(std::min(v, frames * 65536 - 65536) + 128) >> 8;
+      if (!l0.K(x + 1, y + 1)) out[size_t(y * w + x)] = d | 0x20000;
+    }
+  }
+  return out;
+}
+
+constexpr int32_t kFillFrames = 5;
+
+// Depths of 5 frames at scattered pixels, none in a wide hole that only the coarser
+// levels reach.
+Words HoledDepthMap(Geometry g) {
+  Words depth(size_t(g.pw) * size_t(g.ph), kEdfInvalidDepth);
+  for (int32_t y = 0; y < g.ph; ++y) {
+    for (int32_t x = 0; x < g.pw; ++x) {
+      const uint32_t hash = (uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u) >> 7;
+      const bool in_hole = x > g.pw / 4 && x < g.pw * 3 / 4 && y > g.ph / 4 && y < g.ph * 3 / 4;
+      const uint32_t frame = uint32_t((x / 40 + y / 30) % kFillFrames);
+      if (!in_hole && hash % 5 == 0) depth[size_t(y * g.pw + x)] = 0x20000 | frame * 256 | (hash & 0xFF);
+    }
+  }
+  return depth;
+}
+
 Words Interior(const Words& w, Geometry g) {
   Words out;
   for (int32_t v = g.margin; v < g.margin + kHeight; ++v) {
@@ -149,7 +272,7 @@ Words Interior(const Words& w, Geometry g) {
 
 // What every kernel gave with one worker count.
 struct KernelOutputs {
-  Words level1, level2, shift_scale, rotation, nearest;
+  Words level1, level2, shift_scale, rotation, nearest, filled;
   int64_t cost0, cost1, circle;
 };
 
@@ -183,13 +306,16 @@ class EdfWorkers : public ::testing::Test {
     out.shift_scale = f.Words(1);
     EXPECT_TRUE(f.stacker.ResampleRotation(2, 2, 1, 0.99f, 0.01));
     out.rotation = f.Words(2);
+    EdfStackerRunner runner(f.stacker);
+    out.filled = HoledDepthMap(g);
+    FillDepthMap(out.filled.data(), g.pw, g.ph, kFillFrames, runner);
     return out;
   }
 
   win::VirtualClockScope clock_;
 };
 
-TEST_F(EdfWorkers, AlignmentKernelsGiveThePlainResultWithOneTwoAndFourWorkers) {
+TEST_F(EdfWorkers, AlignmentAndDepthFillKernelsGiveThePlainResultWithOneTwoAndFourWorkers) {
   Geometry g{};
   std::vector<Words> before;
   const KernelOutputs one = Run(1, &g, &before);
@@ -202,6 +328,7 @@ TEST_F(EdfWorkers, AlignmentKernelsGiveThePlainResultWithOneTwoAndFourWorkers) {
   EXPECT_EQ(one.nearest, PlainNearest(before[0], g, 0.05)) << "nearest-pixel rotation";
   EXPECT_EQ(Interior(one.shift_scale, g), Interior(PlainShiftScale(before[1], g, 3, -2, 1.02f), g));
   EXPECT_EQ(Interior(one.rotation, g), Interior(PlainRotation(before[2], g, 2, 1, double(0.99f), 0.01), g));
+  EXPECT_EQ(one.filled, PlainFill(HoledDepthMap(g), g.pw, g.ph, kFillFrames)) << "depth-map hole filling";
   for (const int32_t workers : {2, 4}) {
     const KernelOutputs many = Run(workers);
     EXPECT_EQ(many.level1, one.level1) << workers << " workers";
@@ -212,6 +339,7 @@ TEST_F(EdfWorkers, AlignmentKernelsGiveThePlainResultWithOneTwoAndFourWorkers) {
     EXPECT_EQ(many.nearest, one.nearest) << workers << " workers";
     EXPECT_EQ(many.shift_scale, one.shift_scale) << workers << " workers";
     EXPECT_EQ(many.rotation, one.rotation) << workers << " workers";
+    EXPECT_EQ(many.filled, one.filled) << workers << " workers";
   }
 }
 
