@@ -522,6 +522,7 @@ struct FactsFolder {
   X(UncooledD14dd)              \
   X(UncooledD13b3)              \
   X(UncooledD12a3)              \
+  X(UncooledD12a7)              \
   X(UncooledD14cc)              \
   X(UncooledD14f9)
 
