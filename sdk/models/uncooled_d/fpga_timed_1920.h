@@ -9,8 +9,10 @@
 // frame with the software source before the caller's exposure, gain and source return;
 // the flush discards it. In every mode 0xEE00 = 1 ends the start.
 //
-// What differs the class supplies (CRTP): InitSensor, its start table (SendStartTable),
-// the frame memory (ConfigDdrFrames), bandwidth, depth and realtime.
+// What differs the class supplies (CRTP): InitSensor, its start table (SendStartTable)
+// and the depth switch. The frame memory (ConfigDdrFrames: the ring always written),
+// the bandwidth (the line length by link and depth of cud17_bodies) and the realtime
+// switch (0xB600) are the defaults a class may replace.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth or window:
@@ -62,6 +64,9 @@ inline constexpr ListTriple kReadout1920[] = {
 
 // The start after the start-up (see above).
 std::span<const Step> StartSteps1920();
+// The trigger-mode part of the start again (from the software source to the flush, the
+// sensor's trigger sync left as it is), every step run whatever the one before answered.
+std::span<const Step> RetriggerSteps1920();
 
 // The output window: page 3 0x00 = 3, the sensor window (w + 16, h + 8), then the FPGA's
 // width / 4, height and the constants 2 and 0x0A (13 pairs).
@@ -138,7 +143,32 @@ class FpgaTimed1920 : public uncooled_a::UncooledModel<D>, public CIoUsb, public
     (void)Self().SetBandwidth(this->m_bandwidth, true);
   }
 
+  // A refused line-length write is answered and the frame rate not re-applied: the
+  // exposure would otherwise be computed for a line length the FPGA never took.
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override {
+    const Bandwidth17 b = BandwidthOf17(window_height(), this->Usb3(), this->PlbIsHighDepth(), percent);
+    m_vmax_min.store(b.vmax_min, std::memory_order_relaxed);
+    (void)Self().ConfigDdrFrames(window_width(), window_height());
+    m_line_length_base.store(b.base, std::memory_order_relaxed);
+    m_line_length.store(b.line_length, std::memory_order_relaxed);
+    const HRESULT hr = WriteRegister(this, 0x8000, uint16_t(b.line_length));
+    if (FAILED(hr)) return hr;
+    if (apply) (void)this->SetPrecise(this->m_precise);
+    return S_OK;
+  }
+  HRESULT SetRealtime(uint8_t mode) override {
+    m_realtime_on.store(mode, std::memory_order_relaxed);
+    return uncooled_a::SetDdrRealtimeIoLine(this->Port(), mode, ring_count());
+  }
+
   // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h) {
+    uint16_t count = 0;
+    const HRESULT hr = uncooled_d::ConfigDdrFrames(this->Port(), uint16_t(w), uint16_t(h), this->PlbIsHighDepth(),
+                                                   m_realtime_on.load(std::memory_order_relaxed) != 0, count);
+    m_ring_count.store(count, std::memory_order_relaxed);
+    return hr;
+  }
   void ShutdownCamera() {
     NoStepHooks hooks;
     (void)RunSteps(*this, hooks, uncooled_c::StopForm(this->m_frame.stop_form));

@@ -77,38 +77,11 @@ HRESULT CPid12A3::InitSensor() {
 
 HRESULT CPid12A3::SendStartTable() { return SendBulkPairs(uncooled_c::StartList14E5(PlbIsHighDepth())); }
 
-// ---- Frame memory, bandwidth, depth ------------------------------------------------------------
-
-HRESULT CPid12A3::ConfigDdrFrames(uint32_t w, uint32_t h) {
-  uint16_t count = 0;
-  const HRESULT hr = uncooled_d::ConfigDdrFrames(Port(), uint16_t(w), uint16_t(h), PlbIsHighDepth(),
-                                                 m_realtime_on.load(std::memory_order_relaxed) != 0, count);
-  m_ring_count.store(count, std::memory_order_relaxed);
-  return hr;
-}
-
-// A refused line-length write is answered and the frame rate not re-applied: the
-// exposure would otherwise be computed for a line length the FPGA never took.
-HRESULT CPid12A3::SetBandwidth(uint8_t percent, bool apply) {
-  const Bandwidth17 b = BandwidthOf17(window_height(), Usb3(), PlbIsHighDepth(), percent);
-  m_vmax_min.store(b.vmax_min, std::memory_order_relaxed);
-  (void)ConfigDdrFrames(window_width(), window_height());
-  m_line_length_base.store(b.base, std::memory_order_relaxed);
-  m_line_length.store(b.line_length, std::memory_order_relaxed);
-  const HRESULT hr = WriteRegister(this, 0x8000, uint16_t(b.line_length));
-  if (FAILED(hr)) return hr;
-  if (apply) (void)SetPrecise(m_precise);
-  return S_OK;
-}
+// ---- Depth, black level -----------------------------------------------------------------------
 
 // The depth rows again in standby while the stream is held; nothing reported.
 void CPid12A3::SetHighBitDepth(bool deep) {
   SwitchDepth17(Port(), deep, [&] { (void)SetBandwidth(m_bandwidth, true); });
-}
-
-HRESULT CPid12A3::SetRealtime(uint8_t mode) {
-  m_realtime_on.store(mode, std::memory_order_relaxed);
-  return uncooled_a::SetDdrRealtimeIoLine(Port(), mode, ring_count());
 }
 
 HRESULT CPid12A3::SetBlackLevel(int32_t level) {

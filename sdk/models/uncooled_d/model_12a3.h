@@ -52,13 +52,10 @@ class CPid12A3 : public FpgaTimed1920<CPid12A3> {
   // ---- Cam slots ---------------------------------------------------------------------
   void SetHighBitDepth(bool deep) override;
   HRESULT SetBlackLevel(int32_t level) override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
 
   // ---- What the anatomy and the shared start call ------------------------------------
   HRESULT InitSensor();
   HRESULT SendStartTable();
-  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
 };
 
 }  // namespace ostrel::models::uncooled_d
