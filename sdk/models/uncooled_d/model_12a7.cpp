@@ -5,6 +5,7 @@
 
 #include "models/cooled_a/cooled_factory.h"
 #include "models/group1/io_family_timing.h"
+#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "win/clock.h"
@@ -60,6 +61,55 @@ constexpr Step kStartUp12A7[] = {
     step::Body(kBodyFullWindow1920, OnFail::kIgnore),
     step::Result0(),
     step::Table(kRun12A7, OnFail::kReturn),
+};
+
+// ---- Camera 12A1 -------------------------------------------------------------------------------
+
+constexpr OpenTailStep kOpenTail12A1[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+// Chip id at 0xFFFF, the version word at 0xFEFF, whose read answers the open.
+constexpr OpenForm kOpen12A1{.chip_reg = 0xFFFF, .tail = kOpenTail12A1};
+constexpr VersionedTrailer kTrailer12A1[] = {{0, TrailerFromEnd(68, 103.33)}};
+constexpr FrameRow kFrame12A1{.label = "CPid12A1",
+                              .subsystem = 38,
+                              .pids = {0x12A1, 0x12A2},
+                              .base = SensorBase::kSonyCmos,
+                              .io = IoMixin::kIoUsb,
+                              .io_clock = 50.0,
+                              .usb = UsbConstantsOf(SensorBase::kSonyCmos),
+                              .chip_id = 0x174A,
+                              .open = &kOpen12A1,
+                              .trailer = kTrailer12A1,
+                              .stop_form = 1,
+                              .caps = kCaps12A1};
+
+constexpr ListTriple RunRow12A1(bool deep, size_t i) {
+  const ListTriple rows[] = {step::Pair(0x1004, PageWord(0x58, deep ? 0x10 : 0x04)),
+                             step::Pair(0x1004, PageWord(0x59, 0x00)),
+                             step::Pair(0x1002, PageWord(0x00, 0x00)),
+                             step::Sleep(10),
+                             step::Pair(0x0200, deep ? 1 : 0),
+                             step::Pair(0x0A00, 0xFFFF)};
+  return rows[i];
+}
+constexpr ListTriple kRun8Bit12A1[] = {RunRow12A1(false, 0), RunRow12A1(false, 1), RunRow12A1(false, 2),
+                                       RunRow12A1(false, 3), RunRow12A1(false, 4), RunRow12A1(false, 5)};
+constexpr ListTriple kRunDeep12A1[] = {RunRow12A1(true, 0), RunRow12A1(true, 1), RunRow12A1(true, 2),
+                                       RunRow12A1(true, 3), RunRow12A1(true, 4), RunRow12A1(true, 5)};
+
+// As camera 12A3's start-up, with 0x0200 = 2 before the start table; the processor's
+// set-up follows it (the driver's own call).
+constexpr Step kStartUp12A1[] = {
+    step::Write(0x1002, PageWord(0x00, 0x01), OnFail::kReturn),
+    step::Table(kClocks1920, OnFail::kReturn),
+    step::Write(0x0200, 2, OnFail::kReturn),
+    step::Body(kBodyStartTable1920, OnFail::kReturn),
+    step::BulkPairs(kReadout1920, OnFail::kIgnore),
+    step::Body(kBodyFullWindow1920, OnFail::kIgnore),
+    step::Result0(),
+    step::When(step_src::kDepth, Cond::kZero, 0, 1),
+    step::Table(kRun8Bit12A1, OnFail::kReturn),
+    step::When(step_src::kDepth, Cond::kNonZero, 0, 1),
+    step::Table(kRunDeep12A1, OnFail::kReturn),
 };
 
 uint32_t FrameNumerator12A7(double clock) { return uint32_t(std::trunc(clock * 10000000.0)); }
@@ -182,7 +232,59 @@ HRESULT CPid12A7::SetRealtime(uint8_t mode) {
   return WriteRegister(this, reg, value);
 }
 
+// ---- Camera 12A1 -------------------------------------------------------------------------------
+
+HwList RunList12A1(bool deep) {
+  HwList l;
+  for (const ListTriple& t : deep ? kRunDeep12A1 : kRun8Bit12A1) l.Fpga(t.reg, t.value);
+  return l;
+}
+
+const Row12A1& RowCPid12A1() {
+  static const Row12A1 row = [] {
+    Row12A1 r;
+    r.frame = kFrame12A1;
+    r.io = uncooled_c::IoLine14E5(50.0, uncooled_a::PulseForm::kRegisterByRegister);
+    return r;
+  }();
+  return row;
+}
+
+CPid12A1::CPid12A1(const Row12A1& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : FpgaTimed1920<CPid12A1>(row, model, config, path) {}
+
+CPid12A1::~CPid12A1() = default;
+
+// The start-up, then the image processor, whose result is the start-up's.
+HRESULT CPid12A1::InitSensor() {
+  Steps hooks(*this);
+  const HRESULT hr = RunSteps(*this, hooks, kStartUp12A1);
+  if (FAILED(hr)) return hr;
+  return onboard_isp::IspInitByRule(Port(), Cam::m_config, {.bayer = 4, .demosaic = 1});
+}
+
+// The depth rows for the current depth and the 25 fixed rows (37 pairs).
+HRESULT CPid12A1::SendStartTable() { return SendBulkPairs(uncooled_c::StartList14E5(PlbIsHighDepth())); }
+
+// Camera 12A3's depth switch; in a trigger mode the short frame fired again and flushed.
+void CPid12A1::SetHighBitDepth(bool deep) {
+  SwitchDepth17(Port(), deep, [&] { (void)SetBandwidth(m_bandwidth, true); });
+  if (m_trigger_mode.load(std::memory_order_relaxed) == 0) return;
+  Steps hooks(*this);
+  (void)RunSteps(*this, hooks, RetriggerSteps1920());
+}
+
+// The sensor re-synced only when the camera comes from video.
+void CPid12A1::SetTriggerMode(uint8_t previous) {
+  uncooled_c::SwitchTriggerMode14E5(*this, m_row.io, previous, true);
+}
+
 }  // namespace ostrel::models::uncooled_d
+
+ostrel::ICam* ostrel::factory::M12A1(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid12A1>(
+      ostrel::models::uncooled_d::RowCPid12A1(), id, config, model);
+}
 
 ostrel::ICam* ostrel::factory::M12A7(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
   return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid12A7>(

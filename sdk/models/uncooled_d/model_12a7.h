@@ -81,4 +81,37 @@ class CPid12A7 : public FpgaTimed1920<CPid12A7> {
   HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
 };
 
+// ---- Camera 12A1 --------------------------------------------------------------------------
+//
+// Camera 12A1 (CPid12A1, product ids 0x12A1 and 0x12A2): the colour 0x174A sensor of
+// camera 12A3 at up to 164 frames a second, with the camera-side image processor started
+// (Bayer code 4, demosaic 1) at the end of every start-up. It is camera 12A3's programming
+// with three differences: the start-up writes 0x0200 = 2 before the start table and the
+// sample depth again just before the frame count; a trigger mode re-syncs the sensor only
+// when it comes from video; a depth switch in a trigger mode fires the start's short frame
+// again, flushed, so the next trigger takes the new depth.
+
+inline constexpr uint32_t kCaps12A1 = 0x30000003;
+
+// The start-up's end: the black level's start value (0x10 deep, else 0x04), standby off,
+// 10 ms, the sample depth, 0x0A00 = 0xFFFF.
+HwList RunList12A1(bool deep);
+
+using Row12A1 = FpgaTimed1920Row;
+const Row12A1& RowCPid12A1();  // records 560-561
+
+class CPid12A1 : public FpgaTimed1920<CPid12A1> {
+ public:
+  CPid12A1(const Row12A1& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CPid12A1() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+
+  // ---- What the anatomy and the shared start call ------------------------------------
+  HRESULT InitSensor();
+  HRESULT SendStartTable();
+};
+
 }  // namespace ostrel::models::uncooled_d

@@ -1,4 +1,4 @@
-// Camera 12A7: its arithmetic against the camera's numbers (exposure counted from t - 14 us
+// Cameras 12A7 and 12A1. 12A7: its arithmetic against the camera's numbers (exposure counted from t - 14 us
 // at 49.005 MHz with the 10-line shutter margin, precise 0 and line length 0, the gain in
 // tenths of a decibel with its floor, the line length by link, revision, depth and
 // percent, the precise bounds, the realtime register by revision, regions), then the
@@ -6,7 +6,10 @@
 // line lengths, ring and time stamps on both sides of revision 1280, start in 8 bits and
 // deep with stamped frames, bandwidth, exposure, gain, region, depth, software and
 // external trigger with counts, strobe, sequencer, stop; and the fault of the first form:
-// a refused bandwidth write reported as success with the frame rate re-applied.
+// a refused bandwidth write reported as success with the frame rate re-applied. 12A1:
+// open on 0x174A, the start-up's sample-depth writes and the image processor, stamps at
+// 103.33 MHz, the re-sync only from video, the depth switch in a trigger mode, counts,
+// strobe, sequencer and the refused line length.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -424,6 +427,153 @@ TEST_P(Model12A7DriverTest, AStartInTriggerModeFiresOneShortFrameFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model12A7DriverTest, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Camera 12A1 ----------------------------------------------------------------------------------
+
+TEST(Model12A1Arithmetic, TheStartUpEndsWithTheSampleDepthBeforeTheFrameCount) {
+  EXPECT_EQ(PairsOf(RunList12A1(false)), (Pairs{{0x1004, 0x5804}, {0x1004, 0x5900}, {0x1002, 0x0000}, {0xFFFF, 10},
+                                                {0x0200, 0}, {0x0A00, 0xFFFF}}));
+  EXPECT_EQ(PairsOf(RunList12A1(true)), (Pairs{{0x1004, 0x5810}, {0x1004, 0x5900}, {0x1002, 0x0000}, {0xFFFF, 10},
+                                               {0x0200, 1}, {0x0A00, 0xFFFF}}));
+}
+
+const Record kRecords12A1[] = {{"M12A1", 560, "SIM-M12A1", true}, {"M12A1_USB2", 561, "SIM-M12A1-USB2", false}};
+
+class Model12A1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid12A1, Row12A1>,
+                            public ::testing::WithParamInterface<Record> {
+ protected:
+  CPid12A1& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid12A1()); }
+  uint32_t Base(bool deep) const { return GetParam().usb3 ? (deep ? 484u : 242u) : (deep ? 5704u : 2852u); }
+  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
+};
+
+TEST_P(Model12A1DriverTest, OpensOnItsChipIdOnly) {
+  const ModelRecord& r = *Models().at(GetParam().record);
+  EXPECT_EQ(r.family, std::string("M12A1"));
+  EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
+  CPid12A1& d = OpenRecord();
+  EXPECT_GE(Reads(0, 0xFFFF), 1u);
+  EXPECT_GE(Reads(0, 0xFEFF), 1u);
+  EXPECT_EQ(d.GetCaps() & kCaps12A1, kCaps12A1);
+  EXPECT_EQ(d.m_clock_factor, 50.0);
+  EXPECT_TRUE(Writes(0).empty());
+  Unplug();
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, RowCPid12A1(), 0x249B, 0xFFFF), HRESULT(0x8007001F));
+  EXPECT_TRUE(Writes(0).empty());
+}
+
+TEST_P(Model12A1DriverTest, StartsInBothDepthsWithTheProcessorAndStampedFrames) {
+  for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+    SCOPED_TRACE(::testing::Message() << "format " << int(format));
+    const bool deep = format == 2;
+    CPid12A1& d = Started(OpenRecord(), 0, format);
+    EXPECT_EQ(ValuesOf(0, 0x0200), (Values{2, deep ? 1u : 0u}));  // before the table, then the depth
+    EXPECT_EQ(Sensor(0x0214), deep ? 0x01u : 0x00u);                // the table's depth rows
+    EXPECT_EQ(Sensor(0x0831), 0x10u);
+    EXPECT_EQ(SensorValues(0, 0x0458), Values{deep ? 0x10u : 0x04u});
+    // The image processor: on, gamma, Bayer code 4, demosaic 1, after the frame count.
+    EXPECT_EQ(ValuesOf(0, 0xF400), Values{4});
+    EXPECT_EQ(ValuesOf(0, 0xF600), Values{1});
+    EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
+    EXPECT_EQ(Reg(0xEE00), 1u);
+    EXPECT_EQ(d.ring_count(), deep ? 110u : 220u);
+    ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+    EXPECT_EQ(Reg(0x8000), Base(deep));
+    EXPECT_TRUE(ValuesOf(0, 0xEC28).empty());
+    ASSERT_EQ(d.SetPrecise(100), S_OK);
+    ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+    EXPECT_EQ(Engine(0xEC05, 0xEC06), 9986u * 50);
+    const std::vector<PlbFrame> frames = ReadFrames(d, 2, 1920, 1200, deep ? 2 : 1, buffer_, 68);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);  // 103.33 ticks a microsecond
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.StopCamera(), S_OK);
+    EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});
+    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+    Unplug();
+  }
+}
+
+// A refused processor set-up is the start-up's answer.
+TEST_P(Model12A1DriverTest, ARefusedProcessorSetUpFailsTheStartUp) {
+  CPid12A1& d = OpenRecord();
+  Stream();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  // The start-up's 17 requests (13 single writes, 4 bulk lists) go through; the
+  // processor's first write is refused.
+  camsim::Faults faults;
+  faults.stall_after = 17;
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.InitSensor()));
+  cam->SetFaults({});
+  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0xFFFF});
+  EXPECT_TRUE(ValuesOf(mark, 0xF400).empty());
+}
+
+TEST_P(Model12A1DriverTest, TriggerModesDepthInTriggerModeCountsStrobeAndSequencer) {
+  CPid12A1& d = Started(OpenRecord(), 0);
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  ASSERT_EQ(d.SetPrecise(100), S_OK);
+  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 5000u);
+  // From video the sensor is re-synced; from software to external it is not.
+  d.m_trigger_mode = 1;
+  size_t mark = cam->trace().Mark();
+  d.SetTriggerMode(0);
+  EXPECT_EQ(SensorValues(mark, 0x0213), Values{1});
+  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
+  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+  EXPECT_EQ(ReadFrames(d, 3, 1920, 1200, 1, buffer_, 68).size(), 3u);
+  d.m_trigger_mode = 2;
+  d.m_mixed_trigger = 1;
+  mark = cam->trace().Mark();
+  d.SetTriggerMode(1);
+  EXPECT_TRUE(SensorValues(mark, 0x0213).empty());
+  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
+  // A depth switch in a trigger mode fires the short frame again and flushes it.
+  mark = cam->trace().Mark();
+  d.m_pixel_format = 2;
+  d.SetHighBitDepth(true);
+  EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
+  EXPECT_EQ(d.line_length(), Base(true));
+  EXPECT_EQ(ValuesOf(mark, 0xEC01), (Values{5, d.m_trigger_source}));
+  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0, 1, 0}));  // the switch's hold, then the flush
+  // In video mode the switch alone.
+  d.m_trigger_mode = 0;
+  d.SetTriggerMode(2);
+  mark = cam->trace().Mark();
+  d.m_pixel_format = 0;
+  d.SetHighBitDepth(false);
+  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
+  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
+  // The sequencer: ticks from t - 14 us at 50 MHz, the gain code plus one.
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
+  ASSERT_EQ(d.SetSequencerExpoTime(1, 20000), S_OK);
+  ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
+  EXPECT_EQ(Engine(0xEC41, 0xEC42), 19986u * 50);
+  EXPECT_EQ(Reg(0xEC40), 61u);
+  // A refused line-length write is answered; the frame rate is left.
+  camsim::Faults faults;
+  faults.stall_after = 3;  // the ring list and the two packing writes, then 0x8000
+  faults.stall_next = 1;
+  mark = cam->trace().Mark();
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.SetBandwidth(80, true)));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0xEC05).empty());  // no exposure list
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model12A1DriverTest, ::testing::ValuesIn(kRecords12A1),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
