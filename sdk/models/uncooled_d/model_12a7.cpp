@@ -279,7 +279,25 @@ void CPid12A1::SetTriggerMode(uint8_t previous) {
   uncooled_c::SwitchTriggerMode14E5(*this, m_row.io, previous, true);
 }
 
+// ---- Camera 14E1 -------------------------------------------------------------------------------
+
+const uncooled_c::Row14EB& RowCPid14E1() {
+  static const uncooled_c::Row14EB row = [] {
+    uncooled_c::Row14EB r = uncooled_c::kCModel14EB;
+    r.frame.label = "CPid14E1";
+    r.frame.subsystem = 38;
+    r.frame.pids = {0x14E1, 0x14E2};
+    return r;
+  }();
+  return row;
+}
+
 }  // namespace ostrel::models::uncooled_d
+
+ostrel::ICam* ostrel::factory::M14E1(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid14E1>(
+      ostrel::models::uncooled_d::RowCPid14E1(), id, config, model);
+}
 
 ostrel::ICam* ostrel::factory::M12A1(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
   return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid12A1>(

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
+#include "models/uncooled_c/model_14eb.h"
 #include "models/uncooled_d/fpga_timed_1920.h"
 
 namespace ostrel::models::uncooled_d {
@@ -113,5 +114,15 @@ class CPid12A1 : public FpgaTimed1920<CPid12A1> {
   HRESULT InitSensor();
   HRESULT SendStartTable();
 };
+
+// ---- Camera 14E1 --------------------------------------------------------------------------
+//
+// Camera 14E1 (CPid14E1, product ids 0x14E1 and 0x14E2): camera 12A1's sensor programming
+// sent as bridge triples through the renumbered FPGA map (frame length 0x0500 / 0x0600,
+// line length 0x0700, window 0x0800 ... 0x0B00, frame count 0x0100), opened at 0xFF00 /
+// 0xFE00. That is the design camera 14EB of group C already drives (uncooled_c's
+// CModel14EB over a row): this camera is that class over its own anatomy row.
+using CPid14E1 = uncooled_c::CModel14EB;
+const uncooled_c::Row14EB& RowCPid14E1();  // records 562-563
 
 }  // namespace ostrel::models::uncooled_d

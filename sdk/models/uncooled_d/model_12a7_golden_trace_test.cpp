@@ -1,7 +1,7 @@
-// Golden traces of cameras 12A7 and 12A1 per record (USB 3 and USB 2): open; start in 8
+// Golden traces of cameras 12A7, 12A1 and 14E1 per record (USB 3 and USB 2): open; start in 8
 // bits and deep; exposures from below the offset to past the frame; gains; bandwidth and
 // the precise frame rate; a region and the full frame; realtime; the depth there and back
-// (on 12A1 once more in a trigger mode); strobe delay and duration; software trigger with
+// (once more in a trigger mode); strobe delay and duration; software trigger with
 // a count, continuous and cancel; external trigger; the sequencer's steps; video mode
 // again; a start in trigger mode; stop. Compared with the reviewed copies under golden/
 // (golden_trace.h says how to update them).
@@ -87,11 +87,11 @@ std::string Scenarios(D& d, camsim::SimCamera& cam) {
   return g.Text();
 }
 
-template <class D>
-class GoldenTest : public ostrel::testing::DriverSimTest<D, FpgaTimed1920Row>,
+template <class D, class Row = FpgaTimed1920Row>
+class GoldenTest : public ostrel::testing::DriverSimTest<D, Row>,
                    public ::testing::WithParamInterface<Record> {
  protected:
-  void Check(const FpgaTimed1920Row& row) {
+  void Check(const Row& row) {
     const Record& r = this->GetParam();
     D& d = this->Open(r.record, r.model, row);
     ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, r.file, Scenarios(d, *this->cam));
@@ -100,9 +100,11 @@ class GoldenTest : public ostrel::testing::DriverSimTest<D, FpgaTimed1920Row>,
 
 using Model12A7GoldenTraceTest = GoldenTest<CPid12A7>;
 using Model12A1GoldenTraceTest = GoldenTest<CPid12A1>;
+using Model14E1GoldenTraceTest = GoldenTest<CPid14E1, uncooled_c::Row14EB>;
 
 TEST_P(Model12A7GoldenTraceTest, MatchesItsReviewedTrace) { Check(RowCPid12A7()); }
 TEST_P(Model12A1GoldenTraceTest, MatchesItsReviewedTrace) { Check(RowCPid12A1()); }
+TEST_P(Model14E1GoldenTraceTest, MatchesItsReviewedTrace) { Check(RowCPid14E1()); }
 
 const auto kName = [](const auto& info) { return std::string(info.param.file); };
 INSTANTIATE_TEST_SUITE_P(Records, Model12A7GoldenTraceTest,
@@ -112,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Records, Model12A7GoldenTraceTest,
 INSTANTIATE_TEST_SUITE_P(Records, Model12A1GoldenTraceTest,
                          ::testing::Values(Record{"cpid12a1_m12a1", 560, "SIM-M12A1"},
                                            Record{"cpid12a1_m12a1_usb2", 561, "SIM-M12A1-USB2"}),
+                         kName);
+INSTANTIATE_TEST_SUITE_P(Records, Model14E1GoldenTraceTest,
+                         ::testing::Values(Record{"cpid14e1_m14e1", 562, "SIM-M14E1"},
+                                           Record{"cpid14e1_m14e1_usb2", 563, "SIM-M14E1-USB2"}),
                          kName);
 
 }  // namespace

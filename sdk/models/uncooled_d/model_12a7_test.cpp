@@ -1,4 +1,4 @@
-// Cameras 12A7 and 12A1. 12A7: its arithmetic against the camera's numbers (exposure counted from t - 14 us
+// Cameras 12A7, 12A1 and 14E1. 12A7: its arithmetic against the camera's numbers (exposure counted from t - 14 us
 // at 49.005 MHz with the 10-line shutter margin, precise 0 and line length 0, the gain in
 // tenths of a decibel with its floor, the line length by link, revision, depth and
 // percent, the precise bounds, the realtime register by revision, regions), then the
@@ -9,7 +9,8 @@
 // a refused bandwidth write reported as success with the frame rate re-applied. 12A1:
 // open on 0x174A, the start-up's sample-depth writes and the image processor, stamps at
 // 103.33 MHz, the re-sync only from video, the depth switch in a trigger mode, counts,
-// strobe, sequencer and the refused line length.
+// strobe, sequencer and the refused line length. 14E1 (camera 14EB's class over its own
+// row): open at 0xFF00 / 0xFE00, bridge triples on the renumbered map, the scenario.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -574,6 +575,101 @@ TEST_P(Model12A1DriverTest, TriggerModesDepthInTriggerModeCountsStrobeAndSequenc
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model12A1DriverTest, ::testing::ValuesIn(kRecords12A1),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Camera 14E1 ----------------------------------------------------------------------------------
+
+const Record kRecords14E1[] = {{"M14E1", 562, "SIM-M14E1", true}, {"M14E1_USB2", 563, "SIM-M14E1-USB2", false}};
+
+class Model14E1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid14E1, uncooled_c::Row14EB>,
+                            public ::testing::WithParamInterface<Record> {
+ protected:
+  CPid14E1& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid14E1()); }
+  uint32_t Base(bool deep) const { return GetParam().usb3 ? (deep ? 484u : 242u) : (deep ? 5704u : 2852u); }
+  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
+};
+
+TEST_P(Model14E1DriverTest, OpensOnItsChipIdAtTheRenumberedRegisters) {
+  const ModelRecord& r = *Models().at(GetParam().record);
+  EXPECT_EQ(r.family, std::string("M14E1"));
+  EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
+  CPid14E1& d = OpenRecord();
+  EXPECT_GE(Reads(0, 0xFF00), 1u);
+  EXPECT_GE(Reads(0, 0xFE00), 1u);
+  EXPECT_EQ(Reads(0, 0xFFFF), 0u);
+  uint16_t version = 0;
+  ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
+  EXPECT_EQ(version, 0x0400);
+  EXPECT_EQ(d.GetCaps() & kCaps12A1, kCaps12A1);
+  EXPECT_EQ(d.m_clock_factor, 50.0);
+  EXPECT_TRUE(Writes(0).empty());
+  Unplug();
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, RowCPid14E1(), 0x249B, 0xFF00), HRESULT(0x8007001F));
+  EXPECT_TRUE(Writes(0).empty());
+}
+
+// Start in both depths as bridge triples with the processor, the renumbered frame,
+// line and window registers, stamped frames, bandwidth, region, trigger count 3,
+// strobe, sequencer and stop.
+TEST_P(Model14E1DriverTest, StreamsThroughBridgeTriplesOnTheRenumberedMap) {
+  for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+    SCOPED_TRACE(::testing::Message() << "format " << int(format));
+    const bool deep = format == 2;
+    CPid14E1& d = Started(OpenRecord(), 0, format);
+    EXPECT_EQ(ValuesOf(0, 0x0200), (Values{2, deep ? 1u : 0u, deep ? 1u : 0u}));
+    EXPECT_EQ(Reg(0x0800), 480u);
+    EXPECT_EQ(Reg(0x0900), 1200u);
+    EXPECT_EQ(Reg(0x0100), 0xFFFFu);
+    EXPECT_EQ(Reg(0x0400), 0u);
+    EXPECT_TRUE(ValuesOf(0, 0xA200).empty());
+    EXPECT_EQ(Reg(0x0A00), 2u);  // a window row on this map, not the frame count
+    EXPECT_EQ(ValuesOf(0, 0xF400), Values{4});
+    EXPECT_EQ(Reg(0xEE00), 1u);
+    EXPECT_GT(Requests(0, 0x22), 0u);
+    EXPECT_EQ(Requests(0, 0xDA), 0u);
+    ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+    EXPECT_EQ(Reg(0x0700), Base(deep));
+    ASSERT_EQ(d.SetPrecise(100), S_OK);
+    ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+    EXPECT_EQ(Engine(0xEC05, 0xEC06), 9986u * 50);
+    EXPECT_EQ(Reg(0x0500) << 16 | Reg(0x0600), ExposureOf17({.time_us = 10000,
+                                                             .line_length = d.line_length(),
+                                                             .precise = d.m_precise,
+                                                             .vmax_min = d.vmax_min(),
+                                                             .io_clock = 50.0})
+                                                    .vmax);
+    const std::vector<PlbFrame> frames = ReadFrames(d, 2, 1920, 1200, deep ? 2 : 1, buffer_, 68);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
+    d.WriteRoiRegisters(d.AlignRoi({16, 0, 272, 32}));
+    EXPECT_EQ(Reg(0x0800), 64u);
+    EXPECT_EQ(Reg(0x0900), 32u);
+    EXPECT_EQ(ReadFrames(d, 1, 256, 32, deep ? 2 : 1, buffer_, 68).size(), 1u);
+    d.WriteRoiRegisters({});
+    ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+    EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 5000u);
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+    EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
+    EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+    EXPECT_EQ(ReadFrames(d, 3, 1920, 1200, deep ? 2 : 1, buffer_, 68).size(), 3u);
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetSequencerExpoTime(1, 20000), S_OK);
+    ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
+    EXPECT_EQ(Engine(0xEC44, 0xEC46), 19986u * 50);
+    EXPECT_EQ(Reg(0xEC43), 61u);
+    mark = cam->trace().Mark();
+    EXPECT_EQ(d.StopCamera(), S_OK);
+    EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});
+    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+    Unplug();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model14E1DriverTest, ::testing::ValuesIn(kRecords14E1),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
