@@ -579,6 +579,43 @@ INSTANTIATE_TEST_SUITE_P(Records, Model12A1DriverTest, ::testing::ValuesIn(kReco
 
 // ---- Camera 14E1 ----------------------------------------------------------------------------------
 
+// 14E1's row is camera 14EB's (built on its own, see RowCPid14E1) under its own label
+// and product ids.
+TEST(Model14E1Row, IsCamera14EBsRowUnderItsOwnIds) {
+  const uncooled_c::Row14EB& mine = RowCPid14E1();
+  const uncooled_c::Row14EB& theirs = uncooled_c::kCModel14EB;
+  EXPECT_EQ(mine.frame.label, "CPid14E1");
+  EXPECT_EQ(mine.frame.subsystem, 38);
+  EXPECT_EQ(mine.frame.pids, (std::array<uint16_t, 4>{0x14E1, 0x14E2, 0, 0}));
+  EXPECT_EQ(mine.frame.open, theirs.frame.open);
+  EXPECT_EQ(mine.frame.chip_id, theirs.frame.chip_id);
+  EXPECT_EQ(mine.frame.trailer.data(), theirs.frame.trailer.data());
+  EXPECT_EQ(mine.frame.caps, theirs.frame.caps);
+  EXPECT_EQ(mine.frame.io_clock, theirs.frame.io_clock);
+  EXPECT_EQ(mine.frame.stop_form, theirs.frame.stop_form);
+  EXPECT_EQ(mine.io.form, theirs.io.form);
+  EXPECT_EQ(mine.io.ticks_per_us, theirs.io.ticks_per_us);
+  EXPECT_EQ(mine.io.continuous, theirs.io.continuous);
+  EXPECT_EQ(mine.io.count_pulse, theirs.io.count_pulse);
+  EXPECT_EQ(mine.io.step_gain, theirs.io.step_gain);
+  EXPECT_EQ(mine.io.period.regs, theirs.io.period.regs);
+  EXPECT_EQ(mine.io.start_line.regs, theirs.io.start_line.regs);
+  EXPECT_EQ(mine.io.step_exposure.regs, theirs.io.step_exposure.regs);
+  EXPECT_EQ(mine.bridge, theirs.bridge);
+  for (size_t i = 0; i < mine.names.size(); ++i) {
+    EXPECT_EQ(mine.names[i].design, theirs.names[i].design);
+    EXPECT_EQ(mine.names[i].own, theirs.names[i].own);
+  }
+  EXPECT_EQ(mine.line_length_reg, theirs.line_length_reg);
+  EXPECT_EQ(mine.sensor_mode_reg, theirs.sensor_mode_reg);
+  EXPECT_EQ(mine.numerator, theirs.numerator);
+  EXPECT_EQ(mine.base_usb3, theirs.base_usb3);
+  EXPECT_EQ(mine.base_usb2, theirs.base_usb2);
+  EXPECT_EQ(mine.ring_margin, theirs.ring_margin);
+  EXPECT_EQ(mine.crop_x, theirs.crop_x);
+  EXPECT_EQ(mine.start_pulse, theirs.start_pulse);
+}
+
 const Record kRecords14E1[] = {{"M14E1", 562, "SIM-M14E1", true}, {"M14E1_USB2", 563, "SIM-M14E1-USB2", false}};
 
 class Model14E1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid14E1, uncooled_c::Row14EB>,
