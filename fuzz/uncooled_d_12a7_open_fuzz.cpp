@@ -1,4 +1,4 @@
-// The open, start and frame reads of cameras 12A7 and 12A1 (both records each) against
+// The open, start and frame reads of cameras 12A7, 12A1 and 14E1 (both records each) against
 // simulated cameras whose chip id, register answers (the version word that moves 12A7's
 // clocks, line lengths and ring among them) and trailers come from the input
 // (model_open_fuzz.h gives the input's layout; [0] picks one of the records below, [6] the
@@ -16,12 +16,14 @@ const fuzz_models::FuzzRecord<ud::FpgaTimed1920Row> kRecords12A7[] = {{558, "SIM
                                                                       {559, "SIM-M12A7-USB2", &ud::RowCPid12A7()}};
 const fuzz_models::FuzzRecord<ud::FpgaTimed1920Row> kRecords12A1[] = {{560, "SIM-M12A1", &ud::RowCPid12A1()},
                                                                       {561, "SIM-M12A1-USB2", &ud::RowCPid12A1()}};
+const fuzz_models::FuzzRecord<ostrel::models::uncooled_c::Row14EB> kRecords14E1[] = {
+    {562, "SIM-M14E1", &ud::RowCPid14E1()}, {563, "SIM-M14E1-USB2", &ud::RowCPid14E1()}};
 constexpr const char* kName = "uncooled_d_12a7_open_fuzz";
 
 // [4] the trigger count, the realtime switch and the bandwidth; [12] the exposure in
 // milliseconds; [13-14] the region's right and bottom edges / 8.
-template <class D>
-void SettingsOn(const fuzz_models::FuzzRecord<ud::FpgaTimed1920Row>& record, const uint8_t* data) {
+template <class D, class Row>
+void SettingsOn(const fuzz_models::FuzzRecord<Row>& record, const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   fuzz_models::OnOpenedDriver<D>(record, kName, data, keep, [&](D& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
@@ -49,15 +51,18 @@ void SettingsOn(const fuzz_models::FuzzRecord<ud::FpgaTimed1920Row>& record, con
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<ud::CPid12A7>(kRecords12A7),
-                                       fuzz_models::FamilyOf<ud::CPid12A1>(kRecords12A1));
+                                       fuzz_models::FamilyOf<ud::CPid12A1>(kRecords12A1),
+                                       fuzz_models::FamilyOf<ud::CPid14E1>(kRecords14E1));
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  const size_t pick = data[0] % 4;
+  const size_t pick = data[0] % 6;
   if (pick < 2) {
     SettingsOn<ud::CPid12A7>(kRecords12A7[pick], data);
-  } else {
+  } else if (pick < 4) {
     SettingsOn<ud::CPid12A1>(kRecords12A1[pick - 2], data);
+  } else {
+    SettingsOn<ud::CPid14E1>(kRecords14E1[pick - 4], data);
   }
   return 0;
 }
