@@ -206,7 +206,9 @@ TEST_P(Model12A7DriverTest, TheRevisionSwitchesClocksLineLengthsRingAndRealtime)
     const std::vector<PlbFrame> frames = ReadFrames(d, 2, 1920, 1200, 1, buffer_, 68);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-    if (!late) EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
+    if (!late) {
+      EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
+    }
     size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetRealtime(1), S_OK);
     ASSERT_EQ(d.SetRealtime(0), S_OK);
