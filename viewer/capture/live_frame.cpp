@@ -332,6 +332,7 @@ void LiveFrameSource::OnStartSource() {
     } else {
       caps_.Clear();
       readsTemperature_ = false;
+      canCaptureTold_ = false;
       void* object = vgrab_get_interface(engine, nullptr);
       LiveGeometry& g = TheLiveGeometry();
       FamilyWordInputs family{.kind = int(record_.kind), .subKind = record_.subKind};
@@ -866,6 +867,12 @@ void LiveFrameSource::OnFrameArrivals(uint64_t wparam, int64_t lparam) {
   // One event stands for every frame since the last: taking them re-arms it.
   const uint32_t arrivals = vgrab_take_frames(engine);
   if (wparam == 1) frame_->View()->viewport()->update();
+  // The start's refresh of the commands usually comes before the first frame, and
+  // capture, stitching and focus stacking wait for one.
+  if (const bool canCapture = CanCapture(); canCapture != canCaptureTold_ && services_.tellMain) {
+    canCaptureTold_ = canCapture;
+    services_.tellMain(kUpdateCommandStatesMessage, 0);
+  }
   if (lparam == 0) return;
   CameraPaneOps* pane = Pane();
   const TriggerState& trigger = TheTriggerState();

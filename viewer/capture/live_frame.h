@@ -475,6 +475,9 @@ class LiveFrameSource final : public LiveSourceHolder {
   int32_t afZoneRows_ = 0;
   int32_t autofocusZone_ = -1;
   bool readsTemperature_ = false;  // the temperature read-out runs
+  // Whether the frame could capture when the main frame last heard of it; the
+  // commands that need a grabbable frame are refreshed when it changes.
+  bool canCaptureTold_ = false;
   uint32_t triggeredCount_ = 0;    // frames of the running trigger series
   uint32_t triggeredTotal_ = 0;
   ExposureCountdown countdown_;

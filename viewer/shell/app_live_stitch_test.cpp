@@ -27,7 +27,8 @@ namespace {
 
 class LiveStitchStartupTest : public StartupTest {
  protected:
-  CScopeFrame* StartWithCamera() {
+  // The program started and its camera window opened, which may have no frame yet.
+  CScopeFrame* StartAndOpenCamera() {
     WriteBranding("");
     env_.child_frames = ImageFrameFactory(&state_);
     env_.init_outside_libraries = [this] { StartPixwork(state_); };
@@ -36,7 +37,10 @@ class LiveStitchStartupTest : public StartupTest {
     if (commands == nullptr) return nullptr;
     state_.main_frame->Action(31201)->trigger();
     if (!WaitFor([&] { return commands->CurrentCameraView() != nullptr; })) return nullptr;
-    auto* camera = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+    return qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+  }
+  CScopeFrame* StartWithCamera() {
+    CScopeFrame* camera = StartAndOpenCamera();
     if (camera == nullptr || !WaitFor([&] { return vgrab_can_grab(camera->liveSource.engine, 0) != 0; })) return nullptr;
     return camera;
   }
@@ -113,6 +117,30 @@ TEST_F(LiveStitchStartupTest, StitchInTheLiveCameraWindowStartsAndStopsLiveStitc
   SetImageSaveQuestion([](const char*) { return SaveAnswer::No; });
   RunShutdown(&state_);
   SetImageSaveQuestion({});
+}
+
+// Stitch and ED&F need a frame to work on: the live window's start refreshes the
+// commands before its camera delivered one, so the first frame's arrival alone must
+// enable them, with no other event or refresh on the way.
+TEST_F(LiveStitchStartupTest, TheFirstFrameAloneEnablesStitchAndEdfInTheLiveCameraWindow) {
+  CScopeFrame* camera = StartAndOpenCamera();
+  ASSERT_NE(camera, nullptr);
+  CMainFrame* main = state_.main_frame.get();
+  QAction* stitch = main->Action(kStitchCmd);
+  QAction* edf = main->Action(kEdfCmd);
+  // A frame the engine holds now was there, or not, when the start refreshed.
+  if (vgrab_can_grab(camera->liveSource.engine, 0) == 0) {
+    EXPECT_FALSE(stitch->isEnabled()) << "no frame to stitch yet";
+    EXPECT_FALSE(edf->isEnabled()) << "no frame to stack yet";
+  }
+  EXPECT_TRUE(WaitFor([&] { return stitch->isEnabled() && edf->isEnabled(); }))
+      << "Stitch " << stitch->isEnabled() << ", ED&F " << edf->isEnabled() << ", a frame to grab "
+      << vgrab_can_grab(camera->liveSource.engine, 0);
+  // The camera goes before the program's end, as the program's own closing does.
+  QPointer<CScopeFrame> gone = camera;
+  ASSERT_TRUE(main->TabGroups()->CloseChild(camera));
+  ASSERT_TRUE(WaitFor([&] { return gone.isNull(); }));
+  RunShutdown(&state_);
 }
 
 }  // namespace
