@@ -154,7 +154,7 @@ CStitchView::~CStitchView() {
 
 void CStitchView::OnInitialUpdate() {
   setWindowTitle(QStringLiteral("%1%2").arg(xlate_qstring("ids_stitch")).arg(NextStitchNumber()));
-  if (auto* frame = qobject_cast<QWidget*>(parentWidget())) frame->setWindowTitle(windowTitle());
+  SetPictureName(windowTitle());
   const ZoomRatio zoom =
       Services().fitZoom ? Services().fitZoom(2 * frameWidth_, 2 * frameHeight_) : ZoomRatio{1, 1};
   SetZoom(zoom.numerator, zoom.denominator);

@@ -2,11 +2,12 @@
 # The real program on a real X server stitches a simulated camera live. The camera's
 # entry in the camera dock's device list is clicked as a user would; once the view
 # shows the camera's picture (as in the live window's golden picture), Stitch
-# (Ctrl+Shift+T) is pressed in the live window and the stitching window opens. The camera streams one still pattern, so every frame lands on the
-# first: the screen, captured from outside, shows the checker canvas with the pattern
-# in its middle, the green match rectangle round it and "Match: 100.0%" above it, and
-# matches the golden picture. Ctrl+Q then asks whether to keep the stitching window's
-# picture; "No" ends the program with 0.
+# (Ctrl+Shift+T) is pressed in the live window and the stitching window opens. The
+# camera streams one still pattern, so every frame lands on the first: the screen,
+# captured from outside, shows the checker canvas with the pattern in its middle, the
+# green match rectangle round it and "Match: 100.0%" above it under the tab
+# "Stitching1*", and matches the golden picture. Ctrl+Q then asks whether to keep the
+# stitching window's picture; "No" ends the program with 0.
 #   x11_stitch_test.sh <kestrix> <golden dir> <work dir>
 # KX_UPDATE_GOLDENS=1 rewrites the golden picture (look at it before committing).
 set -euo pipefail
@@ -73,5 +74,6 @@ inner() {
 if [ "$inner_run" = 1 ]; then inner; exit 0; fi
 x11_rerun_under_server "$0" "$program" "$goldens" "$work"
 
-# The canvas round the frame with the match rectangle and its text.
-x11_check_goldens "$work/stitching.png:$goldens/live_stitching.png:$view_part"
+# The two tabs, the stitching window's "Stitching1*", and the canvas round the frame
+# with the match rectangle and its text.
+x11_check_goldens "$work/stitching.png:$goldens/live_stitching.png:260x26+308+60:$view_part"

@@ -72,6 +72,10 @@ TEST_F(LiveStitchStartupTest, StitchInTheLiveCameraWindowStartsAndStopsLiveStitc
   EXPECT_EQ(window->property(kFrameClassProperty).toString(), QStringLiteral("CStitchFrame"));
   // Every frame of a still camera lands on the first.
   ASSERT_TRUE(WaitFor([&] { return view->Progress().match == 1; }));
+  // Its tab names the window, with the mark of a picture not saved once frames landed.
+  EXPECT_TRUE(view->windowTitle().startsWith(QStringLiteral("Stitching"))) << view->windowTitle().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return window->windowTitle() == view->windowTitle() + QLatin1Char('*'); }))
+      << window->windowTitle().toStdString();
   // The stitching window is active: pane 151 shows the match state's icon.
   CMFCStatusBarMoreClick* bar = main->StatusBar();
   ASSERT_NE(bar, nullptr);

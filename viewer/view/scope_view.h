@@ -315,6 +315,12 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void PointerOnPicture(int x, int y);
 
  protected:
+  // A view that shows no picture yet names its window itself; every later title
+  // update (the modified mark) keeps the name.
+  void SetPictureName(const QString& name) {
+    name_ = name;
+    UpdateTitle();
+  }
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
