@@ -524,7 +524,8 @@ struct FactsFolder {
   X(UncooledD12a3)              \
   X(UncooledD12a7)              \
   X(UncooledD14cc)              \
-  X(UncooledD14f9)
+  X(UncooledD14f9)              \
+  X(UncooledD1479)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

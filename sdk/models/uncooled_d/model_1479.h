@@ -6,17 +6,29 @@
 // Arithmetic as free functions over the values they read (no register traffic):
 // exposure, gain, line length, frame-rate bounds, window, frame memory and strobe ticks.
 //
+// The driver (CPid1479, both models over their rows) runs the frame's anatomy with the I/O
+// block's count and sequencer bodies; the sensor's own trigger switch sends its table only
+// when the sensor's trigger state changes.
+//
 // Rules every function keeps: tick counts in 64 bits, saturated at the 32 bits their two
 // registers carry; no division by a precise value or a line length of 0 (the frame is
 // then the sensor's shortest, the bound 0 or 1); a gain below 100 % counts as 100 %.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
+#include "base/sensor/cio_usb.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
+#include "models/uncooled_a/io_line_design.h"
+#include "models/uncooled_a/uncooled_a_common.h"
 
 namespace ostrel::models::uncooled_d {
 
@@ -51,6 +63,9 @@ inline constexpr Row1479 kRow1477{.label = "CPid1477",
                                   .mode_binned4 = 0x0006,
                                   .start_reg01 = 0x07,
                                   .colour = true};
+
+// The sensor start table: registers 0x00-0xFF but 0xCF and 0xD2, then a 5 ms pause.
+std::span<const HwTriple> StartTable1479(const Row1479& row);
 
 // ---- Exposure -------------------------------------------------------------------------
 
@@ -119,5 +134,86 @@ uint32_t StrobeDelayTicks1479(uint32_t delay_us, bool trigger, uint32_t line_len
                               uint32_t limit_lines = kStrobeLimitB1479);
 // The two pairs of a tick count: (high, ticks >> 16), (low, ticks & 0xFFFF).
 HwList StrobeList1479(uint16_t high, uint16_t low, uint32_t ticks);
+
+// ---- Driver -----------------------------------------------------------------------------------
+
+// The I/O block at 50 ticks a microsecond; the software pulse goes as one pair request, and a
+// continuous count leaves the sensor's trigger mode.
+inline constexpr uncooled_a::IoLineRow kIoLine1479{.ticks_per_us = kClock1479,
+                                                   .form = uncooled_a::IoListForm::kPairs,
+                                                   .continuous = uncooled_a::ContinuousRule::kLeaveTriggerMode};
+
+const FrameRow& FrameRowOf1479(const Row1479& row);
+
+class CPid1479 : public uncooled_a::UncooledModel<CPid1479>, public CIoUsb, public uncooled_a::IoLineDriver {
+ public:
+  CPid1479(const Row1479& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CPid1479() override;
+
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  // No thermometer: E_NOTIMPL, the caller's value untouched.
+  HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  // The strobe pre-delay (0xEC1C / 0xEC1D) and delay (0xEC20 / 0xEC21) in microseconds.
+  HRESULT SetStrobeDelayTime(int32_t microseconds) override;
+  HRESULT SetStrobeDuration(int32_t microseconds) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
+
+  // ---- I/O-line design ----------------------------------------------------------------
+  CIoUsb& IoLines() override { return *this; }
+  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
+  HRESULT IoLineTriggerWriter(bool on) override { return ApplyTriggerMode5(on ? 1 : 0); }
+  HRESULT IoLineRearm() override;
+  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
+
+  // The sensor's trigger switch: its table only when entering from free running (or
+  // always when leaving), then 0xEC00 = mode, whose result is answered.
+  HRESULT ApplyTriggerMode5(uint8_t mode);
+  void WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+
+  const Row1479& row() const { return m_row; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t reference_line_length() const { return m_reference_line.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint32_t strobe_pre_delay() const { return m_strobe_pre_delay.load(std::memory_order_relaxed); }
+  uint32_t strobe_delay() const { return m_strobe_delay.load(std::memory_order_relaxed); }
+  uint16_t ring_depth() const { return m_ring_depth.load(std::memory_order_relaxed); }
+  bool sensor_trigger() const { return m_sensor_trigger.load(std::memory_order_relaxed) != 0; }
+
+ private:
+  uint8_t Resolution() const { return uint8_t(m_resolution); }
+  const OstrelResolution& ResolutionRow(uint8_t index) const;
+
+  const Row1479& m_row;
+  std::atomic<uint32_t> m_line_length{174};
+  std::atomic<uint32_t> m_window_w{5120};
+  std::atomic<uint32_t> m_window_h{5120};
+  std::atomic<uint32_t> m_reference_line{174};
+  std::atomic<uint32_t> m_strobe_pre_delay{0};
+  std::atomic<uint32_t> m_strobe_delay{0};
+  std::atomic<uint16_t> m_ring_depth{0};
+  std::atomic<uint8_t> m_sensor_trigger{0};
+  std::atomic<uint8_t> m_realtime_on{0};
+};
 
 }  // namespace ostrel::models::uncooled_d

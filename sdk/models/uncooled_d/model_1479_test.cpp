@@ -1,12 +1,22 @@
 // The 5120 x 5120 family's arithmetic against the camera's numbers: exposure lines, frame
 // length and ticks (precise 0 and line length 0 included), the two gain laws and the
 // sequencer word, the line length by record and depth, the frame-rate bounds, the window
-// rows by readout mode, the frame memory, and the strobe ticks with the zero limit.
+// rows by readout mode, the frame memory, and the strobe ticks with the zero limit; then the
+// driver on its simulated camera over the four records: open on chip id 0x0505 (a wrong one
+// refused), start at every resolution in 8-bit and deep samples with stamped frames of the
+// programmed size, bandwidth, region, the still switch, the sensor's trigger switch sent
+// once, software trigger with a count of 3, strobe, the sequencer, stop; no thermometer; a
+// refused bandwidth write answered.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
 
+#include "catalogue/model_catalogue.h"
 #include "models/group1/io_family_timing.h"
+#include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/model_1479.h"
 
@@ -15,6 +25,7 @@ namespace {
 
 using uncooled_b::testing::Pairs;
 using uncooled_b::testing::PairsOf;
+using uncooled_b::testing::Values;
 
 TEST(Model1479Arithmetic, ExposureLinesFrameAndTicks) {
   const struct {
@@ -175,6 +186,244 @@ TEST(Model1479Arithmetic, StrobeTicks) {
   EXPECT_EQ(StrobeDelayTicks1479(100, true, 174, 12), 5000u);
   EXPECT_EQ(PairsOf(StrobeList1479(0xEC1C, 0xEC1D, 5000)), (Pairs{{0xEC1C, 0}, {0xEC1D, 0x1388}}));
 }
+
+TEST(Model1479Arithmetic, StartTables) {
+  for (const Row1479* row : {&kRow1479, &kRow1477}) {
+    SCOPED_TRACE(row->label);
+    const std::span<const HwTriple> t = StartTable1479(*row);
+    ASSERT_EQ(t.size(), 255u);
+    EXPECT_EQ(PairsOf(HwList().Append(t.first(5))),
+              (Pairs{{0x1000, 0x21}, {0x1001, row->start_reg01}, {0x1002, 0}, {0x1003, 0xF4}, {0x1004, 0x01}}));
+    EXPECT_EQ(PairsOf(HwList().Append(t.last(2))), (Pairs{{0x10FF, 0}, {0xFFFF, 5}}));
+    // Ascending, without the two registers written before the table.
+    for (size_t i = 0; i + 1 < 254; ++i) {
+      EXPECT_LT(t[i].reg, t[i + 1].reg);
+      EXPECT_NE(t[i].reg, 0x10CF);
+      EXPECT_NE(t[i].reg, 0x10D2);
+    }
+    // The gain rows hold what the gain law gives at 100 % on the colour camera.
+    EXPECT_EQ(PairsOf(HwList().Add(t[0xDB - 2]).Add(t[0xDD - 2])), PairsOf(GainList1479(kRow1477, 100)));
+  }
+}
+
+// ---- Driver on the simulated camera -----------------------------------------------------------
+
+struct Record1479 {
+  const char* name;
+  size_t record;
+  const char* model;
+  const Row1479* row;
+  bool usb3;
+};
+void PrintTo(const Record1479& r, std::ostream* out) { *out << r.name; }
+
+const Record1479 kRecords1479[] = {{"M1479", 568, "SIM-M1479", &kRow1479, true},
+                                   {"M1479_USB2", 569, "SIM-M1479-USB2", &kRow1479, false},
+                                   {"M1477", 570, "SIM-M1477", &kRow1477, true},
+                                   {"M1477_USB2", 571, "SIM-M1477-USB2", &kRow1477, false}};
+constexpr uint32_t kSide1479[] = {5120, 2560, 1280};
+
+class Model1479DriverTest : public uncooled_a::testing::UncooledSimTest<CPid1479, Row1479>,
+                            public ::testing::WithParamInterface<Record1479> {
+ protected:
+  const Row1479& R() const { return *GetParam().row; }
+  CPid1479& OpenRecord() { return Open(GetParam().record, GetParam().model, R()); }
+  CPid1479& StartedAt(uint8_t resolution, uint8_t format = 0) {
+    CPid1479& d = OpenRecord();
+    stream_ = Stream();
+    d.m_pixel_format = format;
+    EXPECT_EQ(d.StartCamera(resolution), S_OK);
+    EXPECT_EQ(d.StartSensor(), S_OK);
+    return d;
+  }
+  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
+  void ExpectFrames(CPid1479& d, size_t n, uint32_t w, uint32_t h, uint8_t format) {
+    const std::vector<PlbFrame> frames = ReadFrames(d, n, w, h, format == 0 ? 1 : 2, buffer_, 68);
+    ASSERT_EQ(frames.size(), n);
+    for (size_t i = 1; i < n; ++i) {
+      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
+      EXPECT_GT(frames[i].info.timestamp, frames[i - 1].info.timestamp);
+    }
+  }
+};
+
+TEST_P(Model1479DriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
+  const ModelRecord& r = *Models().at(GetParam().record);
+  EXPECT_EQ(r.family, std::string(R().colour ? "M1477" : "M1479"));
+  EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
+  CPid1479& d = OpenRecord();
+  EXPECT_GE(Reads(0, 0xFF00), 1u);
+  EXPECT_GE(Requests(0, 0x10), 1u);
+  EXPECT_GE(Reads(0, 0xFE00), 1u);
+  EXPECT_EQ(d.GetCaps() & kCaps1479, kCaps1479);
+  uint16_t version = 0;
+  ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
+  EXPECT_EQ(version, 0x0110);
+  EXPECT_EQ(d.m_clock_factor, 50.0);
+  EXPECT_FALSE(d.sensor_trigger());
+  EXPECT_TRUE(Writes(0).empty());
+  Unplug();
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, R(), 0x0506), HRESULT(0x8007001F));
+  EXPECT_TRUE(Writes(0).empty());
+}
+
+TEST_P(Model1479DriverTest, StartsAtEveryResolutionAndDepthWithStampedFrames) {
+  for (uint8_t resolution = 0; resolution < 3; ++resolution) {
+    for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+      SCOPED_TRACE(::testing::Message() << "resolution " << int(resolution) << " format " << int(format));
+      CPid1479& d = StartedAt(resolution, format);
+      const uint32_t side = kSide1479[resolution];
+      const uint16_t modes[] = {0, R().mode_binned2, R().mode_binned4};
+      EXPECT_EQ(Reg(0x1001), R().start_reg01);  // the start table
+      EXPECT_EQ(Reg(0x10CF), 0xF3u);
+      EXPECT_EQ(Reg(0x10D1), 0x80u);
+      EXPECT_EQ(Reg(0x1000), 0x23u);  // running
+      EXPECT_EQ(Reg(0x0400), resolution);
+      EXPECT_EQ(Reg(0x1012), modes[resolution]);
+      EXPECT_EQ(Reg(0x0200), format != 0 ? 1u : 0u);
+      EXPECT_EQ(Reg(0x0800), side / 4);
+      EXPECT_EQ(Reg(0x0900), side);
+      EXPECT_EQ(Reg(0x1015) | Reg(0x1016) << 8, side + 12);
+      EXPECT_EQ(Reg(0x0100), 0xFFFFu);
+      EXPECT_EQ(Reg(0xEE00), 1u);
+      EXPECT_EQ(ValuesOf(0, 0xF400), (R().colour ? Values{4} : Values{}));  // Bayer 4, demosaic 1
+      EXPECT_EQ(ValuesOf(0, 0xF600), (R().colour ? Values{1} : Values{}));
+      const uint64_t n = uint64_t(side) * side * (format != 0 ? 2 : 1);
+      EXPECT_EQ(Reg(0xB600), 512000000u / (n + 4096) - 1);
+      EXPECT_EQ(d.ring_depth(), Reg(0xB600));
+      ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+      const uint32_t line = LineLengthFor(LineLengthBase1479(R(), GetParam().usb3, format != 0), 100);
+      EXPECT_EQ(Reg(0x10A0) | Reg(0x10A1) << 8, line);
+      EXPECT_EQ(d.reference_line_length(), LineLengthBase1479(R(), GetParam().usb3, format != 0));
+      EXPECT_EQ(d.GetMaxFrameRate(), MaxPrecise1479(line, side));
+      ASSERT_EQ(d.SetPrecise(50), S_OK);
+      ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+      EXPECT_EQ(Engine(0xEC06, 0xEC10), 500000u);
+      EXPECT_EQ(Reg(0x1003) | Reg(0x1004) << 8 | Reg(0x1005) << 16, ExposureOf1479(10000, line, d.m_precise).lines);
+      ExpectFrames(d, 3, side, side, format);
+      EXPECT_EQ(d.StopCamera(), S_OK);
+      EXPECT_EQ(Reg(0x1000), 0x21u);  // standby
+      EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+      Unplug();
+    }
+  }
+}
+
+TEST_P(Model1479DriverTest, RegionStillSwitchTriggerStrobeAndSequencer) {
+  CPid1479& d = StartedAt(0);
+  ASSERT_EQ(d.SetPrecise(50), S_OK);
+  // The sensor cuts the rows, the FPGA the columns.
+  d.WriteRoiRegisters(d.AlignRoi({16, 8, 1040, 520}));
+  EXPECT_EQ(Reg(0x1013), 0x08u);
+  EXPECT_EQ(Reg(0x1015), 0x0Cu);
+  EXPECT_EQ(Reg(0x1016), 0x02u);
+  EXPECT_EQ(Reg(0x0800), 256u);
+  EXPECT_EQ(Reg(0x0900), 512u);
+  EXPECT_EQ(Reg(0x0A00), 34u);
+  ExpectFrames(d, 2, 1024, 512, 0);
+  d.WriteRoiRegisters({});
+  EXPECT_EQ(Reg(0x0800), 1280u);
+  // The still switch to 2 x 2: readout mode and its whole window.
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0x0400), Values{1});
+  EXPECT_EQ(Reg(0x1012), R().mode_binned2);
+  uncooled_a::testing::ExpectRect(d.AlignRoi({}), {0, 0, 2560, 2560});
+  ExpectFrames(d, 2, 2560, 2560, 0);
+  ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
+  // Strobe in video mode: the pre-delay counted back from its limit; the delay with the
+  // zero limit programmed as asked (never limit - 1 wrapped).
+  ASSERT_EQ(d.SetStrobeDelayTime(10), S_OK);
+  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), StrobePreDelayTicks1479(10, false, d.line_length()));
+  ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
+  EXPECT_EQ(Engine(0xEC20, 0xEC21), 50000u);
+  EXPECT_EQ(d.strobe_delay(), 1000u);
+  // Software trigger: the sensor's switching table once, 0xEC00 = 1, the software source.
+  d.m_trigger_mode = 1;
+  mark = cam->trace().Mark();
+  d.SetTriggerMode(0);
+  EXPECT_EQ(ValuesOf(mark, 0x1000), (Values{0x20, 0x03}));
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
+  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
+  EXPECT_TRUE(d.sensor_trigger());
+  mark = cam->trace().Mark();
+  d.SetTriggerMode(1);
+  EXPECT_TRUE(ValuesOf(mark, 0x1000).empty());
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
+  // The pre-delay in trigger mode: 100 us is 5000 ticks.
+  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+  EXPECT_EQ(Reg(0xEC1C), 0u);
+  EXPECT_EQ(Reg(0xEC1D), 0x1388u);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
+  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+  EXPECT_EQ(Requests(mark, 0xDA), 1u);  // the pulse as one pair request
+  ExpectFrames(d, 3, 5120, 5120, 0);
+  // Continuous: the leaving table and free running.
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0x1000), (Values{0x00, 0x23}));
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  EXPECT_FALSE(d.sensor_trigger());
+  // The sequencer: a step's exposure as one pair request, the gain word.
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
+  ASSERT_EQ(d.SetSequencerExpoTime(1, 10005), S_OK);
+  ASSERT_EQ(d.SetSequencerGain(1, 100), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{1});
+  EXPECT_EQ(ValuesOf(mark, 0xEC52), Values{1});
+  EXPECT_EQ(Engine(0xEC44, 0xEC46), 500000u);
+  EXPECT_EQ(Reg(0xEC43), SequencerGainWord1479(R(), 100));
+  EXPECT_EQ(Reg(0xEC43), R().colour ? 0x0D1Cu : 0x1124u);
+  // Video again: the flush, the sequencer and mixed flag off, the exposure, the leaving table.
+  d.m_trigger_mode = 0;
+  mark = cam->trace().Mark();
+  d.SetTriggerMode(1);
+  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
+  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
+  EXPECT_EQ(ValuesOf(mark, 0x1000), (Values{0x00, 0x23}));
+  EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());
+  ExpectFrames(d, 2, 5120, 5120, 0);
+  EXPECT_EQ(d.StopCamera(), S_OK);
+  EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+}
+
+// No thermometer on these boards: not implemented, the caller's value untouched, nothing sent.
+TEST_P(Model1479DriverTest, TheTemperatureIsNotImplemented) {
+  CPid1479& d = OpenRecord();
+  const size_t mark = cam->trace().Mark();
+  int16_t tenths = 1234;
+  EXPECT_EQ(d.GetTemperature(&tenths), HRESULT(0x80004001));
+  EXPECT_EQ(tenths, 1234);
+  EXPECT_EQ(d.GetTemperature(nullptr), HRESULT(0x80004001));
+  EXPECT_TRUE(Writes(mark).empty());
+}
+
+// A refused packing word or line length is answered and leaves the frame rate alone.
+TEST_P(Model1479DriverTest, ARefusedBandwidthWriteIsAnswered) {
+  CPid1479& d = StartedAt(0);
+  ASSERT_EQ(d.SetPrecise(50), S_OK);
+  // 0x5E00 (after the ring list and two words), then the line rows (their list request is
+  // tried a second time after a stall).
+  for (const auto& [after, stalls] : {std::pair{3u, 1u}, {4u, 2u}}) {
+    SCOPED_TRACE(after);
+    camsim::Faults faults;
+    faults.stall_next = stalls;
+    faults.stall_after = after;
+    cam->SetFaults(faults);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.SetBandwidth(50, true)));
+    cam->SetFaults({});
+    EXPECT_TRUE(ValuesOf(mark, 0xEC06).empty());
+  }
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
+  EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model1479DriverTest, ::testing::ValuesIn(kRecords1479),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_d
