@@ -219,10 +219,10 @@ HwList StrobeList1479(uint16_t high, uint16_t low, uint32_t ticks) {
 
 // ---- Driver -------------------------------------------------------------------------------------
 
-const FrameRow& FrameRowOf1479(const Row1479& row) { return row.colour ? kFrame1477 : kFrame1479; }
+const FrameRow& FrameRowOf(const Row1479& row) { return row.colour ? kFrame1477 : kFrame1479; }
 
 CPid1479::CPid1479(const Row1479& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CPid1479>(FrameRowOf1479(row), model, config, path), m_row(row) {
+    : uncooled_a::UncooledModel<CPid1479>(FrameRowOf(row), model, config, path), m_row(row) {
   m_device = &Port();
   m_clock_factor = kClock1479;
   m_trigger_source = kIoLine1479.software_source;

@@ -143,7 +143,7 @@ inline constexpr uncooled_a::IoLineRow kIoLine1479{.ticks_per_us = kClock1479,
                                                    .form = uncooled_a::IoListForm::kPairs,
                                                    .continuous = uncooled_a::ContinuousRule::kLeaveTriggerMode};
 
-const FrameRow& FrameRowOf1479(const Row1479& row);
+const FrameRow& FrameRowOf(const Row1479& row);
 
 class CPid1479 : public uncooled_a::UncooledModel<CPid1479>, public CIoUsb, public uncooled_a::IoLineDriver {
  public:
