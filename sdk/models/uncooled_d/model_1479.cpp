@@ -63,7 +63,7 @@ static_assert(kStart1479[0].reg == 0x1000 && kStart1479[253].reg == 0x10FF && kS
 constexpr VersionedTrailer kTrailer1479[] = {{0, TrailerFromEnd(68, 100.0)}};
 
 // The chip-id poll at 0xFF00, the capability byte (request 0x10), the version word at 0xFE00.
-inline constexpr ServiceOpen OpenUSB0505{0x0505, kOpenFf00ByteFe00};
+inline constexpr ServiceOpen kOpen1479{0x0505, kOpenFf00ByteFe00};
 
 constexpr FrameRow FrameRowFor1479(const Row1479& row, uint16_t pid, uint16_t twin) {
   return {.label = row.label,
@@ -73,8 +73,8 @@ constexpr FrameRow FrameRowFor1479(const Row1479& row, uint16_t pid, uint16_t tw
           .io = IoMixin::kIoUsb,
           .io_clock = kClock1479,
           .usb = UsbConstantsOf(SensorBase::kSonyCmos),
-          .chip_id = OpenUSB0505.chip_id,
-          .open = &OpenUSB0505.form,
+          .chip_id = kOpen1479.chip_id,
+          .open = &kOpen1479.form,
           .trailer = kTrailer1479,
           .start_form = kOwnForm,
           .stop_form = kOwnForm,
