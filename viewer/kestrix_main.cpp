@@ -17,6 +17,7 @@
 #include "browse_file_ops_batch.h"
 #include "browse_loader.h"
 #include "browse/compare_view.h"
+#include "browse/thumbnail_strip.h"
 #include "histogram_pane_holder.h"
 #include "count_auto_dialog.h"
 #include "count_result_pane.h"
@@ -103,11 +104,14 @@ int main(int argc, char** argv) {
                                      QString::fromLatin1(kestrix::kDefaultProduct));
   env.system = &system;
   env.branding_keys = kestrix::ProgramBrandingKeys();
+  env.thumbnail_dragging = kestrix::ThumbnailStripDragging;
   // Image frames, and the comparison frames over their views.
   env.child_frames = [&app, images = kestrix::ImageFrameFactory(&app.State())](const QString& frame_class,
                                                                               int resource) -> QWidget* {
     if (QWidget* compare = kestrix::MakeCompareFrame(app.State().main_frame.get(), frame_class, resource))
       return compare;
+    if (QWidget* strip = kestrix::MakeThumbnailFrame(app.State().main_frame.get(), frame_class, resource))
+      return strip;
     return images(frame_class, resource);
   };
   // The user's settings live under the company and product the branding names.
@@ -184,6 +188,8 @@ int main(int argc, char** argv) {
   // The comparison windows follow the image views; the image view's Compare command.
   kestrix::InstallCompareHooks(kestrix::TheViewServices(), app.State().image_views.get());
   if (kestrix::CMainFrame* frame = app.State().main_frame.get()) kestrix::InstallCompareCommand(frame);
+  // The thumbnail strip follows the image views and the live window.
+  kestrix::InstallThumbnailStripHooks(kestrix::TheViewServices(), app.State().image_views.get());
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
   // Manual counting: the one dialog follows the active image view.

@@ -608,8 +608,9 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
 }
 
 // The frame's roads to files, videos and live sources, with the program's dialogs.
-void AttachOpenHandlers(AppState* s, Edition edition) {
+void AttachOpenHandlers(AppState* s, Edition edition, std::function<bool()> thumbnail_dragging) {
   FrameOpenServices services;
+  services.thumbnail_dragging = std::move(thumbnail_dragging);
   services.edition = edition;
   services.devices = [s] { return s->device_entries; };
   services.choose_file = ChooseFileWithDialog;
@@ -1102,7 +1103,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   input->SetLockExemption([frame = QPointer<CMainFrame>(s->main_frame.get())]() -> QWidget* {
     return frame && frame->Toolbar() ? frame->Toolbar()->Combo(kCmdZoomCombo) : nullptr;
   });
-  AttachOpenHandlers(s, edition);
+  AttachOpenHandlers(s, edition, env.thumbnail_dragging);
   AttachFileCommands(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);

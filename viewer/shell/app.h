@@ -66,6 +66,8 @@ struct AppEnvironment {
   std::function<void()> init_outside_libraries;
   // The child frame classes of the other parts of the program; empty: none yet.
   ChildFrameFactory child_frames;
+  // Whether the thumbnail strip drags one of its own cells (the frame refuses that drop).
+  std::function<bool()> thumbnail_dragging;
 };
 
 struct StartupResult {

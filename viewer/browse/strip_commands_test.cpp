@@ -1,0 +1,185 @@
+// The strip's commands over real image views: their enable rules, closing windows
+// without touching files, and the comparison of the selected pictures.
+#include "browse/strip_commands.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "browse/thumbnail_strip.h"
+#include "imaging/dib_fixtures.h"
+#include "main_frame.h"
+#include "open_image_views.h"
+#include "tab_group_area.h"
+#include "test_message_sink.h"
+#include "view/scope_frame.h"
+#include "view/scope_view.h"
+#include "view/view_services.h"
+
+namespace kestrix {
+namespace {
+
+// A window that counts the closes and close-without-asking messages it gets.
+class CountingFrame : public QWidget {
+ public:
+  int closes = 0;
+  int quietCloses = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    ++closes;
+    e->ignore();
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Type(kCloseWithoutAskingMessage)) ++quietCloses;
+    return QWidget::event(e);
+  }
+};
+
+class StripCommands : public ::testing::Test {
+ protected:
+  CScopeView* Picture(int w, int h, const QString& path = {}) {
+    frames_.push_back(std::make_unique<CountingFrame>());
+    auto* v = new CScopeView(frames_.back().get(), kImageKind, &services_);
+    v->AttachImage(fixtures::Rgb24Filled(w, h, 1, 2, 3), {}, 1, 1, path, true, 0);
+    list_.RegisterView(v, kImageViewType);
+    return v;
+  }
+  CScopeView* Live() {
+    frames_.push_back(std::make_unique<CountingFrame>());
+    return new CScopeView(frames_.back().get(), kVideoKind, &services_);
+  }
+  CThumbnailView& Open(CScopeView* live = nullptr) {
+    StripLiveSource source;
+    if (live) source.view = [live] { return live; };
+    strip_ = std::make_unique<CThumbnailView>(nullptr, &list_, source, &services_);
+    return *strip_;
+  }
+  void Select(std::initializer_list<size_t> cells) {
+    for (const ThumbnailItem& i : strip_->Items()) i->selected = false;
+    for (size_t c : cells) strip_->Items()[c]->selected = true;
+  }
+  void TearDown() override {
+    strip_.reset();
+    frames_.clear();
+  }
+
+  ViewServices services_;
+  OpenImageViews list_;
+  std::vector<std::unique_ptr<CountingFrame>> frames_;
+  std::unique_ptr<CThumbnailView> strip_;
+};
+
+TEST_F(StripCommands, EnableRules) {
+  Picture(40, 30, QStringLiteral("/p/a.png"));
+  Picture(40, 30);
+  Picture(40, 30, QStringLiteral("/p/c.png"));
+  Picture(50, 30);
+  Picture(40, 30);
+  CThumbnailView& s = Open();
+  struct Case {
+    std::vector<size_t> selected;
+    int command;
+    bool enabled;
+  } const cases[] = {
+      {{}, kStripCmdClose, false},          {{1}, kStripCmdClose, true},
+      {{}, kStripCmdDelete, false},         {{0, 3}, kStripCmdDelete, true},
+      {{0, 1, 2, 3, 4}, kStripCmdCloseOthers, false}, {{0}, kStripCmdCloseOthers, true},
+      {{0}, kStripCmdCopyFullPath, true},   {{1}, kStripCmdCopyFullPath, false},  // no path
+      {{0, 2}, kStripCmdCopyFullPath, false},
+      {{0, 1}, kStripCmdCompare, true},     {{0, 1, 2}, kStripCmdCompare, false},  // three
+      {{0, 3}, kStripCmdCompare, false},    // sizes differ
+      {{0, 1, 2, 4}, kStripCmdCompare, true}, {{0}, kStripCmdCompare, false},
+  };
+  for (const Case& c : cases) {
+    for (const ThumbnailItem& i : s.Items()) i->selected = false;
+    for (size_t n : c.selected) s.Items()[n]->selected = true;
+    EXPECT_EQ(StripCommandEnabled(s, c.command), c.enabled) << c.command << " with " << c.selected.size();
+  }
+  EXPECT_EQ(StripCommandEnabled(s, 12345), std::nullopt);
+}
+
+// The live cell joins a comparison with the live size, unless a comparison window
+// already shows the live picture.
+TEST_F(StripCommands, CompareRefusesTheLiveCellWhileAnotherWindowShowsIt) {
+  const LiveGeometry saved = TheLiveGeometry();
+  TheLiveGeometry().videoWidth = 64;
+  TheLiveGeometry().videoHeight = 48;
+  CScopeView* live = Live();
+  CScopeView* a = Picture(GetLiveWidth(), GetLiveHeight());
+  CScopeView* b = Picture(GetLiveWidth(), GetLiveHeight());
+  CThumbnailView& s = Open(live);
+  ASSERT_EQ(s.Items().size(), 3u);
+  Select({0, 1});
+  ASSERT_EQ(GetLiveWidth(), 64);
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdCompare), true);
+  CCompareView shown(nullptr, &services_);
+  std::vector<ComparePane> panes(2);
+  panes[0].view = live;
+  panes[1].view = b;
+  shown.SetImages(std::move(panes));
+  ASSERT_TRUE(shown.IsLiveCompareView());
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdCompare), false);
+  Select({1, 2});
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdCompare), true);
+  (void)a;
+  TheLiveGeometry() = saved;
+}
+
+// "Delete" asks, then closes the windows without asking again; no file is removed.
+TEST_F(StripCommands, DeleteClosesWindowsAndKeepsTheirFiles) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("kept.png"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("x");
+  f.close();
+  Picture(40, 30, path);
+  Picture(40, 30);
+  CThumbnailView& s = Open();
+  Select({0});
+  RecordingMessageSink sink;
+  sink.answerYes = false;
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kStripCmdDelete));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frames_[0]->quietCloses, 0);
+  sink.answerYes = true;
+  RunStripCommand(s, nullptr, kStripCmdDelete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sink.texts.size(), 2);
+  EXPECT_EQ(frames_[0]->quietCloses, 1);
+  EXPECT_EQ(frames_[1]->quietCloses, 0);
+  EXPECT_TRUE(QFile::exists(path));
+  // Close and Close Others reach the selected and the other windows.
+  RunStripCommand(s, nullptr, kStripCmdClose);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frames_[0]->closes, 1);
+  EXPECT_EQ(frames_[1]->closes, 0);
+  RunStripCommand(s, nullptr, kStripCmdCloseOthers);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frames_[0]->closes, 1);
+  EXPECT_EQ(frames_[1]->closes, 1);
+}
+
+// In a real main frame Compare opens a comparison frame over the selected pictures.
+TEST_F(StripCommands, CompareOpensAComparisonFrameInDisplayOrder) {
+  CScopeView* a = Picture(40, 30);
+  Picture(40, 30);
+  CScopeView* c = Picture(40, 30);
+  CThumbnailView& s = Open();
+  Select({2, 0});
+  CMainFrame main(Branding{}, QStringLiteral("en"), {});
+  main.SetChildFrameFactory([&main](const QString& kind, int resource) { return MakeCompareFrame(&main, kind, resource); });
+  ASSERT_TRUE(RunStripCommand(s, &main, kStripCmdCompare));
+  auto* frame = qobject_cast<CCompareFrame*>(main.TabGroups()->ActiveChild());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->View()->Panes().size(), 2u);
+  EXPECT_EQ(frame->View()->Panes()[0].view, a);
+  EXPECT_EQ(frame->View()->Panes()[1].view, c);
+}
+
+}  // namespace
+}  // namespace kestrix

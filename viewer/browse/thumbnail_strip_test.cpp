@@ -1,0 +1,300 @@
+// The thumbnail strip over real image views: which views it lists, its cells and the
+// fitting of pictures, selection by mouse, the status text, captions, the reduced
+// picture of a deep picture, and the hooks that keep it in step with the views.
+#include "browse/thumbnail_strip.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "imaging/dib_fixtures.h"
+#include "drop_target.h"
+#include "main_frame.h"
+#include "status_bar_more_click.h"
+#include "tab_group_area.h"
+#include "open_image_views.h"
+#include "view/scope_view.h"
+#include "view/view_services.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+namespace {
+
+TEST(StripGeometry, CellsAt96And144Dpi) {
+  const StripGeometry g96 = StripGeometry::AtDpi(96, 13);
+  EXPECT_EQ(g96.picture, 128);
+  EXPECT_EQ(g96.margin, 4);
+  EXPECT_EQ(g96.caption, 17);
+  EXPECT_EQ(g96.CellWidth(), 136);
+  EXPECT_EQ(g96.CellHeight(), 153);
+  const StripGeometry g144 = StripGeometry::AtDpi(144, 20);
+  EXPECT_EQ(g144.picture, 192);
+  EXPECT_EQ(g144.margin, 6);
+  EXPECT_EQ(g144.CellWidth(), 204);
+  EXPECT_EQ(g144.CellHeight(), 192 + 12 + 26);
+  // Columns: at least one, however narrow.
+  EXPECT_EQ(g96.Columns(100), 1);
+  EXPECT_EQ(g96.Columns(3 * 136 + 135), 3);
+  EXPECT_EQ(g96.Cell(4, 3), QRect(136, 153, 136, 153));
+  EXPECT_EQ(g96.HitArea(g96.Cell(0, 3)), QRect(4, 4, 128, 145));
+  EXPECT_EQ(g96.CaptionBand(g96.Cell(0, 3)), QRect(4, 132, 128, 17));
+}
+
+TEST(StripGeometry, PicturesFitTheirAreaCentred) {
+  const StripGeometry g = StripGeometry::AtDpi(96, 13);
+  const QRect cell = g.Cell(1, 2);  // left 136
+  struct Case {
+    int w, h;
+    QRect fitted;
+  } const cases[] = {
+      {256, 128, QRect(136 + 4, 4 + 32, 128, 64)},  // wider: as wide as the area
+      {100, 400, QRect(136 + 4 + 48, 4, 32, 128)},  // higher: as high
+      {300, 300, QRect(136 + 4, 4, 128, 128)},       // square above: the area
+      {60, 20, QRect(136 + 4 + 34, 4 + 54, 60, 20)},  // smaller: its own size
+      {128, 128, QRect(136 + 4, 4, 128, 128)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(g.FittedPicture(cell, c.w, c.h), c.fitted) << c.w << "x" << c.h;
+}
+
+class Strip : public ::testing::Test {
+ protected:
+  CScopeView* View(unsigned kind, Dib picture, const QString& path = {}) {
+    views_.push_back(std::make_unique<CScopeView>(nullptr, kind, &services_));
+    CScopeView* v = views_.back().get();
+    if (!picture.empty()) v->AttachImage(std::move(picture), {}, 1, 1, path, true, 0);
+    if (kind != kVideoKind && kind != kPlaybackKind) list_.RegisterView(v, int(kind));
+    return v;
+  }
+  CScopeView* Image(int w = 64, int h = 48, const QString& path = {}) {
+    return View(kImageKind, fixtures::Rgb24Filled(w, h, 10, 20, 30), path);
+  }
+  CThumbnailView& Open(QSize size = {3 * 136 + 20, 400}) {
+    strip_ = std::make_unique<CThumbnailView>(nullptr, &list_, live_, &services_);
+    strip_->resize(size);
+    strip_->show();
+    return *strip_;
+  }
+  void Click(Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::mousePress(strip_->viewport(), button, mods, at);
+    QTest::mouseRelease(strip_->viewport(), button, mods, at);
+  }
+  void Band(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::mousePress(strip_->viewport(), Qt::LeftButton, mods, from);
+    QMouseEvent move(QEvent::MouseMove, to, strip_->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(strip_->viewport(), &move);
+    QTest::mouseRelease(strip_->viewport(), Qt::LeftButton, mods, to);
+  }
+  std::vector<bool> Selected() const {
+    std::vector<bool> out;
+    for (const ThumbnailItem& i : strip_->Items()) out.push_back(i->selected);
+    return out;
+  }
+  QPoint CentreOf(size_t i) const { return strip_->Geometry().HitArea(strip_->CellRect(i)).center(); }
+
+  ViewServices services_;
+  OpenImageViews list_;
+  StripLiveSource live_;
+  std::vector<std::unique_ptr<CScopeView>> views_;
+  std::unique_ptr<CThumbnailView> strip_;
+};
+
+// Live first, then in list order the image, stitching and stacking views holding a
+// picture; never SER views, nor views without a picture.
+TEST_F(Strip, ListsTheLiveViewFirstThenViewsHoldingAPicture) {
+  CScopeView* image = Image();
+  View(kSerKind, fixtures::Rgb24Filled(8, 8, 1, 1, 1));
+  CScopeView* stitch = View(kStitchKind, fixtures::Rgb24Filled(8, 8, 1, 1, 1));
+  View(kImageKind, Dib());
+  CScopeView* edf = View(kEdfKind, fixtures::Rgb24Filled(8, 8, 1, 1, 1));
+  CScopeView* live = View(kVideoKind, Dib());
+  live_.view = [live] { return live; };
+  CThumbnailView& s = Open();
+  std::vector<CScopeView*> listed;
+  for (const ThumbnailItem& i : s.Items()) listed.push_back(i->view);
+  EXPECT_EQ(listed, (std::vector<CScopeView*>{live, image, stitch, edf}));
+  EXPECT_EQ(CThumbnailView::Current(), &s);
+}
+
+TEST_F(Strip, SelectionGesturesAndTheStatusText) {
+  for (int i = 0; i < 5; ++i) Image();
+  CThumbnailView& s = Open();  // three columns
+  using V = std::vector<bool>;
+  EXPECT_EQ(s.StatusText(), "0/5");
+  Click(Qt::LeftButton, CentreOf(1));
+  EXPECT_EQ(Selected(), (V{false, true, false, false, false}));
+  Click(Qt::LeftButton, CentreOf(3), Qt::ControlModifier);
+  EXPECT_EQ(Selected(), (V{false, true, false, true, false}));
+  EXPECT_EQ(s.StatusText(), "2/5");
+  // Ctrl on a selected cell toggles it off; it still takes the counter.
+  const int before = s.Items()[1]->selectionOrder;
+  Click(Qt::LeftButton, CentreOf(1), Qt::ControlModifier);
+  EXPECT_EQ(Selected(), (V{false, false, false, true, false}));
+  EXPECT_GT(s.Items()[1]->selectionOrder, before);
+  // A plain click selects that cell alone; on empty space it deselects everything.
+  Click(Qt::LeftButton, CentreOf(0));
+  EXPECT_EQ(Selected(), (V{true, false, false, false, false}));
+  Click(Qt::LeftButton, QPoint(3 * 136 + 10, 10));
+  EXPECT_EQ(Selected(), (V{false, false, false, false, false}));
+  // A band over cells 1, 2 (first row) and 4 (second row), then with Ctrl over 0 only.
+  Band(CentreOf(1), CentreOf(2) + QPoint(0, 153));
+  EXPECT_EQ(Selected(), (V{false, true, true, false, true}));
+  Band(CentreOf(0), CentreOf(0) + QPoint(5, 5), Qt::ControlModifier);
+  EXPECT_EQ(Selected(), (V{true, true, true, false, true}));
+  // A purely horizontal drag selects like a click at its left end.
+  Click(Qt::LeftButton, QPoint(3 * 136 + 10, 10));
+  Band(CentreOf(2), CentreOf(0));
+  EXPECT_EQ(Selected(), (V{true, false, false, false, false}));
+  // Right click off the selection moves it; on it, the selection stays.
+  Click(Qt::LeftButton, CentreOf(3), Qt::ControlModifier);
+  Click(Qt::RightButton, CentreOf(3));
+  EXPECT_EQ(Selected(), (V{true, false, false, true, false}));
+  Click(Qt::RightButton, CentreOf(4));
+  EXPECT_EQ(Selected(), (V{false, false, false, false, true}));
+  s.SelectAll();
+  EXPECT_EQ(s.StatusText(), "5/5");
+  s.SelectNone();
+  EXPECT_EQ(s.StatusText(), "0/5");
+}
+
+TEST_F(Strip, SelectionOrderFollowsTheClicks) {
+  for (int i = 0; i < 3; ++i) Image();
+  CThumbnailView& s = Open();
+  Click(Qt::LeftButton, CentreOf(2));
+  Click(Qt::LeftButton, CentreOf(0), Qt::ControlModifier);
+  Click(Qt::LeftButton, CentreOf(1), Qt::ControlModifier);
+  const auto& items = s.Items();
+  EXPECT_LT(items[2]->selectionOrder, items[0]->selectionOrder);
+  EXPECT_LT(items[0]->selectionOrder, items[1]->selectionOrder);
+}
+
+TEST_F(Strip, CaptionsShowNamesWithoutFolders) {
+  CScopeView* image = Image(64, 48, QStringLiteral("/data/night/m31.png"));
+  CScopeView* live = View(kVideoKind, Dib());
+  live_.view = [live] { return live; };
+  std::pair<QString, uint32_t> source{QStringLiteral("/videos/run/jupiter.avi"), 4};
+  live_.source = [&source] { return source; };
+  CThumbnailView& s = Open();
+  ASSERT_EQ(s.Items().size(), 2u);
+  EXPECT_EQ(s.Caption(*s.Items()[1]), "m31.png");
+  EXPECT_TRUE(s.Caption(*s.Items()[0]).endsWith(" [jupiter.avi]")) << s.Caption(*s.Items()[0]).toStdString();
+  source = {QStringLiteral("Camera 1/2"), 1};  // a camera's name stays whole
+  EXPECT_TRUE(s.Caption(*s.Items()[0]).endsWith(" [Camera 1/2]"));
+  (void)image;
+}
+
+// A 48-bit picture gets its reduced picture once; a changed picture drops it (the
+// view's hook), and the cell draws it again.
+TEST_F(Strip, ADeepPictureIsReducedOnceAndDroppedWhenItChanges) {
+  OpenImageViews& list = list_;
+  InstallThumbnailStripHooks(services_, &list);
+  Dib deep = fixtures::Blank(400, 200, 48);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x)
+      for (int c = 0; c < 3; ++c) fixtures::SetSample(deep, x, y, c, uint16_t(200 << 8));
+  CScopeView* v = View(kImageKind, std::move(deep));
+  CThumbnailView& s = Open();
+  const QImage shot = s.viewport()->grab().toImage();
+  const Dib& reduced = s.Items()[0]->thumbnail;
+  ASSERT_FALSE(reduced.empty());
+  EXPECT_EQ(reduced.bitCount(), 24);
+  EXPECT_EQ(int(reduced.width()), 128);
+  EXPECT_EQ(int(reduced.height()), 64);
+  const uint8_t* first = reduced.data();
+  s.viewport()->grab();
+  EXPECT_EQ(s.Items()[0]->thumbnail.data(), first) << "made once";
+  const QRect fitted = s.Geometry().FittedPicture(s.CellRect(0), 400, 200);
+  EXPECT_EQ(QColor(shot.pixel(fitted.center())), QColor(200, 200, 200));
+  v->OnImageChanged(false);
+  EXPECT_TRUE(s.Items()[0]->thumbnail.empty());
+  s.viewport()->grab();
+  EXPECT_FALSE(s.Items()[0]->thumbnail.empty());
+}
+
+// A view that goes leaves the strip and the cells after it move up; a view whose
+// picture arrives while the strip is open is appended; SER views never are.
+TEST_F(Strip, ViewsThatGoCloseTheGapAndNewOnesAreAppended) {
+  InstallThumbnailStripHooks(services_, &list_);
+  CScopeView* a = Image();
+  CScopeView* b = Image();
+  CScopeView* c = Image();
+  CThumbnailView& s = Open();
+  list_.UnregisterView(b);
+  ASSERT_EQ(s.Items().size(), 2u);
+  EXPECT_EQ(s.Items()[0]->view, a);
+  EXPECT_EQ(s.Items()[1]->view, c);
+  CScopeView* later = Image();
+  EXPECT_EQ(s.Items().back()->view, later);
+  View(kSerKind, fixtures::Rgb24Filled(8, 8, 1, 1, 1));
+  EXPECT_EQ(s.Items().size(), 3u);
+  // A live view is forgotten as it is destroyed.
+  CScopeView* live = View(kVideoKind, Dib());
+  s.RefreshViewItem(live);
+  ASSERT_EQ(s.Items().size(), 4u);
+  views_.pop_back();
+  EXPECT_EQ(s.Items().size(), 3u);
+}
+
+// Pressing on a selected cell and moving drags its picture out; while it does, the
+// main frame's drop refuses the strip's own drag, which it would otherwise take.
+TEST_F(Strip, WhileACellIsDraggedTheMainFramesDropRefusesIt) {
+  Image(64, 48);
+  CThumbnailView& s = Open();
+  Click(Qt::LeftButton, CentreOf(0));
+  int runs = 0;
+  s.SetDragRunner([&](QDrag& drag, Qt::DropActions allowed) {
+    ++runs;
+    EXPECT_EQ(allowed, Qt::CopyAction);
+    ASSERT_TRUE(drag.mimeData()->hasFormat(QStringLiteral("image/bmp")));
+    EXPECT_TRUE(ThumbnailStripDragging());
+    DragState state;
+    state.thumbnail_dragging = ThumbnailStripDragging();
+    EXPECT_EQ(DragOverEffect(drag.mimeData(), state), DropEffect::None);
+    state.thumbnail_dragging = false;
+    EXPECT_NE(DragOverEffect(drag.mimeData(), state), DropEffect::None) << "another program's picture is taken";
+  });
+  Band(CentreOf(0), CentreOf(0) + QPoint(30, 30));
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(ThumbnailStripDragging());
+  // A band from an unselected cell drags nothing.
+  Image(64, 48);
+  Band(QPoint(3 * 136 + 10, 10), QPoint(3 * 136 + 30, 30));
+  EXPECT_EQ(runs, 1);
+}
+
+// In a real main frame: the frame of class "CThumbnailFrame" and resource 117 holds the
+// strip over the program's views, there is only one, and while it is the active child
+// the status pane 169 shows the selected and listed counts.
+TEST_F(Strip, TheFrameFillsTheStatusPaneInARealMainFrame) {
+  OpenImageViews::SetCurrent(&list_);
+  Image();
+  Image();
+  CMainFrame main(Branding{}, QStringLiteral("en"), {});
+  main.SetChildFrameFactory([&main](const QString& kind, int resource) -> QWidget* {
+    return MakeThumbnailFrame(&main, kind, resource);
+  });
+  EXPECT_EQ(MakeThumbnailFrame(&main, QStringLiteral("CThumbnailFrame"), 118), nullptr);
+  auto* frame = qobject_cast<CThumbnailFrame*>(main.CreateChildFrame(QStringLiteral("CThumbnailFrame"), 117, true));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(MakeThumbnailFrame(&main, QStringLiteral("CThumbnailFrame"), 117), nullptr) << "one strip";
+  EXPECT_EQ(frame->windowTitle(), xlate_qstring("ids_thumbnail"));
+  EXPECT_EQ(frame->View()->Items().size(), 2u);
+  main.TabGroups()->Activate(frame);
+  QCoreApplication::processEvents();
+  ASSERT_NE(main.StatusBar(), nullptr);
+  EXPECT_EQ(main.StatusBar()->PaneText(kThumbnailStatusPane), "0/2");
+  ASSERT_EQ(frame->CommandEnabled(30777), false);
+  frame->RunCommand(30778);
+  EXPECT_EQ(main.StatusBar()->PaneText(kThumbnailStatusPane), "2/2");
+  EXPECT_EQ(frame->CommandEnabled(30777), true);
+  frame->RunCommand(30777);
+  EXPECT_EQ(main.StatusBar()->PaneText(kThumbnailStatusPane), "0/2");
+  OpenImageViews::SetCurrent(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrix
