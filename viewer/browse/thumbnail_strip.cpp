@@ -558,9 +558,11 @@ void InstallThumbnailStripHooks(ViewServices& services, OpenImageViews* views) {
       if (CThumbnailView* strip = CThumbnailView::Current()) strip->RemoveViewItem(view);
     });
   auto refresh = std::move(services.browsing.refreshComparison);
-  services.browsing.refreshComparison = [refresh](CScopeView* view) {
+  services.browsing.refreshComparison = [refresh, views](CScopeView* view) {
     const bool shown = refresh && refresh(view);
-    if (CThumbnailView* strip = CThumbnailView::Current()) strip->RefreshViewItem(view);
+    // Views inside dialogs stand in no list: only the program's windows are cells.
+    const bool window = IsLiveKind(view->Kind()) || !views || views->TypeOf(view) >= 0;
+    if (CThumbnailView* strip = CThumbnailView::Current(); strip && window) strip->RefreshViewItem(view);
     return shown;
   };
   auto mirrors = std::move(services.browsing.refreshMirrors);

@@ -66,8 +66,9 @@ class Strip : public ::testing::Test {
   CScopeView* View(unsigned kind, Dib picture, const QString& path = {}) {
     views_.push_back(std::make_unique<CScopeView>(nullptr, kind, &services_));
     CScopeView* v = views_.back().get();
-    if (!picture.empty()) v->AttachImage(std::move(picture), {}, 1, 1, path, true, 0);
+    // As in the program: a window's view joins the list when it is made.
     if (kind != kVideoKind && kind != kPlaybackKind) list_.RegisterView(v, int(kind));
+    if (!picture.empty()) v->AttachImage(std::move(picture), {}, 1, 1, path, true, 0);
     return v;
   }
   CScopeView* Image(int w = 64, int h = 48, const QString& path = {}) {
@@ -230,6 +231,10 @@ TEST_F(Strip, ViewsThatGoCloseTheGapAndNewOnesAreAppended) {
   CScopeView* later = Image();
   EXPECT_EQ(s.Items().back()->view, later);
   View(kSerKind, fixtures::Rgb24Filled(8, 8, 1, 1, 1));
+  EXPECT_EQ(s.Items().size(), 3u);
+  // A view of a dialog, in no list of windows, is no cell.
+  CScopeView preview(nullptr, kImageKind, &services_);
+  preview.AttachImage(fixtures::Rgb24Filled(8, 8, 1, 1, 1), {}, 1, 1, QString(), true, 0);
   EXPECT_EQ(s.Items().size(), 3u);
   // A live view is forgotten as it is destroyed.
   CScopeView* live = View(kVideoKind, Dib());
