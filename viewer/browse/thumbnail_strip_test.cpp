@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ TEST_F(Strip, SelectionGesturesAndTheStatusText) {
   Click(Qt::LeftButton, QPoint(3 * 136 + 10, 10));
   EXPECT_EQ(Selected(), (V{false, false, false, false, false}));
   // A band over cells 1, 2 (first row) and 4 (second row), then with Ctrl over 0 only.
-  Band(CentreOf(1), CentreOf(2) + QPoint(0, 153));
+  Band(CentreOf(1), CentreOf(2) + QPoint(0, s.Geometry().CellHeight()));
   EXPECT_EQ(Selected(), (V{false, true, true, false, true}));
   Band(CentreOf(0), CentreOf(0) + QPoint(5, 5), Qt::ControlModifier);
   EXPECT_EQ(Selected(), (V{true, true, true, false, true}));
@@ -186,6 +187,27 @@ TEST_F(Strip, CaptionsShowNamesWithoutFolders) {
   source = {QStringLiteral("Camera 1/2"), 1};  // a camera's name stays whole
   EXPECT_TRUE(s.Caption(*s.Items()[0]).endsWith(" [Camera 1/2]"));
   (void)image;
+}
+
+// Narrower than one cell: one column that scrolls across, Home and End at its ends;
+// Page Down moves a page of one cell height.
+TEST_F(Strip, ANarrowStripScrollsAcrossOneColumn) {
+  for (int i = 0; i < 4; ++i) Image();
+  CThumbnailView& s = Open(QSize(80, 200));
+  ASSERT_EQ(s.Columns(), 1);
+  QScrollBar* h = s.horizontalScrollBar();
+  QScrollBar* v = s.verticalScrollBar();
+  const int cellHeight = s.Geometry().CellHeight();
+  EXPECT_EQ(h->maximum(), s.Geometry().CellWidth() - s.viewport()->width());
+  EXPECT_EQ(v->maximum(), 4 * cellHeight - s.viewport()->height());
+  QTest::keyClick(&s, Qt::Key_End);
+  EXPECT_EQ(h->value(), h->maximum());
+  QTest::keyClick(&s, Qt::Key_Home);
+  EXPECT_EQ(h->value(), 0);
+  QTest::keyClick(&s, Qt::Key_PageDown);
+  EXPECT_EQ(v->value(), cellHeight);
+  // Cells follow the scroll position.
+  EXPECT_EQ(s.CellRect(1).top(), 0);
 }
 
 // A 48-bit picture gets its reduced picture once; a changed picture drops it (the
