@@ -2,7 +2,9 @@
 // without touching files, and the comparison of the selected pictures.
 #include "browse/strip_commands.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,6 +102,11 @@ TEST_F(StripCommands, EnableRules) {
     EXPECT_EQ(StripCommandEnabled(s, c.command), c.enabled) << c.command << " with " << c.selected.size();
   }
   EXPECT_EQ(StripCommandEnabled(s, 12345), std::nullopt);
+  // Copy Full Path puts the one selected picture's path on the clipboard.
+  for (const ThumbnailItem& i : s.Items()) i->selected = false;
+  s.Items()[2]->selected = true;
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kStripCmdCopyFullPath));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "/p/c.png");
 }
 
 // The live cell joins a comparison with the live size, unless a comparison window
