@@ -196,9 +196,12 @@ class LiveStitch {
     run_.Input().Put(HookFrameFormat(width, height, bits), rows);
   }
 
-  int32_t ReadData(void* rows, int32_t width, int32_t height, int32_t left, int32_t bottom, int32_t sourceWidth,
-                   int32_t sourceHeight) {
-    if (rows == nullptr || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return -1;
+  int32_t ReadData(void* rows, int32_t stride, int32_t width, int32_t height, int32_t left, int32_t bottom,
+                   int32_t sourceWidth, int32_t sourceHeight) {
+    if (rows == nullptr || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
+        int64_t(stride) < int64_t(width) * 3) {
+      return -1;
+    }
     std::lock_guard lock(canvasMutex_);
     if (canvas_.empty() || left < 0 || bottom < 0 || sourceWidth < 1 || sourceHeight < 1 ||
         int64_t(left) + sourceWidth > canvas_.cols || int64_t(bottom) + sourceHeight > canvas_.rows) {
@@ -206,7 +209,7 @@ class LiveStitch {
     }
     return Guarded([&] {
       const cv::Mat source = canvas_(cv::Rect(left, bottom, sourceWidth, sourceHeight));
-      cv::Mat target(height, width, CV_8UC3, rows, size_t(dib_layout::Stride(width, 24)));
+      cv::Mat target(height, width, CV_8UC3, rows, size_t(stride));
       if (target.size() == source.size()) {
         source.copyTo(target);
       } else {
@@ -693,8 +696,14 @@ void StitchPushFrame(void* stitcher, void* rows, int32_t width, int32_t height, 
 
 int32_t pixwork_stitch_readdata(void* stitcher, void* rows, int32_t width, int32_t height, int32_t left,
                                 int32_t bottom, int32_t sourceWidth, int32_t sourceHeight) {
+  const int32_t stride = width >= 1 && width <= pixwork::kMaxSide ? int32_t(dib_layout::Stride(width, 24)) : 0;
+  return pixwork_stitch_readrows(stitcher, rows, stride, width, height, left, bottom, sourceWidth, sourceHeight);
+}
+
+int32_t pixwork_stitch_readrows(void* stitcher, void* rows, int32_t stride, int32_t width, int32_t height,
+                                int32_t left, int32_t bottom, int32_t sourceWidth, int32_t sourceHeight) {
   return stitcher != nullptr
-             ? StitcherOf(stitcher)->ReadData(rows, width, height, left, bottom, sourceWidth, sourceHeight)
+             ? StitcherOf(stitcher)->ReadData(rows, stride, width, height, left, bottom, sourceWidth, sourceHeight)
              : -1;
 }
 

@@ -86,6 +86,10 @@ void StitchPushFrame(void* stitcher, void* rows, int32_t width, int32_t height, 
 // rectangle not inside the canvas, or a stopped stitcher.
 int32_t pixwork_stitch_readdata(void* stitcher, void* rows, int32_t width, int32_t height, int32_t left,
                                 int32_t bottom, int32_t sourceWidth, int32_t sourceHeight);
+// The same into rows `stride` bytes apart (at least 3 x width), so that a part of a
+// larger picture can be rendered again in place; -1 also for a shorter stride.
+int32_t pixwork_stitch_readrows(void* stitcher, void* rows, int32_t stride, int32_t width, int32_t height,
+                                int32_t left, int32_t bottom, int32_t sourceWidth, int32_t sourceHeight);
 // Stops accepting frames, joins the worker after the frame in progress and releases
 // the canvas. With keep, answers the canvas as a 24-bit block from pxop_init's
 // allocation function, cropped to the bounding box of the placed frames with auto-crop;

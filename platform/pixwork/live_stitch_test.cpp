@@ -502,6 +502,38 @@ TEST(LiveStitch, TheRegionReadOutResamplesByAreaWhenReducingAndByNearestPixelWhe
   EXPECT_EQ(pixwork_stitch_readdata(run.stitcher, rows.data(), 10, 10, 0, 0, 10, 10), -1) << "stopped";
 }
 
+TEST(LiveStitch, ARegionPartIsRenderedInPlaceInsideALargerPictureAndNothingAroundIt) {
+  win::VirtualClockScope clock;
+  StitchRun run;
+  ASSERT_TRUE(run.Feed(BigSpecimen(), {500, 500}));
+  const cv::Rect part(2 * kFrame.width - 30, 2 * kFrame.height - 20, 200, 160);
+  const cv::Size size(80, 64);
+  std::vector<uint8_t> alone(size_t(dib_layout::Stride(size.width, 24)) * size_t(size.height));
+  ASSERT_EQ(pixwork_stitch_readdata(run.stitcher, alone.data(), size.width, size.height, part.x, part.y, part.width,
+                                    part.height),
+            0);
+  // The part at column 7, row 5 of a 100 x 90 picture whose rows are padded.
+  constexpr int32_t kStride = 100 * 3 + 13;
+  constexpr uint8_t kUntouched = 0xAB;
+  std::vector<uint8_t> picture(size_t(kStride) * 90, kUntouched);
+  uint8_t* at = picture.data() + 5 * kStride + 7 * 3;
+  ASSERT_EQ(pixwork_stitch_readrows(run.stitcher, at, kStride, size.width, size.height, part.x, part.y, part.width,
+                                    part.height),
+            0);
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < kStride; ++x) {
+      const bool inside = y >= 5 && y < 5 + size.height && x >= 7 * 3 && x < (7 + size.width) * 3;
+      const uint8_t expected = inside ? alone[size_t(y - 5) * dib_layout::Stride(size.width, 24) + size_t(x - 21)]
+                                      : kUntouched;
+      ASSERT_EQ(picture[size_t(y) * kStride + size_t(x)], expected) << "row " << y << ", byte " << x;
+    }
+  }
+  EXPECT_EQ(pixwork_stitch_readrows(run.stitcher, at, size.width * 3 - 1, size.width, size.height, part.x, part.y,
+                                    part.width, part.height),
+            -1)
+      << "rows shorter than the width";
+}
+
 TEST(LiveStitch, TheBackgroundIsACheckerOfSixteenPixelSquaresWhiteOrBlack) {
   win::VirtualClockScope clock;
   cv::Mat checker(64, 64, CV_8UC3);
