@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <numeric>
 #include <utility>
 
 #include "capture/live_calibration.h"
@@ -45,6 +46,19 @@ int StoredInt(const ProfileStore* profile, const char* section, const char* key,
 }
 
 int Scaled(int value, ZoomRatio zoom) { return MulDiv(value, zoom.numerator, zoom.denominator); }
+
+// A span widened to whole steps of `step` canvas pixels, then kept inside the canvas:
+// a region of whole steps of the zoom's denominator is shown at exactly the zoom, so
+// that a part of it resamples as the whole does.
+StitchSpan SnappedSpan(int start, int length, int step, int canvas) {
+  const int first = start / step * step;
+  const int end = std::min(canvas, (start + length + step - 1) / step * step);
+  return {first, std::max(0, end - first)};
+}
+
+bool IsPlacement(int32_t match) {
+  return match == PIXWORK_STITCH_MATCHED || match == PIXWORK_STITCH_WEAK || match == PIXWORK_STITCH_FOUND_AGAIN;
+}
 
 // A progress record posted by the stitcher's worker; the view owns it once received.
 class StitchProgressEvent : public QEvent {
@@ -96,6 +110,18 @@ StitchSpan StitchVisibleSpan(int client, int canvas, int scroll, ZoomRatio zoom)
   int start = MulDiv(scroll, zoom.denominator, zoom.numerator);
   if (start + length > canvas) start = std::max(0, canvas - length);
   return {start, length};
+}
+
+StitchPartSpan StitchChangedPart(int region, int buffer, StitchSpan changed) {
+  const int start = std::max(0, changed.start - 1);
+  const int end = std::min(region, changed.start + changed.length + 1);
+  if (region < 1 || buffer < 1 || changed.length < 1 || start >= end) return {};
+  const int common = std::gcd(region, buffer);
+  const int canvasPeriod = region / common;
+  const int bufferPeriod = buffer / common;
+  const int first = start / canvasPeriod;
+  const int periods = (end + canvasPeriod - 1) / canvasPeriod - first;
+  return {{first * bufferPeriod, periods * bufferPeriod}, {first * canvasPeriod, periods * canvasPeriod}};
 }
 
 CStitchView::CStitchView(CScopeFrame* frame, StitchLiveSource source, StitchSettings settings, StitchViewHooks hooks,
@@ -269,7 +295,12 @@ void CStitchView::OnProgress(const StitchProgress& p) {
   }
   if (p.contentChanged != 0) {
     SetModified(true);
-    regionStale_ = true;
+    // A placed frame changed its own rectangle only; anything else the whole canvas.
+    if (grown || !IsPlacement(p.match)) {
+      regionStale_ = true;
+    } else {
+      changedRect_ |= QRect(p.frameX, canvasHeight_ - p.frameY - frameHeight_, frameWidth_, frameHeight_);
+    }
   }
   const int threshold = settings_.scrollMode ? kCentredThreshold : 0;
   if (p.finished != 0 || std::abs(p.frameX - lastScrollX_) > threshold || std::abs(p.frameY - lastScrollY_) > threshold)
@@ -302,8 +333,12 @@ void CStitchView::PrepareRegion() {
     const StitchSpan h = StitchVisibleSpan(viewport()->width(), canvasWidth_, s.x, z);
     const StitchSpan v = StitchVisibleSpan(viewport()->height(), canvasHeight_, s.y, z);
     visibleRect_ = QRect(h.start, v.start, h.length, v.length);
-    regionRect_ = visibleRect_.adjusted(-frameWidth_ / 2, -frameHeight_ / 2, frameWidth_ / 2, frameHeight_ / 2)
-                      .intersected(QRect(0, 0, canvasWidth_, canvasHeight_));
+    const QRect around = visibleRect_.adjusted(-frameWidth_ / 2, -frameHeight_ / 2, frameWidth_ / 2, frameHeight_ / 2)
+                             .intersected(QRect(0, 0, canvasWidth_, canvasHeight_));
+    const int step = std::max(1, z.denominator / std::gcd(z.numerator, z.denominator));
+    const StitchSpan x = SnappedSpan(around.left(), around.width(), step, canvasWidth_);
+    const StitchSpan y = SnappedSpan(around.top(), around.height(), step, canvasHeight_);
+    regionRect_ = QRect(x.start, y.start, x.length, y.length);
   }
   const int sw = Scaled(regionRect_.width(), z);
   const int sh = Scaled(regionRect_.height(), z);
@@ -318,10 +353,29 @@ void CStitchView::PrepareRegion() {
   }
   if (regionStale_ && !region_.empty()) {
     regionStale_ = false;
+    changedRect_ = QRect();
     ++regionReads_;
     session_.ReadRegion(region_, regionRect_.left(), canvasHeight_ - (regionRect_.top() + regionRect_.height()),
                         regionRect_.width(), regionRect_.height());
+  } else if (!changedRect_.isEmpty()) {
+    ReadChangedPart();
   }
+}
+
+// Renders again only the part of the region buffer the placed frames changed.
+void CStitchView::ReadChangedPart() {
+  const QRect changed = std::exchange(changedRect_, QRect());
+  if (region_.empty()) return;
+  const int regionEnd = regionRect_.top() + regionRect_.height();  // buffer rows count from here upwards
+  const StitchPartSpan h = StitchChangedPart(regionRect_.width(), int(region_.width()),
+                                             {changed.left() - regionRect_.left(), changed.width()});
+  const StitchPartSpan v = StitchChangedPart(regionRect_.height(), int(region_.height()),
+                                             {regionEnd - (changed.top() + changed.height()), changed.height()});
+  if (h.buffer.length < 1 || v.buffer.length < 1) return;
+  ++regionReads_;
+  session_.ReadRegionPart(region_, h.buffer.start, v.buffer.start, h.buffer.length, v.buffer.length,
+                          regionRect_.left() + h.canvas.start, canvasHeight_ - regionEnd + v.canvas.start,
+                          h.canvas.length, v.canvas.length);
 }
 
 void CStitchView::paintEvent(QPaintEvent* e) {

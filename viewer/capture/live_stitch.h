@@ -53,6 +53,18 @@ struct StitchSpan {
 };
 StitchSpan StitchVisibleSpan(int client, int canvas, int scroll, ZoomRatio zoom);
 
+// One direction of the part of the region buffer to render again when `changed` (a
+// span of canvas pixels counted from the region's start, widened here by one pixel for
+// the resampling edges) of a region of `region` canvas pixels shown in `buffer` buffer
+// pixels changed. The part is widened to whole resampling periods (a period: `buffer`
+// / gcd buffer pixels covering `region` / gcd canvas pixels), so that rendering it alone
+// weighs the same canvas pixels as rendering the whole buffer. Empty when outside.
+struct StitchPartSpan {
+  StitchSpan buffer;  // buffer pixels
+  StitchSpan canvas;  // canvas pixels, from the region's start
+};
+StitchPartSpan StitchChangedPart(int region, int buffer, StitchSpan changed);
+
 // The settings the view reads.
 struct StitchSettings {
   bool scrollMode = false;  // "Stitch" "ScrollMode", from start-up
@@ -110,8 +122,11 @@ class CStitchView : public CScopeView {
   // The canvas part in the region buffer (canvas pixels), and whether it is stale.
   QRect RegionRect() const { return regionRect_; }
   bool RegionStale() const { return regionStale_; }
-  // Times the region was read from the stitcher.
+  // Times the region, or the part of it a placed frame changed, was read from the
+  // stitcher.
   int RegionReads() const { return regionReads_; }
+  // The region at screen scale, bottom-up.
+  const Dib& RegionBuffer() const { return region_; }
   // The frame's rectangle in client coordinates.
   QRect FrameRect() const;
   LiveStitchSession& Session() { return session_; }
@@ -128,6 +143,7 @@ class CStitchView : public CScopeView {
   void ApplyCanvasLayout();
   QPoint CanvasOrigin() const;
   void PrepareRegion();
+  void ReadChangedPart();
   void DrawFrame(QPainter& painter);
 
   StitchLiveSource source_;
@@ -143,6 +159,7 @@ class CStitchView : public CScopeView {
   bool regionStale_ = true;
   QRect visibleRect_;
   QRect regionRect_;
+  QRect changedRect_;  // canvas pixels placed frames wrote since the last read
   Dib region_;
   int regionReads_ = 0;
   bool autoCrop_ = true;

@@ -72,9 +72,24 @@ void LiveStitchSession::OnState(void* context, int32_t code) {
 
 bool LiveStitchSession::ReadRegion(Dib& destination, int32_t left, int32_t bottom, int32_t width,
                                    int32_t height) const {
-  if (!stitching_.load() || stitcher_ == nullptr || destination.empty() || calls_.readData == nullptr) return false;
-  return calls_.readData(stitcher_, DibGetBits(destination), int32_t(destination.width()),
-                         int32_t(destination.height()), left, bottom, width, height) == 0;
+  return ReadRegionPart(destination, 0, 0, int32_t(destination.width()), int32_t(destination.height()), left, bottom,
+                        width, height);
+}
+
+bool LiveStitchSession::ReadRegionPart(Dib& destination, int32_t x, int32_t y, int32_t partWidth,
+                                       int32_t partHeight, int32_t left, int32_t bottom, int32_t width,
+                                       int32_t height) const {
+  if (!stitching_.load() || stitcher_ == nullptr || destination.empty() || calls_.readData == nullptr ||
+      destination.header().biBitCount != 24) {
+    return false;
+  }
+  if (x < 0 || y < 0 || partWidth < 1 || partHeight < 1 || int64_t(x) + partWidth > int64_t(destination.width()) ||
+      int64_t(y) + partHeight > int64_t(destination.height())) {
+    return false;
+  }
+  const size_t stride = DibStride(destination);
+  auto* rows = static_cast<uint8_t*>(DibGetBits(destination)) + size_t(y) * stride + size_t(x) * 3;
+  return calls_.readData(stitcher_, rows, int32_t(stride), partWidth, partHeight, left, bottom, width, height) == 0;
 }
 
 bool LiveStitchSession::Stop(bool keep, bool autoCrop, Dib* result) {

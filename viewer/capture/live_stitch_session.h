@@ -28,7 +28,9 @@ struct StitchEngineCalls {
   void (*setBudget)(void*, uint64_t) = &pixwork_stitch_setbudget;
   void (*start)(void*) = &pixwork_stitch_start;
   PixworkFrameFeed feed = nullptr;
-  int32_t (*readData)(void*, void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) = &pixwork_stitch_readdata;
+  // (stitcher, rows, stride, width, height, left, bottom, source width, source height)
+  int32_t (*readData)(void*, void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) =
+      &pixwork_stitch_readrows;
   BITMAPINFOHEADER* (*stop)(void*, bool, bool) = &pixwork_stitch_stop;
   void (*destroy)(void*) = &pixwork_stitch_delete;
 };
@@ -94,6 +96,10 @@ class LiveStitchSession {
   // Renders the canvas rectangle (left, bottom from the canvas bottom, width, height)
   // into a 24-bit picture at its own size; false while stopped or when refused.
   bool ReadRegion(Dib& destination, int32_t left, int32_t bottom, int32_t width, int32_t height) const;
+  // The same into the part of `destination` whose lower left pixel is (x, y) from its
+  // bottom, of partWidth x partHeight; false too for a part not inside it.
+  bool ReadRegionPart(Dib& destination, int32_t x, int32_t y, int32_t partWidth, int32_t partHeight, int32_t left,
+                      int32_t bottom, int32_t width, int32_t height) const;
   // Ends stitching once (false when already stopped). With keep, `result` takes the
   // stitched canvas (empty when the stitcher had none).
   bool Stop(bool keep, bool autoCrop, Dib* result);

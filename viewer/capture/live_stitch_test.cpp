@@ -8,7 +8,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +53,20 @@ BITMAPINFOHEADER* Block24(int32_t w, int32_t h) {
   return b;
 }
 
-// A stitcher that answers what the test scripts: the region it renders is one grey level.
+// A canvas rectangle the view asked for (left and bottom from the canvas bottom) and the
+// size it was rendered at.
+struct StitchRead {
+  int32_t width, height, left, bottom, sourceWidth, sourceHeight;
+};
+
+// A stitcher that answers what the test scripts: the region it renders is one grey level,
+// or what pixwork's stitcher `canvas` renders when one is set.
 struct Script {
   static inline int handle = 0;
   static inline int feeds = 0;
   static inline int reads = 0;
+  static inline std::vector<StitchRead> read;
+  static inline void* canvas = nullptr;
   static inline std::vector<std::string> stops;
   static inline BITMAPINFOHEADER* answer = nullptr;
   static void* Create(bool, int32_t, int32_t, int32_t, PixworkStitchProgress, PixworkStitchState, void*) {
@@ -62,9 +74,13 @@ struct Script {
   }
   static void Start(void*) {}
   static void Feed(void*, void*, int32_t, int32_t, int32_t, int32_t) { ++feeds; }
-  static int32_t Read(void*, void* rows, int32_t w, int32_t h, int32_t, int32_t, int32_t, int32_t) {
+  static int32_t Read(void*, void* rows, int32_t stride, int32_t w, int32_t h, int32_t left, int32_t bottom,
+                      int32_t sw, int32_t sh) {
     ++reads;
-    std::memset(rows, 0x40, size_t((w * 24 + 31) / 32 * 4) * size_t(h));
+    read.push_back({w, h, left, bottom, sw, sh});
+    if (canvas != nullptr) return pixwork_stitch_readrows(canvas, rows, stride, w, h, left, bottom, sw, sh);
+    for (int32_t y = 0; y < h; ++y)
+      std::memset(static_cast<uint8_t*>(rows) + size_t(y) * size_t(stride), 0x40, size_t(w) * 3);
     return 0;
   }
   static BITMAPINFOHEADER* Stop(void*, bool keep, bool crop) {
@@ -87,6 +103,8 @@ struct Script {
   }
   static void Reset() {
     feeds = reads = 0;
+    read.clear();
+    canvas = nullptr;
     stops.clear();
     std::free(std::exchange(answer, nullptr));
   }
@@ -381,6 +399,165 @@ TEST_F(StitchViewScripted, TheRegionIsReadAgainOnlyWhenStale) {
   view->SetZoom(1, 2);
   Render(*view);
   EXPECT_EQ(Script::reads, first + 3) << "a zoom change";
+}
+
+TEST(StitchRegion, AChangedSpanBecomesWholeResamplingPeriodsOfTheBuffer) {
+  struct Case {
+    int region, buffer;
+    StitchSpan changed;
+    StitchSpan bufferPart, canvasPart;
+    const char* what;
+  };
+  const Case cases[] = {
+      {1000, 1000, {100, 200}, {99, 202}, {99, 202}, "1/1: the span and one pixel around it"},
+      {1000, 400, {100, 200}, {38, 84}, {95, 210}, "2/5: whole periods of 5 canvas pixels"},
+      {1000, 500, {0, 10}, {0, 6}, {0, 12}, "1/2 at the region's start"},
+      {1000, 400, {950, 100}, {378, 22}, {945, 55}, "reaching past the region's end"},
+      {100, 200, {10, 20}, {18, 44}, {9, 22}, "2/1: every canvas pixel its own period"},
+      {7, 3, {2, 1}, {0, 3}, {0, 7}, "sizes without a common divisor: the whole"},
+      {1000, 400, {-300, 200}, {0, 0}, {0, 0}, "before the region"},
+      {1000, 400, {1001, 50}, {0, 0}, {0, 0}, "after the region"},
+  };
+  for (const Case& c : cases) {
+    const StitchPartSpan got = StitchChangedPart(c.region, c.buffer, c.changed);
+    EXPECT_EQ(got.buffer.start, c.bufferPart.start) << c.what;
+    EXPECT_EQ(got.buffer.length, c.bufferPart.length) << c.what;
+    EXPECT_EQ(got.canvas.start, c.canvasPart.start) << c.what;
+    EXPECT_EQ(got.canvas.length, c.canvasPart.length) << c.what;
+  }
+}
+
+// pixwork's stitcher for the view's frame size, its first frame placed, under the
+// scripted stitcher's read-out.
+class StitchViewRealCanvas : public StitchViewScripted {
+ protected:
+  void SetUp() override {
+    StitchViewScripted::SetUp();
+    stitcher = pixwork_stitch_new(true, 200, 150, 0, &OnPlaced, nullptr, &placed);
+    ASSERT_NE(stitcher, nullptr);
+    pixwork_stitch_start(stitcher);
+    Script::canvas = stitcher;
+  }
+  void TearDown() override {
+    Script::canvas = nullptr;
+    pixwork_stitch_delete(stitcher);
+    StitchViewScripted::TearDown();
+  }
+  struct Placed {
+    std::atomic<int> count{0};
+    std::atomic<int32_t> x{0}, y{0};
+  };
+  static void OnPlaced(void* context, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t x,
+                       int32_t y, int32_t, float, int32_t changed, int32_t) {
+    auto* placed = static_cast<Placed*>(context);
+    if (changed == 0) return;
+    placed->x = x;
+    placed->y = y;
+    placed->count.fetch_add(1);
+  }
+  // The frame `column` pixels into a random texture, fed to the stitcher until placed.
+  bool PlaceFrameAt(int column) {
+    constexpr int kTextureWidth = 600;
+    if (texture.empty()) {
+      texture.resize(size_t(kTextureWidth) * 3 * 150);
+      uint32_t seed = 12345;
+      for (uint8_t& b : texture) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    }
+    std::vector<uint8_t> rows(size_t(600) * 150);
+    for (int y = 0; y < 150; ++y)
+      std::memcpy(&rows[size_t(y) * 600], &texture[(size_t(y) * kTextureWidth + size_t(column)) * 3], 600);
+    const int before = placed.count.load();
+    StitchPushFrame(stitcher, rows.data(), 200, 150, 8, 0);
+    return WaitReal([&] { return placed.count.load() == before + 1; });
+  }
+  // The stitcher's report of its last placed frame, handed to the view as its worker does.
+  void ReportPlaced(CStitchView& view) { Report(view, placed.x.load(), placed.y.load(), 1, 0.9f, 1); }
+
+  // The region as one read of the whole would render it.
+  static Dib WholeRead(const CStitchView& view) {
+    const QRect r = view.RegionRect();
+    Dib whole = DibAllocateZeroed(view.RegionBuffer().width(), view.RegionBuffer().height(), 24);
+    if (!whole.empty() &&
+        pixwork_stitch_readdata(Script::canvas, DibGetBits(whole), int32_t(whole.width()), int32_t(whole.height()),
+                                r.left(), view.CanvasHeight() - (r.top() + r.height()), r.width(), r.height()) != 0) {
+      whole.reset();
+    }
+    return whole;
+  }
+  static int LargestDifference(const Dib& a, const Dib& b) {
+    int largest = 0;
+    const uint8_t* p = DibGetBits(a);
+    const uint8_t* q = DibGetBits(b);
+    for (size_t y = 0; y < a.height(); ++y)
+      for (size_t x = 0; x < a.width() * 3; ++x) {
+        const size_t at = y * DibStride(a) + x;
+        largest = std::max(largest, std::abs(int(p[at]) - int(q[at])));
+      }
+    return largest;
+  }
+
+  void* stitcher = nullptr;
+  Placed placed;
+  std::vector<uint8_t> texture;
+};
+
+TEST_F(StitchViewRealCanvas, APlacedFrameIsReadAgainAloneAndTheBufferEqualsAWholeRead) {
+  // The region's sides are whole steps of each zoom's denominator, so the part is
+  // resampled exactly as the whole is: equal to the last level, 3/4 and 2/5 included.
+  const ZoomRatio zooms[] = {{1, 1}, {1, 2}, {2, 5}, {1, 4}, {3, 4}, {2, 1}};
+  // A client larger than the canvas at every zoom: the region is the whole canvas and
+  // never scrolls, so every read after a placement is the placement's.
+  auto view = Make(false, 1700, 1300);
+  ASSERT_TRUE(PlaceFrameAt(0));
+  ReportPlaced(*view);
+  int column = 0;
+  for (const ZoomRatio zoom : zooms) {
+    SCOPED_TRACE(testing::Message() << zoom.numerator << "/" << zoom.denominator);
+    view->SetZoom(zoom.numerator, zoom.denominator);
+    Render(*view);
+    ASSERT_FALSE(view->RegionBuffer().empty());
+    const QRect region = view->RegionRect();
+    ASSERT_FALSE(Script::read.empty());
+    EXPECT_EQ(Script::read.back().sourceWidth, region.width()) << "a zoom change reads the whole region";
+    EXPECT_EQ(Script::read.back().sourceHeight, region.height());
+    // The next frame, a little further right, brings new texture over the checker.
+    const int reads = Script::reads;
+    column += 12;
+    ASSERT_TRUE(PlaceFrameAt(column));
+    ReportPlaced(*view);
+    Render(*view);
+    ASSERT_EQ(Script::reads, reads + 1);
+    const StitchRead part = Script::read.back();
+    const int32_t x = placed.x.load(), y = placed.y.load();
+    EXPECT_LE(part.left, x - 1);
+    EXPECT_LE(part.bottom, y - 1);
+    EXPECT_GE(part.left + part.sourceWidth, x + 201);
+    EXPECT_GE(part.bottom + part.sourceHeight, y + 151);
+    EXPECT_LT(int64_t(part.sourceWidth) * part.sourceHeight, int64_t(region.width()) * region.height())
+        << "only the frame's rectangle";
+    const Dib expected = WholeRead(*view);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(LargestDifference(view->RegionBuffer(), expected), 0);
+  }
+}
+
+TEST_F(StitchViewScripted, APlacementOutsideTheRegionReadsNothingAndOtherChangesReadTheWhole) {
+  auto view = Make(false, 300, 200);
+  view->OnFreeze();  // the view follows no frame: the region stays where it is
+  Render(*view);
+  const QRect region = view->RegionRect();
+  ASSERT_LT(region.width(), view->CanvasWidth());
+  const int reads = Script::reads;
+  Report(*view, 0, 0, 1, 0.5f, 1);  // the canvas's lower left corner
+  Render(*view);
+  EXPECT_EQ(Script::reads, reads) << "a placement outside the region";
+  for (const int32_t match : {0, 3}) {
+    Report(*view, view->Progress().frameX, view->Progress().frameY, match, 0.5f, 1);
+    Render(*view);
+    ASSERT_FALSE(Script::read.empty());
+    EXPECT_EQ(Script::read.back().sourceWidth, region.width()) << match;
+    EXPECT_EQ(Script::read.back().sourceHeight, region.height()) << match;
+  }
 }
 
 // The real road: a simulated camera streaming a still pattern through the capture
