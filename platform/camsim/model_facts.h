@@ -525,7 +525,8 @@ struct FactsFolder {
   X(UncooledD12a7)              \
   X(UncooledD14cc)              \
   X(UncooledD14f9)              \
-  X(UncooledD1479)
+  X(UncooledD1479)              \
+  X(UncooledD134d)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
