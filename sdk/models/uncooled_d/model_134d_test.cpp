@@ -80,6 +80,20 @@ TEST(Model134DArithmetic, ExposureTable) {
   }
 }
 
+TEST(Model134DArithmetic, GainCodesInTenthsOfADecibelFromAFloorOf100) {
+  struct Case {
+    uint32_t gain, code;
+  };
+  const Case cases[] = {{100, 0}, {150, 35}, {200, 60}, {1000, 200}, {10000, 400}, {50, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gain);
+    EXPECT_EQ(PairsOf(uncooled_a::GainList541a(c.gain)), (Pairs{{0x1002, 0x3401},
+                                                               {0x1007, 0x1400 | (c.code & 0xFF)},
+                                                               {0x1007, 0x1500 | (c.code >> 8)},
+                                                               {0x1002, 0x3400}}));
+  }
+}
+
 TEST(Model134DArithmetic, LineLengthsMinimaAndTimingWord) {
   const Row541a& d = RowCPid134D();
   const Row541a& f = RowCPid134F();
@@ -312,6 +326,26 @@ class Model134Test : public uncooled_a::testing::UncooledSimTest<Driver, Row1359
 };
 
 using Model134DDriverTest = Model134Test<CPid134D>;
+
+// A cancel whose trigger switch is refused answers the failure and still resumes the
+// stream: the pause, then its release, nothing flushed between.
+TEST_P(Model134DDriverTest, ARefusedCancelStillResumesTheStream) {
+  CPid134D& d = Started(Open(GetParam().record, GetParam().model, RowCPid134D()), 0, 0);
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  camsim::Faults faults;
+  faults.stall_request = 0x22;  // the triple lists: the trigger switch
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
+  cam->SetFaults({});
+  Values pauses;
+  for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
+    if (op.request == 0x89) pauses.push_back(op.wire_value);
+  }
+  EXPECT_EQ(pauses, (Values{1, 0}));
+  EXPECT_TRUE(ValuesOf(mark, 0xB200).empty());  // no flush after the failed step
+}
 using Model134FDriverTest = Model134Test<CPid134F>;
 
 TEST_P(Model134DDriverTest, FullScenario) { RunScenario(RowCPid134D()); }
