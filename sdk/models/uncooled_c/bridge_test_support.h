@@ -14,10 +14,11 @@
 
 namespace ostrel::models::uncooled_c::testing {
 
-template <class Driver>
-class BridgeSimTest : public uncooled_a::testing::UncooledSimTest<Driver, Row150F> {
+// `Row`: the row type the driver is built over (a family member's row may hold more).
+template <class Driver, class Row = Row150F>
+class BridgeSimTest : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
  protected:
-  using Base = uncooled_a::testing::UncooledSimTest<Driver, Row150F>;
+  using Base = uncooled_a::testing::UncooledSimTest<Driver, Row>;
 
   uint32_t FrameLines() const { return this->Sensor(0x02D4) | this->Sensor(0x02D5) << 8 | this->Sensor(0x02D6) << 16; }
   uint32_t StartLine() const { return this->Sensor(0x0440) | this->Sensor(0x0441) << 8 | this->Sensor(0x0442) << 16; }
