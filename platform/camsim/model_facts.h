@@ -526,7 +526,8 @@ struct FactsFolder {
   X(UncooledD14cc)              \
   X(UncooledD14f9)              \
   X(UncooledD1479)              \
-  X(UncooledD134d)
+  X(UncooledD134d)              \
+  X(UncooledE13ca)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -25,6 +25,7 @@
 #include "models/group3/frame_rows.h"
 #include "models/uncooled_b/frame_rows.h"
 #include "models/uncooled_c/frame_rows.h"
+#include "models/uncooled_e/frame_rows.h"
 
 namespace ostrel {
 namespace {
@@ -53,6 +54,7 @@ const RowTable kRowTables[] = {
     {"uncooled_b", &models::uncooled_b::FrameRows}, {"uncooled_c", &models::uncooled_c::FrameRows},
     {"cmos_a", &models::cmos_a::FrameRows},
     {"cooled_a", nullptr, &models::cooled_a::AllFrameRows},
+    {"uncooled_e", nullptr, &models::uncooled_e::AllFrameRows},
 };
 
 struct Join {
