@@ -72,6 +72,8 @@ struct Row13ca {
   uncooled_c::Window2Offsets window{};  // the crop words of the window writer
   bool processor = false;              // camera-side image processor (colour member)
 };
+// The frame row of a family row (the catalogue-wide tools read rows through it).
+inline const FrameRow& FrameRowOf(const Row13ca& row) { return row.base.frame; }
 const Row13ca& RowCPid13CA();  // records 572-573
 const Row13ca& RowCPid13CC();  // records 574-575
 
