@@ -1,0 +1,381 @@
+// The browse view over real folders and the real loader thread: cells and grid at two
+// screen densities, the refresh periods, the mouse gestures of the selection, the
+// status texts in a real status bar, sorting with new files, and opening (1125).
+#include "browse_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "browse_test_support.h"
+#include "foundation/profile_store.h"
+#include "shell/branding.h"
+#include "shell/main_frame.h"
+#include "shell/settings_table.h"
+#include "shell/status_bar_more_click.h"
+#include "shell/status_layouts.h"
+
+namespace kestrix::browse {
+namespace {
+
+using testing::ScratchFolder;
+using testing::WritePicture;
+
+// A drag move with the button held and the given keys (QTest's moves carry no keys).
+void DragTo(QWidget* w, QPoint at, Qt::KeyboardModifiers keys) {
+  QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, keys);
+  QApplication::sendEvent(w, &move);
+}
+
+TEST(BrowseCells, SizesAtTwoDensitiesAndTheGrid) {
+  struct Case {
+    int dpi;
+    bool large;
+    int width, height, margin;
+  };
+  const Case cases[] = {
+      {96, true, 112, 136, 8}, {96, false, 164, 44, 6}, {144, true, 168, 204, 12}, {144, false, 246, 66, 9}};
+  for (const Case& c : cases) {
+    const BrowseCellMetrics cell = BrowseCellsOf(BrowserLayout{}.ScaledTo(c.dpi), c.large);
+    EXPECT_EQ(cell.width, c.width) << c.dpi << " " << c.large;
+    EXPECT_EQ(cell.height, c.height) << c.dpi << " " << c.large;
+    EXPECT_EQ(cell.margin, c.margin) << c.dpi << " " << c.large;
+  }
+  const BrowseCellMetrics cell{112, 136, 8};
+  struct GridCase {
+    size_t count;
+    int width, height;
+    int columns, rows;
+  };
+  const GridCase grids[] = {
+      {0, 1000, 1000, 0, 0},   // nothing to show
+      {5, 50, 1000, 1, 5},     // narrower than a cell: one column
+      {5, 340, 1000, 3, 2},    // fits without a bar
+      {10, 340, 300, 2, 5},    // rows overflow: the bar's 20 px leave two columns
+      {7, 1000, 136, 8, 1},    // exactly one row high
+  };
+  for (const GridCase& g : grids) {
+    const BrowseGrid grid = BrowseGridFor(g.count, cell, g.width, g.height, 20);
+    EXPECT_EQ(grid.columns, g.columns) << g.count << " in " << g.width << "x" << g.height;
+    EXPECT_EQ(grid.rows, g.rows) << g.count << " in " << g.width << "x" << g.height;
+  }
+}
+
+TEST(BrowseCells, TheRefreshPeriodFollowsTheItemCount) {
+  const std::pair<size_t, uint32_t> cases[] = {{0, 2000}, {999, 2000}, {1000, 3000}, {1999, 3000},
+                                               {2000, 4000}, {100000, 4000}};
+  for (auto [count, period] : cases) EXPECT_EQ(BrowseRefreshPeriodMs(count), period) << count;
+}
+
+// A view over a browser without loader; items placed by hand.
+class BrowseViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view_ = std::make_unique<CBrowseView>(browser_, BrowserLayout{}, &opened_);
+    view_->resize(3 * 112 + 40, 400);
+    view_->show();
+  }
+  BrowseItem& Add(const std::string& path, int w = 0, int h = 0, bool done = true) {
+    auto item = std::make_unique<BrowseItem>();
+    item->path = path;
+    item->width = w;
+    item->height = h;
+    if (done) item->MarkDone();
+    browser_.list.items.push_back(std::move(item));
+    return *browser_.list.items.back();
+  }
+  std::set<int> Selected() const {
+    std::set<int> s;
+    for (size_t i = 0; i < browser_.list.items.size(); ++i)
+      if (browser_.list.items[i]->Selected()) s.insert(int(i));
+    return s;
+  }
+  // The centre of item i's cell, in viewport coordinates (nothing is scrolled).
+  QPoint Centre(int i) const { return view_->InnerRect(*browser_.list.items[size_t(i)]).center(); }
+
+  Browser browser_;
+  QObject opened_;
+  std::unique_ptr<CBrowseView> view_;
+};
+
+TEST_F(BrowseViewTest, ALayoutPlacesCellsRowByRowAndSetsTheTimer) {
+  for (int i = 0; i < 7; ++i) Add("/f/" + std::to_string(i) + ".png");
+  view_->LayOut();
+  EXPECT_EQ(view_->Columns(), 3);
+  EXPECT_EQ(view_->Rows(), 3);
+  EXPECT_EQ(view_->CellRect(*browser_.list.items[4]), QRect(112, 136, 112, 136));
+  EXPECT_EQ(view_->InnerRect(*browser_.list.items[4]), QRect(120, 144, 96, 120));
+  EXPECT_EQ(view_->RefreshPeriod(), 2000u);
+  view_->OnCommand(kCmdSmallIcons);
+  EXPECT_EQ(view_->CellRect(*browser_.list.items[1]).size(), QSize(164, 44));
+  for (int i = 7; i < 1000; ++i) Add("/f/" + std::to_string(i) + ".png");
+  view_->LayOut();
+  EXPECT_EQ(view_->RefreshPeriod(), 3000u);
+  view_->resize(60, 300);  // narrower than a cell
+  view_->LayOut();
+  EXPECT_EQ(view_->Columns(), 1);
+}
+
+// The selection gestures, each from the same start: items 0 and 2 selected.
+TEST_F(BrowseViewTest, MouseGesturesSelectAsUsersExpect) {
+  for (int i = 0; i < 6; ++i) Add("/f/" + std::to_string(i) + ".png");
+  view_->LayOut();
+  struct Gesture {
+    const char* name;
+    std::function<void(QWidget*)> act;
+    std::set<int> selected;
+  };
+  const auto ctrl = Qt::ControlModifier;
+  const Gesture gestures[] = {
+      {"plain click on an item", [&](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, Centre(4)); }, {4}},
+      {"plain click on a selected item keeps the selection (a drag would start)",
+       [&](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, Centre(2)); }, {0, 2}},
+      {"Ctrl+click on a selected item unselects it alone",
+       [&](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, ctrl, Centre(2)); }, {0}},
+      {"Ctrl+click on an unselected item adds it",
+       [&](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, ctrl, Centre(4)); }, {0, 2, 4}},
+      {"click on empty space clears", [&](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3)); },
+       {}},
+      {"Ctrl+click on empty space changes nothing",
+       [&](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, ctrl, QPoint(3, 3)); }, {0, 2}},
+      {"band over items 4 and 5 without Ctrl",
+       [&](QWidget* w) {
+         QTest::mousePress(w, Qt::LeftButton, {}, QPoint(150, 140));
+         DragTo(w, QPoint(300, 200), {});
+         QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(300, 200));
+       },
+       {4, 5}},
+      {"band over items 4 and 5 with Ctrl",
+       [&](QWidget* w) {
+         QTest::mousePress(w, Qt::LeftButton, ctrl, QPoint(150, 140));
+         DragTo(w, QPoint(300, 200), ctrl);
+         QTest::mouseRelease(w, Qt::LeftButton, ctrl, QPoint(300, 200));
+       },
+       {0, 2, 4, 5}},
+      {"zero-width band from empty space selects the item under its end",
+       [&](QWidget* w) {
+         QTest::mousePress(w, Qt::LeftButton, {}, QPoint(Centre(4).x(), 3));
+         DragTo(w, Centre(4), {});
+         QTest::mouseRelease(w, Qt::LeftButton, {}, Centre(4));
+       },
+       {4}},
+      {"zero-width band with Ctrl changes nothing",
+       [&](QWidget* w) {
+         QTest::mousePress(w, Qt::LeftButton, ctrl, QPoint(3, 3));
+         QTest::mouseRelease(w, Qt::LeftButton, ctrl, QPoint(3, 100));
+       },
+       {0, 2}},
+      {"right click off the selection selects the item",
+       [&](QWidget* w) { QTest::mouseClick(w, Qt::RightButton, {}, Centre(5)); }, {5}},
+      {"right click on the selection keeps it",
+       [&](QWidget* w) { QTest::mouseClick(w, Qt::RightButton, {}, Centre(0)); }, {0, 2}},
+      {"Ctrl+right click adds the item", [&](QWidget* w) { QTest::mouseClick(w, Qt::RightButton, ctrl, Centre(1)); },
+       {0, 1, 2}},
+  };
+  int menus = 0;
+  view_->contextMenuRunner = [&](QMenu&) { ++menus; };
+  for (const Gesture& g : gestures) {
+    for (auto& item : browser_.list.items) item->SetSelected(false);
+    browser_.list.Select(*browser_.list.items[0]);
+    browser_.list.Select(*browser_.list.items[2]);
+    g.act(view_->viewport());
+    EXPECT_EQ(Selected(), g.selected) << g.name;
+  }
+  EXPECT_EQ(menus, 3) << "every right click opens the menu";
+}
+
+TEST_F(BrowseViewTest, EveryNewlySelectedItemTakesTheNextCounterValue) {
+  for (int i = 0; i < 3; ++i) Add("/f/" + std::to_string(i) + ".png");
+  view_->LayOut();
+  const int start = browser_.list.selectionCounter;
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, Centre(2));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, Centre(0));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, Centre(1));
+  EXPECT_EQ(browser_.list.items[2]->selectionOrder, start + 1);
+  EXPECT_EQ(browser_.list.items[0]->selectionOrder, start + 2);
+  EXPECT_EQ(browser_.list.items[1]->selectionOrder, start + 3);
+  // Select All numbers the items in list order after the counter.
+  view_->OnCommand(kCmdSelectAll);
+  EXPECT_EQ(browser_.list.items[0]->selectionOrder, start + 4);
+  EXPECT_EQ(browser_.list.items[2]->selectionOrder, start + 6);
+  view_->OnCommand(kCmdSelectNone);
+  EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(BrowseViewTest, StatusTextsReachTheRealStatusBar) {
+  CMainFrame main(Branding{}, QStringLiteral("en"), {});
+  QCoreApplication::postEvent(&main, new FrameMessage(1133, 1));
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(main.StatusMode(), kStatusBrowse);
+  view_->SetStatusBar(main.StatusBar());
+  Add("/f/a.png", 640, 480);
+  Add("/f/link.png", 640, 480).linkTarget = "/F/target.png";  // same folder, other case
+  Add("/f/far.png", 640, 480).linkTarget = "/g/away.png";
+  Add("/f/wait.png", 0, 0, false);
+  Add("/f/other.png", 320, 200);
+  view_->LayOut();
+  auto bar = [&](int pane) { return main.StatusBar()->PaneText(pane); };
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, Centre(1));
+  EXPECT_EQ(bar(kBrowseNamePane), QStringLiteral("link.png --> target.png"));
+  EXPECT_EQ(bar(kBrowsePositionPane), QStringLiteral("2/5"));
+  EXPECT_EQ(bar(kBrowseSizePane), QStringLiteral("640 x 480"));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, Centre(2));
+  EXPECT_EQ(bar(kBrowseNamePane), QStringLiteral("far.png --> /g/away.png"));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, Centre(0));
+  EXPECT_EQ(bar(kBrowseNamePane), QString());
+  EXPECT_EQ(bar(kBrowsePositionPane), QStringLiteral("2, 5"));
+  EXPECT_EQ(bar(kBrowseSizePane), QStringLiteral("640 x 480")) << "same size";
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, Centre(3));
+  EXPECT_EQ(bar(kBrowseSizePane), QStringLiteral("Waiting..."));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, Centre(3));
+  QTest::mouseClick(view_->viewport(), Qt::LeftButton, Qt::ControlModifier, Centre(4));
+  EXPECT_EQ(bar(kBrowseSizePane), QString()) << "sizes differ";
+  view_->OnCommand(kCmdSelectNone);
+  EXPECT_EQ(bar(kBrowsePositionPane), QStringLiteral("0, 5"));
+  EXPECT_EQ(bar(kBrowseSizePane), QString());
+}
+
+// Records the open requests the view posts to the main frame.
+class OpenRecorder : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (int(e->type()) != kOpenPathMessage) return QObject::event(e);
+    paths << static_cast<OpenPathEvent*>(e)->path;
+    return true;
+  }
+  QStringList paths;
+};
+
+TEST_F(BrowseViewTest, ADoubleClickOpensTheOnlySelectedItemsSource) {
+  OpenRecorder main;
+  CBrowseView view(browser_, BrowserLayout{}, &main);
+  view.resize(400, 400);
+  view.show();
+  Add("/f/a.png");
+  Add("/f/l.png").linkTarget = "/g/t.png";
+  view.LayOut();
+  const QPoint at = view.InnerRect(*browser_.list.items[1]).center();
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+  QCoreApplication::sendPostedEvents(&main);
+  EXPECT_EQ(main.paths, QStringList{QStringLiteral("/g/t.png")});
+  view.OnCommand(kCmdSelectAll);
+  QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+  QCoreApplication::sendPostedEvents(&main);
+  EXPECT_EQ(main.paths.size(), 1) << "two selected: a double click opens nothing";
+  view.OnCommand(kCmdBrowseOpen);  // "&Open": every selected item
+  QCoreApplication::sendPostedEvents(&main);
+  EXPECT_EQ(main.paths.size(), 3);
+}
+
+// The real loader and cache over a real folder, with the program's file-format table.
+class BrowseViewLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = ScratchFolder("browse_view_pictures");
+    const std::string cacheRoot = ScratchFolder("browse_view_cache");
+    formats_ = BuildFileFormatTable(profile_, Edition::kStandard);
+    browser_.browsable = [this](std::string_view ext) { return IsFileFormatEnabled(formats_, ext); };
+    browser_.cache = std::make_unique<ThumbnailCache>(
+        cacheRoot, [](const std::string&) { return std::optional<int64_t>(0xEF53); });
+    browser_.loader = std::make_unique<BrowseLoader>(
+        browser_.list, *browser_.cache, BrowseLoader::Options{{96, 32}, EditionDecoder(Edition::kStandard)});
+    ASSERT_TRUE(browser_.loader->Start());
+    view_ = std::make_unique<CBrowseView>(browser_, BrowserLayout{}, nullptr);
+    view_->resize(600, 400);
+    view_->show();
+  }
+  void TearDown() override {
+    view_.reset();
+    browser_.loader->Stop(INFINITE);
+  }
+  // Runs the event loop until the loader has told the view a pass ended.
+  bool WaitComplete() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (browser_.list.loadingComplete.load()) {
+        QCoreApplication::sendPostedEvents();
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& item : browser_.list.items) names.push_back(item->path.substr(folder_.size()));
+    return names;
+  }
+
+  std::string folder_;
+  MemoryProfileStore profile_;
+  std::vector<FileFormat> formats_;
+  Browser browser_;
+  std::unique_ptr<CBrowseView> view_;
+};
+
+TEST_F(BrowseViewLoaderTest, TheListingFollowsTheFileFormatTable) {
+  ASSERT_TRUE(WritePicture(folder_ + "b.png", 40, 30));
+  ASSERT_TRUE(WritePicture(folder_ + "a.bmp", 20, 10));
+  ASSERT_TRUE(WritePicture(folder_ + "c.jpg", 20, 10));
+  testing::WriteBytes(folder_ + "noext", {1, 2, 3});
+  std::filesystem::create_directory(folder_ + "d.png");
+  std::filesystem::create_symlink(folder_ + "b.png", folder_ + "to-b.link");  // its own name is no picture type
+  // The file-format page switched JPEG off.
+  for (FileFormat& f : formats_)
+    if (f.extension == "jpg") f.browse = 0;
+  view_->ShowFolder(folder_);
+  ASSERT_TRUE(WaitComplete());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bmp", "b.png", "to-b.link"}));
+  ASSERT_EQ(browser_.list.items.size(), 3u);
+  EXPECT_EQ(browser_.list.items[2]->linkTarget, folder_ + "b.png") << "listed under the link's name";
+  for (const auto& item : browser_.list.items) EXPECT_TRUE(item->Done());
+  const BrowseItem& b = *browser_.list.items[1];
+  EXPECT_EQ(QSize(b.width, b.height), QSize(40, 30));
+  EXPECT_EQ(QSize(b.large.width, b.large.height), QSize(40, 30)) << "smaller than the box: its own size";
+  EXPECT_EQ(QSize(b.small.width, b.small.height), QSize(32, 24));
+}
+
+TEST_F(BrowseViewLoaderTest, SizeSortWaitsForTheLoaderAndNewFilesComeLastUntilTheNextSort) {
+  ASSERT_TRUE(WritePicture(folder_ + "a.png", 60, 60));
+  ASSERT_TRUE(WritePicture(folder_ + "b.png", 10, 10));
+  ASSERT_TRUE(WritePicture(folder_ + "c.png", 30, 30));
+  browser_.list.sortBy = kSortSize;
+  view_->ShowFolder(folder_);
+  bool enabled = true;
+  // Before the pass ends the order is the folder's and the sort keys are disabled.
+  if (!browser_.list.loadingComplete.load()) {
+    view_->CommandState(kCmdSortByName, &enabled, nullptr);
+    EXPECT_FALSE(enabled);
+  }
+  ASSERT_TRUE(WaitComplete());
+  ASSERT_EQ(Names(), (std::vector<std::string>{"b.png", "c.png", "a.png"})) << "sorted on 1129";
+  view_->CommandState(kCmdSortByName + kSortSize, &enabled, nullptr);
+  EXPECT_TRUE(enabled);
+  ASSERT_TRUE(WritePicture(folder_ + "0.png", 20, 20));
+  view_->RefreshAgainstDisk();
+  ASSERT_EQ(Names(), (std::vector<std::string>{"b.png", "c.png", "a.png", "0.png"})) << "new files at the end";
+  EXPECT_TRUE(view_->NeedsResort());
+  ASSERT_TRUE(WaitComplete());
+  view_->OnCommand(kCmdSortByName + kSortSize);  // the key is unchanged
+  EXPECT_EQ(Names(), (std::vector<std::string>{"b.png", "0.png", "c.png", "a.png"}));
+  EXPECT_FALSE(view_->NeedsResort());
+  view_->OnCommand(kCmdSortDescending);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.png", "c.png", "0.png", "b.png"}));
+  // The snapshot the file jobs read: display order, link targets, selection.
+  browser_.list.Select(*browser_.list.items[1]);
+  const BrowseItemsSnapshot snapshot = SnapshotBrowseItems(browser_.list);
+  ASSERT_EQ(snapshot.size(), 4u);
+  EXPECT_EQ(snapshot[1].path, folder_ + "c.png");
+  EXPECT_TRUE(snapshot[1].selected);
+  EXPECT_FALSE(snapshot[0].selected);
+}
+
+}  // namespace
+}  // namespace kestrix::browse
