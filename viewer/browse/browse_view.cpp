@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -82,6 +85,14 @@ constexpr MenuEntry kContextMenu[] = {
     {kCmdBrowseRefresh, "&Refresh"},
     {0, nullptr},
     {kCmdBrowseProperties, "&Properties..."},
+    {0, nullptr},
+    {kCmdBrowseStitch, "S&titch..."},
+    {-4, nullptr},  // the astronomy edition's menu ends here
+    {0, nullptr},
+    {kCmdBrowseHdr, "&High Dynamic Range (HDR)..."},
+    {0, nullptr},
+    {kCmdBrowseComposite, "Color Co&mposite..."},
+    {kCmdBrowseEdf, "ED&F..."},
 };
 
 }  // namespace
@@ -170,6 +181,9 @@ CBrowseView::CBrowseView(Browser& browser, const BrowserLayout& layout, QObject*
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAcceptDrops(true);
+  batch.owner = this;
+  batch.frame = qobject_cast<CMainFrame*>(mainFrame);
   refreshTimer_.setInterval(int(BrowseRefreshPeriodMs(0)));
   connect(&refreshTimer_, &QTimer::timeout, this, &CBrowseView::RefreshAgainstDisk);
   refreshTimer_.start();
@@ -391,6 +405,10 @@ void CBrowseView::mousePressEvent(QMouseEvent* e) {
   BrowseItem* item = ItemAt(at);
   if (item && item->Selected()) {
     if (ctrl) item->SetSelected(false);
+    else {
+      dragArmed_ = true;
+      pressAt_ = e->position().toPoint();
+    }
     viewport()->update();
     Changed();
     return;
@@ -419,6 +437,14 @@ void CBrowseView::ApplyBand(bool ctrl, bool finish) {
 }
 
 void CBrowseView::mouseMoveEvent(QMouseEvent* e) {
+  if (dragArmed_ && (e->buttons() & Qt::LeftButton)) {
+    // A drag that never leaves the start area does nothing.
+    if ((e->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+      dragArmed_ = false;
+      DragSelection(pressAt_);
+    }
+    return;
+  }
   if (!banding_) return;
   bandEnd_ = Logical(e->position().toPoint());
   ApplyBand(e->modifiers() & Qt::ControlModifier, false);
@@ -427,6 +453,7 @@ void CBrowseView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CBrowseView::mouseReleaseEvent(QMouseEvent* e) {
+  dragArmed_ = false;
   const QPoint at = Logical(e->position().toPoint());
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   if (e->button() == Qt::LeftButton && banding_) {
@@ -444,7 +471,9 @@ void CBrowseView::mouseReleaseEvent(QMouseEvent* e) {
     QMenu menu(this);
     std::vector<QMenu*> menus{&menu};
     for (const MenuEntry& entry : kContextMenu) {
-      if (entry.id == 0) menus.back()->addSeparator();
+      if (entry.id == -4) {
+        if (astronomyMenu) break;
+      } else if (entry.id == 0) menus.back()->addSeparator();
       else if (entry.id == -3) menus.pop_back();
       else if (entry.id < 0) menus.push_back(menus.back()->addMenu(xlate_qstring(entry.text)));
       else {
@@ -493,6 +522,63 @@ void CBrowseView::keyPressEvent(QKeyEvent* e) {
   }
 }
 
+void CBrowseView::DragSelection(QPoint) {
+  std::unique_ptr<QMimeData> files(MakeFileClipboardData(SelectedPaths(), false));
+  if (!files) return;
+  auto* data = new CIDataObject;
+  data->TakeFormats(*files);
+  QDrag drag(this);
+  drag.setMimeData(data);
+  const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+  dragging_ = true;
+  if (dragRunner) dragRunner(drag, allowed);
+  else drag.exec(allowed, Qt::CopyAction);
+  dragging_ = false;
+}
+
+bool CBrowseView::AcceptDrag(QDropEvent* e) {
+  const Qt::DropAction action =
+      BrowseDropAction(e->mimeData(), !list().browseFolder.empty(), dragging_, e->modifiers());
+  if (action == Qt::IgnoreAction) {
+    e->ignore();
+    return false;
+  }
+  e->setDropAction(action);
+  e->accept();
+  return true;
+}
+
+void CBrowseView::dragEnterEvent(QDragEnterEvent* e) { AcceptDrag(e); }
+void CBrowseView::dragMoveEvent(QDragMoveEvent* e) { AcceptDrag(e); }
+
+void CBrowseView::dropEvent(QDropEvent* e) {
+  if (!AcceptDrag(e)) return;
+  // The transfer runs after the drag source's loop has ended (it may be this view).
+  if (auto drop = MakeBrowseDrop(e->mimeData(), QString::fromStdString(list().browseFolder), e->dropAction()))
+    QCoreApplication::postEvent(this, drop.release());
+}
+
+std::vector<BatchItem> CBrowseView::BatchItems() const {
+  std::vector<BatchItem> items;
+  items.reserve(list().items.size());
+  for (const auto& item : list().items) {
+    BatchItem b;
+    b.path = QString::fromStdString(item->path);
+    b.link_target = QString::fromStdString(item->linkTarget);
+    b.selected = item->Selected();
+    b.selection_order = uint32_t(item->selectionOrder);
+    b.done = item->Done();
+    if (b.done) {
+      b.bit_count = item->bitCount;
+      b.grey = (item->kindFlags & kKindGrey) != 0;
+      b.width = item->width;
+      b.height = item->height;
+    }
+    items.push_back(std::move(b));
+  }
+  return items;
+}
+
 int CBrowseView::SelectedCount() const {
   return int(std::count_if(list().items.begin(), list().items.end(), [](const auto& i) { return i->Selected(); }));
 }
@@ -537,6 +623,8 @@ bool CBrowseView::CommandState(int id, bool* enabled, bool* checked) const {
     on = SelectedCount() > 0;
   } else if (id == kCmdSelectAll || id == kCmdBrowseRefresh || id == kCmdClearThumbnailCache) {
     on = true;
+  } else if (auto job = BatchCommandEnabled(id, BatchItems(), compositeOpen && compositeOpen())) {
+    on = *job;
   } else if (auto file = BrowseFileCommandEnabled(
                  id, {SelectedCount(), !l.browseFolder.empty(), QApplication::clipboard()->mimeData()})) {
     on = *file;
@@ -595,6 +683,10 @@ bool CBrowseView::OnCommand(int id) {
       DeleteFiles(SelectedPaths(), false, host);
       Reload();
       break;
+    case kCmdBrowseStitch: RunBrowseStitch(batch, BatchItems()); break;
+    case kCmdBrowseHdr: RunBrowseHdr(batch, BatchItems()); break;
+    case kCmdBrowseEdf: RunBrowseEdf(batch, BatchItems()); break;
+    case kCmdBrowseComposite: RunBrowseComposite(batch, BatchItems()); break;
     case kCmdBrowseProperties: {
       const QStringList paths = SelectedPaths();
       if (!paths.isEmpty()) ShowBrowseProperties(this, paths.front());

@@ -17,7 +17,9 @@
 #include <functional>
 #include <string>
 
+#include "browse_file_ops_batch.h"
 #include "browse_loader.h"
+#include "drag_data.h"
 #include "foundation/viewer_globals.h"
 #include "process/edf_progress_dialog.h"
 
@@ -121,6 +123,18 @@ class CBrowseView : public QAbstractScrollArea, public BrowseLoaderSink {
 
   // Shows the context menu in tests; empty: at the cursor.
   std::function<void(QMenu& menu)> contextMenuRunner;
+  // Runs the drag of the selected files (tests record it); empty: the system's loop.
+  DragRunner dragRunner;
+  // What the batch commands need (the main frame, the profile, test seams); whether a
+  // colour composite dialog is open (empty: none).
+  BrowseBatchServices batch;
+  std::function<bool()> compositeOpen;
+  // The astronomy edition's menu ends after "S&titch...".
+  bool astronomyMenu = false;
+  // True while a drag that started here runs.
+  bool Dragging() const { return dragging_; }
+  // The items as the batch commands read them, in display order.
+  std::vector<BatchItem> BatchItems() const;
 
  protected:
   bool event(QEvent* e) override;
@@ -132,6 +146,9 @@ class CBrowseView : public QAbstractScrollArea, public BrowseLoaderSink {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   BrowseList& list() const { return browser_.list; }
@@ -142,6 +159,9 @@ class CBrowseView : public QAbstractScrollArea, public BrowseLoaderSink {
   // Band selection over the band so far; `finish` for the button release.
   void ApplyBand(bool ctrl, bool finish);
   void SelectOnly(BrowseItem* item);
+  // The drag of the selected files from a press at `at` (viewport coordinates).
+  void DragSelection(QPoint at);
+  bool AcceptDrag(QDropEvent* e);
   void SortNow();
   void OpenSelected();
   void Changed();
@@ -159,6 +179,9 @@ class CBrowseView : public QAbstractScrollArea, public BrowseLoaderSink {
   QPoint bandAnchor_;
   QPoint bandEnd_;
   bool banding_ = false;
+  bool dragging_ = false;
+  QPoint pressAt_;  // a press on the selection: a drag once the pointer leaves the start area
+  bool dragArmed_ = false;
   bool resort_ = false;
   bool active_ = true;
 };

@@ -4,6 +4,9 @@
 #include "browse_view.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <set>
 
+#include "browse_file_ops.h"
 #include "browse_test_support.h"
 #include "foundation/profile_store.h"
 #include "shell/branding.h"
@@ -375,6 +379,95 @@ TEST_F(BrowseViewLoaderTest, SizeSortWaitsForTheLoaderAndNewFilesComeLastUntilTh
   EXPECT_EQ(snapshot[1].path, folder_ + "c.png");
   EXPECT_TRUE(snapshot[1].selected);
   EXPECT_FALSE(snapshot[0].selected);
+}
+
+// A drag entering the widget, then its drop there (Qt hands a drop only to the widget
+// the drag entered); answers whether the drop was accepted.
+bool DropOn(QWidget* w, QPoint at, const QMimeData* data, Qt::DropActions offered, Qt::KeyboardModifiers keys) {
+  QDragEnterEvent enter(at, offered, data, Qt::LeftButton, keys);
+  QApplication::sendEvent(w, &enter);
+  QDropEvent drop(QPointF(at), offered, data, Qt::LeftButton, keys);
+  QApplication::sendEvent(w, &drop);
+  return drop.isAccepted();
+}
+
+// Pressing on the selection and leaving the start area drags the selected files
+// (their own paths) with copy, move and link allowed; a drop of that drag on the view
+// itself does nothing without Alt or Ctrl+Shift, while files from elsewhere move in.
+TEST_F(BrowseViewLoaderTest, TheSelectionDragsItsFilesAndDropsFromElsewhereArrive) {
+  ASSERT_TRUE(WritePicture(folder_ + "a.png", 20, 20));
+  ASSERT_TRUE(WritePicture(folder_ + "b.png", 20, 20));
+  const std::string elsewhere = ScratchFolder("browse_view_elsewhere");
+  ASSERT_TRUE(WritePicture(elsewhere + "x.png", 20, 20));
+  view_->ShowFolder(folder_);
+  ASSERT_TRUE(WaitComplete());
+  view_->OnCommand(kCmdSelectAll);
+  QWidget* port = view_->viewport();
+  const QPoint at = view_->InnerRect(*browser_.list.items[0]).center();
+  int drags = 0;
+  QStringList dragged;
+  Qt::DropActions allowedSeen;
+  bool ownDropAccepted = true, ownLinkAccepted = false;
+  view_->dragRunner = [&](QDrag& drag, Qt::DropActions allowed) {
+    ++drags;
+    allowedSeen = allowed;
+    EXPECT_TRUE(view_->Dragging());
+    ASSERT_TRUE(drag.mimeData()->hasUrls());
+    for (const QUrl& url : drag.mimeData()->urls()) dragged << url.toLocalFile();
+    ownDropAccepted = DropOn(port, at, drag.mimeData(), allowed, Qt::NoModifier);
+    ownLinkAccepted = DropOn(port, at, drag.mimeData(), allowed, Qt::AltModifier);
+  };
+  QTest::mousePress(port, Qt::LeftButton, {}, at);
+  DragTo(port, at + QPoint(1, 0), {});  // within the start area
+  EXPECT_EQ(drags, 0);
+  DragTo(port, at + QPoint(QApplication::startDragDistance() + 2, 0), {});
+  QTest::mouseRelease(port, Qt::LeftButton, {}, at);
+  ASSERT_EQ(drags, 1);
+  EXPECT_FALSE(view_->Dragging());
+  EXPECT_EQ(allowedSeen, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+  EXPECT_EQ(dragged, (QStringList{QString::fromStdString(folder_ + "a.png"), QString::fromStdString(folder_ + "b.png")}));
+  EXPECT_FALSE(ownDropAccepted) << "a plain drop on its own folder would move files onto themselves";
+  EXPECT_TRUE(ownLinkAccepted) << "Alt links";
+  // The link drop is left out: its names exist, which the shortcut tests cover.
+  QCoreApplication::removePostedEvents(view_.get(), kBrowseDropMessage);
+  EXPECT_EQ(browser_.list.items.size(), 2u) << "the selection stays as it is";
+  // A file manager's drop: posted as 1135, then moved in and listed.
+  std::unique_ptr<QMimeData> outside(MakeFileClipboardData({QString::fromStdString(elsewhere + "x.png")}, false));
+  EXPECT_TRUE(DropOn(port, QPoint(5, 5), outside.get(), Qt::CopyAction | Qt::MoveAction, Qt::NoModifier));
+  EXPECT_TRUE(testing::Exists(elsewhere + "x.png")) << "the transfer waits for the posted 1135";
+  QCoreApplication::sendPostedEvents(view_.get(), kBrowseDropMessage);
+  EXPECT_FALSE(testing::Exists(elsewhere + "x.png"));
+  EXPECT_TRUE(testing::Exists(folder_ + "x.png"));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.png", "b.png", "x.png"}));
+}
+
+// The batch commands read the view's items: several pictures are needed, and focus
+// stacking waits until the selected pictures' bit counts are known.
+TEST_F(BrowseViewLoaderTest, TheBatchCommandsFollowTheItems) {
+  ASSERT_TRUE(WritePicture(folder_ + "a.png", 20, 20));
+  view_->ShowFolder(folder_);
+  ASSERT_TRUE(WaitComplete());
+  auto enabled = [&](int id) {
+    bool on = false;
+    EXPECT_TRUE(view_->CommandState(id, &on, nullptr)) << id;
+    return on;
+  };
+  EXPECT_FALSE(enabled(kCmdBrowseStitch)) << "one picture";
+  ASSERT_TRUE(WritePicture(folder_ + "b.png", 20, 20));
+  ASSERT_TRUE(WritePicture(folder_ + "c.png", 20, 20));
+  view_->OnCommand(kCmdBrowseRefresh);
+  for (const auto& item : browser_.list.items) browser_.list.Select(*item);
+  const bool loaded = browser_.list.loadingComplete.load() != 0;
+  if (!loaded) EXPECT_FALSE(enabled(kCmdBrowseEdf)) << "bit counts not known yet";
+  ASSERT_TRUE(WaitComplete());
+  EXPECT_TRUE(enabled(kCmdBrowseStitch));
+  EXPECT_TRUE(enabled(kCmdBrowseHdr));
+  EXPECT_TRUE(enabled(kCmdBrowseEdf));
+  const std::vector<BatchItem> items = view_->BatchItems();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[2].bit_count, 24);
+  EXPECT_EQ(items[2].selection_order, uint32_t(browser_.list.items[2]->selectionOrder));
+  EXPECT_EQ(BatchSourceSet(items).size(), 3);
 }
 
 }  // namespace
