@@ -17,6 +17,7 @@
 
 #include "browse_file_ops.h"
 #include "browse_test_support.h"
+#include "foundation/golden_image.h"
 #include "foundation/profile_store.h"
 #include "shell/branding.h"
 #include "shell/main_frame.h"
@@ -191,6 +192,40 @@ TEST_F(BrowseViewTest, MouseGesturesSelectAsUsersExpect) {
     EXPECT_EQ(Selected(), g.selected) << g.name;
   }
   EXPECT_EQ(menus, 3) << "every right click opens the menu";
+}
+
+// A thumbnail of one colour (24-bit rows, bottom-up, padded).
+Thumbnail Solid(int w, int h, uint8_t b, uint8_t g, uint8_t r) {
+  Thumbnail t{w, h, std::vector<uint8_t>(ThumbnailStride(w) * size_t(h), 0)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = &t.rows[size_t(y) * ThumbnailStride(w) + size_t(x) * 3];
+      px[0] = b, px[1] = g, px[2] = r;
+    }
+  return t;
+}
+
+// Both modes with two selected cells, a picture without thumbnail, a long name cut
+// with an ellipsis and a band being drawn.
+TEST_F(BrowseViewTest, PaintsBothModesWithASelectionBand) {
+  Add("/f/wide.png").large = Solid(96, 40, 200, 40, 40);
+  browser_.list.items.back()->small = Solid(32, 13, 200, 40, 40);
+  Add("/f/tall.png").large = Solid(30, 96, 40, 160, 40);
+  browser_.list.items.back()->small = Solid(10, 32, 40, 160, 40);
+  Add("/f/unreadable.png");
+  Add("/f/a rather long file name of a picture.png").large = Solid(60, 60, 40, 40, 200);
+  browser_.list.items.back()->small = Solid(20, 20, 40, 40, 200);
+  view_->resize(3 * 112, 2 * 136);
+  for (const char* mode : {"browse_large_band", "browse_small_band"}) {
+    view_->OnCommand(std::string(mode) == "browse_large_band" ? kCmdLargeIcons : kCmdSmallIcons);
+    view_->LayOut();
+    QWidget* port = view_->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(2, 2));
+    DragTo(port, Centre(1), {});
+    EXPECT_EQ(Selected(), (std::set<int>{0, 1})) << mode;
+    EXPECT_TRUE(MatchesGolden(port->grab().toImage(), mode));
+    QTest::mouseRelease(port, Qt::LeftButton, {}, Centre(1));
+  }
 }
 
 TEST_F(BrowseViewTest, EveryNewlySelectedItemTakesTheNextCounterValue) {
