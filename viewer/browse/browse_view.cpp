@@ -171,11 +171,6 @@ BrowseItemsSnapshot SnapshotBrowseItems(const BrowseList& list) {
   return snapshot;
 }
 
-BrowseItemsSnapshot CurrentBrowseItemsSnapshot() {
-  const Browser* browser = TheBrowser();
-  return browser ? SnapshotBrowseItems(browser->list) : BrowseItemsSnapshot{};
-}
-
 CBrowseView::CBrowseView(Browser& browser, const BrowserLayout& layout, QObject* mainFrame, QWidget* parent)
     : QAbstractScrollArea(parent), browser_(browser), layout_(layout), mainFrame_(mainFrame) {
   setFrameShape(QFrame::NoFrame);

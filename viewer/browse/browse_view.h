@@ -76,9 +76,8 @@ QString BrowsePositionText(const BrowseList& list);
 QString BrowseSizeText(const BrowseList& list);
 
 // The items as the file jobs read them: path, resolved link target and selected flag,
-// in display order. Empty when the program has no browser.
+// in display order.
 BrowseItemsSnapshot SnapshotBrowseItems(const BrowseList& list);
-BrowseItemsSnapshot CurrentBrowseItemsSnapshot();
 
 class CBrowseView : public QAbstractScrollArea, public BrowseLoaderSink {
   Q_OBJECT

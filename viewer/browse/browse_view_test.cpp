@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -226,6 +227,31 @@ TEST_F(BrowseViewTest, PaintsBothModesWithASelectionBand) {
     EXPECT_TRUE(MatchesGolden(port->grab().toImage(), mode));
     QTest::mouseRelease(port, Qt::LeftButton, {}, Centre(1));
   }
+}
+
+TEST_F(BrowseViewTest, KeysScrollByPagesAndLines) {
+  for (int i = 0; i < 60; ++i) Add("/f/" + std::to_string(i) + ".png");
+  view_->resize(250, 300);
+  view_->LayOut();
+  QScrollBar* v = view_->verticalScrollBar();
+  QScrollBar* h = view_->horizontalScrollBar();
+  ASSERT_GT(v->maximum(), 2 * 136);
+  QTest::keyClick(view_.get(), Qt::Key_PageDown);
+  EXPECT_EQ(v->value(), 136) << "one cell a page";
+  QTest::keyClick(view_.get(), Qt::Key_Down);
+  EXPECT_EQ(v->value(), 136 + 13);
+  QTest::keyClick(view_.get(), Qt::Key_PageUp);
+  EXPECT_EQ(v->value(), 13);
+  view_->resize(150, 300);  // room for one cell and a part of the next
+  view_->LayOut();
+  EXPECT_EQ(view_->Columns(), 1);
+  view_->resize(100, 300);  // narrower than the cell: the row scrolls sideways
+  view_->LayOut();
+  ASSERT_GT(h->maximum(), 0);
+  QTest::keyClick(view_.get(), Qt::Key_End);
+  EXPECT_EQ(h->value(), h->maximum());
+  QTest::keyClick(view_.get(), Qt::Key_Home);
+  EXPECT_EQ(h->value(), 0);
 }
 
 TEST_F(BrowseViewTest, EveryNewlySelectedItemTakesTheNextCounterValue) {
