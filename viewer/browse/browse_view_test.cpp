@@ -502,6 +502,25 @@ TEST_F(BrowseViewLoaderTest, TheSelectionDragsItsFilesAndDropsFromElsewhereArriv
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.png", "b.png", "x.png"}));
 }
 
+// The refresh timer's pass: a deleted file leaves, a touched one is loaded again,
+// and nothing happens while a pass is still running.
+TEST_F(BrowseViewLoaderTest, TheRefreshDropsGoneFilesAndReloadsTouchedOnes) {
+  ASSERT_TRUE(WritePicture(folder_ + "a.png", 20, 20));
+  ASSERT_TRUE(WritePicture(folder_ + "b.png", 30, 30));
+  testing::SetFileTime(folder_ + "a.png", 1000000);
+  view_->ShowFolder(folder_);
+  ASSERT_TRUE(WaitComplete());
+  std::filesystem::remove(folder_ + "b.png");
+  ASSERT_TRUE(WritePicture(folder_ + "a.png", 40, 10));  // a new picture, a later time
+  view_->RefreshAgainstDisk();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.png"}));
+  EXPECT_TRUE(view_->NeedsResort());
+  EXPECT_EQ(view_->Rows(), 1);
+  view_->RefreshAgainstDisk();  // the pass it started has not ended, or ends now: harmless
+  ASSERT_TRUE(WaitComplete());
+  EXPECT_EQ(browser_.list.items[0]->width, 40) << "the touched file was read again";
+}
+
 // The batch commands read the view's items: several pictures are needed, and focus
 // stacking waits until the selected pictures' bit counts are known.
 TEST_F(BrowseViewLoaderTest, TheBatchCommandsFollowTheItems) {
