@@ -1,6 +1,7 @@
 #include "browse/strip_commands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
 
@@ -8,10 +9,14 @@
 #include "clipboard_text.h"
 #include "main_frame.h"
 #include "message_box_sink.h"
+#include "pixwork_services.h"
+#include "process_commands.h"
+#include "stitch_wizard.h"
 #include "tab_group_area.h"
 #include "view/live_geometry.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
+#include "view/view_services.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -49,7 +54,55 @@ void CloseWindows(CMainFrame* main, const std::vector<ThumbnailItem>& items) {
   }
 }
 
+std::optional<StitchOptions> RunStitchSheet(const StripMergeServices& merge, QWidget* owner) {
+  if (merge.stitch_sheet) return merge.stitch_sheet(owner);
+  ProfileStore* profile = merge.profile ? merge.profile : TheViewServices().profile;
+  if (!profile) return std::nullopt;
+  CStitchPropertySheet sheet(*profile, owner);
+  if (sheet.DoModal() != kStitchWizardFinish) return std::nullopt;
+  return sheet.Options();
+}
+
+void RunStitch(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& merge) {
+  const std::vector<OpenImageEntry> entries = CollectMergeCandidates(strip);
+  if (entries.size() < 2) return;
+  std::vector<size_t> all(entries.size());
+  std::vector<const Dib*> pictures;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    all[i] = i;
+    pictures.push_back(entries[i].picture);
+  }
+  const std::optional<StitchOptions> options = RunStitchSheet(merge, &strip);
+  if (!options) return;
+  // The worker hands its reference over inside the event; the frame outlives every job,
+  // because the progress dialog waits for the worker before it closes.
+  auto hand_over = [main = QPointer<CMainFrame>(main)](std::shared_ptr<StitchImageContext> job) {
+    if (main) QCoreApplication::postEvent(main, new StitchDoneEvent(std::move(job)));
+  };
+  // The job copies the pictures (header, palette and rows), so closing a window while
+  // it runs takes nothing from it.
+  std::shared_ptr<StitchImageContext> job =
+      StitchImageContext::Create(pictures, *options, AllCaptured(entries, all), CommonResolution(entries, all),
+                                 merge.stitch ? merge.stitch : StitchFunction(PixworkStitch), hand_over);
+  const auto run = merge.run_progress ? merge.run_progress : RunStitchProgress;
+  if (!job || !run(&strip, job)) ShowMessageBox(&strip, xlate_qstring("ids_stitchfail"), MessageIcon::Error);
+}
+
 }  // namespace
+
+std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip) {
+  std::vector<OpenImageEntry> candidates;
+  // All pictures only when nothing at all is selected (a selected live cell counts).
+  const bool any_selected = !Selected(strip).empty();
+  for (const ThumbnailItem& i : strip.Items()) {
+    if (!i->view || IsLive(*i) || !i->view->HasImage() || (any_selected && !i->selected)) continue;
+    const CScopeView& v = *i->view;
+    candidates.push_back({QFile::encodeName(v.Path()).toStdString(), &v.Picture(), v.Resolution(), v.Captured()});
+  }
+  std::vector<OpenImageEntry> taken;
+  for (size_t index : CollectCandidates(candidates, SelectionRule::StitchOrHdr)) taken.push_back(candidates[index]);
+  return taken;
+}
 
 std::optional<std::vector<ComparePane>> CollectCompareViews(const CThumbnailView& strip) {
   std::vector<ComparePane> panes;
@@ -82,11 +135,12 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
       return only && !only->view->Path().isEmpty();
     }
     case kStripCmdCompare: return CollectCompareViews(strip).has_value();
+    case kStripCmdStitch: return CollectMergeCandidates(strip).size() >= 2;
     default: return std::nullopt;
   }
 }
 
-bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command) {
+bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const StripMergeServices& merge) {
   switch (command) {
     case kStripCmdClose: CloseWindows(main, Selected(strip)); return true;
     case kStripCmdCloseOthers: CloseWindows(main, Selected(strip, false)); return true;
@@ -108,6 +162,7 @@ bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command) {
       if (frame) frame->View()->SetImages(std::move(*panes));
       return true;
     }
+    case kStripCmdStitch: RunStitch(strip, main, merge); return true;
     default: return false;
   }
 }

@@ -1,11 +1,18 @@
 // The thumbnail strip's commands on the selected pictures: closing their windows,
-// copying a path, and comparing them side by side. User-interface thread only.
+// copying a path, comparing them side by side and stitching them. User-interface
+// thread only, but for the stitching worker, which has its own copies of the pictures.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "browse/compare_view.h"
+#include "shell/process_selected.h"
+
+class ProfileStore;
+class QWidget;
 
 namespace kestrix {
 
@@ -17,6 +24,23 @@ inline constexpr int kStripCmdCloseOthers = 31513;
 inline constexpr int kStripCmdDelete = 30231;
 inline constexpr int kStripCmdCopyFullPath = 31098;
 inline constexpr int kStripCmdCompare = 31625;
+inline constexpr int kStripCmdStitch = 30244;
+
+// The pictures the stitching (and HDR, focus stacking) commands take: the selected
+// cells that are not live and hold a picture, or all such cells when none is
+// selected, in display order, as the shell's stitching rule filters them (the first
+// usable bit count fixes it for the rest).
+std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip);
+
+// The engines behind the stitching command. Unset ones take the program's: the
+// options-only stitch wizard over `profile` (null: the program's settings), pixwork's
+// stitching and the progress dialog.
+struct StripMergeServices {
+  ProfileStore* profile = nullptr;
+  std::function<std::optional<StitchOptions>(QWidget* owner)> stitch_sheet;
+  StitchFunction stitch;
+  std::function<bool(QWidget* owner, const std::shared_ptr<StitchImageContext>& job)> run_progress;
+};
 
 // The selected cells as comparison panes, in display order: all of one size (a live
 // cell counts with the live picture's size, and only while no comparison window shows
@@ -26,7 +50,8 @@ std::optional<std::vector<ComparePane>> CollectCompareViews(const CThumbnailView
 // Whether a strip command is enabled; nullopt for commands that are not the strip's.
 std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command);
 // Runs an enabled strip command; false for commands that are not the strip's.
-// `main` (may be null) makes the comparison frame and closes tabbed windows.
-bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command);
+// `main` (may be null) makes the comparison frame, closes tabbed windows and gets the
+// finished stitching job (message 1155).
+bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const StripMergeServices& merge = {});
 
 }  // namespace kestrix

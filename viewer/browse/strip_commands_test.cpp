@@ -1,25 +1,31 @@
 // The strip's commands over real image views: their enable rules, closing windows
-// without touching files, and the comparison of the selected pictures.
+// without touching files, the comparison and the stitching of the selected pictures.
 #include "browse/strip_commands.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "browse/thumbnail_strip.h"
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
 #include "open_image_views.h"
+#include "process_commands.h"
+#include "stitch_done.h"
 #include "tab_group_area.h"
 #include "test_message_sink.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -41,12 +47,33 @@ class CountingFrame : public QWidget {
   }
 };
 
+// Takes the main frame's stitching hand-over (1155) and keeps its job.
+class StitchDoneCatcher : public QObject {
+ public:
+  explicit StitchDoneCatcher(QObject* frame) { frame->installEventFilter(this); }
+  std::shared_ptr<StitchImageContext> job;
+  // Delivers posted events until the job arrived or ten seconds passed.
+  bool Wait() {
+    const QDeadlineTimer deadline(10000);
+    while (!job && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return job != nullptr;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Type(kStitchDoneMessage)) return QObject::eventFilter(watched, e);
+    job = std::move(static_cast<StitchDoneEvent*>(e)->job);
+    return true;
+  }
+};
+
 class StripCommands : public ::testing::Test {
  protected:
-  CScopeView* Picture(int w, int h, const QString& path = {}) {
+  CScopeView* Picture(int w, int h, const QString& path = {}) { return Holding(fixtures::Rgb24Filled(w, h, 1, 2, 3), path); }
+  CScopeView* Holding(Dib picture, const QString& path = {}) {
     frames_.push_back(std::make_unique<CountingFrame>());
     auto* v = new CScopeView(frames_.back().get(), kImageKind, &services_);
-    v->AttachImage(fixtures::Rgb24Filled(w, h, 1, 2, 3), {}, 1, 1, path, true, 0);
+    v->AttachImage(std::move(picture), {}, 1, 1, path, true, 0);
     list_.RegisterView(v, kImageViewType);
     return v;
   }
@@ -186,6 +213,123 @@ TEST_F(StripCommands, CompareOpensAComparisonFrameInDisplayOrder) {
   ASSERT_EQ(frame->View()->Panes().size(), 2u);
   EXPECT_EQ(frame->View()->Panes()[0].view, a);
   EXPECT_EQ(frame->View()->Panes()[1].view, c);
+}
+
+// Stitching takes the selected pictures (all when nothing is selected), never the live
+// cell, and only those of the first usable bit count.
+TEST_F(StripCommands, MergeCandidatesFollowTheSelectionAndTheFirstUsableDepth) {
+  CScopeView* live = Live();
+  CScopeView* a = Picture(40, 30);
+  CScopeView* deep = Holding(fixtures::Blank(40, 30, 48));
+  CScopeView* b = Picture(50, 20);
+  CScopeView* grey = Holding(fixtures::Grey8Filled(40, 30, 7));
+  CThumbnailView& s = Open(live);
+  ASSERT_EQ(s.Items().size(), 5u);
+  struct Case {
+    std::vector<size_t> selected;
+    std::vector<const CScopeView*> taken;
+  } const cases[] = {
+      {{}, {a, b}},                 // the first 24-bit picture fixes the depth
+      {{0, 1}, {a}},                // the live cell does not count
+      {{0}, {}},                    // something is selected, but no picture
+      {{2, 4}, {deep}},             // 48 bits fix it; the grey one is skipped
+      {{4}, {grey}},
+      {{3, 2, 1}, {a, b}},
+  };
+  for (const Case& c : cases) {
+    Select({});
+    for (size_t n : c.selected) s.Items()[n]->selected = true;
+    std::vector<const Dib*> expected;
+    for (const CScopeView* v : c.taken) expected.push_back(&v->Picture());
+    std::vector<const Dib*> got;
+    for (const OpenImageEntry& e : CollectMergeCandidates(s)) got.push_back(e.picture);
+    EXPECT_EQ(got, expected) << c.selected.size() << " selected";
+    EXPECT_EQ(StripCommandEnabled(s, kStripCmdStitch), expected.size() >= 2);
+  }
+}
+
+// The stitch hands private copies (the whole picture: header, palette, rows) with the
+// wizard's options to the worker, whose finished job reaches the main frame as 1155;
+// the calibration is the pictures' common one.
+TEST_F(StripCommands, StitchCopiesThePicturesAndHandsTheJobToTheMainFrame) {
+  CScopeView* a = Holding(fixtures::Grey8Filled(41, 30, 5));
+  CScopeView* b = Holding(fixtures::Grey8Filled(33, 30, 9));
+  Picture(40, 30);
+  a->SetResolution(2000);
+  b->SetResolution(2000);
+  CThumbnailView& s = Open();
+  Select({1, 0});
+  CMainFrame main(Branding{}, QStringLiteral("en"), {});
+  StitchDoneCatcher done(&main);
+
+  std::mutex m;
+  std::vector<Dib> seen;
+  int direction = -1;
+  StripMergeServices merge;
+  merge.stitch_sheet = [](QWidget*) {
+    StitchOptions o;
+    o.direction = 2;
+    return std::optional<StitchOptions>(o);
+  };
+  merge.stitch = [&](const StitchOptions& o, std::vector<Dib>& copies, const std::function<void(int)>&,
+                     const std::function<bool()>&) {
+    std::lock_guard<std::mutex> lock(m);
+    direction = o.direction;
+    for (const Dib& c : copies) seen.push_back(c.clone());
+    return fixtures::Rgb24Filled(8, 4, 1, 1, 1);
+  };
+  merge.run_progress = [](QWidget*, const std::shared_ptr<StitchImageContext>& job) { return job->StartWorker(); };
+  ASSERT_TRUE(RunStripCommand(s, &main, kStripCmdStitch, merge));
+  ASSERT_TRUE(done.Wait());
+  {
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(direction, 2);
+    ASSERT_EQ(seen.size(), 2u);
+    const CScopeView* views[] = {a, b};
+    for (size_t i = 0; i < 2; ++i) {
+      const Dib& p = views[i]->Picture();
+      ASSERT_EQ(seen[i].size(), 40u + DibPaletteBytes(p) + DibStride(p) * p.height()) << i;
+      EXPECT_EQ(std::memcmp(seen[i].data(), p.data(), seen[i].size()), 0) << i;
+    }
+  }
+  EXPECT_EQ(done.job->result.width(), 8u);
+  EXPECT_EQ(done.job->resolution, 2000);
+  EXPECT_TRUE(done.job->captured);  // both pictures keep their calibration
+  done.job.reset();
+
+  // Another resolution makes the result uncalibrated.
+  b->SetResolution(1000);
+  ASSERT_TRUE(RunStripCommand(s, &main, kStripCmdStitch, merge));
+  ASSERT_TRUE(done.Wait());
+  EXPECT_EQ(done.job->resolution, 0);
+}
+
+// A cancelled wizard stitches nothing and says nothing; a worker that cannot start
+// says "ids_stitchfail".
+TEST_F(StripCommands, StitchCancelledOrFailing) {
+  Picture(40, 30);
+  Picture(40, 30);
+  CThumbnailView& s = Open();
+  CMainFrame main(Branding{}, QStringLiteral("en"), {});
+  RecordingMessageSink sink;
+  int stitched = 0, started = 0;
+  StripMergeServices merge;
+  merge.stitch_sheet = [](QWidget*) { return std::optional<StitchOptions>(); };
+  merge.stitch = [&](const StitchOptions&, std::vector<Dib>&, const std::function<void(int)>&,
+                     const std::function<bool()>&) {
+    ++stitched;
+    return Dib();
+  };
+  merge.run_progress = [&](QWidget*, const std::shared_ptr<StitchImageContext>&) { return ++started, false; };
+  RunStripCommand(s, &main, kStripCmdStitch, merge);
+  EXPECT_EQ(started, 0);
+  EXPECT_TRUE(sink.texts.empty());
+  merge.stitch_sheet = [](QWidget*) { return std::optional<StitchOptions>(StitchOptions{}); };
+  RunStripCommand(s, &main, kStripCmdStitch, merge);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(stitched, 0);
+  ASSERT_EQ(sink.texts.size(), 1);
+  EXPECT_EQ(sink.texts[0], xlate_qstring("ids_stitchfail"));
 }
 
 }  // namespace
