@@ -1,5 +1,6 @@
 #include "browse/strip_commands.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -9,6 +10,7 @@
 #include "clipboard_text.h"
 #include "main_frame.h"
 #include "message_box_sink.h"
+#include "open_documents.h"
 #include "pixwork_services.h"
 #include "process_commands.h"
 #include "stitch_wizard.h"
@@ -88,6 +90,25 @@ void RunStitch(CThumbnailView& strip, CMainFrame* main, const StripMergeServices
   if (!job || !run(&strip, job)) ShowMessageBox(&strip, xlate_qstring("ids_stitchfail"), MessageIcon::Error);
 }
 
+// The merged picture opens uncalibrated in a new image window, with the last
+// picture's resolution.
+void RunHdr(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& merge) {
+  const std::vector<OpenImageEntry> entries = CollectMergeCandidates(strip);
+  if (entries.size() < 2 || !main) return;
+  std::vector<const Dib*> pictures;
+  for (const OpenImageEntry& e : entries) pictures.push_back(e.picture);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Dib result = merge.hdr ? merge.hdr(pictures) : PixworkHdr(pictures);
+  QApplication::restoreOverrideCursor();
+  if (!result) {
+    ShowMessageBox(&strip, xlate_qstring("ids_hdrfail"), MessageIcon::Error);
+    return;
+  }
+  NewFrameOptions options;
+  options.pixel_scale = entries.back().resolution;
+  OpenDibInNewFrame(main, result, std::move(options));
+}
+
 }  // namespace
 
 std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip) {
@@ -135,7 +156,8 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
       return only && !only->view->Path().isEmpty();
     }
     case kStripCmdCompare: return CollectCompareViews(strip).has_value();
-    case kStripCmdStitch: return CollectMergeCandidates(strip).size() >= 2;
+    case kStripCmdStitch:
+    case kStripCmdHdr: return CollectMergeCandidates(strip).size() >= 2;
     default: return std::nullopt;
   }
 }
@@ -163,6 +185,7 @@ bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const
       return true;
     }
     case kStripCmdStitch: RunStitch(strip, main, merge); return true;
+    case kStripCmdHdr: RunHdr(strip, main, merge); return true;
     default: return false;
   }
 }

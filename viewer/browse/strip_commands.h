@@ -1,5 +1,5 @@
 // The thumbnail strip's commands on the selected pictures: closing their windows,
-// copying a path, comparing them side by side and stitching them. User-interface
+// copying a path, comparing them side by side, stitching and HDR merging them. User-interface
 // thread only, but for the stitching worker, which has its own copies of the pictures.
 #pragma once
 
@@ -25,6 +25,7 @@ inline constexpr int kStripCmdDelete = 30231;
 inline constexpr int kStripCmdCopyFullPath = 31098;
 inline constexpr int kStripCmdCompare = 31625;
 inline constexpr int kStripCmdStitch = 30244;
+inline constexpr int kStripCmdHdr = 30261;
 
 // The pictures the stitching (and HDR, focus stacking) commands take: the selected
 // cells that are not live and hold a picture, or all such cells when none is
@@ -32,14 +33,15 @@ inline constexpr int kStripCmdStitch = 30244;
 // usable bit count fixes it for the rest).
 std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip);
 
-// The engines behind the stitching command. Unset ones take the program's: the
-// options-only stitch wizard over `profile` (null: the program's settings), pixwork's
-// stitching and the progress dialog.
+// The engines behind the stitching and HDR commands. Unset ones take the program's:
+// the options-only stitch wizard over `profile` (null: the program's settings),
+// pixwork's stitching and HDR merging, and the progress dialog.
 struct StripMergeServices {
   ProfileStore* profile = nullptr;
   std::function<std::optional<StitchOptions>(QWidget* owner)> stitch_sheet;
   StitchFunction stitch;
   std::function<bool(QWidget* owner, const std::shared_ptr<StitchImageContext>& job)> run_progress;
+  std::function<Dib(const std::vector<const Dib*>& pictures)> hdr;
 };
 
 // The selected cells as comparison panes, in display order: all of one size (a live
@@ -51,7 +53,7 @@ std::optional<std::vector<ComparePane>> CollectCompareViews(const CThumbnailView
 std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command);
 // Runs an enabled strip command; false for commands that are not the strip's.
 // `main` (may be null) makes the comparison frame, closes tabbed windows and gets the
-// finished stitching job (message 1155).
+// finished stitching job (message 1155) and opens the HDR result.
 bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const StripMergeServices& merge = {});
 
 }  // namespace kestrix

@@ -17,6 +17,7 @@
 #include "browse/thumbnail_strip.h"
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
+#include "open_documents.h"
 #include "open_image_views.h"
 #include "process_commands.h"
 #include "stitch_done.h"
@@ -63,6 +64,24 @@ class StitchDoneCatcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() != QEvent::Type(kStitchDoneMessage)) return QObject::eventFilter(watched, e);
     job = std::move(static_cast<StitchDoneEvent*>(e)->job);
+    return true;
+  }
+};
+
+// A new image window that keeps what its picture message brought.
+class PictureWindow : public QWidget {
+ public:
+  Dib picture;
+  bool captured = true;
+  double scale = -1;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::Type(kPictureMessage)) return QWidget::event(e);
+    auto* p = static_cast<NewFramePictureEvent*>(e);
+    picture = std::move(p->dib);
+    captured = p->captured;
+    scale = p->pixel_scale;
     return true;
   }
 };
@@ -330,6 +349,52 @@ TEST_F(StripCommands, StitchCancelledOrFailing) {
   EXPECT_EQ(stitched, 0);
   ASSERT_EQ(sink.texts.size(), 1);
   EXPECT_EQ(sink.texts[0], xlate_qstring("ids_stitchfail"));
+}
+
+// HDR merges the pictures of the first usable depth and opens the result, with a full
+// colour count, uncalibrated and with the last picture's resolution; no result says
+// "ids_hdrfail" and opens nothing.
+TEST_F(StripCommands, HdrOpensTheMergedPictureOrSaysItFailed) {
+  CScopeView* a = Picture(40, 30);
+  a->SetResolution(1000);
+  Holding(fixtures::Blank(40, 30, 48));
+  CScopeView* b = Picture(40, 30);
+  b->SetResolution(3000);
+  CThumbnailView& s = Open();
+  CMainFrame main(Branding{}, QStringLiteral("en"), {});
+  std::vector<PictureWindow*> windows;
+  main.SetChildFrameFactory([&](const QString& kind, int resource) -> QWidget* {
+    if (kind != "CImageFrame" || resource != kImageFrameResourceId) return nullptr;
+    windows.push_back(new PictureWindow);
+    return windows.back();
+  });
+  std::vector<const Dib*> merged;
+  Dib answer = fixtures::Grey8Filled(40, 30, 4);
+  answer.header().biClrUsed = 0;
+  StripMergeServices merge;
+  merge.hdr = [&](const std::vector<const Dib*>& pictures) {
+    merged = pictures;
+    return answer.clone();
+  };
+  RecordingMessageSink sink;
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdHdr), true);
+  ASSERT_TRUE(RunStripCommand(s, &main, kStripCmdHdr, merge));
+  EXPECT_EQ(merged, (std::vector<const Dib*>{&a->Picture(), &b->Picture()}));
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0]->picture.header().biClrUsed, 256u);
+  EXPECT_EQ(windows[0]->picture.width(), 40u);
+  EXPECT_FALSE(windows[0]->captured);
+  EXPECT_EQ(windows[0]->scale, 3000);
+  EXPECT_TRUE(sink.texts.empty());
+
+  answer = Dib();
+  RunStripCommand(s, &main, kStripCmdHdr, merge);
+  EXPECT_EQ(windows.size(), 1u);
+  ASSERT_EQ(sink.texts.size(), 1);
+  EXPECT_EQ(sink.texts[0], xlate_qstring("ids_hdrfail"));
+  // One usable picture selected: nothing to merge.
+  Select({0, 1});
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdHdr), false);
 }
 
 }  // namespace
