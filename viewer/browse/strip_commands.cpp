@@ -8,6 +8,8 @@
 
 #include "browse/thumbnail_strip.h"
 #include "clipboard_text.h"
+#include "edf_progress_dialog.h"
+#include "edf_wizard.h"
 #include "main_frame.h"
 #include "message_box_sink.h"
 #include "open_documents.h"
@@ -56,6 +58,18 @@ void CloseWindows(CMainFrame* main, const std::vector<ThumbnailItem>& items) {
   }
 }
 
+std::vector<size_t> AllOf(const std::vector<OpenImageEntry>& entries) {
+  std::vector<size_t> all(entries.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  return all;
+}
+
+std::vector<const Dib*> PicturesOf(const std::vector<OpenImageEntry>& entries) {
+  std::vector<const Dib*> pictures;
+  for (const OpenImageEntry& e : entries) pictures.push_back(e.picture);
+  return pictures;
+}
+
 std::optional<StitchOptions> RunStitchSheet(const StripMergeServices& merge, QWidget* owner) {
   if (merge.stitch_sheet) return merge.stitch_sheet(owner);
   ProfileStore* profile = merge.profile ? merge.profile : TheViewServices().profile;
@@ -68,12 +82,7 @@ std::optional<StitchOptions> RunStitchSheet(const StripMergeServices& merge, QWi
 void RunStitch(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& merge) {
   const std::vector<OpenImageEntry> entries = CollectMergeCandidates(strip);
   if (entries.size() < 2) return;
-  std::vector<size_t> all(entries.size());
-  std::vector<const Dib*> pictures;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    all[i] = i;
-    pictures.push_back(entries[i].picture);
-  }
+  const std::vector<size_t> all = AllOf(entries);
   const std::optional<StitchOptions> options = RunStitchSheet(merge, &strip);
   if (!options) return;
   // The worker hands its reference over inside the event; the frame outlives every job,
@@ -84,7 +93,7 @@ void RunStitch(CThumbnailView& strip, CMainFrame* main, const StripMergeServices
   // The job copies the pictures (header, palette and rows), so closing a window while
   // it runs takes nothing from it.
   std::shared_ptr<StitchImageContext> job =
-      StitchImageContext::Create(pictures, *options, AllCaptured(entries, all), CommonResolution(entries, all),
+      StitchImageContext::Create(PicturesOf(entries), *options, AllCaptured(entries, all), CommonResolution(entries, all),
                                  merge.stitch ? merge.stitch : StitchFunction(PixworkStitch), hand_over);
   const auto run = merge.run_progress ? merge.run_progress : RunStitchProgress;
   if (!job || !run(&strip, job)) ShowMessageBox(&strip, xlate_qstring("ids_stitchfail"), MessageIcon::Error);
@@ -95,8 +104,7 @@ void RunStitch(CThumbnailView& strip, CMainFrame* main, const StripMergeServices
 void RunHdr(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& merge) {
   const std::vector<OpenImageEntry> entries = CollectMergeCandidates(strip);
   if (entries.size() < 2 || !main) return;
-  std::vector<const Dib*> pictures;
-  for (const OpenImageEntry& e : entries) pictures.push_back(e.picture);
+  const std::vector<const Dib*> pictures = PicturesOf(entries);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Dib result = merge.hdr ? merge.hdr(pictures) : PixworkHdr(pictures);
   QApplication::restoreOverrideCursor();
@@ -109,9 +117,35 @@ void RunHdr(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& m
   OpenDibInNewFrame(main, result, std::move(options));
 }
 
+// The wizard of the open pictures without their selection page (mode 2), then the
+// progress dialog, which opens the result in the main frame.
+void ProgramEdf(QWidget* owner, const std::vector<OpenImageEntry>& entries, bool captured, double resolution,
+                CMainFrame* main, ProfileStore* profile) {
+  if (!profile) return;
+  CEdfPropertySheet sheet(2, *profile, {}, owner);
+  if (sheet.DoModal() != kEdfWizardFinish) return;
+  CEDFProgessDlg progress(2, PicturesOf(entries), sheet.method, sheet.alignment, sheet.options, captured, resolution,
+                          main, owner);
+  progress.exec();
+}
+
+// Focus stacking works on 24-bit pictures only, so it takes the 24-bit candidates
+// rather than those of whichever depth comes first.
+void RunEdf(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& merge) {
+  const std::vector<OpenImageEntry> entries = CollectMergeCandidates(strip, SelectionRule::Edf);
+  if (entries.size() < 2) return;
+  const std::vector<size_t> all = AllOf(entries);
+  const bool captured = AllCaptured(entries, all);
+  const double resolution = CommonResolution(entries, all);
+  if (merge.edf)
+    merge.edf(&strip, entries, captured, resolution);
+  else
+    ProgramEdf(&strip, entries, captured, resolution, main, merge.profile ? merge.profile : TheViewServices().profile);
+}
+
 }  // namespace
 
-std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip) {
+std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip, SelectionRule rule) {
   std::vector<OpenImageEntry> candidates;
   // All pictures only when nothing at all is selected (a selected live cell counts).
   const bool any_selected = !Selected(strip).empty();
@@ -121,7 +155,7 @@ std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip) 
     candidates.push_back({QFile::encodeName(v.Path()).toStdString(), &v.Picture(), v.Resolution(), v.Captured()});
   }
   std::vector<OpenImageEntry> taken;
-  for (size_t index : CollectCandidates(candidates, SelectionRule::StitchOrHdr)) taken.push_back(candidates[index]);
+  for (size_t index : CollectCandidates(candidates, rule)) taken.push_back(candidates[index]);
   return taken;
 }
 
@@ -158,6 +192,7 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
     case kStripCmdCompare: return CollectCompareViews(strip).has_value();
     case kStripCmdStitch:
     case kStripCmdHdr: return CollectMergeCandidates(strip).size() >= 2;
+    case kStripCmdEdf: return CollectMergeCandidates(strip, SelectionRule::Edf).size() >= 2;
     default: return std::nullopt;
   }
 }
@@ -186,6 +221,7 @@ bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const
     }
     case kStripCmdStitch: RunStitch(strip, main, merge); return true;
     case kStripCmdHdr: RunHdr(strip, main, merge); return true;
+    case kStripCmdEdf: RunEdf(strip, main, merge); return true;
     default: return false;
   }
 }

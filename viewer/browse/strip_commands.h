@@ -1,5 +1,6 @@
 // The thumbnail strip's commands on the selected pictures: closing their windows,
-// copying a path, comparing them side by side, stitching and HDR merging them. User-interface
+// copying a path, comparing them side by side, stitching, HDR merging and focus
+// stacking them. User-interface
 // thread only, but for the stitching worker, which has its own copies of the pictures.
 #pragma once
 
@@ -26,22 +27,28 @@ inline constexpr int kStripCmdCopyFullPath = 31098;
 inline constexpr int kStripCmdCompare = 31625;
 inline constexpr int kStripCmdStitch = 30244;
 inline constexpr int kStripCmdHdr = 30261;
+inline constexpr int kStripCmdEdf = 31078;
 
 // The pictures the stitching (and HDR, focus stacking) commands take: the selected
 // cells that are not live and hold a picture, or all such cells when none is
 // selected, in display order, as the shell's stitching rule filters them (the first
-// usable bit count fixes it for the rest).
-std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip);
+// usable bit count fixes it for the rest). Focus stacking takes the 24-bit ones.
+std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip,
+                                                   SelectionRule rule = SelectionRule::StitchOrHdr);
 
-// The engines behind the stitching and HDR commands. Unset ones take the program's:
-// the options-only stitch wizard over `profile` (null: the program's settings),
-// pixwork's stitching and HDR merging, and the progress dialog.
+// The engines behind the stitching, HDR and focus-stacking commands. Unset ones take
+// the program's: the options-only stitch wizard over `profile` (null: the program's
+// settings), pixwork's stitching and HDR merging, the progress dialog, and the
+// focus-stacking wizard with its progress dialog for open pictures.
 struct StripMergeServices {
   ProfileStore* profile = nullptr;
   std::function<std::optional<StitchOptions>(QWidget* owner)> stitch_sheet;
   StitchFunction stitch;
   std::function<bool(QWidget* owner, const std::shared_ptr<StitchImageContext>& job)> run_progress;
   std::function<Dib(const std::vector<const Dib*>& pictures)> hdr;
+  // Runs on the pictures with their common calibration; opens the result itself.
+  std::function<void(QWidget* owner, const std::vector<OpenImageEntry>& pictures, bool captured, double resolution)>
+      edf;
 };
 
 // The selected cells as comparison panes, in display order: all of one size (a live

@@ -397,5 +397,42 @@ TEST_F(StripCommands, HdrOpensTheMergedPictureOrSaysItFailed) {
   EXPECT_EQ(StripCommandEnabled(s, kStripCmdHdr), false);
 }
 
+// Focus stacking takes the 24-bit pictures even when a grey one comes first, with their
+// common calibration, and needs two of them.
+TEST_F(StripCommands, EdfTakesTheTrueColourPicturesWithTheirCalibration) {
+  Holding(fixtures::Grey8Filled(40, 30, 7));
+  CScopeView* a = Picture(40, 30);
+  CScopeView* b = Picture(40, 30);
+  a->SetResolution(1500);
+  b->SetResolution(1500);
+  CThumbnailView& s = Open();
+  std::vector<const Dib*> got;
+  bool captured = false;
+  double resolution = 0;
+  int runs = 0;
+  StripMergeServices merge;
+  merge.edf = [&](QWidget* owner, const std::vector<OpenImageEntry>& pictures, bool c, double r) {
+    EXPECT_EQ(owner, &s);
+    ++runs;
+    got.clear();
+    for (const OpenImageEntry& e : pictures) got.push_back(e.picture);
+    captured = c;
+    resolution = r;
+  };
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdEdf), true);
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kStripCmdEdf, merge));
+  EXPECT_EQ(got, (std::vector<const Dib*>{&a->Picture(), &b->Picture()}));
+  EXPECT_TRUE(captured);
+  EXPECT_EQ(resolution, 1500);
+  b->SetResolution(900);
+  RunStripCommand(s, nullptr, kStripCmdEdf, merge);
+  EXPECT_EQ(resolution, 0);
+  // One 24-bit picture among the selected: disabled, and nothing runs.
+  Select({0, 1});
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdEdf), false);
+  RunStripCommand(s, nullptr, kStripCmdEdf, merge);
+  EXPECT_EQ(runs, 2);
+}
+
 }  // namespace
 }  // namespace kestrix
