@@ -80,15 +80,16 @@ std::optional<StitchOptions> RunStitchSheet(const StripMergeServices& merge, QWi
 }
 
 void RunStitch(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& merge) {
+  // Without a main frame no one would take the finished job from the worker.
   const std::vector<OpenImageEntry> entries = CollectMergeCandidates(strip);
-  if (entries.size() < 2) return;
+  if (entries.size() < 2 || !main) return;
   const std::vector<size_t> all = AllOf(entries);
   const std::optional<StitchOptions> options = RunStitchSheet(merge, &strip);
   if (!options) return;
   // The worker hands its reference over inside the event; the frame outlives every job,
   // because the progress dialog waits for the worker before it closes.
-  auto hand_over = [main = QPointer<CMainFrame>(main)](std::shared_ptr<StitchImageContext> job) {
-    if (main) QCoreApplication::postEvent(main, new StitchDoneEvent(std::move(job)));
+  auto hand_over = [main](std::shared_ptr<StitchImageContext> job) {
+    QCoreApplication::postEvent(main, new StitchDoneEvent(std::move(job)));
   };
   // The job copies the pictures (header, palette and rows), so closing a window while
   // it runs takes nothing from it.
