@@ -6,6 +6,8 @@
 //   the one before on the worker's own thread, so that no thread waits to be woken:
 //   the worker's throughput (with the mailbox copy, which a camera makes on its own
 //   thread), without the two wake-ups per frame that a loaded machine stretches;
+// - pixwork/stitch/reduce: the placement's first step alone, a frame's grey copy reduced
+//   to 480 x 270 (the frames taken in turn, so they come from memory as a camera's do);
 // - opencv/stitch/phaseCorrelate: cv::phaseCorrelate of the same reduced pair alone
 //   (windowed by a Hanning window beforehand, CV_32F), the step the placement stands on.
 // Goal: placing at most 1.5 x the phase correlation alone.
@@ -204,6 +206,19 @@ void OpencvPhaseCorrelate(benchmark::State& state) {
   FramesPerSecond(state);
 }
 
+void PixworkReduce(benchmark::State& state) {
+  cv::Mat grey(kFrame / kReduction, CV_8U);
+  size_t i = 0;
+  for (auto _ : state) {
+    const HookFrame& f = Frames()[i++ % Frames().size()];
+    pixwork::live::ReduceToGrey(f.rows.data(), size_t(f.format.stride), kFrame.width, kFrame.height, kReduction,
+                                grey.data, grey.step[0]);
+    benchmark::DoNotOptimize(grey.data);
+    benchmark::ClobberMemory();
+  }
+  FramesPerSecond(state);
+}
+
 constexpr int kCanvasWidth = 16000, kCanvasHeight = 12000;
 constexpr int kWindowWidth = 1600, kWindowHeight = 900;
 
@@ -348,6 +363,7 @@ BENCHMARK(PixworkPlaceBackToBack)
     ->Name("pixwork/stitch/place/back-to-back")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(PixworkReduce)->Name("pixwork/stitch/reduce")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpencvPhaseCorrelate)->Name("opencv/stitch/phaseCorrelate")->Unit(benchmark::kMillisecond)->UseRealTime();
 // Long enough for the camera's rate to show.
 BENCHMARK(StitchWindowPaint)
