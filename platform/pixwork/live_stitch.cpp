@@ -54,16 +54,20 @@ void ReduceToGrey(const uint8_t* rows, size_t stride, int32_t width, int32_t hei
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= samples; i += 16) {
-      __m128i low = zero;
-      __m128i high = zero;
-      for (int y = 0; y < r; ++y) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + size_t(y) * stride + size_t(i)));
-        low = _mm_add_epi16(low, _mm_unpacklo_epi8(v, zero));
-        high = _mm_add_epi16(high, _mm_unpackhi_epi8(v, zero));
+    // A block row at a time, each read straight along (one stream for the prefetcher),
+    // added into the sums, which stay in the first-level cache.
+    const int vectorEnd = samples / 16 * 16;
+    for (int y = 0; y < r; ++y) {
+      const uint8_t* row = top + size_t(y) * stride;
+      for (i = 0; i < vectorEnd; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        __m128i* low = reinterpret_cast<__m128i*>(s + i);
+        __m128i* high = reinterpret_cast<__m128i*>(s + i + 8);
+        const __m128i l = _mm_unpacklo_epi8(v, zero);
+        const __m128i h = _mm_unpackhi_epi8(v, zero);
+        _mm_storeu_si128(low, y == 0 ? l : _mm_add_epi16(_mm_loadu_si128(low), l));
+        _mm_storeu_si128(high, y == 0 ? h : _mm_add_epi16(_mm_loadu_si128(high), h));
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(s + i), low);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(s + i + 8), high);
     }
 #endif
     for (; i < samples; ++i) {
