@@ -1,5 +1,7 @@
 #include "folder_history.h"
 
+#include "profile_store.h"
+
 namespace kestrix::browse {
 
 void FolderHistory::Selected(const std::string& path) {
@@ -20,6 +22,23 @@ std::optional<std::string> FolderHistory::Forward() {
   std::string next = std::move(forward_.back());
   forward_.pop_back();
   return next;
+}
+
+namespace {
+bool SavesFolder(const ProfileStore& profile) {
+  return profile.GetProfileInt("Settings", "SaveCurrentDirectory", 1) != 0;
+}
+}  // namespace
+
+void RememberBrowseFolder(ProfileStore& profile, const std::string& path) {
+  if (SavesFolder(profile)) profile.WriteProfileBinary("titleext", "bdir", {path.begin(), path.end()});
+}
+
+std::optional<std::string> RestoredBrowseFolder(const ProfileStore& profile) {
+  if (!SavesFolder(profile)) return std::nullopt;
+  auto stored = profile.GetProfileBinary("titleext", "bdir");
+  if (!stored || stored->empty()) return std::nullopt;
+  return std::string(stored->begin(), stored->end());
 }
 
 }  // namespace kestrix::browse

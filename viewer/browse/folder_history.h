@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class ProfileStore;
+
 namespace kestrix::browse {
 
 class FolderHistory {
@@ -26,5 +28,11 @@ class FolderHistory {
   std::deque<std::string> back_;
   std::deque<std::string> forward_;
 };
+
+// The last folder kept across sessions as "titleext" / "bdir" (UTF-8 path), only
+// while "Settings" / "SaveCurrentDirectory" is on (the default).
+void RememberBrowseFolder(ProfileStore& profile, const std::string& path);
+// The folder to select at start, or nothing when switched off or never stored.
+std::optional<std::string> RestoredBrowseFolder(const ProfileStore& profile);
 
 }  // namespace kestrix::browse

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "folder_history.h"
+#include "profile_store.h"
 
 namespace kestrix::browse {
 namespace {
@@ -55,6 +56,20 @@ TEST(FolderHistory, DirectSelectionKeepsTheForwardList) {
   EXPECT_EQ(h.Forward(), std::optional<std::string>("/b"));
   EXPECT_EQ(h.Forward(), std::optional<std::string>("/c"));
   EXPECT_FALSE(h.CanGoForward());
+}
+
+TEST(BrowseFolderProfile, SwitchedOffWritesNothingAndRestoresNothing) {
+  MemoryProfileStore profile;
+  EXPECT_FALSE(RestoredBrowseFolder(profile).has_value());
+  RememberBrowseFolder(profile, "/data/caf\xc3\xa9");  // the default keeps it, UTF-8 as is
+  EXPECT_EQ(RestoredBrowseFolder(profile), std::optional<std::string>("/data/caf\xc3\xa9"));
+  profile.WriteProfileInt("Settings", "SaveCurrentDirectory", 0);
+  RememberBrowseFolder(profile, "/other");
+  EXPECT_EQ(profile.GetProfileBinary("titleext", "bdir")->size(), 11u);
+  EXPECT_FALSE(RestoredBrowseFolder(profile).has_value());
+  profile.WriteProfileBinary("titleext", "bdir", {});
+  profile.WriteProfileInt("Settings", "SaveCurrentDirectory", 1);
+  EXPECT_FALSE(RestoredBrowseFolder(profile).has_value());
 }
 
 }  // namespace
