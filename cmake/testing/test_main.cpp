@@ -6,5 +6,5 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (const int code = ostrel_test::SelectTestsByFile(&argc, argv); code >= 0) return code;
-  return RUN_ALL_TESTS();
+  return ostrel_test::RunTestsAndCheckLeaks();
 }

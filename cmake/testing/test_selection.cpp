@@ -11,6 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define OSTREL_TEST_HAS_LSAN 1
+#endif
+#endif
+#if defined(OSTREL_TEST_HAS_LSAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace ostrel_test {
 namespace {
 
@@ -131,6 +140,19 @@ int SelectTestsByFile(int* argc, char** argv) {
   }
   GTEST_FLAG_SET(filter, filter);
   return -1;
+}
+
+void CheckLeaksNow() {
+#if defined(OSTREL_TEST_HAS_LSAN)
+  // Ends the process with the leak report when there is one; no check at exit then.
+  __lsan_do_leak_check();
+#endif
+}
+
+int RunTestsAndCheckLeaks() {
+  const int result = RUN_ALL_TESTS();
+  CheckLeaksNow();
+  return result;
 }
 
 }  // namespace ostrel_test

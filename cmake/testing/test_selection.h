@@ -12,4 +12,12 @@ namespace ostrel_test {
 // Returns -1 when the tests should run, otherwise the exit code for main.
 int SelectTestsByFile(int* argc, char** argv);
 
+// RUN_ALL_TESTS, then, in sanitizer builds, the leak check at once, while every
+// thread of the program still stands still: the end-of-process check can meet a
+// library's thread (Qt's bus thread) half-way through exiting, and the checker's
+// own tracer then crashes.
+int RunTestsAndCheckLeaks();
+// The leak check alone, for mains with clean-up of their own after the tests.
+void CheckLeaksNow();
+
 }  // namespace ostrel_test

@@ -39,5 +39,6 @@ int main(int argc, char** argv) {
   if (const int code = ostrel_test::SelectTestsByFile(&argc, argv); code >= 0) return code;
   const int result = RUN_ALL_TESTS();
   ::sem_unlink(stop_name.c_str());
+  ostrel_test::CheckLeaksNow();
   return result;
 }

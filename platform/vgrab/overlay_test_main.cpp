@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   if (!settings.isValid()) return 2;
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-  return RUN_ALL_TESTS();
+  return ostrel_test::RunTestsAndCheckLeaks();
 }

@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
   if (!xlate_init(KX_XLATE_TEST_DIR, "en")) return 2;
   ViewerGlobals globals;
-  return RUN_ALL_TESTS();
+  return ostrel_test::RunTestsAndCheckLeaks();
 }

@@ -131,6 +131,15 @@ class EdfViewLive : public testing::Test {
     return view;
   }
 
+  // After frames were held back: waits until a frame handed over before that is
+  // fused and the view has read it, so that the picture stands from then on.
+  static bool Settle(CEdfView& view) {
+    const bool settled = WaitReal([&] { return view.Controller().HookIdle(); }) &&
+                         WaitReal([&] { return pixwork::live::EdfIdleForTest(view.Controller().Engine()); });
+    QCoreApplication::processEvents();
+    return settled;
+  }
+
   // Waits until the view's picture differs from `before` (a newer fusion was read).
   bool WaitForFusion(CEdfView& view, const std::vector<uint8_t>& before) {
     return WaitReal([&] { return Pixels(view.Picture()) != before; });
@@ -205,10 +214,10 @@ TEST_F(EdfViewLive, TheInsetIsTheCaptureEnginesPictureAndFreezeStopsOnlyTheFusio
   EXPECT_FALSE(view->FreezeChecked());
   view->OnFreeze();
   EXPECT_TRUE(view->FreezeChecked());
-  Pump(300);  // a fusion already under way lands
-  const std::vector<uint8_t> frozen = Pixels(view->Picture());
   const QImage insetBefore = Render(*view).copy(area);
   ASSERT_TRUE(WaitReal([&] { return Render(*view).copy(area) != insetBefore; })) << "the inset keeps running";
+  ASSERT_TRUE(Settle(*view));
+  const std::vector<uint8_t> frozen = Pixels(view->Picture());
   Pump(300);
   EXPECT_EQ(Pixels(view->Picture()), frozen) << "no frame is fused while frozen";
   view->OnFreeze();
@@ -357,7 +366,7 @@ TEST_F(EdfViewLive, TheCloseQuestionHoldsFramesBackAndAViewClosedWhileLiveTakesI
   ASSERT_TRUE(WaitForFusion(*view, Pixels(view->Picture())));
   std::vector<uint8_t> during;
   EXPECT_FALSE(view->QueryCloseWith([&] {
-    Pump(300);
+    EXPECT_TRUE(Settle(*view));
     during = Pixels(view->Picture());
     Pump(300);
     return Pixels(view->Picture()) != during;  // "No": keep the window

@@ -50,6 +50,8 @@ class LiveEdfController {
   void SetAccepting(bool on) { accepting_.store(on); }
   void SetRunning(bool on) { running_.store(on); }
   bool Running() const { return running_.load(); }
+  // No frame hook runs at this moment: one starting later sees the flags as they are.
+  bool HookIdle() const { return inFlight_.load() == 0; }
 
   // Puts the frame hook on the camera (once; removed by Stop).
   void HookFrames(HookSwitch hooks);

@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
   if (!xlate_init(KX_SHELL_XLATE_DIR, "en")) return 2;
   ViewerGlobals globals;
-  return RUN_ALL_TESTS();
+  return ostrel_test::RunTestsAndCheckLeaks();
 }

@@ -50,6 +50,7 @@ class EngineThread {
   bool Accepting() const { return state_.load() == kRunning; }
   bool Stopping() const { return state_.load() == kStopped; }
   FrameInput& Input() { return input_; }
+  const FrameInput& Input() const { return input_; }
 
   // Calls `step` (FrameCopy&) -> bool with each frame taken until Stop, or until it
   // answers false.

@@ -74,8 +74,11 @@ bool FrameInput::Put(const FrameFormat& format, const void* rows, const FrameTag
 
 bool FrameInput::Take(FrameCopy& frame) {
   std::unique_lock lock(mutex_);
+  // Coming back for the next frame means the last one is done with.
+  inUse_ = false;
   changed_.Wait(lock, [&] { return !open_ || (!held_ && !queued_.empty()); });
   if (!open_) return false;
+  inUse_ = true;
   if (frame.rows.capacity() != 0 && spares_.size() < capacity_ + 1) spares_.push_back(std::move(frame));
   frame = std::move(queued_.front());
   queued_.pop_front();
@@ -103,6 +106,11 @@ void FrameInput::Hold(bool held) {
   std::lock_guard lock(mutex_);
   held_ = held;
   changed_.NotifyAll();
+}
+
+bool FrameInput::Idle() const {
+  std::lock_guard lock(mutex_);
+  return queued_.empty() && !inUse_;
 }
 
 uint64_t FrameInput::Dropped() const {

@@ -91,6 +91,10 @@ class FrameInput {
   // consumer fall behind at a known point).
   void Hold(bool held);
 
+  // Nothing queued and the consumer back in Take (or never out of it): every frame
+  // put so far has been dealt with.
+  bool Idle() const;
+
   // Frames dropped because the input was full, since construction.
   uint64_t Dropped() const;
 
@@ -100,6 +104,7 @@ class FrameInput {
   win::ConditionVariable changed_;
   bool open_ = false;
   bool held_ = false;
+  bool inUse_ = false;  // a taken frame is being worked on
   uint64_t dropped_ = 0;
   std::deque<FrameCopy> queued_;
   std::vector<FrameCopy> spares_;

@@ -106,6 +106,7 @@ class LiveEdf {
   }
 
   void Hold(bool held) { run_.Input().Hold(held); }
+  bool Idle() const { return run_.Input().Idle(); }
   void FailNextFrame() { failNextFrame_.store(true); }
 
  private:
@@ -377,6 +378,8 @@ LiveEdf* EngineOf(void* engine) { return static_cast<LiveEdf*>(engine); }
 void HoldEdfForTest(void* engine, bool held) {
   if (engine != nullptr) EngineOf(engine)->Hold(held);
 }
+
+bool EdfIdleForTest(void* engine) { return engine == nullptr || EngineOf(engine)->Idle(); }
 
 void FailNextEdfFrameForTest(void* engine) {
   if (engine != nullptr) EngineOf(engine)->FailNextFrame();

@@ -53,6 +53,8 @@ void EdfPushFrame(void* engine, void* rows, int32_t width, int32_t height, int32
 namespace pixwork::live {
 // Tests: while held, the engine's thread takes no frame from its input.
 void HoldEdfForTest(void* engine, bool held);
+// Tests: no frame waits and none is being fused (its result callback has returned).
+bool EdfIdleForTest(void* engine);
 // Tests: the next frame the engine takes runs out of memory.
 void FailNextEdfFrameForTest(void* engine);
 }  // namespace pixwork::live
