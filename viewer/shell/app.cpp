@@ -1177,10 +1177,6 @@ void RunShutdown(AppState* s) {
     SaveBarLayout(*s->profile, s->loaded_bars, FrameBarLayout(s->main_frame.get()));
   }
   s->instance_server.reset();
-  if (s->engine_sink) {
-    vgrab_fini();
-    s->engine_sink.reset();
-  }
   marker_fini();
   SaveCalibrationFiles(s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, s->user_files,
                        s->magnifications);
@@ -1193,6 +1189,11 @@ void RunShutdown(AppState* s) {
   s->main_frame.reset();
   s->measure_panes.reset();
   StopImageViews(s);
+  // The capture engines of the windows just closed posted through the sink until then.
+  if (s->engine_sink) {
+    vgrab_fini();
+    s->engine_sink.reset();
+  }
   s->measure.set_input_lock = nullptr;
   s->measure_views.reset();
   if (OpenImageViews::Current() == s->image_views.get()) OpenImageViews::SetCurrent(nullptr);

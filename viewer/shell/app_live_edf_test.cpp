@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "camera/camera_pane.h"
 #include "capture/live_frame.h"
 #include "edf_view.h"
@@ -157,6 +159,25 @@ TEST_F(LiveEdfStartupTest, TheProgramEndsWhileLiveFocusStackingRuns) {
   state_.main_frame.reset();
   SetImageSaveQuestion({});
   EXPECT_EQ(CurrentLiveEdfView(), nullptr);
+}
+
+// The streaming camera window's engine posts through the program's event sink until
+// the window goes: the sink must outlast it, however long the steps before take.
+TEST_F(LiveEdfStartupTest, TheProgramEndsWithTheCameraStreamingAndTheEngineOutlivesNoSink) {
+  QPointer<CScopeFrame> camera = StartWithCamera();
+  ASSERT_NE(camera, nullptr);
+  bool streaming = false;
+  state_.shutdown.release_outside_libraries = [&] {
+    // Half a second of real time, a dozen frames: each would post into a sink already
+    // gone (the sanitizers stop the test there).
+    streaming = camera != nullptr && vgrab_can_grab(camera->liveSource.engine, 0) != 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  RunShutdown(&state_);
+  EXPECT_TRUE(streaming) << "the camera window was still live while the program ended";
+  EXPECT_EQ(camera, nullptr);
+  EXPECT_EQ(state_.engine_sink, nullptr);
 }
 
 }  // namespace

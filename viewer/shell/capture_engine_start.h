@@ -41,7 +41,7 @@ class EngineEventSink final : public VgrabEventSink {
   void PostTo(uint64_t target, uint32_t message, uint64_t wparam, int64_t lparam) override;
 
  private:
-  QObject* receiver_;  // outlives the engine's use: vgrab_fini runs before it goes
+  QObject* receiver_;  // the main frame: no engine posts once it is gone
 };
 
 struct CaptureEngineInputs {
