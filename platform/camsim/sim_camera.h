@@ -131,7 +131,7 @@ class SimCamera final : public usb::SimulatedDevice {
   Reply StorageLocked(bool eeprom, bool in, uint32_t address, uint8_t* data, uint32_t length);
   Reply UnknownLocked(const usb::ControlSetup& setup, uint32_t length);
 
-  const Profile& profile_;
+  const Profile profile_;  // a copy: tests plug profiles they edited in a local
   OpTrace trace_;
   mutable std::mutex mutex_;
   Faults faults_;
