@@ -167,6 +167,8 @@ CStitchView::CStitchView(CScopeFrame* frame, StitchLiveSource source, StitchSett
   Current() = this;
   connect(this, &CScopeView::ZoomChanged, this, [this] {
     if (!IsStitching()) return;
+    // Without a picture the view's own zoom change shows no zoom: the canvas's is shown here.
+    ShowZoomInCombo();
     regionStale_ = true;
     ApplyCanvasLayout();
     viewport()->update();

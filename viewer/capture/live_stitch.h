@@ -103,6 +103,7 @@ class CStitchView : public CScopeView {
   void SetStoppedHook(std::function<void()> stopped) { hooks_.stopped = std::move(stopped); }
 
   bool HasImage() const override;
+  bool ShowsZoom() const override { return IsStitching() || CScopeView::ShowsZoom(); }
   bool IsEditable() const override;
   bool DrawsPicture() const override;
   bool NeedsBufferedPaint() const override;

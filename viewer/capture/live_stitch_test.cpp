@@ -224,6 +224,24 @@ TEST_F(StitchViewScripted, StartsAtTheFirstFramesPlaceWithTheActivityBitAndNoPic
   EXPECT_EQ(view->FrameRect().topLeft() , QPoint(400 - Scroll(*view).x, 149 - Scroll(*view).y));
 }
 
+// The canvas has no picture, yet it is drawn at the view's zoom: the zoom box shows that
+// zoom when the view starts, changes zoom and becomes active again.
+TEST_F(StitchViewScripted, TheZoomBoxShowsTheCanvasZoom) {
+  std::vector<ZoomRatio> shown;
+  services.showZoom = [&](ZoomRatio z) { shown.push_back(z); };
+  services.fitZoom = [](int, int) { return ZoomRatio{1, 5}; };
+  auto view = Make();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().numerator, 1);
+  EXPECT_EQ(shown.back().denominator, 5);
+  view->SetZoom(1, 2);
+  EXPECT_EQ(shown.back().denominator, 2);
+  shown.clear();
+  view->OnActivateView();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].denominator, 2);
+}
+
 TEST_F(StitchViewScripted, AFrameMovingTenPixelsScrollsOnlyWhenItLeftTheViewAndNeverWithScrollMode) {
   for (const bool mode : {true, false}) {
     SCOPED_TRACE(mode ? "ScrollMode" : "no ScrollMode");

@@ -191,7 +191,7 @@ void CScopeView::OnActivateView() {
     services().counting.pointCountPane(IsLiveKind(kind_) ? nullptr : this);
   }
   if (services().analysis.pointProfileWindow) services().analysis.pointProfileWindow(this);
-  if (HasContent()) ShowZoomInCombo();
+  if (ShowsZoom()) ShowZoomInCombo();
   UpdateHistogramPane(true);
 }
 

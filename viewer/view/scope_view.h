@@ -185,6 +185,9 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void OnActivateView();
   void UpdateHistogramPane(bool refresh);
   bool HasContent() const;
+  // The zoom box follows the active view when it draws at a zoom of its own: a picture,
+  // a camera, or a canvas without a picture.
+  virtual bool ShowsZoom() const { return HasContent(); }
 
   // Geometry.
   RECT GetImageRect() const;
@@ -315,6 +318,8 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void PointerOnPicture(int x, int y);
 
  protected:
+  // Tells the zoom box this view's zoom (the live zoom for camera views).
+  void ShowZoomInCombo();
   // A view that shows no picture yet names its window itself; every later title
   // update (the modified mark) keeps the name.
   void SetPictureName(const QString& name) {
@@ -344,7 +349,6 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void SetScrollSizes(int width, int height);
   void SetDefaultScrollSteps(int width, int height);
   void NotifyOrigin();
-  void ShowZoomInCombo();
   uint32_t Ticks() const;
   void PaintPicture(QPainter& painter);
   void PaintLive(QPainter& painter, HVgrab engine);
