@@ -527,7 +527,8 @@ struct FactsFolder {
   X(UncooledD14f9)              \
   X(UncooledD1479)              \
   X(UncooledD134d)              \
-  X(UncooledE13ca)
+  X(UncooledE13ca)              \
+  X(UncooledE13c8)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

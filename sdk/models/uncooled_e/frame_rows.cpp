@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "models/uncooled_e/model_13c8.h"
 #include "models/uncooled_e/model_13ca.h"
 
 namespace ostrel::models::uncooled_e {
 
 std::span<const FrameRow* const> AllFrameRows() {
-  static const std::array<const FrameRow*, 2> rows = {&RowCPid13CA().base.frame, &RowCPid13CC().base.frame};
+  static const std::array<const FrameRow*, 3> rows = {&RowCPid13CA().base.frame, &RowCPid13CC().base.frame,
+                                                      &FrameRowOf(kRow13c8)};
   return rows;
 }
 

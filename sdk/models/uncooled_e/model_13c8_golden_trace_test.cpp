@@ -1,0 +1,66 @@
+// Golden traces of camera 13C8 per record (USB 3 and USB 2): the bridge cameras' scenario
+// (open, start in 8-bit and deep samples, exposures from 0 us to past the 20-bit frame,
+// gains, bandwidth, region, realtime, depth, strobe, software trigger with a count,
+// continuous and cancel, the sequencer, external trigger, video mode, the thermometer,
+// stop), then the region (16, 8, 272, 40), external trigger with the mixed flag and a
+// count, and a start in trigger mode. Compared with the reviewed copies under golden/
+// (golden_trace.h says how to update them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "models/frame/driver_test_support.h"
+#include "models/frame/golden_trace.h"
+#include "models/uncooled_c/bridge_golden_scenarios.h"
+#include "models/uncooled_e/model_13c8.h"
+
+namespace ostrel::models::uncooled_e {
+namespace {
+
+struct Record13c8 {
+  const char* file;
+  size_t record;
+  const char* model;
+};
+
+const Record13c8 kRecords13c8[] = {{"cpid13c8_m13c8", 576, "SIM-M13C8"},
+                                   {"cpid13c8_m13c8_usb2", 577, "SIM-M13C8-USB2"}};
+
+class Model13c8GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid13C8, Row13c8>,
+                                 public ::testing::WithParamInterface<Record13c8> {
+ protected:
+  std::string Scenarios(const Record13c8& r) {
+    CPid13C8& d = Open(r.record, r.model, kRow13c8);
+    group2::GoldenSections g(*cam);
+    uncooled_c::testing::BridgeGoldenSections(d, g, 1, {0, 10000, 1000000, 4000000});
+    d.WriteRoiRegisters(d.AlignRoi({16, 8, 272, 40}));
+    g.Section("region {16, 8, 272, 40}");
+    d.WriteRoiRegisters({});
+    g.Section("full frame");
+    d.m_trigger_mode = 2;
+    d.m_trigger_source = 0;
+    d.m_mixed_trigger = 1;
+    d.SetTriggerMode(0);
+    g.Section("external trigger mode, mixed");
+    (void)d.SoftwareTrigger(5);
+    g.Section("5 frames, mixed");
+    d.m_trigger_mode = 1;
+    d.m_mixed_trigger = 0;
+    (void)d.StartCamera(0);
+    (void)d.StartSensor();
+    g.Section("start in software trigger mode");
+    (void)d.StopCamera();
+    g.Section("stop");
+    return g.Text();
+  }
+};
+
+TEST_P(Model13c8GoldenTraceTest, MatchesItsReviewedTrace) {
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model13c8GoldenTraceTest, ::testing::ValuesIn(kRecords13c8),
+                         [](const auto& info) { return std::string(info.param.file); });
+
+}  // namespace
+}  // namespace ostrel::models::uncooled_e
