@@ -187,7 +187,8 @@ class Model13c8DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13C8
     return d;
   }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
-  void ExpectFrames(CPid13C8& d, size_t n, uint32_t w, uint32_t h, uint8_t format) {
+  // `period_us` given: the stamps, divided by the 100 MHz clock, that far apart.
+  void ExpectFrames(CPid13C8& d, size_t n, uint32_t w, uint32_t h, uint8_t format, double period_us = 0) {
     const size_t mark = cam->trace().Mark();
     const uint32_t bytes = format == 0 ? 1 : 2;
     const std::vector<PlbFrame> frames = ReadFrames(d, n, w, h, bytes, buffer_, 68);
@@ -195,6 +196,9 @@ class Model13c8DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13C8
     for (size_t i = 1; i < n; ++i) {
       EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
       EXPECT_GT(frames[i].info.timestamp, frames[i - 1].info.timestamp);
+      if (period_us > 0) {
+        EXPECT_NEAR(double(frames[i].info.timestamp - frames[i - 1].info.timestamp), period_us, period_us / 30);
+      }
     }
     for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kFrame)) {
       EXPECT_EQ(op.length, size_t(w) * h * bytes + 68);
@@ -274,7 +278,7 @@ TEST_P(Model13c8DriverTest, StartsIn8BitAndDeepWithStampedFramesAndItsFrameMemor
     ASSERT_EQ(d.SetExpoTimeInternal(10015), S_OK);
     EXPECT_EQ(Engine(0xEC06, 0xEC10), 500000u);
     EXPECT_EQ(Reg(0xEC26), 750u);
-    ExpectFrames(d, 3, 720, 540, c.format);
+    ExpectFrames(d, 3, 720, 540, c.format, 33000);  // the simulated camera's 33 ms
     mark = cam->trace().Mark();
     EXPECT_EQ(d.StopCamera(), S_OK);
     EXPECT_EQ(ValuesOf(mark, 0x1002), Values{0x0001});  // standby
