@@ -528,7 +528,8 @@ struct FactsFolder {
   X(UncooledD1479)              \
   X(UncooledD134d)              \
   X(UncooledE13ca)              \
-  X(UncooledE13c8)
+  X(UncooledE13c8)              \
+  X(UncooledE13f6)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -4,12 +4,13 @@
 
 #include "models/uncooled_e/model_13c8.h"
 #include "models/uncooled_e/model_13ca.h"
+#include "models/uncooled_e/model_13f6.h"
 
 namespace ostrel::models::uncooled_e {
 
 std::span<const FrameRow* const> AllFrameRows() {
-  static const std::array<const FrameRow*, 3> rows = {&RowCPid13CA().base.frame, &RowCPid13CC().base.frame,
-                                                      &FrameRowOf(kRow13c8)};
+  static const std::array<const FrameRow*, 4> rows = {&RowCPid13CA().base.frame, &RowCPid13CC().base.frame,
+                                                      &FrameRowOf(kRow13c8), &RowCPid13F6().frame};
   return rows;
 }
 

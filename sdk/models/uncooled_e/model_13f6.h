@@ -1,0 +1,221 @@
+// Camera 13F6 (CPid13F6, colour with the camera-side image processor and a frame memory),
+// USB 2 twin 0x13F7: the 2688 x 1520 sensor with chip id 0x464A, programmed on its own I2C
+// addresses (0x3000 and up, 8-bit values) while the FPGA makes the line and frame timing
+// from a 50 MHz clock: the line length HMAX and the frame length VMAX are FPGA registers,
+// and HMAX and the FPGA's exposure ticks share one unit. One readout (index 0).
+//
+// Arithmetic as free functions over the values they read (no register traffic): the
+// exposure's shutter, frame length and tick counts, the gain code, the line length, the
+// sensor window and output words, the region grid. The frame memory is camera 14D9's
+// (uncooled_c::DdrFrames5Of); its ring goes out as one bulk pair request here.
+//
+// The FPGA's register numbers are the row's: the same sensor programming runs on a board
+// with another register map, which adds a row.
+//
+// Rules every function keeps: tick counts in 64 bits, saturated at the width their
+// registers carry (the rest of the frame never goes below 0); no division by a precise
+// value or a line length of 0 (the frame is then the VMAX floor, the lines 0); a gain below
+// 100 % counts as 100 %. A refused frame-memory or line-length write is answered and the
+// frame rate left as it was.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// exposure may run on the pipeline thread while the caller changes bandwidth, window or
+// depth: the members those paths share are relaxed atomics, each read once per call.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "base/sensor/cio_usb.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/roi_align.h"
+#include "models/frame/step_list.h"
+#include "models/uncooled_a/io_line_design.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_e {
+
+inline constexpr double kClock13f6 = 50.0;                  // the timing clock, MHz: HMAX periods and FPGA ticks
+inline constexpr uint32_t kFrameNumerator13f6 = 500000000;  // the clock x 10 (precise is frames per second x 10)
+inline constexpr uint32_t kCaps13f6 = 0x30000803;
+inline constexpr uint32_t kWidth13f6 = 2688;
+inline constexpr uint32_t kHeight13f6 = 1520;
+inline constexpr uint32_t kShutterMargin13f6 = 6;      // lines between the shutter and the frame's end
+inline constexpr uint32_t kStartLinesBase13f6 = 2400;  // 0xEC30 / 0xEC31 count (SHS + this) lines
+inline constexpr uint32_t kWindowRowsMax13f6 = 1604;   // the sensor's window end row, at most
+
+// The FPGA registers the sensor programming writes, by role.
+struct FpgaMap13f6 {
+  uint16_t clear = 0x0400;       // written 0 first by the start
+  uint16_t generation = 0x0100;  // frame generation: 0xFFFF running, 0 stopped (trigger, standby)
+  uint16_t vmax_high = 0x0500, vmax_low = 0x0600;
+  uint16_t ticks_high = 0xEC06, ticks_low = 0xEC10;  // exposure ticks E
+  uint16_t hmax = 0x0700;
+  // Output width / 4 and height, then two crop words with their values.
+  std::array<uint16_t, 4> output{0x0800, 0x0900, 0x0A00, 0x0B00};
+  std::array<uint16_t, 2> crop{2, 20};
+  std::array<uint16_t, 2> packing{0x5A00, 0x5C00};
+};
+
+struct Row13f6 {
+  FrameRow frame{};
+  FpgaMap13f6 map{};
+  uint32_t blank_lines = 70;  // the VMAX floor is the window height + this
+  // Line lengths at 100 %: {8 bits, high depth} on the USB 3 and the USB 2 record.
+  std::array<uint32_t, 2> usb3_base{348, 672};
+  std::array<uint32_t, 2> usb2_base{4200, 8400};
+  std::span<const Step> start{};  // InitSensor on this row's register map
+};
+// The frame row of a row (the catalogue-wide tools read rows through it).
+inline const FrameRow& FrameRowOf(const Row13f6& row) { return row.frame; }
+const Row13f6& RowCPid13F6();  // records 580-581
+
+// ---- Exposure -------------------------------------------------------------------------
+
+struct ExposureInputs13f6 {
+  uint32_t time_us = 0;
+  uint32_t hmax = 0;        // line length, 50 MHz periods
+  uint32_t precise = 0;     // frames per second x 10; 0 before the first frame-rate set
+  uint32_t vmax_floor = 0;  // the shortest frame, lines
+  uint32_t window_h = 0;
+};
+
+struct Exposure13f6 {
+  uint32_t lines = 0;        // trunc(t x clk / HMAX + 0.5), at least 1
+  uint32_t vmax = 0;         // the frame: from precise, at least the floor; lines + 6 past it
+  uint32_t shs = 0;          // VMAX - lines, or 6 past the frame
+  uint32_t ticks = 0;        // E = trunc(t x clk), saturated at 32 bits
+  uint32_t start_ticks = 0;  // (SHS + 2400) x HMAX, 32-bit product
+  uint64_t rest_ticks = 0;   // (H - SHS + VMAX) x HMAX - E, 0 below, at most 48 bits
+  friend bool operator==(const Exposure13f6&, const Exposure13f6&) = default;
+};
+
+// The frame precise asks for: 500,000,000 / (precise x HMAX), at least the floor, which a
+// precise value or HMAX of 0 answers.
+uint32_t FrameLength13f6(uint32_t hmax, uint32_t precise, uint32_t vmax_floor);
+Exposure13f6 ExposureOf13f6(const ExposureInputs13f6& in);
+// The shutter inside the sensor's hold: 0x3001 = 1, 0x3058-0x305A = SHS (20 bits), 0x3001 = 0.
+HwList ShutterList13f6(uint32_t shs);
+// The nine timing pairs: VMAX, E, the start-line ticks, the rest-of-frame ticks.
+HwList TimingList13f6(const FpgaMap13f6& map, const Exposure13f6& e);
+// A sequencer step: 0xEC52 = step, E, SHS (bits 0-15, 16-19), VMAX, HMAX x SHS.
+HwList SequencerExposureList13f6(uint32_t step, const Exposure13f6& e, uint32_t hmax);
+
+// ---- Gain -------------------------------------------------------------------------------
+
+// trunc(200 / 3 x log10(g / 100)): 0.3 dB steps.
+uint16_t GainCode13f6(uint32_t gain_percent);
+// The code inside the hold: 0x30E8 (bits 0-7), 0x30E9 (bits 8-10).
+HwList GainList13f6(uint32_t gain_percent);
+// The sequencer's gain: 0xEC52 = step, 0xEC43 = the code.
+HwList SequencerGainList13f6(uint32_t step, uint32_t gain_percent);
+
+// ---- Line length, window --------------------------------------------------------------------
+
+// The line length at 100 % by record and depth.
+uint32_t BaseLine13f6(const Row13f6& row, bool usb3, bool deep);
+// The sensor's window: 17 pairs (x + 36, w + 24, h + 6, y + 60, the end row f = h + y + 14 at
+// most 1604, 0x30CE = 100 from 104 rows).
+HwList SensorWindowList13f6(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// The FPGA's output: width / 4, height and the two crop words.
+HwList OutputList13f6(const FpgaMap13f6& map, uint32_t w, uint32_t h);
+// The depth switch in standby: 0x3000 = 1, 0x3001 = 1, 0x3050 and 0x319D = deep, 0x3001 = 0,
+// 0x3000 = 0.
+HwList DepthList13f6(bool deep);
+
+// Left and right on 48 columns, top and bottom on 4 rows; at least 320 x 372.
+inline constexpr RoiGrid kRoiGrid13f6{.column_step = 48, .row_step = 4, .min_width = 320, .min_height = 372};
+
+// The start's sensor lists (register, value) as WriteSonyI2CList takes them, 0xFFFF a
+// host wait: standby and reset, the clocks, lists C (34 pairs) and D (93 pairs).
+std::span<const uint16_t> StartList13f6(uint8_t which);
+
+// ---- Driver -----------------------------------------------------------------------------
+
+// The I/O block at 50 ticks a microsecond; the software pulse goes as one pair request, and
+// a continuous count leaves the sensor's trigger mode.
+inline constexpr uncooled_a::IoLineRow kIoLine13f6{.ticks_per_us = kClock13f6,
+                                                   .form = uncooled_a::IoListForm::kPairs,
+                                                   .continuous = uncooled_a::ContinuousRule::kLeaveTriggerMode};
+
+class CPid13F6 : public uncooled_a::UncooledModel<CPid13F6>,
+                 public CIoUsb,
+                 public uncooled_a::IoLineDriver,
+                 public StepHooks {
+ public:
+  CPid13F6(const Row13f6& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CPid13F6() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetConversionGain(int32_t gain) override;
+  // The board thermometer in tenths of a degree; unreadable: E_FAIL, the value untouched.
+  HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  // ---- I/O-line design ----------------------------------------------------------------
+  CIoUsb& IoLines() override { return *this; }
+  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
+  HRESULT IoLineTriggerWriter(bool on) override { return EnableTrigger(on); }
+  // Count 0: the trigger off and on again under the legacy stop; the stream is started
+  // again whichever step fails, and the failure is answered.
+  HRESULT IoLineRearm() override;
+  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
+
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  // Own operations. The trigger enable: sensor standby, frame generation stopped (on) or
+  // running (off), standby off, 0xEC00; the first failure is answered.
+  HRESULT EnableTrigger(bool on);
+  // The window kept, the sensor's window list (not answered), the output words and the
+  // frame memory.
+  void WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // The ring in one bulk pair request (not answered), its count kept, then the two packing
+  // words; the last one answers.
+  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+
+  const Row13f6& row() const { return m_row; }
+  uint32_t line_length() const { return m_hmax.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint32_t vmax_floor() const { return m_vmax_floor.load(std::memory_order_relaxed); }
+  uint32_t base_line() const { return m_base_line.load(std::memory_order_relaxed); }
+  uint16_t ring_count() const { return m_ring_count.load(std::memory_order_relaxed); }
+
+ private:
+  ExposureInputs13f6 Inputs(uint32_t time) const;
+
+  const Row13f6& m_row;
+  std::atomic<uint32_t> m_hmax{340};
+  std::atomic<uint32_t> m_window_w{kWidth13f6};
+  std::atomic<uint32_t> m_window_h{kHeight13f6};
+  std::atomic<uint32_t> m_vmax_floor{1616};
+  std::atomic<uint32_t> m_base_line{340};
+  std::atomic<uint16_t> m_ring_count{0};
+  std::atomic<uint8_t> m_realtime_on{0};
+};
+
+}  // namespace ostrel::models::uncooled_e
