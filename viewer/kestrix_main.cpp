@@ -16,6 +16,7 @@
 #include "app.h"
 #include "browse_file_ops_batch.h"
 #include "browse_loader.h"
+#include "browse/browse_frame.h"
 #include "browse/compare_view.h"
 #include "browse/thumbnail_strip.h"
 #include "histogram_pane_holder.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
   // Image frames, and the comparison frames over their views.
   env.child_frames = [&app, images = kestrix::ImageFrameFactory(&app.State())](const QString& frame_class,
                                                                               int resource) -> QWidget* {
+    if (QWidget* browse = kestrix::browse::MakeBrowseFrame(app.State().main_frame.get(), frame_class, resource))
+      return browse;
     if (QWidget* compare = kestrix::MakeCompareFrame(app.State().main_frame.get(), frame_class, resource))
       return compare;
     if (QWidget* strip = kestrix::MakeThumbnailFrame(app.State().main_frame.get(), frame_class, resource))
@@ -155,9 +158,9 @@ int main(int argc, char** argv) {
     browser.boxes = {globals.Browser.ThumbSize, globals.Browser.ListIconSize};
     browser.decode = kestrix::browse::EditionDecoder(state.branding.astro_edition ? kestrix::Edition::kAstronomy
                                                                                  : kestrix::Edition::kStandard);
-    // IsBrowsableImageType: the switch of the file-format page, read at each listing.
+    // The switch of the file-format page, read at each listing.
     browser.browsable = [&state](std::string_view extension) {
-      return kestrix::IsFileFormatEnabled(state.file_formats, extension);
+      return kestrix::browse::IsBrowsableImageType(state, extension);
     };
     if (state.profile) {
       kestrix::browse::InitBrowser(*state.profile, std::move(browser));
@@ -165,6 +168,8 @@ int main(int argc, char** argv) {
         return kestrix::browse::ShutdownBrowser(*state.profile, uint32_t(wait_ms));
       };
     }
+    // The folders pane, "&Browse" and the browse frame.
+    kestrix::browse::InstallBrowseFrame(state);
   }
   // The line profile window follows the image views and goes with the main frame.
   kestrix::InstallProfileWindow(kestrix::TheViewServices(), &app.State().image_settings, app.State().main_frame.get());

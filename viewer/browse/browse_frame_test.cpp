@@ -1,0 +1,292 @@
+// The browse frame and the folders pane in the started program: the tree in the main
+// frame's pane 421, the back and forward lists over real folders, the "Computer" node,
+// the folder kept across sessions, "&Browse" and "Browse Containing Folder", the
+// browse panes of the status bar, and the tree's colours after a style change.
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "browse_frame.h"
+#include "browse_loader.h"
+#include "browse_test_support.h"
+#include "browse_view.h"
+#include "colorref.h"
+#include "folders_pane.h"
+#include "image_frames.h"
+#include "main_frame.h"
+#include "startup_fixture.h"
+#include "status_bar_more_click.h"
+#include "status_layouts.h"
+#include "tab_group_area.h"
+#include "view/view_services.h"
+#include "visual_style.h"
+
+namespace kestrix {
+namespace {
+
+using browse::CBrowseFrame;
+using browse::CFoldersPane;
+
+class ProgramBrowseFrame : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    folder_ = browse::testing::ScratchFolder("browse_frame");
+    for (const char* sub : {"a", "b", "c"}) QDir().mkpath(QString::fromStdString(folder_ + sub));
+    ASSERT_TRUE(browse::testing::WritePicture(folder_ + "a/one.png", 40, 30));
+    ASSERT_TRUE(browse::testing::WritePicture(folder_ + "b/two.png", 50, 20));
+    ASSERT_TRUE(browse::testing::WritePicture(folder_ + "b/three.png", 30, 30));
+    cwd_ = QDir::currentPath();
+  }
+  void TearDown() override {
+    if (started_) {
+      RunShutdown(&state_);
+      EXPECT_EQ(browse::TheBrowser(), nullptr);
+    }
+    QDir::setCurrent(cwd_);
+    StartupTest::TearDown();
+  }
+  // The started program with the browser joined as the program joins it.
+  void Start() {
+    WriteBranding("", "");
+    env_.child_frames = [this, images = ImageFrameFactory(&state_)](const QString& kind, int resource) -> QWidget* {
+      if (QWidget* frame = browse::MakeBrowseFrame(state_.main_frame.get(), kind, resource)) return frame;
+      return images(kind, resource);
+    };
+    ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+    started_ = true;
+    browse::BrowserOptions options;
+    options.cacheFolder = folder_ + "cache/";
+    options.boxes = {96, 32};
+    options.decode = browse::EditionDecoder(Edition::kStandard);
+    options.browsable = [this](std::string_view ext) { return browse::IsBrowsableImageType(state_, ext); };
+    ASSERT_TRUE(browse::InitBrowser(*state_.profile, std::move(options)));
+    state_.shutdown.stop_browser_loader = [this](int wait_ms) {
+      return browse::ShutdownBrowser(*state_.profile, uint32_t(wait_ms));
+    };
+    browse::InstallBrowseFrame(state_);
+    ASSERT_NE(Pane(), nullptr);
+  }
+  CMainFrame* Frame() { return state_.main_frame.get(); }
+  CFoldersPane* Pane() {
+    QDockWidget* dock = Frame()->Pane(kFoldersPane);
+    return dock ? qobject_cast<CFoldersPane*>(dock->widget()) : nullptr;
+  }
+  bool Select(const char* sub) {
+    const bool selected = Pane()->SelectFolder(folder_ + sub);
+    QCoreApplication::processEvents();
+    return selected;
+  }
+  std::string Selected() { return Pane()->GetSelectedFolderPath().value_or("(none)"); }
+  // The names the browse view lists, in its order.
+  std::vector<std::string> Listed() {
+    std::vector<std::string> names;
+    for (const auto& item : browse::TheBrowser()->list.items) names.push_back(item->path.substr(item->path.rfind('/') + 1));
+    return names;
+  }
+  void Browse() {
+    Frame()->Action(browse::kCmdBrowse)->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+  std::vector<CBrowseFrame*> BrowseFrames() {
+    std::vector<CBrowseFrame*> frames;
+    for (QWidget* child : Frame()->TabGroups()->Children())
+      if (auto* f = qobject_cast<CBrowseFrame*>(child)) frames.push_back(f);
+    return frames;
+  }
+
+  std::string folder_;
+  QString cwd_;
+  bool started_ = false;
+};
+
+TEST_F(ProgramBrowseFrame, TheTreeSitsInPane421AndItsToggleShowsAndHidesIt) {
+  Start();
+  QDockWidget* dock = Frame()->Pane(kFoldersPane);
+  EXPECT_EQ(CFoldersPane::Current(), Pane());
+  QTreeView* tree = Pane()->Tree();
+  EXPECT_EQ(tree->objectName(), QStringLiteral("1"));
+  // One top node "Computer" without a path, holding the root and the home folder.
+  const QModelIndex computer = tree->model()->index(0, 0);
+  EXPECT_EQ(tree->model()->rowCount(), 1);
+  EXPECT_EQ(computer.data().toString(), QStringLiteral("Computer"));
+  EXPECT_TRUE(Pane()->Model()->FolderPath(computer).isEmpty());
+  ASSERT_EQ(tree->model()->rowCount(computer), 2);
+  EXPECT_EQ(Pane()->Model()->FolderPath(tree->model()->index(0, 0, computer)), QStringLiteral("/"));
+  EXPECT_EQ(Pane()->Model()->FolderPath(tree->model()->index(1, 0, computer)), QDir::homePath());
+
+  Frame()->show();
+  dock->show();
+  QCoreApplication::processEvents();
+  QAction* toggle = Frame()->Action(30987);
+  ASSERT_TRUE(toggle->isEnabled());
+  EXPECT_TRUE(toggle->isChecked());
+  toggle->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dock->isHidden());
+  EXPECT_FALSE(toggle->isChecked());
+  toggle->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(dock->isHidden());
+  EXPECT_TRUE(toggle->isChecked());
+}
+
+TEST_F(ProgramBrowseFrame, BackAndForwardFollowTheSelection) {
+  Start();
+  const auto enabled = [this](int id) { return Pane()->Command(id)->isEnabled(); };
+  ASSERT_TRUE(Select("a"));
+  EXPECT_EQ(Selected(), folder_ + "a/");
+  EXPECT_FALSE(enabled(browse::kCmdFolderBack)) << "one folder: nothing to go back to";
+  EXPECT_FALSE(enabled(browse::kCmdFolderForward));
+  ASSERT_TRUE(Select("b"));
+  EXPECT_TRUE(enabled(browse::kCmdFolderBack));
+  Pane()->Command(browse::kCmdFolderBack)->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Selected(), folder_ + "a/");
+  EXPECT_FALSE(enabled(browse::kCmdFolderBack));
+  EXPECT_TRUE(enabled(browse::kCmdFolderForward));
+  // A direct selection keeps the forward list; forward then goes to "b".
+  ASSERT_TRUE(Select("c"));
+  EXPECT_TRUE(enabled(browse::kCmdFolderForward));
+  Pane()->Command(browse::kCmdFolderForward)->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Selected(), folder_ + "b/");
+  EXPECT_FALSE(enabled(browse::kCmdFolderForward));
+  EXPECT_FALSE(Pane()->SelectFolder(folder_ + "gone")) << "a missing folder selects nothing";
+  EXPECT_EQ(Selected(), folder_ + "b/");
+}
+
+TEST_F(ProgramBrowseFrame, TheComputerNodeEmptiesTheViewAndAddsNothingToTheBackList) {
+  Start();
+  ASSERT_TRUE(Select("b"));
+  Browse();
+  ASSERT_EQ(BrowseFrames().size(), 1u);
+  EXPECT_EQ(Listed().size(), 2u);
+  EXPECT_EQ(QDir::currentPath(), QDir(QString::fromStdString(folder_ + "b")).canonicalPath())
+      << "the folder shown is the current directory";
+  const size_t back = Pane()->History().BackList().size();
+  Pane()->Tree()->setCurrentIndex(Pane()->Model()->ComputerIndex());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(Pane()->GetSelectedFolderPath().has_value());
+  EXPECT_TRUE(Listed().empty());
+  EXPECT_TRUE(browse::TheBrowser()->list.browseFolder.empty());
+  EXPECT_EQ(Pane()->History().BackList().size(), back);
+  // Back returns to the folder before "b" only: the computer node was never an entry.
+  ASSERT_TRUE(Select("a"));
+  EXPECT_EQ(Listed(), std::vector<std::string>{"one.png"});
+  Pane()->RunCommand(browse::kCmdFolderBack);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Selected(), folder_ + "b/");
+}
+
+TEST_F(ProgramBrowseFrame, TheFolderKeptFromTheLastSessionIsSelectedAtStart) {
+  profile_.WriteProfileBinary("titleext", "bdir", std::vector<uint8_t>(folder_.begin(), folder_.end() - 1));
+  Start();
+  EXPECT_EQ(Selected(), folder_);
+  ASSERT_TRUE(Select("b"));
+  const std::string b = folder_ + "b";
+  EXPECT_EQ(profile_.GetProfileBinary("titleext", "bdir"), std::vector<uint8_t>(b.begin(), b.end()));
+  // The frame made later lists the pane's folder.
+  Browse();
+  EXPECT_EQ(Listed().size(), 2u);
+}
+
+TEST_F(ProgramBrowseFrame, SwitchedOffNothingIsRestoredOrWritten) {
+  const std::vector<uint8_t> kept(folder_.begin(), folder_.end());
+  profile_.WriteProfileBinary("titleext", "bdir", kept);
+  profile_.WriteProfileInt("Settings", "SaveCurrentDirectory", 0);
+  Start();
+  EXPECT_FALSE(Pane()->GetSelectedFolderPath().has_value()) << "the tree's default selection";
+  ASSERT_TRUE(Select("a"));
+  EXPECT_EQ(profile_.GetProfileBinary("titleext", "bdir"), kept);
+}
+
+TEST_F(ProgramBrowseFrame, ASecondBrowseOnlyActivatesTheFrame) {
+  Start();
+  ASSERT_TRUE(Select("b"));
+  Browse();
+  ASSERT_EQ(BrowseFrames().size(), 1u);
+  CBrowseFrame* frame = BrowseFrames().front();
+  EXPECT_EQ(CBrowseFrame::Current(), frame);
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Browse"));
+  EXPECT_EQ(Frame()->Action(browse::kCmdBrowse)->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+  // Another window in front, then "&Browse" again: the same frame comes forward.
+  ASSERT_NE(Frame()->CreateChildFrame(QStringLiteral("CImageFrame"), 130, true), nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_NE(Frame()->TabGroups()->ActiveChild(), frame);
+  Browse();
+  EXPECT_EQ(BrowseFrames().size(), 1u);
+  EXPECT_EQ(Frame()->TabGroups()->ActiveChild(), frame);
+  EXPECT_EQ(Frame()->TabGroups()->ChildCount(), 2);
+  // Closing it leaves the pane and its selection; the next "&Browse" makes a new one.
+  frame->RunCommand(31101);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CBrowseFrame::Current(), nullptr);
+  EXPECT_TRUE(BrowseFrames().empty());
+  EXPECT_EQ(Selected(), folder_ + "b/");
+  Browse();
+  EXPECT_EQ(BrowseFrames().size(), 1u);
+  EXPECT_EQ(Listed().size(), 2u);
+}
+
+TEST_F(ProgramBrowseFrame, TheActiveFrameFillsTheBrowsePanes) {
+  Start();
+  ASSERT_TRUE(Select("a"));
+  Browse();
+  CBrowseFrame* frame = CBrowseFrame::Current();
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return browse::TheBrowser()->list.loadingComplete.load() != 0; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame()->StatusMode(), kStatusBrowse);
+  frame->RunCommand(browse::kCmdSelectAll);
+  CMFCStatusBarMoreClick* bar = Frame()->StatusBar();
+  EXPECT_EQ(bar->PaneText(browse::kBrowseNamePane), QStringLiteral("one.png"));
+  EXPECT_EQ(bar->PaneText(browse::kBrowsePositionPane), QStringLiteral("1/1"));
+  EXPECT_EQ(bar->PaneText(browse::kBrowseSizePane), QStringLiteral("40 x 30"));
+  EXPECT_EQ(frame->CommandEnabled(browse::kCmdSelectNone), true);
+  // Another child in front: the view no longer writes into the bar it shows.
+  ASSERT_NE(Frame()->CreateChildFrame(QStringLiteral("CImageFrame"), 130, true), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_NE(Frame()->StatusMode(), kStatusBrowse);
+  bar->SetPaneText(browse::kBrowsePositionPane, QStringLiteral("other"));
+  frame->RunCommand(browse::kCmdSelectNone);
+  EXPECT_NE(bar->PaneText(browse::kBrowsePositionPane), QStringLiteral("0/1"));
+}
+
+TEST_F(ProgramBrowseFrame, BrowseContainingFolderSelectsTheFolderAndShowsTheFrame) {
+  Start();
+  const auto& browseFolder = TheViewServices().browsing.browseFolder;
+  ASSERT_TRUE(bool(browseFolder));
+  browseFolder(nullptr, QString::fromStdString(folder_ + "b"));
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Selected(), folder_ + "b/");
+  ASSERT_EQ(BrowseFrames().size(), 1u);
+  EXPECT_EQ(Listed().size(), 2u);
+}
+
+TEST_F(ProgramBrowseFrame, TheTreeTakesTheStyleColours) {
+  Start();
+  const auto colours = [this] {
+    const QPalette p = Pane()->Tree()->palette();
+    return std::pair(p.color(QPalette::Active, QPalette::Text), p.color(QPalette::Active, QPalette::Base));
+  };
+  SelectUIStyle(kDarkUIStyle);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(IsSchemeStyle());
+  EXPECT_EQ(colours(), std::pair(ToQColor(GetThemeTextColor()), ToQColor(GetThemeBackColor())));
+  SelectUIStyle(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(colours(), std::pair(QApplication::palette().color(QPalette::Text), QApplication::palette().color(QPalette::Base)));
+}
+
+}  // namespace
+}  // namespace kestrix
