@@ -2,14 +2,18 @@
 // frame's pane 421, the back and forward lists over real folders, the "Computer" node,
 // the folder kept across sessions, "&Browse" and "Browse Containing Folder", the
 // browse panes of the status bar, and the tree's colours after a style change.
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "app.h"
 #include "browse_frame.h"
@@ -32,6 +36,140 @@ namespace {
 
 using browse::CBrowseFrame;
 using browse::CFoldersPane;
+
+// The model's own rules (parents, rows, signals) hold while folders come and go on
+// disk, in both branches that show them; a folder in two branches is found in the
+// deeper one.
+using FolderTreeModelTest = StartupTest;  // for its WaitFor
+TEST_F(FolderTreeModelTest, KeepsTheModelRulesWhileFoldersComeAndGo) {
+  const std::string top = browse::testing::ScratchFolder("folder_tree_model");
+  std::filesystem::create_directories(top + "b");
+  QStringList failures;
+  static QStringList* sink = nullptr;
+  sink = &failures;
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+    if (c.category && QByteArray(c.category) == "qt.modeltest") sink->push_back(m);
+  });
+  {
+    browse::FolderTreeModel model({QString::fromStdString(top), QString::fromStdString(top + "b")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    const QModelIndex computer = model.ComputerIndex();
+    ASSERT_EQ(model.rowCount(computer), 2);
+    const QModelIndex topIndex = model.index(0, 0, computer);
+    const QModelIndex bRoot = model.index(1, 0, computer);
+    EXPECT_EQ(model.FolderPath(topIndex).toStdString() + "/", top);
+    EXPECT_EQ(model.FolderPath(bRoot).toStdString(), top + "b");
+    const QModelIndex bInTop = model.IndexOfFolder(QString::fromStdString(top + "b"));
+    EXPECT_EQ(bInTop, bRoot) << "the deeper root holds it";
+    const auto childNames = [&](const QModelIndex& parent) {
+      if (model.canFetchMore(parent)) model.fetchMore(parent);
+      QStringList names;
+      for (int r = 0; r < model.rowCount(parent); ++r) names.push_back(model.index(r, 0, parent).data().toString());
+      return names;
+    };
+    ASSERT_TRUE(WaitFor([&] { return childNames(topIndex) == QStringList{"b"}; }));
+    const QModelIndex bBelowTop = model.index(0, 0, topIndex);
+    EXPECT_EQ(bBelowTop.parent(), topIndex);
+    EXPECT_EQ(model.FolderPath(bBelowTop), model.FolderPath(bRoot));
+    childNames(bBelowTop);
+    childNames(bRoot);
+    std::filesystem::create_directories(top + "b/new");
+    EXPECT_TRUE(WaitFor([&] {
+      return childNames(bRoot) == QStringList{"new"} && childNames(model.index(0, 0, topIndex)) == QStringList{"new"};
+    }));
+    const QModelIndex fresh = model.IndexOfFolder(QString::fromStdString(top + "b/new"));
+    EXPECT_EQ(fresh.parent(), bRoot);
+    EXPECT_EQ(model.FolderPath(fresh).toStdString(), top + "b/new");
+    // A tree holding the folder as its current row lets go of it when it goes.
+    QTreeView tree;
+    tree.setModel(&model);
+    tree.setCurrentIndex(fresh);
+    std::filesystem::remove(top + "b/new");
+    EXPECT_TRUE(WaitFor([&] { return childNames(bRoot).isEmpty() && childNames(model.index(0, 0, topIndex)).isEmpty(); }));
+    EXPECT_NE(model.FolderPath(tree.currentIndex()).toStdString(), top + "b/new");
+    EXPECT_FALSE(model.IndexOfFolder(QString::fromStdString(top + "gone")).isValid());
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// The pane's folder buttons over recording hooks: their tooltips name the folder
+// without making it, the buttons make it and select or open it; the recording folder's
+// button is off without the engine's query and does nothing for an empty answer; a
+// double click on a folder shows the browse frame unless switched off.
+using FoldersPaneTest = StartupTest;  // for its WaitFor
+TEST_F(FoldersPaneTest, FolderButtonsTooltipsAndTheDoubleClick) {
+  const std::string top = browse::testing::ScratchFolder("folders_pane");
+  const std::string quick = top + "quick";
+  std::vector<bool> creates;
+  std::vector<QString> explored;
+  int browsed = 0;
+  bool resolvable = true;
+  MemoryProfileStore profile;
+  browse::FoldersPaneServices services;
+  services.profile = &profile;
+  services.roots = {QString::fromStdString(top)};
+  services.showBrowseFrame = [&] { return ++browsed > 0; };
+  services.quickSaveFolder = [&](bool create) -> std::optional<std::string> {
+    creates.push_back(create);
+    if (!resolvable) return std::nullopt;
+    if (create) std::filesystem::create_directories(quick);
+    return quick;
+  };
+  services.explore = [&](const QString& folder) { explored.push_back(folder); };
+  CFoldersPane pane(services);
+  const auto tip = [&](int id) { return pane.CommandTooltip(id); };
+  EXPECT_EQ(tip(browse::kCmdQuickSaveFolder), QString::fromStdString("Browse " + quick));
+  EXPECT_EQ(tip(browse::kCmdExploreQuickSaveFolder), QString::fromStdString("Open " + quick));
+  EXPECT_EQ(tip(browse::kCmdFolderBack), QStringLiteral("Back"));
+  EXPECT_EQ(tip(browse::kCmdBrowseFrame), QStringLiteral("Browse"));
+  EXPECT_TRUE(std::find(creates.begin(), creates.end(), true) == creates.end()) << "a tooltip makes no folder";
+  EXPECT_FALSE(std::filesystem::exists(quick));
+  EXPECT_FALSE(pane.CommandEnabled(browse::kCmdExploreRecordingFolder)) << "no engine query";
+  EXPECT_TRUE(tip(browse::kCmdExploreRecordingFolder).isEmpty());
+
+  pane.RunCommand(browse::kCmdQuickSaveFolder);
+  EXPECT_EQ(pane.GetSelectedFolderPath(), quick + "/");
+  pane.RunCommand(browse::kCmdExploreQuickSaveFolder);
+  EXPECT_EQ(explored, std::vector<QString>{QString::fromStdString(quick)});
+  resolvable = false;
+  pane.RunCommand(browse::kCmdExploreQuickSaveFolder);
+  EXPECT_EQ(explored.size(), 1u) << "nothing when it cannot be resolved";
+  EXPECT_TRUE(tip(browse::kCmdQuickSaveFolder).isEmpty());
+
+  // The recording folder's button, with the query: empty does nothing.
+  std::string recording;
+  services.recordingFolder = [&] { return recording; };
+  CFoldersPane withEngine(services);
+  ASSERT_TRUE(withEngine.CommandEnabled(browse::kCmdExploreRecordingFolder));
+  withEngine.RunCommand(browse::kCmdExploreRecordingFolder);
+  EXPECT_EQ(explored.size(), 1u);
+  recording = top + "rec";
+  EXPECT_EQ(withEngine.CommandTooltip(browse::kCmdExploreRecordingFolder), QString::fromStdString("Open " + recording));
+  withEngine.RunCommand(browse::kCmdExploreRecordingFolder);
+  EXPECT_EQ(explored.back(), QString::fromStdString(recording));
+
+  // A double click on a folder; on the computer node; switched off.
+  pane.resize(300, 400);
+  pane.show();
+  ASSERT_TRUE(pane.SelectFolder(quick));
+  const auto doubleClick = [&](const QModelIndex& index) {
+    // As the system delivers it: a click, then the double click.
+    const QPoint at = pane.Tree()->visualRect(index).center();
+    QTest::mouseClick(pane.Tree()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(pane.Tree()->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+  };
+  ASSERT_TRUE(WaitFor([&] { return pane.Tree()->visualRect(pane.Tree()->currentIndex()).isValid(); }));
+  doubleClick(pane.Tree()->currentIndex());
+  EXPECT_EQ(browsed, 1);
+  doubleClick(pane.Model()->ComputerIndex());
+  EXPECT_EQ(browsed, 1) << "the computer node has no folder";
+  ASSERT_TRUE(pane.SelectFolder(quick));
+  profile.WriteProfileInt("Settings", "DblclickFolders", 0);
+  doubleClick(pane.Tree()->currentIndex());
+  EXPECT_EQ(browsed, 1);
+}
 
 class ProgramBrowseFrame : public StartupTest {
  protected:
