@@ -336,6 +336,30 @@ TEST_F(ProgramBrowseFrame, TheFolderKeptFromTheLastSessionIsSelectedAtStart) {
   EXPECT_EQ(Listed().size(), 2u);
 }
 
+// A kept value that names no folder (gone, a file, not UTF-8, relative) leaves the tree
+// at its default selection: nothing selected, nothing in the back list.
+TEST_F(ProgramBrowseFrame, AKeptValueThatNamesNoFolderSelectsNothing) {
+  const std::string file = folder_ + "a/one.png", gone = folder_ + "gone";
+  const std::vector<std::vector<uint8_t>> cases = {
+      {},
+      std::vector<uint8_t>(gone.begin(), gone.end()),
+      std::vector<uint8_t>(file.begin(), file.end()),
+      {'/', 0xff, 0xfe, 'x'},
+      {'a'},
+  };
+  Start();
+  QDir::setCurrent(QString::fromStdString(folder_));  // "a" names a folder relative to here
+  for (const auto& kept : cases) {
+    profile_.WriteProfileBinary("titleext", "bdir", kept);
+    browse::FoldersPaneServices services;
+    services.profile = &profile_;
+    CFoldersPane pane(services);
+    EXPECT_FALSE(pane.RestoreFolder()) << std::string(kept.begin(), kept.end());
+    EXPECT_FALSE(pane.GetSelectedFolderPath().has_value());
+    EXPECT_TRUE(pane.History().BackList().empty());
+  }
+}
+
 TEST_F(ProgramBrowseFrame, SwitchedOffNothingIsRestoredOrWritten) {
   const std::vector<uint8_t> kept(folder_.begin(), folder_.end());
   profile_.WriteProfileBinary("titleext", "bdir", kept);
@@ -377,8 +401,15 @@ TEST_F(ProgramBrowseFrame, ASecondBrowseOnlyActivatesTheFrame) {
 
 TEST_F(ProgramBrowseFrame, TheActiveFrameFillsTheBrowsePanes) {
   Start();
+  // No image view is active while the browser is: the count result pane lets go.
+  std::vector<CScopeView*> pointed;
+  auto& point = TheViewServices().counting.pointCountPane;
+  const auto kept = point;
+  point = [&](CScopeView* view) { pointed.push_back(view); };
   ASSERT_TRUE(Select("a"));
   Browse();
+  point = kept;
+  EXPECT_EQ(pointed, std::vector<CScopeView*>{nullptr});
   CBrowseFrame* frame = CBrowseFrame::Current();
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(WaitFor([&] { return browse::TheBrowser()->list.loadingComplete.load() != 0; }));
@@ -409,6 +440,21 @@ TEST_F(ProgramBrowseFrame, BrowseContainingFolderSelectsTheFolderAndShowsTheFram
   EXPECT_EQ(Selected(), folder_ + "b/");
   ASSERT_EQ(BrowseFrames().size(), 1u);
   EXPECT_EQ(Listed().size(), 2u);
+}
+
+// The listing takes the extensions the file-format table switches on for the browser.
+TEST_F(ProgramBrowseFrame, TheListingFollowsTheFileFormatSwitches) {
+  Start();
+  EXPECT_TRUE(browse::IsBrowsableImageType(state_, "PNG"));
+  EXPECT_FALSE(browse::IsBrowsableImageType(state_, "nosuch"));
+  ASSERT_TRUE(Select("b"));
+  Browse();
+  EXPECT_EQ(Listed().size(), 2u);
+  for (FileFormat& format : state_.file_formats)
+    if (format.extension == "png") format.browse = 0;
+  EXPECT_FALSE(browse::IsBrowsableImageType(state_, "png"));
+  CBrowseFrame::Current()->RunCommand(browse::kCmdBrowseRefresh);
+  EXPECT_TRUE(Listed().empty());
 }
 
 TEST_F(ProgramBrowseFrame, TheTreeTakesTheStyleColours) {
