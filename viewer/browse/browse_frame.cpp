@@ -143,6 +143,10 @@ void InstallBrowseFrame(AppState& state) {
     if (!state.capture_profile || !state.capture_profile->GetProfileFolder(section, create, &folder)) return std::nullopt;
     return folder;
   };
+  // The folder the program gives the capture engine for recordings.
+  services.recordingFolder = [&state] {
+    return state.capture_profile ? state.capture_profile->GetRecordFolder() : std::string();
+  };
   auto* pane = new CFoldersPane(std::move(services), dock);
   dock->setWidget(pane);
   pane->RestoreFolder();

@@ -123,6 +123,12 @@ TEST_F(FoldersPaneTest, FolderButtonsTooltipsAndTheDoubleClick) {
   EXPECT_EQ(tip(browse::kCmdExploreQuickSaveFolder), QString::fromStdString("Open " + quick));
   EXPECT_EQ(tip(browse::kCmdFolderBack), QStringLiteral("Back"));
   EXPECT_EQ(tip(browse::kCmdBrowseFrame), QStringLiteral("Browse"));
+  // As the toolbar shows it: asked for when the pointer rests on the button.
+  QWidget* button = pane.ToolBar()->widgetForAction(pane.Command(browse::kCmdQuickSaveFolder));
+  ASSERT_NE(button, nullptr);
+  QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(button, &hover);
+  EXPECT_EQ(pane.Command(browse::kCmdQuickSaveFolder)->toolTip(), QString::fromStdString("Browse " + quick));
   EXPECT_TRUE(std::find(creates.begin(), creates.end(), true) == creates.end()) << "a tooltip makes no folder";
   EXPECT_FALSE(std::filesystem::exists(quick));
   EXPECT_FALSE(pane.CommandEnabled(browse::kCmdExploreRecordingFolder)) << "no engine query";
@@ -139,8 +145,14 @@ TEST_F(FoldersPaneTest, FolderButtonsTooltipsAndTheDoubleClick) {
 
   // The recording folder's button, with the query: empty does nothing.
   std::string recording;
-  services.recordingFolder = [&] { return recording; };
+  int asked = 0;
+  services.recordingFolder = [&] {
+    ++asked;
+    return recording;
+  };
   CFoldersPane withEngine(services);
+  ASSERT_TRUE(withEngine.SelectFolder(quick));
+  EXPECT_EQ(asked, 0) << "not asked before it is needed";
   ASSERT_TRUE(withEngine.CommandEnabled(browse::kCmdExploreRecordingFolder));
   withEngine.RunCommand(browse::kCmdExploreRecordingFolder);
   EXPECT_EQ(explored.size(), 1u);

@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -259,6 +260,9 @@ CFoldersPane::CFoldersPane(FoldersPaneServices services, QWidget* parent)
     buttons.push_back(action);
   }
   toolbar_->LoadToolBarWithTexts(buttons, true, kTooltips);
+  // Before the toolbar's own filter (the last installed runs first).
+  for (const int id : {kCmdQuickSaveFolder, kCmdExploreQuickSaveFolder, kCmdExploreRecordingFolder})
+    if (QWidget* button = toolbar_->widgetForAction(commands_[id])) button->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -375,11 +379,15 @@ QString CFoldersPane::CommandTooltip(int id) const {
 }
 
 void CFoldersPane::UpdateCommands() {
-  for (const auto& [id, action] : commands_) {
-    action->setEnabled(CommandEnabled(id));
-    if (id == kCmdQuickSaveFolder || id == kCmdExploreQuickSaveFolder || id == kCmdExploreRecordingFolder)
-      action->setToolTip(CommandTooltip(id));
-  }
+  for (const auto& [id, action] : commands_) action->setEnabled(CommandEnabled(id));
+}
+
+bool CFoldersPane::eventFilter(QObject* watched, QEvent* event) {
+  // The folder buttons' tooltips are asked for when shown: the folders may have moved.
+  if (event->type() == QEvent::ToolTip)
+    if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction())
+      button->defaultAction()->setToolTip(CommandTooltip(int(CommandIdOf(button->defaultAction()))));
+  return QWidget::eventFilter(watched, event);
 }
 
 void CFoldersPane::Explore(const QString& folder) const {

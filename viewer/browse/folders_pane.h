@@ -137,6 +137,9 @@ class CFoldersPane : public QWidget, public StyleFollower {
 
   void RefreshColours() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void OnSelected(const QModelIndex& index);
   void UpdateCommands();
