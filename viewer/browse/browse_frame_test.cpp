@@ -178,6 +178,15 @@ TEST_F(FoldersPaneTest, FolderButtonsTooltipsAndTheDoubleClick) {
   doubleClick(pane.Model()->ComputerIndex());
   EXPECT_EQ(browsed, 1) << "the computer node has no folder";
   ASSERT_TRUE(pane.SelectFolder(quick));
+  // A right click on another row only focuses the tree.
+  pane.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+  pane.Tree()->clearFocus();
+  ASSERT_FALSE(pane.Tree()->hasFocus());
+  QTest::mouseClick(pane.Tree()->viewport(), Qt::RightButton, {},
+                    pane.Tree()->visualRect(pane.Model()->ComputerIndex()).center());
+  EXPECT_EQ(pane.GetSelectedFolderPath(), quick + "/");
+  EXPECT_TRUE(pane.Tree()->hasFocus());
   profile.WriteProfileInt("Settings", "DblclickFolders", 0);
   doubleClick(pane.Tree()->currentIndex());
   EXPECT_EQ(browsed, 1);

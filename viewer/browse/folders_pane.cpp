@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QToolButton>
@@ -241,6 +242,7 @@ CFoldersPane::CFoldersPane(FoldersPaneServices services, QWidget* parent)
   tree_->expand(model_->ComputerIndex());
   // A right click only focuses the tree (it selects nothing).
   tree_->setContextMenuPolicy(Qt::PreventContextMenu);
+  tree_->viewport()->installEventFilter(this);
   setFocusProxy(tree_);
 
   toolbar_ = new CMFCToolBarEx(xlate_qstring("ids_folders"), this);
@@ -383,6 +385,14 @@ void CFoldersPane::UpdateCommands() {
 }
 
 bool CFoldersPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tree_->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                       event->type() == QEvent::MouseButtonDblClick ||
+                                       event->type() == QEvent::MouseButtonRelease)) {
+    if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+      tree_->setFocus(Qt::MouseFocusReason);
+      return true;
+    }
+  }
   // The folder buttons' tooltips are asked for when shown: the folders may have moved.
   if (event->type() == QEvent::ToolTip)
     if (auto* button = qobject_cast<QToolButton*>(watched); button && button->defaultAction())
