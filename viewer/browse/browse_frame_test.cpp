@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeView>
 
@@ -461,6 +462,17 @@ TEST_F(ProgramBrowseFrame, BrowseContainingFolderSelectsTheFolderAndShowsTheFram
   EXPECT_EQ(Selected(), folder_ + "b/");
   ASSERT_EQ(BrowseFrames().size(), 1u);
   EXPECT_EQ(Listed().size(), 2u);
+}
+
+// The quick-save folder of the program's settings ("Auto" "Path"): made and selected.
+TEST_F(ProgramBrowseFrame, TheQuickSaveFolderButtonSelectsTheProgramsQuickSaveFolder) {
+  const std::string quick = folder_ + "quick saves";
+  profile_.WriteProfileString("Auto", "Path", quick);
+  Start();
+  EXPECT_EQ(Pane()->CommandTooltip(browse::kCmdQuickSaveFolder), QString::fromStdString("Browse " + quick));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(quick)));
+  Pane()->RunCommand(browse::kCmdQuickSaveFolder);
+  EXPECT_EQ(Selected(), quick + "/");
 }
 
 // The listing takes the extensions the file-format table switches on for the browser.
