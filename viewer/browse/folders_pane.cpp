@@ -238,7 +238,7 @@ CFoldersPane::CFoldersPane(FoldersPaneServices services, QWidget* parent)
   tree_->setHeaderHidden(true);
   tree_->setRootIsDecorated(true);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-  tree_->setFrameShape(QFrame::StyledPanel);
+  tree_->setFrameShape(QFrame::NoFrame);  // the pane draws the border around it
   tree_->expand(model_->ComputerIndex());
   // A right click only focuses the tree (it selects nothing).
   tree_->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -270,7 +270,11 @@ CFoldersPane::CFoldersPane(FoldersPaneServices services, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(toolbar_);
-  layout->addWidget(tree_, 1);
+  // The tree, one pixel in on every side for the border.
+  auto* inset = new QVBoxLayout;
+  inset->setContentsMargins(1, 1, 1, 1);
+  inset->addWidget(tree_);
+  layout->addLayout(inset, 1);
 
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { OnSelected(current); });
@@ -403,6 +407,12 @@ bool CFoldersPane::eventFilter(QObject* watched, QEvent* event) {
 void CFoldersPane::Explore(const QString& folder) const {
   if (services_.explore) services_.explore(folder);
   else QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void CFoldersPane::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(tree_->geometry().adjusted(-1, -1, 0, 0));
 }
 
 void CFoldersPane::RefreshColours() { ApplyFolderTreeColors(*this); }

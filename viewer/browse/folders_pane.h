@@ -139,6 +139,7 @@ class CFoldersPane : public QWidget, public StyleFollower {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void OnSelected(const QModelIndex& index);
