@@ -436,17 +436,25 @@ D2Window D2WindowRows(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool half,
   return out;
 }
 
-D2Records ReadD2Records(Cam& camera) {
-  D2Records r;
+bool ReadHdrDefaults72(Cam& camera, D2Records& record) {
   uint8_t mark[3] = {};
   uint8_t block[6] = {};
-  if (camera.ReadEEPROM(72, mark, 3) == 3 && mark[0] == 'K' && mark[1] == 'K' && mark[2] == 'J' &&
-      camera.ReadEEPROM(75, block, 6) == 6) {
-    r.hdr = true;
-    r.hdr_gain = uint16_t(block[0] << 8 | block[1]);
-    r.hdr_offset = uint16_t(block[2] << 8 | block[3]);
-    r.hdr_threshold = uint16_t(block[4] << 8 | block[5]);
+  if (camera.ReadEEPROM(72, mark, 3) != 3 || mark[0] != 'K' || mark[1] != 'K' || mark[2] != 'J' ||
+      camera.ReadEEPROM(75, block, 6) != 6) {
+    return false;
   }
+  record.hdr = true;
+  record.hdr_gain = uint16_t(block[0] << 8 | block[1]);
+  record.hdr_offset = uint16_t(block[2] << 8 | block[3]);
+  record.hdr_threshold = uint16_t(block[4] << 8 | block[5]);
+  return true;
+}
+
+D2Records ReadD2Records(Cam& camera) {
+  D2Records r;
+  (void)ReadHdrDefaults72(camera, r);
+  uint8_t mark[3] = {};
+  uint8_t block[6] = {};
   if (camera.ReadEEPROM(81, mark, 3) == 3 && mark[0] == 'X' && mark[1] == 'L' && mark[2] == 'H' &&
       camera.ReadEEPROM(84, block, 6) == 6) {
     r.temperature = true;

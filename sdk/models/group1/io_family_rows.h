@@ -119,6 +119,10 @@ struct D2Records {
   int16_t temperature_offset = 0;
 };
 D2Records ReadD2Records(Cam& camera);
+// The HDR defaults record alone (the first half of ReadD2Records): true with K, B and
+// threshold filled when the marker 'K','K','J' at 72 and the six bytes at 75 were read;
+// false and the record untouched otherwise.
+bool ReadHdrDefaults72(Cam& camera, D2Records& record);
 // The board thermometer at 0x1389 (high) / 0x1388 (low) with the EEPROM's offset; a failed
 // read is answered and leaves `out` as it was.
 HRESULT ReadD2BoardTemperature(RegisterPort& port, int16_t offset, int16_t* out);
