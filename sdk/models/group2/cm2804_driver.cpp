@@ -45,8 +45,10 @@ constexpr GainRange kGainRanges[] = {
 };
 constexpr uint8_t kGainAboveTable = 54;
 
+}  // namespace cm2804
+
 // Exposure and sequencer entries differ only in the line count their strobe span starts at.
-Cm2804Exposure ExposureWith(uint32_t time_us, uint32_t precise, uint32_t min_frame, uint32_t span_base) {
+Cm2804Exposure Cm2804ExposureTiming(uint32_t time_us, uint32_t precise, uint32_t min_frame, uint32_t span_base) {
   Cm2804Exposure e;
   e.ticks = TicksOf(double(time_us), kCm2804TicksPerUs);
   e.frame = std::max(FrameLines({.numerator = 500000000, .line_length = kCm2804LineTicks, .precise = precise,
@@ -61,6 +63,8 @@ Cm2804Exposure ExposureWith(uint32_t time_us, uint32_t precise, uint32_t min_fra
   e.span = e.lines < threshold ? uint32_t((threshold + 1 - e.lines) * kCm2804LineTicks) : kCm2804LineTicks;
   return e;
 }
+
+namespace cm2804 {
 
 constexpr uint16_t kBodyTriggerOff = 1;
 constexpr uint16_t kBodyTriggerOn = 2;
@@ -108,7 +112,7 @@ HRESULT SetSequencerEnableEC50(CUsb& usb, PlBase& pipeline, uint8_t mode) {
 // ---- Arithmetic ------------------------------------------------------------------------------------
 
 Cm2804Exposure Cm2804ExposureOf(uint32_t time_us, uint32_t precise, uint32_t min_frame) {
-  Cm2804Exposure e = cm2804::ExposureWith(time_us, precise, min_frame, 2048);
+  Cm2804Exposure e = Cm2804ExposureTiming(time_us, precise, min_frame, 2048);
   const TickWords t = SplitTicks(e.ticks, TickWidth::k48);
   const uint32_t l = std::max<uint32_t>(e.lines, 1);
   e.list.Add({0, 0x7900, uint16_t(e.extra)})
@@ -126,7 +130,7 @@ Cm2804Exposure Cm2804ExposureOf(uint32_t time_us, uint32_t precise, uint32_t min
 }
 
 Cm2804Exposure Cm2804SequencerExposureOf(uint16_t entry, uint32_t time_us, uint32_t precise, uint32_t min_frame) {
-  Cm2804Exposure e = cm2804::ExposureWith(time_us, precise, min_frame, 2060);
+  Cm2804Exposure e = Cm2804ExposureTiming(time_us, precise, min_frame, 2060);
   const TickWords t = SplitTicks(e.ticks, TickWidth::k48);
   const uint32_t l = std::max<uint32_t>(e.lines, 1);
   e.list.Add({0, 0xEC52, entry})
@@ -192,18 +196,24 @@ HwList Cm2804WindowList(uint32_t width, uint32_t height, uint32_t x, uint32_t y,
 }
 
 HwList Cm2804RowBandsList(std::span<const RoiRect> bands, const RoiRect& bounding) {
+  return RowBandsListOf(bands, bounding, 2046, 0x6300);
+}
+
+HwList RowBandsListOf(std::span<const RoiRect> bands, const RoiRect& bounding, uint16_t sensor_rows,
+                      uint16_t frame_rows_reg) {
   HwList list(0);
   if (bands.empty()) return list;
-  // Rows count from the sensor's bottom row (2046) in every resolution, as the camera
+  // Rows count from the sensor's bottom row in every resolution, as the camera
   // documents them; index 1 doubles nothing here.
-  list.Add({0, 0x6600, 0}).Add({0, 0x6600, 1}).Add({0, 0x6500, uint16_t(2045 - bands.back().top)});
-  for (const RoiRect& b : bands) list.Add({0, 0x6700, uint16_t(2046 - b.bottom)}).Add({0, 0x6701, uint16_t(b.bottom - b.top)});
+  const int32_t rows = sensor_rows;
+  list.Add({0, 0x6600, 0}).Add({0, 0x6600, 1}).Add({0, 0x6500, uint16_t(rows - 1 - bands.back().top)});
+  for (const RoiRect& b : bands) list.Add({0, 0x6700, uint16_t(rows - b.bottom)}).Add({0, 0x6701, uint16_t(b.bottom - b.top)});
   const int32_t h = bounding.bottom - bounding.top;
   return list.Add({0, 0xA400, uint16_t(h)})
       .Add({0, 0xA600, uint16_t(bounding.left)})
       .Add({0, 0xA200, uint16_t(bounding.right - bounding.left)})
-      .Add({0, 0x8000, uint16_t(2046 - bands.front().bottom)})
-      .Add({0, 0x6300, uint16_t(h + 12)});
+      .Add({0, 0x8000, uint16_t(rows - bands.front().bottom)})
+      .Add({0, frame_rows_reg, uint16_t(h + 12)});
 }
 
 HwList Cm2804BlackLevelList(uint32_t level, bool deep, bool low_cg) {

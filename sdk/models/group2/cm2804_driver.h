@@ -56,6 +56,10 @@ struct Cm2804Exposure {
 // The exposure of t microseconds at frame rate `precise` (0: none yet) over a minimum
 // frame length.
 Cm2804Exposure Cm2804ExposureOf(uint32_t time_us, uint32_t precise, uint32_t min_frame);
+// The timing alone (no list): ticks, frame F = max(500,000,000 / (precise x 534), min
+// frame), lines, extra lines E and the span S counted from E + `span_base` lines. Other
+// boards of this controller send it on their own registers.
+Cm2804Exposure Cm2804ExposureTiming(uint32_t time_us, uint32_t precise, uint32_t min_frame, uint32_t span_base);
 // A sequencer entry's exposure: the strobe span counts from 2060 lines, not 2048.
 Cm2804Exposure Cm2804SequencerExposureOf(uint16_t entry, uint32_t time_us, uint32_t precise, uint32_t min_frame);
 // Gain registers 0x1008/0x1007; the HDR conversion gain has its fixed pair.
@@ -78,6 +82,10 @@ Cm2804FrameBounds Cm2804FrameBoundsOf(uint32_t window_height, uint8_t resolution
 HwList Cm2804WindowList(uint32_t width, uint32_t height, uint32_t x, uint32_t y, bool binned);
 // Several windows as row bands over the columns of their bounding rectangle.
 HwList Cm2804RowBandsList(std::span<const RoiRect> bands, const RoiRect& bounding);
+// The same for a sensor of `sensor_rows` rows (rows count from its far edge) whose
+// frame-length register is `frame_rows_reg` (0x6300 here).
+HwList RowBandsListOf(std::span<const RoiRect> bands, const RoiRect& bounding, uint16_t sensor_rows,
+                      uint16_t frame_rows_reg);
 // Black-level words 0x1009/0x100A of level v.
 HwList Cm2804BlackLevelList(uint32_t level, bool deep, bool low_cg);
 // Link training state poll outcome, tabled for tests.
