@@ -109,8 +109,12 @@ class CIoSeries : public uncooled_a::UncooledModel<CIoSeries>, public CIoUsb {
   HRESULT SoftwareTrigger(uint16_t count) override;
 
   // ---- What the anatomy calls --------------------------------------------------------
+  // The row's open; a member whose open reads more (an EEPROM record before the
+  // version word) replaces it.
+  virtual HRESULT OpenDevice() { return uncooled_a::UncooledModel<CIoSeries>::OpenDevice(); }
   virtual HRESULT InitSensor() = 0;
-  void ShutdownCamera();
+  // 0x0A00 = 0; a member that stops its sensor otherwise replaces it.
+  virtual void ShutdownCamera();
 
   // ---- Member routines -------------------------------------------------------------------
   // The member's window: stored, written, the speed again, 100 ms, applied, the
