@@ -529,7 +529,8 @@ struct FactsFolder {
   X(UncooledD134d)              \
   X(UncooledE13ca)              \
   X(UncooledE13c8)              \
-  X(UncooledE13f6)
+  X(UncooledE13f6)              \
+  X(UncooledE1339)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
