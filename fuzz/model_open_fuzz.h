@@ -236,6 +236,18 @@ inline uint16_t BigWordAt(const uint8_t* data, size_t size, size_t at) {
   return at + 1 < size ? uint16_t(data[at] << 8 | data[at + 1]) : 0;
 }
 
+// The profile's EEPROM image (grown to `min_size` bytes) with the input's bytes from
+// kOpenHeader on written over it from `address`; `image` holds the bytes the profile
+// then points at.
+inline void EepromFromInput(camsim::Profile& profile, std::vector<uint8_t>& image, const uint8_t* data, size_t size,
+                            size_t address, size_t min_size) {
+  image.assign(profile.eeprom_image.begin(), profile.eeprom_image.end());
+  image.resize(std::max(image.size(), std::max(min_size, address)));
+  const size_t n = std::min(size - std::min(size, kOpenHeader), image.size() - address);
+  std::copy_n(data + kOpenHeader, n, image.begin() + ptrdiff_t(address));
+  profile.eeprom_image = image;
+}
+
 // The register answers from `first` to `last` take the input's words from `at` on, in
 // address order.
 inline void AnswerFromInput(std::vector<camsim::Responder>& responders, uint32_t first, uint32_t last,

@@ -57,11 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_models::OnOpenedDriver<ud::CPid1337>(
       r, "uncooled_d_1337_open_fuzz", data,
       [&](camsim::Profile& profile, std::vector<camsim::Responder>& answers) {
-        eeprom.assign(profile.eeprom_image.begin(), profile.eeprom_image.end());
-        eeprom.resize(std::max<size_t>(eeprom.size(), 96));
-        const size_t n = std::min<size_t>(size - fuzz_models::kOpenHeader, eeprom.size() - 72);
-        std::copy_n(data + fuzz_models::kOpenHeader, n, eeprom.begin() + 72);
-        profile.eeprom_image = eeprom;
+        fuzz_models::EepromFromInput(profile, eeprom, data, size, 72, 96);
         for (camsim::Responder& a : answers) {
           if (a.space == camsim::Space::kRegister && (a.address == 0x1389 || a.address == 0x1388)) {
             a.kind = camsim::ResponderKind::kConstant;
