@@ -159,12 +159,18 @@ void CCameraLiveStackDlg::UpdateControls() {
 }
 
 void CCameraLiveStackDlg::OnEnable() {
-  input_.store(0, std::memory_order_relaxed);
-  output_.store(0, std::memory_order_relaxed);
+  // The counts are cleared while no frame or result can reach them: after the stacker
+  // stopped, before it starts.
+  const auto clearCounts = [this] {
+    input_.store(0, std::memory_order_relaxed);
+    output_.store(0, std::memory_order_relaxed);
+  };
   if (Stacking()) {
     EndStacking(true);
+    clearCounts();
     if (owner() != nullptr) owner()->SetActivityFlags(false, kActivityLiveStacking);
   } else {
+    clearCounts();
     StartStacking();
   }
   // The check box follows the stacker, whatever the click made of it.

@@ -1264,9 +1264,9 @@ TEST_F(LiveFrameTest, AnEngineStillOpensOrIsQuickSavedByItsType) {
   QPointer<CScopeFrame> frame = OpenFirstDevice();
   ASSERT_NE(frame, nullptr) << FirstMessage();
   LiveFrameSource* source = SourceOf(frame);
-  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(source->Engine()).bytes.empty(); }));
   const LiveGeometry& g = TheLiveGeometry();
-  ASSERT_GT(g.stillWidth, 0);
+  // The still size comes with the engine's size event, which may follow the first frame.
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(source->Engine()).bytes.empty() && g.stillWidth > 0; }));
 
   const size_t windows = main->TabGroups()->Children().size();
   source->SnapStill(0);
@@ -1404,9 +1404,9 @@ TEST_F(LiveFrameTest, SaveAsOfACameraThatSnapsStillsSavesTheStill) {
   QPointer<CScopeFrame> frame = OpenFirstDevice();
   ASSERT_NE(frame, nullptr) << FirstMessage();
   LiveFrameSource* source = SourceOf(frame);
-  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(source->Engine()).bytes.empty(); }));
   const LiveGeometry& g = TheLiveGeometry();
-  ASSERT_GT(g.stillWidth, 0);
+  // The still size comes with the engine's size event, which may follow the first frame.
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(source->Engine()).bytes.empty() && g.stillWidth > 0; }));
   const size_t windows = main->TabGroups()->Children().size();
   ASSERT_TRUE(RunSaveCommand(*frame->View(), kCmdSaveAs));
   EXPECT_TRUE(source->StillPending()) << "a snap was asked for";
