@@ -292,9 +292,15 @@ void RunBrowseComposite(const BrowseBatchServices& s, const std::vector<BatchIte
     if (auto* view = window->findChild<CScopeView*>()) opened.emplace_back(item.selection_order, view);
   }
   std::stable_sort(opened.begin(), opened.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<CScopeView*> ordered;
+  for (const auto& [order, view] : opened) ordered.push_back(view);
+  ComposeViewsInOrder(views, ordered);
+}
+
+bool ComposeViewsInOrder(const ViewServices& views, const std::vector<CScopeView*>& ordered) {
   std::vector<CompositeChannel> channels;
   const Dib* size = nullptr;
-  for (const auto& [order, view] : opened) {
+  for (CScopeView* view : ordered) {
     auto* frame = qobject_cast<CScopeFrame*>(view->parentWidget());
     if (!view->HasImage() || !IsCompositeChannelImage(&view->Picture()) || !frame || CompositeBusy(*view)) continue;
     if (size && (view->Picture().width() != size->width() || view->Picture().height() != size->height())) continue;
@@ -302,11 +308,12 @@ void RunBrowseComposite(const BrowseBatchServices& s, const std::vector<BatchIte
     channels.push_back({view, view->Path().isEmpty() ? view->Name() : view->Path(), &view->MutablePicture(),
                         view->Resolution()});
   }
-  if (channels.empty()) return;
+  if (channels.empty()) return false;
   for (const CompositeChannel& c : channels) qobject_cast<CScopeFrame*>(c.view->parentWidget())->busyLock = true;
-  if (views.composite.openImage && views.composite.openImage(channels)) return;
+  if (views.composite.openImage && views.composite.openImage(channels)) return true;
   // No dialog holds them: the frames must not stay unclosable.
   for (const CompositeChannel& c : channels) ReleaseCompositeChannel(*c.view);
+  return false;
 }
 
 }  // namespace kestrix

@@ -33,6 +33,7 @@ class QWidget;
 namespace kestrix {
 
 class CMainFrame;
+class CScopeView;
 struct ViewServices;
 
 inline constexpr int kCmdBrowseStitch = 30244;
@@ -181,5 +182,10 @@ void RunBrowseEdf(const BrowseBatchServices& services, const std::vector<BatchIt
 // The selected files open (or their windows activate) and become the composite's
 // channels in the order the user selected them.
 void RunBrowseComposite(const BrowseBatchServices& services, const std::vector<BatchItem>& items);
+// The colour composite of views in the order given: each whose picture can be a
+// channel, has the first accepted picture's size and whose frame is free gives a
+// channel, held busy while the dialog has it. False when no view gave one or the
+// dialog did not open (the frames are free again then).
+bool ComposeViewsInOrder(const ViewServices& views, const std::vector<CScopeView*>& ordered);
 
 }  // namespace kestrix
