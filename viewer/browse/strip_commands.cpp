@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "browse/browse_file_ops_batch.h"
 #include "browse/thumbnail_strip.h"
 #include "clipboard_text.h"
 #include "edf_progress_dialog.h"
@@ -17,6 +18,7 @@
 #include "process_commands.h"
 #include "stitch_wizard.h"
 #include "tab_group_area.h"
+#include "view/composite_dyeing.h"
 #include "view/live_geometry.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
@@ -144,6 +146,41 @@ void RunEdf(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& m
     ProgramEdf(&strip, entries, captured, resolution, main, merge.profile ? merge.profile : TheViewServices().profile);
 }
 
+bool CompositeOpen(const ViewServices& s) {
+  return (s.composite.imageOpen && s.composite.imageOpen()) || (s.composite.liveOpen && s.composite.liveOpen());
+}
+
+// The live cell alone: the live view's own composite, which needs a source. Else the
+// first selected picture decides: it must be able to be a channel and not be one yet.
+bool CompositeEnabled(const CThumbnailView& strip) {
+  if (CompositeOpen(strip.Services())) return false;
+  const std::vector<ThumbnailItem> selected = Selected(strip);
+  if (selected.size() == 1 && IsLive(*selected[0]))
+    return ColourCompositeEnabled(*selected[0]->view, kStripCmdComposite) == true;
+  for (const ThumbnailItem& i : selected) {
+    if (IsLive(*i)) continue;
+    const CScopeView& v = *i->view;
+    return v.HasImage() && IsCompositeChannelImage(&v.Picture()) && !CompositeBusy(v);
+  }
+  return false;
+}
+
+// The channels come in the order the user selected the cells.
+void RunComposite(CThumbnailView& strip) {
+  if (!CompositeEnabled(strip)) return;
+  std::vector<ThumbnailItem> selected = Selected(strip);
+  if (selected.size() == 1 && IsLive(*selected[0])) {
+    RunColourComposite(*selected[0]->view, kStripCmdComposite);
+    return;
+  }
+  std::erase_if(selected, [](const ThumbnailItem& i) { return IsLive(*i); });
+  std::stable_sort(selected.begin(), selected.end(),
+                   [](const ThumbnailItem& a, const ThumbnailItem& b) { return a->selectionOrder < b->selectionOrder; });
+  std::vector<CScopeView*> ordered;
+  for (const ThumbnailItem& i : selected) ordered.push_back(i->view);
+  ComposeViewsInOrder(strip.Services(), ordered);
+}
+
 }  // namespace
 
 std::vector<OpenImageEntry> CollectMergeCandidates(const CThumbnailView& strip, SelectionRule rule) {
@@ -194,6 +231,7 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
     case kStripCmdStitch:
     case kStripCmdHdr: return CollectMergeCandidates(strip).size() >= 2;
     case kStripCmdEdf: return CollectMergeCandidates(strip, SelectionRule::Edf).size() >= 2;
+    case kStripCmdComposite: return CompositeEnabled(strip);
     default: return std::nullopt;
   }
 }
@@ -223,6 +261,7 @@ bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const
     case kStripCmdStitch: RunStitch(strip, main, merge); return true;
     case kStripCmdHdr: RunHdr(strip, main, merge); return true;
     case kStripCmdEdf: RunEdf(strip, main, merge); return true;
+    case kStripCmdComposite: RunComposite(strip); return true;
     default: return false;
   }
 }

@@ -1,6 +1,6 @@
 // The thumbnail strip's commands on the selected pictures: closing their windows,
-// copying a path, comparing them side by side, stitching, HDR merging and focus
-// stacking them. User-interface
+// copying a path, comparing them side by side, stitching, HDR merging, focus
+// stacking them and making a colour composite of them. User-interface
 // thread only, but for the stitching worker, which has its own copies of the pictures.
 #pragma once
 
@@ -28,6 +28,7 @@ inline constexpr int kStripCmdCompare = 31625;
 inline constexpr int kStripCmdStitch = 30244;
 inline constexpr int kStripCmdHdr = 30261;
 inline constexpr int kStripCmdEdf = 31078;
+inline constexpr int kStripCmdComposite = 31409;
 
 // The pictures the stitching (and HDR, focus stacking) commands take: the selected
 // cells that are not live and hold a picture, or all such cells when none is

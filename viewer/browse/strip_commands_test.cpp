@@ -1,5 +1,6 @@
 // The strip's commands over real image views: their enable rules, closing windows
-// without touching files, the comparison and the stitching of the selected pictures.
+// without touching files, the comparison, the stitching and the colour composite of
+// the selected pictures.
 #include "browse/strip_commands.h"
 
 #include <QClipboard>
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "stitch_done.h"
 #include "tab_group_area.h"
 #include "test_message_sink.h"
+#include "view/composite_dyeing.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
@@ -100,6 +103,19 @@ class StripCommands : public ::testing::Test {
     frames_.push_back(std::make_unique<CountingFrame>());
     return new CScopeView(frames_.back().get(), kVideoKind, &services_);
   }
+  // A view in an image window of its own, as the program's windows are.
+  CScopeView* Framed(Dib picture, const QString& path = {}) {
+    windows_.push_back(std::make_unique<CScopeFrame>(kImageKind, nullptr, &services_));
+    CScopeView* v = windows_.back()->View();
+    v->AttachImage(std::move(picture), {}, 1, 1, path, true, 0);
+    list_.RegisterView(v, kImageViewType);
+    return v;
+  }
+  void Click(size_t cell, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPoint at = strip_->Geometry().HitArea(strip_->CellRect(cell)).center();
+    QTest::mousePress(strip_->viewport(), Qt::LeftButton, mods, at);
+    QTest::mouseRelease(strip_->viewport(), Qt::LeftButton, mods, at);
+  }
   CThumbnailView& Open(CScopeView* live = nullptr) {
     StripLiveSource source;
     if (live) source.view = [live] { return live; };
@@ -112,12 +128,14 @@ class StripCommands : public ::testing::Test {
   }
   void TearDown() override {
     strip_.reset();
+    windows_.clear();
     frames_.clear();
   }
 
   ViewServices services_;
   OpenImageViews list_;
   std::vector<std::unique_ptr<CountingFrame>> frames_;
+  std::vector<std::unique_ptr<CScopeFrame>> windows_;
   std::unique_ptr<CThumbnailView> strip_;
 };
 
@@ -432,6 +450,75 @@ TEST_F(StripCommands, EdfTakesTheTrueColourPicturesWithTheirCalibration) {
   EXPECT_EQ(StripCommandEnabled(s, kStripCmdEdf), false);
   RunStripCommand(s, nullptr, kStripCmdEdf, merge);
   EXPECT_EQ(runs, 2);
+}
+
+// The colour composite: the first selected picture decides whether it is enabled, the
+// live cell alone needs a source; the channels come in the order the cells were
+// selected, of the first one's size, each window held while the dialog has it.
+TEST_F(StripCommands, CompositeTakesTheChannelsInTheOrderTheCellsWereSelected) {
+  CScopeView* live = Live();
+  Framed(fixtures::Blank(40, 30, 32), QStringLiteral("/p/wide.png"));
+  CScopeView* a = Framed(fixtures::Rgb24Filled(40, 30, 1, 2, 3), QStringLiteral("/p/a.png"));
+  CScopeView* b = Framed(fixtures::Grey8Filled(40, 30, 9), QStringLiteral("/p/b.png"));
+  CScopeView* c = Framed(fixtures::Rgb24Filled(40, 30, 4, 5, 6), QStringLiteral("/p/c.png"));
+  CScopeView* other = Framed(fixtures::Rgb24Filled(50, 30, 4, 5, 6), QStringLiteral("/p/other.png"));
+  CThumbnailView& s = Open(live);
+  ASSERT_EQ(s.Items().size(), 6u);
+  struct Case {
+    std::vector<size_t> selected;
+    bool enabled;
+  } const cases[] = {
+      {{}, false},
+      {{0}, false},     // the live cell alone, without a source
+      {{0, 2}, true},   // the picture decides
+      {{1, 2}, false},  // 32 bits cannot be a channel, and it comes first
+      {{2, 1}, false},  // display order, not the order of the list given
+      {{5}, true},
+  };
+  for (const Case& k : cases) {
+    Select({});
+    for (size_t n : k.selected) s.Items()[n]->selected = true;
+    EXPECT_EQ(StripCommandEnabled(s, kStripCmdComposite), k.enabled) << k.selected.size() << " selected";
+  }
+
+  QStringList channels;
+  bool opens = true;
+  services_.composite.openImage = [&](const std::vector<CompositeChannel>& given) {
+    channels.clear();
+    for (const CompositeChannel& ch : given) channels << ch.path;
+    return opens;
+  };
+  // Selected as the third, the first, the second, then the one of another size.
+  s.resize(800, 400);
+  s.show();
+  Click(4);
+  Click(2, Qt::ControlModifier);
+  Click(3, Qt::ControlModifier);
+  Click(5, Qt::ControlModifier);
+  ASSERT_EQ(StripCommandEnabled(s, kStripCmdComposite), true);
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kStripCmdComposite));
+  EXPECT_EQ(channels, (QStringList{"/p/c.png", "/p/a.png", "/p/b.png"}));
+  EXPECT_TRUE(CompositeBusy(*a) && CompositeBusy(*b) && CompositeBusy(*c));
+  EXPECT_FALSE(CompositeBusy(*other));
+  // The list keeps its display order.
+  EXPECT_EQ(s.Items()[2]->view, a);
+  // A picture the composite already has cannot be given again.
+  Select({2});
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdComposite), false);
+  for (CScopeView* v : {a, b, c}) ReleaseCompositeChannel(*v);
+
+  // A dialog that does not open lets the windows go again.
+  opens = false;
+  Select({2, 4});
+  RunStripCommand(s, nullptr, kStripCmdComposite);
+  EXPECT_EQ(channels.size(), 2);
+  EXPECT_FALSE(CompositeBusy(*a) || CompositeBusy(*c));
+  // While a composite dialog is open the command is off and does nothing.
+  services_.composite.imageOpen = [] { return true; };
+  channels.clear();
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdComposite), false);
+  RunStripCommand(s, nullptr, kStripCmdComposite);
+  EXPECT_TRUE(channels.isEmpty());
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ CThumbnailView::~CThumbnailView() {
 
 CThumbnailView* CThumbnailView::Current() { return g_strip; }
 
-ViewServices& CThumbnailView::services() const { return services_ ? *services_ : TheViewServices(); }
+ViewServices& CThumbnailView::Services() const { return services_ ? *services_ : TheViewServices(); }
 
 bool CThumbnailView::IsLiveItem(const TThumbnail& item) const { return item.view && IsLiveKind(item.view->Kind()); }
 
@@ -251,7 +251,7 @@ void CThumbnailView::RepaintItem(size_t index) { viewport()->update(CellRect(ind
 void CThumbnailView::DrawPicture(QPainter& painter, TThumbnail& item, const QRect& fitted) {
   CScopeView* view = item.view;
   if (IsLiveItem(item)) {
-    const HVgrab engine = services().live.engine ? services().live.engine(view) : nullptr;
+    const HVgrab engine = Services().live.engine ? Services().live.engine(view) : nullptr;
     if (!engine || GetLiveWidth() <= 0) return;
     const VgrabRect target{fitted.left(), fitted.top(), fitted.left() + fitted.width(), fitted.top() + fitted.height()};
     VgrabDrawRecord record;

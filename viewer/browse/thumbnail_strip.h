@@ -107,6 +107,9 @@ class CThumbnailView : public QAbstractScrollArea {
   // The drag loop a cell dragged out runs in (empty: the system's).
   void SetDragRunner(std::function<void(QDrag&, Qt::DropActions)> run) { dragRunner_ = std::move(run); }
 
+  // The view services the strip and its commands work with.
+  ViewServices& Services() const;
+
   // Select all (30778) and none (30777).
   void SelectAll();
   void SelectNone();
@@ -127,7 +130,6 @@ class CThumbnailView : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  ViewServices& services() const;
   bool IsLiveItem(const TThumbnail& item) const;
   QPoint ToDocument(QPoint client) const;
   int HitItem(QPoint document) const;
