@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 
 #include <algorithm>
 
 #include "browse/browse_file_ops_batch.h"
+#include "batch_save_command.h"
 #include "browse/thumbnail_strip.h"
 #include "clipboard_text.h"
 #include "edf_progress_dialog.h"
@@ -19,9 +21,12 @@
 #include "stitch_wizard.h"
 #include "tab_group_area.h"
 #include "view/composite_dyeing.h"
+#include "view/hand_on.h"
 #include "view/live_geometry.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
+#include "view/view_file_commands.h"
+#include "view/view_save.h"
 #include "view/view_services.h"
 #include "xlate_qt.h"
 
@@ -146,6 +151,41 @@ void RunEdf(CThumbnailView& strip, CMainFrame* main, const StripMergeServices& m
     ProgramEdf(&strip, entries, captured, resolution, main, merge.profile ? merge.profile : TheViewServices().profile);
 }
 
+// The context menu's entries in order: id 0 a separator, -1 opens the report popup and
+// -2 closes it; `astronomy` marks the entries the astronomy edition's menu keeps.
+struct StripMenuEntry {
+  int id;
+  const char* text;
+  bool astronomy;
+};
+constexpr StripMenuEntry kStripMenu[] = {
+    {kCmdQuickSave, "&Quick Save...", false},
+    {kBatchSaveCmd, "&Batch Save...", true},
+    {0, nullptr, true},
+    {kStripCmdClose, "&Close", true},
+    {kStripCmdCloseOthers, "Close Ot&hers", true},
+    {kStripCmdDelete, "&Delete", true},
+    {0, nullptr, true},
+    {kCmdFileProperties, "&File Properties...", true},
+    {kStripCmdCopyFullPath, "Cop&y Full Path", true},
+    {kCmdBrowseFolder, "&Browse Containing Folder", true},
+    {kCmdOpenFolder, "&Open Containing Folder", true},
+    {kCmdExternalApp, "Externa&l Application", false},
+    {0, nullptr, false},
+    {kStripCmdCompare, "Co&mpare", false},
+    {kStripCmdStitch, "S&titch...", false},
+    {kStripCmdHdr, "&High Dynamic Range (HDR)...", false},
+    {kStripCmdComposite, "Color Co&mposite...", false},
+    {kStripCmdEdf, "ED&F...", false},
+    {0, nullptr, false},
+    {kCmdCurrentReport, "Current &Report...", false},
+    {-1, "Re&port", false},
+    {kCmdFirstReport, "No Report", false},
+    {-2, nullptr, false},
+    {0, nullptr, false},
+    {kCmdDbInsert, "&Insert into Database...", false},
+};
+
 bool CompositeOpen(const ViewServices& s) {
   return (s.composite.imageOpen && s.composite.imageOpen()) || (s.composite.liveOpen && s.composite.liveOpen());
 }
@@ -216,6 +256,31 @@ std::optional<std::vector<ComparePane>> CollectCompareViews(const CThumbnailView
   }
   if (panes.size() != 2 && panes.size() != 4) return std::nullopt;
   return panes;
+}
+
+QMenu* MakeStripContextMenu(QWidget* parent, Edition edition, const std::function<std::optional<bool>(int)>& enabled,
+                            const std::function<void(int)>& run) {
+  const bool astronomy = edition == Edition::kAstronomy;
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(QString::number(astronomy ? 513 : 405));
+  std::vector<QMenu*> menus{menu};
+  for (const StripMenuEntry& entry : kStripMenu) {
+    if (astronomy && !entry.astronomy) continue;
+    if (entry.id == 0) {
+      menus.back()->addSeparator();
+    } else if (entry.id == -1) {
+      menus.push_back(menus.back()->addMenu(QString::fromUtf8(entry.text)));
+    } else if (entry.id == -2) {
+      menus.pop_back();
+    } else {
+      QAction* action = menus.back()->addAction(QString::fromUtf8(entry.text));
+      action->setObjectName(QString::number(entry.id));
+      action->setEnabled(enabled(entry.id).value_or(false));
+      QObject::connect(action, &QAction::triggered, menu, [run, id = entry.id] { run(id); });
+    }
+  }
+  xlate_menu(menu);
+  return menu;
 }
 
 std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command) {

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "browse/compare_view.h"
+#include "imaging/edition.h"
 #include "shell/process_selected.h"
 
 class ProfileStore;
+class QMenu;
 class QWidget;
 
 namespace kestrix {
@@ -56,6 +58,13 @@ struct StripMergeServices {
 // cell counts with the live picture's size, and only while no comparison window shows
 // the live picture), two or four of them; nullopt otherwise.
 std::optional<std::vector<ComparePane>> CollectCompareViews(const CThumbnailView& strip);
+
+// The strip's context menu: resource 405, or 513 in the astronomy edition, which holds
+// only the file commands (the others stay reachable by key). Each action is named by
+// its command id and takes the language table's text; `enabled` gives its state (none:
+// off) and `run` runs it.
+QMenu* MakeStripContextMenu(QWidget* parent, Edition edition, const std::function<std::optional<bool>(int)>& enabled,
+                            const std::function<void(int)>& run);
 
 // Whether a strip command is enabled; nullopt for commands that are not the strip's.
 std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command);

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -519,6 +520,73 @@ TEST_F(StripCommands, CompositeTakesTheChannelsInTheOrderTheCellsWereSelected) {
   EXPECT_EQ(StripCommandEnabled(s, kStripCmdComposite), false);
   RunStripCommand(s, nullptr, kStripCmdComposite);
   EXPECT_TRUE(channels.isEmpty());
+}
+
+// Every command of a menu and its popups with its state, in order; `popups` gets the
+// popups' titles too.
+std::vector<std::pair<int, bool>> MenuCommands(const QMenu& menu, QStringList* popups = nullptr) {
+  std::vector<std::pair<int, bool>> out;
+  for (const QAction* action : menu.actions()) {
+    if (const QMenu* popup = action->menu()) {
+      if (popups) *popups << popup->title();
+      for (const auto& entry : MenuCommands(*popup)) out.push_back(entry);
+    } else if (!action->isSeparator()) {
+      out.emplace_back(action->objectName().toInt(), action->isEnabled());
+    }
+  }
+  return out;
+}
+
+// A right click settles the selection and shows the edition's menu with each command's
+// state; the entry chosen runs its command. An empty strip still shows its menu, with
+// the commands off.
+TEST_F(StripCommands, TheContextMenuFollowsTheEditionAndTheCommandStates) {
+  Picture(40, 30, QStringLiteral("/p/a.png"));
+  Picture(40, 30, QStringLiteral("/p/b.png"));
+  QString menuName;
+  std::vector<std::pair<int, bool>> commands;
+  QStringList popups;
+  int choose = 0;
+  const auto runner = [&](QMenu& menu) {
+    menuName = menu.objectName();
+    popups.clear();
+    commands = MenuCommands(menu, &popups);
+    for (QAction* action : menu.actions())
+      if (choose && action->objectName() == QString::number(choose)) action->trigger();
+  };
+  {
+    CThumbnailFrame frame(nullptr, &list_, {}, &services_);
+    frame.SetContextMenuRunner(runner);
+    frame.resize(600, 400);
+    frame.show();
+    CThumbnailView& s = *frame.View();
+    choose = kStripCmdCopyFullPath;
+    QTest::mouseClick(s.viewport(), Qt::RightButton, {}, s.Geometry().HitArea(s.CellRect(1)).center());
+    EXPECT_TRUE(s.Items()[1]->selected && !s.Items()[0]->selected);
+    EXPECT_EQ(menuName, "405");
+    const std::vector<std::pair<int, bool>> expected = {
+        {30248, false}, {31405, false}, {31512, true},  {31513, true},  {30231, true},  {31190, false},
+        {31098, true},  {31099, false}, {31100, false}, {31478, false}, {31625, false}, {30244, false},
+        {30261, false}, {31409, true},  {31078, false}, {31516, false}, {30650, false}, {31648, false}};
+    EXPECT_EQ(commands, expected);
+    EXPECT_EQ(popups, QStringList{"Re&port"});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "/p/b.png") << "the chosen entry ran";
+  }
+  // The astronomy edition's menu over an empty strip: the file commands only, all off.
+  OpenImageViews empty;
+  services_.edition = Edition::kAstronomy;
+  CThumbnailFrame frame(nullptr, &empty, {}, &services_);
+  frame.SetContextMenuRunner(runner);
+  frame.resize(600, 400);
+  frame.show();
+  choose = 0;
+  QTest::mouseClick(frame.View()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+  EXPECT_EQ(menuName, "513");
+  const std::vector<std::pair<int, bool>> astronomy = {{31405, false}, {31512, false}, {31513, false},
+                                                       {30231, false}, {31190, false}, {31098, false},
+                                                       {31099, false}, {31100, false}};
+  EXPECT_EQ(commands, astronomy);
+  EXPECT_TRUE(popups.isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -409,6 +410,10 @@ void CThumbnailView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CThumbnailView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    emit ContextMenuRequested(event->globalPosition().toPoint());
+    return;
+  }
   if (!banding_ || event->button() != Qt::LeftButton) return;
   banding_ = false;
   dragStart_.reset();
@@ -473,6 +478,7 @@ CThumbnailFrame::CThumbnailFrame(CMainFrame* main, OpenImageViews* views, StripL
   layout->addWidget(view_);
   view_->setObjectName(QStringLiteral("59648"));
   connect(view_, &CThumbnailView::SelectionChanged, this, &CThumbnailFrame::ShowStatusPane);
+  connect(view_, &CThumbnailView::ContextMenuRequested, this, &CThumbnailFrame::ShowContextMenu);
   if (!main_) return;
   connect(view_, &CThumbnailView::ActivateViewFrame, this, [this](QWidget* frame) {
     if (main_ && main_->TabGroups() && frame) main_->TabGroups()->Activate(frame);
@@ -494,6 +500,16 @@ CThumbnailFrame::~CThumbnailFrame() {
 void CThumbnailFrame::ShowStatusPane() {
   if (!main_ || !main_->TabGroups() || main_->TabGroups()->ActiveChild() != this) return;
   if (CMFCStatusBarMoreClick* bar = main_->StatusBar()) bar->SetPaneText(kThumbnailStatusPane, view_->StatusText());
+}
+
+void CThumbnailFrame::ShowContextMenu(QPoint global) {
+  const std::unique_ptr<QMenu> menu(MakeStripContextMenu(
+      this, view_->Services().edition, [this](int command) { return CommandEnabled(command); },
+      [this](int command) { RunCommand(command); }));
+  if (menuRunner_)
+    menuRunner_(*menu);
+  else
+    menu->exec(global);
 }
 
 std::optional<bool> CThumbnailFrame::CommandEnabled(int command) const {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QDrag;
+class QMenu;
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,8 @@ class CThumbnailView : public QAbstractScrollArea {
   void SelectionChanged();
   // A double click on a cell: its view's frame becomes the active child.
   void ActivateViewFrame(QWidget* frame);
+  // The right button went up at `global` (screen coordinates), the selection settled.
+  void ContextMenuRequested(QPoint global);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -169,10 +172,15 @@ class CThumbnailFrame : public QWidget, public ChildCommandHandler {
   std::optional<bool> CommandEnabled(int command) const override;
   void RunCommand(int command) override;
   void ShowStatusPane();
+  // The context menu at `global` with the commands' states; `runner` (tests) runs it
+  // in place of the menu's own loop.
+  void ShowContextMenu(QPoint global);
+  void SetContextMenuRunner(std::function<void(QMenu&)> runner) { menuRunner_ = std::move(runner); }
 
  private:
   QPointer<CMainFrame> main_;
   CThumbnailView* view_;
+  std::function<void(QMenu&)> menuRunner_;
 };
 
 // The live window of the main frame's live frame, and its source's name and kind.
