@@ -106,6 +106,10 @@ CThumbnailView::CThumbnailView(QWidget* parent, OpenImageViews* views, StripLive
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAutoFillBackground(false);
+  // Drops on the strip are drops on the main window: Qt hands a drag to the nearest
+  // widget up the chain that takes drops, and the main window's drop target opens the
+  // files and pictures (and refuses the strip's own cells).
+  viewport()->setAcceptDrops(false);
   geometry_ = StripGeometry::AtDpi(ScreenDpiY, QFontMetrics(QApplication::font()).height());
   if (CScopeView* lv = live_.view ? live_.view() : nullptr) AddItem(lv);
   if (views) {

@@ -15,6 +15,7 @@
 
 #include "imaging/dib_fixtures.h"
 #include "drop_target.h"
+#include "frame_open_handlers.h"
 #include "main_frame.h"
 #include "status_bar_more_click.h"
 #include "tab_group_area.h"
@@ -321,6 +322,85 @@ TEST_F(Strip, TheFrameFillsTheStatusPaneInARealMainFrame) {
   frame->RunCommand(30777);
   EXPECT_EQ(main.StatusBar()->PaneText(kThumbnailStatusPane), "0/2");
   OpenImageViews::SetCurrent(nullptr);
+}
+
+// Keeps the paths of the open messages (1125) the main frame gets, and takes them.
+class OpenCatcher : public QObject {
+ public:
+  explicit OpenCatcher(QObject* frame) { frame->installEventFilter(this); }
+  QStringList paths;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Type(kOpenPathMessage)) return QObject::eventFilter(watched, e);
+    paths << static_cast<OpenPathEvent*>(e)->path;
+    return true;
+  }
+};
+
+// The widget a drag over `widget` at `at` goes to: the nearest one, from the child there
+// up, that takes drops (as Qt chooses it); null when none does up to the window.
+QWidget* DropTargetAt(QWidget* widget, QPoint at) {
+  QWidget* w = widget->childAt(at) ? widget->childAt(at) : widget;
+  for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (w->acceptDrops()) return w;
+  return nullptr;
+}
+
+// Drags over the strip and drops on it are those of the main window: a picture file
+// opens through 1125, what the main window does not take is refused, and so is the
+// strip's own cell dragged back over it.
+TEST_F(Strip, DropsOnTheStripAreDropsOnTheMainWindow) {
+  OpenImageViews::SetCurrent(&list_);
+  Image(64, 48);
+  CMainFrame main(Branding{}, QStringLiteral("en"), {});
+  FrameOpenServices open;
+  open.thumbnail_dragging = ThumbnailStripDragging;
+  new FrameOpenHandlers(&main, std::move(open));
+  OpenCatcher opened(&main);  // filters installed later see the events first
+  main.SetChildFrameFactory([&main](const QString& kind, int resource) -> QWidget* {
+    return MakeThumbnailFrame(&main, kind, resource);
+  });
+  auto* frame = qobject_cast<CThumbnailFrame*>(main.CreateChildFrame(QStringLiteral("CThumbnailFrame"), 117, true));
+  ASSERT_NE(frame, nullptr);
+  frame->resize(500, 400);
+  QWidget* viewport = frame->View()->viewport();
+  const QPoint cell = frame->View()->Geometry().HitArea(frame->View()->CellRect(0)).center();
+  QWidget* target = DropTargetAt(viewport, cell);
+  ASSERT_EQ(target, &main) << "the strip hands its drags to the main window";
+  const QPoint at = viewport->mapTo(&main, cell);
+  const auto enter = [&](const QMimeData* data) {
+    QDragEnterEvent e(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &e);
+    return e.isAccepted();
+  };
+  const auto drop = [&](const QMimeData* data) {
+    if (!enter(data)) return false;
+    QDropEvent e(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &e);
+    QCoreApplication::processEvents();
+    return e.isAccepted();
+  };
+  QMimeData files;
+  files.setData(QStringLiteral("text/uri-list"), "file:///data/a.png\r\nfile:///data/notes.txt\r\n");
+  EXPECT_TRUE(drop(&files));
+  EXPECT_EQ(opened.paths, QStringList{"/data/a.png"});
+  QMimeData text;
+  text.setText(QStringLiteral("/data/b.png"));
+  EXPECT_FALSE(drop(&text));
+  EXPECT_EQ(opened.paths.size(), 1);
+
+  // The strip's own cell dragged out and back over it.
+  bool refused = false;
+  frame->View()->SetDragRunner([&](QDrag& drag, Qt::DropActions) { refused = !enter(drag.mimeData()); });
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, cell);
+  QTest::mousePress(viewport, Qt::LeftButton, {}, cell);
+  const QPoint away = cell + QPoint(30, 30);
+  QMouseEvent move(QEvent::MouseMove, away, viewport->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(enter(&files)) << "taken again once the drag ended";
 }
 
 }  // namespace
