@@ -49,6 +49,18 @@ const TThumbnail* OnlySelectedPicture(const CThumbnailView& strip) {
   return selected.size() == 1 && !IsLive(*selected[0]) ? selected[0].get() : nullptr;
 }
 
+// The one selected picture whose view has a file, for the commands on that file.
+CScopeView* OnlySelectedFile(const CThumbnailView& strip) {
+  const TThumbnail* only = OnlySelectedPicture(strip);
+  return only && only->view->HasFile() ? only->view.data() : nullptr;
+}
+
+// File Properties, Browse Containing Folder and Open Containing Folder are the picture
+// window's own commands, run on the one selected picture with a file.
+bool IsFileCommand(int command) {
+  return command == kCmdFileProperties || command == kCmdBrowseFolder || command == kCmdOpenFolder;
+}
+
 // Closes the window of each view as its tab's close button does (asking to save).
 void CloseWindows(CMainFrame* main, const std::vector<ThumbnailItem>& items) {
   for (const ThumbnailItem& i : items) {
@@ -284,6 +296,10 @@ QMenu* MakeStripContextMenu(QWidget* parent, Edition edition, const std::functio
 }
 
 std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command) {
+  if (IsFileCommand(command)) {
+    CScopeView* view = OnlySelectedFile(strip);
+    return view && ViewFileCommandEnabled(*view, command) == true;
+  }
   switch (command) {
     case kStripCmdClose:
     case kStripCmdDelete: return !Selected(strip).empty();
@@ -302,6 +318,10 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
 }
 
 bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const StripMergeServices& merge) {
+  if (IsFileCommand(command)) {
+    if (CScopeView* view = OnlySelectedFile(strip)) RunViewFileCommand(*view, command);
+    return true;
+  }
   switch (command) {
     case kStripCmdClose: CloseWindows(main, Selected(strip)); return true;
     case kStripCmdCloseOthers: CloseWindows(main, Selected(strip, false)); return true;

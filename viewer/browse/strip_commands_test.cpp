@@ -4,6 +4,7 @@
 #include "browse/strip_commands.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDeadlineTimer>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include "tab_group_area.h"
 #include "test_message_sink.h"
 #include "view/composite_dyeing.h"
+#include "view/view_file_commands.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
@@ -566,7 +568,7 @@ TEST_F(StripCommands, TheContextMenuFollowsTheEditionAndTheCommandStates) {
     EXPECT_EQ(menuName, "405");
     const std::vector<std::pair<int, bool>> expected = {
         {30248, false}, {31405, false}, {31512, true},  {31513, true},  {30231, true},  {31190, false},
-        {31098, true},  {31099, false}, {31100, false}, {31478, false}, {31625, false}, {30244, false},
+        {31098, true},  {31099, false}, {31100, true},  {31478, false}, {31625, false}, {30244, false},
         {30261, false}, {31409, true},  {31078, false}, {31516, false}, {30650, false}, {31648, false}};
     EXPECT_EQ(commands, expected);
     EXPECT_EQ(popups, QStringList{"Re&port"});
@@ -589,5 +591,59 @@ TEST_F(StripCommands, TheContextMenuFollowsTheEditionAndTheCommandStates) {
   EXPECT_TRUE(popups.isEmpty());
 }
 
+// Keeps the URLs the desktop is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+
+ public:
+  QList<QUrl> opened;
+};
+
+// File Properties, Browse Containing Folder and Open Containing Folder are the picture
+// window's own commands on the one selected picture that has a file; the live cell, a
+// picture without a file and two pictures leave them off.
+TEST_F(StripCommands, TheFileCommandsActOnTheOneSelectedPictureWithAFile) {
+  CScopeView* live = Live();
+  Picture(40, 30, QStringLiteral("/data/pictures/a.png"));
+  Picture(40, 30);
+  Picture(40, 30, QStringLiteral("/data/b.png"));
+  QStringList browsed;
+  std::vector<int> panes;
+  services_.browsing.browseFolder = [&](CScopeView*, const QString& folder) { browsed << folder; };
+  services_.browsing.showPane = [&](int pane) { panes.push_back(pane); };
+  CThumbnailView& s = Open(live);
+  ASSERT_EQ(s.Items().size(), 4u);
+  struct Case {
+    std::vector<size_t> selected;
+    bool enabled;
+  } const cases[] = {
+      {{1}, true}, {{0}, false}, {{2}, false}, {{1, 3}, false}, {{0, 1}, false}, {{}, false},
+  };
+  for (const Case& c : cases) {
+    Select({});
+    for (size_t n : c.selected) s.Items()[n]->selected = true;
+    EXPECT_EQ(StripCommandEnabled(s, kCmdBrowseFolder), c.enabled) << c.selected.size() << " selected";
+    EXPECT_EQ(StripCommandEnabled(s, kCmdOpenFolder), c.enabled) << c.selected.size() << " selected";
+    // The properties need the desktop's file manager as well.
+    EXPECT_EQ(StripCommandEnabled(s, kCmdFileProperties), c.enabled && FileManagerAvailable());
+  }
+  Select({1});
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kCmdBrowseFolder));
+  EXPECT_EQ(browsed, QStringList{"/data/pictures"});
+  EXPECT_EQ(panes, std::vector<int>{kBrowseFoldersPane});
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kCmdOpenFolder));
+  // Two selected: nothing opens.
+  Select({1, 3});
+  RunStripCommand(s, nullptr, kCmdOpenFolder);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/pictures"))});
+}
+
 }  // namespace
 }  // namespace kestrix
+
+#include "strip_commands_test.moc"
