@@ -61,6 +61,13 @@ bool IsFileCommand(int command) {
   return command == kCmdFileProperties || command == kCmdBrowseFolder || command == kCmdOpenFolder;
 }
 
+// The first selected cell that is not live, or null.
+CScopeView* FirstSelectedPicture(const CThumbnailView& strip) {
+  for (const ThumbnailItem& i : Selected(strip))
+    if (!IsLive(*i)) return i->view;
+  return nullptr;
+}
+
 // Closes the window of each view as its tab's close button does (asking to save).
 void CloseWindows(CMainFrame* main, const std::vector<ThumbnailItem>& items) {
   for (const ThumbnailItem& i : items) {
@@ -308,6 +315,10 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
       const TThumbnail* only = OnlySelectedPicture(strip);
       return only && !only->view->Path().isEmpty();
     }
+    case kCmdExternalApp: {
+      const auto& program = strip.Services().handOn.externalProgram;
+      return Selected(strip).size() == 1 && program && !program().isEmpty();
+    }
     case kStripCmdCompare: return CollectCompareViews(strip).has_value();
     case kStripCmdStitch:
     case kStripCmdHdr: return CollectMergeCandidates(strip).size() >= 2;
@@ -334,6 +345,11 @@ bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const
       return true;
     case kStripCmdCopyFullPath:
       if (const TThumbnail* only = OnlySelectedPicture(strip)) CopyTextToClipboard(only->view->Path(), &strip);
+      return true;
+    case kCmdExternalApp:
+      // The live cell alone gives no picture to hand on.
+      if (CScopeView* view = FirstSelectedPicture(strip); view && Selected(strip).size() == 1)
+        RunHandOnCommand(*view, kCmdExternalApp);
       return true;
     case kStripCmdCompare: {
       std::optional<std::vector<ComparePane>> panes = CollectCompareViews(strip);

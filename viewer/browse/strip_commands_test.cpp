@@ -28,6 +28,7 @@
 #include "tab_group_area.h"
 #include "test_message_sink.h"
 #include "view/composite_dyeing.h"
+#include "view/hand_on.h"
 #include "view/view_file_commands.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
@@ -641,6 +642,44 @@ TEST_F(StripCommands, TheFileCommandsActOnTheOneSelectedPictureWithAFile) {
   RunStripCommand(s, nullptr, kCmdOpenFolder);
   QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/data/pictures"))});
+}
+
+// "External Application" hands the one selected picture to the program the settings
+// name; with only the live cell selected it does nothing, and it is off without a
+// program or with several cells selected.
+TEST_F(StripCommands, TheExternalApplicationGetsTheOneSelectedPicture) {
+  CScopeView* live = Live();
+  Picture(40, 30, QStringLiteral("/data/a.png"));
+  Picture(40, 30, QStringLiteral("/data/b.png"));
+  QString program;
+  std::vector<std::pair<QString, QStringList>> started;
+  services_.handOn.externalProgram = [&] { return program; };
+  services_.handOn.startProgram = [&](const QString& p, const QStringList& arguments) {
+    started.emplace_back(p, arguments);
+    return true;
+  };
+  CThumbnailView& s = Open(live);
+  RecordingMessageSink sink;  // the quick save before the hand-over may say it cannot save
+  Select({1});
+  EXPECT_EQ(StripCommandEnabled(s, kCmdExternalApp), false) << "no program set";
+  program = QStringLiteral("/usr/bin/viewer");
+  struct Case {
+    std::vector<size_t> selected;
+    bool enabled;
+  } const cases[] = {{{1}, true}, {{0}, true}, {{1, 2}, false}, {{}, false}};
+  for (const Case& c : cases) {
+    Select({});
+    for (size_t n : c.selected) s.Items()[n]->selected = true;
+    EXPECT_EQ(StripCommandEnabled(s, kCmdExternalApp), c.enabled) << c.selected.size() << " selected";
+  }
+  Select({0});
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kCmdExternalApp));
+  EXPECT_TRUE(started.empty()) << "the live cell alone";
+  Select({2});
+  RunStripCommand(s, nullptr, kCmdExternalApp);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first, program);
+  EXPECT_EQ(started[0].second, QStringList{"/data/b.png"});
 }
 
 }  // namespace
