@@ -315,6 +315,12 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
       const TThumbnail* only = OnlySelectedPicture(strip);
       return only && !only->view->Path().isEmpty();
     }
+    case kCmdQuickSave: {
+      const std::vector<ThumbnailItem> selected = Selected(strip);
+      return std::any_of(selected.begin(), selected.end(), [](const ThumbnailItem& i) {
+        return !IsLive(*i) && SaveCommandEnabled(*i->view, kCmdQuickSave) == true;
+      });
+    }
     case kCmdExternalApp: {
       const auto& program = strip.Services().handOn.externalProgram;
       return Selected(strip).size() == 1 && program && !program().isEmpty();
@@ -345,6 +351,11 @@ bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const
       return true;
     case kStripCmdCopyFullPath:
       if (const TThumbnail* only = OnlySelectedPicture(strip)) CopyTextToClipboard(only->view->Path(), &strip);
+      return true;
+    case kCmdQuickSave:
+      // Every selected window saves, the live one snapping its picture.
+      for (const ThumbnailItem& i : Selected(strip))
+        if (i->view) i->view->QuickSave();
       return true;
     case kCmdExternalApp:
       // The live cell alone gives no picture to hand on.

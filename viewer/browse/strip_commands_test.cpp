@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+#include "auto_save_path.h"
 #include "browse/thumbnail_strip.h"
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
@@ -29,6 +30,8 @@
 #include "test_message_sink.h"
 #include "view/composite_dyeing.h"
 #include "view/hand_on.h"
+#include "view/save_road.h"
+#include "view/view_save.h"
 #include "view/view_file_commands.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
@@ -568,7 +571,7 @@ TEST_F(StripCommands, TheContextMenuFollowsTheEditionAndTheCommandStates) {
     EXPECT_TRUE(s.Items()[1]->selected && !s.Items()[0]->selected);
     EXPECT_EQ(menuName, "405");
     const std::vector<std::pair<int, bool>> expected = {
-        {30248, false}, {31405, false}, {31512, true},  {31513, true},  {30231, true},  {31190, false},
+        {30248, true},  {31405, false}, {31512, true},  {31513, true},  {30231, true},  {31190, false},
         {31098, true},  {31099, false}, {31100, true},  {31478, false}, {31625, false}, {30244, false},
         {30261, false}, {31409, true},  {31078, false}, {31516, false}, {30650, false}, {31648, false}};
     EXPECT_EQ(commands, expected);
@@ -680,6 +683,60 @@ TEST_F(StripCommands, TheExternalApplicationGetsTheOneSelectedPicture) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].first, program);
   EXPECT_EQ(started[0].second, QStringList{"/data/b.png"});
+}
+
+// Quick Save is on while a selected picture can be quick-saved (not for the live cell
+// alone, nor for unchanged pictures alone); it saves every selected window, the live
+// one included, the pictures under automatic names.
+TEST_F(StripCommands, QuickSaveSavesEverySelectedWindowTheLiveOneToo) {
+  QTemporaryDir dir;
+  std::vector<unsigned> written;  // the widths of the pictures written
+  int names = 0;
+  services_.saving.road = [&](CScopeView*) {
+    ViewSaveRoad road;
+    road.quick.documents = dir.path().toStdString();
+    road.quick.productFolder = "Kestrix";
+    road.quick.buildPath = [&](const AutoSaveRequest&) {
+      return std::optional<std::string>(dir.filePath(QStringLiteral("q%1.png").arg(++names)).toStdString());
+    };
+    road.quick.road.extensions = {false, "tif", "png"};
+    road.quick.road.saveImage = [&](const std::string&, const Dib& picture, ImageInfo*) {
+      written.push_back(picture.width());
+      return 1;
+    };
+    road.quick.road.text = [](const char* key) { return std::string(key); };
+    return road;
+  };
+  std::vector<CScopeView*> liveSaves;
+  services_.saving.liveQuickSaveCommand = [&](CScopeView* v) {
+    liveSaves.push_back(v);
+    return true;
+  };
+  CScopeView* live = Live();
+  Picture(41, 30);  // modified: a new picture
+  Picture(42, 30);
+  CScopeView* saved = Picture(43, 30);
+  saved->SetFlag(CScopeView::kPictureModified, false);
+  CThumbnailView& s = Open(live);
+  struct Case {
+    std::vector<size_t> selected;
+    bool enabled;
+  } const cases[] = {
+      {{}, false}, {{0}, false}, {{3}, false}, {{0, 3}, false}, {{1}, true}, {{0, 1}, true}, {{3, 2}, true},
+  };
+  for (const Case& c : cases) {
+    Select({});
+    for (size_t n : c.selected) s.Items()[n]->selected = true;
+    EXPECT_EQ(StripCommandEnabled(s, kCmdQuickSave), c.enabled) << c.selected.size() << " selected";
+  }
+  Select({0, 1, 3});
+  RecordingMessageSink sink;
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kCmdQuickSave));
+  EXPECT_EQ(liveSaves, std::vector<CScopeView*>{live});
+  // Each selected window saves, in display order, the unchanged one as well (a quick
+  // save of a picture without a file always writes one).
+  EXPECT_EQ(written, (std::vector<unsigned>{41, 43}));
+  EXPECT_TRUE(sink.texts.empty());
 }
 
 }  // namespace
