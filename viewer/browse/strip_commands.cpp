@@ -18,6 +18,7 @@
 #include "open_documents.h"
 #include "pixwork_services.h"
 #include "process_commands.h"
+#include "save_prompts.h"
 #include "stitch_wizard.h"
 #include "tab_group_area.h"
 #include "view/composite_dyeing.h"
@@ -321,6 +322,12 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
         return !IsLive(*i) && SaveCommandEnabled(*i->view, kCmdQuickSave) == true;
       });
     }
+    case kBatchSaveCmd: {
+      const std::vector<ThumbnailItem> selected = Selected(strip);
+      return std::any_of(selected.begin(), selected.end(), [](const ThumbnailItem& i) {
+        return !IsLive(*i) && i->view->HasImage() && HasUnsavedChanges(*i->view);
+      });
+    }
     case kCmdExternalApp: {
       const auto& program = strip.Services().handOn.externalProgram;
       return Selected(strip).size() == 1 && program && !program().isEmpty();
@@ -356,6 +363,16 @@ bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const
       // Every selected window saves, the live one snapping its picture.
       for (const ThumbnailItem& i : Selected(strip))
         if (i->view) i->view->QuickSave();
+      return true;
+    case kBatchSaveCmd:
+      // The main frame's Batch Save, on the selected pictures only.
+      if (BatchSaveCommand* batch = main ? main->findChild<BatchSaveCommand*>() : nullptr) {
+        std::vector<SavableView*> views;
+        for (const ThumbnailItem& i : Selected(strip))
+          if (auto* savable = dynamic_cast<SavableView*>(i->view.data()); savable && !IsLive(*i))
+            views.push_back(savable);
+        batch->SaveViews(views);
+      }
       return true;
     case kCmdExternalApp:
       // The live cell alone gives no picture to hand on.

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "auto_save_path.h"
+#include "batch_save_command.h"
 #include "browse/thumbnail_strip.h"
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
@@ -571,7 +572,7 @@ TEST_F(StripCommands, TheContextMenuFollowsTheEditionAndTheCommandStates) {
     EXPECT_TRUE(s.Items()[1]->selected && !s.Items()[0]->selected);
     EXPECT_EQ(menuName, "405");
     const std::vector<std::pair<int, bool>> expected = {
-        {30248, true},  {31405, false}, {31512, true},  {31513, true},  {30231, true},  {31190, false},
+        {30248, true},  {31405, true},  {31512, true},  {31513, true},  {30231, true},  {31190, false},
         {31098, true},  {31099, false}, {31100, true},  {31478, false}, {31625, false}, {30244, false},
         {30261, false}, {31409, true},  {31078, false}, {31516, false}, {30650, false}, {31648, false}};
     EXPECT_EQ(commands, expected);
@@ -737,6 +738,23 @@ TEST_F(StripCommands, QuickSaveSavesEverySelectedWindowTheLiveOneToo) {
   // save of a picture without a file always writes one).
   EXPECT_EQ(written, (std::vector<unsigned>{41, 43}));
   EXPECT_TRUE(sink.texts.empty());
+}
+
+// Batch Save is on while a selected picture (not the live cell) has unsaved changes.
+TEST_F(StripCommands, BatchSaveIsOnWhileASelectedPictureHasUnsavedChanges) {
+  CScopeView* live = Live();
+  Picture(40, 30);  // modified: a new picture
+  Picture(40, 30, QStringLiteral("/data/b.png"))->SetFlag(CScopeView::kPictureModified, false);
+  CThumbnailView& s = Open(live);
+  struct Case {
+    std::vector<size_t> selected;
+    bool enabled;
+  } const cases[] = {{{}, false}, {{0}, false}, {{1}, true}, {{2}, false}, {{0, 2}, false}, {{2, 1}, true}};
+  for (const Case& c : cases) {
+    Select({});
+    for (size_t n : c.selected) s.Items()[n]->selected = true;
+    EXPECT_EQ(StripCommandEnabled(s, kBatchSaveCmd), c.enabled) << c.selected.size() << " selected";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The strip's commands in the started program, with its real image windows and
 // dialogs: the colour composite of the selected pictures in the order they were
-// selected.
+// selected, and Batch Save of the selected pictures only.
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "batch_save_command.h"
 #include "browse/strip_commands.h"
 #include "browse/thumbnail_strip.h"
 #include "composite_dialog.h"
@@ -18,6 +19,9 @@
 #include "open_image_views.h"
 #include "rastio/rastio.h"
 #include "startup_fixture.h"
+#include "tab_group_area.h"
+#include "test_message_sink.h"
+#include "view/scope_view.h"
 
 namespace kestrix {
 namespace {
@@ -86,6 +90,41 @@ TEST_F(ProgramStrip, TheCompositeDialogGetsTheChannelsInTheOrderTheCellsWereSele
   EXPECT_EQ(StripCommandEnabled(s, kStripCmdComposite), false);
   dialog->close();
   QCoreApplication::processEvents();
+}
+
+// Batch Save saves the selected pictures in their files and leaves the others alone.
+TEST_F(ProgramStrip, BatchSaveSavesTheSelectedPicturesOnly) {
+  Open("a.png", fixtures::Rgb24Filled(64, 48, 0, 0, 200));
+  Open("b.png", fixtures::Rgb24Filled(64, 48, 0, 200, 0));
+  Open("c.png", fixtures::Rgb24Filled(64, 48, 200, 0, 0));
+  std::vector<CScopeView*> views;
+  for (QWidget* window : Frame()->TabGroups()->Children()) views.push_back(window->findChild<CScopeView*>());
+  ASSERT_EQ(views.size(), 3u);
+  const auto bytes = [](const CScopeView* v) {
+    QFile f(v->Path());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  std::vector<QByteArray> before;
+  for (CScopeView* v : views) {
+    before.push_back(bytes(v));
+    // A picture changed in the window: its file must be written again.
+    DibGetBits(v->MutablePicture())[0] ^= 0xFF;
+    v->SetModified(true);
+  }
+  CThumbnailView& s = Strip();
+  Click(0);
+  Click(2, Qt::ControlModifier);
+  RecordingMessageSink boxes;
+  ASSERT_EQ(StripCommandEnabled(s, kBatchSaveCmd), true);
+  ASSERT_TRUE(RunStripCommand(s, Frame(), kBatchSaveCmd));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(views[0]->Flags() & CScopeView::kPictureModified);
+  EXPECT_TRUE(views[1]->Flags() & CScopeView::kPictureModified) << "not selected";
+  EXPECT_FALSE(views[2]->Flags() & CScopeView::kPictureModified);
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_NE(bytes(views[0]), before[0]);
+  EXPECT_EQ(bytes(views[1]), before[1]);
+  EXPECT_NE(bytes(views[2]), before[2]);
 }
 
 }  // namespace

@@ -45,11 +45,15 @@ BatchSaveCommand::BatchSaveCommand(CMainFrame* frame, Edition edition, const Ope
 }
 
 void BatchSaveCommand::OnBatchSave() {
-  if (!views_ || !namer_) return;
+  if (views_) SaveViews(SavableOpenViews(*views_));
+}
+
+void BatchSaveCommand::SaveViews(const std::vector<SavableView*>& views) {
+  if (!namer_) return;
   SaveQuestions questions;
   // Without a batch-save dialog the choice counts as cancelled.
   questions.batch_dialog = batch_dialog_ ? batch_dialog_ : [] { return std::optional<BatchSaveChoice>(); };
-  BatchSaveViews(SavableOpenViews(*views_), edition_, questions, *namer_);
+  BatchSaveViews(views, edition_, questions, *namer_);
   UpdateCommandState();
 }
 

@@ -34,6 +34,8 @@ class BatchSaveCommand : public QObject {
   BatchSaveCommand(CMainFrame* frame, Edition edition, const OpenImageViews* views, AutoSaveNamer* namer,
                    std::function<std::optional<BatchSaveChoice>()> batch_dialog);
   void OnBatchSave();
+  // Batch Save of these views only (the thumbnail strip's selection).
+  void SaveViews(const std::vector<SavableView*>& views);
   void UpdateCommandState();
 
  private:
