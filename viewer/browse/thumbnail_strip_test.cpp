@@ -16,12 +16,14 @@
 #include "imaging/dib_fixtures.h"
 #include "drop_target.h"
 #include "frame_open_handlers.h"
+#include "golden_image.h"
 #include "main_frame.h"
 #include "status_bar_more_click.h"
 #include "tab_group_area.h"
 #include "open_image_views.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
+#include "visual_style.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -401,6 +403,32 @@ TEST_F(Strip, DropsOnTheStripAreDropsOnTheMainWindow) {
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
   EXPECT_TRUE(refused);
   EXPECT_TRUE(enter(&files)) << "taken again once the drag ended";
+}
+
+// Cells of a wide, a high, a small and a 48-bit picture, two of them selected, with a
+// band being drawn over the third: pictures fitted and centred, captions below them.
+TEST_F(Strip, TheCellsAsTheyAreDrawn) {
+  // Fonts follow QT_FONT_DPI; the golden picture holds the captions at 96 dpi.
+  if (qEnvironmentVariableIsSet("QT_FONT_DPI") && qEnvironmentVariableIntValue("QT_FONT_DPI") != 96)
+    GTEST_SKIP() << "the golden picture is drawn at 96 dpi";
+  SelectUIStyle(0);  // the first style's colours, as the program starts
+  Image(256, 128, QStringLiteral("/data/wide.png"));
+  View(kImageKind, fixtures::Rgb24Filled(100, 200, 0, 160, 0), QStringLiteral("/data/high picture.tif"));
+  View(kImageKind, fixtures::Rgb24Filled(60, 20, 200, 0, 0), QStringLiteral("/data/small.bmp"));
+  Dib deep = fixtures::Blank(90, 60, 48);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 90; ++x) fixtures::SetSample(deep, x, y, x < 45 ? 2 : 0, uint16_t(60000));
+  View(kImageKind, std::move(deep), QStringLiteral("/data/deep.tif"));
+  CThumbnailView& s = Open({3 * 136 + 20, 320});
+  Click(Qt::LeftButton, CentreOf(1));
+  Click(Qt::LeftButton, CentreOf(3), Qt::ControlModifier);
+  const QPoint from = s.CellRect(2).topLeft() + QPoint(20, 30);
+  QTest::mousePress(s.viewport(), Qt::LeftButton, Qt::ControlModifier, from);
+  QMouseEvent move(QEvent::MouseMove, from + QPoint(60, 50), s.viewport()->mapToGlobal(from + QPoint(60, 50)),
+                   Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+  QApplication::sendEvent(s.viewport(), &move);
+  EXPECT_TRUE(MatchesGolden(s.viewport()->grab().toImage(), "strip_cells"));
+  QTest::mouseRelease(s.viewport(), Qt::LeftButton, Qt::ControlModifier, from + QPoint(60, 50));
 }
 
 }  // namespace
