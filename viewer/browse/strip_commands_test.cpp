@@ -21,6 +21,7 @@
 #include "auto_save_path.h"
 #include "batch_save_command.h"
 #include "browse/thumbnail_strip.h"
+#include "command_routing.h"
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
 #include "open_documents.h"
@@ -594,6 +595,29 @@ TEST_F(StripCommands, TheContextMenuFollowsTheEditionAndTheCommandStates) {
                                                        {31099, false}, {31100, false}};
   EXPECT_EQ(commands, astronomy);
   EXPECT_TRUE(popups.isEmpty());
+}
+
+// While the strip is the active child, the main window's actions of its commands
+// follow the strip's states and run its commands.
+TEST_F(StripCommands, TheMainWindowsActionsReachTheActiveStrip) {
+  OpenImageViews::SetCurrent(&list_);
+  Picture(40, 30, QStringLiteral("/p/a.png"));
+  Picture(40, 30, QStringLiteral("/p/b.png"));
+  CMainFrame main(Branding{}, QStringLiteral("en"), {});
+  main.SetChildFrameFactory([&main](const QString& kind, int resource) { return MakeThumbnailFrame(&main, kind, resource); });
+  auto* frame = qobject_cast<CThumbnailFrame*>(main.CreateChildFrame(QStringLiteral("CThumbnailFrame"), 117, true));
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(main.TabGroups()->ActiveChild(), frame);
+  QAction* copy = main.Action(kStripCmdCopyFullPath);
+  main.Routing().Update();
+  EXPECT_FALSE(copy->isEnabled()) << "nothing selected";
+  frame->View()->Items()[1]->selected = true;
+  main.Routing().Update();
+  ASSERT_TRUE(copy->isEnabled());
+  QGuiApplication::clipboard()->clear();
+  copy->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "/p/b.png");
+  OpenImageViews::SetCurrent(nullptr);
 }
 
 // Keeps the URLs the desktop is asked to open.
