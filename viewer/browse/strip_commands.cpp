@@ -206,6 +206,23 @@ constexpr StripMenuEntry kStripMenu[] = {
     {kCmdDbInsert, "&Insert into Database...", false},
 };
 
+// Each selected window's picture as a database record, in display order; nothing is
+// inserted when one cannot be made (the live cell gives none). Pictures without a file
+// become the records they were stored as.
+void InsertIntoDatabase(CThumbnailView& strip) {
+  const ViewServices::HandOn& h = strip.Services().handOn;
+  if (!h.insertImages) return;
+  std::vector<CScopeView*> views;
+  std::vector<DbInsertItem> items;
+  for (const ThumbnailItem& i : Selected(strip)) {
+    items.emplace_back();
+    if (IsLive(*i) || !ExportForDatabase(*i->view, items.back())) return;
+    views.push_back(i->view);
+  }
+  if (items.empty() || !h.insertImages(items)) return;
+  for (size_t n = 0; n < views.size(); ++n) SetDbRecordKey(*views[n], items[n].recordKey);
+}
+
 bool CompositeOpen(const ViewServices& s) {
   return (s.composite.imageOpen && s.composite.imageOpen()) || (s.composite.liveOpen && s.composite.liveOpen());
 }
@@ -328,6 +345,10 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
         return !IsLive(*i) && i->view->HasImage() && HasUnsavedChanges(*i->view);
       });
     }
+    case kCmdDbInsert: {
+      const ViewServices::HandOn& h = strip.Services().handOn;
+      return h.insertImages && h.databaseConnected && h.databaseConnected() && FirstSelectedPicture(strip) != nullptr;
+    }
     case kCmdExternalApp: {
       const auto& program = strip.Services().handOn.externalProgram;
       return Selected(strip).size() == 1 && program && !program().isEmpty();
@@ -374,6 +395,7 @@ bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const
         batch->SaveViews(views);
       }
       return true;
+    case kCmdDbInsert: InsertIntoDatabase(strip); return true;
     case kCmdExternalApp:
       // The live cell alone gives no picture to hand on.
       if (CScopeView* view = FirstSelectedPicture(strip); view && Selected(strip).size() == 1)

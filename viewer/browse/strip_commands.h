@@ -1,8 +1,9 @@
 // The thumbnail strip's commands on the selected pictures: saving them, closing their
 // windows, copying a path, showing a file's properties or folder, handing one to the
 // external program, comparing them side by side, stitching, HDR merging, focus
-// stacking them and making a colour composite of them. User-interface thread only,
-// but for the stitching worker, which has its own copies of the pictures.
+// stacking them, making a colour composite of them and inserting them into the image
+// database. User-interface thread only, but for the stitching worker, which has its
+// own copies of the pictures.
 #pragma once
 
 #include <functional>

@@ -597,6 +597,65 @@ TEST_F(StripCommands, TheContextMenuFollowsTheEditionAndTheCommandStates) {
   EXPECT_TRUE(popups.isEmpty());
 }
 
+// Insert into Database stores the selected pictures, in display order, in one insert,
+// and nothing when the live cell is among them; pictures without a file become the
+// records they were stored as. Off without a connection.
+TEST_F(StripCommands, InsertStoresTheSelectedPicturesOrNothing) {
+  QTemporaryDir dir;
+  services_.handOn.instanceFolder = [&] { return dir.path(); };
+  services_.saving.road = [](CScopeView*) {
+    ViewSaveRoad road;
+    road.quick.road.extensions = {false, "tif", "png"};
+    // The file written holds the picture's width, to tell the records apart.
+    road.quick.road.saveImage = [](const std::string& path, const Dib& picture, ImageInfo*) {
+      QFile f(QString::fromStdString(path));
+      return f.open(QIODevice::WriteOnly) && f.write(QByteArray::number(picture.width())) > 0 ? 1 : 0;
+    };
+    road.quick.road.text = [](const char* key) { return std::string(key); };
+    return road;
+  };
+  bool connected = false;
+  std::vector<std::vector<std::string>> inserts;
+  services_.handOn.databaseConnected = [&] { return connected; };
+  services_.handOn.insertImages = [&](std::vector<DbInsertItem>& items) {
+    std::vector<std::string> records;
+    for (size_t n = 0; n < items.size(); ++n) {
+      records.emplace_back(items[n].bytes.begin(), items[n].bytes.end());
+      items[n].recordKey = QString::number(100 + n);
+    }
+    inserts.push_back(records);
+    return true;
+  };
+  CScopeView* live = Live();
+  CScopeView* a = Picture(41, 30);
+  CScopeView* b = Picture(42, 30, QStringLiteral("/data/b.png"));
+  CScopeView* c = Picture(43, 30);
+  CThumbnailView& s = Open(live);
+  Select({1});
+  EXPECT_EQ(StripCommandEnabled(s, kCmdDbInsert), false) << "not connected";
+  connected = true;
+  struct Case {
+    std::vector<size_t> selected;
+    bool enabled;
+  } const cases[] = {{{}, false}, {{0}, false}, {{1}, true}, {{0, 1}, true}};
+  for (const Case& k : cases) {
+    Select({});
+    for (size_t n : k.selected) s.Items()[n]->selected = true;
+    EXPECT_EQ(StripCommandEnabled(s, kCmdDbInsert), k.enabled) << k.selected.size() << " selected";
+  }
+  Select({3, 1, 2});
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kCmdDbInsert));
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_EQ(inserts[0], (std::vector<std::string>{"41", "42", "43"}));
+  EXPECT_EQ(a->DbRecordKey(), "100");
+  EXPECT_EQ(c->DbRecordKey(), "102");
+  EXPECT_TRUE(b->DbRecordKey().isEmpty()) << "a picture with a file stays its file";
+  // The live cell among the selected: nothing is inserted.
+  Select({0, 1});
+  RunStripCommand(s, nullptr, kCmdDbInsert);
+  EXPECT_EQ(inserts.size(), 1u);
+}
+
 // While the strip is the active child, the main window's actions of its commands
 // follow the strip's states and run its commands.
 TEST_F(StripCommands, TheMainWindowsActionsReachTheActiveStrip) {
