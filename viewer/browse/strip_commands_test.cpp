@@ -30,8 +30,10 @@
 #include "stitch_done.h"
 #include "tab_group_area.h"
 #include "test_message_sink.h"
+#include "testing/engine_test_env.h"
 #include "view/composite_dyeing.h"
 #include "view/hand_on.h"
+#include "view/live_geometry.h"
 #include "view/save_road.h"
 #include "view/view_save.h"
 #include "view/view_file_commands.h"
@@ -677,6 +679,44 @@ TEST_F(StripCommands, TheMainWindowsActionsReachTheActiveStrip) {
   copy->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "/p/b.png");
   OpenImageViews::SetCurrent(nullptr);
+}
+
+// The live cell alone selected: the live window's own colour composite, once the
+// engine has a source.
+class StripLiveComposite : public vgrab::testing::EngineTest {};
+
+TEST_F(StripLiveComposite, TheLiveCellAloneRunsTheLiveWindowsComposite) {
+  ResetLiveGeometry();
+  TheLiveGeometry().videoWidth = 64;
+  TheLiveGeometry().videoHeight = 48;
+  ViewServices services;
+  HVgrab engine = nullptr;
+  services.live.engine = [&engine](const CScopeView*) { return engine; };
+  std::vector<std::pair<CScopeView*, QSize>> opened;
+  services.composite.openLive = [&](CScopeView* v, LiveCompositeSetup setup) {
+    opened.emplace_back(v, QSize(setup.width, setup.height));
+  };
+  QWidget frame;
+  auto* live = new CScopeView(&frame, kVideoKind, &services);
+  OpenImageViews list;
+  StripLiveSource source;
+  source.view = [live] { return live; };
+  CThumbnailView s(nullptr, &list, source, &services);
+  s.Items()[0]->selected = true;
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdComposite), false) << "no engine";
+  vgrab::testing::Script script;
+  script.width = 64;
+  script.height = 48;
+  engine = Start(script);
+  ASSERT_EQ(StripCommandEnabled(s, kStripCmdComposite), true);
+  ASSERT_TRUE(RunStripCommand(s, nullptr, kStripCmdComposite));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, live);
+  EXPECT_EQ(opened[0].second, QSize(64, 48));
+  // A live composite open: off.
+  services.composite.liveOpen = [] { return true; };
+  EXPECT_EQ(StripCommandEnabled(s, kStripCmdComposite), false);
+  ResetLiveGeometry();
 }
 
 // Keeps the URLs the desktop is asked to open.
