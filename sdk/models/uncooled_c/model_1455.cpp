@@ -145,14 +145,14 @@ Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime) {
   return r;
 }
 
-HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned) {
+HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned, uint32_t crop_row) {
   HwList l;
-  if (binned) return l.Fpga(0x0800, w >> 2).Fpga(0x0900, h).Fpga(0x0A00, (x + 4) >> 2).Fpga(0x0B00, y + 9);
+  if (binned) return l.Fpga(0x0800, w >> 2).Fpga(0x0900, h).Fpga(0x0A00, (x + 4) >> 2).Fpga(0x0B00, y + crop_row);
   l.Fpga(kWindow1455, 0x1000 | (x & 0xFF)).Fpga(kWindow1455, 0x1100 | ((x >> 8) & 0x1F));
   l.Fpga(kWindow1455, 0x1200 | (y & 0xFF)).Fpga(kWindow1455, 0x1300 | ((y >> 8) & 0x0F));
   l.Fpga(kWindow1455, 0x1400 | ((w + 20) & 0xFF)).Fpga(kWindow1455, 0x1500 | (((w + 20) >> 8) & 0x1F));
   l.Fpga(kWindow1455, 0x1600 | ((h + 10) & 0xFF)).Fpga(kWindow1455, 0x1700 | (((h + 10) >> 8) & 0x0F));
-  return l.Fpga(0x0800, w >> 2).Fpga(0x0900, h).Fpga(0x0A00, 1).Fpga(0x0B00, 9);
+  return l.Fpga(0x0800, w >> 2).Fpga(0x0900, h).Fpga(0x0A00, 1).Fpga(0x0B00, crop_row);
 }
 
 RoiRect AlignRoi1455(const RoiRect& in, uint8_t index) {
@@ -168,16 +168,10 @@ namespace {
 // sequencer 0xEC50 / 0xEC52.
 constexpr const uncooled_a::IoLineRow& kIoLine1455 = kIoLine150F;
 
-// Driver sources and bodies of the step lists.
-constexpr uint8_t kSrcMode1455 = 1;
-constexpr uint8_t kSrcMixed1455 = 2;
+// Driver sources and bodies of the step lists (the shared ones in the header).
 constexpr uint16_t kBodyWindow1455 = 1;    // the window of the current resolution at 0, 0
-constexpr uint16_t kBodySyncOn1455 = 2;    // the sensor's trigger switch on
-constexpr uint16_t kBodySyncOff1455 = 3;
 constexpr uint16_t kBodySource1455 = 4;    // the trigger source kept
-constexpr uint16_t kBodySoftware1455 = 5;  // the software trigger source
 constexpr uint16_t kBodyIsp1455 = 6;       // the image processor, Bayer 4, interpolation 2
-constexpr uint16_t kBodyCount1455 = 7;     // one frame per trigger
 
 // `s` with what its failure does.
 constexpr Step Fail1455(Step s, OnFail fail) {
@@ -288,6 +282,8 @@ HwList TriggerBytes1455(bool on) {
 }  // namespace
 
 std::span<const Step> StartList1455() { return kStart1455; }
+std::span<const Step> TriggerModeList1455() { return kTriggerMode1455; }
+const StepList& RearmList1455() { return kRearm1455; }
 
 const Row150F kCModel1455{.frame = [] {
   FrameRow f = RequireFrameRow("CModel1455");

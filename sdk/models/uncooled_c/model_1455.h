@@ -98,8 +98,10 @@ struct Ring1455 {
 Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime);
 
 // The sensor window and the FPGA crop: binned only the crop (4 triples), full the
-// sensor window on port 0x1005 and the crop at (1, 9) (12 triples).
-HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned);
+// sensor window on port 0x1005 and the crop at (1, `crop_row`) (12 triples). The binned
+// crop starts at row y + `crop_row`. Cameras of the same sensor on another FPGA crop at
+// row 10.
+HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned, uint32_t crop_row = 9);
 
 // The region aligned in resolution `index`: 16 columns, at least 256 x 32, no rows.
 RoiRect AlignRoi1455(const RoiRect& in, uint8_t index);
@@ -115,6 +117,18 @@ extern const Row150F kCModel1455;
 // in one bulk, the fixed rows, the readout mode, the window, the run rows, the image
 // processor, then the trigger switch in a trigger mode and the flush.
 std::span<const Step> StartList1455();
+
+// The trigger-mode switch and the cancel's re-arm under the legacy stop, shared with the
+// cameras of the same sensor that send pairs: a driver running them answers these
+// sources and bodies in its step hooks.
+inline constexpr uint8_t kSrcMode1455 = 1;         // the trigger mode kept
+inline constexpr uint8_t kSrcMixed1455 = 2;        // 1 with the mixed trigger
+inline constexpr uint16_t kBodySyncOn1455 = 2;     // the sensor's trigger switch on
+inline constexpr uint16_t kBodySyncOff1455 = 3;
+inline constexpr uint16_t kBodySoftware1455 = 5;   // the software trigger source
+inline constexpr uint16_t kBodyCount1455 = 7;      // one frame per trigger
+std::span<const Step> TriggerModeList1455();
+const StepList& RearmList1455();
 
 // Threads: the exposure, strobe and window values are relaxed atomics, so a reader on
 // another thread (the temperature, the bounds) never tears them; the camera object
