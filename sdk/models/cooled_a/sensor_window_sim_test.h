@@ -54,15 +54,17 @@ class SensorWindowSimTest : public group2::testing::Group2SimTest<Driver, Row> {
       n += op.request == 0x2A;
     return n;
   }
-  // The driver of `record` on a camera of `model` whose version word reads `version`,
-  // opened; the camera keeps its answers in the fixture until the next such open.
-  Driver& OpenWithVersion(size_t record, const char* model, const Row& row, uint16_t version) {
+  // The driver of `record` on a camera of `model` whose version word (at `version_register`)
+  // reads `version`, opened; the camera keeps its answers in the fixture until the next
+  // such open.
+  Driver& OpenWithVersion(size_t record, const char* model, const Row& row, uint16_t version,
+                          uint16_t version_register = 0xFEFF) {
     const camsim::Profile* base = camsim::FindProfile(model);
     EXPECT_NE(base, nullptr);
     responders_.assign(base->responders.begin(), base->responders.end());
     size_t changed = 0;
     for (camsim::Responder& r : responders_) {
-      if (r.address == 0xFEFF) r.value = version, ++changed;
+      if (r.address == version_register) r.value = version, ++changed;
     }
     EXPECT_EQ(changed, 1u);
     // The camera keeps a reference to its profile: the fixture holds it.

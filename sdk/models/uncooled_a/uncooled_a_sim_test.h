@@ -91,10 +91,10 @@ class UncooledSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Ro
     for (const auto& c : cases) {
       SCOPED_TRACE(c.raw);
       const bool refused = refuses_below_absolute_zero && c.want < -2730;
-      answers_.assign(base->responders.begin(), base->responders.end());
-      answers_.push_back({camsim::Space::kRegister, low, camsim::ResponderKind::kConstant, uint16_t(c.raw & 0xFF)});
-      answers_.push_back(
-          {camsim::Space::kRegister, uint16_t(low + 1), camsim::ResponderKind::kConstant, uint16_t(c.raw >> 8)});
+      // The readings first: they answer before a thermometer the profile has of its own.
+      answers_ = {{camsim::Space::kRegister, low, camsim::ResponderKind::kConstant, uint16_t(c.raw & 0xFF)},
+                  {camsim::Space::kRegister, uint16_t(low + 1), camsim::ResponderKind::kConstant, uint16_t(c.raw >> 8)}};
+      answers_.insert(answers_.end(), base->responders.begin(), base->responders.end());
       profile_ = *base;
       profile_.responders = answers_;
       cam = &Base::sim.Plug(profile_);
