@@ -531,7 +531,8 @@ struct FactsFolder {
   X(UncooledE13c8)              \
   X(UncooledE13f6)              \
   X(UncooledE1339)              \
-  X(UncooledE13ce)
+  X(UncooledE13ce)              \
+  X(UncooledE13d4)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -7,14 +7,16 @@
 #include "models/uncooled_e/model_13ca.h"
 #include "models/uncooled_e/model_13f6.h"
 #include "models/uncooled_e/model_13ce.h"
+#include "models/uncooled_e/model_13d4.h"
 
 namespace ostrel::models::uncooled_e {
 
 std::span<const FrameRow* const> AllFrameRows() {
-  static const std::array<const FrameRow*, 7> rows = {&RowCPid13CA().base.frame, &RowCPid13CC().base.frame,
+  static const std::array<const FrameRow*, 10> rows = {&RowCPid13CA().base.frame, &RowCPid13CC().base.frame,
                                                       &FrameRowOf(kRow13c8), &RowCPid13F6().frame,
                                                       &RowCPid1339().frame, &FrameRowOf(kRow13ce),
-                                                      &FrameRowOf(kRow1406)};
+                                                      &FrameRowOf(kRow1406), &FrameRowOf(kRow13d4),
+                                                      &FrameRowOf(kRow140a), &FrameRowOf(kRow13d2)};
   return rows;
 }
 
