@@ -140,6 +140,10 @@ constexpr uint64_t kDefaultBudget = uint64_t(4) << 30;
 constexpr uint8_t kCovered = 1;
 // Blend weights are in 256ths.
 constexpr int kWhole = 256;
+// The feathered edges of the row this far ahead are fetched while a row is written.
+// Each edge lies a canvas row from the last, too far apart for the hardware to fetch
+// them on its own, and the blend would otherwise wait for every line of them.
+constexpr int kEdgeFetchRows = 4;
 
 // The feather: the blend weight rises over this many pixels inside the frame's edge
 // (a sixteenth of the shorter side, at most kMaxFeather: a wider band costs a blend per
@@ -528,6 +532,7 @@ class LiveStitch {
     const int h = frame_.height;
     std::lock_guard lock(canvasMutex_);
     for (int y = onCanvas.y; y < onCanvas.br().y; ++y) {
+      if (y + kEdgeFetchRows < onCanvas.br().y) FetchEdges(bgr, at, onCanvas, y + kEdgeFetchRows);
       const int fy = y - at.y;
       const uint8_t* in = bgr.ptr<uint8_t>(fy);
       uint8_t* out = canvas_.ptr<uint8_t>(y);
@@ -556,6 +561,26 @@ class LiveStitch {
     placedBox_ = placed_ == 0 ? onCanvas : (placedBox_ | onCanvas);
     lastPlaced_ = at;
     ++placed_;
+  }
+
+  // Asks the cache for the frame's, the canvas's and the marks' bytes of both feathered
+  // edges of canvas row `y` (inside `onCanvas`, the frame's rectangle clipped).
+  void FetchEdges(const cv::Mat& bgr, cv::Point at, const cv::Rect& onCanvas, int y) const {
+    const uint8_t* in = bgr.ptr<uint8_t>(y - at.y);
+    const uint8_t* out = canvas_.ptr<uint8_t>(y);
+    const uint8_t* mark = covered_.ptr<uint8_t>(y);
+    const auto fetch = [](const uint8_t* from, size_t bytes) {
+      for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(from + k);
+      __builtin_prefetch(from + bytes - 1);
+    };
+    for (const int edge : {0, frame_.width - feather_}) {
+      const int from = std::max(edge + at.x, onCanvas.x);
+      const int to = std::min(edge + feather_ + at.x, onCanvas.br().x);
+      if (to <= from) continue;
+      fetch(in + 3 * (from - at.x), size_t(to - from) * 3);
+      fetch(out + 3 * from, size_t(to - from) * 3);
+      fetch(mark + from, size_t(to - from));
+    }
   }
 
   // `count` pixels of a frame row `in` (with its columns' `weights`, three a pixel) over
