@@ -161,6 +161,13 @@ int ReductionOf(int width) {
   return factor;
 }
 
+// Columns [begin, end) of one canvas row.
+struct Span {
+  int begin = 0;
+  int end = 0;
+  bool Holds(int from, int to) const { return from >= begin && to <= end; }
+};
+
 struct Placement {
   cv::Point shift;  // full-size pixels, frame content relative to the reference
   double score = 0.0;
@@ -188,6 +195,7 @@ class LiveStitch {
   void Init() {
     canvas_.create(4 * frame_.height, 4 * frame_.width, CV_8UC3);
     covered_ = cv::Mat::zeros(canvas_.size(), CV_8U);
+    coveredSpans_.assign(size_t(canvas_.rows), Span{});
     origin_ = cv::Point(2 * frame_.width, 2 * frame_.height);
     FillBackground(canvas_);
     lastPlaced_ = origin_;
@@ -246,6 +254,7 @@ class LiveStitch {
       }
       canvas_.release();
       covered_.release();
+      coveredSpans_ = {};
     }
     Progress(size, lastPlaced_, 0, 0.f, false, true);
     return result;
@@ -493,12 +502,18 @@ class LiveStitch {
     canvas_.copyTo(canvas(old));
     covered = 0;
     covered_.copyTo(covered(old));
+    std::vector<Span> spans(size_t(size.height));
+    for (size_t y = 0; y < coveredSpans_.size(); ++y) {
+      const Span& r = coveredSpans_[y];
+      if (r.end > r.begin) spans[y + size_t(offset.y)] = Span{r.begin + offset.x, r.end + offset.x};
+    }
     lastPlaced_ += offset;
     placedBox_ += offset;
     if (lastSeen_) *lastSeen_ += offset;
     std::lock_guard lock(canvasMutex_);
     cv::swap(canvas, canvas_);
     cv::swap(covered, covered_);
+    coveredSpans_.swap(spans);
   }
 
   // The background of a whole canvas; the checker keeps its squares where the canvas
@@ -540,12 +555,16 @@ class LiveStitch {
       const int edgeY = std::min(fy, h - 1 - fy);
       // The frame's weight in this row: the smaller of its row's and its column's.
       const int rowWeight = edgeY < feather_ ? weights_[size_t(edgeY)] : kWhole;
+      Span& known = coveredSpans_[size_t(y)];
       // Frame columns [x0, x1) of this row, clipped to the canvas.
       const auto blend = [&](int x0, int x1) {
         const int from = std::max(x0 + at.x, onCanvas.x);
         const int to = std::min(x1 + at.x, onCanvas.br().x);
         const size_t fx = size_t(from - at.x);
-        if (to > from) Blend(in + 3 * fx, &sampleWeights_[3 * fx], out + 3 * from, mark + from, rowWeight, to - from);
+        if (to > from) {
+          Blend(in + 3 * fx, &sampleWeights_[3 * fx], out + 3 * from,
+                known.Holds(from, to) ? nullptr : mark + from, rowWeight, to - from);
+        }
       };
       if (edgeY < feather_) {
         blend(0, w);
@@ -556,11 +575,29 @@ class LiveStitch {
         if (x1 > x0) std::memcpy(out + 3 * x0, in + 3 * (x0 - at.x), size_t(x1 - x0) * 3);
         blend(w - feather_, w);
       }
-      std::memset(mark + onCanvas.x, kCovered, size_t(onCanvas.width));
+      MarkCovered(mark, known, onCanvas.x, onCanvas.br().x);
     }
     placedBox_ = placed_ == 0 ? onCanvas : (placedBox_ | onCanvas);
     lastPlaced_ = at;
     ++placed_;
+  }
+
+  // Marks columns [from, to) of a canvas row covered, writing only the marks outside
+  // the row's `known` span, and widens the span where the two meet; of two apart the
+  // longer stays (the span only ever holds covered columns).
+  static void MarkCovered(uint8_t* mark, Span& known, int from, int to) {
+    const auto set = [&](int a, int b) {
+      if (b > a) std::memset(mark + a, kCovered, size_t(b - a));
+    };
+    set(from, std::min(to, known.begin));
+    set(std::max(from, known.end), to);
+    if (known.end <= known.begin) {
+      known = Span{from, to};
+    } else if (from <= known.end && to >= known.begin) {
+      known = Span{std::min(from, known.begin), std::max(to, known.end)};
+    } else if (to - from > known.end - known.begin) {
+      known = Span{from, to};
+    }
   }
 
   // Asks the cache for the frame's, the canvas's and the marks' bytes of both feathered
@@ -579,15 +616,15 @@ class LiveStitch {
       if (to <= from) continue;
       fetch(in + 3 * (from - at.x), size_t(to - from) * 3);
       fetch(out + 3 * from, size_t(to - from) * 3);
-      fetch(mark + from, size_t(to - from));
+      if (!coveredSpans_[size_t(y)].Holds(from, to)) fetch(mark + from, size_t(to - from));
     }
   }
 
   // `count` pixels of a frame row `in` (with its columns' `weights`, three a pixel) over
-  // the canvas row `out` (with its covered `mark`): all of the frame where the canvas was
-  // not covered, else the frame's weight there (the smaller of `rowWeight` and its
-  // column's) over the canvas. Sixteen pixels at a time where they are all covered or
-  // all not, one at a time elsewhere, to the same levels.
+  // the canvas row `out` (with its covered `mark`, null where all is covered): all of
+  // the frame where the canvas was not covered, else the frame's weight there (the
+  // smaller of `rowWeight` and its column's) over the canvas. Sixteen pixels at a time
+  // where they are all covered or all not, one at a time elsewhere, to the same levels.
   static void Blend(const uint8_t* in, const uint16_t* weights, uint8_t* out, const uint8_t* mark, int rowWeight,
                     int count) {
     int x = 0;
@@ -598,7 +635,8 @@ class LiveStitch {
     const __m128i row = _mm_set1_epi16(int16_t(rowWeight));
     const auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
     for (; x + 16 <= count; x += 16) {
-      const int uncovered = _mm_movemask_epi8(_mm_cmpeq_epi8(load(mark + x), zero));
+      const int uncovered =
+          mark == nullptr ? 0 : _mm_movemask_epi8(_mm_cmpeq_epi8(load(mark + x), zero));
       if (uncovered == 0xFFFF) {
         std::memcpy(out + 3 * x, in + 3 * x, 48);
         continue;
@@ -629,7 +667,8 @@ class LiveStitch {
   static void BlendEach(const uint8_t* in, const uint16_t* weights, uint8_t* out, const uint8_t* mark, int rowWeight,
                         int x0, int x1) {
     for (int x = x0; x < x1; ++x) {
-      const int a = mark[x] == 0 ? kWhole : std::min(rowWeight, int(weights[3 * x]));
+      const int a =
+          mark != nullptr && mark[x] == 0 ? kWhole : std::min(rowWeight, int(weights[3 * x]));
       for (int k = 3 * x; k < 3 * x + 3; ++k) out[k] = uint8_t((out[k] * (kWhole - a) + in[k] * a + kWhole / 2) >> 8);
     }
   }
@@ -673,6 +712,9 @@ class LiveStitch {
   std::mutex canvasMutex_;
   cv::Mat canvas_;   // bottom-up rows
   cv::Mat covered_;  // kCovered where a frame was written
+  // By canvas row, a span of columns all covered: there the marks are neither read nor
+  // written again (revisited ground mostly lies in such spans).
+  std::vector<Span> coveredSpans_;
 };
 
 LiveStitch* StitcherOf(void* stitcher) { return static_cast<LiveStitch*>(stitcher); }

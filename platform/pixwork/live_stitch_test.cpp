@@ -373,6 +373,87 @@ TEST(LiveStitch, EveryPixelOfAnOverlapIsTheFeatheredBlendOfFrameAndCanvas) {
   EXPECT_GT(blended, feather * (kFrame.width - 101)) << "the band over the first frame was blended";
 }
 
+// A loop left, down, right and up that grows the canvas on the left (and goes on past
+// it) and at the bottom, closes over its own start and leaves a hole inside, then a
+// frame half over the hole, on a black canvas (the frames have no black pixel, so what
+// is black was not covered): every pixel each frame wrote is the feathered blend where
+// the canvas was covered and the frame where not. The hole's rows hold two covered
+// stretches with the hole between, the growth moved everything covered so far, and
+// ground is crossed again and again.
+TEST(LiveStitch, AlongALoopThatGrowsTheCanvasEveryFrameBlendsOnlyOverWhatWasCovered) {
+  win::VirtualClockScope clock;
+  const cv::Mat specimen = cv::max(BigSpecimen(), cv::Scalar::all(1));
+  const std::vector<cv::Point> path =
+      PathOf({1600, 1000},
+             {{{-200, 0}, 6}, {{0, 150}, 5}, {{200, 0}, 6}, {{0, -150}, 5}, {{-200, 150}, 1}});
+  StitchRun run(true, 2);
+  ASSERT_TRUE(run.Feed(specimen, path[0]));
+  const int feather = std::min(kFrame.height / 16, 32);
+  const auto weight = [&](int edge) {
+    return edge < feather ? (edge + 1) * 256 / (feather + 1) : 256;
+  };
+  constexpr int kMargin = 4;
+  int checked = 0;
+  int mismatches = 0;
+  int blended = 0;      // feathered pixels over covered ground
+  int freshInBand = 0;  // feathered pixels over uncovered ground: copied
+  int lastBlended = 0;
+  int lastFreshInBand = 0;
+  for (size_t i = 1; i < path.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Progress previous = run.recorder.Last();
+    // Where it should land, bottom-up, with some room for the match.
+    const cv::Rect canvas(0, 0, previous.canvasWidth, previous.canvasHeight);
+    const cv::Point step = path[i] - path[i - 1];
+    const cv::Rect room = cv::Rect(previous.x + step.x - kMargin, previous.y - step.y - kMargin,
+                                   kFrame.width + 2 * kMargin, kFrame.height + 2 * kMargin) &
+                          canvas;
+    const cv::Mat around = run.Read(room);
+    ASSERT_FALSE(around.empty());
+    ASSERT_TRUE(run.Feed(specimen, path[i]));
+    const Progress p = run.recorder.Last();
+    ASSERT_EQ(p.placed, int32_t(i + 1));
+    // A grown canvas moved the ground under the frame; `around` no longer shows it.
+    if (p.canvasWidth != previous.canvasWidth || p.canvasHeight != previous.canvasHeight) continue;
+    const cv::Rect placed(p.x, p.y, kFrame.width, kFrame.height);
+    ASSERT_EQ(placed & room, placed);
+    // `around` is top-down: canvas row room.y + room.height - 1 is its row 0.
+    const cv::Mat before = around(
+        cv::Rect(placed.x - room.x, room.br().y - placed.br().y, kFrame.width, kFrame.height));
+    const cv::Mat after = run.Read(placed);
+    const cv::Mat frame = specimen(cv::Rect(path[i], kFrame));
+    ++checked;
+    lastBlended = lastFreshInBand = 0;
+    for (int row = 0; row < kFrame.height; ++row) {
+      const auto* b = before.ptr<cv::Vec3b>(row);
+      const auto* a = after.ptr<cv::Vec3b>(row);
+      const auto* f = frame.ptr<cv::Vec3b>(row);
+      for (int x = 0; x < kFrame.width; ++x) {
+        const bool covered = b[x] != cv::Vec3b(0, 0, 0);
+        const int band = std::min(weight(std::min(row, kFrame.height - 1 - row)),
+                                  weight(std::min(x, kFrame.width - 1 - x)));
+        const int w = covered ? band : 256;
+        lastBlended += w < 256;
+        lastFreshInBand += !covered && band < 256;
+        for (int c = 0; c < 3; ++c) {
+          mismatches += a[x][c] != ((b[x][c] * (256 - w) + f[x][c] * w + 128) >> 8);
+        }
+      }
+    }
+    blended += lastBlended;
+    freshInBand += lastFreshInBand;
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(checked, int(path.size()) - 3) << "all but the first and the two that grew the canvas";
+  const Progress last = run.recorder.Last();
+  EXPECT_EQ(last.canvasWidth, 6 * kFrame.width);
+  EXPECT_EQ(last.canvasHeight, 6 * kFrame.height);
+  EXPECT_GT(blended, 0);
+  EXPECT_GT(freshInBand, 0);
+  EXPECT_GT(lastBlended, 0) << "the last frame's edge crosses covered ground";
+  EXPECT_GT(lastFreshInBand, 0) << "and the hole";
+}
+
 // The reduced grey copy the frames are matched on, against OpenCV's area resampling and
 // grey conversion of the same rows: every level, for each reduction, widths whose rows
 // end inside a vector, rows with padding, saturated blocks and random ones (halves
