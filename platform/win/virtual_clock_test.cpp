@@ -361,7 +361,7 @@ TEST(VirtualClock, StallSafeguardServesAWaitWhenAParticipantIsStuckOutsideTheClo
 // served before the computation ends, however long that takes in real time.
 TEST(VirtualClock, AParticipantComputingOnALoadedMachineKeepsItsTime) {
   win::VirtualClock::Options options;
-  options.stall_real_ns = 20 * kMs;
+  options.stall_real_ns = 100 * kMs;
   win::VirtualClockScope clock(options);
   const uint64_t start = win::SteadyNs();
   std::atomic<uint64_t> woke_at{0};
@@ -371,15 +371,16 @@ TEST(VirtualClock, AParticipantComputingOnALoadedMachineKeepsItsTime) {
     woke_at.store(win::SteadyNs());
   }));
   ASSERT_TRUE(SpinUntil([&] { return clock->PendingTimedWaits() == 1; }));
-  // 15 ms of CPU time spread over at least 30 ms of real time: no stall span of CPU
-  // time and far from idle.
+  // 50 ms of CPU time spread over at least 100 ms of real time: longer than a stall
+  // span, yet half a span of CPU time short of one (room for the sanitizer's own
+  // threads) and far from idle.
   const auto cpu_now = [] {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
   };
   const uint64_t cpu_start = cpu_now();
-  while (cpu_now() - cpu_start < 15 * kMs) {
+  while (cpu_now() - cpu_start < 50 * kMs) {
     const uint64_t slice = cpu_now();
     while (cpu_now() - slice < kMs / 2) {
     }
