@@ -17,18 +17,23 @@
 #include <filesystem>
 
 #include "app.h"
+#include "browse/thumbnail_strip.h"
 #include "browse_frame.h"
 #include "browse_loader.h"
 #include "browse_test_support.h"
 #include "browse_view.h"
 #include "colorref.h"
+#include "command_routing.h"
 #include "folders_pane.h"
+#include "frame_open_handlers.h"
 #include "image_frames.h"
 #include "main_frame.h"
+#include "open_documents.h"
 #include "startup_fixture.h"
 #include "status_bar_more_click.h"
 #include "status_layouts.h"
 #include "tab_group_area.h"
+#include "view/view_file_commands.h"
 #include "view/view_services.h"
 #include "visual_style.h"
 
@@ -217,6 +222,7 @@ class ProgramBrowseFrame : public StartupTest {
     WriteBranding("", "");
     env_.child_frames = [this, images = ImageFrameFactory(&state_)](const QString& kind, int resource) -> QWidget* {
       if (QWidget* frame = browse::MakeBrowseFrame(state_.main_frame.get(), kind, resource)) return frame;
+      if (QWidget* strip = MakeThumbnailFrame(state_.main_frame.get(), kind, resource)) return strip;
       return images(kind, resource);
     };
     ASSERT_TRUE(RunStartup(env_, &state_).proceed);
@@ -462,6 +468,51 @@ TEST_F(ProgramBrowseFrame, BrowseContainingFolderSelectsTheFolderAndShowsTheFram
   EXPECT_EQ(Selected(), folder_ + "b/");
   ASSERT_EQ(BrowseFrames().size(), 1u);
   EXPECT_EQ(Listed().size(), 2u);
+}
+
+// The main window's "Browse Containing Folder", run from an image window and from the
+// strip with that picture's cell selected: the pane selects the picture's folder, the
+// browse frame comes forward listing it, and the hidden folders pane shows again.
+TEST_F(ProgramBrowseFrame, BrowseContainingFolderFromAnImageWindowAndFromTheStrip) {
+  Start();
+  Frame()->show();
+  QDockWidget* dock = Frame()->Pane(kFoldersPane);
+  QWidget* image = OpenDocumentFile(Frame(), QString::fromStdString(folder_ + "b/two.png"));
+  ASSERT_NE(image, nullptr);
+  Frame()->Action(kThumbnailCmd)->trigger();
+  QCoreApplication::processEvents();
+  CThumbnailFrame* strip = nullptr;
+  for (QWidget* child : Frame()->TabGroups()->Children())
+    if (auto* s = qobject_cast<CThumbnailFrame*>(child)) strip = s;
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(strip->View()->Items().size(), 1u);
+  QAction* command = Frame()->Action(kCmdBrowseFolder);
+  const struct {
+    const char* from;
+    QWidget* window;
+  } roads[] = {{"image window", image}, {"strip", strip}};
+  for (const auto& road : roads) {
+    ASSERT_TRUE(Select("a"));
+    dock->hide();
+    Frame()->TabGroups()->Activate(road.window);
+    QCoreApplication::processEvents();
+    if (road.window == strip) {
+      strip->RunCommand(browse::kCmdSelectNone);
+      Frame()->Routing().Update();
+      EXPECT_FALSE(command->isEnabled()) << "no cell selected";
+      strip->RunCommand(browse::kCmdSelectAll);
+    }
+    Frame()->Routing().Update();
+    ASSERT_TRUE(command->isEnabled()) << road.from;
+    command->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Selected(), folder_ + "b/") << road.from;
+    ASSERT_EQ(BrowseFrames().size(), 1u) << road.from;
+    EXPECT_EQ(Frame()->TabGroups()->ActiveChild(), BrowseFrames().front()) << road.from;
+    EXPECT_EQ(Listed().size(), 2u) << road.from;
+    EXPECT_FALSE(dock->isHidden()) << road.from;
+  }
 }
 
 // The quick-save folder of the program's settings ("Auto" "Path"): made and selected.
