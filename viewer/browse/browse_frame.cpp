@@ -10,6 +10,7 @@
 #include "browse_view.h"
 #include "command_routing.h"
 #include "folders_pane.h"
+#include "frame_close_commands.h"
 #include "main_frame.h"
 #include "status_bar_more_click.h"
 #include "tab_group_area.h"
@@ -20,9 +21,6 @@
 namespace kestrix::browse {
 
 namespace {
-
-constexpr int kCmdClose = 31101;
-constexpr int kCmdCloseAllButThis = 31097;
 
 CBrowseFrame* g_frame = nullptr;
 
@@ -84,9 +82,7 @@ void CBrowseFrame::ShowSelectedFolder() {
 std::optional<bool> CBrowseFrame::CommandEnabled(int command) const {
   bool enabled = false, checked = false;
   if (view_->CommandState(command, &enabled, &checked)) return enabled;
-  if (command == kCmdClose) return true;
-  if (command == kCmdCloseAllButThis) return main_ != nullptr;
-  return std::nullopt;
+  return FrameCloseCommandEnabled(main_, command);
 }
 
 std::optional<bool> CBrowseFrame::CommandChecked(int command) const {
@@ -96,16 +92,7 @@ std::optional<bool> CBrowseFrame::CommandChecked(int command) const {
 }
 
 void CBrowseFrame::RunCommand(int command) {
-  if (view_->OnCommand(command)) return;
-  if (command == kCmdClose) {
-    if (main_ && main_->TabGroups() && main_->TabGroups()->FindChild(this))
-      main_->TabGroups()->CloseChild(this);
-    else
-      deleteLater();
-  } else if (command == kCmdCloseAllButThis && main_) {
-    const auto keep = uint64_t(reinterpret_cast<uintptr_t>(this));
-    QCoreApplication::postEvent(main_, new FrameMessage(kCloseOtherChildren, keep));
-  }
+  if (!view_->OnCommand(command)) RunFrameCloseCommand(main_, this, command);
 }
 
 QWidget* MakeBrowseFrame(CMainFrame* main, const QString& frameClass, int resource) {

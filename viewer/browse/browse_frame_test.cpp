@@ -22,6 +22,7 @@
 #include "browse_loader.h"
 #include "browse_test_support.h"
 #include "browse_view.h"
+#include "child_command_states.h"
 #include "colorref.h"
 #include "command_routing.h"
 #include "folders_pane.h"
@@ -512,6 +513,42 @@ TEST_F(ProgramBrowseFrame, BrowseContainingFolderFromAnImageWindowAndFromTheStri
     EXPECT_EQ(Frame()->TabGroups()->ActiveChild(), BrowseFrames().front()) << road.from;
     EXPECT_EQ(Listed().size(), 2u) << road.from;
     EXPECT_FALSE(dock->isHidden()) << road.from;
+  }
+}
+
+// Close All But This of the browse frame and of the strip leaves that window alone
+// among the main frame's children (image windows included); Close then closes it too.
+TEST_F(ProgramBrowseFrame, CloseAllButThisLeavesTheBrowsingWindowAlone) {
+  Start();
+  ASSERT_TRUE(Select("b"));
+  const auto childOf = [this](const char* frameClass) -> QWidget* {
+    for (QWidget* child : Frame()->TabGroups()->Children())
+      if (child->inherits(frameClass)) return child;
+    return nullptr;
+  };
+  const auto settle = [] {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  };
+  for (const char* kept : {"kestrix::browse::CBrowseFrame", "kestrix::CThumbnailFrame"}) {
+    for (const char* picture : {"b/two.png", "b/three.png"})
+      ASSERT_NE(OpenDocumentFile(Frame(), QString::fromStdString(folder_ + picture)), nullptr) << kept;
+    Frame()->Action(kThumbnailCmd)->trigger();
+    Browse();
+    settle();
+    ASSERT_EQ(Frame()->TabGroups()->ChildCount(), 4) << kept;
+    QWidget* keep = childOf(kept);
+    ASSERT_NE(keep, nullptr) << kept;
+    auto* commands = dynamic_cast<ChildCommandHandler*>(keep);
+    ASSERT_NE(commands, nullptr) << kept;
+    EXPECT_EQ(commands->CommandEnabled(31097), true) << kept;
+    commands->RunCommand(31097);
+    settle();
+    EXPECT_EQ(Frame()->TabGroups()->Children(), std::vector<QWidget*>{keep}) << kept;
+    commands->RunCommand(31101);
+    settle();
+    EXPECT_EQ(Frame()->TabGroups()->ChildCount(), 0) << kept;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "app_services.h"
+#include "browse/frame_close_commands.h"
 #include "colorref.h"
 #include "command_routing.h"
 #include "compare_dlg.h"
@@ -48,8 +49,6 @@ constexpr int kCmdZoomIn = 30981;
 constexpr int kCmdZoomOut = 30982;
 constexpr int kCmdActualSize = 30780;
 constexpr int kCmdTrack = 30775;
-constexpr int kCmdClose = 31101;
-constexpr int kCmdCloseAllButThis = 31097;
 
 // The zoom and fit commands: a fixed zoom, or a fit mode.
 struct ZoomCommand {
@@ -681,10 +680,7 @@ void CCompareFrame::CloseFrame() {
   // Both views of two may go before the queued close runs.
   if (closing_) return;
   closing_ = true;
-  if (main_ && main_->TabGroups() && main_->TabGroups()->FindChild(this))
-    main_->TabGroups()->CloseChild(this);
-  else
-    deleteLater();
+  CloseChildFrame(main_, this);
 }
 
 void CCompareFrame::ShowStatusPanes() {
@@ -697,21 +693,17 @@ void CCompareFrame::ShowStatusPanes() {
 
 std::optional<bool> CCompareFrame::CommandEnabled(int command) const {
   if (const std::optional<bool> state = view_->CommandEnabled(command)) return state;
-  if (command == kCmdClose) return true;
-  if (command == kCmdCloseAllButThis) return main_ != nullptr;
-  return std::nullopt;
+  return FrameCloseCommandEnabled(main_, command);
 }
 
 std::optional<bool> CCompareFrame::CommandChecked(int command) const { return view_->CommandChecked(command); }
 
 void CCompareFrame::RunCommand(int command) {
   if (view_->RunCommand(command)) return;
-  if (command == kCmdClose) {
+  if (command == kCmdCloseFrame)
     CloseFrame();
-  } else if (command == kCmdCloseAllButThis && main_) {
-    const auto keep = uint64_t(reinterpret_cast<uintptr_t>(this));
-    QCoreApplication::postEvent(main_, new FrameMessage(kCloseOtherChildren, keep));
-  }
+  else
+    RunFrameCloseCommand(main_, this, command);
 }
 
 QWidget* MakeCompareFrame(CMainFrame* main, const QString& frameClass, int resource) {

@@ -15,6 +15,7 @@
 
 #include "browse/browse_thumbnail.h"
 #include "browse/drag_data.h"
+#include "browse/frame_close_commands.h"
 #include "browse/strip_commands.h"
 #include "capture/live_frame.h"
 #include "colorref.h"
@@ -37,8 +38,6 @@ namespace kestrix {
 
 namespace {
 
-constexpr int kCmdClose = 31101;
-constexpr int kCmdCloseAllButThis = 31097;
 constexpr int kCmdSelectAll = 30778;
 constexpr int kCmdSelectNone = 30777;
 // The source kind of a video file played as live.
@@ -522,9 +521,7 @@ std::optional<bool> CThumbnailFrame::CommandEnabled(int command) const {
                                        [](const ThumbnailItem& i) { return i->selected; });
   if (command == kCmdSelectAll) return true;
   if (command == kCmdSelectNone) return anySelected;
-  if (command == kCmdClose) return true;
-  if (command == kCmdCloseAllButThis) return main_ != nullptr;
-  return std::nullopt;
+  return FrameCloseCommandEnabled(main_, command);
 }
 
 void CThumbnailFrame::RunCommand(int command) {
@@ -533,14 +530,8 @@ void CThumbnailFrame::RunCommand(int command) {
     view_->SelectAll();
   } else if (command == kCmdSelectNone) {
     view_->SelectNone();
-  } else if (command == kCmdClose) {
-    if (main_ && main_->TabGroups() && main_->TabGroups()->FindChild(this))
-      main_->TabGroups()->CloseChild(this);
-    else
-      deleteLater();
-  } else if (command == kCmdCloseAllButThis && main_) {
-    const auto keep = uint64_t(reinterpret_cast<uintptr_t>(this));
-    QCoreApplication::postEvent(main_, new FrameMessage(kCloseOtherChildren, keep));
+  } else {
+    RunFrameCloseCommand(main_, this, command);
   }
 }
 
