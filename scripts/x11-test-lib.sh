@@ -104,3 +104,20 @@ x11_check_goldens() {
 # frame counter).
 #   x11_capture_settled_within <picture> <region>
 x11_capture_settled_within() { x11_capture_settled "$1" root "$2"; }
+
+# For screens that fill in on their own after they settled (thumbnails a background
+# thread loads at idle priority, late on a busy machine): captures until <region> agrees
+# with the golden picture's, 20 s at most; the golden check that follows judges the last
+# capture. When the goldens are being rewritten it waits for a settled screen instead.
+#   x11_capture_matching <picture> <golden> <region>
+x11_capture_matching() {
+  local out="$1" golden="$2" region="$3" i
+  if [ "${KX_UPDATE_GOLDENS:-0}" = 1 ] || [ ! -f "$golden" ]; then
+    x11_capture_settled "$out"; return
+  fi
+  for i in $(seq 1 40); do
+    import -window root "$out"
+    [ "$(x11_differing_pixels "$out" "$golden" "$region")" = 0 ] && return 0
+    sleep 0.5
+  done
+}

@@ -29,7 +29,8 @@ inner() {
   # The folders pane is the second tab of the camera pane's group.
   xdotool mousemove 75 763 click 1
   xdotool key ctrl+b
-  x11_capture_settled "$work/browse.png"
+  # The thumbnails come from the loader's idle-priority thread: after the frame settled.
+  x11_capture_matching "$work/browse.png" "$goldens/browse_frame_x11.png" 700x140+305+88
   # The second and fifth cells: open, back to the browser (Ctrl+B only activates it), open.
   xdotool mousemove 475 150 click --repeat 2 --delay 80 1; sleep 1
   xdotool key ctrl+b; sleep 0.5
