@@ -20,6 +20,7 @@
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_d/cud17_bodies.h"
+#include "models/uncooled_d/fpga_timed_1920_sim_test.h"
 #include "models/uncooled_d/model_12a3.h"
 
 namespace ostrel::models::uncooled_d {
@@ -128,20 +129,12 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 
 const Record kRecords[] = {{"M12A3", 556, "SIM-M12A3", true}, {"M12A3_USB2", 557, "SIM-M12A3-USB2", false}};
 
-class Model12A3DriverTest : public uncooled_a::testing::UncooledSimTest<CPid12A3, Row12A3>,
+class Model12A3DriverTest : public testing::FpgaTimed1920SimTest<CPid12A3, Row12A3>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   CPid12A3& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid12A3()); }
   uint32_t FrameLength() const { return Reg(0x4000) << 16 | Reg(0x5000); }
   uint32_t Shutter() const { return Sensor(0x029A) | (Sensor(0x029B) & 0x0F) << 8; }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
-  size_t RequestsWith(size_t mark, uint8_t request, uint16_t value) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
-      n += op.request == request && op.wire_value == value;
-    }
-    return n;
-  }
   uint32_t Base(bool deep) const { return GetParam().usb3 ? (deep ? 484u : 242u) : (deep ? 5704u : 2852u); }
 };
 
@@ -287,74 +280,9 @@ TEST_P(Model12A3DriverTest, BandwidthExposureGainBlackLevelRegionAndDepth) {
 }
 
 TEST_P(Model12A3DriverTest, TriggerCountsStrobeAndTheSequencer) {
-  CPid12A3& d = Started(OpenRecord(), 0);
-  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
-  ASSERT_EQ(d.SetPrecise(100), S_OK);
-  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 5000u);
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
-  EXPECT_FALSE(Writes(mark).empty());
-  for (const auto& [reg, value] : Writes(mark)) EXPECT_EQ(reg & 0xFF00, 0xEC00u);
-  d.m_trigger_mode = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{1});
-  EXPECT_EQ(RequestsWith(mark, 0x01, 0), 1u);
-  EXPECT_EQ(RequestsWith(mark, 0x01, 3), 1u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  EXPECT_EQ(Requests(mark, 0xDA), 0u);  // single writes
-  EXPECT_EQ(ReadFrames(d, 3, 1920, 1200, 1, buffer_, 68).size(), 3u);
-  // 0xFFFF: trigger operation left, no continuous register.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC03).empty());
-  // 0: left and entered again with the stream held.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
-  EXPECT_EQ(RequestsWith(mark, 0x01, 0), 1u);
-  EXPECT_EQ(RequestsWith(mark, 0x01, 3), 1u);
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
-  EXPECT_TRUE(Writes(mark).empty());
-  // External from software: the sensor re-synced all the same, the mixed flag written.
-  d.m_trigger_mode = 2;
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
-  // The sequencer.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(2), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 20000), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{2});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
-  EXPECT_EQ(Engine(0xEC41, 0xEC42), 19986u * 50);
-  EXPECT_EQ(Reg(0xEC40), 61u);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 3), S_OK);
-  EXPECT_EQ(Engine(0xEC41, 0xEC42), 0u);
-  // Video: trigger operation, mixed flag and sequencer off, exposure and gain again.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{0});
-  // The sync, the exposure, the gain, and the live values as sequencer step 0.
-  EXPECT_EQ(Requests(mark, 0xDA), 5u);
-  EXPECT_EQ(ReadFrames(d, 1, 1920, 1200, 1, buffer_, 68).size(), 1u);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectTriggerCountsStrobeAndTheSequencer(
+      Started(OpenRecord(), 0),
+      {.strobe_delay_ticks = 5000, .sequencer_mode = 2, .sequencer_ticks = 19986u * 50});
 }
 
 // A start in a trigger mode fires one 100 us frame with the software source first, then
