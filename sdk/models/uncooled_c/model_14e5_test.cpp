@@ -18,6 +18,7 @@
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_c/model_14e5.h"
+#include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -228,7 +229,7 @@ const Record kRecords[] = {{"M14E5", 466, "SIM-M14E5", "M14E5", &kCModel14E5, tr
                            {"M13BD", 468, "SIM-M13BD", "M13BD", &kCModel13BD, true, 0x249B},
                            {"M13BD_USB2", 469, "SIM-M13BD-USB2", "M13BD", &kCModel13BD, false, 0x249B}};
 
-class Model14E5DriverTest : public uncooled_a::testing::UncooledSimTest<CModel14E5, Row14E5>,
+class Model14E5DriverTest : public testing::IoTriggerSimTest<CModel14E5, Row14E5>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   const Row14E5& row() const { return *GetParam().row; }
@@ -241,7 +242,6 @@ class Model14E5DriverTest : public uncooled_a::testing::UncooledSimTest<CModel14
     return resolution == 0 ? row().base_usb3_deep : row().base_usb3_deep_reduced;
   }
   uint32_t Shutter() const { return Sensor(0x029A) | (Sensor(0x029B) & 0x0F) << 8; }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   void ExpectExposureOnTheWire(const CModel14E5& d, uint32_t t) {
     const Exposure14E5 e = ExposureOf14E5({.time_us = t,
                                            .line_length = d.line_length(),
@@ -487,82 +487,16 @@ TEST_P(Model14E5DriverTest, RegionsBinSkipBlackLevelAndRealtime) {
 }
 
 TEST_P(Model14E5DriverTest, TriggerCountsStrobeAndTheSequencer) {
-  CModel14E5& d = StartedAt(0);
-  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
-  ASSERT_EQ(d.SetPrecise(100), S_OK);
-  // The strobe is the I/O mix-in's on this camera's clock.
-  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), d.CIoUsb::TicksOf(100));
-  EXPECT_EQ(d.CIoUsb::TicksOf(100), uint32_t(100 * row().io.ticks_per_us));
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
-  EXPECT_FALSE(Writes(mark).empty());
-  for (const auto& [reg, value] : Writes(mark)) EXPECT_EQ(reg & 0xFF00, 0xEC00u);
-
-  // Software trigger: the sensor into trigger mode, source 5, counts with the pulse.
-  d.m_trigger_mode = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(Requests(mark, 0x01), 2u);  // the legacy hold and release
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{1});
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  // 14E5 pulses register by register, 13BD in one bulk list.
-  EXPECT_EQ(Requests(mark, 0xDA), Is14E5() ? 0u : 1u);
-  EXPECT_EQ(ReadFrames(d, 3, 1920, 1200, 1, buffer_, 68).size(), 3u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);  // continuous: the sensor back to free run
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{0});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC03).empty());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);  // cancel: out of and into trigger mode, stream held
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(Requests(mark, 0x01), 2u);
-  EXPECT_EQ(ValuesOf(mark, 0xEC05).empty(), !Is14E5());  // 14E5 re-applies the exposure
-  // A refused count writes nothing.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
-  EXPECT_TRUE(Writes(mark).empty());
-  // External without the mixed flag: the count alone.
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  // 14E5 re-syncs the sensor only coming from video; 13BD every time.
-  EXPECT_EQ(ValuesOf(mark, 0xEC00).empty(), Is14E5());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{0xEC03, 3}}));
-  // The sequencer: step exposure from t - 14 in ticks, gain code + 1; off re-applies.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(2), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 20000), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{2});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
-  EXPECT_EQ(Engine(0xEC41, 0xEC42), uint64_t(19986 * row().io.ticks_per_us));
-  EXPECT_EQ(Reg(0xEC40), 61u);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 3), S_OK);  // below the offset: 0 ticks, not wrapped
-  EXPECT_EQ(Engine(0xEC41, 0xEC42), 0u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
-  // Video again: trigger, mixed and sequencer off, the sensor in free run.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{0});
-  EXPECT_EQ(ReadFrames(d, 1, 1920, 1200, 1, buffer_, 68).size(), 1u);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  // 14E5 pulses register by register, 13BD in one bulk list; 14E5 writes the exposure
+  // again on a cancel; 14E5 re-syncs the sensor only coming from video, 13BD every time.
+  ExpectTriggerCountsStrobeAndTheSequencer(StartedAt(0), {.ticks_per_us = row().io.ticks_per_us,
+                                                          .pulse_request = 0xDA,
+                                                          .pulse_requests = Is14E5() ? 0u : 1u,
+                                                          .cancel_reapplies_exposure = Is14E5(),
+                                                          .external_resyncs = !Is14E5(),
+                                                          .step_exposure_high = 0xEC41,
+                                                          .step_exposure_low = 0xEC42,
+                                                          .step_gain = 0xEC40});
 }
 
 // A start in trigger mode sends one dummy frame of 100 us with the software source, then

@@ -19,6 +19,7 @@
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_c/model_14eb.h"
+#include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -162,7 +163,7 @@ const Record kRecords[] = {{"M14EB", 482, "SIM-M14EB", "M14EB", &kCModel14EB, tr
                            {"M13B9", 484, "SIM-M13B9", "M13B9", &kCModel13B9, true, 0x249B},
                            {"M13B9_USB2", 485, "SIM-M13B9-USB2", "M13B9", &kCModel13B9, false, 0x249B}};
 
-class Model14EBDriverTest : public uncooled_a::testing::UncooledSimTest<CModel14EB, Row14EB>,
+class Model14EBDriverTest : public testing::IoTriggerSimTest<CModel14EB, Row14EB>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   const Row14EB& row() const { return *GetParam().row; }
@@ -174,7 +175,6 @@ class Model14EBDriverTest : public uncooled_a::testing::UncooledSimTest<CModel14
   uint16_t HeightReg() const { return A() ? 0x0900 : 0xA400; }
   uint16_t LineReg() const { return A() ? 0x0700 : 0x8000; }
   uint32_t Shutter() const { return Sensor(0x029A) | (Sensor(0x029B) & 0x0F) << 8; }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   // Groups: bridge triples on 14EB, bulk pairs on 13B9.
   uint8_t GroupRequest() const { return A() ? 0x22 : 0xDA; }
   void ExpectExposureOnTheWire(const CModel14EB& d, uint32_t t) {
@@ -355,76 +355,16 @@ TEST_P(Model14EBDriverTest, RegionAndRealtime) {
 }
 
 TEST_P(Model14EBDriverTest, TriggerCountsStrobeAndTheSequencer) {
-  CModel14EB& d = StartedAt();
-  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
-  ASSERT_EQ(d.SetPrecise(100), S_OK);
-  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), uint32_t(100 * row().io.ticks_per_us));
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
-  EXPECT_FALSE(Writes(mark).empty());
-  for (const auto& [reg, value] : Writes(mark)) EXPECT_EQ(reg & 0xFF00, 0xEC00u);
-
-  d.m_trigger_mode = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(Requests(mark, 0x01), 2u);  // the legacy hold and release
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{1});
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  EXPECT_EQ(Requests(mark, GroupRequest()), 1u);  // the pulse as one group
-  EXPECT_EQ(ReadFrames(d, 3, 1920, 1200, 1, buffer_, 68).size(), 3u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);  // back to free running; no continuous count
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{0});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC03).empty());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);  // cancel: out of and into trigger mode, stream held
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(Requests(mark, 0x01), 2u);
-  EXPECT_TRUE(ValuesOf(mark, 0xEC05).empty());
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
-  EXPECT_TRUE(Writes(mark).empty());
-  // External from software trigger: no re-sync, the mixed flag, the count alone.
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC00).empty());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{0xEC03, 3}}));
-  // The sequencer: step exposure from t - 14 in ticks, gain code + 1, each camera's registers.
-  const uint16_t expo_high = A() ? 0xEC44 : 0xEC41, expo_low = A() ? 0xEC46 : 0xEC42, gain = A() ? 0xEC43 : 0xEC40;
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(2), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 20000), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{2});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
-  EXPECT_EQ(Engine(expo_high, expo_low), uint64_t(19986 * row().io.ticks_per_us));
-  EXPECT_EQ(Reg(gain), 61u);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 3), S_OK);  // below the offset: 0 ticks, not wrapped
-  EXPECT_EQ(Engine(expo_high, expo_low), 0u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_EQ(SensorValues(mark, 0x0213), Values{0});
-  EXPECT_EQ(ReadFrames(d, 1, 1920, 1200, 1, buffer_, 68).size(), 1u);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectTriggerCountsStrobeAndTheSequencer(
+      StartedAt(), {.ticks_per_us = row().io.ticks_per_us,
+                    .pulse_request = GroupRequest(),  // the pulse as one group
+                    .pulse_requests = 1,
+                    .cancel_reapplies_exposure = false,
+                    .external_resyncs = false,
+                    // each camera's sequencer registers
+                    .step_exposure_high = uint16_t(A() ? 0xEC44 : 0xEC41),
+                    .step_exposure_low = uint16_t(A() ? 0xEC46 : 0xEC42),
+                    .step_gain = uint16_t(A() ? 0xEC43 : 0xEC40)});
 }
 
 // A start in trigger mode sends one frame of 100 us with the software source, then the
