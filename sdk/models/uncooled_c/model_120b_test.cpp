@@ -18,6 +18,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_c/trigger_scenario_test_support.h"
 #include "models/uncooled_c/model_120b.h"
 #include "models/uncooled_c/model_1264.h"
 
@@ -113,7 +114,7 @@ TEST(Model120BStartTables, SetUpTablesHaveTheirRowsAndLengths) {
   EXPECT_EQ(pairs(first(kCModel125E, 3)), (Values{0x1002, 0x01D0, 0x100F, 0x026E, 0x1012, 0x0355}));
 }
 
-class Model120BDriverTest : public uncooled_a::testing::UncooledSimTest<CModel120B, Row120B>,
+class Model120BDriverTest : public uncooled_c::testing::IoTriggerSimTest<CModel120B, Row120B>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   const Record& R() const { return GetParam(); }
@@ -152,7 +153,6 @@ class Model120BDriverTest : public uncooled_a::testing::UncooledSimTest<CModel12
   uint32_t Shutter() const { return Sensor(0x028D) | Sensor(0x028E) << 8 | Sensor(0x028F) << 16; }
   uint32_t FrameLength() const { return Sensor(0x0210) | Sensor(0x0211) << 8 | Sensor(0x0212) << 16; }
   uint32_t LineLength() const { return Sensor(0x0214) | Sensor(0x0215) << 8; }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   void ExpectExposureOnTheWire(const CModel120B& d, uint32_t t) {
     const Exposure14D5 e = ExposureOf120B(*row().timing, {t, d.line_length(), d.m_precise, d.min_frame(), d.index(),
                                                           d.window_height(), d.m_clock_factor});
@@ -388,43 +388,7 @@ TEST_P(Model120BDriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer)
   EXPECT_EQ(SensorValues(mark, 0x02AE), Values{1});
   EXPECT_EQ(Requests(mark, 0x01), 2u);   // the legacy stop and start
   EXPECT_EQ(StreamResets(mark), 2u);     // the mode change's and the flush's
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0xEC03, 3}, {0xEC0A, 0}, {0xEC0A, 1}, {0xEC0A, 0}}));
-  EXPECT_EQ(ReadFrames(d, 3, R().width, R().height, 1, buffer_, 68).size(), 3u);
-  // External trigger without the mixed flag: the count and no pulse.
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(5), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0xEC03, 5}}));
-  // With the mixed flag the pulse follows.
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  d.m_mixed_trigger = 0;
-  // Continuous: the sensor leaves trigger mode without a stop. 0 leaves and enters it again.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(Requests(mark, 0x01), 0u);
-  EXPECT_TRUE(ValuesOf(mark, 0xEC03).empty());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(Requests(mark, 0x01), 2u);
-  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));  // the flush on a new FPGA
-  // A count of 0 through the I/O mix-in is refused with nothing written.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
-  EXPECT_TRUE(Writes(mark).empty());
+  ExpectCountsTheMixedFlagFreeRunAndTheCancel(d, R().width, R().height);
   // The sequencer: step exposure in ticks of t - 14, gain code + 1; off re-applies.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSequencerMode(2), S_OK);
@@ -440,15 +404,7 @@ TEST_P(Model120BDriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer)
   ASSERT_EQ(d.SetSequencerMode(0), S_OK);
   EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
   // Back to video: trigger, mixed flag and sequencer off, exposure and gain again.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
-  EXPECT_EQ(ReadFrames(d, 1, R().width, R().height, 1, buffer_, 68).size(), 1u);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectVideoAgainWithTheExposure(d, R().width, R().height);
 }
 
 // A cancel whose stream reset is refused answers the failure and still starts the stream

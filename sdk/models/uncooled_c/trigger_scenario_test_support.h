@@ -1,10 +1,10 @@
-// Fixture of the driver tests of the I/O-block 1920 x 1200 cameras that switch the
-// sensor into trigger operation inside the legacy hold (here CModel14E5 for cameras 14E5
-// and 13BD, CModel14EB for 14EB and 13B9; in group D the FPGA-timed CPid12A3 and
-// CPid12A7) on a parameterised record: the engine's 32-bit tick pairs, the legacy steps,
-// the trigger scenario's sections those cameras pass alike, and the whole scenario of
-// this group's four cameras. What they do differently (the I/O clock, how the count's
-// pulse travels, what the cancel and the switch to external send, the sequencer's
+// Fixture of the driver tests of the I/O-block cameras that switch the sensor into
+// trigger operation inside the legacy hold (here CModel14E5 for cameras 14E5 and 13BD,
+// CModel14EB for 14EB and 13B9, CModel120B; in group D CPid12A3, CPid12A7 and CPid13B3)
+// on a parameterised record: the engine's 32-bit tick pairs, the legacy steps, the
+// trigger scenario's sections those cameras pass alike, and the whole scenario of the
+// four 1920 x 1200 cameras 14E5, 13BD, 14EB and 13B9. What they do differently (the I/O clock, how
+// the count's pulse travels, what the cancel and the switch to external send, the sequencer's
 // registers) comes in as `IoTriggerScenario`.
 #pragma once
 
@@ -119,22 +119,77 @@ class IoTriggerSimTest : public uncooled_a::testing::UncooledSimTest<Driver, Row
     ASSERT_EQ(d.SetSequencerExpoTime(1, 3), S_OK);
     EXPECT_EQ(Engine(high, low), 0u);
   }
-  // Video again: trigger operation, mixed flag and sequencer off, the sensor in free run;
+  // Back to video from a trigger mode: trigger operation, mixed flag and sequencer off;
   // the mark for the caller's checks.
-  size_t ExpectVideoAgain(Driver& d) {
+  size_t ExpectTheEngineInVideoAgain(Driver& d) {
     d.m_trigger_mode = 0;
     const size_t mark = cam->trace().Mark();
     d.SetTriggerMode(2);
     EXPECT_EQ(this->ValuesOf(mark, 0xEC00), Values{0});
     EXPECT_EQ(this->ValuesOf(mark, 0xEC29), Values{0});
     EXPECT_EQ(this->ValuesOf(mark, 0xEC50), Values{0});
+    return mark;
+  }
+  // And the sensor in free run.
+  size_t ExpectVideoAgain(Driver& d) {
+    const size_t mark = ExpectTheEngineInVideoAgain(d);
     EXPECT_EQ(this->SensorValues(mark, 0x0213), Values{0});
     return mark;
   }
-  // A frame after it and nothing the camera did not know.
-  void ExpectAFrameAndNoUnknownRequest(Driver& d) {
-    EXPECT_EQ(this->ReadFrames(d, 1, 1920, 1200, 1, this->buffer_, 68).size(), 1u);
+  // A frame of `width` x `height` after it and nothing the camera did not know.
+  void ExpectAFrameAndNoUnknownRequest(Driver& d, uint32_t width = 1920, uint32_t height = 1200) {
+    EXPECT_EQ(this->ReadFrames(d, 1, width, height, 1, this->buffer_, 68).size(), 1u);
     EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
+
+  // The cameras whose sensor keeps its trigger mode at page 2 0x0B (CModel120B, CPid13B3),
+  // in software trigger: a count of 3 as the count and its pulse alone, three frames of
+  // `width` x `height`; external without the mixed flag, a count with no pulse; with the
+  // flag the pulse follows; 0xFFFF back to free running without a legacy stop or a count;
+  // 0 out of and into trigger mode with the stream stopped, started and flushed; a zero
+  // burst count refused.
+  void ExpectCountsTheMixedFlagFreeRunAndTheCancel(Driver& d, uint32_t width, uint32_t height) {
+    using group2::testing::WriteList;
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+    EXPECT_EQ(this->Writes(mark), (WriteList{{0xEC03, 3}, {0xEC0A, 0}, {0xEC0A, 1}, {0xEC0A, 0}}));
+    EXPECT_EQ(this->ReadFrames(d, 3, width, height, 1, this->buffer_, 68).size(), 3u);
+    // External: the mixed flag as the switch leaves it, then a count.
+    const auto external_count = [&](uint8_t mode, uint32_t mixed, uint16_t count) {
+      size_t at = cam->trace().Mark();
+      d.SetTriggerMode(mode);
+      EXPECT_EQ(this->ValuesOf(at, 0xEC29), Values{mixed});
+      at = cam->trace().Mark();
+      EXPECT_EQ(d.SoftwareTrigger(count), S_OK);
+      return at;
+    };
+    d.m_trigger_mode = 2;
+    d.m_trigger_source = 0;
+    // Without the mixed flag the count and no pulse; with it the pulse follows.
+    mark = external_count(1, 0, 5);
+    EXPECT_EQ(this->Writes(mark), (WriteList{{0xEC03, 5}}));
+    d.m_mixed_trigger = 1;
+    mark = external_count(2, 1, 1);
+    EXPECT_EQ(this->ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+    d.m_mixed_trigger = 0;
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+    EXPECT_EQ(this->ValuesOf(mark, 0xEC00), Values{0});
+    EXPECT_EQ(this->Requests(mark, 0x01), 0u);
+    EXPECT_TRUE(this->ValuesOf(mark, 0xEC03).empty());
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
+    EXPECT_EQ(this->ValuesOf(mark, 0xEC00), (Values{0, 1}));
+    EXPECT_EQ(this->Requests(mark, 0x01), 2u);
+    EXPECT_EQ(this->ValuesOf(mark, 0xB200), (Values{1, 0}));
+    ExpectAZeroBurstCountRefused(d);
+  }
+  // Back to video from a trigger mode: trigger, mixed flag and sequencer off, exposure and
+  // gain again, a frame of `width` x `height`, nothing the camera did not know.
+  void ExpectVideoAgainWithTheExposure(Driver& d, uint32_t width, uint32_t height) {
+    const size_t mark = ExpectTheEngineInVideoAgain(d);
+    EXPECT_FALSE(this->ValuesOf(mark, 0xEC05).empty());
+    ExpectAFrameAndNoUnknownRequest(d, width, height);
   }
 
   // On a camera started at full resolution: the strobe delay as the I/O mix-in's ticks and

@@ -21,6 +21,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_d {
 namespace {
@@ -202,7 +203,7 @@ const Record kRecords[] = {
     {"M14BE", 542, "SIM-M14BE", &kCUd10, true}, {"M14BE_USB2", 543, "SIM-M14BE-USB2", &kCUd10, false},
 };
 
-class Model13B3DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13B3, Row13B3>,
+class Model13B3DriverTest : public uncooled_c::testing::IoTriggerSimTest<CPid13B3, Row13B3>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   const Record& R() const { return GetParam(); }
@@ -219,7 +220,6 @@ class Model13B3DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13B3
   uint32_t Shutter() const { return Sensor(0x028D) | Sensor(0x028E) << 8 | Sensor(0x028F) << 16; }
   uint32_t FrameLength() const { return Sensor(0x0210) | Sensor(0x0211) << 8 | Sensor(0x0212) << 16; }
   uint32_t LineLength() const { return Sensor(0x0214) | Sensor(0x0215) << 8; }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   void ExpectExposureOnTheWire(const CPid13B3& d, uint32_t t) {
     const uncooled_c::Exposure14D5 e = uncooled_c::ExposureOf120B(
         kTiming13B3, {t, d.line_length(), d.m_precise, d.min_frame(), d.index(), d.window_height(), 50.0});
@@ -454,42 +454,7 @@ TEST_P(Model13B3DriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer)
   EXPECT_EQ(SensorValues(mark, 0x020A), (Values{1, 0}));
   EXPECT_EQ(Requests(mark, 0x01), 2u);            // the legacy stop and start
   EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));  // the flush
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0xEC03, 3}, {0xEC0A, 0}, {0xEC0A, 1}, {0xEC0A, 0}}));
-  EXPECT_EQ(ReadFrames(d, 3, 1440, 1080, 1, buffer_, 68).size(), 3u);
-  // External trigger without the mixed flag: the count and no pulse.
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(5), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0xEC03, 5}}));
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  d.m_mixed_trigger = 0;
-  // Continuous: the sensor leaves trigger mode without a stop; 0 leaves and enters it again.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(Requests(mark, 0x01), 0u);
-  EXPECT_TRUE(ValuesOf(mark, 0xEC03).empty());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(Requests(mark, 0x01), 2u);
-  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
-  // A count of 0 through the I/O mix-in is refused with nothing written.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
-  EXPECT_TRUE(Writes(mark).empty());
+  ExpectCountsTheMixedFlagFreeRunAndTheCancel(d, 1440, 1080);
   // Strobe delay and duration on the 50-tick clock.
   ASSERT_EQ(d.SetStrobeDelayTime(20), S_OK);
   EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 1000u);
@@ -510,15 +475,7 @@ TEST_P(Model13B3DriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer)
   ASSERT_EQ(d.SetSequencerMode(0), S_OK);
   EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
   // Back to video: trigger, mixed flag and sequencer off, exposure and gain again.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
-  EXPECT_EQ(ReadFrames(d, 1, 1440, 1080, 1, buffer_, 68).size(), 1u);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectVideoAgainWithTheExposure(d, 1440, 1080);
 }
 
 // A cancel whose trigger switch is refused answers the failure and still starts the
