@@ -18,9 +18,9 @@
 #include "catalogue/model_catalogue.h"
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
-#include "models/uncooled_c/trigger_scenario_test_support.h"
 #include "models/uncooled_c/model_120b.h"
 #include "models/uncooled_c/model_1264.h"
+#include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

@@ -21,6 +21,7 @@
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_c/model_14d5.h"
+#include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -324,7 +325,7 @@ const Record kRecords[] = {{"M1268", 884, "SIM-M1268", &kCModel1268, true},
                            {"M126A", 912, "SIM-M126A", &kCModel126A, true},
                            {"M126A_USB2", 913, "SIM-M126A-USB2", &kCModel126A, false}};
 
-class Model1268DriverTest : public uncooled_a::testing::UncooledSimTest<CModel1268, Row1268>,
+class Model1268DriverTest : public testing::IoTriggerSimTest<CModel1268, Row1268>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   const Row1268& row() const { return *GetParam().row; }
@@ -659,23 +660,7 @@ TEST_P(Model1268DriverTest, TheTriggerGateFollowsTheFpgaVersion) {
 // still restarts the stream it stopped.
 TEST_P(Model1268DriverTest, ARefusedCountSendsNoPulseAndAFailedCancelRestartsTheStream) {
   CModel1268& d = StartedAt(0, 0);
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  camsim::Faults faults;
-  faults.stall_next = 2;
-  cam->SetFaults(faults);
-  size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(3)));
-  cam->SetFaults({});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
-  faults = {};
-  faults.stall_after = 1;  // the legacy stop goes through, the flush's hold does not
-  faults.stall_next = 2;
-  cam->SetFaults(faults);
-  mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  cam->SetFaults({});
-  EXPECT_EQ(Requests(mark, 0x01), 2u);  // the legacy start follows on the failure
+  ExpectARefusedCountSendsNoPulseAndARefusedCancelRestarts(d, 0x01);  // the legacy stop and start
   ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
   EXPECT_EQ(ReadFrames(d, 1, 3072, 2048, 1, buffer_, 68).size(), 1u);
 }
@@ -683,13 +668,7 @@ TEST_P(Model1268DriverTest, ARefusedCountSendsNoPulseAndAFailedCancelRestartsThe
 // The I/O lines through the camera's I/O interface on the 27-tick clock, and the strobe's
 // delay and duration in ticks.
 TEST_P(Model1268DriverTest, TheIoLinesAndTheStrobeRunOnTheTwentySevenTickClock) {
-  CModel1268& d = StartedAt(0, 0);
-  ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, 27);
-  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Pair(0xEC1C, 0xEC1D), 2700u);
-  ASSERT_EQ(d.SetStrobeDuration(40), S_OK);
-  EXPECT_EQ(Pair(0xEC1E, 0xEC1F), 1080u);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectTheIoLinesAndTheStrobeOnTheClock(StartedAt(0, 0), 27);
 }
 
 // Before the first frame-rate set (precise 0) and with a line length of 0 an exposure

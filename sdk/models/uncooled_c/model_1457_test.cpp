@@ -17,6 +17,7 @@
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_c/model_1457.h"
+#include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -274,7 +275,7 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 
 const Record kRecords[] = {{"M1457", 488, "SIM-M1457", true}, {"M1457_USB2", 489, "SIM-M1457-USB2", false}};
 
-class Model1457DriverTest : public uncooled_a::testing::UncooledSimTest<CModel1457, Row1457>,
+class Model1457DriverTest : public testing::IoTriggerSimTest<CModel1457, Row1457>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   CModel1457& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1457); }
@@ -522,35 +523,13 @@ TEST_P(Model1457DriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer)
 
 TEST_P(Model1457DriverTest, ARefusedCountSendsNoPulseAndARefusedRearmResumesTheStream) {
   CModel1457& d = StartedAt(0, 0);
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  camsim::Faults faults;
-  faults.stall_next = 2;
-  cam->SetFaults(faults);
-  size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(3)));
-  cam->SetFaults({});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
-  faults = {};
-  faults.stall_after = 1;  // the pause goes through, the flush's hold does not
-  faults.stall_next = 2;
-  cam->SetFaults(faults);
-  mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  cam->SetFaults({});
-  EXPECT_EQ(Requests(mark, 0x89), 2u);  // the pause is always released
+  ExpectARefusedCountSendsNoPulseAndARefusedCancelRestarts(d, 0x89);  // the pause and its release
 }
 
 // The I/O lines through the camera's I/O interface on the 27-tick clock, and the strobe's
 // delay and duration in ticks.
 TEST_P(Model1457DriverTest, TheIoLinesAndTheStrobeRunOnTheTwentySevenTickClock) {
-  CModel1457& d = StartedAt(0, 0);
-  ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, 27);
-  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Pair(0xEC1C, 0xEC1D), 2700u);
-  ASSERT_EQ(d.SetStrobeDuration(40), S_OK);
-  EXPECT_EQ(Pair(0xEC1E, 0xEC1F), 1080u);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectTheIoLinesAndTheStrobeOnTheClock(StartedAt(0, 0), 27);
 }
 
 // Before the first frame-rate set (precise 0) and with a line length of 0 an exposure still

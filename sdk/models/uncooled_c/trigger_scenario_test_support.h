@@ -1,6 +1,7 @@
 // Fixture of the driver tests of the I/O-block cameras that switch the sensor into
 // trigger operation inside the legacy hold (here CModel14E5 for cameras 14E5 and 13BD,
-// CModel14EB for 14EB and 13B9, CModel120B; in group D CPid12A3, CPid12A7 and CPid13B3)
+// CModel14EB for 14EB and 13B9, CModel120B, CModel1268, CModel1457; in group D CPid12A3,
+// CPid12A7 and CPid13B3)
 // on a parameterised record: the engine's 32-bit tick pairs, the legacy steps, the
 // trigger scenario's sections those cameras pass alike, and the whole scenario of the
 // four 1920 x 1200 cameras 14E5, 13BD, 14EB and 13B9. What they do differently (the I/O clock, how
@@ -190,6 +191,39 @@ class IoTriggerSimTest : public uncooled_a::testing::UncooledSimTest<Driver, Row
     const size_t mark = ExpectTheEngineInVideoAgain(d);
     EXPECT_FALSE(this->ValuesOf(mark, 0xEC05).empty());
     ExpectAFrameAndNoUnknownRequest(d, width, height);
+  }
+
+  // In software trigger: a count whose writes are refused sends no pulse; a cancel whose
+  // flush hold is refused (after the stream's stop, request `stop_request`) fails and still
+  // starts the stream again with the same request.
+  void ExpectARefusedCountSendsNoPulseAndARefusedCancelRestarts(Driver& d, uint8_t stop_request) {
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    camsim::Faults faults;
+    faults.stall_next = 2;
+    cam->SetFaults(faults);
+    size_t mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.SoftwareTrigger(3)));
+    cam->SetFaults({});
+    EXPECT_TRUE(this->ValuesOf(mark, 0xEC0A).empty());
+    faults = {};
+    faults.stall_after = 1;  // the stop goes through, the flush's hold does not
+    faults.stall_next = 2;
+    cam->SetFaults(faults);
+    mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
+    cam->SetFaults({});
+    EXPECT_EQ(this->Requests(mark, stop_request), 2u);  // the start follows on the failure
+  }
+  // The I/O lines through the camera's I/O interface on `ticks_per_us`, and the strobe's
+  // delay (100 us) and duration (40 us) in ticks of it.
+  void ExpectTheIoLinesAndTheStrobeOnTheClock(Driver& d, uint32_t ticks_per_us) {
+    this->ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, ticks_per_us);
+    ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+    EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 100u * ticks_per_us);
+    ASSERT_EQ(d.SetStrobeDuration(40), S_OK);
+    EXPECT_EQ(Engine(0xEC1E, 0xEC1F), 40u * ticks_per_us);
+    EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
   }
 
   // On a camera started at full resolution: the strobe delay as the I/O mix-in's ticks and
