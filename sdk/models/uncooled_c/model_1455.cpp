@@ -63,7 +63,7 @@ Exposure150F ExposureOf1455(uint32_t time_us, uint32_t line_length, uint32_t pre
                          .long_shutter = kShutterLines1455});
 }
 
-HwList TimingList1455(const Exposure150F& e) {
+HwList TimingList1455(const Exposure150F& e, const FpgaMap1455& map) {
   const uint32_t ticks = uint32_t(SplitTicks(e.expo_ticks).value);
   const uint32_t readout = uint32_t(SplitTicks(e.frame_ticks).value);
   const uint32_t loop = uint32_t(SplitTicks(e.period_ticks).value);
@@ -74,9 +74,9 @@ HwList TimingList1455(const Exposure150F& e) {
   l.Fpga(kPort1455, 0x1000 | (e.vmax & 0xFF)).Fpga(kPort1455, 0x1100 | ((e.vmax >> 8) & 0xFF));
   l.Fpga(kPort1455, 0x1200 | ((e.vmax >> 16) & 0x0F));
   l.Fpga(kPort1455, 0x0800);
-  l.Fpga(0xEC06, Hi1455(ticks)).Fpga(0xEC10, Lo1455(ticks));
+  l.Fpga(map.ticks_high, Hi1455(ticks)).Fpga(map.ticks_low, Lo1455(ticks));
   l.Fpga(0xEC26, uint32_t(SplitTicks(e.offset_ticks).value));
-  l.Fpga(0xEC0C, Hi1455(readout)).Fpga(0xEC25, Lo1455(readout));
+  l.Fpga(map.readout_high, Hi1455(readout)).Fpga(map.readout_low, Lo1455(readout));
   l.Fpga(0xEC35, Hi1455(loop)).Fpga(0xEC36, Lo1455(loop));
   return l.Fpga(0xEC30, Hi1455(e.shs)).Fpga(0xEC31, Lo1455(e.shs));
 }
@@ -98,15 +98,17 @@ HwList GainList1455(uint32_t gain_percent) {
   return GainList(GainForm::kD12, {.gain = uint16_t(std::min<uint32_t>(gain_percent, 0xFFFF))});
 }
 
-HwList SequencerExposureList1455(uint16_t index, uint32_t time_us) {
+HwList SequencerExposureList1455(uint16_t index, uint32_t time_us, const FpgaMap1455& map) {
   const uint32_t ticks = EngineTicks1455(time_us);
   HwList l;
-  return l.Fpga(0xEC52, index).Fpga(0xEC44, Hi1455(ticks)).Fpga(0xEC46, Lo1455(ticks));
+  return l.Fpga(map.seq_step, index).Fpga(map.seq_ticks_high, Hi1455(ticks)).Fpga(map.seq_ticks_low, Lo1455(ticks));
 }
 
-HwList SequencerGainList1455(uint16_t index, uint32_t gain_percent) {
+HwList SequencerGainList1455(uint16_t index, uint32_t gain_percent, const FpgaMap1455& map) {
   HwList l;
-  return l.Fpga(0xEC52, index).Fpga(0xEC42, 0).Fpga(0xEC43, uint16_t(GainCode1455(gain_percent) + 1));
+  return l.Fpga(map.seq_step, index)
+      .Fpga(map.seq_gain_high, 0)
+      .Fpga(map.seq_gain_low, uint16_t(GainCode1455(gain_percent) + 1));
 }
 
 uint32_t LineLengthBase1455(bool usb3, bool binned, bool deep) {
@@ -134,25 +136,27 @@ uint32_t MinPrecise1455(bool trigger, uint32_t line_length, uint32_t line_length
   return MinPreciseOf(kFrameNumerator1455, line_length_base, kLargestFrame1455);
 }
 
-Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime) {
+Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime, const FpgaMap1455& map) {
   const Ring ring =
       ComputeRing(RingForm::kD, {.width = w, .height = h, .deep = deep, .realtime = realtime, .margin = kRingMargin1455});
   Ring1455 r;
   r.count = ring.count;
   r.ring = ring.bulk;
-  for (const auto& pair : ring.packing)
-    if (pair) r.packing.Fpga((*pair)[0], (*pair)[1]);
+  const LinePackingValues packing = LinePacking(w, h, deep);
+  r.packing.Fpga(map.packing[0], packing.word).Fpga(map.packing[1], packing.rows);
   return r;
 }
 
-HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned, uint32_t crop_row) {
+HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned, uint32_t crop_row,
+                            const FpgaMap1455& map) {
+  const auto& [crop_w, crop_h, crop_x, crop_y] = map.crop;
   HwList l;
-  if (binned) return l.Fpga(0x0800, w >> 2).Fpga(0x0900, h).Fpga(0x0A00, (x + 4) >> 2).Fpga(0x0B00, y + crop_row);
+  if (binned) return l.Fpga(crop_w, w >> 2).Fpga(crop_h, h).Fpga(crop_x, (x + 4) >> 2).Fpga(crop_y, y + crop_row);
   l.Fpga(kWindow1455, 0x1000 | (x & 0xFF)).Fpga(kWindow1455, 0x1100 | ((x >> 8) & 0x1F));
   l.Fpga(kWindow1455, 0x1200 | (y & 0xFF)).Fpga(kWindow1455, 0x1300 | ((y >> 8) & 0x0F));
   l.Fpga(kWindow1455, 0x1400 | ((w + 20) & 0xFF)).Fpga(kWindow1455, 0x1500 | (((w + 20) >> 8) & 0x1F));
   l.Fpga(kWindow1455, 0x1600 | ((h + 10) & 0xFF)).Fpga(kWindow1455, 0x1700 | (((h + 10) >> 8) & 0x0F));
-  return l.Fpga(0x0800, w >> 2).Fpga(0x0900, h).Fpga(0x0A00, 1).Fpga(0x0B00, crop_row);
+  return l.Fpga(crop_w, w >> 2).Fpga(crop_h, h).Fpga(crop_x, 1).Fpga(crop_y, crop_row);
 }
 
 RoiRect AlignRoi1455(const RoiRect& in, uint8_t index) {

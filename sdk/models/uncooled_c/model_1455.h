@@ -15,6 +15,7 @@
 // and 0 ticks, never t - 14 wrapped round.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -53,13 +54,26 @@ uint32_t TriggerFrameLines1455(uint32_t window_height, bool binned);
 // The shortest frame of the window: its height + 46, 1070 binned.
 uint32_t VmaxMin1455(uint32_t window_height, bool binned);
 
+// The FPGA registers this sensor's programming writes, by role. Cameras of the same sensor
+// on another FPGA number some of them differently and carry their own map.
+struct FpgaMap1455 {
+  uint16_t ticks_high = 0xEC06, ticks_low = 0xEC10;      // exposure ticks E
+  uint16_t readout_high = 0xEC0C, readout_low = 0xEC25;  // readout ticks R
+  uint16_t seq_step = 0xEC52;                            // the sequencer step written to
+  uint16_t seq_ticks_high = 0xEC44, seq_ticks_low = 0xEC46;
+  uint16_t seq_gain_high = 0xEC42, seq_gain_low = 0xEC43;
+  std::array<uint16_t, 4> crop{0x0800, 0x0900, 0x0A00, 0x0B00};  // width / 4, height, column / 4, row
+  std::array<uint16_t, 2> packing{0x5A00, 0x5C00};               // remainder and blocks, blocks x height
+};
+inline constexpr FpgaMap1455 kFpgaMap1455{};
+
 // The exposure of t us at line length L and the precise value (the shared computation
 // with this sensor's clock, offset, margin and 20-bit frame length).
 Exposure150F ExposureOf1455(uint32_t time_us, uint32_t line_length, uint32_t precise, uint32_t vmax_min,
                             uint32_t trigger_frame_lines);
 // The timing bulk: shutter and frame length inside the sensor's hold, then the engine's
 // exposure, offset, readout, loop period and shutter line (17 triples).
-HwList TimingList1455(const Exposure150F& e);
+HwList TimingList1455(const Exposure150F& e, const FpgaMap1455& map = kFpgaMap1455);
 
 // The strobe delay: in trigger mode the delay itself; in video mode counted back from the
 // exposure start (shutter + 4 lines), 1 tick when the delay reaches past it.
@@ -74,8 +88,8 @@ HwList StrobeList1455(uint16_t high, uint16_t low, uint32_t ticks);
 HwList GainList1455(uint32_t gain_percent);
 // The sequencer's step `index`: exposure ticks of t - 14 us (3 triples), gain code + 1
 // (3 triples).
-HwList SequencerExposureList1455(uint16_t index, uint32_t time_us);
-HwList SequencerGainList1455(uint16_t index, uint32_t gain_percent);
+HwList SequencerExposureList1455(uint16_t index, uint32_t time_us, const FpgaMap1455& map = kFpgaMap1455);
+HwList SequencerGainList1455(uint16_t index, uint32_t gain_percent, const FpgaMap1455& map = kFpgaMap1455);
 
 // Line length at 100 %: 996 full / 792 binned on a USB 3 link, else 5200 / 2600 doubled
 // deep; and the one a bandwidth asks (even, 2..0xFFFE).
@@ -95,13 +109,14 @@ struct Ring1455 {
   HwList ring;
   HwList packing;
 };
-Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime);
+Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime, const FpgaMap1455& map = kFpgaMap1455);
 
 // The sensor window and the FPGA crop: binned only the crop (4 triples), full the
 // sensor window on port 0x1005 and the crop at (1, `crop_row`) (12 triples). The binned
 // crop starts at row y + `crop_row`. Cameras of the same sensor on another FPGA crop at
 // row 10.
-HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned, uint32_t crop_row = 9);
+HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned, uint32_t crop_row = 9,
+                            const FpgaMap1455& map = kFpgaMap1455);
 
 // The region aligned in resolution `index`: 16 columns, at least 256 x 32, no rows.
 RoiRect AlignRoi1455(const RoiRect& in, uint8_t index);
