@@ -135,13 +135,13 @@ std::span<const ListTriple> SetUpTable13d4() { return kSetUp13d4; }
 std::span<const Step> StartList13d4() { return kStart13d4; }
 
 HwList DenoiseList13d4(const Row13d4& row, uint8_t level) {
-  HwList shared = cooled_d::DenoiseList(cooled_d::kMap2, level);
-  if (row.colour) return shared;
-  // The monochrome member has no colour block: its level at 0x9F00 takes the control's place.
+  HwList shared = cooled_d::DenoiseList(*row.map.image, level);
+  if (row.denoise_level == 0) return shared;
+  // The monochrome member has no colour block: its level takes the control's place.
   const std::vector<HwTriple>& rows = shared.triples();
   HwList l;
   l.Append(std::span(rows).first(rows.size() - 1));
-  return l.Fpga(0x9F00, level);
+  return l.Fpga(row.denoise_level, level);
 }
 
 // ---- Driver ----------------------------------------------------------------------------------
@@ -224,14 +224,15 @@ void CPid13D4::ProgramWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
   m_window_w.store(w, std::memory_order_relaxed);
   m_window_h.store(h, std::memory_order_relaxed);
-  (void)SendBulkPairs(uncooled_c::SensorWindowList1455(w, h, x, y, binned(), kCropRow13d4));
+  (void)SendBulkPairs(uncooled_c::SensorWindowList1455(w, h, x, y, binned(), m_row.map.crop_row, m_row.map.timing));
   (void)ProgramFrameRing(w, h);
   (void)DdrFlush();
 }
 
 HRESULT CPid13D4::ProgramFrameRing(uint32_t w, uint32_t h) {
   const uncooled_c::Ring1455 r =
-      uncooled_c::RingOf1455(w, h, PlbIsHighDepth(), m_realtime_on.load(std::memory_order_relaxed) != 0);
+      uncooled_c::RingOf1455(w, h, PlbIsHighDepth(), m_realtime_on.load(std::memory_order_relaxed) != 0,
+                             m_row.map.timing);
   m_ring_depth.store(r.count, std::memory_order_relaxed);
   (void)SendBulkPairs(r.ring);
   HRESULT hr = S_OK;
@@ -290,7 +291,7 @@ HRESULT CPid13D4::SetExpoTimeInternal(uint32_t time) {
                m_precise, l, uint32_t(SplitTicks(e.period_ticks).value));
   m_vmax.store(e.vmax, std::memory_order_relaxed);
   m_shs.store(e.shs, std::memory_order_relaxed);
-  const HRESULT hr = SendBulkPairs(uncooled_c::TimingList1455(e));
+  const HRESULT hr = SendBulkPairs(uncooled_c::TimingList1455(e, m_row.map.timing));
   if (FAILED(hr)) return hr;
   (void)WritePreDelayNow();
   return WriteDelayNow();
@@ -318,7 +319,7 @@ uint32_t CPid13D4::GetMinFrameRate() {
 
 // Both registers = strength / 3; the second write answers.
 HRESULT CPid13D4::SetSharpen(int32_t strength) {
-  const HwList l = cooled_d::UnsharpList(cooled_d::kMap2, uint16_t(strength));
+  const HwList l = cooled_d::UnsharpList(*m_row.map.image, uint16_t(strength));
   HRESULT hr = S_OK;
   for (const HwTriple& t : l.triples()) hr = WriteRegister(this, t.reg, t.value);
   return hr;
@@ -360,11 +361,11 @@ HRESULT CPid13D4::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFr
 HRESULT CPid13D4::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, kIoLine13d4, mode); }
 
 HRESULT CPid13D4::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return SendBulkPairs(uncooled_c::SequencerExposureList1455(uint16_t(step), time));
+  return SendBulkPairs(uncooled_c::SequencerExposureList1455(uint16_t(step), time, m_row.map.timing));
 }
 
 HRESULT CPid13D4::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendBulkPairs(uncooled_c::SequencerGainList1455(uint16_t(step), gain));
+  return SendBulkPairs(uncooled_c::SequencerGainList1455(uint16_t(step), gain, m_row.map.timing));
 }
 
 }  // namespace ostrel::models::uncooled_e

@@ -30,26 +30,41 @@
 #include <string_view>
 
 #include "base/sensor/cio_usb.h"
+#include "models/cooled_d/family_2048.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
+#include "models/uncooled_c/model_1455.h"
 
 namespace ostrel::models::uncooled_e {
 
 inline constexpr uint32_t kCaps13d4 = 0x30000043;
 inline constexpr uint16_t kCapsVersion13d4 = 0x0500;  // 0x28 joins the word from this firmware revision
-inline constexpr uint32_t kCropRow13d4 = 10;          // the FPGA's crop row (binned: y + 10)
+
+// The family's register map: the FPGA registers of the exposure, sequencer, crop and
+// packing as camera 1455's bodies number them, and the image block's sharpen and denoise
+// registers as the cooled family's second map numbers them. A camera of this sensor on
+// another FPGA is a row with its own numbers.
+struct FpgaMap13d4 {
+  uncooled_c::FpgaMap1455 timing{};
+  const cooled_d::RegisterMap* image = &cooled_d::kMap2;  // usm_a / usm_b, denoise range, spatial, control
+  uint32_t crop_row = 10;                                 // the crop's row word (binned: y + this)
+};
 
 struct Row13d4 {
   std::string_view label;
   uint16_t pid = 0;         // the USB 3 record; the USB 2 twin is pid + 1
-  bool colour = false;      // the colour sensor's image block: 0x8000 = 8 at start, denoise control at 0x8000
+  bool colour = false;      // the colour sensor's image block: 0x8000 = 8 at start
   bool processor = false;   // the camera-side processor set up at start (Bayer 4, interpolation 2)
+  // The denoise list's last pair: the level at this register, or (0) the control value
+  // CalcDenoiseCoef answers at the image block's control register.
+  uint16_t denoise_level = 0;
+  FpgaMap13d4 map{};
 };
 
-inline constexpr Row13d4 kRow13d4{.label = "CPid13D4", .pid = 0x13D4};
+inline constexpr Row13d4 kRow13d4{.label = "CPid13D4", .pid = 0x13D4, .denoise_level = 0x9F00};
 inline constexpr Row13d4 kRow140a{.label = "CPid140A", .pid = 0x140A, .colour = true};
 inline constexpr Row13d4 kRow13d2{.label = "CPid13D2", .pid = 0x13D2, .colour = true, .processor = true};
 
@@ -63,8 +78,9 @@ std::span<const ListTriple> SetUpTable13d4();
 // The start-up as the camera receives it (tests read its tables through it).
 std::span<const Step> StartList13d4();
 
-// The 29 denoise pairs of `level`: 28 weights, then 0x9F00 = level on the monochrome
-// member, 0x8000 = the control value CalcDenoiseCoef answers on the colour ones.
+// The 29 denoise pairs of `level` on the row's image block: 28 weights, then the row's
+// last pair (0x9F00 = level on the monochrome member, 0x8000 = the control value
+// CalcDenoiseCoef answers on the colour ones).
 HwList DenoiseList13d4(const Row13d4& row, uint8_t level);
 
 class CPid13D4 : public uncooled_a::UncooledModel<CPid13D4>,

@@ -636,6 +636,82 @@ TEST_P(Model13d4DriverTest, TheIoLinesRunOnTheFiftyTickClock) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A camera of this sensor on an FPGA that numbers the exposure, sequencer, crop, packing,
+// sharpen and denoise registers differently is a row with its numbers: every list the
+// driver writes there moves to them, and nothing reaches this family's numbers.
+const Row13d4& RenumberedRow13d4() {
+  static const cooled_d::RegisterMap image = [] {
+    cooled_d::RegisterMap m = cooled_d::kMap2;
+    m.usm_a = 0x4A00, m.usm_b = 0x4C00;
+    m.denoise_range = {0xA000, 0x4600, 0x4800, 0x5200, 0x5400, 0x5600, 0x5800, 0x5A00, 0xC000, 0xC200, 0xC400,
+                       0xC600, 0xC800, 0xCA00, 0xCC00, 0xCE00, 0xD000, 0xD200, 0x8200, 0x8400, 0x8600, 0xDA00};
+    m.denoise_spatial = {0xDC00, 0xDE00, 0xF000, 0x8800, 0x8A00, 0x8C00};
+    return m;
+  }();
+  static const Row13d4 row{.label = "CPid13D4",
+                           .pid = 0x13D4,
+                           .denoise_level = 0x9400,
+                           .map = {.timing = {.ticks_high = 0xEC05,
+                                              .ticks_low = 0xEC06,
+                                              .readout_high = 0xEC24,
+                                              .seq_ticks_high = 0xEC41,
+                                              .seq_ticks_low = 0xEC42,
+                                              .seq_gain_high = 0xEC3F,  // this test's own number
+                                              .seq_gain_low = 0xEC40,
+                                              .crop = {0xA200, 0xA400, 0xA600, 0xA800},
+                                              .packing = {0x5C00, 0x5E00}},
+                                   .image = &image,
+                                   .crop_row = 6}};
+  return row;
+}
+
+class Model13d4MapTest : public uncooled_a::testing::UncooledSimTest<CPid13D4, Row13d4> {
+ protected:
+  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
+  void ExpectRegs(std::initializer_list<std::pair<uint16_t, uint32_t>> values) const {
+    for (const auto& [r, v] : values) EXPECT_EQ(Reg(r), v) << std::hex << r;
+  }
+  void ExpectNone(size_t mark, std::initializer_list<uint16_t> regs) const {
+    for (const uint16_t r : regs) EXPECT_TRUE(ValuesOf(mark, r).empty()) << std::hex << r;
+  }
+};
+
+TEST_F(Model13d4MapTest, TheRowsRegisterNumbersCarryEveryList) {
+  CPid13D4& d = Open(588, "SIM-M13D4", RenumberedRow13d4());
+  stream_ = Stream();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  // The crop at (1, the row's 6) and the packing on the row's words.
+  ExpectRegs({{0xA200, 612}, {0xA400, 2048}, {0xA600, 1}, {0xA800, 6}, {0x5C00, 0x1902}, {0x5E00, 6144}});
+  ExpectNone(0, {0x0800, 0x0900, 0x0A00, 0x0B00, 0x5A00});
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  ASSERT_EQ(d.SetPrecise(300), S_OK);
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  EXPECT_EQ(Engine(0xEC05, 0xEC06), 499300u);  // (10,000 - 14) x 50
+  EXPECT_EQ(Engine(0xEC24, 0xEC25), 1413850u);  // 996 x 50 x 2108 / 74.25
+  ExpectNone(mark, {0xEC10, 0xEC0C});
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSequencerExpoTime(2, 20000), S_OK);
+  ASSERT_EQ(d.SetSequencerGain(2, 100), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{2, 2}));
+  EXPECT_EQ(Engine(0xEC41, 0xEC42), 19986u * 50);
+  EXPECT_EQ(ValuesOf(mark, 0xEC40), Values{1});
+  ExpectNone(mark, {0xEC44, 0xEC46, 0xEC43});
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSharpen(800), S_OK);
+  EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{0x4A00, 10}, {0x4C00, 10}}));
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetDenoise(50), S_OK);
+  const group2::testing::WriteList denoise = Writes(mark);
+  ASSERT_EQ(denoise.size(), 29u);
+  EXPECT_EQ(denoise.front().first, 0xA000u);
+  EXPECT_EQ(denoise[27].first, 0x8C00u);
+  EXPECT_EQ(denoise.back(), (group2::testing::WriteList::value_type{0x9400, 50}));
+  ExpectNone(mark, {0x8100, 0x9C00, 0x9F00});
+  EXPECT_EQ(ReadFrames(d, 1, 2448, 2048, 1, buffer_, 68).size(), 1u);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model13d4DriverTest, ::testing::ValuesIn(kRecords13d4),
                          [](const auto& info) { return std::string(info.param.name); });
 
