@@ -648,5 +648,27 @@ TEST_P(Model14E1DriverTest, StreamsThroughBridgeTriplesOnTheRenumberedMap) {
 INSTANTIATE_TEST_SUITE_P(Records, Model14E1DriverTest, ::testing::ValuesIn(kRecords14E1),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Camera 12A1's regions: the window counted from the right edge (columns 16-272 start
+// 1648 in), the FPGA's crop, the frame floor of the height + 54 and frames of that size;
+// all zero is the whole sensor again.
+TEST_P(Model12A1DriverTest, RegionsOpenTheirWindowFromTheRightEdge) {
+  const struct {
+    RoiRect region;
+    uint32_t start, width, height;
+  } cases[] = {{{16, 0, 272, 32}, 1648, 256, 32}, {{608, 100, 1008, 700}, 912, 400, 600}, {{}, 0, 1920, 1200}};
+  CPid12A1& d = Started(OpenRecord(), 0);
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  ASSERT_EQ(d.SetPrecise(300), S_OK);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.region.left << "," << c.region.top << "," << c.region.right);
+    d.WriteRoiRegisters(d.AlignRoi(c.region));
+    EXPECT_EQ(Sensor(0x0301) | Sensor(0x0302) << 8, c.start);
+    EXPECT_EQ((Values{Reg(0xA200), Reg(0xA400)}), (Values{c.width / 4, c.height}));  // the crop
+    EXPECT_EQ(d.vmax_min(), c.height + 54);
+    EXPECT_EQ(ReadFrames(d, 1, c.width, c.height, 1, buffer_, 68).size(), 1u);
+  }
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
 }  // namespace
 }  // namespace ostrel::models::uncooled_d

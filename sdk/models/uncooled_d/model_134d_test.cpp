@@ -366,5 +366,69 @@ INSTANTIATE_TEST_SUITE_P(Records, Model134FDriverTest,
                                            Record134D{"M134F_USB2", 567, "SIM-M134F-USB2", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long exposure at index 2 lengthens the frame by 14 lines as at index 1, video mode
+// included: (2,000,000 - 3) x 74.25 / 574 + 0.5 -> 258,710 lines past the 12,935-line
+// frame of 10 fps, so VMAX 258,724 and the shutter at 14; the 2350 readout lines.
+TEST(Model134DArithmetic, ALongExposureAtIndexTwoAddsFourteenLines) {
+  const ExposureResult r = Exposure541a(RowCPid134D(), {2000000, 574, 100, 2388, 1312, 1144, 2, false});
+  EXPECT_EQ(r.offset, 3u);
+  EXPECT_EQ(r.lines, 258710u);
+  EXPECT_EQ(r.frame_length, 258724u);
+  EXPECT_EQ(r.shutter, 14u);
+  EXPECT_EQ(Pair32Of134D(r.list, 0xEC05, 0xEC06), 99999850u);
+  EXPECT_EQ(Pair32Of134D(r.list, 0xEC24, 0xEC25), 908350u);  // 50 x 574 x 2350 / 74.25
+}
+
+// The still switch on the first record: the sensor in standby around the 2 x 2 readout
+// and its window, the exposure carried by the modes' factors (a quarter at index 1 when
+// binning, none on the colour camera, which only skips), the sensor running again
+// (0x0000, then 0x1000), frames of the still's size stamped at the divisor of 100 (the
+// simulated frames are 33 ms apart); leaving the still restores the full frame and the
+// exposure as it was.
+template <class Driver>
+class Model134StillTest : public Model134Test<Driver> {
+ protected:
+  void RunStillSwitch(const Row1359& row, uint32_t factor) {
+    const Record134D& p = this->GetParam();
+    Driver& d = this->Started(this->Open(p.record, p.model, row), 0, 0);
+    d.m_skip = 0;  // binning: the 2 x 2 readout collects four times the light
+    ASSERT_EQ(d.SetPrecise(100), S_OK);
+    ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
+    // The pipeline's exposure, which the switch carries (a quarter of it at index 1 when
+    // binning; the colour camera only skips: as it is).
+    const uint32_t t = d.PlbGetExpoTime();
+    ASSERT_GE(t, 16u);
+    size_t mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
+    const Values sensor = this->ValuesOf(mark, 0x1002);
+    ASSERT_GE(sensor.size(), 3u);
+    EXPECT_EQ(sensor.front(), 0x0001u);
+    EXPECT_EQ(Values(sensor.end() - 2, sensor.end()), (Values{0x0000, 0x1000}));
+    EXPECT_EQ(this->Reg(0x0800), 2640u / 4);
+    EXPECT_EQ(this->Reg(0x0900), 2288u);
+    EXPECT_EQ(this->Reg(0xEC05) << 16 | this->Reg(0xEC06), (t / factor - 3) * 50);
+    EXPECT_FALSE(this->ValuesOf(mark, 0xB200).empty());  // the flush
+    const std::vector<PlbFrame> frames = this->ReadFrames(d, 2, 2640, 2288, 1, this->buffer_, 68);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
+    mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
+    EXPECT_EQ(this->Reg(0x0800), 5312u / 4);
+    EXPECT_EQ(this->Reg(0x0900), 4592u);
+    EXPECT_EQ(this->Reg(0xEC05) << 16 | this->Reg(0xEC06), (t - 3) * 50);
+    EXPECT_EQ(this->ReadFrames(d, 1, 5312, 4592, 1, this->buffer_, 68).size(), 1u);
+    EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  }
+};
+using Model134DStillTest = Model134StillTest<CPid134D>;
+using Model134FStillTest = Model134StillTest<CPid134F>;
+TEST_P(Model134DStillTest, TheStillSwitchCarriesTheExposureAndTheWindow) { RunStillSwitch(RowCPid134D(), 4); }
+TEST_P(Model134FStillTest, TheStillSwitchCarriesTheExposureAndTheWindow) { RunStillSwitch(RowCPid134F(), 1); }
+INSTANTIATE_TEST_SUITE_P(First, Model134DStillTest, ::testing::Values(Record134D{"M134D", 564, "SIM-M134D", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(First, Model134FStillTest, ::testing::Values(Record134D{"M134F", 566, "SIM-M134F", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace ostrel::models::uncooled_d
