@@ -544,5 +544,14 @@ TEST_P(Model13f6DriverTest, AFailedCancelStillResumesTheStream) {
 INSTANTIATE_TEST_SUITE_P(Records, Model13f6DriverTest, ::testing::ValuesIn(kRecords13f6),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The trailer's 100 MHz stamps divided by 100 are microseconds: the simulated frames
+// come 33 ms apart, so another divisor shows at once.
+TEST_P(Model13f6DriverTest, FramesAreStampedInMicroseconds) {
+  const std::vector<PlbFrame> f = ReadFrames(StartedAt(0), 3, 2688, 1520, 1, buffer_, 68);
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[1].info.timestamp - f[0].info.timestamp, 33000u);
+  EXPECT_EQ(f[2].info.timestamp - f[1].info.timestamp, 33000u);
+}
+
 }  // namespace
 }  // namespace ostrel::models::uncooled_e
