@@ -22,17 +22,19 @@
 //   again;
 // - kestrix/stitch/window/paint/1: nothing new was placed, the region buffer is drawn
 //   again under the live frame.
-// Each reports shown_fps (reports handled and painted, a second) beside camera_fps (the
-// frames the engine received meanwhile, also the rate the stitcher keeps up with) and
-// memcpy_floor_fps (one memcpy of the shown 1600 x 900 24-bit region a frame, timed in
-// the same run); view_paints_per_shown (the paints the view's own updates add),
-// reads_per_shown and readout_ms (the stitcher's read-out of the view's region alone).
+// Each report is shown by the paint its own updates ask for, delivered as the event loop
+// delivers it (through the window's backing store). Each reports shown_fps (reports
+// handled and painted, a second) beside camera_fps (the frames the engine received
+// meanwhile, also the rate the stitcher keeps up with) and memcpy_floor_fps (one memcpy
+// of the shown 1600 x 900 24-bit region a frame, timed in the same run);
+// view_paints_per_shown (the viewport's paints a report causes: 1 when its updates
+// coalesce), reads_per_shown and readout_ms (the stitcher's read-out of the view's
+// region alone).
 // Goal: the window keeps the camera's rate. Figures are reported, never asserted.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEvent>
-#include <QImage>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -262,8 +264,7 @@ double MemcpySeconds(size_t bytes) {
   });
 }
 
-// The events of one type an object receives: the view's paints, the timed renders and
-// those its own updates ask for.
+// The events of one type an object receives: the viewport's paints.
 class EventTally final : public QObject {
  public:
   EventTally(QObject* target, QEvent::Type type) : type_(type) { target->installEventFilter(this); }
@@ -320,17 +321,18 @@ void StitchWindowPaint(benchmark::State& state) {
                                              PIXWORK_STITCH_MATCHED, 0.9f, changed ? 1 : 0, 0);
       QApplication::processEvents();
     };
-    QImage target(view.viewport()->size(), QImage::Format_RGB32);
+    // The paint the report's own updates asked for, delivered now instead of when the
+    // event loop next runs out of work: the one paint a report causes in the program.
+    const auto show = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); };
     report(true);
-    view.viewport()->render(&target);
+    show();
     const int reads = view.RegionReads();
     EventTally paints(view.viewport(), QEvent::Paint);
     int64_t frames = 0;
     vgrab_take_frames(camera.engine);
     for (auto _ : state) {
       report(placed);
-      view.viewport()->render(&target);
-      benchmark::DoNotOptimize(target.constBits());
+      show();
       frames += vgrab_take_frames(camera.engine);
     }
     const double iterations = double(state.iterations());

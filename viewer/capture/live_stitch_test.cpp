@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/live_stitch.h"
@@ -417,6 +418,49 @@ TEST_F(StitchViewScripted, TheRegionIsReadAgainOnlyWhenStale) {
   view->SetZoom(1, 2);
   Render(*view);
   EXPECT_EQ(Script::reads, first + 3) << "a zoom change";
+}
+
+// The viewport's paints, as the program's event loop delivers them.
+class PaintCount final : public QObject {
+ public:
+  explicit PaintCount(QWidget* viewport) { viewport->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+  // Delivers everything posted, the repaint requests of what it delivers included.
+  int Drained() {
+    for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents();
+    return std::exchange(paints, 0);
+  }
+  int paints = 0;
+};
+
+// A report updates the match, the status, the scroll position and the region; all of it
+// is shown by one paint.
+TEST_F(StitchViewScripted, OneReportIsShownByOnePaint) {
+  auto view = Make(false, 300, 200);
+  PaintCount count(view->viewport());
+  count.Drained();
+  struct Case {
+    int32_t dx, grow, match, changed;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 0, "the same place, nothing new"},
+      {5, 0, 1, 1, "a placed frame inside the view"},
+      {400, 0, 1, 1, "a placed frame that left the view: it scrolls"},
+      {0, 400, 4, 1, "the canvas grew"},
+      {0, 0, 3, 0, "lost"},
+  };
+  for (const Case& c : cases) {
+    const ViewPoint before = Scroll(*view);
+    LiveStitchSession::OnProgress(&view->Session(), 0, 0, view->CanvasWidth() + c.grow, view->CanvasHeight(), 0, 0, 1,
+                                  view->Progress().frameX + c.dx, view->Progress().frameY, c.match, 0.5f, c.changed,
+                                  0);
+    EXPECT_EQ(count.Drained(), 1) << c.what;
+    if (c.dx > 300) EXPECT_NE(Scroll(*view), before) << c.what;
+  }
 }
 
 TEST(StitchRegion, AChangedSpanBecomesWholeResamplingPeriodsOfTheBuffer) {
