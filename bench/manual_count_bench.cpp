@@ -1,7 +1,8 @@
 // Manual counting's marks: 100,000 marks of seven classes (every shape, numbering on)
 // drawn into a 4096 x 3072 picture next to the floor, QPainter::drawRects of the same
 // squares without numbers, in the same run (goal: at most 3 times the floor); and the
-// erase walk over the 100,000 marks that one click in erase mode takes. Figures are
+// erase walk over the 100,000 marks that one click in erase mode takes; and the view
+// zoomed in, painting its viewport only. Figures are
 // reported, never asserted.
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,25 @@ void DrawFiguresOnly(benchmark::State& state) {
   state.SetLabel("ours without numbers: what the figures take of the whole");
 }
 
+// The view zoomed in 4:1 paints a 1920 x 1080 viewport in the middle of the picture:
+// a few hundred of the 100,000 marks are on it.
+void DrawMarksZoomedView(benchmark::State& state) {
+  const ManualCountList& classes = SharedClasses();
+  QImage viewport(1920, 1080, QImage::Format_RGB32);
+  viewport.fill(Qt::white);
+  for (auto _ : state) {
+    QPainter painter(&viewport);
+    painter.translate(-2 * kWidth + 960, -2 * kHeight + 540);
+    kestrix::DrawManualMarks(painter, classes, {4, 1}, 400, 100, true);
+    painter.end();
+    benchmark::DoNotOptimize(viewport.constBits());
+  }
+  state.SetItemsProcessed(state.iterations() * kMarks);
+  state.SetLabel("ours: the view at 4:1 painting its viewport over the 100,000 marks");
+}
+
 BENCHMARK(DrawMarks)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawMarksZoomedView)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawFiguresOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawRectsFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(EraseWalk)->Unit(benchmark::kMicrosecond);

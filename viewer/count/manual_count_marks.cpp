@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -89,8 +90,9 @@ class NumberGlyphs {
   }
 
   // Puts `number` in the batch as drawText would draw it in `box`; false (nothing
-  // added) when it must go through drawText.
-  bool Add(QPainter& painter, const QRect& box, unsigned number) {
+  // added) when it must go through drawText. A number whose glyphs cannot reach
+  // `visible` is left out.
+  bool Add(QPainter& painter, const QRect& box, unsigned number, const QRect& visible) {
     if (!valid_ || height_ > box.height() * 64) return false;
     std::array<int, 10> digits;
     int count = 0;
@@ -105,6 +107,10 @@ class NumberGlyphs {
     // The line's top, centred in the box, as the layout's fixed-point position.
     const double top = box.y() + (box.height() - height_ / 64.0) / 2;
     const double baseline = double(int64_t(top * 64) + ascent_) / 64;
+    // Ink reaches at most a line height past the advances and the line.
+    const int reach = height_ / 64 + 1;
+    const QRect ink(box.x() - reach, int(baseline) - 2 * reach, int(width / 64) + 2 * reach, 4 * reach);
+    if (!ink.intersects(visible)) return true;
     int64_t x = left;
     for (int i = count - 1; i >= 0; --i) {
       indexes_.push_back(glyphs_[size_t(digits[size_t(i)])]);
@@ -136,6 +142,21 @@ class NumberGlyphs {
   size_t waiting_ = 0;  // numbers in the batch
 };
 
+// The painter's reach in its own coordinates: the device, within the clip when there
+// is one. Marks wholly outside it are not drawn at all: a view zoomed in paints a few
+// of many thousands. Recording devices (a picture, a printer) reach everywhere.
+QRect VisibleArea(const QPainter& painter) {
+  const QPaintDevice* device = painter.device();
+  const int type = device != nullptr ? device->devType() : 0;
+  bool invertible = false;
+  const QTransform inverse = painter.worldTransform().inverted(&invertible);
+  if ((type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget) || !invertible)
+    return QRect(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
+  QRect area = inverse.mapRect(QRectF(0, 0, device->width(), device->height())).toAlignedRect();
+  if (painter.hasClipping()) area &= painter.clipBoundingRect().toAlignedRect();
+  return area.adjusted(-1, -1, 1, 1);
+}
+
 }  // namespace
 
 void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRatio zoom, int fontWeight,
@@ -144,6 +165,7 @@ void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRati
   QFont font;
   int fontHeight = -1;
   std::optional<NumberGlyphs> glyphs;
+  const QRect visible = VisibleArea(painter);
   for (const ManualCountClass& c : classes) {
     if (c.marks.empty()) continue;
     if (!saved) {
@@ -175,7 +197,9 @@ void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRati
       const int x = MulDiv(m.x, zoom.numerator, zoom.denominator);
       const int y = MulDiv(m.y, zoom.numerator, zoom.denominator);
       const QRect box(QPoint(x - h, y - h), QPoint(x + h, y + h));
-      if (square) {
+      if (!box.intersects(visible)) {
+        // The figure is out of sight; its number may not be.
+      } else if (square) {
         painter.fillRect(QRect(x - h, y - h, 2 * h, 2 * h), colour);
       } else if (const QPolygon corners = ManualMarkPolygon(c.shape, box); !corners.isEmpty()) {
         painter.drawPolygon(corners);
@@ -188,7 +212,7 @@ void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRati
       ++sequence;
       if (numbers) {
         const QRect place(QPoint(x + 2 * h, y - h - t), QPoint(x + 2 * h + 32 * t, y + h + t));
-        if (!glyphs->Add(painter, place, sequence)) {
+        if (!glyphs->Add(painter, place, sequence, visible)) {
           glyphs->Flush(painter);
           painter.drawText(place, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QString::number(sequence));
         }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,68 @@ TEST_F(ManualMarks, NumbersComeOutAsDrawTextDrawsThemAfterEachFigure) {
       for (int x = 0; x < picture.width(); ++x) differing += drawn.pixel(x, y) != expected.pixel(x, y);
     EXPECT_EQ(differing, 0);
   }
+}
+
+// A view zoomed in paints only what lies on its viewport and within the clip: marks
+// out of sight are skipped, and every mark that reaches the viewport, its figure or
+// only its number, must still show exactly as in the whole picture.
+TEST_F(ManualMarks, APaintedWindowShowsExactlyItsPartOfTheWholePicture) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> x(-20, 259), y(-20, 179);
+  ManualCountList classes;
+  for (uint8_t size = 1; size <= 7; ++size) {
+    std::vector<ViewPoint> marks;
+    for (int i = 0; i < 60; ++i) marks.push_back({x(random), y(random)});
+    classes.push_back(Marks(size % 2 ? kRed : kBlue, size, uint8_t(size - 1), std::move(marks)));
+  }
+  const ZoomRatio zoom{2, 1};
+  const QImage whole = Render(classes, zoom, true, 400, 100, {520, 360});
+  struct Case {
+    QPoint origin;  // the window's top-left corner in the whole picture
+    QSize size;
+    QRect clip;  // in window coordinates; null for none
+  };
+  for (const Case c : {Case{{0, 0}, {520, 360}, {}}, Case{{130, 90}, {160, 100}, {}}, Case{{300, 200}, {220, 160}, {}},
+                       Case{{100, 60}, {200, 150}, QRect(30, 20, 90, 70)}}) {
+    SCOPED_TRACE(testing::Message() << c.origin.x() << "," << c.origin.y() << " clip " << c.clip.width());
+    QImage window(c.size, QImage::Format_RGB32);
+    window.fill(Qt::white);
+    QPainter painter(&window);
+    if (!c.clip.isNull()) painter.setClipRect(c.clip);
+    painter.translate(-c.origin);
+    DrawManualMarks(painter, classes, zoom, 400, 100, true);
+    painter.end();
+    const QRect shown = c.clip.isNull() ? window.rect() : c.clip;
+    int differing = 0, inked = 0;
+    for (int wy = 0; wy < window.height(); ++wy) {
+      for (int wx = 0; wx < window.width(); ++wx) {
+        const QRgb expected = shown.contains(wx, wy) ? whole.pixel(c.origin + QPoint(wx, wy)) : qRgb(255, 255, 255);
+        differing += window.pixel(wx, wy) != expected;
+        inked += expected != qRgb(255, 255, 255);
+      }
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// A recording device has no fixed area: everything is recorded and shows when played.
+TEST_F(ManualMarks, MarksRecordedIntoAPictureShowWhenItIsPlayed) {
+  const ManualCountList classes{Marks(kRed, 3, kMarkSquare, {{10, 10}, {60, 40}}),
+                                Marks(kBlue, 4, kMarkDiamond, {{30, 50}, {80, 12}})};
+  QPicture recorded;
+  QPainter recorder(&recorded);
+  DrawManualMarks(recorder, classes, {1, 1}, 400, 100, true);
+  recorder.end();
+  QImage played(96, 64, QImage::Format_RGB32);
+  played.fill(Qt::white);
+  QPainter player(&played);
+  player.drawPicture(0, 0, recorded);
+  player.end();
+  const QImage direct = Render(classes, {1, 1}, true);
+  // Played text may be smoothed differently; the figures and where ink lies may not.
+  EXPECT_EQ(Inked(played).first, Inked(direct).first);
+  EXPECT_EQ(played.copy(0, 0, 16, 64), direct.copy(0, 0, 16, 64)) << "the first square and its left";
 }
 
 }  // namespace
