@@ -352,6 +352,7 @@ class BrowseViewLoaderTest : public ::testing::Test {
         browser_.list, *browser_.cache, BrowseLoader::Options{{96, 32}, EditionDecoder(Edition::kStandard)});
     ASSERT_TRUE(browser_.loader->Start());
     view_ = std::make_unique<CBrowseView>(browser_, BrowserLayout{}, nullptr);
+    view_->installEventFilter(&passes_);
     view_->resize(600, 400);
     view_->show();
   }
@@ -359,13 +360,28 @@ class BrowseViewLoaderTest : public ::testing::Test {
     view_.reset();
     browser_.loader->Stop(INFINITE);
   }
+  // Counts the loader's end-of-pass messages as they reach the view.
+  struct PassCounter : QObject {
+    int seen = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (int(e->type()) == kLoaderPassComplete) ++seen;
+      return false;
+    }
+  } passes_;
   // Runs the event loop until the loader has told the view a pass ended.
+  // The loader marks the pass complete just before it posts the message: once it is
+  // marked, the message (when this wait saw a pass end) is waited for too, 2 s at most.
   bool WaitComplete() {
+    const int before = passes_.seen;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 20000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       if (browser_.list.loadingComplete.load()) {
+        QElapsedTimer message;
+        message.start();
+        while (passes_.seen == before && message.elapsed() < 2000)
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QCoreApplication::sendPostedEvents();
         return true;
       }
