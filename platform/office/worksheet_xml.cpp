@@ -233,6 +233,11 @@ int SharedStrings::Own(int index) {
   return own;
 }
 
+void SharedStrings::Release(int index) {
+  if (Uses(index) > 0) --uses_[index];
+  changed_ = true;
+}
+
 void SharedStrings::Finish() {
   if (!changed_) return;
   QDomElement root = document_->documentElement();
@@ -340,7 +345,7 @@ QString WorksheetXml::DefaultStyle(const QDomElement& row, int column) const {
   return {};
 }
 
-void WorksheetXml::SetValue(CellPlace place, const QString& value) {
+int WorksheetXml::SetValue(CellPlace place, const QString& value) {
   QDomElement row = Row(place.row, true);
   QDomElement cell;
   QDomElement after;  // the cell the new one follows
@@ -362,6 +367,7 @@ void WorksheetXml::SetValue(CellPlace place, const QString& value) {
     else
       row.insertAfter(cell, after);
   }
+  const int shared = SharedIndex(cell);
   for (const char* old : {"f", "v", "is"})
     for (QDomElement e : Children(cell, QString::fromLatin1(old))) cell.removeChild(e);
   for (const char* old : {"t", "cm", "vm"}) cell.removeAttribute(QString::fromLatin1(old));
@@ -376,6 +382,7 @@ void WorksheetXml::SetValue(CellPlace place, const QString& value) {
     SetText(t, value);
   }
   cell.insertBefore(content, cell.firstChildElement(QString()));
+  return shared;
 }
 
 void WorksheetXml::ShiftReferences(int row, int by) {

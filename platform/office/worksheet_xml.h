@@ -62,6 +62,8 @@ class SharedStrings {
   // The item a cell may change for itself: the same one when only that cell uses it,
   // else a copy appended to the part (the cell's use moves to the copy).
   int Own(int index);
+  // A cell stopped showing the item.
+  void Release(int index);
   bool Changed() const { return changed_; }
   // Writes the count attributes after the edits.
   void Finish();
@@ -91,8 +93,9 @@ class WorksheetXml {
   // Writes a value into the cell, creating it and its row where missing; a new cell
   // takes its row's or column's style, an existing one keeps its own. A plain decimal
   // number in the C locale ("-12.5") becomes a number, any other text a string (never a
-  // formula, whatever it begins with).
-  void SetValue(CellPlace place, const QString& value);
+  // formula, whatever it begins with). Answers the shared string the cell showed
+  // before, or -1.
+  int SetValue(CellPlace place, const QString& value);
 
   // Makes `row` into `count` rows: count - 1 new rows are inserted above it, taking its
   // row and cell styles and merged cells, and everything from `row` down moves down by

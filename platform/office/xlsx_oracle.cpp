@@ -21,14 +21,21 @@ OracleWorkbook ReadWithOpenpyxl(const QString& path) {
   const QJsonObject cells = root.value(QStringLiteral("cells")).toObject();
   for (auto it = cells.begin(); it != cells.end(); ++it) {
     const QJsonArray cell = it.value().toArray();
-    book.cells[it.key()] = OracleCell{cell.at(0).toString(), cell.at(1)};
+    book.cells[it.key()] =
+        OracleCell{cell.at(0).toString(), cell.at(1), cell.at(2).toString(), cell.at(3).toBool(), cell.at(4).toString()};
   }
+  const QJsonObject heights = root.value(QStringLiteral("heights")).toObject();
+  for (auto it = heights.begin(); it != heights.end(); ++it) book.heights[it.key()] = it.value().toDouble();
+  const QJsonObject merged = root.value(QStringLiteral("merged")).toObject();
+  for (auto it = merged.begin(); it != merged.end(); ++it)
+    for (const QJsonValue& range : it.value().toArray()) book.merged[it.key()] << range.toString();
   const QJsonObject widths = root.value(QStringLiteral("widths")).toObject();
   for (auto it = widths.begin(); it != widths.end(); ++it) book.widths[it.key()] = it.value().toDouble();
   for (const QJsonValue& v : root.value(QStringLiteral("images")).toArray()) {
     const QJsonObject o = v.toObject();
     OracleImage image;
     image.sheet = o.value(QStringLiteral("sheet")).toString();
+    image.anchor = o.value(QStringLiteral("anchor")).toString();
     image.row = o.value(QStringLiteral("row")).toInt();
     image.column = o.value(QStringLiteral("column")).toInt();
     image.rowOffset = o.value(QStringLiteral("rowOffset")).toInteger();

@@ -16,6 +16,8 @@ except ImportError:
 book = openpyxl.load_workbook(sys.argv[1])
 cells = {}
 widths = {}
+heights = {}
+merged = {}
 images = []
 for sheet in book.worksheets:
     for letter, dimension in sheet.column_dimensions.items():
@@ -25,16 +27,25 @@ for sheet in book.worksheets:
     # billions for one far corner.
     for cell in sheet._cells.values():
         if cell.value is not None:
-            cells[sheet.title + "!" + cell.coordinate] = [cell.data_type, cell.value]
+            fill = cell.fill.fgColor.rgb if cell.fill.patternType == "solid" else None
+            cells[sheet.title + "!" + cell.coordinate] = [cell.data_type, cell.value, cell.number_format,
+                                                          bool(cell.font.b), fill]
+    for number, dimension in sheet.row_dimensions.items():
+        if dimension.customHeight:
+            heights[sheet.title + "!" + str(number)] = dimension.height
+    merged[sheet.title] = sorted(str(r) for r in sheet.merged_cells.ranges)
     for image in sheet._images:
         anchor = image.anchor
         picture = PIL.Image.open(image.ref)
-        entry = {"sheet": sheet.title, "row": anchor._from.row, "column": anchor._from.col,
+        # A picture spanning two cells has no extent of its own in its anchor.
+        ext = getattr(anchor, "ext", None)
+        entry = {"sheet": sheet.title, "anchor": type(anchor).__name__, "row": anchor._from.row, "column": anchor._from.col,
                  "rowOffset": anchor._from.rowOff, "columnOffset": anchor._from.colOff,
-                 "cx": anchor.ext.width, "cy": anchor.ext.height, "format": picture.format,
+                 "cx": ext.width if ext else 0, "cy": ext.height if ext else 0, "format": picture.format,
                  "width": picture.width, "height": picture.height, "dpi": list(picture.info.get("dpi", [0, 0]))}
         # The pixels of small pictures, as RGB triplets, top row first.
         if picture.width * picture.height <= 4096:
             entry["pixels"] = [list(p) for p in picture.convert("RGB").getdata()]
         images.append(entry)
-print(json.dumps({"sheets": book.sheetnames, "cells": cells, "widths": widths, "images": images}))
+print(json.dumps({"sheets": book.sheetnames, "cells": cells, "widths": widths, "heights": heights,
+                  "merged": merged, "images": images}))
