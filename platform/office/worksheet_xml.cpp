@@ -2,10 +2,8 @@
 
 #include "office/xlsx_workbook.h"
 
-#include <QDomProcessingInstruction>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -90,75 +88,13 @@ void ForEachElement(const QDomElement& root, const std::function<void(QDomElemen
 
 }  // namespace
 
-std::optional<QDomDocument> ParseXmlPart(const QByteArray& xml, QString& error) {
-  QXmlStreamReader reader(xml);
-  reader.setNamespaceProcessing(false);
-  QDomDocument document;
-  // A new document has no node of its own until something is created in it.
-  document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"), QString()));
-  document.removeChild(document.firstChild());
-  QDomNode current = document;
-  const auto fail = [&](const QString& why) {
-    error = QStringLiteral("line %1, column %2: %3").arg(reader.lineNumber()).arg(reader.columnNumber()).arg(why);
-    return std::nullopt;
-  };
-  while (!reader.atEnd()) {
-    switch (reader.readNext()) {
-      case QXmlStreamReader::StartDocument:
-        document.appendChild(document.createProcessingInstruction(
-            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"%1")
-                                       .arg(reader.isStandaloneDocument() ? QStringLiteral(" standalone=\"yes\"") : QString())));
-        break;
-      case QXmlStreamReader::DTD:
-        return fail(QStringLiteral("a document type declaration is not allowed"));
-      case QXmlStreamReader::EntityReference:
-        return fail(QStringLiteral("the entity &%1; is not defined").arg(reader.name()));
-      case QXmlStreamReader::StartElement: {
-        QDomElement element = document.createElement(reader.qualifiedName().toString());
-        for (const QXmlStreamAttribute& a : reader.attributes())
-          element.setAttribute(a.qualifiedName().toString(), a.value().toString());
-        current = current.appendChild(element);
-        break;
-      }
-      case QXmlStreamReader::EndElement:
-        current = current.parentNode();
-        break;
-      case QXmlStreamReader::Characters:
-        if (current.isElement())  // spaces around the root are not kept
-          current.appendChild(reader.isCDATA() ? QDomNode(document.createCDATASection(reader.text().toString()))
-                                               : QDomNode(document.createTextNode(reader.text().toString())));
-        break;
-      case QXmlStreamReader::Comment:
-        current.appendChild(document.createComment(reader.text().toString()));
-        break;
-      case QXmlStreamReader::ProcessingInstruction:
-        current.appendChild(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                                 reader.processingInstructionData().toString()));
-        break;
-      default:
-        break;
-    }
-  }
-  if (reader.hasError()) return fail(reader.errorString());
-  if (document.documentElement().isNull()) return fail(QStringLiteral("the part has no root element"));
-  return document;
-}
-
-QByteArray SerializeXmlPart(const QDomDocument& document) { return document.toByteArray(-1); }
-
-QString LocalName(const QDomElement& element) {
-  const QString name = element.tagName();
-  const qsizetype colon = name.indexOf(QLatin1Char(':'));
-  return colon < 0 ? name : name.mid(colon + 1);
-}
-
-QDomElement FirstChild(const QDomElement& parent, const QString& localName) {
+QDomElement FirstElement(const QDomElement& parent, const QString& localName) {
   for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
     if (LocalName(e) == localName) return e;
   return {};
 }
 
-std::vector<QDomElement> Children(const QDomElement& parent, const QString& localName) {
+std::vector<QDomElement> Elements(const QDomElement& parent, const QString& localName) {
   std::vector<QDomElement> out;
   for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
     if (LocalName(e) == localName) out.push_back(e);
@@ -195,25 +131,25 @@ std::optional<CellPlace> ParseCellPlace(QStringView name) {
 QString CellPlaceName(CellPlace place) { return XlsxWorkbook::CellName(place.row - 1, place.column - 1); }
 
 QStringList RunTexts(const QDomElement& item) {
-  const std::vector<QDomElement> runs = Children(item, QStringLiteral("r"));
-  if (runs.empty()) return {FirstChild(item, QStringLiteral("t")).text()};
+  const std::vector<QDomElement> runs = Elements(item, QStringLiteral("r"));
+  if (runs.empty()) return {FirstElement(item, QStringLiteral("t")).text()};
   QStringList texts;
-  for (const QDomElement& run : runs) texts << FirstChild(run, QStringLiteral("t")).text();
+  for (const QDomElement& run : runs) texts << FirstElement(run, QStringLiteral("t")).text();
   return texts;
 }
 
 void SetRunTexts(QDomElement& item, const QStringList& texts) {
-  std::vector<QDomElement> runs = Children(item, QStringLiteral("r"));
+  std::vector<QDomElement> runs = Elements(item, QStringLiteral("r"));
   if (runs.empty()) runs.push_back(item);
   for (size_t i = 0; i < runs.size() && i < size_t(texts.size()); ++i) {
-    QDomElement t = FirstChild(runs[i], QStringLiteral("t"));
+    QDomElement t = FirstElement(runs[i], QStringLiteral("t"));
     if (t.isNull()) t = runs[i].appendChild(NewElementLike(runs[i], QStringLiteral("t"))).toElement();
     SetText(t, texts[qsizetype(i)]);
   }
 }
 
 SharedStrings::SharedStrings(QDomDocument* document) : document_(document) {
-  if (document_) items_ = Children(document_->documentElement(), QStringLiteral("si"));
+  if (document_) items_ = Elements(document_->documentElement(), QStringLiteral("si"));
 }
 
 int SharedStrings::Uses(int index) const {
@@ -250,13 +186,13 @@ void SharedStrings::Finish() {
 
 WorksheetXml::WorksheetXml(QDomDocument& document, QDomDocument* drawing)
     : document_(document), drawing_(drawing), root_(document.documentElement()) {
-  sheetData_ = FirstChild(root_, QStringLiteral("sheetData"));
+  sheetData_ = FirstElement(root_, QStringLiteral("sheetData"));
   if (sheetData_.isNull()) {
     // sheetData follows the sheet's format and column elements and precedes the rest.
     sheetData_ = NewElementLike(root_, QStringLiteral("sheetData"));
     QDomElement after;
     for (const char* before : {"sheetPr", "dimension", "sheetViews", "sheetFormatPr", "cols"})
-      if (QDomElement e = FirstChild(root_, QString::fromLatin1(before)); !e.isNull()) after = e;
+      if (QDomElement e = FirstElement(root_, QString::fromLatin1(before)); !e.isNull()) after = e;
     if (after.isNull())
       root_.insertBefore(sheetData_, root_.firstChildElement());
     else
@@ -270,7 +206,7 @@ WorksheetXml::WorksheetXml(QDomDocument& document, QDomDocument* drawing)
 void WorksheetXml::IndexRows() {
   rows_.clear();
   int previousRow = 0;
-  for (QDomElement row : Children(sheetData_, QStringLiteral("row"))) {
+  for (QDomElement row : Elements(sheetData_, QStringLiteral("row"))) {
     bool ok = false;
     int r = row.attribute(QStringLiteral("r")).toInt(&ok);
     if (!ok || r <= previousRow) r = previousRow + 1;
@@ -278,7 +214,7 @@ void WorksheetXml::IndexRows() {
     previousRow = r;
     rows_[r] = row;
     int previousColumn = 0;
-    for (QDomElement cell : Children(row, QStringLiteral("c"))) {
+    for (QDomElement cell : Elements(row, QStringLiteral("c"))) {
       const std::optional<CellPlace> place = ParseCellPlace(cell.attribute(QStringLiteral("r")));
       const int column = place && place->column > previousColumn ? place->column : previousColumn + 1;
       cell.setAttribute(QStringLiteral("r"), CellPlaceName({r, column}));
@@ -290,7 +226,7 @@ void WorksheetXml::IndexRows() {
 std::vector<QDomElement> WorksheetXml::Cells() const {
   std::vector<QDomElement> cells;
   for (const auto& [number, row] : rows_)
-    for (const QDomElement& cell : Children(row, QStringLiteral("c"))) cells.push_back(cell);
+    for (const QDomElement& cell : Elements(row, QStringLiteral("c"))) cells.push_back(cell);
   return cells;
 }
 
@@ -298,7 +234,7 @@ QDomElement WorksheetXml::FindCell(CellPlace place) const {
   const auto row = rows_.find(place.row);
   if (row == rows_.end()) return {};
   const QString name = CellPlaceName(place);
-  for (const QDomElement& cell : Children(row->second, QStringLiteral("c")))
+  for (const QDomElement& cell : Elements(row->second, QStringLiteral("c")))
     if (cell.attribute(QStringLiteral("r")) == name) return cell;
   return {};
 }
@@ -306,19 +242,19 @@ QDomElement WorksheetXml::FindCell(CellPlace place) const {
 int WorksheetXml::SharedIndex(const QDomElement& cell) {
   if (cell.attribute(QStringLiteral("t")) != QLatin1String("s")) return -1;
   bool ok = false;
-  const int index = FirstChild(cell, QStringLiteral("v")).text().trimmed().toInt(&ok);
+  const int index = FirstElement(cell, QStringLiteral("v")).text().trimmed().toInt(&ok);
   return ok ? index : -1;
 }
 
 std::optional<QString> WorksheetXml::Text(const QDomElement& cell, const SharedStrings& strings) const {
-  if (!FirstChild(cell, QStringLiteral("f")).isNull()) return std::nullopt;
+  if (!FirstElement(cell, QStringLiteral("f")).isNull()) return std::nullopt;
   const QString type = cell.attribute(QStringLiteral("t"));
   if (type == QLatin1String("s")) {
     const int index = SharedIndex(cell);
     if (!strings.Has(index)) return std::nullopt;
     return RunTexts(strings.Item(index)).join(QString());
   }
-  if (type == QLatin1String("inlineStr")) return RunTexts(FirstChild(cell, QStringLiteral("is"))).join(QString());
+  if (type == QLatin1String("inlineStr")) return RunTexts(FirstElement(cell, QStringLiteral("is"))).join(QString());
   return std::nullopt;
 }
 
@@ -338,7 +274,7 @@ QDomElement WorksheetXml::Row(int row, bool create) {
 QString WorksheetXml::DefaultStyle(const QDomElement& row, int column) const {
   if (IsTrue(row.attribute(QStringLiteral("customFormat"))) && row.hasAttribute(QStringLiteral("s")))
     return row.attribute(QStringLiteral("s"));
-  for (const QDomElement& col : Children(FirstChild(root_, QStringLiteral("cols")), QStringLiteral("col"))) {
+  for (const QDomElement& col : Elements(FirstElement(root_, QStringLiteral("cols")), QStringLiteral("col"))) {
     if (col.attribute(QStringLiteral("min")).toInt() <= column && column <= col.attribute(QStringLiteral("max")).toInt())
       return col.attribute(QStringLiteral("style"));
   }
@@ -349,7 +285,7 @@ int WorksheetXml::SetValue(CellPlace place, const QString& value) {
   QDomElement row = Row(place.row, true);
   QDomElement cell;
   QDomElement after;  // the cell the new one follows
-  for (const QDomElement& c : Children(row, QStringLiteral("c"))) {
+  for (const QDomElement& c : Elements(row, QStringLiteral("c"))) {
     const std::optional<CellPlace> at = ParseCellPlace(c.attribute(QStringLiteral("r")));
     if (!at || at->column < place.column) {
       after = c;
@@ -369,7 +305,7 @@ int WorksheetXml::SetValue(CellPlace place, const QString& value) {
   }
   const int shared = SharedIndex(cell);
   for (const char* old : {"f", "v", "is"})
-    for (QDomElement e : Children(cell, QString::fromLatin1(old))) cell.removeChild(e);
+    for (QDomElement e : Elements(cell, QString::fromLatin1(old))) cell.removeChild(e);
   for (const char* old : {"t", "cm", "vm"}) cell.removeAttribute(QString::fromLatin1(old));
   QDomElement content;
   if (const std::optional<QString> number = PlainDecimal(value)) {
@@ -389,7 +325,7 @@ void WorksheetXml::ShiftReferences(int row, int by) {
   for (auto it = rows_.rbegin(); it != rows_.rend() && it->first >= row; ++it) {
     const int moved = it->first + by;
     it->second.setAttribute(QStringLiteral("r"), moved);
-    for (QDomElement cell : Children(it->second, QStringLiteral("c"))) {
+    for (QDomElement cell : Elements(it->second, QStringLiteral("c"))) {
       if (const std::optional<CellPlace> at = ParseCellPlace(cell.attribute(QStringLiteral("r"))))
         cell.setAttribute(QStringLiteral("r"), CellPlaceName({moved, at->column}));
     }
@@ -413,7 +349,7 @@ void WorksheetXml::ShiftReferences(int row, int by) {
 void WorksheetXml::ShiftDrawing(int row, int by) {
   if (!drawing_) return;
   const auto markerRow = [](const QDomElement& anchor, const char* marker) {
-    return FirstChild(FirstChild(anchor, QString::fromLatin1(marker)), QStringLiteral("row"));
+    return FirstElement(FirstElement(anchor, QString::fromLatin1(marker)), QStringLiteral("row"));
   };
   const auto move = [by](QDomElement rowElement) { SetText(rowElement, QString::number(rowElement.text().toInt() + by)); };
   for (QDomElement anchor = drawing_->documentElement().firstChildElement(); !anchor.isNull();
@@ -443,8 +379,8 @@ bool WorksheetXml::InsertFormattedRows(int row, int count) {
   ShiftDrawing(row, by);
   // The model row's merges across columns, repeated in each new row.
   std::vector<QString> merges;
-  QDomElement mergeCells = FirstChild(root_, QStringLiteral("mergeCells"));
-  for (const QDomElement& merge : Children(mergeCells, QStringLiteral("mergeCell"))) {
+  QDomElement mergeCells = FirstElement(root_, QStringLiteral("mergeCells"));
+  for (const QDomElement& merge : Elements(mergeCells, QStringLiteral("mergeCell"))) {
     const QStringList ends = merge.attribute(QStringLiteral("ref")).split(QLatin1Char(':'));
     const std::optional<CellPlace> first = ParseCellPlace(ends.value(0));
     const std::optional<CellPlace> last = ParseCellPlace(ends.value(1));
@@ -460,7 +396,7 @@ bool WorksheetXml::InsertFormattedRows(int row, int count) {
         const QDomAttr attribute = attributes.item(a).toAttr();
         element.setAttribute(attribute.name(), attribute.value());
       }
-      for (const QDomElement& cell : Children(model, QStringLiteral("c"))) {
+      for (const QDomElement& cell : Elements(model, QStringLiteral("c"))) {
         const QString style = cell.attribute(QStringLiteral("s"));
         const std::optional<CellPlace> at = ParseCellPlace(cell.attribute(QStringLiteral("r")));
         if (style.isEmpty() || style == QLatin1String("0") || !at) continue;
@@ -487,12 +423,12 @@ bool WorksheetXml::InsertFormattedRows(int row, int count) {
     }
   }
   if (!merges.empty())
-    mergeCells.setAttribute(QStringLiteral("count"), qulonglong(Children(mergeCells, QStringLiteral("mergeCell")).size()));
+    mergeCells.setAttribute(QStringLiteral("count"), qulonglong(Elements(mergeCells, QStringLiteral("mergeCell")).size()));
   return true;
 }
 
 void WorksheetXml::Finish() {
-  QDomElement dimension = FirstChild(root_, QStringLiteral("dimension"));
+  QDomElement dimension = FirstElement(root_, QStringLiteral("dimension"));
   if (dimension.isNull()) return;
   int top = kSheetRows + 1, bottom = 0, left = kSheetColumns + 1, right = 0;
   for (const QDomElement& cell : Cells()) {

@@ -14,21 +14,13 @@
 #include <optional>
 #include <vector>
 
+#include "office/package.h"
+
 namespace office {
 
-// An XML part as a DOM that keeps what QDomDocument's own parser drops: text of spaces
-// only (a rich text's " " run) and the prefixes and namespace declarations as written
-// (spreadsheet programs refuse a part whose mc:Ignorable prefixes lost their
-// declarations). A document type declaration is refused: package parts have none, and
-// refusing it keeps entity expansion out. On failure `error` says where and why.
-std::optional<QDomDocument> ParseXmlPart(const QByteArray& xml, QString& error);
-QByteArray SerializeXmlPart(const QDomDocument& document);
-
-// The element's name without its prefix ("xdr:pic" -> "pic").
-QString LocalName(const QDomElement& element);
 // Child elements by name without prefix.
-QDomElement FirstChild(const QDomElement& parent, const QString& localName);
-std::vector<QDomElement> Children(const QDomElement& parent, const QString& localName);
+QDomElement FirstElement(const QDomElement& parent, const QString& localName);
+std::vector<QDomElement> Elements(const QDomElement& parent, const QString& localName);
 // A new element named with `sibling`'s prefix (a part written with "x:" keeps it).
 QDomElement NewElementLike(const QDomElement& sibling, const QString& localName);
 

@@ -8,10 +8,10 @@ namespace office {
 namespace {
 
 QDomDocument Parse(const QByteArray& xml) {
-  QString error;
-  std::optional<QDomDocument> document = ParseXmlPart(xml, error);
-  EXPECT_TRUE(document) << error.toStdString();
-  return document.value_or(QDomDocument());
+  QDomDocument document;
+  const Error error = ParseXml(xml, document);
+  EXPECT_TRUE(error.ok()) << error.message.toStdString();
+  return document;
 }
 
 // A worksheet as a spreadsheet program writes it, with `rows` as its sheetData and
@@ -41,33 +41,22 @@ QStringList Values(const QDomDocument& document, const char* element, const char
   return values;
 }
 
-TEST(WorksheetXmlPart, KeepsSpacesOnlyTextsAndTheDeclarationsAsWritten) {
-  const QByteArray xml = Sheet(R"(<row r="1" x14ac:dyDescent="0.25"><c r="A1" t="inlineStr"><is><r><t>a</t></r>)"
-                               R"(<r><t xml:space="preserve"> </t></r><r><t>b</t></r></is></c></row>)");
-  QDomDocument document = Parse(xml);
-  const QByteArray again = SerializeXmlPart(document);
-  // The prefixes named by mc:Ignorable stay declared on the root, where the reader looks.
-  EXPECT_TRUE(again.contains(R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac")"));
-  EXPECT_TRUE(again.contains(R"(xmlns:r=)"));
-  EXPECT_TRUE(again.startsWith(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)")) << again.left(80).data();
+TEST(WorksheetXmlCells, AnEditedSheetKeepsSpacesOnlyTextsAndTheDeclarationsAsWritten) {
+  QDomDocument document = Parse(Sheet(R"(<row r="1" x14ac:dyDescent="0.25"><c r="A1" t="inlineStr"><is><r><t>a</t></r>)"
+                                      R"(<r><t xml:space="preserve"> </t></r><r><t>b</t></r></is></c></row>)"));
   WorksheetXml sheet(document);
   EXPECT_EQ(sheet.Text(sheet.FindCell({1, 1}), SharedStrings(nullptr)), QStringLiteral("a b"));
-  EXPECT_EQ(SerializeXmlPart(Parse(again)), again) << "a second round changes nothing";
-}
-
-TEST(WorksheetXmlPart, RefusesWhatIsNotAWellFormedPart) {
-  const char* refused[] = {
-      "",
-      "<a><b></a>",
-      "<a>&undefined;</a>",
-      R"(<!DOCTYPE a [<!ENTITY x "xxxxxxxx">]><a>&x;</a>)",
-      "<a></a><b/>",
-  };
-  for (const char* xml : refused) {
-    QString error;
-    EXPECT_FALSE(ParseXmlPart(QByteArray(xml), error)) << xml;
-    EXPECT_FALSE(error.isEmpty()) << xml;
-  }
+  sheet.SetValue({1, 2}, QStringLiteral(" edge "));
+  sheet.Finish();
+  const QByteArray xml = SerializeXml(document);
+  // The prefixes named by mc:Ignorable stay declared on the root, where the reader looks.
+  EXPECT_TRUE(xml.contains(R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac")"));
+  EXPECT_TRUE(xml.contains(R"(x14ac:dyDescent="0.25")"));
+  EXPECT_TRUE(xml.startsWith(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)")) << xml.left(80).data();
+  QDomDocument again = Parse(xml);
+  WorksheetXml reread(again);
+  EXPECT_EQ(reread.Text(reread.FindCell({1, 1}), SharedStrings(nullptr)), QStringLiteral("a b"));
+  EXPECT_EQ(reread.Text(reread.FindCell({1, 2}), SharedStrings(nullptr)), QStringLiteral(" edge "));
 }
 
 TEST(WorksheetXmlCells, PlacesParseAndPrint) {
@@ -106,13 +95,13 @@ TEST(WorksheetXmlCells, ValuesBecomeNumbersOnlyWhenPlainDecimals) {
     ASSERT_FALSE(cell.isNull()) << text;
     EXPECT_EQ(Attribute(cell, "t"), QString::fromLatin1(type)) << text;
     EXPECT_EQ(cell.text(), QString::fromUtf8(stored)) << text;
-    EXPECT_TRUE(FirstChild(cell, QStringLiteral("f")).isNull());
+    EXPECT_TRUE(FirstElement(cell, QStringLiteral("f")).isNull());
   }
   // An existing cell keeps its style and loses its formula.
   sheet.SetValue({2, 2}, QStringLiteral("x"));
   const QDomElement b2 = sheet.FindCell({2, 2});
   EXPECT_EQ(Attribute(b2, "s"), QStringLiteral("5"));
-  EXPECT_TRUE(FirstChild(b2, QStringLiteral("f")).isNull());
+  EXPECT_TRUE(FirstElement(b2, QStringLiteral("f")).isNull());
   EXPECT_EQ(sheet.Text(b2, SharedStrings(nullptr)), QStringLiteral("x"));
 }
 
@@ -173,7 +162,7 @@ TEST(WorksheetXmlRows, InsertedRowsTakeTheModelRowsFormatsAndEverythingBelowMove
   EXPECT_EQ(Values(document, "f", "ref"), (QStringList{"E10:E11", ""}));
   EXPECT_EQ(Values(document, "dimension", "ref"), QStringList{"A4:E11"});
   EXPECT_EQ(Values(document, "row", "r"), (QStringList{"4", "5", "6", "7", "10", "11"}));
-  const QByteArray xml = SerializeXmlPart(document);
+  const QByteArray xml = SerializeXml(document);
   EXPECT_TRUE(xml.contains("<formula>A5>1</formula>")) << "formula texts are not rewritten";
   EXPECT_TRUE(xml.contains("A8*2"));
   for (int row : {5, 6, 7}) {
@@ -185,18 +174,18 @@ TEST(WorksheetXmlRows, InsertedRowsTakeTheModelRowsFormatsAndEverythingBelowMove
 }
 
 TEST(WorksheetXmlRows, OneRowOrNoneChangesNothingAndTheSheetsEndIsKept) {
-  const QByteArray original = SerializeXmlPart(Parse(InsertionSheet()));
+  const QByteArray original = SerializeXml(Parse(InsertionSheet()));
   for (int count : {0, 1}) {
     QDomDocument document = Parse(InsertionSheet());
     WorksheetXml sheet(document);
     EXPECT_TRUE(sheet.InsertFormattedRows(5, count));
-    EXPECT_EQ(SerializeXmlPart(document), original) << count;
+    EXPECT_EQ(SerializeXml(document), original) << count;
   }
   QDomDocument document = Parse(Sheet(R"(<row r="1048570"><c r="A1048570"><v>1</v></c></row>)"));
   WorksheetXml sheet(document);
-  const QByteArray before = SerializeXmlPart(document);
+  const QByteArray before = SerializeXml(document);
   EXPECT_FALSE(sheet.InsertFormattedRows(5, 8)) << "row 1048570 would leave the sheet";
-  EXPECT_EQ(SerializeXmlPart(document), before);
+  EXPECT_EQ(SerializeXml(document), before);
   EXPECT_TRUE(sheet.InsertFormattedRows(5, 7));
   EXPECT_FALSE(sheet.FindCell({1048576, 1}).isNull());
 }
@@ -216,7 +205,7 @@ TEST(WorksheetXmlRows, PicturesMoveWithTheirCells) {
   for (QDomElement anchor = drawing.documentElement().firstChildElement(); !anchor.isNull(); anchor = anchor.nextSiblingElement()) {
     QStringList marks;
     for (const char* marker : {"from", "to"})
-      if (QDomElement m = FirstChild(anchor, QString::fromLatin1(marker)); !m.isNull()) marks << FirstChild(m, QStringLiteral("row")).text();
+      if (QDomElement m = FirstElement(anchor, QString::fromLatin1(marker)); !m.isNull()) marks << FirstElement(m, QStringLiteral("row")).text();
     rows << marks.join('-');
   }
   // Sitting on row 5 moves; reaching over it grows; moving without sizing keeps its size
@@ -245,7 +234,7 @@ TEST(WorksheetXmlStrings, AnItemOtherCellsShowIsCopiedBeforeItChanges) {
   EXPECT_EQ(Attribute(part.documentElement(), "count"), QStringLiteral("3"));
   EXPECT_EQ(Attribute(part.documentElement(), "uniqueCount"), QStringLiteral("3"));
   EXPECT_EQ(Values(part, "t", "xml:space"), (QStringList{"", "", "preserve", "preserve"}));
-  const QByteArray xml = SerializeXmlPart(part);
+  const QByteArray xml = SerializeXml(part);
   EXPECT_TRUE(xml.contains(R"(<rPr><b/></rPr>)")) << "the runs' formats stay";
 }
 

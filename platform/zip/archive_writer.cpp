@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "zip/archive_entries.h"
 #include "zip/memory_stream.h"
 
 namespace zip {
@@ -42,7 +43,8 @@ std::string WriteArchive(std::span<const EntryData> entries) {
     if (e.name.empty()) throw std::invalid_argument("zip archive: an entry without a name");
     if (!names.insert(e.name).second) throw std::invalid_argument("zip archive: the entry \"" + e.name + "\" twice");
     // Classic (not zip64) archives: every reader opens them.
-    if (e.data.size() > std::numeric_limits<uint32_t>::max() / 2)
+    const size_t size = e.copy != nullptr ? std::max(e.copy->data.size(), e.copy->stored.size()) : e.data.size();
+    if (size > std::numeric_limits<uint32_t>::max() / 2)
       throw std::invalid_argument("zip archive: the entry \"" + e.name + "\" is too large");
   }
 
@@ -55,18 +57,24 @@ std::string WriteArchive(std::span<const EntryData> entries) {
   info.tmz_date.tm_year = 1980;
   info.tmz_date.tm_mday = 1;
   for (const EntryData& e : entries) {
-    int ret = zipOpenNewFileInZip64(file, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0);
+    const StoredEntry* copy = e.copy;
+    zip_fileinfo entry_info = info;
+    if (copy != nullptr) entry_info.dosDate = copy->dos_date;  // minizip takes tmz_date when 0
+    const int method = copy != nullptr ? copy->method : Z_DEFLATED;
+    int ret = zipOpenNewFileInZip2_64(file, e.name.c_str(), &entry_info, nullptr, 0, nullptr, 0, nullptr, method,
+                                      Z_DEFAULT_COMPRESSION, copy != nullptr ? 1 : 0, 0);
     if (ret != ZIP_OK) {
       zipClose(file, nullptr);
       Fail("zipOpenNewFileInZip", e.name, ret);
     }
-    if (!e.data.empty() && (ret = zipWriteInFileInZip(file, e.data.data(), unsigned(e.data.size()))) != ZIP_OK) {
+    const std::string& bytes = copy != nullptr ? copy->stored : e.data;
+    if (!bytes.empty() && (ret = zipWriteInFileInZip(file, bytes.data(), unsigned(bytes.size()))) != ZIP_OK) {
       zipCloseFileInZip(file);
       zipClose(file, nullptr);
       Fail("zipWriteInFileInZip", e.name, ret);
     }
-    if ((ret = zipCloseFileInZip(file)) != ZIP_OK) {
+    ret = copy != nullptr ? zipCloseFileInZipRaw64(file, copy->data.size(), copy->crc) : zipCloseFileInZip(file);
+    if (ret != ZIP_OK) {
       zipClose(file, nullptr);
       Fail("zipCloseFileInZip", e.name, ret);
     }

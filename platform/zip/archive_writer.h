@@ -7,13 +7,18 @@
 
 namespace zip {
 
+struct StoredEntry;
+
 struct EntryData {
   std::string name;  // the path inside the archive, "/" separated, not empty
   std::string data;
+  // When set, this entry of a read archive is written as it was stored (its bytes,
+  // method, check and time), and `data` is not used.
+  const StoredEntry* copy = nullptr;
 };
 
 // The archive holding `entries` in their order, deflated, with a fixed 1980-01-01 time
-// so the same entries give the same bytes. Throws std::invalid_argument for an empty or
+// so the same entries give the same bytes (copied entries keep theirs). Throws std::invalid_argument for an empty or
 // repeated name and std::runtime_error when minizip fails (the step and entry named).
 std::string WriteArchive(std::span<const EntryData> entries);
 

@@ -10,14 +10,6 @@
 namespace zip {
 namespace {
 
-// The stream minizip reads: a view of the caller's bytes and a position.
-struct MemoryStream {
-  std::span<const uint8_t> bytes;
-  uint64_t position = 0;
-};
-
-uLong ZCALLBACK WriteMemory(voidpf, voidpf, const void*, uLong) { return 0; }
-
 EntryResult Fail(EntryStep step, int code, std::string& out) {
   out.clear();
   return {step, code};
@@ -26,8 +18,8 @@ EntryResult Fail(EntryStep step, int code, std::string& out) {
 }  // namespace
 
 EntryResult ReadFirstEntry(std::span<const uint8_t> archive, std::string& out, size_t bound) {
-  MemoryStream stream{archive, 0};
-  zlib_filefunc64_def functions = detail::StreamFunctions(stream, WriteMemory);
+  detail::ViewStream stream{archive, 0};
+  zlib_filefunc64_def functions = detail::StreamFunctions(stream, detail::NoWrite);
 
   unzFile file = unzOpen2_64("memory", &functions);
   if (file == nullptr) return {EntryStep::kOpen, 0};

@@ -8,8 +8,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace zip::detail {
+
+// The stream archives are read from: a view of the caller's bytes and a position.
+struct ViewStream {
+  std::span<const uint8_t> bytes;
+  uint64_t position = 0;
+};
+
+inline uLong ZCALLBACK NoWrite(voidpf, voidpf, const void*, uLong) { return 0; }
 
 template <class Stream>
 uLong ZCALLBACK ReadStream(voidpf, voidpf stream, void* buffer, uLong size) {
