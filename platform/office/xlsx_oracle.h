@@ -43,5 +43,7 @@ struct OracleWorkbook {
 };
 
 OracleWorkbook ReadWithOpenpyxl(const QString& path);
+// Several workbooks read by one interpreter, in their order.
+std::vector<OracleWorkbook> ReadWithOpenpyxl(const QStringList& paths);
 
 }  // namespace office::testing
