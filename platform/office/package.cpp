@@ -1,5 +1,6 @@
 #include "office/package.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
@@ -496,6 +497,13 @@ Error Package::SaveAs(const QString& path) const {
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes.value) != bytes.value.size() || !file.commit())
     return Fail(ErrorKind::kFile, QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
   return {};
+}
+
+QByteArray PngBytes(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
+  return png;
 }
 
 }  // namespace office

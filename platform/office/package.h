@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -130,5 +131,8 @@ class Package {
   std::vector<zip::StoredEntry> originals_;
   std::vector<Part> parts_;
 };
+
+// `image` as PNG bytes, the form pictures are added in; empty when it cannot be encoded.
+QByteArray PngBytes(const QImage& image);
 
 }  // namespace office

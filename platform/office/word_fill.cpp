@@ -1,6 +1,5 @@
 #include "office/word_fill.h"
 
-#include <QBuffer>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -417,14 +416,6 @@ std::optional<PicturePlaceholder> ReadPlaceholder(const QDomElement& frame) {
   return p;
 }
 
-QByteArray Png(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return png;
-}
-
 // Relationship ids the attributes of `root`'s tree name through `relPrefix`.
 QSet<QString> RelationshipIdsIn(const QDomElement& root, const QString& relPrefix) {
   QSet<QString> ids;
@@ -465,7 +456,7 @@ Error DocumentFill::FillPictures() {
     PicturePlaceholder& p = placeholders[j];
     auto it = added.find(*assigned[j]);
     if (it == added.end()) {
-      const Result<QString> id = package_.AddImage(part_, Png(image));
+      const Result<QString> id = package_.AddImage(part_, PngBytes(image));
       if (!id.ok()) return id.error;
       it = added.emplace(*assigned[j], id.value).first;
     }

@@ -1,6 +1,5 @@
 #include "office/workbook_fill.h"
 
-#include <QBuffer>
 #include <QDomNamedNodeMap>
 #include <algorithm>
 #include <cmath>
@@ -60,6 +59,12 @@ bool ReplaceInCellTexts(WorksheetXml& sheet, SharedStrings& strings, const Repla
     changed = true;
   }
   return changed;
+}
+
+bool MentionsCellPlaceholders(const WorksheetXml& sheet, const SharedStrings& strings) {
+  for (const QDomElement& cell : sheet.Cells())
+    if (const std::optional<QString> text = sheet.Text(cell, strings); text && text->contains(u"{{MT.")) return true;
+  return false;
 }
 
 // Writes texts rightwards from a cell; what would pass column Z is dropped, as names of
@@ -157,13 +162,6 @@ std::vector<PicturePlace> CollectPictures(const QDomDocument& drawing) {
   return places;
 }
 
-QByteArray Png(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
-  return png;
-}
-
 void SetExtent(QDomElement extent, qint64 cx, qint64 cy) {
   extent.setAttribute(QStringLiteral("cx"), QString::number(cx));
   extent.setAttribute(QStringLiteral("cy"), QString::number(cy));
@@ -203,7 +201,7 @@ Result<std::set<QString>> PlacePictures(Package& package, const QString& drawing
   for (size_t j = 0; j < places.size(); ++j) {
     if (!assigned[j] || images[*assigned[j]].isNull()) continue;
     const QImage& image = images[*assigned[j]];
-    const QByteArray png = Png(image);
+    const QByteArray png = PngBytes(image);
     if (png.isEmpty()) continue;
     QDomElement blipFill = FirstElement(places[j].picture, QStringLiteral("blipFill"));
     QDomElement blip = FirstElement(blipFill, QStringLiteral("blip"));
@@ -311,7 +309,8 @@ Error FillWorkbook(Package& package, const ReportValues& values) {
   const bool rows = values.TotalRows() > 0;
   if (activeWorksheet >= 0) {
     Replacements replacements = values.stamps;
-    if (rows) {
+    // Cell placeholders are many (two per cell of every row); most templates have none.
+    if (rows && MentionsCellPlaceholders(*edits[size_t(activeWorksheet)], strings)) {
       const Replacements cells = CellPlaceholders(values);
       replacements.insert(replacements.end(), cells.begin(), cells.end());
     }

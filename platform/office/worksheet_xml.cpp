@@ -30,8 +30,15 @@ void SetText(QDomElement& element, const QString& text) {
 // sign but '-', no exponent, no blanks, no grouping, '.' as the point whatever the
 // user's locale.
 std::optional<QString> PlainDecimal(const QString& text) {
-  static const QRegularExpression decimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-  if (!decimal.match(text).hasMatch()) return std::nullopt;
+  const auto digits = [&](qsizetype& i) {
+    const qsizetype from = i;
+    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) ++i;
+    return i > from;
+  };
+  qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+  if (!digits(i)) return std::nullopt;
+  if (i < text.size() && text[i] == QLatin1Char('.') && !digits(++i)) return std::nullopt;
+  if (i != text.size()) return std::nullopt;
   const std::string latin = text.toStdString();
   double value = 0;
   const auto [end, error] = std::from_chars(latin.data(), latin.data() + latin.size(), value);
@@ -285,7 +292,8 @@ int WorksheetXml::SetValue(CellPlace place, const QString& value) {
   QDomElement row = Row(place.row, true);
   QDomElement cell;
   QDomElement after;  // the cell the new one follows
-  for (const QDomElement& c : Elements(row, QStringLiteral("c"))) {
+  for (QDomElement c = row.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    if (LocalName(c) != QLatin1String("c")) continue;
     const std::optional<CellPlace> at = ParseCellPlace(c.attribute(QStringLiteral("r")));
     if (!at || at->column < place.column) {
       after = c;
