@@ -86,6 +86,8 @@ TEST(WorksheetXmlCells, ValuesBecomeNumbersOnlyWhenPlainDecimals) {
       {" 7", "inlineStr", " 7"},
       {"+7", "inlineStr", "+7"},
       {".5", "inlineStr", ".5"},
+      {"5.", "inlineStr", "5."},
+      {"12\n", "inlineStr", "12\n"},
       {"<a & \"b\">", "inlineStr", "<a & \"b\">"},
   };
   int column = 1;
