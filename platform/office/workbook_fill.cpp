@@ -235,9 +235,8 @@ Result<std::set<QString>> PlacePictures(Package& package, const QString& drawing
 
 Error Refuse(ErrorKind kind, const QString& message) { return {kind, message}; }
 
-}  // namespace
 
-Error FillWorkbook(Package& package, const ReportValues& values) {
+Error FillInto(Package& package, const ReportValues& values) {
   const Result<std::vector<PartRelationship>> packageRels = package.Relationships(QString());
   if (!packageRels.ok()) return packageRels.error;
   QString workbookPart;
@@ -352,6 +351,19 @@ Error FillWorkbook(Package& package, const ReportValues& values) {
       package.RemovePartIfUnreferenced(part);
     }
   }
+  return {};
+}
+
+}  // namespace
+
+// Some faults show only once parts are written (an old image's relationship that is
+// not there, an image that cannot be added): the fill works on a copy, so a refusal
+// leaves the caller's package as it was. Parts are shared until written; the copy
+// costs the stored entries once.
+Error FillWorkbook(Package& package, const ReportValues& values) {
+  Package work = package;
+  if (const Error error = FillInto(work, values); !error.ok()) return error;
+  package = std::move(work);
   return {};
 }
 

@@ -324,6 +324,8 @@ TEST(WorkbookFillPackage, APackageThatIsNoWorkbookIsRefusedUnchanged) {
     return book;
   };
   const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+  WorkbookTemplate dangling = withPart("xl/styles2.xml", "<unused/>");
+  dangling.drawing.replace(dangling.drawing.find("rId1"), 4, "rIdGone");  // the picture receiving image 1
   const std::tuple<const char*, WorkbookTemplate, ErrorKind> cases[] = {
       {"no workbook", withPart("_rels/.rels", declaration + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"/>)"),
        ErrorKind::kMissingPart},
@@ -335,6 +337,8 @@ TEST(WorkbookFillPackage, APackageThatIsNoWorkbookIsRefusedUnchanged) {
        withPart("xl/worksheets/_rels/sheet1.xml.rels", declaration + R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"/>)"),
        ErrorKind::kMissingTarget},
       {"strings that do not parse", withPart("xl/sharedStrings.xml", "<sst><si>"), ErrorKind::kXml},
+      // Found only once the pictures have their new images.
+      {"a placeholder's image relationship that is not there", dangling, ErrorKind::kMissingTarget},
   };
   for (const auto& [name, book, kind] : cases) {
     SCOPED_TRACE(name);
