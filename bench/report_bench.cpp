@@ -1,0 +1,168 @@
+// Reports filled into templates: a document with a table of 1,000 rows and 10
+// pictures, and a workbook of 5,000 table rows, each next to unzipping and re-zipping
+// its filled package unchanged (the floor: a fill has to produce at least those
+// bytes). Figures are table rows per second.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <span>
+#include <vector>
+
+#include "office/package.h"
+#include "office/package_builder.h"
+#include "office/report_values.h"
+#include "office/word_fill.h"
+#include "office/workbook_builder.h"
+#include "office/workbook_fill.h"
+#include "qt_bench_main.h"
+#include "zip/archive_entries.h"
+#include "zip/archive_writer.h"
+
+namespace {
+
+using namespace office;
+
+constexpr int kDocumentRows = 1000;
+constexpr int kDocumentPictures = 10;
+constexpr int kWorkbookRows = 5000;
+constexpr int kColumns = 8;
+
+// Rows of measurement texts as the measurement list shows them.
+std::vector<QStringList> Rows(int count) {
+  std::vector<QStringList> rows;
+  for (int r = 0; r < count; ++r) {
+    QStringList row{QString::number(r + 1)};
+    for (int c = 1; c < kColumns; ++c) row << QString::number((r + 1) * 1.25 + c, 'f', 2);
+    row.back() = QStringLiteral("object %1").arg(r + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+ReportValues Values(int rows, int pictures = 0) {
+  ReportValues values;
+  values.stamps = {{"{{YYYY}}", "2005"}, {"{{mm}}", "03"}, {"{{DD}}", "07"}, {"{{LU}}", "micrometre"}};
+  for (int c = 0; c < kColumns; ++c) values.titles << QStringLiteral("Column %1").arg(c + 1);
+  values.sheets = {Rows(rows)};
+  // Camera pictures of a report's size.
+  for (int i = 0; i < pictures; ++i) {
+    QImage image(640, 480, QImage::Format_RGB888);
+    image.fill(QColor::fromHsv(i * 36, 160, 200));
+    values.images.push_back(image);
+  }
+  return values;
+}
+
+// A report document: a title with stamps, a one-column table of the titles' row and
+// the table's row (split into the columns on filling), and ten picture placeholders
+// sharing one placeholder image.
+const QByteArray& DocumentTemplateBytes() {
+  static const QByteArray bytes = [] {
+    const auto paragraph = [](const std::string& text) {
+      return R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">)" + text + "</w:t></w:r></w:p>";
+    };
+    const auto row = [](const std::string& text) {
+      return R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="9000" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>)" + text +
+             "</w:t></w:r></w:p></w:tc></w:tr>";
+    };
+    std::string body = paragraph("Report of {{DD}}.{{mm}}.{{YYYY}}, lengths in {{LU}}") +
+                       R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="9000"/></w:tblGrid>)" +
+                       row("{{MH}}") + row("{{MT}}") + "</w:tbl>";
+    for (int i = 1; i <= kDocumentPictures; ++i) {
+      const std::string id = std::to_string(i);
+      body += R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="2880000" cy="2160000"/><wp:docPr id=")" + id +
+              R"(" name="Picture )" + id + R"(" title="{{IP)" + id + R"(}}"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+              R"(<pic:pic><pic:nvPicPr><pic:cNvPr id=")" + id + R"(" name="p"/><pic:cNvPicPr/></pic:nvPicPr>)"
+              R"(<pic:blipFill><a:blip r:embed="rIdPlaceholder"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>)"
+              R"(<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="2880000" cy="2160000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr>)"
+              "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+    }
+    body += paragraph("Checked by");
+    const std::string rels =
+        R"(<Relationship Id="rIdPlaceholder" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/image1.png"/>)";
+    return testing::BuildPackage(
+        testing::DocxParts(body, rels, {{"word/media/image1.png", testing::SolidPng(40, 30, 0x808080).toStdString()}}));
+  }();
+  return bytes;
+}
+
+// A report workbook: a title with stamps, the header and the table's row, styled, and
+// a note below the table.
+const QByteArray& WorkbookTemplateBytes() {
+  static const QByteArray bytes = [] {
+    testing::WorkbookTemplate book;
+    book.strings = "<si><t>Report of {{DD}}.{{mm}}.{{YYYY}}, lengths in {{LU}}</t></si><si><t>{{MH}}</t></si>"
+                   "<si><t>{{MT}}</t></si><si><t>Checked by</t></si>";
+    std::string row5;
+    for (int c = 1; c < kColumns; ++c) row5 += "<c r=\"" + std::string(1, char('A' + c)) + "5\" s=\"2\"/>";
+    book.sheets = {R"(<sheetData><row r="1"><c r="A1" t="s" s="1"><v>0</v></c></row>)"
+                   R"(<row r="4"><c r="A4" t="s" s="1"><v>1</v></c></row>)"
+                   R"(<row r="5"><c r="A5" t="s" s="3"><v>2</v></c>)" + row5 + "</row>" +
+                   R"(<row r="7"><c r="A7" t="s"><v>3</v></c></row></sheetData>)"
+                   R"(<mergeCells count="1"><mergeCell ref="A7:C7"/></mergeCells>)"};
+    return testing::BuildPackage(testing::XlsxParts(book));
+  }();
+  return bytes;
+}
+
+using FillFunction = Error (*)(Package&, const ReportValues&);
+
+// One report as the program makes it: the template read, filled and written.
+Result<QByteArray> FillOnce(const QByteArray& templateBytes, FillFunction fill, const ReportValues& values) {
+  Result<Package> package = Package::FromBytes(templateBytes);
+  if (!package.ok()) return {{}, package.error};
+  if (const Error filled = fill(package.value, values); !filled.ok()) return {{}, filled};
+  return package.value.Save();
+}
+
+void Fill(benchmark::State& state, const QByteArray& templateBytes, FillFunction fill, const ReportValues& values, int rows) {
+  for (auto _ : state) {
+    const Result<QByteArray> saved = FillOnce(templateBytes, fill, values);
+    if (!saved.ok()) state.SkipWithError(qPrintable(saved.error.message));
+    benchmark::DoNotOptimize(saved.value.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * rows);
+}
+
+void FillDocumentOf1000RowsAnd10Pictures(benchmark::State& state) {
+  Fill(state, DocumentTemplateBytes(), FillDocument, Values(kDocumentRows, kDocumentPictures), kDocumentRows);
+}
+
+void FillWorkbookOf5000Rows(benchmark::State& state) {
+  Fill(state, WorkbookTemplateBytes(), FillWorkbook, Values(kWorkbookRows), kWorkbookRows);
+}
+
+// Every entry of the package expanded and deflated again, nothing changed.
+void UnzipAndRezip(benchmark::State& state, const QByteArray& package, int rows) {
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(package.data()), size_t(package.size()));
+  for (auto _ : state) {
+    std::vector<zip::StoredEntry> entries;
+    if (!zip::ReadAllEntries(bytes, entries).empty()) state.SkipWithError("the package does not read");
+    std::vector<zip::EntryData> again;
+    for (zip::StoredEntry& e : entries) again.push_back({std::move(e.name), std::move(e.data)});
+    benchmark::DoNotOptimize(zip::WriteArchive(again).data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * rows);
+}
+
+void UnzipRezipFilledDocumentFloor(benchmark::State& state) {
+  static const Result<QByteArray> filled =
+      FillOnce(DocumentTemplateBytes(), FillDocument, Values(kDocumentRows, kDocumentPictures));
+  if (!filled.ok()) state.SkipWithError(qPrintable(filled.error.message));
+  UnzipAndRezip(state, filled.value, kDocumentRows);
+}
+
+void UnzipRezipFilledWorkbookFloor(benchmark::State& state) {
+  static const Result<QByteArray> filled = FillOnce(WorkbookTemplateBytes(), FillWorkbook, Values(kWorkbookRows));
+  if (!filled.ok()) state.SkipWithError(qPrintable(filled.error.message));
+  UnzipAndRezip(state, filled.value, kWorkbookRows);
+}
+
+}  // namespace
+
+BENCHMARK(FillDocumentOf1000RowsAnd10Pictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnzipRezipFilledDocumentFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillWorkbookOf5000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnzipRezipFilledWorkbookFloor)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }
