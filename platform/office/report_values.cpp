@@ -1,6 +1,7 @@
 #include "office/report_values.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace office {
@@ -72,6 +73,11 @@ std::optional<unsigned> PicturePlaceholderIndex(const QString& text) {
   QStringView digits = *inner;
   while (digits.size() > 1 && digits[0] == u'0') digits = digits.mid(1);
   return PlainNumber(digits);
+}
+
+std::pair<qint64, qint64> FitExtent(qint64 cx, qint64 cy, int w, int h) {
+  const double s = std::min(double(cx) / w, double(cy) / h);
+  return {std::max<qint64>(1, std::llround(w * s)), std::max<qint64>(1, std::llround(h * s))};
 }
 
 std::vector<std::optional<size_t>> AssignPictures(const std::vector<unsigned>& numbers, size_t imageCount) {

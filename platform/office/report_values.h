@@ -53,6 +53,10 @@ std::optional<unsigned> PicturePlaceholderIndex(const QString& text);
 // whose image does not exist gets none and stays as it is.
 std::vector<std::optional<size_t>> AssignPictures(const std::vector<unsigned>& numbers, size_t imageCount);
 
+// The extent an image of w x h pixels takes in a placeholder of cx x cy (EMU): the
+// largest of the image's aspect that fits, each side at least 1.
+std::pair<qint64, qint64> FitExtent(qint64 cx, qint64 cy, int w, int h);
+
 // Replaces every occurrence of each placeholder, in the order given, in the text that
 // `runs` make together, so a placeholder split over several runs is found. The value
 // goes into the run where the match starts; the matched characters leave the runs they

@@ -475,9 +475,9 @@ Error DocumentFill::FillPictures() {
     }
     // Fitted into the placeholder's box with its aspect kept; a floating picture keeps
     // its position, which is its top left corner.
-    const double s = std::min(double(p.cx) / image.width(), double(p.cy) / image.height());
-    const QString cx = QString::number(std::max<qint64>(1, std::llround(image.width() * s)));
-    const QString cy = QString::number(std::max<qint64>(1, std::llround(image.height() * s)));
+    const auto [fittedCx, fittedCy] = FitExtent(p.cx, p.cy, image.width(), image.height());
+    const QString cx = QString::number(fittedCx);
+    const QString cy = QString::number(fittedCy);
     for (QDomElement e : {p.extent, p.shapeExtent}) {
       if (e.isNull()) continue;
       e.setAttribute(QStringLiteral("cx"), cx);

@@ -171,9 +171,7 @@ void SetExtent(QDomElement extent, qint64 cx, qint64 cy) {
 // aspect that fits the placeholder. A picture spanning two cells becomes one sized by
 // its extent, since the cells' sizes are the spreadsheet program's to compute.
 void FitPicture(PicturePlace& place, const QImage& image) {
-  const double s = std::min(double(place.cx) / image.width(), double(place.cy) / image.height());
-  const qint64 cx = std::max<qint64>(1, std::llround(image.width() * s));
-  const qint64 cy = std::max<qint64>(1, std::llround(image.height() * s));
+  const auto [cx, cy] = FitExtent(place.cx, place.cy, image.width(), image.height());
   QDomElement xfrmExtent =
       FirstElement(FirstElement(FirstElement(place.picture, QStringLiteral("spPr")), QStringLiteral("xfrm")), QStringLiteral("ext"));
   if (!xfrmExtent.isNull()) SetExtent(xfrmExtent, cx, cy);
