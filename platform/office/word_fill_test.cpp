@@ -124,6 +124,23 @@ TEST(WordFill, TablePlaceholdersAddRowsAndColumns) {
       << "a row of a sheet fills its own row; a row that does not exist stays " << Json(tables[2]["rows"]);
 }
 
+TEST(WordFill, AddedRowsAndColumnsLeaveMergesBehind) {
+  // The placeholder's row starts a vertical merge in its first column; its last cell
+  // continues a horizontal one. Clones that kept them would merge into the rows below.
+  std::string table = Table({{"Group", "{{MT.1}}"}}, 2000);
+  const std::string tcPr = "</w:tcPr>";
+  const size_t first = table.find(tcPr);
+  table.insert(first, R"(<w:vMerge w:val="restart"/>)");
+  table.insert(table.find(tcPr, table.find(tcPr, first) + tcPr.size()), R"(<w:hMerge w:val="continue"/>)");
+  Package filled;
+  const QJsonObject doc = FillAndRead(DocxParts(table), Values(), &filled);
+  EXPECT_EQ(doc["tables"][0]["rows"], Rows({{"", "1", "10.5", "a<b"}, {"Group", "2", "&", "\"q\""}}))
+      << Json(doc["tables"][0]["rows"]);
+  const QByteArray xml = filled.ReadPart(QStringLiteral("word/document.xml")).value;
+  EXPECT_EQ(xml.count("w:vMerge"), 1) << "only the placeholder's own row keeps its merge";
+  EXPECT_EQ(xml.count("w:hMerge"), 1) << "the placeholder's own cell, neither its clone nor the cells split from it";
+}
+
 TEST(WordFill, WrittenValuesAreNeverTakenForPlaceholders) {
   ReportValues v;
   v.titles = Texts({"A", "B"});
