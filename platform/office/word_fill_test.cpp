@@ -13,75 +13,13 @@ namespace {
 
 using testing::BuildPackage;
 using testing::DocxParts;
+using testing::P;
 using testing::PartList;
-
-// --- document pieces
-
-std::string R(const std::string& text, const std::string& props = {}) {
-  return "<w:r><w:rPr>" + props + R"(</w:rPr><w:t xml:space="preserve">)" + text + "</w:t></w:r>";
-}
-std::string P(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }
-
-// A table of `rows` with every column `width` twips wide; placeholder cells are bold.
-std::string Table(const std::vector<std::vector<std::string>>& rows, int width) {
-  std::string xml = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>";
-  for (size_t c = 0; c < rows[0].size(); ++c) xml += "<w:gridCol w:w=\"" + std::to_string(width) + "\"/>";
-  xml += "</w:tblGrid>";
-  for (const auto& row : rows) {
-    xml += "<w:tr><w:trPr><w:trHeight w:val=\"300\"/></w:trPr>";
-    for (const std::string& text : row) {
-      xml += "<w:tc><w:tcPr><w:tcW w:w=\"" + std::to_string(width) + "\" w:type=\"dxa\"/></w:tcPr><w:p>" +
-             R(text, text.starts_with("{{") ? "<w:b/>" : "") + "</w:p></w:tc>";
-    }
-    xml += "</w:tr>";
-  }
-  return xml + "</w:tbl><w:p/>";
-}
-
-struct Pic {
-  bool floating = false;
-  std::string title, descr;
-  qint64 cx = 0, cy = 0;
-  std::string rid;
-  int id = 1;
-  qint64 x = 0, y = 0;
-  bool localPrefix = false;  // the DrawingML namespace under a prefix of its own, declared on the graphic
-};
-
-std::string Picture(const Pic& p) {
-  const std::string a = p.localPrefix ? "dg" : "a";
-  const std::string extent = "cx=\"" + std::to_string(p.cx) + "\" cy=\"" + std::to_string(p.cy) + "\"";
-  const std::string id = std::to_string(p.id);
-  const std::string graphic =
-      "<" + a + ":graphic" +
-      (p.localPrefix ? " xmlns:dg=\"http://schemas.openxmlformats.org/drawingml/2006/main\"" : "") + "><" + a +
-      ":graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic><pic:nvPicPr><pic:cNvPr id=\"" +
-      id + "\" name=\"p" + id + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><" + a + ":blip r:embed=\"" + p.rid +
-      "\"><" + a + ":extLst/></" + a + ":blip><" + a + ":srcRect l=\"10000\"/><" + a + ":stretch><" + a +
-      ":fillRect/></" + a + ":stretch></pic:blipFill><pic:spPr><" + a + ":xfrm><" + a + ":off x=\"0\" y=\"0\"/><" + a +
-      ":ext " + extent + "/></" + a + ":xfrm><" + a + ":prstGeom prst=\"rect\"><" + a + ":avLst/></" + a +
-      ":prstGeom></pic:spPr></pic:pic></" + a + ":graphicData></" + a + ":graphic>";
-  const std::string docPr = "<wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\" title=\"" + p.title + "\" descr=\"" +
-                            p.descr + "\"/>";
-  std::string frame;
-  if (!p.floating) {
-    frame = "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent " + extent + "/>" + docPr + graphic +
-            "</wp:inline>";
-  } else {
-    frame = "<wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" relativeHeight=\"1\" "
-            "behindDoc=\"0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
-            "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" + std::to_string(p.x) +
-            "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>" + std::to_string(p.y) +
-            "</wp:posOffset></wp:positionV><wp:extent " + extent + "/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
-            "<wp:wrapSquare wrapText=\"bothSides\"/>" + docPr + "<wp:cNvGraphicFramePr/>" + graphic + "</wp:anchor>";
-  }
-  return "<w:p><w:r><w:drawing>" + frame + "</w:drawing></w:r></w:p>";
-}
-
-std::string ImageRel(const std::string& id, const std::string& target) {
-  return "<Relationship Id=\"" + id +
-         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"" + target + "\"/>";
-}
+using testing::Pic;
+using testing::Picture;
+using testing::R;
+using testing::Table;
+using testing::ImageRel;
 
 QStringList Texts(std::initializer_list<const char*> texts) {
   QStringList out;
@@ -184,6 +122,23 @@ TEST(WordFill, TablePlaceholdersAddRowsAndColumns) {
   EXPECT_EQ(tables[1]["grid"].toArray().size(), 3);
   EXPECT_EQ(tables[2]["rows"], Rows({{"No.", "Length", "Name"}, {"1", "7", "c"}, {"{{MT.1.3}}", "", ""}}))
       << "a row of a sheet fills its own row; a row that does not exist stays " << Json(tables[2]["rows"]);
+}
+
+TEST(WordFill, AddedRowsAndColumnsLeaveMergesBehind) {
+  // The placeholder's row starts a vertical merge in its first column; its last cell
+  // continues a horizontal one. Clones that kept them would merge into the rows below.
+  std::string table = Table({{"Group", "{{MT.1}}"}}, 2000);
+  const std::string tcPr = "</w:tcPr>";
+  const size_t first = table.find(tcPr);
+  table.insert(first, R"(<w:vMerge w:val="restart"/>)");
+  table.insert(table.find(tcPr, table.find(tcPr, first) + tcPr.size()), R"(<w:hMerge w:val="continue"/>)");
+  Package filled;
+  const QJsonObject doc = FillAndRead(DocxParts(table), Values(), &filled);
+  EXPECT_EQ(doc["tables"][0]["rows"], Rows({{"", "1", "10.5", "a<b"}, {"Group", "2", "&", "\"q\""}}))
+      << Json(doc["tables"][0]["rows"]);
+  const QByteArray xml = filled.ReadPart(QStringLiteral("word/document.xml")).value;
+  EXPECT_EQ(xml.count("w:vMerge"), 1) << "only the placeholder's own row keeps its merge";
+  EXPECT_EQ(xml.count("w:hMerge"), 1) << "the placeholder's own cell, neither its clone nor the cells split from it";
 }
 
 TEST(WordFill, WrittenValuesAreNeverTakenForPlaceholders) {

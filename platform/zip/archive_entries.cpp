@@ -60,7 +60,7 @@ std::string ReadEntries(unzFile file, uint64_t archive_size, std::vector<StoredE
   if (unzGetGlobalInfo64(file, &global) != UNZ_OK) return "the archive's directory cannot be read";
   if (global.number_entry > bounds.entries) return "the archive holds more entries than a package may";
   std::set<std::string> names;
-  uint64_t total = 0;
+  uint64_t total = 0, stored = 0;
   for (int ret = unzGoToFirstFile(file); ret != UNZ_END_OF_LIST_OF_FILE; ret = unzGoToNextFile(file)) {
     if (ret != UNZ_OK) return "the archive's directory is damaged (" + std::to_string(ret) + ")";
     if (out.size() >= bounds.entries) return "the archive holds more entries than a package may";
@@ -72,7 +72,9 @@ std::string ReadEntries(unzFile file, uint64_t archive_size, std::vector<StoredE
     entry.name.assign(name, std::min<size_t>(info.size_filename, sizeof name - 1));
     if (entry.name.empty() || entry.name.find('\0') != std::string::npos) return "an entry of the archive has no usable name";
     if (!names.insert(entry.name).second) return "the archive holds the entry \"" + entry.name + "\" twice";
-    if (info.compressed_size > archive_size) return "the entry \"" + entry.name + "\" declares more than the archive holds";
+    // Entries sharing their stored bytes would multiply what a small archive expands to.
+    stored += info.compressed_size;
+    if (stored > archive_size) return "the archive's entries declare more stored bytes than it holds";
     if (info.uncompressed_size > bounds.entry) return "the entry \"" + entry.name + "\" is too large";
     total += info.uncompressed_size;
     if (total > bounds.total) return "the archive's entries are too large together";

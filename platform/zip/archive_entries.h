@@ -31,7 +31,9 @@ struct ArchiveBounds {
 // Answers a clear English message on failure, empty on success: not a zip archive,
 // an entry that cannot be opened or read, a CRC that does not match, a name given
 // twice, a method other than stored or deflated, or sizes beyond `bounds`. A declared
-// size beyond what deflate can make of the stored bytes is refused before allocating.
+// size beyond what deflate can make of the stored bytes, and entries that together
+// declare more stored bytes than the archive holds, are refused before allocating, so
+// what an archive expands to stays within about a thousand times its size.
 std::string ReadAllEntries(std::span<const uint8_t> archive, std::vector<StoredEntry>& out,
                            const ArchiveBounds& bounds = {});
 

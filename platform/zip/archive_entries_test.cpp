@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "zip/archive_builder.h"
@@ -12,6 +13,8 @@ namespace {
 
 using testing::ArchiveEntry;
 using testing::BuildArchive;
+
+constexpr uint8_t kDirectorySignature[] = {'P', 'K', 1, 2};
 
 std::span<const uint8_t> Bytes(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
@@ -80,6 +83,26 @@ TEST(ArchiveEntries, DamagedArchivesAreRefusedWithNothingKept) {
   }
   std::vector<StoredEntry> out;
   EXPECT_EQ(ReadAllEntries(Bytes("PK\3\4 not really"), out), "not a zip archive");
+  // Three directory entries sharing the first entry's stored bytes: each would expand
+  // them again, so a small archive would hold many times its size.
+  std::string noise(3000, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+  const auto whole = BuildArchive({ArchiveEntry{.name = "a", .data = noise, .deflate = false},
+                                   ArchiveEntry{.name = "b", .data = noise, .deflate = false},
+                                   ArchiveEntry{.name = "c", .data = noise, .deflate = false}});
+  const size_t local = 30 + 1 + noise.size();
+  const auto directory = std::search(whole.begin(), whole.end(), std::begin(kDirectorySignature), std::end(kDirectorySignature));
+  std::vector<uint8_t> shared(whole.begin(), whole.begin() + local);
+  shared.insert(shared.end(), directory, whole.end());
+  for (auto at = shared.begin() + local; at != shared.end();) {
+    at = std::search(at, shared.end(), std::begin(kDirectorySignature), std::end(kDirectorySignature));
+    if (at == shared.end()) break;
+    std::fill(at + 42, at + 46, 0);  // its local header: the first entry's
+    at += 4;
+  }
+  const size_t end = shared.size() - 22;
+  for (int i = 0; i < 4; ++i) shared[end + 16 + i] = uint8_t(local >> (8 * i));  // the directory's offset
+  EXPECT_NE(ReadAllEntries(shared, out).find("more stored bytes"), std::string::npos) << ReadAllEntries(shared, out);
   auto cut = BuildArchive("a.xml", body);
   cut.resize(cut.size() - 30);
   EXPECT_FALSE(ReadAllEntries(cut, out).empty()) << "a cut directory";
