@@ -58,30 +58,16 @@ ReportValues Values(int rows, int pictures = 0) {
 // sharing one placeholder image.
 const QByteArray& DocumentTemplateBytes() {
   static const QByteArray bytes = [] {
-    const auto paragraph = [](const std::string& text) {
-      return R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">)" + text + "</w:t></w:r></w:p>";
-    };
-    const auto row = [](const std::string& text) {
-      return R"(<w:tr><w:tc><w:tcPr><w:tcW w:w="9000" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>)" + text +
-             "</w:t></w:r></w:p></w:tc></w:tr>";
-    };
-    std::string body = paragraph("Report of {{DD}}.{{mm}}.{{YYYY}}, lengths in {{LU}}") +
-                       R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr><w:tblGrid><w:gridCol w:w="9000"/></w:tblGrid>)" +
-                       row("{{MH}}") + row("{{MT}}") + "</w:tbl>";
+    using namespace testing;
+    std::string body = P(R("Report of {{DD}}.{{mm}}.{{YYYY}}, lengths in {{LU}}", "<w:b/>")) +
+                       Table({{"{{MH}}"}, {"{{MT}}"}}, 9000);
     for (int i = 1; i <= kDocumentPictures; ++i) {
-      const std::string id = std::to_string(i);
-      body += R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="2880000" cy="2160000"/><wp:docPr id=")" + id +
-              R"(" name="Picture )" + id + R"(" title="{{IP)" + id + R"(}}"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
-              R"(<pic:pic><pic:nvPicPr><pic:cNvPr id=")" + id + R"(" name="p"/><pic:cNvPicPr/></pic:nvPicPr>)"
-              R"(<pic:blipFill><a:blip r:embed="rIdPlaceholder"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>)"
-              R"(<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="2880000" cy="2160000"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr>)"
-              "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+      const std::string title = "{{IP" + std::to_string(i) + "}}";
+      body += Picture({.title = title, .cx = 2880000, .cy = 2160000, .rid = "rIdPlaceholder", .id = i});
     }
-    body += paragraph("Checked by");
-    const std::string rels =
-        R"(<Relationship Id="rIdPlaceholder" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/image1.png"/>)";
-    return testing::BuildPackage(
-        testing::DocxParts(body, rels, {{"word/media/image1.png", testing::SolidPng(40, 30, 0x808080).toStdString()}}));
+    body += P(R("Checked by"));
+    return BuildPackage(DocxParts(body, ImageRel("rIdPlaceholder", "media/image1.png"),
+                                  {{"word/media/image1.png", SolidPng(40, 30, 0x808080).toStdString()}}));
   }();
   return bytes;
 }
