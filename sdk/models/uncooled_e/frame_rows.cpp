@@ -8,15 +8,19 @@
 #include "models/uncooled_e/model_13f6.h"
 #include "models/uncooled_e/model_13ce.h"
 #include "models/uncooled_e/model_13d4.h"
+#include "models/uncooled_e/model_13c6.h"
 
 namespace ostrel::models::uncooled_e {
 
 std::span<const FrameRow* const> AllFrameRows() {
-  static const std::array<const FrameRow*, 10> rows = {&RowCPid13CA().base.frame, &RowCPid13CC().base.frame,
-                                                      &FrameRowOf(kRow13c8), &RowCPid13F6().frame,
-                                                      &RowCPid1339().frame, &FrameRowOf(kRow13ce),
-                                                      &FrameRowOf(kRow1406), &FrameRowOf(kRow13d4),
-                                                      &FrameRowOf(kRow140a), &FrameRowOf(kRow13d2)};
+  // The table's size follows its rows, so each driver's block is added at the end.
+  static const FrameRow* const rows[] = {
+      &RowCPid13CA().base.frame, &RowCPid13CC().base.frame, &FrameRowOf(kRow13c8), &RowCPid13F6().frame,
+      &RowCPid1339().frame,      &FrameRowOf(kRow13ce),     &FrameRowOf(kRow1406), &FrameRowOf(kRow13d4),
+      &FrameRowOf(kRow140a),     &FrameRowOf(kRow13d2),
+      // CPid13C6, CPid13B5, CPid13D0
+      &RowCPid13C6().frame, &RowCPid13B5().frame, &RowCPid13D0().frame,
+  };
   return rows;
 }
 
