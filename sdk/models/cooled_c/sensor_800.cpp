@@ -63,13 +63,8 @@ constexpr std::array<HwTriple, kLowNoiseRows> kLowNoiseTable = MakeLowNoiseTable
 constexpr std::array<HwTriple, kNormalRows> kNormalTable = MakeNormalTable();
 static_assert(kNormalTable[kNormalRows - 2].reg < 0x11DC, "the normal table stays ascending");
 
-// The start-up pulses of the sensor's bank: a failing write ends them quietly.
-constexpr ListTriple kStartupPulses[] = {
-    step::Pair(0x11C2, 0x0F), step::Sleep(100), step::Pair(0x11D7, 0x00), step::Sleep(100),
-    step::Pair(0x11D5, 0x1F), step::Sleep(100), step::Pair(0x11D5, 0x9F), step::Sleep(100),
-    step::Pair(0x11D5, 0xBF), step::Sleep(100), step::Pair(0x11D7, 0x20), step::Sleep(100),
-    step::Pair(0x11D5, 0x9F)};
-constexpr Step kStartupTail[] = {step::Table(kStartupPulses), step::Wait(3), step::Body(step_body::kResolutionRoutine,
+// The start-up pulses: a failing write ends them quietly.
+constexpr Step kStartupTail[] = {step::Table(kStartupPulses800), step::Wait(3), step::Body(step_body::kResolutionRoutine,
                                                                                        OnFail::kReturn),
                                  step::Write(0x1000, 0x10, OnFail::kReturn), step::Write(0x1F04, 1, OnFail::kReturn),
                                  step::Write(kStreamGate, 0xFFFF, OnFail::kReturn), step::Write(0xEE00, 1, OnFail::kReturn)};
@@ -154,6 +149,13 @@ Gain800 GainOf800(uint32_t gain_percent) {
 HwList GainList800(uint32_t gain_percent, bool hdr, bool low_noise) {
   const Gain800 g = hdr && !low_noise ? Gain800{24, 2} : GainOf800(gain_percent);
   return HwList().Fpga(0x111F, g.fine).Fpga(0x1120, g.coarse);
+}
+
+HRESULT SeqGainEC42(RegisterPort& port, uint32_t step, uint32_t gain_percent, bool hdr) {
+  const Gain800 g = hdr ? Gain800{16, 2} : GainOf800(gain_percent);
+  const HRESULT hr = port.WriteRegister(0xEC52, uint16_t(step));
+  if (FAILED(hr)) return hr;
+  return port.WriteRegister(0xEC42, uint16_t(g.coarse * 256 + g.fine));
 }
 
 uint32_t BaseLine800(bool usb3, uint8_t resolution, bool deep, bool low_noise) {
@@ -402,10 +404,7 @@ HRESULT CCooledC01::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 }
 
 HRESULT CCooledC01::SetSequencerGain(uint32_t step, uint32_t gain) {
-  const Gain800 g = PlbGetCG() == 2 ? Gain800{16, 2} : GainOf800(gain);
-  const HRESULT hr = WriteRegister(this, 0xEC52, uint16_t(step));
-  if (FAILED(hr)) return hr;
-  return WriteRegister(this, 0xEC42, uint16_t(g.coarse * 256 + g.fine));
+  return SeqGainEC42(Port(), step, gain, PlbGetCG() == 2);
 }
 
 }  // namespace ostrel::models::cooled_c

@@ -13,9 +13,11 @@
 #include <string>
 
 #include "base/sensor/cam.h"
+#include "base/sensor/register_port.h"
 #include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
 
 namespace ostrel::models::cooled_c {
 
@@ -64,6 +66,18 @@ struct Gain800 {
 Gain800 GainOf800(uint32_t gain_percent);
 // The HDR conversion gain fixes the code at (24, 2) unless the readout is low noise.
 HwList GainList800(uint32_t gain_percent, bool hdr, bool low_noise);
+
+// The sequencer step's gain: 0xEC52 = step (a failure answered), then 0xEC42 = coarse x
+// 256 + fine of GainOf800, (16, 2) with the HDR conversion gain; the write's result.
+HRESULT SeqGainEC42(RegisterPort& port, uint32_t step, uint32_t gain_percent, bool hdr);
+
+// The sensor's start-up pulses in its bank 0x1000-0x11FF, one write each with 100 ms
+// between them (the cameras on this sensor share them).
+inline constexpr ListTriple kStartupPulses800[] = {
+    step::Pair(0x11C2, 0x0F), step::Sleep(100), step::Pair(0x11D7, 0x00), step::Sleep(100),
+    step::Pair(0x11D5, 0x1F), step::Sleep(100), step::Pair(0x11D5, 0x9F), step::Sleep(100),
+    step::Pair(0x11D5, 0xBF), step::Sleep(100), step::Pair(0x11D7, 0x20), step::Sleep(100),
+    step::Pair(0x11D5, 0x9F)};
 
 // The base line length of the bandwidth: 2536 on USB 2 at full resolution in high depth,
 // 1500 for the low-noise readout, else 1268.
