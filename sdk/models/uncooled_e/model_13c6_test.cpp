@@ -17,10 +17,10 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_13c6.h"
+#include "models/uncooled_e/sim_test_13c6_1467.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
@@ -214,7 +214,7 @@ const Record13c6 kRecords13c6[] = {
     {"M13D0_USB2", 601, "M13D0", "SIM-M13D0-USB2", RowCPid13D0, false, 0xFF00, 0xFE00, 0x128A},
 };
 
-class Model13c6DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13C6, Row13c6>,
+class Model13c6DriverTest : public testing::SimTest13c6<CPid13C6, Row13c6>,
                             public ::testing::WithParamInterface<Record13c6> {
  protected:
   const Row13c6& row() const { return GetParam().row(); }
@@ -229,29 +229,8 @@ class Model13c6DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13C6
   }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   uint64_t Ticks(const uncooled_a::TickRegisters& r) const { return Engine(r.regs[0], r.regs[1]); }
-  // `period_us` given: the stamps, divided by the 100 MHz clock, that far apart.
-  void ExpectFrames(CPid13C6& d, size_t n, uint32_t w, uint32_t h, uint8_t format, double period_us = 0) {
-    const size_t mark = cam->trace().Mark();
-    const uint32_t bytes = format == 0 ? 1 : 2;
-    const std::vector<PlbFrame> frames = ReadFrames(d, n, w, h, bytes, buffer_, 68);
-    ASSERT_EQ(frames.size(), n);
-    for (size_t i = 1; i < n; ++i) {
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      EXPECT_GT(frames[i].info.timestamp, frames[i - 1].info.timestamp);
-      if (period_us > 0) {
-        EXPECT_NEAR(double(frames[i].info.timestamp - frames[i - 1].info.timestamp), period_us, period_us / 30);
-      }
-    }
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kFrame)) {
-      EXPECT_EQ(op.length, size_t(w) * h * bytes + 68);
-    }
-  }
-  size_t LegacySteps(size_t mark, uint16_t step) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kVendorRequest))
-      n += op.request == 0x01 && op.wire_value == step;
-    return n;
-  }
+  // The legacy stream steps (request 0x01) with `step` since `mark`.
+  size_t LegacySteps(size_t mark, uint16_t step) const { return RequestsWith(mark, 0x01, step); }
 };
 
 TEST_P(Model13c6DriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
@@ -409,14 +388,7 @@ TEST_P(Model13c6DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   d.m_trigger_mode = 2;
   d.m_trigger_source = 0;
   d.SetTriggerMode(1);
-  for (const uint8_t mixed : {uint8_t(0), uint8_t(1)}) {
-    SCOPED_TRACE(int(mixed));
-    d.m_mixed_trigger = mixed;
-    mark = cam->trace().Mark();
-    ASSERT_EQ(d.SoftwareTrigger(5), S_OK);
-    EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{5});
-    EXPECT_EQ(ValuesOf(mark, 0xEC0A), mixed != 0 ? (Values{0, 1, 0}) : Values{});
-  }
+  ExpectExternalCounts(d);
   // Continuous: the sensor leaves trigger mode.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);

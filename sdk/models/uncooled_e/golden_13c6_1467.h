@@ -1,0 +1,28 @@
+// The golden-trace sections the 800 x 620 and 800 x 600 cameras add after the bridge
+// cameras' scenario: external trigger with the mixed flag and a count, a start in
+// software trigger mode, stop.
+#pragma once
+
+#include "models/uncooled_c/bridge_golden_scenarios.h"
+
+namespace ostrel::models::uncooled_e::testing {
+
+template <class Driver>
+void TriggerGoldenSections(Driver& d, group2::GoldenSections& g) {
+  d.m_trigger_mode = 2;
+  d.m_trigger_source = 0;
+  d.m_mixed_trigger = 1;
+  d.SetTriggerMode(0);
+  g.Section("external trigger mode, mixed");
+  (void)d.SoftwareTrigger(5);
+  g.Section("5 frames, mixed");
+  d.m_trigger_mode = 1;
+  d.m_mixed_trigger = 0;
+  (void)d.StartCamera(0);
+  (void)d.StartSensor();
+  g.Section("start in software trigger mode");
+  (void)d.StopCamera();
+  g.Section("stop");
+}
+
+}  // namespace ostrel::models::uncooled_e::testing
