@@ -533,7 +533,8 @@ struct FactsFolder {
   X(UncooledE1339)              \
   X(UncooledE13ce)              \
   X(UncooledE13d4)              \
-  X(UncooledE13c6)
+  X(UncooledE13c6)              \
+  X(UncooledE1467)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -9,6 +9,7 @@
 #include "models/uncooled_e/model_13ce.h"
 #include "models/uncooled_e/model_13d4.h"
 #include "models/uncooled_e/model_13c6.h"
+#include "models/uncooled_e/model_1467.h"
 
 namespace ostrel::models::uncooled_e {
 
@@ -20,6 +21,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &FrameRowOf(kRow140a),     &FrameRowOf(kRow13d2),
       // CPid13C6, CPid13B5, CPid13D0
       &RowCPid13C6().frame, &RowCPid13B5().frame, &RowCPid13D0().frame,
+      // CPid1467
+      &RowCPid1467().frame,
   };
   return rows;
 }
