@@ -534,7 +534,8 @@ struct FactsFolder {
   X(UncooledE13ce)              \
   X(UncooledE13d4)              \
   X(UncooledE13c6)              \
-  X(UncooledE1467)
+  X(UncooledE1467)              \
+  X(UncooledE1519)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

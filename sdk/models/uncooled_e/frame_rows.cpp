@@ -10,6 +10,7 @@
 #include "models/uncooled_e/model_13d4.h"
 #include "models/uncooled_e/model_13c6.h"
 #include "models/uncooled_e/model_1467.h"
+#include "models/uncooled_e/model_1519.h"
 
 namespace ostrel::models::uncooled_e {
 
@@ -23,6 +24,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &RowCPid13C6().frame, &RowCPid13B5().frame, &RowCPid13D0().frame,
       // CPid1467
       &RowCPid1467().frame,
+      // CPid1519, CPid14C4, CPid1431
+      &RowCPid1519().frame, &RowCPid14C4().frame, &RowCPid1431().frame,
   };
   return rows;
 }
