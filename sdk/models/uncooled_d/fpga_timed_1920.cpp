@@ -3,8 +3,6 @@
 namespace ostrel::models::uncooled_d {
 namespace {
 
-constexpr ListTriple kPulse1920[] = {step::Pair(0xEC0A, 0), step::Pair(0xEC0A, 1), step::Pair(0xEC0A, 0)};
-
 constexpr Step With1920(Step s, OnFail fail) {
   s.fail = fail;
   return s;

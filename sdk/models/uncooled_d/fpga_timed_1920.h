@@ -62,6 +62,9 @@ inline constexpr ListTriple kReadout1920[] = {
     step::Pair(0x1002, uncooled_a::PageWord(0x1F, 0x00)), step::Pair(0x1002, uncooled_a::PageWord(0xA0, 0xA4)),
     step::Pair(0x1002, uncooled_a::PageWord(0xA5, 0x08))};
 
+// The count pulse 0xEC0A = 0, 1, 0, row by row.
+inline constexpr ListTriple kPulse1920[] = {step::Pair(0xEC0A, 0), step::Pair(0xEC0A, 1), step::Pair(0xEC0A, 0)};
+
 // The start after the start-up (see above).
 std::span<const Step> StartSteps1920();
 // The trigger-mode part of the start again (from the software source to the flush, the
@@ -72,12 +75,20 @@ std::span<const Step> RetriggerSteps1920();
 // width / 4, height and the constants 2 and 0x0A (13 pairs).
 HwList SensorWindowList1920(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
+// How a class's tables reach the camera: one bulk pair request each, or row by row
+// (WriteRegister per row; the first failing row ends the table).
+enum class WriteForm1920 : uint8_t { kBulk, kRowByRow };
+
 struct FpgaTimed1920Row {
   FrameRow frame{};  // the anatomy row
   // The I/O block of model_14e5: a continuous count leaves trigger mode, the count pulse
   // 0xEC0A = 0, 1, 0 as single writes, the step exposure at 0xEC41 / 0xEC42 and its gain
   // at 0xEC40.
   uncooled_a::IoLineRow io{};
+  // The start table, window, trigger-mode and sequencer rows.
+  WriteForm1920 writes = WriteForm1920::kBulk;
+  std::span<const Step> start{};    // StartSensor's list; empty: StartSteps1920()
+  std::span<const Step> startup{};  // the start-up of a class that takes it from its row
 };
 
 template <class D>
@@ -118,7 +129,7 @@ class FpgaTimed1920 : public uncooled_a::UncooledModel<D>, public CIoUsb, public
 
   HRESULT StartSensor() override {
     Steps hooks(Self());
-    return RunSteps(*this, hooks, StartSteps1920());
+    return RunSteps(*this, hooks, m_row.start.empty() ? StartSteps1920() : m_row.start);
   }
   // Every trigger mode re-syncs the sensor, whichever mode it comes from.
   void SetTriggerMode(uint8_t previous) override {
@@ -129,11 +140,10 @@ class FpgaTimed1920 : public uncooled_a::UncooledModel<D>, public CIoUsb, public
   // The step's ticks from t - 14 us; at or below the offset 0, not wrapped.
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override {
     const uint32_t t = time > uncooled_c::kOffset14E5 ? time - uncooled_c::kOffset14E5 : 0;
-    return uncooled_a::SendIoList(
-        this->Port(), m_row.io, uncooled_a::SequencerExposureList(m_row.io, step, ::ostrel::TicksOf(t, m_clock_factor)));
+    return SendIo(uncooled_a::SequencerExposureList(m_row.io, step, ::ostrel::TicksOf(t, m_clock_factor)));
   }
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override {
-    return uncooled_a::SendIoList(this->Port(), m_row.io, uncooled_a::SequencerGainList(m_row.io, step, gain));
+    return SendIo(uncooled_a::SequencerGainList(m_row.io, step, gain));
   }
   RoiRect AlignRoi(const RoiRect& rect) override { return uncooled_c::AlignRoi1598(rect); }
   // All zero: the whole frame. The horizontal start counts from the right edge.
@@ -183,8 +193,12 @@ class FpgaTimed1920 : public uncooled_a::UncooledModel<D>, public CIoUsb, public
   HRESULT IoLineRearm() override { return uncooled_c::RearmTrigger14E5(*this, false); }
   HRESULT IoLineReapply() override { return this->CallExpoProcBoth(); }
 
-  // The sensor's trigger operation between standby and run; 10 ms; then 0xEC00 = on.
+  // The sensor's trigger operation between standby and run; 10 ms; then 0xEC00 = on. Row by
+  // row the pause and 0xEC00 are rows of the one list, whose first failing row ends it.
   HRESULT SetTriggerSync(bool on) {
+    if (RowByRow()) {
+      return this->SendPairs(uncooled_c::TriggerSyncList14E5(on).Wait(10).Fpga(m_row.io.trigger_mode, on ? 1 : 0));
+    }
     return uncooled_c::SendTriggerSync14E5(*this, uncooled_c::TriggerSyncList14E5(on), m_row.io, on);
   }
   // Results not looked at; no flush here.
@@ -192,7 +206,8 @@ class FpgaTimed1920 : public uncooled_a::UncooledModel<D>, public CIoUsb, public
     w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
     m_window_w.store(w, std::memory_order_relaxed);
     m_window_h.store(h, std::memory_order_relaxed);
-    (void)this->SendBulkPairs(SensorWindowList1920(w, h, x, y));
+    const HwList rows = SensorWindowList1920(w, h, x, y);
+    (void)(RowByRow() ? this->SendPairs(rows) : this->SendBulkPairs(rows));
     (void)Self().ConfigDdrFrames(w, h);
   }
 
@@ -228,6 +243,11 @@ class FpgaTimed1920 : public uncooled_a::UncooledModel<D>, public CIoUsb, public
   };
 
   D& Self() { return static_cast<D&>(*this); }
+  bool RowByRow() const { return m_row.writes == WriteForm1920::kRowByRow; }
+  // An I/O list in the I/O block's form, or row by row.
+  HRESULT SendIo(const HwList& list) {
+    return RowByRow() ? this->SendPairs(list) : uncooled_a::SendIoList(this->Port(), m_row.io, list);
+  }
   uint32_t FrameNumerator() const { return uint32_t(std::trunc(m_clock_factor * 10000000.0)); }
 
   const FpgaTimed1920Row& m_row;

@@ -174,14 +174,17 @@ HRESULT CPid12A7::OpenDevice() {
 
 // ---- Start-up ----------------------------------------------------------------------------------
 
+// The row's own start-up where it has one (camera 1335), else this camera's.
 HRESULT CPid12A7::InitSensor() {
   Steps hooks(*this);
-  return RunSteps(*this, hooks, kStartUp12A7);
+  return RunSteps(*this, hooks, m_row.startup.empty() ? std::span<const Step>(kStartUp12A7) : m_row.startup);
 }
 
-// The 34 pairs of the 0x249B sensor's start table, in one request.
+// The 34 pairs of the 0x249B sensor's start table, in one request or row by row (the first
+// failing row ends it).
 HRESULT CPid12A7::SendStartTable() {
   const std::span<const uint16_t> pairs = uncooled_c::StartPairs13BD();
+  if (RowByRow()) return WriteRegisterList(this, pairs.data(), uint32_t(pairs.size()));
   return Port().WriteRegBulk(pairs.data(), uint32_t(pairs.size() * sizeof(uint16_t)));
 }
 
