@@ -535,7 +535,8 @@ struct FactsFolder {
   X(UncooledE13d4)              \
   X(UncooledE13c6)              \
   X(UncooledE1467)              \
-  X(UncooledE1519)
+  X(UncooledE1519)              \
+  X(UncooledF1335)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -1,4 +1,4 @@
-// Golden traces of cameras 12A7, 12A1 and 14E1 per record (USB 3 and USB 2): open; start in 8
+// Golden traces of cameras 12A7, 12A1, 14E1 and 1335 per record (USB 3 and USB 2): open; start in 8
 // bits and deep; exposures from below the offset to past the frame; gains; bandwidth and
 // the precise frame rate; a region and the full frame; realtime; the depth there and back
 // (once more in a trigger mode); strobe delay and duration; software trigger with
@@ -13,6 +13,7 @@
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_d/model_12a7.h"
+#include "models/uncooled_d/model_1335.h"
 
 namespace ostrel::models::uncooled_d {
 namespace {
@@ -105,6 +106,9 @@ using Model14E1GoldenTraceTest = GoldenTest<CPid14E1, uncooled_c::Row14EB>;
 TEST_P(Model12A7GoldenTraceTest, MatchesItsReviewedTrace) { Check(RowCPid12A7()); }
 TEST_P(Model12A1GoldenTraceTest, MatchesItsReviewedTrace) { Check(RowCPid12A1()); }
 TEST_P(Model14E1GoldenTraceTest, MatchesItsReviewedTrace) { Check(RowCPid14E1()); }
+// Camera 1335: 12A7's class over its row-by-row row.
+class Model1335GoldenTraceTest : public GoldenTest<CPid1335> {};
+TEST_P(Model1335GoldenTraceTest, MatchesItsReviewedTrace) { Check(RowCPid1335()); }
 
 const auto kName = [](const auto& info) { return std::string(info.param.file); };
 INSTANTIATE_TEST_SUITE_P(Records, Model12A7GoldenTraceTest,
@@ -118,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Records, Model12A1GoldenTraceTest,
 INSTANTIATE_TEST_SUITE_P(Records, Model14E1GoldenTraceTest,
                          ::testing::Values(Record{"cpid14e1_m14e1", 562, "SIM-M14E1"},
                                            Record{"cpid14e1_m14e1_usb2", 563, "SIM-M14E1-USB2"}),
+                         kName);
+INSTANTIATE_TEST_SUITE_P(Records, Model1335GoldenTraceTest,
+                         ::testing::Values(Record{"cpid1335_m1335", 805, "SIM-M1335"},
+                                           Record{"cpid1335_m1335_usb2", 806, "SIM-M1335-USB2"}),
                          kName);
 
 }  // namespace
