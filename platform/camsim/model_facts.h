@@ -536,7 +536,8 @@ struct FactsFolder {
   X(UncooledE13c6)              \
   X(UncooledE1467)              \
   X(UncooledE1519)              \
-  X(UncooledF1335)
+  X(UncooledF1335)              \
+  X(UncooledF12da)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -1,0 +1,97 @@
+// Golden traces of camera 12DA per record (USB 3 and USB 2): open; start in 8-bit and deep
+// samples; exposures from 0 us to past the frame; gains; bandwidth and the precise frame
+// rate; a region counted from the right edge and the full frame; conversion gain; realtime;
+// depth and back; strobe delay and duration; software trigger with a count, continuous and
+// cancel; the sequencer's steps; external trigger; video mode again; stop. Compared with the
+// reviewed copies under golden/ (golden_trace.h says how to update them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/frame/driver_test_support.h"
+#include "models/frame/golden_trace.h"
+#include "models/uncooled_f/model_12da.h"
+
+namespace ostrel::models::uncooled_f {
+namespace {
+
+struct Record12DA {
+  const char* file;
+  size_t record;
+  const char* model;
+};
+
+const Record12DA kRecords12DA[] = {{"cpid12da_m12da", 803, "SIM-M12DA"}, {"cpid12da_m12da_usb2", 804, "SIM-M12DA-USB2"}};
+
+class Model12DAGoldenTraceTest : public ostrel::testing::DriverSimTest<CPid12DA, Row12DA>,
+                                 public ::testing::WithParamInterface<Record12DA> {
+ protected:
+  std::string Scenarios(const Record12DA& r) {
+    CPid12DA& d = Open(r.record, r.model, RowCPid12DA());
+    group2::GoldenSections g(*cam);
+    cooled_a::testing::OpenAndStartSections(d, g, 1);
+    (void)d.SetBandwidth(100, false);
+    (void)d.SetPrecise(100);
+    g.Section("bandwidth 100 %, precise 100");
+    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 10000, 99945, 2000000}, {100, 200, 5000}, {});
+    (void)d.SetBandwidth(50, true);
+    g.Section("bandwidth 50 %");
+    d.WriteRoiRegisters(d.AlignRoi({100, 0, 1000, 500}));
+    g.Section("region {100, 0, 1000, 500}");
+    d.WriteRoiRegisters({});
+    g.Section("full frame");
+    (void)d.SetConversionGain(0);
+    g.Section("conversion gain low");
+    (void)d.SetRealtime(1);
+    g.Section("realtime on");
+    (void)d.SetRealtime(0);
+    g.Section("realtime off");
+    d.m_pixel_format = 2;
+    d.SetHighBitDepth(true);
+    g.Section("deep");
+    d.m_pixel_format = 0;
+    d.SetHighBitDepth(false);
+    g.Section("8 bits");
+    (void)d.SetStrobeDelayTime(100);
+    g.Section("strobe delay 100 us");
+    (void)d.SetStrobeDuration(1000);
+    g.Section("strobe duration 1000 us");
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    g.Section("software trigger mode");
+    (void)d.SoftwareTrigger(3);
+    g.Section("3 frames");
+    (void)d.SoftwareTrigger(0xFFFF);
+    g.Section("continuous");
+    (void)d.SoftwareTrigger(0);
+    g.Section("cancel");
+    (void)d.SetSequencerMode(1);
+    (void)d.SetSequencerExpoTime(1, 20000);
+    (void)d.SetSequencerGain(1, 200);
+    g.Section("sequencer on, step 1 20000 us at 200 %");
+    (void)d.SetSequencerMode(0);
+    g.Section("sequencer off");
+    d.m_trigger_mode = 2;
+    d.m_mixed_trigger = 1;
+    d.SetTriggerMode(1);
+    g.Section("external trigger mode, mixed");
+    d.m_trigger_mode = 0;
+    d.m_mixed_trigger = 0;
+    d.SetTriggerMode(2);
+    g.Section("video mode");
+    (void)d.StopCamera();
+    g.Section("stop");
+    return g.Text();
+  }
+};
+
+TEST_P(Model12DAGoldenTraceTest, MatchesItsReviewedTrace) {
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model12DAGoldenTraceTest, ::testing::ValuesIn(kRecords12DA),
+                         [](const auto& info) { return std::string(info.param.file); });
+
+}  // namespace
+}  // namespace ostrel::models::uncooled_f
