@@ -1,0 +1,59 @@
+// The open, start and frame reads of cameras 1519, 14C4 and 1431 (all six records) against
+// simulated cameras whose chip id, register answers and trailers come from the input
+// (model_open_fuzz.h gives the input's layout; [0] picks one of the records below); then,
+// on a camera that opened, a start at the readout [5] and depth [6], a bandwidth of [4] and
+// a frame rate of [11] (0 included), a strobe delay of [15-16] and duration of [17-18] kept
+// across an exposure of [7-10] microseconds, gain, a region of [13-14] x 8 pixels, the
+// thermometer, black level, conversion gain, the still switch and a trigger count of [12],
+// in video and trigger mode.
+#include "model_open_fuzz.h"
+#include "models/uncooled_e/model_1519.h"
+
+namespace {
+
+namespace ue = ostrel::models::uncooled_e;
+
+const fuzz_models::FuzzRecord<ue::Row1519> kRecords1519[] = {
+    {612, "SIM-M1519", &ue::RowCPid1519()}, {613, "SIM-M1519-USB2", &ue::RowCPid1519()},
+    {614, "SIM-M1431", &ue::RowCPid1431()}, {615, "SIM-M1431-USB2", &ue::RowCPid1431()},
+    {616, "SIM-M14C4", &ue::RowCPid14C4()}, {617, "SIM-M14C4-USB2", &ue::RowCPid14C4()}};
+constexpr const char* kName1519 = "uncooled_e_1519_open_fuzz";
+constexpr size_t kStrobeWords1519 = fuzz_models::kOpenHeader;
+
+void RunSettings1519(const uint8_t* data, size_t size) {
+  const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
+  fuzz_models::OnOpenedDriver<ue::CPid1519>(kRecords1519[data[0] % 6], kName1519, data, keep, [&](ue::CPid1519& d) {
+    d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
+    (void)d.StartCamera(data[5] % 2);
+    (void)d.StartSensor();
+    (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
+    (void)d.SetPrecise(data[11]);                        // 0 included
+    for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+      d.m_trigger_mode = mode;
+      (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords1519)) * 64);
+      (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords1519 + 2)) * 64);
+      (void)d.SetExpoTimeInternal(uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24));
+      (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
+      const int32_t w = 8 * data[13], h = 8 * data[14];
+      d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+      int16_t tenths = 0;
+      (void)d.GetTemperature(&tenths);
+      (void)d.SetBlackLevel(data[12]);
+      (void)d.SetConversionGain(data[12] & 1);
+      (void)d.SwitchStill(data[5] % 2 == 0 ? 1 : 0, 1, data[12] & 1);
+      (void)d.SoftwareTrigger(uint16_t(data[12]));
+    }
+    (void)d.StopCamera();
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  (void)fuzz_models::FuzzModelOpen<ue::CPid1519, ue::Row1519>(data, size, kRecords1519, kName1519);
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  RunSettings1519(data, size);
+  return 0;
+}
