@@ -134,6 +134,42 @@ void Uncooled4640Sections(Driver& d, GoldenSections& g, AfterLong after_long) {
   g.Section("fan 2");
 }
 
+// The I/O block's part, on a started camera: strobe delay and duration, software trigger
+// mode with a count of 3, continuous and the cancel, a sequencer step on and off, external
+// trigger with the mixed flag, video mode again, stop.
+template <class Driver>
+void IoLineTriggerSections(Driver& d, GoldenSections& g) {
+  (void)d.SetStrobeDelayTime(100);
+  g.Section("strobe delay 100 us");
+  (void)d.SetStrobeDuration(1000);
+  g.Section("strobe duration 1000 us");
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  g.Section("software trigger mode");
+  (void)d.SoftwareTrigger(3);
+  g.Section("3 frames");
+  (void)d.SoftwareTrigger(0xFFFF);
+  g.Section("continuous");
+  (void)d.SoftwareTrigger(0);
+  g.Section("cancel");
+  (void)d.SetSequencerMode(1);
+  (void)d.SetSequencerExpoTime(1, 20000);
+  (void)d.SetSequencerGain(1, 200);
+  g.Section("sequencer on, step 1 20000 us at 200 %");
+  (void)d.SetSequencerMode(0);
+  g.Section("sequencer off");
+  d.m_trigger_mode = 2;
+  d.m_mixed_trigger = 1;
+  d.SetTriggerMode(1);
+  g.Section("external trigger mode, mixed");
+  d.m_trigger_mode = 0;
+  d.m_mixed_trigger = 0;
+  d.SetTriggerMode(2);
+  g.Section("video mode");
+  (void)d.StopCamera();
+  g.Section("stop");
+}
+
 template <class Driver>
 void RunCooledGoldenScenarios(Driver& d, GoldenSections& g, const CooledGoldenPlan& plan,
                               const std::function<void()>& own = {}) {
