@@ -416,6 +416,25 @@ TEST_P(Model12DADriverTest, AFailedCancelStillResumesTheStream) {
   EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
 }
 
+// A revision word that never comes fails the open with the read's failure; nothing is
+// written and the revision stays unknown.
+TEST_P(Model12DADriverTest, ARevisionWordThatNeverComesFailsTheOpen) {
+  cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
+  camsim::Faults faults;
+  faults.stall_after = 10;  // the USB open's six requests, the chip-id read (two), the byte, the revision's first
+  faults.stall_next = 64;
+  cam->SetFaults(faults);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CPid12DA>(RowCPid12DA(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
+  EXPECT_TRUE(FAILED(driver->OpenUSB(nullptr)));
+  cam->SetFaults({});
+  EXPECT_GE(Reads(0, 0xFFFF), 1u);
+  EXPECT_EQ(Requests(0, 0x10), 1u);
+  EXPECT_GE(Reads(0, 0xFEFF), 1u);  // asked for, never answered
+  EXPECT_TRUE(Writes(0).empty());
+  EXPECT_EQ(driver->version(), 0u);
+}
+
 // A failed start-up row ends the start-up with its result; the rows after it are not sent.
 TEST_P(Model12DADriverTest, AFailedSetUpEndsTheStartUp) {
   CPid12DA& d = OpenRecord();
