@@ -1,18 +1,25 @@
 #include "models/uncooled_d/ddr_frames.h"
 
+#include <iterator>
+
 #include "models/frame/frame_math.h"
 
 namespace ostrel::models::uncooled_d {
 
 HRESULT ConfigDdrFrames4(RegisterPort& port, const DdrFramesInputs& in, uint16_t& ring_depth) {
-  if (in.fpga_version >= kFrameMemoryVersion) {
+  if (in.fpga_version >= in.ring_from) {
     const RingLayout ring = FrameRing(uint64_t(in.width) * in.height * (in.deep ? 2 : 1));
     ring_depth = ring.depth;
     const uint16_t pairs[] = {
         0xB600, uint16_t(in.realtime ? 0 : ring.depth), 0xB800, uint16_t(ring.slot_bytes & 0xFFF8),
         0xBA00, uint16_t(ring.slot_bytes >> 16),        0xBC00, uint16_t(ring.ring_bytes),
         0xBE00, uint16_t(ring.ring_bytes >> 16)};
-    (void)port.WriteRegBulk(pairs, sizeof(pairs));  // the packing goes out all the same
+    // The packing goes out all the same.
+    if (in.ring_row_by_row) {
+      (void)port.WriteRegisterList(pairs, uint32_t(std::size(pairs)));
+    } else {
+      (void)port.WriteRegBulk(pairs, sizeof(pairs));
+    }
   }
   const LinePackingValues packing = LinePacking(in.width, in.height, in.deep);
   (void)port.WriteRegister(0x5C00, packing.word);

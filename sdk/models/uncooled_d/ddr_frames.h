@@ -18,11 +18,13 @@ struct DdrFramesInputs {
   bool deep = false;          // two bytes per sample
   bool realtime = false;      // the device part's real-time flag: no ring count
   uint16_t fpga_version = 0;  // the version word the open read
+  uint16_t ring_from = kFrameMemoryVersion;  // the first version whose camera keeps the ring
+  bool ring_row_by_row = false;  // the ring's rows one write each (the first failure ends them)
 };
 
-// Sets up the ring (from kFrameMemoryVersion on; one bulk pair request whose failure
-// is not reported, the depth kept in `ring_depth`) and then the line packing; answers
-// the result of the last packing write.
+// Sets up the ring (from `ring_from` on; one bulk pair request, or its rows one by one,
+// whose failure is not reported, the depth kept in `ring_depth`) and then the line
+// packing; answers the result of the last packing write.
 HRESULT ConfigDdrFrames4(RegisterPort& port, const DdrFramesInputs& in, uint16_t& ring_depth);
 
 }  // namespace ostrel::models::uncooled_d

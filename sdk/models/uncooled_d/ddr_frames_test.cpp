@@ -71,6 +71,26 @@ TEST(ConfigDdrFrames4, RingAndPackingOfTheWindow) {
   }
 }
 
+// A camera whose ring comes with a later version takes its rows one write each: none
+// below that version, all five from it, and the packing in both.
+TEST(ConfigDdrFrames4, ALaterRingVersionAndRowByRowRows) {
+  const Writes ring{{0xB600, 220}, {0xB800, 0x3800}, {0xBA00, 0x23}, {0xBC00, 0x2000}, {0xBE00, 0x1E44}};
+  for (const uint16_t version : {uint16_t(1791), uint16_t(1792)}) {
+    SCOPED_TRACE(version);
+    FakePort port;
+    uint16_t depth = 77;
+    const DdrFramesInputs in{.width = 1920, .height = 1200, .fpga_version = version, .ring_from = 1792,
+                             .ring_row_by_row = true};
+    EXPECT_EQ(ConfigDdrFrames4(port, in, depth), S_OK);
+    Writes want = version >= 1792 ? ring : Writes{};
+    want.insert(want.end(), {{0x5C00, 0x3801}, {0x5E00, 2400}});
+    EXPECT_EQ(port.Writes(), want);
+    EXPECT_EQ(depth, version >= 1792 ? 220 : 77);
+    EXPECT_EQ(port.Count("bulk"), 0u);
+    EXPECT_EQ(port.Count("list"), version >= 1792 ? 1u : 0u);
+  }
+}
+
 TEST(ConfigDdrFrames4, OnlyTheLastPackingWriteIsReported) {
   struct Case {
     int fail_at;  // 0 ring, 1 first packing write, 2 last packing write
