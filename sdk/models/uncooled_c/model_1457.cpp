@@ -70,6 +70,9 @@ HRESULT FirstFailure(HRESULT first, HRESULT next) { return FAILED(first) ? first
 
 const Row1457 kCModel1457{.frame = RequireFrameRow("CModel1457")};
 
+std::span<const HwTriple> StartTableA1457() { return kTableA; }
+std::span<const HwTriple> StartTableB1457() { return kTableB; }
+
 // ---- Shared conversion and bounds -------------------------------------------------------
 
 int64_t ExpoTimeToLines1(uint32_t time_us, uint32_t line_length, uint8_t resolution, bool deep) {

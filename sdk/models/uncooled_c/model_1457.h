@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/sensor/cio_usb.h"
@@ -51,6 +52,12 @@ struct Row1457 {
 };
 
 extern const Row1457 kCModel1457;
+
+// The sensor's start tables A (set-up, 39 rows) and B (timing, 47 rows), each ending in a
+// 5 ms wait, on the bridge (0x1000 + page, address << 8 | data): the FPGA-timed cameras
+// on the same sensor send the same rows on its own I2C addresses.
+std::span<const HwTriple> StartTableA1457();
+std::span<const HwTriple> StartTableB1457();
 
 // ---- Shared conversion and bounds -------------------------------------------------------
 
