@@ -537,7 +537,8 @@ struct FactsFolder {
   X(UncooledE1467)              \
   X(UncooledE1519)              \
   X(UncooledF1335)              \
-  X(UncooledF12da)
+  X(UncooledF12da)              \
+  X(UncooledE1386)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -11,6 +11,8 @@
 #include "models/uncooled_e/model_13c6.h"
 #include "models/uncooled_e/model_1467.h"
 #include "models/uncooled_e/model_1519.h"
+// CPid1386, CPid1408
+#include "models/uncooled_e/model_1386.h"
 
 namespace ostrel::models::uncooled_e {
 
@@ -26,6 +28,7 @@ std::span<const FrameRow* const> AllFrameRows() {
       &RowCPid1467().frame,
       // CPid1519, CPid14C4, CPid1431
       &RowCPid1519().frame, &RowCPid14C4().frame, &RowCPid1431().frame,
+      &FrameRowOf(kRow1386),
   };
   return rows;
 }

@@ -1,0 +1,97 @@
+// Golden traces of camera 1386 per record (USB 3 and USB 2): open; start at 8 bits and deep;
+// the bandwidth and the precise frame rate; exposures from 0 us to past the frame; gains;
+// the region (0, 0, 256, 32) and the full frame; the depth there and back; realtime;
+// software trigger mode with 3 frames, continuous and a cancelled count; external trigger
+// with a count; video mode again; the strobe; a start in trigger mode; stop. Compared with
+// the reviewed copies under golden/ (golden_trace.h says how to update them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/frame/driver_test_support.h"
+#include "models/frame/golden_trace.h"
+#include "models/uncooled_e/model_1386.h"
+
+namespace ostrel::models::uncooled_e {
+namespace {
+
+struct Record1386 {
+  const char* file;
+  size_t record;
+  const char* model;
+};
+
+const Record1386 kRecords1386[] = {{"cpid1386_m1386", 578, "SIM-M1386"}, {"cpid1386_m1386_usb2", 579, "SIM-M1386-USB2"}};
+
+class Model1386GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1386, Row1386>,
+                                 public ::testing::WithParamInterface<Record1386> {
+ protected:
+  std::string Scenarios(const Record1386& r) {
+    CPid1386& d = Open(r.record, r.model, kRow1386);
+    group2::GoldenSections g(*cam);
+    cooled_a::testing::OpenAndStartSections(d, g, 1);
+    (void)d.SetBandwidth(100, false);
+    g.Section("bandwidth 100 %");
+    (void)d.SetPrecise(300);
+    g.Section("precise 300");
+    (void)d.SetBandwidth(50, true);
+    g.Section("bandwidth 50 %, re-applied");
+    (void)d.SetBandwidth(100, true);
+    g.Section("bandwidth 100 %, re-applied");
+    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 100000, 2000000}, {50, 100, 200, 1600}, {});
+    d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 32}));
+    g.Section("region {0, 0, 256, 32}");
+    d.WriteRoiRegisters({});
+    g.Section("full frame");
+    d.m_pixel_format = 2;
+    d.SetHighBitDepth(true);
+    g.Section("deep samples");
+    d.m_pixel_format = 0;
+    d.SetHighBitDepth(false);
+    g.Section("8-bit samples");
+    d.m_realtime = 1;
+    (void)d.SetRealtime(1);
+    g.Section("realtime on");
+    d.m_realtime = 0;
+    (void)d.SetRealtime(0);
+    g.Section("realtime off");
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    g.Section("software trigger mode");
+    (void)d.SoftwareTrigger(3);
+    g.Section("3 frames");
+    (void)d.SoftwareTrigger(0xFFFF);
+    g.Section("continuous");
+    (void)d.SoftwareTrigger(0);
+    g.Section("cancel");
+    d.m_trigger_mode = 2;
+    d.m_trigger_source = 0;
+    d.SetTriggerMode(1);
+    g.Section("external trigger mode");
+    (void)d.SoftwareTrigger(5);
+    g.Section("5 frames from the line");
+    d.m_trigger_mode = 0;
+    d.SetTriggerMode(2);
+    g.Section("video mode");
+    (void)d.SetStrobeDelayTime(100);
+    (void)d.SetStrobeDuration(40);
+    g.Section("strobe delay 100 us, duration 40 us");
+    d.m_trigger_mode = 1;
+    (void)d.StartCamera(0);
+    g.Section("start in software trigger mode");
+    (void)d.StopCamera();
+    g.Section("stop");
+    return g.Text();
+  }
+};
+
+TEST_P(Model1386GoldenTraceTest, MatchesItsReviewedTrace) {
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model1386GoldenTraceTest, ::testing::ValuesIn(kRecords1386),
+                         [](const auto& info) { return std::string(info.param.file); });
+
+}  // namespace
+}  // namespace ostrel::models::uncooled_e
