@@ -40,13 +40,12 @@ constexpr uint16_t kLastBridgePage1386 = 0x1005;
 
 // Table C: the hold on, clocks and black level. Table D: the readout mode of the 4 x 4
 // blocks.
-constexpr HwTriple kTableC1386[] = {{kTargetFpga, 0x3007, 0x01}, {kTargetFpga, 0x3004, 0x00},
-                                    {kTargetFpga, 0x3059, 0x02}, {kTargetFpga, 0x3066, 0x06},
-                                    {kTargetFpga, 0x301B, 0x1E}, {kTargetFpga, 0x3015, 0x00},
-                                    {kTargetFpga, 0x3016, 0x00}, {kTargetFpga, 0x3018, 0x00}};
-constexpr HwTriple kTableD1386[] = {{kTargetFpga, 0x300D, 0x05}, {kTargetFpga, 0x3059, 0x11},
-                                    {kTargetFpga, 0x300E, 0x00}, {kTargetFpga, 0x300F, 0x02},
-                                    {kTargetFpga, 0x3010, 0x00}, {kTargetFpga, 0x3101, 0x30}};
+constexpr HwTriple S1386(uint16_t reg, uint16_t value) { return {kTargetSensor34, reg, value}; }
+constexpr HwTriple kTableC1386[] = {S1386(0x3007, 0x01), S1386(0x3004, 0x00), S1386(0x3059, 0x02),
+                                    S1386(0x3066, 0x06), S1386(0x301B, 0x1E), S1386(0x3015, 0x00),
+                                    S1386(0x3016, 0x00), S1386(0x3018, 0x00)};
+constexpr HwTriple kTableD1386[] = {S1386(0x300D, 0x05), S1386(0x3059, 0x11), S1386(0x300E, 0x00),
+                                    S1386(0x300F, 0x02), S1386(0x3010, 0x00), S1386(0x3101, 0x30)};
 static_assert(std::size(kTableC1386) == 8 && std::size(kTableD1386) == 6);
 
 }  // namespace
@@ -60,7 +59,7 @@ HwList SensorRowsOfBridge(std::span<const HwTriple> bridge, bool waits) {
       if (waits) l.Wait(t.value);
     } else if (t.reg >= kFirstBridgePage1386 && t.reg <= kLastBridgePage1386) {
       const uint16_t page = uint16_t(0x30 + (t.reg - kFirstBridgePage1386));
-      l.Fpga(uint16_t(page << 8 | t.value >> 8), t.value & 0xFF);
+      l.Sensor(uint16_t(page << 8 | t.value >> 8), t.value & 0xFF);
     }
   }
   return l;
@@ -68,11 +67,11 @@ HwList SensorRowsOfBridge(std::span<const HwTriple> bridge, bool waits) {
 
 HwList ShutterList178b(uint32_t shutter) {
   HwList l;
-  return l.Fpga(0x3007, 1)
-      .Fpga(0x3034, shutter & 0xFF)
-      .Fpga(0x3035, (shutter >> 8) & 0xFF)
-      .Fpga(0x3036, (shutter >> 16) & 1)
-      .Fpga(0x3007, 0);
+  return l.Sensor(0x3007, 1)
+      .Sensor(0x3034, shutter & 0xFF)
+      .Sensor(0x3035, (shutter >> 8) & 0xFF)
+      .Sensor(0x3036, (shutter >> 16) & 1)
+      .Sensor(0x3007, 0);
 }
 
 HwList SensorCropList178b(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool full_area) {
@@ -140,7 +139,7 @@ HwList TimingList1386(const Exposure178b& e) {
 HwList GainList178b(uint32_t gain_percent) {
   const uint16_t code = uncooled_c::GainCode1457(gain_percent);
   HwList l;
-  return l.Fpga(0x3007, 1).Fpga(0x301F, code & 0xFF).Fpga(0x3020, code >> 8).Fpga(0x3007, 0);
+  return l.Sensor(0x3007, 1).Sensor(0x301F, code & 0xFF).Sensor(0x3020, code >> 8).Sensor(0x3007, 0);
 }
 
 uint32_t BaseLine1386(bool usb3) { return usb3 ? 420 : 632; }
@@ -190,24 +189,10 @@ HRESULT CPid1386::InitSensor() {
   (void)WriteRegister(this, 0x2000, 0);
   (void)SendSensorBulk(SensorTableD1386());
   WriteWindow(kWidth1386, kHeight1386, 0, 0);
-  // The hold released, the sensor in standby, then operating.
-  if (FAILED(hr = SendSensorPairs(HwList().Fpga(0x3007, 0).Fpga(0x3000, 6).Wait(5).Fpga(0x3000, 0).Wait(25))))
-    return hr;
-  if (FAILED(hr = WriteRegister(this, kFrameOutput178b, 0xFFFF))) return hr;
-  if (FAILED(hr = WriteRegister(this, 0xEE00, 1))) return hr;
-  if (Trigger()) {
-    (void)TriggerSwitch178b(*this, true);
-    (void)CIoUsb::SetTriggerSource(m_trigger_source);
-    win::SleepMs(5);
-    (void)DdrFlush();
-  }
-  return S_OK;
+  return StartTail178b(*this, Trigger());
 }
 
-void CPid1386::ShutdownCamera() {
-  (void)WriteSonyI2C(this, 0x3009, 1);
-  win::SleepMs(10);
-}
+void CPid1386::ShutdownCamera() { Standby178b(*this); }
 
 // ---- Window, frame memory, bandwidth, depth -----------------------------------------------
 
@@ -274,11 +259,8 @@ uint32_t CPid1386::GetMinFrameRate() { return uncooled_d::MinFrameRate270M(refer
 // ---- Trigger -------------------------------------------------------------------------------------
 
 HRESULT CPid1386::SetBurstCount(uint16_t count) {
-  if (count == 0) return E_INVALIDARG;
-  const HRESULT hr = WriteRegister(this, kIoLine1386.frames, count);
-  if (FAILED(hr)) return hr;
-  m_burst_count = count;
-  return CallExpoProcTime();
+  const HRESULT hr = KeepBurstCount178b(*this, kIoLine1386.frames, count);
+  return FAILED(hr) ? hr : CallExpoProcTime();
 }
 
 // Under the legacy stop, lifted whatever a step answered.

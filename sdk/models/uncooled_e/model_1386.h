@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@
 #include "models/uncooled_a/uncooled_a_common.h"
 #include "models/uncooled_b/open_forms.h"
 #include "models/uncooled_d/service_aliases.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {
 
@@ -121,6 +123,42 @@ HRESULT Rearm178b(D& d) {
     win::SleepMs(10);
   }
   return c.result();
+}
+
+// The end of the start: the hold released, the sensor in standby for 5 ms, then operating
+// for 25 ms, one register at a time; the output free running and 0xEE00 = 1, the first
+// failure answered; in a trigger mode then the trigger armed with the kept source and the
+// flush, not answered.
+template <class D>
+HRESULT StartTail178b(D& d, bool trigger) {
+  const uint16_t rows[] = {0x3007, 0, 0x3000, 6, 0xFFFF, 5, 0x3000, 0, 0xFFFF, 25};
+  HRESULT hr = WriteSonyI2CList(&d, rows, uint32_t(std::size(rows)));
+  if (FAILED(hr) || FAILED(hr = WriteRegister(&d, kFrameOutput178b, 0xFFFF))) return hr;
+  if (FAILED(hr = WriteRegister(&d, 0xEE00, 1))) return hr;
+  if (trigger) {
+    (void)TriggerSwitch178b(d, true);
+    (void)d.CIoUsb::SetTriggerSource(d.m_trigger_source);
+    win::SleepMs(5);
+    (void)d.DdrFlush();
+  }
+  return S_OK;
+}
+
+// A burst count: 0 refused (E_INVALIDARG, nothing written); else the frames per trigger
+// at `frames` (a failure answered) and kept as the I/O part's count.
+template <class D>
+HRESULT KeepBurstCount178b(D& d, uint16_t frames, uint16_t count) {
+  if (count == 0) return E_INVALIDARG;
+  const HRESULT hr = WriteRegister(&d, frames, count);
+  if (SUCCEEDED(hr)) d.m_burst_count = count;
+  return hr;
+}
+
+// Standby: sensor register 0x3009 = 1 (not answered), then 10 ms.
+template <class D>
+void Standby178b(D& d) {
+  (void)WriteSonyI2C(&d, 0x3009, 1);
+  win::SleepMs(10);
 }
 
 // ---- Camera 1386 ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_e/model_1386.h"
+#include "models/uncooled_e/model_1386_1408_golden_sections.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
@@ -31,15 +32,7 @@ class Model1386GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1386,
     CPid1386& d = Open(r.record, r.model, kRow1386);
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, 1);
-    (void)d.SetBandwidth(100, false);
-    g.Section("bandwidth 100 %");
-    (void)d.SetPrecise(300);
-    g.Section("precise 300");
-    (void)d.SetBandwidth(50, true);
-    g.Section("bandwidth 50 %, re-applied");
-    (void)d.SetBandwidth(100, true);
-    g.Section("bandwidth 100 %, re-applied");
-    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 100000, 2000000}, {50, 100, 200, 1600}, {});
+    testing::BandwidthExposureAndGainSections(d, g);
     d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 32}));
     g.Section("region {0, 0, 256, 32}");
     d.WriteRoiRegisters({});
@@ -50,38 +43,7 @@ class Model1386GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1386,
     d.m_pixel_format = 0;
     d.SetHighBitDepth(false);
     g.Section("8-bit samples");
-    d.m_realtime = 1;
-    (void)d.SetRealtime(1);
-    g.Section("realtime on");
-    d.m_realtime = 0;
-    (void)d.SetRealtime(0);
-    g.Section("realtime off");
-    d.m_trigger_mode = 1;
-    d.SetTriggerMode(0);
-    g.Section("software trigger mode");
-    (void)d.SoftwareTrigger(3);
-    g.Section("3 frames");
-    (void)d.SoftwareTrigger(0xFFFF);
-    g.Section("continuous");
-    (void)d.SoftwareTrigger(0);
-    g.Section("cancel");
-    d.m_trigger_mode = 2;
-    d.m_trigger_source = 0;
-    d.SetTriggerMode(1);
-    g.Section("external trigger mode");
-    (void)d.SoftwareTrigger(5);
-    g.Section("5 frames from the line");
-    d.m_trigger_mode = 0;
-    d.SetTriggerMode(2);
-    g.Section("video mode");
-    (void)d.SetStrobeDelayTime(100);
-    (void)d.SetStrobeDuration(40);
-    g.Section("strobe delay 100 us, duration 40 us");
-    d.m_trigger_mode = 1;
-    (void)d.StartCamera(0);
-    g.Section("start in software trigger mode");
-    (void)d.StopCamera();
-    g.Section("stop");
+    testing::RealtimeTriggerStrobeAndStopSections(d, g);
     return g.Text();
   }
 };

@@ -19,8 +19,8 @@
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_c/model_1457.h"
-#include "models/uncooled_c/trigger_scenario_test_support.h"
 #include "models/uncooled_e/model_1386.h"
+#include "models/uncooled_e/model_1386_1408_test_support.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
@@ -187,7 +187,7 @@ void PrintTo(const Record1386& r, std::ostream* out) { *out << r.name; }
 
 const Record1386 kRecords1386[] = {{"M1386", 578, "SIM-M1386", true}, {"M1386_USB2", 579, "SIM-M1386-USB2", false}};
 
-class Model1386DriverTest : public uncooled_c::testing::IoTriggerSimTest<CPid1386, Row1386>,
+class Model1386DriverTest : public testing::Sim178bTest<CPid1386, Row1386>,
                             public ::testing::WithParamInterface<Record1386> {
  protected:
   CPid1386& OpenRecord() { return Open(GetParam().record, GetParam().model, kRow1386); }
@@ -200,7 +200,6 @@ class Model1386DriverTest : public uncooled_c::testing::IoTriggerSimTest<CPid138
     EXPECT_EQ(d.SetPrecise(300), S_OK);
     return d;
   }
-  uint32_t Pair(uint16_t high, uint16_t low) const { return Reg(high) << 16 | Reg(low); }
   // The camera holds the exposure the arithmetic gives for `t`.
   void ExpectExposureOnTheWire(const CPid1386& d, uint32_t t) {
     const Exposure178b e = ExposureOf1386({t, d.line_length(), d.m_precise, d.min_frame(), d.m_burst_count});
@@ -209,22 +208,6 @@ class Model1386DriverTest : public uncooled_c::testing::IoTriggerSimTest<CPid138
     EXPECT_EQ(Reg(0xEC42), e.shutter & 0xFFFF);
     EXPECT_EQ(I2c(0x3034) | I2c(0x3035) << 8 | I2c(0x3036) << 16, e.shutter & 0x1FFFF);
     EXPECT_EQ(uint64_t(Reg(0xEC24)) << 32 | uint64_t(Reg(0xEC29)) << 16 | Reg(0xEC25), e.period);
-  }
-  // Frames of the window, numbered one after the other and stamped in microseconds of the
-  // 100 MHz trailer clock: the virtual clock moves in whole milliseconds, so the frames
-  // come the programmed period (frame length x line length at 27 clocks a microsecond)
-  // rounded up to a millisecond apart, which a wrong divisor would not give.
-  void ExpectStampedFrames(CPid1386& d, uint32_t w, uint32_t h, uint32_t bytes) {
-    const std::vector<PlbFrame> frames = ReadFrames(d, 3, w, h, bytes, buffer_, 68);
-    ASSERT_EQ(frames.size(), 3u);
-    const double period_us = double(Pair(0x4000, 0x5000)) * Reg(0x8000) / 27.0;
-    for (size_t i = 1; i < frames.size(); ++i) {
-      EXPECT_EQ(frames[i].info.flag & 0x3u, 0x3u);
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      const uint64_t apart = frames[i].info.timestamp - frames[i - 1].info.timestamp;
-      EXPECT_EQ(apart % 1000, 0u);
-      EXPECT_NEAR(double(apart), period_us, 1000.0);
-    }
   }
 };
 
@@ -417,29 +400,10 @@ TEST_P(Model1386DriverTest, ARefusedCountSendsNoPulseAndARefusedRearmLiftsTheLeg
 }
 
 // A start in trigger mode arms the trigger with the kept source after 0xEE00.
-TEST_P(Model1386DriverTest, AStartInTriggerModeArmsTheTrigger) {
-  CPid1386& d = OpenRecord();
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 1;
-  stream_ = Stream();
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0xFFFF, 0, 2}));
-  EXPECT_EQ(ValuesOf(0, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(ValuesOf(0, 0xEC01), Values{1});
-}
+TEST_P(Model1386DriverTest, AStartInTriggerModeArmsTheTrigger) { ExpectAStartInTriggerModeArmsTheTrigger(OpenRecord()); }
 
-// A refused sensor table ends the start: no readout mode, no 0xEE00.
-TEST_P(Model1386DriverTest, ARefusedStartTableEndsTheStart) {
-  CPid1386& d = OpenRecord();
-  stream_ = Stream();
-  camsim::Faults faults;
-  faults.stall_request = 0xDB;
-  cam->SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.StartCamera(0)));
-  cam->SetFaults({});
-  EXPECT_TRUE(ValuesOf(0, 0x2000).empty());
-  EXPECT_TRUE(ValuesOf(0, 0xEE00).empty());
-}
+// A refused sensor table (the bulk request) ends the start.
+TEST_P(Model1386DriverTest, ARefusedStartTableEndsTheStart) { ExpectARefusedSensorTableEndsTheStart(OpenRecord(), 0xDB); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1386DriverTest, ::testing::ValuesIn(kRecords1386),
                          [](const auto& info) { return std::string(info.param.name); });
