@@ -538,7 +538,8 @@ struct FactsFolder {
   X(UncooledE1519)              \
   X(UncooledF1335)              \
   X(UncooledF12da)              \
-  X(UncooledE1386)
+  X(UncooledE1386)              \
+  X(UncooledE1408)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

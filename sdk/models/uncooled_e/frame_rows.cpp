@@ -13,6 +13,7 @@
 #include "models/uncooled_e/model_1519.h"
 // CPid1386, CPid1408
 #include "models/uncooled_e/model_1386.h"
+#include "models/uncooled_e/model_1408.h"
 
 namespace ostrel::models::uncooled_e {
 
@@ -29,6 +30,7 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid1519, CPid14C4, CPid1431
       &RowCPid1519().frame, &RowCPid14C4().frame, &RowCPid1431().frame,
       &FrameRowOf(kRow1386),
+      &FrameRowOf(kRow1408),
   };
   return rows;
 }
