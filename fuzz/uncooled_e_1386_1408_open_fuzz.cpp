@@ -1,0 +1,91 @@
+// The open, start and frame reads of cameras 1386 and 1408 (the 0x178B cameras, all four
+// records and camera 1408 below revision 1792) against simulated cameras whose chip id,
+// register answers and trailers come from the input (model_open_fuzz.h gives the input's
+// layout; [0] picks one of the records below); then, on a camera that opened (camera
+// 1408 at the revision word [19-20] when the input has it), a start at the readout [5]
+// and depth [6], a bandwidth of [4] and a frame rate of [11] (0 included), a strobe delay
+// of [15-16] and duration of [17-18], an exposure of [7-10] microseconds, a gain, a region
+// of [13-14] x 8 pixels, realtime, a burst count and a trigger count of [12] in video and
+// trigger mode with the mixed flag of [1] bit 3, a sequencer step, and the depth switch.
+#include "model_open_fuzz.h"
+#include "models/uncooled_e/model_1386.h"
+#include "models/uncooled_e/model_1408.h"
+
+namespace {
+
+namespace ue = ostrel::models::uncooled_e;
+
+const fuzz_models::FuzzRecord<ue::Row1386> kRecords1386[] = {{578, "SIM-M1386", &ue::kRow1386},
+                                                             {579, "SIM-M1386-USB2", &ue::kRow1386}};
+const fuzz_models::FuzzRecord<ue::Row1408> kRecords1408[] = {{606, "SIM-M1408", &ue::kRow1408},
+                                                             {607, "SIM-M1408-USB2", &ue::kRow1408},
+                                                             {606, "SIM-M1408-V03E8", &ue::kRow1408}};
+constexpr size_t kRecordCount178b = std::size(kRecords1386) + std::size(kRecords1408);
+constexpr const char* kName178b = "uncooled_e_1386_1408_open_fuzz";
+constexpr size_t kStrobeWords178b = fuzz_models::kOpenHeader;
+constexpr size_t kRevisionWord178b = fuzz_models::kOpenHeader + 4;
+
+template <class Driver>
+void Settings178b(Driver& d, const uint8_t* data, size_t size) {
+  d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
+  (void)d.StartCamera(data[5] % 2);
+  (void)d.StartSensor();
+  (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
+  (void)d.SetPrecise(data[11]);                        // 0 included
+  d.m_mixed_trigger = (data[1] & 8) != 0;
+  const uint32_t t = uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24);
+  for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+    const uint8_t previous = d.m_trigger_mode;
+    d.m_trigger_mode = mode;
+    d.SetTriggerMode(previous);
+    (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords178b)) * 64);
+    (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords178b + 2)) * 64);
+    (void)d.SetExpoTimeInternal(t);
+    (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
+    const int32_t w = 8 * data[13], h = 8 * data[14];
+    d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+    d.m_realtime = data[12] & 1;
+    (void)d.SetRealtime(d.m_realtime);
+    (void)d.SetBurstCount(uint16_t(data[12] >> 4));  // 0 included
+    (void)d.SoftwareTrigger(uint16_t(data[12]));
+  }
+  (void)d.SetSequencerMode(1);
+  (void)d.SetSequencerExpoTime(data[12], t);
+  (void)d.SetSequencerGain(data[12], data[11]);
+  (void)d.SetSequencerMode(0);
+  d.m_pixel_format = d.m_pixel_format != 0 ? 0 : 2;
+  d.SetHighBitDepth(d.m_pixel_format != 0);
+  (void)d.StopCamera();
+}
+
+void RunSettings178b(const uint8_t* data, size_t size) {
+  const size_t pick = data[0] % kRecordCount178b;
+  if (pick < std::size(kRecords1386)) {
+    const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
+    fuzz_models::OnOpenedDriver<ue::CPid1386>(kRecords1386[pick], kName178b, data, keep,
+                                              [&](ue::CPid1386& d) { Settings178b(d, data, size); });
+    return;
+  }
+  const auto revision = [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
+    if (kRevisionWord178b + 1 >= size) return;
+    for (camsim::Responder& a : answers) {
+      if (a.space == camsim::Space::kRegister && a.address == 0xFEFF) {
+        a.value = fuzz_models::BigWordAt(data, size, kRevisionWord178b);
+      }
+    }
+  };
+  fuzz_models::OnOpenedDriver<ue::CPid1408>(kRecords1408[pick - std::size(kRecords1386)], kName178b, data, revision,
+                                            [&](ue::CPid1408& d) { Settings178b(d, data, size); });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  (void)fuzz_models::FuzzModelFamilies(data, size, kName178b, fuzz_models::FamilyOf<ue::CPid1386>(kRecords1386),
+                                       fuzz_models::FamilyOf<ue::CPid1408>(kRecords1408));
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  RunSettings178b(data, size);
+  return 0;
+}
