@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -249,6 +250,20 @@ TEST_P(Model1408DriverTest, OpensOnItsChipIdAndKeepsItsRevision) {
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kRow1408, 0x178A, 0xFFFF), HRESULT(0x8007001F));
+  EXPECT_TRUE(Writes(0).empty());
+}
+
+// A chip id that never comes (every register read refused): the poll's time-out
+// 0x8007001F, no revision kept, nothing written.
+TEST_P(Model1408DriverTest, AChipIdThatNeverComesFailsTheOpen) {
+  cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
+  camsim::Faults faults;
+  faults.stall_request = 0x0A;
+  cam->SetFaults(faults);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CPid1408>(kRow1408, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+  EXPECT_EQ(driver->OpenUSB(nullptr), HRESULT(0x8007001F));
+  EXPECT_EQ(driver->GetCaps() & 0x30000001u, 0u);  // no revision kept: neither reload nor the later parts
   EXPECT_TRUE(Writes(0).empty());
 }
 
