@@ -254,17 +254,30 @@ TEST_P(Model1408DriverTest, OpensOnItsChipIdAndKeepsItsRevision) {
 }
 
 // A chip id that never comes (every register read refused): the poll's time-out
-// 0x8007001F, no revision kept, nothing written.
-TEST_P(Model1408DriverTest, AChipIdThatNeverComesFailsTheOpen) {
-  cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
-  camsim::Faults faults;
-  faults.stall_request = 0x0A;
-  cam->SetFaults(faults);
-  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-  driver = std::make_unique<CPid1408>(kRow1408, Models().at(GetParam().record), config.get(), sim.Path(*cam));
-  EXPECT_EQ(driver->OpenUSB(nullptr), HRESULT(0x8007001F));
-  EXPECT_EQ(driver->GetCaps() & 0x30000001u, 0u);  // no revision kept: neither reload nor the later parts
-  EXPECT_TRUE(Writes(0).empty());
+// 0x8007001F; a revision word that never comes: the read's failure. Either way no
+// revision kept and nothing written.
+TEST_P(Model1408DriverTest, AChipIdOrRevisionThatNeverComesFailsTheOpen) {
+  const struct {
+    const char* name;
+    camsim::Faults faults;
+    bool timed_out;
+  } cases[] = {{"chip id", {.stall_request = 0x0A}, true},
+               // The open's check, the chip id's read and the capability byte go through.
+               {"revision word", {.stall_next = 4, .stall_after = 9}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
+    cam->SetFaults(c.faults);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CPid1408>(kRow1408, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    const HRESULT hr = driver->OpenUSB(nullptr);
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_EQ(hr == HRESULT(0x8007001F), c.timed_out);
+    if (!c.timed_out) EXPECT_EQ(Requests(0, 0x10), 1u);
+    EXPECT_EQ(driver->GetCaps() & 0x30000001u, 0u);  // no revision kept: neither reload nor the later parts
+    EXPECT_TRUE(Writes(0).empty());
+    Unplug();
+  }
 }
 
 TEST_P(Model1408DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfTheWindow) {
