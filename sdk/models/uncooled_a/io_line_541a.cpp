@@ -249,7 +249,7 @@ HwList ReadoutModeList541a(const Row541a& row, uint8_t index, bool skipping) {
     l = HwList();
     l.Append(rows);
   }
-  l.Fpga(0x0400, index == 0 ? 0 : index == 1 ? 1 : 3);
+  l.Fpga(0x0400, row.reduction_word[index]);
   l.Fpga(0x0D00, index == 2 ? 1 : 0);
   return l.Fpga(0x0E00, index == 2 && !skipping ? 4 : 0);
 }
@@ -453,7 +453,7 @@ void CUa541a::StillEnd(uint8_t /*still*/, uint8_t /*raw*/) {}
 // ---- Window, frame memory, bandwidth, depth ---------------------------------------------------
 
 void CUa541a::ConfigDdrFrames5(uint32_t w, uint32_t h) {
-  const RingForm form = version() >= 0x0300 ? m_row.ring_from_0300 : RingForm::kD;
+  const RingForm form = version() >= m_row.ring_version ? m_row.ring_from_0300 : RingForm::kD;
   const Ring ring = ComputeRing(form, {w, h, PlbIsHighDepth(), m_pixel_format, m_realtime_on.load(std::memory_order_relaxed) != 0});
   m_ring_count = ring.count;
   (void)Send(ring.bulk);

@@ -93,9 +93,12 @@ struct Row541a {
   bool clamp_precise = false;
   bool timing_index0 = false;
   uint8_t table_c_drop_at = 0, table_c_drop = 0;
-  // The line-block form of the frame memory on an FPGA from version 0x0300 (below it
-  // always form D, the block word and rows).
+  // The line-block form of the frame memory on an FPGA from version `ring_version` (0x0300
+  // on most boards; below it always form D, the block word and rows).
   RingForm ring_from_0300 = RingForm::kD;
+  uint16_t ring_version = 0x0300;
+  // The camera's reduction word 0x0400 that closes the read-out mode list, per index.
+  std::array<uint16_t, 3> reduction_word{0, 1, 3};
 };
 
 extern const Row541a kUa16;
