@@ -13,11 +13,12 @@
 
 namespace ostrel::models::uncooled_d::testing {
 
+// `resolutions`: the model's readouts (the still switch goes to the last, to 0, then to 1).
 template <class Driver>
-std::string IoLine541aScenario(Driver& d, camsim::SimCamera& cam) {
+std::string IoLine541aScenario(Driver& d, camsim::SimCamera& cam, uint8_t resolutions = 3) {
   d.m_skip = 0;
   group2::GoldenSections g(cam);
-  cooled_a::testing::OpenAndStartSections(d, g, 3);
+  cooled_a::testing::OpenAndStartSections(d, g, resolutions);
   (void)d.SetPrecise(100);
   g.Section("precise 100");
   cooled_a::testing::ExposureGainSpeedSections(d, g, {1, 3, 10000, 2000000}, {100, 200, 5000}, {});
@@ -33,7 +34,7 @@ std::string IoLine541aScenario(Driver& d, camsim::SimCamera& cam) {
   g.Section("realtime on");
   (void)d.SetRealtime(0);
   g.Section("realtime off");
-  for (const uint8_t still : {uint8_t(2), uint8_t(0), uint8_t(1)}) {
+  for (const uint8_t still : {uint8_t(resolutions - 1), uint8_t(0), uint8_t(1)}) {
     (void)d.SwitchStill(still, still == 0 ? 1 : 0, 1);
     g.Section("still switch to resolution " + std::to_string(still));
   }
