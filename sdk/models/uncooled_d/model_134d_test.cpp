@@ -17,6 +17,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_d/io_line_541a_driver_scenario.h"
 #include "models/uncooled_d/model_134d.h"
 
 namespace ostrel::models::uncooled_d {
@@ -246,7 +247,7 @@ void PrintTo(const Record134D& r, std::ostream* out) { *out << r.name; }
 
 // One scenario for both classes on their first record and its USB 2 twin.
 template <class Driver>
-class Model134Test : public uncooled_a::testing::UncooledSimTest<Driver, Row1359>,
+class Model134Test : public uncooled_d::testing::IoLine541aSimTest<Driver>,
                      public ::testing::WithParamInterface<Record134D> {
  protected:
   void RunScenario(const Row1359& row) {
@@ -286,42 +287,10 @@ class Model134Test : public uncooled_a::testing::UncooledSimTest<Driver, Row1359
     EXPECT_EQ(this->Reg(0x0900), 200u);
     d.WriteRoiRegisters(RoiRect{0, 0, 0, 0});
     EXPECT_EQ(this->Reg(0x0800), 5312u / 4);
-    // Software trigger with a count of 3: the count, then the pulse.
-    d.m_trigger_mode = 1;
-    d.SetTriggerMode(0);
-    size_t mark = this->cam->trace().Mark();
-    ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-    EXPECT_EQ(this->ValuesOf(mark, 0xEC03), Values{3});
-    EXPECT_EQ(this->ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-    // The strobe delay and duration in trigger mode are the times themselves at 50 ticks a
-    // microsecond, and an exposure written afterwards repeats them rather than zeros.
-    ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-    ASSERT_EQ(d.SetStrobeDuration(200), S_OK);
-    EXPECT_EQ(this->Reg(0xEC1C) << 16 | this->Reg(0xEC1D), 5000u);
-    EXPECT_EQ(this->Reg(0xEC20) << 16 | this->Reg(0xEC21), 10000u);
-    mark = this->cam->trace().Mark();
-    ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-    EXPECT_EQ(this->ValuesOf(mark, 0xEC1D), Values{5000});
-    EXPECT_EQ(this->ValuesOf(mark, 0xEC21), Values{10000});
-    // The sequencer's step registers.
-    mark = this->cam->trace().Mark();
-    ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-    ASSERT_EQ(d.SetSequencerGain(2, 200), S_OK);
-    EXPECT_EQ(this->ValuesOf(mark, 0xEC52), Values{2});
-    EXPECT_EQ(this->Reg(0xEC43), 61u);
-    ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-    // Back to video, then stop: standby.
-    d.m_trigger_mode = 0;
-    d.SetTriggerMode(1);
-    EXPECT_EQ(this->Reg(0xEC00), 0u);
-    mark = this->cam->trace().Mark();
-    d.StopCamera();
-    EXPECT_EQ(this->Writes(mark), (group2::testing::WriteList{{0x1002, 0x0001}}));
-    EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-    this->Unplug();
-    // A wrong chip id: the open fails with the timeout and writes nothing.
-    EXPECT_EQ(this->OpenWithChipId(p.record, p.model, row, 0x174A, 0xFF00), HRESULT(0x8007001F));
-    EXPECT_TRUE(this->Writes(0).empty());
+    // Software trigger with a count of 3, the strobe kept for the next exposure, the
+    // sequencer, video again, stop, and a wrong chip id.
+    this->ExpectTriggerStrobeAndSequencer(d);
+    this->ExpectVideoStopAndAWrongChipId(d, p.record, p.model, row);
   }
 };
 
@@ -391,34 +360,7 @@ class Model134StillTest : public Model134Test<Driver> {
   void RunStillSwitch(const Row1359& row, uint32_t factor) {
     const Record134D& p = this->GetParam();
     Driver& d = this->Started(this->Open(p.record, p.model, row), 0, 0);
-    d.m_skip = 0;  // binning: the 2 x 2 readout collects four times the light
-    ASSERT_EQ(d.SetPrecise(100), S_OK);
-    ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
-    // The pipeline's exposure, which the switch carries (a quarter of it at index 1 when
-    // binning; the colour camera only skips: as it is).
-    const uint32_t t = d.PlbGetExpoTime();
-    ASSERT_GE(t, 16u);
-    size_t mark = this->cam->trace().Mark();
-    ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
-    const Values sensor = this->ValuesOf(mark, 0x1002);
-    ASSERT_GE(sensor.size(), 3u);
-    EXPECT_EQ(sensor.front(), 0x0001u);
-    EXPECT_EQ(Values(sensor.end() - 2, sensor.end()), (Values{0x0000, 0x1000}));
-    EXPECT_EQ(this->Reg(0x0800), 2640u / 4);
-    EXPECT_EQ(this->Reg(0x0900), 2288u);
-    EXPECT_EQ(this->Reg(0xEC05) << 16 | this->Reg(0xEC06), (t / factor - 3) * 50);
-    EXPECT_FALSE(this->ValuesOf(mark, 0xB200).empty());  // the flush
-    const std::vector<PlbFrame> frames = this->ReadFrames(d, 2, 2640, 2288, 1, this->buffer_, 68);
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
-    mark = this->cam->trace().Mark();
-    ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
-    EXPECT_EQ(this->Reg(0x0800), 5312u / 4);
-    EXPECT_EQ(this->Reg(0x0900), 4592u);
-    EXPECT_EQ(this->Reg(0xEC05) << 16 | this->Reg(0xEC06), (t - 3) * 50);
-    EXPECT_EQ(this->ReadFrames(d, 1, 5312, 4592, 1, this->buffer_, 68).size(), 1u);
-    EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+    this->ExpectTheStillSwitch(d, {5312, 4592}, {2640, 2288}, factor);
   }
 };
 using Model134DStillTest = Model134StillTest<CPid134D>;
