@@ -19,4 +19,15 @@ inline Pairs PairsOf(const HwList& list) {
   return out;
 }
 
+// The 32-bit value of a timing-engine register pair in a list (the last write of each
+// half), high half first.
+inline uint64_t Pair32Of(const HwList& list, uint16_t high, uint16_t low) {
+  uint64_t h = 0, lo = 0;
+  for (const HwTriple& t : list.triples()) {
+    if (t.reg == high) h = t.value;
+    if (t.reg == low) lo = t.value;
+  }
+  return h << 16 | lo;
+}
+
 }  // namespace ostrel::models::uncooled_a::testing
