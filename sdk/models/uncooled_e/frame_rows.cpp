@@ -14,6 +14,7 @@
 // CPid1386, CPid1408
 #include "models/uncooled_e/model_1386.h"
 #include "models/uncooled_e/model_1408.h"
+#include "models/uncooled_e/model_1361.h"
 
 namespace ostrel::models::uncooled_e {
 
@@ -31,6 +32,7 @@ std::span<const FrameRow* const> AllFrameRows() {
       &RowCPid1519().frame, &RowCPid14C4().frame, &RowCPid1431().frame,
       &FrameRowOf(kRow1386),
       &FrameRowOf(kRow1408),
+      &RowCPid1361().frame, &RowCPid1363().frame,
   };
   return rows;
 }
