@@ -540,7 +540,8 @@ struct FactsFolder {
   X(UncooledF12da)              \
   X(UncooledE1386)              \
   X(UncooledE1408)              \
-  X(UncooledE1361)
+  X(UncooledE1361)              \
+  X(UncooledE13e2)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -15,6 +15,7 @@
 #include "models/uncooled_e/model_1386.h"
 #include "models/uncooled_e/model_1408.h"
 #include "models/uncooled_e/model_1361.h"
+#include "models/uncooled_e/model_13e2.h"
 
 namespace ostrel::models::uncooled_e {
 
