@@ -311,22 +311,12 @@ class Model1361Test : public uncooled_d::testing::IoLine541aSimTest<Driver>,
                       public ::testing::WithParamInterface<Record1361> {
  protected:
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(this->Reg(high)) << 16 | this->Reg(low); }
-  // The camera with its version word at `version`, opened; the fixture keeps the profile.
+  // The camera with its version word at `version`, opened.
   Driver& OpenAtRevision(const Row1359& row, uint16_t version) {
-    const Record1361& p = GetParam();
-    const camsim::Profile* base = camsim::FindProfile(p.model);
-    EXPECT_NE(base, nullptr);
-    answers_ = {{camsim::Space::kRegister, 0xFE00, camsim::ResponderKind::kConstant, version}};
-    answers_.insert(answers_.end(), base->responders.begin(), base->responders.end());
-    profile_ = *base;
-    profile_.responders = answers_;
-    this->cam = &this->sim.Plug(profile_);
-    this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
-    this->driver = std::make_unique<Driver>(row, Models().at(p.record), this->config.get(), this->sim.Path(*this->cam));
-    EXPECT_EQ(this->driver->OpenUSB(nullptr), S_OK);
-    this->driver->m_status = S_OK;
-    this->driver->PlbFirstOpen2();
-    return *this->driver;
+    Driver& d = this->OpenWithVersion(GetParam().record, GetParam().model, row, version, 0xFE00);
+    d.m_status = S_OK;
+    d.PlbFirstOpen2();
+    return d;
   }
 
   void RunScenario(const Row1359& row) {
@@ -386,9 +376,6 @@ class Model1361Test : public uncooled_d::testing::IoLine541aSimTest<Driver>,
     EXPECT_EQ(this->Reg(0xEC44) << 16 | this->Reg(0xEC46), p.usb3 ? 498450u : 485500u);
     this->ExpectVideoStopAndAWrongChipId(d, p.record, p.model, row);
   }
-
-  std::vector<camsim::Responder> answers_;
-  camsim::Profile profile_{};
 };
 
 using Model1361DriverTest = Model1361Test<CPid1361>;

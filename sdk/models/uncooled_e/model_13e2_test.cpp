@@ -36,20 +36,10 @@ class Model13E2Test : public uncooled_a::testing::UncooledSimTest<Driver, Row13E
  protected:
   // The camera with its revision word at `version`, opened.
   Driver& OpenAtRevision(const Row13E2& row, uint16_t version) {
-    const Record13E2& p = GetParam();
-    const camsim::Profile* base = camsim::FindProfile(p.model);
-    EXPECT_NE(base, nullptr);
-    answers_ = {{camsim::Space::kRegister, 0xFE00, camsim::ResponderKind::kConstant, version}};
-    answers_.insert(answers_.end(), base->responders.begin(), base->responders.end());
-    profile_ = *base;
-    profile_.responders = answers_;
-    this->cam = &this->sim.Plug(profile_);
-    this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
-    this->driver = std::make_unique<Driver>(row, Models().at(p.record), this->config.get(), this->sim.Path(*this->cam));
-    EXPECT_EQ(this->driver->OpenUSB(nullptr), S_OK);
-    this->driver->m_status = S_OK;
-    this->driver->PlbFirstOpen2();
-    return *this->driver;
+    Driver& d = this->OpenWithVersion(GetParam().record, GetParam().model, row, version, 0xFE00);
+    d.m_status = S_OK;
+    d.PlbFirstOpen2();
+    return d;
   }
   size_t Lists(size_t mark, uint8_t request) const { return this->Requests(mark, request); }
 
@@ -195,9 +185,6 @@ class Model13E2Test : public uncooled_a::testing::UncooledSimTest<Driver, Row13E
     d.SetTriggerMode(1);
     EXPECT_EQ(holds(mark), (Values{held, released}));
   }
-
-  std::vector<camsim::Responder> answers_;
-  camsim::Profile profile_{};
 };
 
 using Model13E2DriverTest = Model13E2Test<CPid13E2>;
