@@ -274,8 +274,10 @@ HRESULT CPid13E2::SetBandwidth(uint8_t percent, bool apply) {
   const uint32_t base = BaseLine13E2(Usb3(), m, PlbIsHighDepth());
   m_base_line.store(base, std::memory_order_relaxed);
   const LineLength13E2 l = LineLengthOf13E2(base, percent);
+  m_line_length.store(l.written, std::memory_order_relaxed);
   const HRESULT hr = SendTable(LineLengthList13E2(l.written));
   if (FAILED(hr)) return hr;
+  // The sensor keeps the odd length it was given; the formulas take the even one.
   m_line_length.store(l.kept, std::memory_order_relaxed);
   if (apply) (void)SetPrecise(m_precise);
   return S_OK;

@@ -230,6 +230,20 @@ TEST_P(Model149DDriverTest, TheStillSwitchCarriesTheExposureByTheBinningFactor) 
   ExpectTheStillSwitch(d, 4);
 }
 
+// An odd line length goes to the sensor as it is and is kept even for the formulas:
+// mode 1 over USB 2 writes 2827 (0xD80B, 0xD90B) and times with 2828.
+TEST_P(Model13E2DriverTest, AnOddLineLengthIsWrittenOddAndKeptEven) {
+  CPid13E2& d = Started(Open(GetParam().record, GetParam().model, kRow13E2), 1, 0);
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  const uint32_t written = GetParam().usb3 ? 258 : 2827;
+  const Values words = ValuesOf(mark, 0x1002);
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_EQ(words[1], 0xD800u | (written & 0xFF));
+  EXPECT_EQ(words[2], 0xD900u | (written >> 8));
+  EXPECT_EQ(d.line_length(), written + (written & 1));
+}
+
 // The frame memory packs per line below revision 513, whole frames from it; the 149D
 // camera always in whole frames.
 TEST_P(Model13E2DriverTest, WholeFramePackingFromRevision513) {
