@@ -7,28 +7,30 @@
 
 namespace office::testing {
 
-OracleWorkbook ReadWithOpenpyxl(const QString& path) {
+namespace {
+
+OracleWorkbook FromJson(const QJsonObject& root) {
   OracleWorkbook book;
-  QProcess python;
-  python.start(QStringLiteral(OFFICE_PYTHON), {QStringLiteral(OFFICE_XLSX_ORACLE), path});
-  if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-    book.error = QStringLiteral("openpyxl could not read %1: %2 %3")
-                     .arg(path, python.errorString(), QString::fromUtf8(python.readAllStandardError()));
-    return book;
-  }
-  const QJsonObject root = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+  book.error = root.value(QStringLiteral("error")).toString();
   for (const QJsonValue& s : root.value(QStringLiteral("sheets")).toArray()) book.sheets << s.toString();
   const QJsonObject cells = root.value(QStringLiteral("cells")).toObject();
   for (auto it = cells.begin(); it != cells.end(); ++it) {
     const QJsonArray cell = it.value().toArray();
-    book.cells[it.key()] = OracleCell{cell.at(0).toString(), cell.at(1)};
+    book.cells[it.key()] =
+        OracleCell{cell.at(0).toString(), cell.at(1), cell.at(2).toString(), cell.at(3).toBool(), cell.at(4).toString()};
   }
+  const QJsonObject heights = root.value(QStringLiteral("heights")).toObject();
+  for (auto it = heights.begin(); it != heights.end(); ++it) book.heights[it.key()] = it.value().toDouble();
+  const QJsonObject merged = root.value(QStringLiteral("merged")).toObject();
+  for (auto it = merged.begin(); it != merged.end(); ++it)
+    for (const QJsonValue& range : it.value().toArray()) book.merged[it.key()] << range.toString();
   const QJsonObject widths = root.value(QStringLiteral("widths")).toObject();
   for (auto it = widths.begin(); it != widths.end(); ++it) book.widths[it.key()] = it.value().toDouble();
   for (const QJsonValue& v : root.value(QStringLiteral("images")).toArray()) {
     const QJsonObject o = v.toObject();
     OracleImage image;
     image.sheet = o.value(QStringLiteral("sheet")).toString();
+    image.anchor = o.value(QStringLiteral("anchor")).toString();
     image.row = o.value(QStringLiteral("row")).toInt();
     image.column = o.value(QStringLiteral("column")).toInt();
     image.rowOffset = o.value(QStringLiteral("rowOffset")).toInteger();
@@ -49,5 +51,28 @@ OracleWorkbook ReadWithOpenpyxl(const QString& path) {
   }
   return book;
 }
+
+}  // namespace
+
+std::vector<OracleWorkbook> ReadWithOpenpyxl(const QStringList& paths) {
+  QProcess python;
+  python.start(QStringLiteral(OFFICE_PYTHON), QStringList{QStringLiteral(OFFICE_XLSX_ORACLE)} + paths);
+  const bool ran = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+  const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
+  std::vector<OracleWorkbook> books;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    if (!ran || i >= lines.size()) {
+      OracleWorkbook failed;
+      failed.error = QStringLiteral("openpyxl could not read %1: %2 %3")
+                         .arg(paths[i], python.errorString(), QString::fromUtf8(python.readAllStandardError()));
+      books.push_back(std::move(failed));
+      continue;
+    }
+    books.push_back(FromJson(QJsonDocument::fromJson(lines[i]).object()));
+  }
+  return books;
+}
+
+OracleWorkbook ReadWithOpenpyxl(const QString& path) { return std::move(ReadWithOpenpyxl(QStringList{path}).front()); }
 
 }  // namespace office::testing

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "office/package.h"
 #include "zip/archive_writer.h"
 
 namespace office {
@@ -18,25 +19,6 @@ constexpr char kMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/m
 constexpr char kRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 bool InSheet(int row, int column) { return row >= 0 && row < kRows && column >= 0 && column < kColumns; }
-
-// XML 1.0 allows tab, line feed, carriage return and everything from U+0020 except
-// lone surrogates and U+FFFE/U+FFFF.
-QString XmlSafe(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      out += c;
-      out += text[++i];
-      continue;
-    }
-    const char16_t u = c.unicode();
-    const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && !c.isSurrogate() && u < 0xFFFE);
-    out += allowed ? c : QChar(0xFFFD);
-  }
-  return out;
-}
 
 // One XML part, written with its declaration.
 template <typename Body>
