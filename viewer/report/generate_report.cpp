@@ -12,6 +12,7 @@
 #include "error_boxes.h"
 #include "message_box_sink.h"
 #include "profile_store.h"
+#include "report/report_fill.h"
 #include "report/report_folder.h"
 #include "report/report_names.h"
 #include "report/wait_cursor.h"
@@ -91,7 +92,7 @@ QString GenerateReport(const ReportServices& s, const std::vector<Dib>& pictures
     const QDateTime now = s.clock ? s.clock() : QDateTime::currentDateTime();
     const office::ReportValues values =
         BuildReportValues(pictures, sheets, units, s.layout ? *s.layout : factory, now, s.locale);
-    const bool filled = s.fill && s.fill(copy, values, workbook);
+    const bool filled = s.fill ? s.fill(copy, values, workbook) : FillReportPackage(copy, values, workbook);
     if (!filled) {
       ShowSystemErrorBox(kInvalidTemplateCode);
       return {};

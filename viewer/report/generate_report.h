@@ -35,7 +35,7 @@ struct ReportServices {
   QLocale locale;
   QWidget* owner = nullptr;
   // Fills the copy at `path`; false when it is not a readable package (the copy stays
-  // as it was). The program's is FillReportPackage.
+  // as it was). Empty: FillReportPackage, the program's.
   std::function<bool(const QString& path, const office::ReportValues& values, bool workbook)> fill;
 };
 
