@@ -76,8 +76,8 @@ int InstallAllDefaultTemplates(const QString& source, const UserFilePlace& place
          InstallDefaultTemplates(source, place, QString::fromLatin1(kWorkbookPattern));
 }
 
-void SeedReportTemplates(const QString& program_dir, const UserFilePlace& place, bool astronomy) {
-  if (astronomy || !ListAllTemplatePaths(place).isEmpty()) return;
+void SeedReportTemplates(const QString& program_dir, const UserFilePlace& place) {
+  if (!ListAllTemplatePaths(place).isEmpty()) return;
   InstallAllDefaultTemplates(ShippedTemplateFolder(program_dir), place);
 }
 

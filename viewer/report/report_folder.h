@@ -30,9 +30,8 @@ int InstallDefaultTemplates(const QString& source, const UserFilePlace& place, c
 // Both kinds, documents first; the start-up's, the page's and the report's seeding.
 int InstallAllDefaultTemplates(const QString& source, const UserFilePlace& place);
 
-// Start-up: outside the astronomy edition, a folder holding no template of either kind
-// receives the shipped ones.
-void SeedReportTemplates(const QString& program_dir, const UserFilePlace& place, bool astronomy);
+// Start-up: a folder holding no template of either kind receives the shipped ones.
+void SeedReportTemplates(const QString& program_dir, const UserFilePlace& place);
 
 // Copies a file's bytes over `target` (replaced whole, or left as it was); false with
 // errno telling why.

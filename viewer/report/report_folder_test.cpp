@@ -74,8 +74,8 @@ TEST_F(ReportFolderTest, ShippedNamesThatDoNotDecodeAreSkipped) {
   EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/Halvane/B.docx")));
 }
 
-// Start-up seeds an empty folder only, and never in the astronomy edition.
-TEST_F(ReportFolderTest, StartUpSeedsAnEmptyFolderOutsideTheAstronomyEdition) {
+// Start-up seeds an empty folder only, from the program's data folder.
+TEST_F(ReportFolderTest, StartUpSeedsAnEmptyFolderOnly) {
   QTemporaryDir program;
   QDir(program.path()).mkpath(QStringLiteral("bin"));
   QDir(program.path()).mkpath(QStringLiteral("share/kestrix/mso"));
@@ -84,13 +84,11 @@ TEST_F(ReportFolderTest, StartUpSeedsAnEmptyFolderOutsideTheAstronomyEdition) {
                             program.filePath(QStringLiteral("share/kestrix/mso/")) + name));
   const QString bin = program.filePath(QStringLiteral("bin"));
   qunsetenv("KESTRIX_DATA_DIR");
-  SeedReportTemplates(bin, place, true);
-  EXPECT_TRUE(ListAllTemplatePaths(place).isEmpty()) << "astronomy edition";
-  SeedReportTemplates(bin, place, false);
+  SeedReportTemplates(bin, place);
   EXPECT_EQ(ListAllTemplatePaths(place).size(), 3);
   QFile::remove(Folder() + QStringLiteral("/Kestrix.docx"));
   QFile::remove(Folder() + QString::fromUtf8("/Maß & Zahl.docx"));
-  SeedReportTemplates(bin, place, false);
+  SeedReportTemplates(bin, place);
   EXPECT_EQ(Names(ListAllTemplatePaths(place)), QStringList{QStringLiteral("Kestrix.xlsx")}) << "one is enough";
 }
 
