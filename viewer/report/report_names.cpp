@@ -54,9 +54,12 @@ std::optional<QString> InstalledTemplateName(const QString& shippedName) {
   QString name(bytes.size() / 2, Qt::Uninitialized);
   for (qsizetype i = 0; i < name.size(); ++i)
     name[i] = QChar(char16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8));
-  // A decoded separator or NUL would name another folder or no file at all.
+  // A decoded separator or NUL would name another folder or no file at all, and so
+  // would a whole name of full stops only ("." and "..").
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return std::nullopt;
-  return name + shippedName.mid(dot);
+  const QString installed = name + shippedName.mid(dot);
+  if (installed == QLatin1String(".") || installed == QLatin1String("..")) return std::nullopt;
+  return installed;
 }
 
 QString EncodedTemplateName(const QString& name) {

@@ -28,7 +28,8 @@ QString TemplateSettingFileName(const QString& setting, const QString& product);
 // The name a shipped file is installed under: its own, or for a name beginning with
 // "@" the UTF-16LE text of the hexadecimal pairs before its last full stop, followed
 // by that extension. None when such a name has no full stop, an odd or non-hexadecimal
-// digit, an odd byte count, or decodes to nothing or to a name no file can have.
+// digit, an odd byte count, or decodes to nothing or to a name no file of the folder
+// can have (a separator, a NUL, "." or "..").
 std::optional<QString> InstalledTemplateName(const QString& shippedName);
 // The "@" name of `name` (the generator of the shipped files writes these).
 QString EncodedTemplateName(const QString& name);

@@ -54,6 +54,7 @@ TEST(TemplateNames, AtNamesDecodeFromLittleEndianHexadecimal) {
       "@4g00.docx",      // not hexadecimal
       "@2e002e002f004100.docx",  // "../A": would leave the folder
       "@41000000.docx",  // a NUL inside
+      "@2e00.",          // "..": the folder above
   };
   for (const char* name : refused) EXPECT_EQ(InstalledTemplateName(QString::fromLatin1(name)), std::nullopt) << name;
 }
