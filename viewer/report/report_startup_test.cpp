@@ -6,12 +6,18 @@
 #include "app.h"
 #include "image_frames.h"
 #include "imaging/dib_fixtures.h"
+#include "layer.h"
+#include "layer_container.h"
 #include "office/package.h"
+#include "point_object.h"
 #include "report/report_folder.h"
 #include "report/report_hooks.h"
 #include "report/testing_report.h"
 #include "startup_fixture.h"
+#include "view/scope_frame.h"
+#include "view/scope_view.h"
 #include "view/view_services.h"
+#include "view_connection.h"
 
 namespace kestrix {
 namespace {
@@ -92,6 +98,30 @@ TEST_F(ReportStartupTest, TheHooksFillTheTemplateIntoTheInstanceFolder) {
   const QByteArray document = package.value.ReadPart(QStringLiteral("word/document.xml")).value;
   EXPECT_FALSE(document.contains("{{YYYY}}"));
   EXPECT_TRUE(document.contains(QByteArray::number(QDate::currentDate().year())));
+  RunShutdown(&state_);
+}
+
+// A view's sheet holds the rows of its layers; a view the program has not announced
+// still has its place, empty.
+TEST_F(ReportStartupTest, EachViewGivesTheRowsOfItsLayers) {
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_TRUE(state_.measure_views);
+  {
+    CScopeFrame frame(kImageKind, nullptr, &TheViewServices());
+    CScopeView& view = *frame.View();
+    ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 1, QString(), false, 0), nullptr);
+    CLayerContainer* container = state_.measure_views->Of(&view);
+    ASSERT_NE(container, nullptr);
+    container->AddLayer();
+    const size_t empty = CollectReportSheets(state_, {&view}).at(0).rows.size();
+    container->currentLayer->AddObject(std::make_unique<Point>(state_.measure, QPoint(5, 5)));
+    container->currentLayer->AddObject(std::make_unique<Point>(state_.measure, QPoint(9, 9)));
+    const std::vector<ReportSheet> sheets = CollectReportSheets(state_, {&view, nullptr});
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_GE(sheets[0].rows.size(), empty + 2) << "a row per point";
+    EXPECT_TRUE(sheets[1].rows.empty());
+  }
   RunShutdown(&state_);
 }
 
