@@ -30,6 +30,8 @@
 #include "pixwork_services.h"
 #include "profile_window.h"
 #include "profile_store_qsettings.h"
+#include "report/report_folder.h"
+#include "report/report_hooks.h"
 #include "screen_dpi.h"
 #include "shell_dialogs.h"
 #include "surface_dialog.h"
@@ -106,6 +108,10 @@ int main(int argc, char** argv) {
   env.system = &system;
   env.branding_keys = kestrix::ProgramBrandingKeys();
   env.thumbnail_dragging = kestrix::ThumbnailStripDragging;
+  // An empty template folder receives the shipped report templates.
+  env.seed_report_templates = [program = env.program_dir](const kestrix::UserFilePlace& place) {
+    kestrix::SeedReportTemplates(program, place);
+  };
   // Image frames, and the comparison frames over their views.
   env.child_frames = [&app, images = kestrix::ImageFrameFactory(&app.State())](const QString& frame_class,
                                                                               int resource) -> QWidget* {
@@ -195,6 +201,8 @@ int main(int argc, char** argv) {
   if (kestrix::CMainFrame* frame = app.State().main_frame.get()) kestrix::InstallCompareCommand(frame);
   // The thumbnail strip follows the image views and the live window.
   kestrix::InstallThumbnailStripHooks(kestrix::TheViewServices(), app.State().image_views.get());
+  // The report commands of the image views and the strip, and the Report page.
+  kestrix::InstallReportHooks(app.State(), kestrix::TheViewServices(), env.program_dir);
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
   // Manual counting: the one dialog follows the active image view.

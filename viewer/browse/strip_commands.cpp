@@ -18,6 +18,8 @@
 #include "open_documents.h"
 #include "pixwork_services.h"
 #include "process_commands.h"
+#include "profile_store.h"
+#include "report/report_menu.h"
 #include "save_prompts.h"
 #include "stitch_wizard.h"
 #include "tab_group_area.h"
@@ -223,6 +225,50 @@ void InsertIntoDatabase(CThumbnailView& strip) {
   for (size_t n = 0; n < views.size(); ++n) SetDbRecordKey(*views[n], items[n].recordKey);
 }
 
+// The selected pictures (not the live cell) in the order the user selected them.
+std::vector<CScopeView*> ReportViews(const CThumbnailView& strip) {
+  std::vector<ThumbnailItem> selected = Selected(strip);
+  std::erase_if(selected, [](const ThumbnailItem& i) { return IsLive(*i) || !i->view->HasImage(); });
+  std::stable_sort(selected.begin(), selected.end(),
+                   [](const ThumbnailItem& a, const ThumbnailItem& b) { return a->selectionOrder < b->selectionOrder; });
+  std::vector<CScopeView*> views;
+  for (const ThumbnailItem& i : selected) views.push_back(i->view);
+  return views;
+}
+
+// One export options question for all pictures, sized by the first; each picture is
+// then rendered with those options and reported with its view's measurements.
+void Report(CThumbnailView& strip, const QString& templateName) {
+  const ViewServices& s = strip.Services();
+  if (!s.handOn.generateViewsReport) return;
+  std::vector<CScopeView*> views = ReportViews(strip);
+  if (views.empty()) return;
+  OverlayOptions options;
+  if (s.capture.exportOptions) {
+    const bool objects = std::any_of(views.begin(), views.end(), [&s](const CScopeView* v) {
+      return s.layerMenu.objectTotal && s.layerMenu.objectTotal(v) > 0;
+    });
+    const bool show = objects && (s.profile ? s.profile->GetProfileInt("ExportOptions", "ShowDlg", 1) : 1) != 0;
+    const std::optional<OverlayOptions> asked =
+        s.capture.exportOptions(views.front(), int(views.front()->Picture().height()), show);
+    if (!asked) return;
+    options = *asked;
+  }
+  std::vector<Dib> pictures;
+  std::vector<CScopeView*> rendered;
+  for (CScopeView* v : views) {
+    Dib picture = v->RenderWithMeasurements(nullptr, &options, nullptr, nullptr);
+    if (picture.empty()) continue;
+    pictures.push_back(std::move(picture));
+    rendered.push_back(v);
+  }
+  if (!rendered.empty()) s.handOn.generateViewsReport(rendered, pictures, templateName);
+}
+
+bool IsReportCommand(int command) {
+  return command == kCmdCurrentReport || (command >= kCmdFirstReport && command <= kCmdLastReport);
+}
+
 bool CompositeOpen(const ViewServices& s) {
   return (s.composite.imageOpen && s.composite.imageOpen()) || (s.composite.liveOpen && s.composite.liveOpen());
 }
@@ -296,7 +342,7 @@ std::optional<std::vector<ComparePane>> CollectCompareViews(const CThumbnailView
 }
 
 QMenu* MakeStripContextMenu(QWidget* parent, Edition edition, const std::function<std::optional<bool>(int)>& enabled,
-                            const std::function<void(int)>& run) {
+                            const std::function<void(int)>& run, const QStringList& reportTemplates) {
   const bool astronomy = edition == Edition::kAstronomy;
   auto* menu = new QMenu(parent);
   menu->setObjectName(QString::number(astronomy ? 513 : 405));
@@ -309,6 +355,8 @@ QMenu* MakeStripContextMenu(QWidget* parent, Edition edition, const std::functio
       menus.push_back(menus.back()->addMenu(QString::fromUtf8(entry.text)));
     } else if (entry.id == -2) {
       menus.pop_back();
+    } else if (entry.id == kCmdFirstReport) {
+      UpdateReportMenu(*menus.back(), reportTemplates, enabled(entry.id).value_or(false), run);
     } else {
       QAction* action = menus.back()->addAction(QString::fromUtf8(entry.text));
       action->setObjectName(QString::number(entry.id));
@@ -325,6 +373,8 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
     CScopeView* view = OnlySelectedFile(strip);
     return view && ViewFileCommandEnabled(*view, command) == true;
   }
+  // The popup's entries are on when the current template's command is.
+  if (IsReportCommand(command)) command = kCmdCurrentReport;
   switch (command) {
     case kStripCmdClose:
     case kStripCmdDelete: return !Selected(strip).empty();
@@ -354,6 +404,7 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
       return Selected(strip).size() == 1 && program && !program().isEmpty();
     }
     case kStripCmdCompare: return CollectCompareViews(strip).has_value();
+    case kCmdCurrentReport: return strip.Services().handOn.generateViewsReport && !ReportViews(strip).empty();
     case kStripCmdStitch:
     case kStripCmdHdr: return CollectMergeCandidates(strip).size() >= 2;
     case kStripCmdEdf: return CollectMergeCandidates(strip, SelectionRule::Edf).size() >= 2;
@@ -365,6 +416,16 @@ std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command
 bool RunStripCommand(CThumbnailView& strip, CMainFrame* main, int command, const StripMergeServices& merge) {
   if (IsFileCommand(command)) {
     if (CScopeView* view = OnlySelectedFile(strip)) RunViewFileCommand(*view, command);
+    return true;
+  }
+  if (IsReportCommand(command)) {
+    if (command == kCmdCurrentReport) {
+      Report(strip, QString());
+    } else {
+      // The entry of the list as it is now; one past its end does nothing.
+      const QStringList templates = ReportTemplates(strip.Services());
+      if (const int index = command - kCmdFirstReport; index < templates.size()) Report(strip, templates[index]);
+    }
     return true;
   }
   switch (command) {

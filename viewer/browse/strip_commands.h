@@ -6,6 +6,8 @@
 // own copies of the pictures.
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,9 +66,9 @@ std::optional<std::vector<ComparePane>> CollectCompareViews(const CThumbnailView
 // The strip's context menu: resource 405, or 513 in the astronomy edition, which holds
 // only the file commands (the others stay reachable by key). Each action is named by
 // its command id and takes the language table's text; `enabled` gives its state (none:
-// off) and `run` runs it.
+// off) and `run` runs it. The "Re&port" popup lists `reportTemplates`.
 QMenu* MakeStripContextMenu(QWidget* parent, Edition edition, const std::function<std::optional<bool>(int)>& enabled,
-                            const std::function<void(int)>& run);
+                            const std::function<void(int)>& run, const QStringList& reportTemplates = {});
 
 // Whether a strip command is enabled; nullopt for commands that are not the strip's.
 std::optional<bool> StripCommandEnabled(const CThumbnailView& strip, int command);

@@ -809,6 +809,68 @@ TEST_F(StripCommands, TheExternalApplicationGetsTheOneSelectedPicture) {
   EXPECT_EQ(started[0].second, QStringList{"/data/b.png"});
 }
 
+// The report commands take the selected pictures (never the live cell) in the order
+// they were selected; the popup's entries name the templates listed at the time, and
+// one past the list does nothing.
+TEST_F(StripCommands, ReportsTakeTheSelectedPicturesInTheirSelectionOrder) {
+  CScopeView* live = Live();
+  CScopeView* a = Picture(40, 30);
+  Picture(20, 10);
+  CScopeView* c = Picture(30, 30);
+  services_.handOn.appDataFiles = [](const QString& pattern) {
+    return pattern == QLatin1String("*.docx") ? QStringList{"A & B.docx"} : QStringList{"C.xlsx"};
+  };
+  CThumbnailView& s = Open(live);
+  Select({1});
+  EXPECT_EQ(StripCommandEnabled(s, kCmdCurrentReport), false) << "no report engine";
+  struct Report {
+    std::vector<CScopeView*> views;
+    std::vector<std::pair<size_t, size_t>> sizes;
+    QString name;
+  };
+  std::vector<Report> reports;
+  services_.handOn.generateViewsReport = [&](const std::vector<CScopeView*>& views, std::vector<Dib>& pictures,
+                                             const QString& name) {
+    Report& r = reports.emplace_back(Report{views, {}, name});
+    for (const Dib& p : pictures) r.sizes.emplace_back(p.width(), p.height());
+  };
+  const struct {
+    std::vector<size_t> selected;
+    bool enabled;
+  } states[] = {{{}, false}, {{0}, false}, {{0, 2}, true}, {{1}, true}};
+  for (const auto& state : states) {
+    Select({});
+    for (size_t n : state.selected) s.Items()[n]->selected = true;
+    for (const int command : {kCmdCurrentReport, kCmdFirstReport, kCmdLastReport})
+      EXPECT_EQ(StripCommandEnabled(s, command), state.enabled) << command << " with " << state.selected.size();
+  }
+
+  Select({0, 1, 3});
+  s.Items()[0]->selectionOrder = 1;
+  s.Items()[3]->selectionOrder = 2;
+  s.Items()[1]->selectionOrder = 3;
+  EXPECT_TRUE(RunStripCommand(s, nullptr, kCmdCurrentReport));
+  EXPECT_TRUE(RunStripCommand(s, nullptr, kCmdFirstReport + 1));
+  EXPECT_TRUE(RunStripCommand(s, nullptr, kCmdFirstReport + 2));
+  ASSERT_EQ(reports.size(), 2u) << "the third entry is past the list";
+  for (const Report& r : reports) {
+    EXPECT_EQ(r.views, (std::vector<CScopeView*>{c, a}));
+    EXPECT_EQ(r.sizes, (std::vector<std::pair<size_t, size_t>>{{30, 30}, {40, 30}}));
+  }
+  EXPECT_EQ(reports[0].name, QString());
+  EXPECT_EQ(reports[1].name, QStringLiteral("C.xlsx"));
+
+  const std::unique_ptr<QMenu> menu(MakeStripContextMenu(
+      nullptr, Edition::kStandard, [&](int command) { return StripCommandEnabled(s, command); }, [](int) {},
+      ReportTemplates(services_)));
+  QStringList entries;
+  for (QMenu* popup : menu->findChildren<QMenu*>())
+    for (QAction* action : popup->actions())
+      if (action->objectName().toInt() >= kCmdFirstReport && action->objectName().toInt() <= kCmdLastReport)
+        entries << action->objectName() + QLatin1Char(' ') + action->text() + (action->isEnabled() ? "" : " (off)");
+  EXPECT_EQ(entries, (QStringList{"30650 A && B.docx", "30651 C.xlsx"}));
+}
+
 // Quick Save is on while a selected picture can be quick-saved (not for the live cell
 // alone, nor for unchanged pictures alone); it saves every selected window, the live
 // one included, the pictures under automatic names.

@@ -26,6 +26,7 @@
 #include "status_bar_more_click.h"
 #include "tab_group_area.h"
 #include "vgrab/vgrab.h"
+#include "view/hand_on.h"
 #include "view/live_geometry.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
@@ -508,7 +509,7 @@ void CThumbnailFrame::ShowStatusPane() {
 void CThumbnailFrame::ShowContextMenu(QPoint global) {
   const std::unique_ptr<QMenu> menu(MakeStripContextMenu(
       this, view_->Services().edition, [this](int command) { return CommandEnabled(command); },
-      [this](int command) { RunCommand(command); }));
+      [this](int command) { RunCommand(command); }, ReportTemplates(view_->Services())));
   if (menuRunner_)
     menuRunner_(*menu);
   else

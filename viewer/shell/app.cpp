@@ -1067,6 +1067,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const QByteArray saved_geometry = StoredBytes(profile, kWorkspaceGeometry);
   frame_options.first_run = saved_state.isEmpty();
   s->user_files = {env.data_home.isEmpty() ? UserDataHome() : env.data_home, b.company, b.product};
+  if (env.seed_report_templates && !b.astro_edition) env.seed_report_templates(s->user_files);
   s->image_settings.SetDataFolder(KernelFileFolder(s->user_files, env.program_dir));
   LoadCalibrationFiles(edition, s->user_files, s->magnifications, s->targets);
   StartMeasurementModule(s, profile);

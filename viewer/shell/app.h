@@ -68,6 +68,9 @@ struct AppEnvironment {
   ChildFrameFactory child_frames;
   // Whether the thumbnail strip drags one of its own cells (the frame refuses that drop).
   std::function<bool()> thumbnail_dragging;
+  // Gives a template folder without templates the shipped ones (run once the per-user
+  // folder is known, outside the astronomy edition); empty: no reports.
+  std::function<void(const UserFilePlace& place)> seed_report_templates;
 };
 
 struct StartupResult {

@@ -427,6 +427,9 @@ struct ViewServices {
     // statistics, from `templateName` (empty: its current template). Empty: the
     // report commands are off.
     std::function<void(CScopeView*, std::vector<Dib>& pictures, const QString& templateName)> generateReport{};
+    // The same over several views, their pictures in the same order (the strip's).
+    std::function<void(const std::vector<CScopeView*>& views, std::vector<Dib>& pictures,
+                       const QString& templateName)> generateViewsReport{};
     // The per-user application-data folder's files matching a pattern, in its order.
     std::function<QStringList(const QString& pattern)> appDataFiles{};
   } handOn{};

@@ -1,0 +1,1 @@
+#include "report/testing_report.h"
