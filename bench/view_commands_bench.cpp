@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include <QApplication>
 #include <QImage>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -24,6 +23,7 @@
 #include "view/scope_view.h"
 #include "view/undo_store.h"
 #include "view/zoom.h"
+#include "widget_bench_main.h"
 
 namespace {
 
@@ -176,13 +176,7 @@ BENCHMARK(LiveDyeing)->MinTime(5.0)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // A 3840 x 2160 colour camera for the live row, unless the caller plugs another.
   setenv("OSTREL_SIMULATE", "SIM-M15BA", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWidgetBenchmarks(argc, argv);
 }

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -19,6 +18,7 @@
 #include "view/live_geometry.h"
 #include "view/scope_view.h"
 #include "view/zoom.h"
+#include "widget_bench_main.h"
 #include "win/clock.h"
 
 namespace {
@@ -171,13 +171,7 @@ BENCHMARK(LiveCamera)->MinTime(5.0)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // A 3840 x 2160 colour camera for the live row, unless the caller plugs another.
   setenv("OSTREL_SIMULATE", "SIM-M15BA", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWidgetBenchmarks(argc, argv);
 }

@@ -30,6 +30,37 @@ x11_start() {
   wid=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$name\$" | head -1)
 }
 
+# The window of the program started by x11_start (`pid`) titled <title>, other than its
+# main window (`wid`); the server names a dialog "<title> — <product>". Waits up to 30 s
+# and prints nothing when none shows.
+#   x11_dialog_named <title>
+x11_dialog_named() {
+  timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$1( — |\$)" | grep -vx "$wid" | tail -1 || true
+}
+
+# Sets `left` and `top` to the corner of window <id> on the screen (no window manager:
+# no frame); x11_click_in clicks at <x>, <y> from that corner.
+#   x11_window_corner <id>; x11_click_in <x> <y>
+x11_window_corner() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$1")
+  left=$(sed -n 's/^X=//p' <<<"$geometry"); top=$(sed -n 's/^Y=//p' <<<"$geometry")
+}
+x11_click_in() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
+
+# A click at <x>, <y> from the corner x11_window_corner found (a Cancel or Close
+# button of the window titled <title>); that window must then go within 20 s.
+#   x11_click_closes <title> <x> <y>
+x11_click_closes() {
+  local title="$1" i
+  x11_click_in "$2" "$3"
+  for i in $(seq 1 100); do
+    xdotool search --all --onlyvisible --pid "$pid" --name "^$title( — |\$)" 2>/dev/null | grep -qvx "$wid" || return 0
+    sleep 0.2
+  done
+  echo "\"$title\" is still shown after the click that closes it"; return 1
+}
+
 # Waits up to 30 s for a program's end and checks its exit status.
 #   x11_expect_end <pid> <expected status> <what ended>
 x11_expect_end() {

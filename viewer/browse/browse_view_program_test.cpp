@@ -10,7 +10,7 @@
 #include "browse_view.h"
 #include "image_frames.h"
 #include "main_frame.h"
-#include "startup_fixture.h"
+#include "started_program_fixture.h"
 #include "tab_group_area.h"
 #include "view/scope_view.h"
 
@@ -20,20 +20,7 @@ namespace {
 using browse::Browser;
 using browse::CBrowseView;
 
-class ProgramBrowseView : public StartupTest {
- protected:
-  void SetUp() override {
-    StartupTest::SetUp();
-    WriteBranding("", "");
-    env_.child_frames = ImageFrameFactory(&state_);
-    ASSERT_TRUE(RunStartup(env_, &state_).proceed);
-  }
-  void TearDown() override {
-    RunShutdown(&state_);
-    StartupTest::TearDown();
-  }
-  CMainFrame* Frame() { return state_.main_frame.get(); }
-};
+using ProgramBrowseView = StartedProgramTest;
 
 TEST_F(ProgramBrowseView, ADoubleClickOpensThePictureInAnImageWindow) {
   const std::string folder = browse::testing::ScratchFolder("browse_view_program");

@@ -21,33 +21,6 @@ export OSTREL_SIMULATE=SIMCMOS
 
 shots=(stacking_select stacking_method stacking_parameters stitching_images stitching_options hdr_two_selected)
 
-# The program's window whose title is <title> (the server names a dialog "<title> —
-# Kestrix"), waiting up to 30 s for it.
-window_named() {
-  timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$1( — |\$)" | grep -vx "$wid" | tail -1 || true
-}
-
-# The left and top of window <id> on the screen (no window manager: no frame).
-window_corner() {
-  local geometry
-  geometry=$(xdotool getwindowgeometry --shell "$1")
-  left=$(sed -n 's/^X=//p' <<<"$geometry"); top=$(sed -n 's/^Y=//p' <<<"$geometry")
-}
-
-# A click at <x>, <y> inside the window whose corner window_corner found.
-click_in() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
-
-# Cancel at <x>, <y> of the window titled <title>; the window must then go within 20 s.
-cancel_and_check_gone() {
-  local title="$1" i
-  click_in "$2" "$3"
-  for i in $(seq 1 100); do
-    xdotool search --all --onlyvisible --pid "$pid" --name "^$title( — |\$)" 2>/dev/null | grep -qvx "$wid" || return 0
-    sleep 0.2
-  done
-  echo "\"$title\" is still shown after Cancel"; return 1
-}
-
 inner() {
   set -euo pipefail
   local dialog
@@ -61,38 +34,38 @@ inner() {
   xdotool mousemove 1000 600 click 1
 
   xdotool key ctrl+f
-  dialog=$(window_named 'Extended Depth of Field')
+  dialog=$(x11_dialog_named 'Extended Depth of Field')
   [ -n "$dialog" ] || { echo "Ctrl+F opened no focus-stacking wizard"; return 1; }
-  window_corner "$dialog"
-  click_in 220 172  # Add all
+  x11_window_corner "$dialog"
+  x11_click_in 220 172  # Add all
   x11_capture_settled "$work/stacking_select.png" "$dialog"
-  click_in 362 337  # Next >
+  x11_click_in 362 337  # Next >
   x11_capture_settled "$work/stacking_method.png" "$dialog"
-  click_in 362 337
+  x11_click_in 362 337
   x11_capture_settled "$work/stacking_parameters.png" "$dialog"
-  cancel_and_check_gone 'Extended Depth of Field' 448 337
+  x11_click_closes 'Extended Depth of Field' 448 337
 
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+shift+t
-  dialog=$(window_named Stitching)
+  dialog=$(x11_dialog_named Stitching)
   [ -n "$dialog" ] || { echo "Ctrl+Shift+T opened no stitching wizard"; return 1; }
-  window_corner "$dialog"
-  click_in 220 172  # Add all>>
+  x11_window_corner "$dialog"
+  x11_click_in 220 172  # Add all>>
   x11_capture_settled "$work/stitching_images.png" "$dialog"
-  click_in 277 337  # Next >
+  x11_click_in 277 337  # Next >
   x11_capture_settled "$work/stitching_options.png" "$dialog"
-  cancel_and_check_gone Stitching 448 337
+  x11_click_closes Stitching 448 337
 
   xdotool windowfocus --sync "$wid"
   xdotool mousemove 1314 37 click 1  # the main toolbar's HDR button
-  dialog=$(window_named 'High Dynamic Range \(HDR\)')
+  dialog=$(x11_dialog_named 'High Dynamic Range \(HDR\)')
   [ -n "$dialog" ] || { echo "the HDR button opened no dialog"; return 1; }
-  window_corner "$dialog"
+  x11_window_corner "$dialog"
   # The first two of the available pictures, each picked with Add>>.
-  click_in 40 27; click_in 210 51
-  click_in 40 41; click_in 210 51
+  x11_click_in 40 27; x11_click_in 210 51
+  x11_click_in 40 41; x11_click_in 210 51
   x11_capture_settled "$work/hdr_two_selected.png" "$dialog"
-  cancel_and_check_gone 'High Dynamic Range \(HDR\)' 372 231
+  x11_click_closes 'High Dynamic Range \(HDR\)' 372 231
 
   local left_behind
   left_behind=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -vx "$wid" || true)

@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -116,6 +117,7 @@
 #include "def_option_sheet.h"
 #include "pixwork_services.h"
 #include "process_commands.h"
+#include "report/mosaic_sheet.h"
 #include "result_pictures.h"
 #include "tab_group_commands.h"
 #include "ui_style_commands.h"
@@ -825,6 +827,17 @@ void AttachFileCommands(AppState* s, Edition edition) {
   process.stitch_sheet = [s](QWidget* owner, const std::vector<OpenImageEntry>& candidates) {
     return RunStitchSheet(owner, *s->profile, PickingEntries(candidates));
   };
+  // "M&osaic...": each composed page opens in its own image window before the next one
+  // is drawn.
+  process.mosaic_sheet = [s, frame](QWidget* owner, const std::vector<std::pair<QString, const Dib*>>& entries) {
+    MosaicServices mosaic;
+    mosaic.memory_budget = s->image_memory_budget;
+    mosaic.deliver = [frame](Dib page) {
+      PictureEvent picture(std::move(page));
+      QCoreApplication::sendEvent(frame, &picture);
+    };
+    RunMosaicSheet(owner, entries, std::move(mosaic));
+  };
   process.live = [frame] {
     LiveProcessingState state;
     FrameLiveCommands* live = FrameLiveCommands::Of(frame);
@@ -845,6 +858,13 @@ void AttachFileCommands(AppState* s, Edition edition) {
     if (CStitchView* view = TakeCurrentLiveStitchView()) view->StopStitch(true);
   };
   new ProcessCommands(frame, s->image_views.get(), std::move(process));
+  // "M&osaic..." has no toolbar button: it sits in the File menu with Batch Save, the other
+  // command over all open pictures, so a user can reach it.
+  if (QMenu* file = frame->FileMenu()) {
+    const QList<QAction*> items = file->actions();
+    const auto separator = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
+    file->insertAction(separator != items.end() ? *separator : nullptr, frame->Action(kMosaicCmd));
+  }
   AppCommandServices services;
   services.program_path = QCoreApplication::applicationFilePath();
   services.profile = s->profile;

@@ -23,7 +23,7 @@
 #include "modal_helper.h"
 #include "open_documents.h"
 #include "option_commands.h"
-#include "startup_fixture.h"
+#include "started_program_fixture.h"
 #include "tab_group_area.h"
 #include "view/composite_dyeing.h"
 #include "view/scope_frame.h"
@@ -36,19 +36,8 @@ namespace {
 using composite::CDialogColorComposite;
 
 // Every test runs in a started program with its image frames, shut down afterwards.
-class ProgramComposite : public StartupTest {
+class ProgramComposite : public StartedProgramTest {
  protected:
-  void SetUp() override {
-    StartupTest::SetUp();
-    WriteBranding("", "");
-    env_.child_frames = ImageFrameFactory(&state_);
-    ASSERT_TRUE(RunStartup(env_, &state_).proceed);
-  }
-  void TearDown() override {
-    RunShutdown(&state_);
-    StartupTest::TearDown();
-  }
-  CMainFrame* Frame() { return state_.main_frame.get(); }
   CDialogColorComposite* Dialog(bool live) {
     for (CDialogColorComposite* d : Frame()->findChildren<CDialogColorComposite*>())
       if (d->Live() == live) return d;

@@ -17,7 +17,7 @@
 #include "pixwork/pixwork_test_pictures.h"
 #include "process_commands.h"
 #include "recording_message_sink.h"
-#include "startup_fixture.h"
+#include "started_program_fixture.h"
 #include "stitch_wizard.h"
 #include "tab_group_area.h"
 #include "view/scope_view.h"
@@ -36,19 +36,8 @@ Dib Crop(const cv::Mat& scene, const cv::Rect& part) {
   return d;
 }
 
-class ProgramStitch : public StartupTest {
+class ProgramStitch : public StartedProgramTest {
  protected:
-  void SetUp() override {
-    StartupTest::SetUp();
-    WriteBranding("", "");
-    env_.child_frames = ImageFrameFactory(&state_);
-    ASSERT_TRUE(RunStartup(env_, &state_).proceed);
-  }
-  void TearDown() override {
-    RunShutdown(&state_);
-    StartupTest::TearDown();
-  }
-  CMainFrame* Frame() { return state_.main_frame.get(); }
   size_t Windows() { return Frame()->TabGroups()->Children().size(); }
   QAction* Command(int id) {
     emit Frame()->CommandStatesDue();
