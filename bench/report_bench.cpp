@@ -74,7 +74,13 @@ const QByteArray& DocumentTemplateBytes() {
                        Table({{"{{MH}}"}, {"{{MT}}"}}, 9000);
     for (int i = 1; i <= kDocumentPictures; ++i) {
       const std::string title = "{{IP" + std::to_string(i) + "}}";
-      body += Picture({.title = title, .cx = 2880000, .cy = 2160000, .rid = "rIdPlaceholder", .id = i});
+      Pic pic;  // filled by name: GCC warns of the fields a designated list leaves out
+      pic.title = title;
+      pic.cx = 2880000;
+      pic.cy = 2160000;
+      pic.rid = "rIdPlaceholder";
+      pic.id = i;
+      body += Picture(pic);
     }
     body += P(R("Checked by"));
     return BuildPackage(DocxParts(body, ImageRel("rIdPlaceholder", "media/image1.png"),

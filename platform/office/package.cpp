@@ -5,8 +5,12 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <atomic>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include "zip/archive_writer.h"
 
@@ -504,6 +508,42 @@ QByteArray PngBytes(const QImage& image) {
   QBuffer buffer(&png);
   if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
   return png;
+}
+
+// Each worker takes the next image not yet taken and writes only that image's slot;
+// the images are only read. The calling thread works too and joins the others.
+std::vector<QByteArray> PngBytesOfEach(const std::vector<QImage>& images) {
+  std::vector<QByteArray> out(images.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < images.size(); i = next++) out[i] = PngBytes(images[i]);
+  };
+  const size_t workers = std::min<size_t>(images.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < workers; ++k) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running, and this one, do the rest
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  return out;
+}
+
+std::map<size_t, QByteArray> EncodeAssigned(const std::vector<QImage>& images,
+                                            const std::vector<std::optional<size_t>>& assigned) {
+  std::vector<size_t> wanted;
+  for (const std::optional<size_t>& image : assigned)
+    if (image && !images[*image].isNull() && std::find(wanted.begin(), wanted.end(), *image) == wanted.end())
+      wanted.push_back(*image);
+  std::vector<QImage> chosen;
+  for (const size_t image : wanted) chosen.push_back(images[image]);
+  std::vector<QByteArray> pngs = PngBytesOfEach(chosen);
+  std::map<size_t, QByteArray> out;
+  for (size_t k = 0; k < wanted.size(); ++k) out.emplace(wanted[k], std::move(pngs[k]));
+  return out;
 }
 
 }  // namespace office

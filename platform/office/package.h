@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "zip/archive_entries.h"
@@ -134,5 +136,13 @@ class Package {
 
 // `image` as PNG bytes, the form pictures are added in; empty when it cannot be encoded.
 QByteArray PngBytes(const QImage& image);
+// PngBytes of each image of `images`, in their order. They are encoded side by side on
+// up to as many threads as the machine has cores, since encoding is most of a report's
+// time; the call returns when all are done.
+std::vector<QByteArray> PngBytesOfEach(const std::vector<QImage>& images);
+// The PNG bytes of every image that `assigned` (AssignPictures) gives a placeholder and
+// that is not null, each encoded once, by image index.
+std::map<size_t, QByteArray> EncodeAssigned(const std::vector<QImage>& images,
+                                            const std::vector<std::optional<size_t>>& assigned);
 
 }  // namespace office

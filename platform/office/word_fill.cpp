@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -64,14 +65,21 @@ std::vector<QDomElement> ChildrenNamed(const QDomElement& parent, const QString&
   return out;
 }
 
-// The WordprocessingML names of one document, with the prefix its root uses.
+// The WordprocessingML names of one document, with the prefix its root uses. A fill
+// asks for the same few dozen names hundreds of thousands of times: each is made once.
 class Names {
  public:
   explicit Names(const QString& prefix) : prefix_(prefix.isEmpty() ? QString() : prefix + u':') {}
-  QString operator()(QStringView local) const { return prefix_ + local.toString(); }
+  const QString& operator()(QStringView local) const {
+    for (const auto& [name, qualified] : made_)
+      if (name == local) return qualified;
+    made_.emplace_back(local.toString(), prefix_ + local.toString());
+    return made_.back().second;
+  }
 
  private:
   QString prefix_;
+  mutable std::deque<std::pair<QString, QString>> made_;  // (local, qualified); a deque keeps references valid
 };
 
 // One piece of a paragraph's text: a w:t element, or a tab or break, which no
@@ -87,10 +95,13 @@ class DocumentFill {
       : package_(package), part_(std::move(part)), xml_(xml), w_(prefix), values_(values) {}
 
   void ReplaceEverywhere(const Replacements& replacements);
+  // Whether the text of some paragraph holds `text`.
+  bool Mentions(QStringView text) const;
   Error FillPictures();
   void FillTables();
 
  private:
+  std::vector<QDomElement> Paragraphs() const;
   std::vector<Segment> Segments(const QDomElement& paragraph) const;
   QString ParagraphText(const QDomElement& paragraph) const;
   QString CellText(const QDomElement& cell) const;
@@ -159,15 +170,25 @@ void DocumentFill::SetText(QDomElement t, const QString& text) const {
     t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
 }
 
-void DocumentFill::ReplaceEverywhere(const Replacements& replacements) {
-  if (replacements.empty()) return;
+std::vector<QDomElement> DocumentFill::Paragraphs() const {
   std::vector<QDomElement> paragraphs;
   const QString p = w_(u"p");
   Walk(xml_.documentElement(), [&](const QDomElement& e) {
     if (e.tagName() == p) paragraphs.push_back(e);
     return true;  // text boxes inside a paragraph have paragraphs of their own
   });
-  for (const QDomElement& paragraph : paragraphs) {
+  return paragraphs;
+}
+
+bool DocumentFill::Mentions(QStringView text) const {
+  for (const QDomElement& paragraph : Paragraphs())
+    if (ParagraphText(paragraph).contains(text)) return true;
+  return false;
+}
+
+void DocumentFill::ReplaceEverywhere(const Replacements& replacements) {
+  if (replacements.empty()) return;
+  for (const QDomElement& paragraph : Paragraphs()) {
     const std::vector<Segment> segments = Segments(paragraph);
     QStringList runs;
     for (const Segment& s : segments) runs << s.value;
@@ -328,15 +349,22 @@ void DocumentFill::FillTable(QDomElement table) {
         added = data.empty() ? 0 : data.size() - 1;
       // Rows are added before the placeholder's row, each a clone of it, so the rows
       // written are the clones and then the placeholder's own row.
+      // The model is emptied once; every added row is a copy of that.
       const QDomElement model = rows[size_t(ri)];
-      for (size_t i = 0; i < added; ++i) {
-        QDomElement clone = model.cloneNode(true).toElement();
-        for (const QDomElement& cell : Cells(clone)) {
+      if (added > 0) {
+        QDomElement empty = model.cloneNode(true).toElement();
+        for (const QDomElement& cell : Cells(empty)) {
           ClearMerges(cell);
           EmptyCell(cell);
         }
-        table.insertBefore(clone, model);
-        rows.insert(rows.begin() + ri + qsizetype(i), clone);
+        std::vector<QDomElement> clones;
+        clones.reserve(added);
+        for (size_t i = 0; i < added; ++i) {
+          QDomElement clone = i + 1 == added ? empty : empty.cloneNode(true).toElement();
+          table.insertBefore(clone, model);
+          clones.push_back(clone);
+        }
+        rows.insert(rows.begin() + ri, clones.begin(), clones.end());
       }
       written.resize(size_t(columns), false);
       for (size_t i = 0; i < data.size(); ++i) {
@@ -446,6 +474,7 @@ Error DocumentFill::FillPictures() {
   std::vector<unsigned> numbers;
   for (const PicturePlaceholder& p : placeholders) numbers.push_back(p.number);
   const std::vector<std::optional<size_t>> assigned = AssignPictures(numbers, values_.images.size());
+  const std::map<size_t, QByteArray> pngs = EncodeAssigned(values_.images, assigned);
   std::map<size_t, QString> added;  // image -> its relationship, one part per image
   QSet<QString> replaced;
   const QString relNs = QString::fromLatin1(kRelNs);
@@ -456,7 +485,7 @@ Error DocumentFill::FillPictures() {
     PicturePlaceholder& p = placeholders[j];
     auto it = added.find(*assigned[j]);
     if (it == added.end()) {
-      const Result<QString> id = package_.AddImage(part_, PngBytes(image));
+      const Result<QString> id = package_.AddImage(part_, pngs.at(*assigned[j]));
       if (!id.ok()) return id.error;
       it = added.emplace(*assigned[j], id.value).first;
     }
@@ -531,7 +560,9 @@ Error FillDocument(Package& package, const ReportValues& values) {
     return e;
   }
   if (values.TotalRows() > 0) {
-    fill.ReplaceEverywhere(CellPlaceholders(values));
+    // Cell placeholders are many (two per cell of every row) and all begin alike; most
+    // templates have none.
+    if (fill.Mentions(u"{{MT.")) fill.ReplaceEverywhere(CellPlaceholders(values));
     fill.FillTables();
   }
   package.WriteXml(part.value, xml.value);

@@ -195,11 +195,12 @@ Result<std::set<QString>> PlacePictures(Package& package, const QString& drawing
   std::vector<unsigned> numbers;
   for (const PicturePlace& p : places) numbers.push_back(p.number);
   const std::vector<std::optional<size_t>> assigned = AssignPictures(numbers, images.size());
+  const std::map<size_t, QByteArray> pngs = EncodeAssigned(images, assigned);
   std::set<QString> replaced;
   for (size_t j = 0; j < places.size(); ++j) {
     if (!assigned[j] || images[*assigned[j]].isNull()) continue;
     const QImage& image = images[*assigned[j]];
-    const QByteArray png = PngBytes(image);
+    const QByteArray& png = pngs.at(*assigned[j]);
     if (png.isEmpty()) continue;
     QDomElement blipFill = FirstElement(places[j].picture, QStringLiteral("blipFill"));
     QDomElement blip = FirstElement(blipFill, QStringLiteral("blip"));
