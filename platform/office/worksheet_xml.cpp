@@ -86,6 +86,13 @@ constexpr ReferenceAttribute kReferenceAttributes[] = {
     {"hyperlink", "ref", false},     {"f", "ref", false},                      {"autoFilter", "ref", false},
 };
 
+// Whether the element's name without its prefix is `local`, without making a string:
+// the sheet's cells are looked at by name hundreds of thousands of times in a fill.
+bool HasLocalName(const QDomElement& e, QStringView local) {
+  const QString tag = e.tagName();
+  return QStringView(tag).mid(tag.indexOf(u':') + 1) == local;
+}
+
 void ForEachElement(const QDomElement& root, const std::function<void(QDomElement&)>& visit) {
   for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
     visit(e);
@@ -97,14 +104,14 @@ void ForEachElement(const QDomElement& root, const std::function<void(QDomElemen
 
 QDomElement FirstElement(const QDomElement& parent, const QString& localName) {
   for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-    if (LocalName(e) == localName) return e;
+    if (HasLocalName(e, localName)) return e;
   return {};
 }
 
 std::vector<QDomElement> Elements(const QDomElement& parent, const QString& localName) {
   std::vector<QDomElement> out;
   for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-    if (LocalName(e) == localName) out.push_back(e);
+    if (HasLocalName(e, localName)) out.push_back(e);
   return out;
 }
 
@@ -293,7 +300,7 @@ int WorksheetXml::SetValue(CellPlace place, const QString& value) {
   QDomElement cell;
   QDomElement after;  // the cell the new one follows
   for (QDomElement c = row.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-    if (LocalName(c) != QLatin1String("c")) continue;
+    if (!HasLocalName(c, u"c")) continue;
     const std::optional<CellPlace> at = ParseCellPlace(c.attribute(QStringLiteral("r")));
     if (!at || at->column < place.column) {
       after = c;
@@ -312,9 +319,13 @@ int WorksheetXml::SetValue(CellPlace place, const QString& value) {
       row.insertAfter(cell, after);
   }
   const int shared = SharedIndex(cell);
-  for (const char* old : {"f", "v", "is"})
-    for (QDomElement e : Elements(cell, QString::fromLatin1(old))) cell.removeChild(e);
-  for (const char* old : {"t", "cm", "vm"}) cell.removeAttribute(QString::fromLatin1(old));
+  for (QDomElement e = cell.firstChildElement(); !e.isNull();) {
+    const QDomElement next = e.nextSiblingElement();
+    if (HasLocalName(e, u"f") || HasLocalName(e, u"v") || HasLocalName(e, u"is")) cell.removeChild(e);
+    e = next;
+  }
+  static const QString kOldAttributes[] = {QStringLiteral("t"), QStringLiteral("cm"), QStringLiteral("vm")};
+  for (const QString& old : kOldAttributes) cell.removeAttribute(old);
   QDomElement content;
   if (const std::optional<QString> number = PlainDecimal(value)) {
     content = NewElementLike(cell, QStringLiteral("v"));
@@ -395,26 +406,41 @@ bool WorksheetXml::InsertFormattedRows(int row, int count) {
     if (ends.size() == 2 && first && last && first->row == row + by && last->row == row + by)
       merges.push_back(ends[0]), merges.push_back(ends[1]);
   }
+  // What each new row copies of the model, read once: its attributes and its styled
+  // cells (tag, column, style).
+  struct StyledCell {
+    QString tag;
+    int column;
+    QString style;
+  };
+  std::vector<std::pair<QString, QString>> rowAttributes;
+  std::vector<StyledCell> styledCells;
+  if (!model.isNull()) {
+    const QDomNamedNodeMap attributes = model.attributes();
+    for (int a = 0; a < attributes.count(); ++a) {
+      const QDomAttr attribute = attributes.item(a).toAttr();
+      rowAttributes.emplace_back(attribute.name(), attribute.value());
+    }
+    for (const QDomElement& cell : Elements(model, QStringLiteral("c"))) {
+      const QString style = cell.attribute(QStringLiteral("s"));
+      const std::optional<CellPlace> at = ParseCellPlace(cell.attribute(QStringLiteral("r")));
+      if (style.isEmpty() || style == QLatin1String("0") || !at) continue;
+      styledCells.push_back({NewElementLike(cell, QStringLiteral("c")).tagName(), at->column, style});
+    }
+  }
+  const QString rowTag = NewElementLike(sheetData_, QStringLiteral("row")).tagName();
+  const QString r = QStringLiteral("r"), s = QStringLiteral("s");
   for (int i = 0; i < by; ++i) {
     const int number = row + i;
-    QDomElement element = NewElementLike(sheetData_, QStringLiteral("row"));
-    if (!model.isNull()) {
-      const QDomNamedNodeMap attributes = model.attributes();
-      for (int a = 0; a < attributes.count(); ++a) {
-        const QDomAttr attribute = attributes.item(a).toAttr();
-        element.setAttribute(attribute.name(), attribute.value());
-      }
-      for (const QDomElement& cell : Elements(model, QStringLiteral("c"))) {
-        const QString style = cell.attribute(QStringLiteral("s"));
-        const std::optional<CellPlace> at = ParseCellPlace(cell.attribute(QStringLiteral("r")));
-        if (style.isEmpty() || style == QLatin1String("0") || !at) continue;
-        QDomElement copy = NewElementLike(cell, QStringLiteral("c"));
-        copy.setAttribute(QStringLiteral("r"), CellPlaceName({number, at->column}));
-        copy.setAttribute(QStringLiteral("s"), style);
-        element.appendChild(copy);
-      }
+    QDomElement element = document_.createElement(rowTag);
+    for (const auto& [name, value] : rowAttributes) element.setAttribute(name, value);
+    for (const StyledCell& cell : styledCells) {
+      QDomElement copy = document_.createElement(cell.tag);
+      copy.setAttribute(r, CellPlaceName({number, cell.column}));
+      copy.setAttribute(s, cell.style);
+      element.appendChild(copy);
     }
-    element.setAttribute(QStringLiteral("r"), number);
+    element.setAttribute(r, number);
     if (model.isNull())
       Row(number, true);
     else {

@@ -4,6 +4,7 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -150,10 +151,20 @@ bool XlsxWorkbook::SetPicture(const QByteArray& png, int row, int column, double
   return true;
 }
 
+// Written backwards into one buffer: a report names every cell it writes.
 QString XlsxWorkbook::CellName(int row, int column) {
-  QString letters;
-  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
-  return letters + QString::number(row + 1);
+  char16_t buffer[32];  // 7 letters, a sign and 20 digits at the most
+  char16_t* const end = buffer + std::size(buffer);
+  char16_t* at = end;
+  const long long number = static_cast<long long>(row) + 1;
+  unsigned long long magnitude = number < 0 ? 0ull - static_cast<unsigned long long>(number) : number;
+  do {
+    *--at = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0) *--at = u'-';
+  for (long long c = static_cast<long long>(column) + 1; c > 0; c = (c - 1) / 26) *--at = char16_t(u'A' + (c - 1) % 26);
+  return QString(reinterpret_cast<const QChar*>(at), end - at);
 }
 
 QByteArray XlsxWorkbook::Package() const {

@@ -132,7 +132,9 @@ TEST(XlsxWorkbook, RefusesWhatTheFormatCannotHold) {
 
 TEST(XlsxWorkbook, CellNames) {
   const std::tuple<int, int, const char*> cases[] = {
-      {0, 0, "A1"}, {9, 25, "Z10"}, {0, 26, "AA1"}, {0, 701, "ZZ1"}, {0, 702, "AAA1"}, {1048575, 16383, "XFD1048576"}};
+      {0, 0, "A1"}, {9, 25, "Z10"}, {0, 26, "AA1"}, {0, 701, "ZZ1"}, {0, 702, "AAA1"}, {1048575, 16383, "XFD1048576"},
+      // The longest name there is: seven letters and ten digits.
+      {2147483646, 2147483646, "FXSHRXW2147483647"}};
   for (const auto& [row, column, name] : cases) EXPECT_EQ(XlsxWorkbook::CellName(row, column), name);
 }
 
