@@ -1,5 +1,6 @@
 #include "office/package.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -263,6 +264,36 @@ TEST(Package, SavingToAFileReplacesItWholeOrNotAtAll) {
   const Error refused = package.SaveAs(dir.filePath(QStringLiteral("no/such/folder/report.docx")));
   EXPECT_EQ(refused.kind, ErrorKind::kFile);
   EXPECT_TRUE(refused.message.contains(QStringLiteral("report.docx")));
+}
+
+// Images are encoded side by side: each must still get its own bytes in its own place,
+// a null image none, and one whose data another entry shares the same as alone.
+TEST(Package, ImagesEncodedTogetherEachGetTheirOwnPng) {
+  std::vector<QImage> images;
+  for (int i = 0; i < 12; ++i) {
+    QImage image(30 + i, 20, QImage::Format_RGB888);
+    image.fill(QColor::fromHsv(i * 30, 200, 200));
+    images.push_back(image);
+  }
+  images.push_back(QImage());
+  images.push_back(images[3]);
+  const std::vector<QByteArray> pngs = PngBytesOfEach(images);
+  ASSERT_EQ(pngs.size(), images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    EXPECT_EQ(pngs[i], PngBytes(images[i])) << "image " << i;
+    if (images[i].isNull()) continue;
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(pngs[i], "PNG")) << "image " << i;
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB888), images[i]) << "image " << i;
+  }
+  EXPECT_TRUE(PngBytesOfEach({}).empty());
+
+  // Only the images placeholders receive, each once, and never a null one.
+  images[0] = QImage();
+  const std::map<size_t, QByteArray> assigned = EncodeAssigned(images, {2, std::nullopt, 0, 2, 5});
+  ASSERT_EQ(assigned.size(), 2u);
+  EXPECT_EQ(assigned.at(2), PngBytes(images[2]));
+  EXPECT_EQ(assigned.at(5), PngBytes(images[5]));
 }
 
 }  // namespace
