@@ -2,7 +2,10 @@
 
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -157,7 +160,135 @@ QRect VisibleArea(const QPainter& painter) {
   return area.adjusted(-1, -1, 1, 1);
 }
 
+// One figure, its box from the mark - h to the mark + h, in the painter's pen and brush
+// (antialiasing off): the one drawing of a figure, whether on the device or for a stamp.
+void PaintFigure(QPainter& painter, int shape, int x, int y, int h, const QColor& colour) {
+  const QRect box(QPoint(x - h, y - h), QPoint(x + h, y + h));
+  if (shape == kMarkSquare) {
+    // A square fills 2h x 2h pixels; the other figures reach their right and bottom
+    // edge pixels as their outline passes through them.
+    painter.fillRect(QRect(x - h, y - h, 2 * h, 2 * h), colour);
+  } else if (const QPolygon corners = ManualMarkPolygon(shape, box); !corners.isEmpty()) {
+    painter.drawPolygon(corners);
+    // The aliased outline can leave out the pixel of an acute corner; the figure
+    // reaches every corner of its square as the table gives them.
+    painter.drawPoints(corners);
+  } else {
+    painter.drawEllipse(QRect(box.left(), box.top(), 2 * h, 2 * h));
+  }
+}
+
+// A picture in memory that the painter fills pixel for pixel without blending: 32-bit
+// pixels, device pixels = its own shifted by whole pixels, a rectangular clip or none,
+// plain source-over at full opacity. There an opaque figure is a set of pixels set to
+// one value, and they are written directly; anywhere else figures go through the painter.
+struct DirectPixels {
+  uchar* bits = nullptr;
+  qsizetype bytesPerLine = 0;
+  QRect reach;   // device pixels that may be written
+  QPoint shift;  // painter coordinates + shift = device pixel
+};
+
+std::optional<DirectPixels> DirectPixelsOf(QPainter& painter) {
+  QPaintDevice* device = painter.device();
+  if (device == nullptr || device->devType() != QInternal::Image || painter.paintEngine() == nullptr ||
+      painter.paintEngine()->type() != QPaintEngine::Raster)
+    return std::nullopt;
+  const auto* image = static_cast<const QImage*>(device);
+  const QImage::Format format = image->format();
+  if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+       format != QImage::Format_ARGB32_Premultiplied) ||
+      image->devicePixelRatio() != 1.0 || painter.opacity() != 1.0 ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return std::nullopt;
+  const QTransform transform = painter.deviceTransform();
+  const double dx = transform.dx(), dy = transform.dy();
+  if (transform.type() > QTransform::TxTranslate || dx != std::floor(dx) || dy != std::floor(dy) ||
+      std::abs(dx) > INT_MAX / 4 || std::abs(dy) > INT_MAX / 4)
+    return std::nullopt;
+  DirectPixels direct;
+  direct.shift = QPoint(int(dx), int(dy));
+  direct.reach = image->rect();
+  if (painter.hasClipping()) {
+    const QRegion clip = painter.clipRegion();
+    // A clip path that is not one whole-pixel rectangle leaves edge pixels to the
+    // engine's own rules.
+    if (clip.rectCount() > 1 || QRectF(clip.boundingRect()) != painter.clipBoundingRect()) return std::nullopt;
+    direct.reach &= clip.boundingRect().translated(direct.shift);
+  }
+  // The engine writes into the buffer it was given when painting began; so do we,
+  // without the detaching that bits() may do.
+  direct.bits = const_cast<uchar*>(image->constBits());
+  direct.bytesPerLine = image->bytesPerLine();
+  return direct;
+}
+
+// A class's figure as runs of pixels around its mark, taken from the painter's own
+// drawing of it once: stamping the runs sets exactly the pixels that drawing each
+// figure sets, without the painter's cost per figure (rasterising a polygon or an
+// ellipse each time was most of the figures' time).
+class FigureStamp {
+ public:
+  // False when the figure is too large to be worth it or does not come out as pixels
+  // of one value; those figures go through the painter.
+  bool Take(int shape, int h, const QColor& colour) {
+    runs_.clear();
+    if (h < 0 || h > kLargest) return false;
+    const int centre = h + kMargin, side = 2 * centre + 1;
+    QImage scratch(side, side, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(0);
+    {
+      QPainter painter(&scratch);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setPen(QPen(colour, 0));
+      painter.setBrush(colour);
+      PaintFigure(painter, shape, centre, centre, h, colour);
+    }
+    bool first = true;
+    for (int y = 0; y < side; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(scratch.constScanLine(y));
+      for (int x = 0; x < side;) {
+        if (row[x] == 0) {
+          ++x;
+          continue;
+        }
+        if (first) pixel_ = row[x], first = false;
+        const int start = x;
+        while (x < side && row[x] == pixel_) ++x;
+        if (x < side && row[x] != 0) return false;
+        // The margin stays clear, or the stamp may have cut the figure.
+        if (start == 0 || x == side || y == 0 || y == side - 1) return false;
+        runs_.push_back({y - centre, start - centre, x - centre});
+      }
+    }
+    return qAlpha(pixel_) == 255 || runs_.empty();
+  }
+
+  void Stamp(const DirectPixels& direct, int x, int y) const {
+    const int64_t cx = int64_t(x) + direct.shift.x(), cy = int64_t(y) + direct.shift.y();
+    const QRect& reach = direct.reach;
+    for (const Run& run : runs_) {
+      const int64_t row = cy + run.dy;
+      if (row < reach.top() || row > reach.bottom()) continue;
+      const int64_t from = std::max<int64_t>(cx + run.from, reach.left());
+      const int64_t to = std::min<int64_t>(cx + run.to, int64_t(reach.right()) + 1);
+      if (from >= to) continue;
+      std::fill_n(reinterpret_cast<uint32_t*>(direct.bits + row * direct.bytesPerLine) + from, to - from, pixel_);
+    }
+  }
+
+ private:
+  static constexpr int kLargest = 512, kMargin = 2;
+  struct Run {
+    int dy, from, to;  // to: one past the last pixel
+  };
+  std::vector<Run> runs_;
+  uint32_t pixel_ = 0;
+};
+
 }  // namespace
+
+bool ManualMarksWrittenDirectly(QPainter& painter) { return DirectPixelsOf(painter).has_value(); }
 
 void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRatio zoom, int fontWeight,
                      int sizePercent, bool numbers) {
@@ -166,6 +297,8 @@ void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRati
   int fontHeight = -1;
   std::optional<NumberGlyphs> glyphs;
   const QRect visible = VisibleArea(painter);
+  const std::optional<DirectPixels> direct = DirectPixelsOf(painter);
+  FigureStamp stamp;
   for (const ManualCountClass& c : classes) {
     if (c.marks.empty()) continue;
     if (!saved) {
@@ -175,12 +308,10 @@ void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRati
     }
     const QColor colour = ToQColor(c.colour);
     const int h = ManualMarkHalfSize(c.size, sizePercent, ScreenDpiX);
-    // A square fills 2h x 2h pixels; the other figures reach their right and bottom
-    // edge pixels as their outline passes through them.
-    const bool square = c.shape == kMarkSquare;
     // One pen for the outlines and the numbers, one brush for the figures.
     painter.setPen(QPen(colour, 0));
-    if (!square) painter.setBrush(colour);
+    if (c.shape != kMarkSquare) painter.setBrush(colour);
+    const bool stamped = direct && stamp.Take(c.shape, h, colour);
     const int t = ManualNumberHeight(c.size, sizePercent, ScreenDpiY);
     if (numbers) {
       if (t != fontHeight) {
@@ -196,18 +327,12 @@ void DrawManualMarks(QPainter& painter, const ManualCountList& classes, ZoomRati
     for (const ViewPoint m : c.marks) {
       const int x = MulDiv(m.x, zoom.numerator, zoom.denominator);
       const int y = MulDiv(m.y, zoom.numerator, zoom.denominator);
-      const QRect box(QPoint(x - h, y - h), QPoint(x + h, y + h));
-      if (!box.intersects(visible)) {
+      if (!QRect(QPoint(x - h, y - h), QPoint(x + h, y + h)).intersects(visible)) {
         // The figure is out of sight; its number may not be.
-      } else if (square) {
-        painter.fillRect(QRect(x - h, y - h, 2 * h, 2 * h), colour);
-      } else if (const QPolygon corners = ManualMarkPolygon(c.shape, box); !corners.isEmpty()) {
-        painter.drawPolygon(corners);
-        // The aliased outline can leave out the pixel of an acute corner; the figure
-        // reaches every corner of its square as the table gives them.
-        painter.drawPoints(corners);
+      } else if (stamped) {
+        stamp.Stamp(*direct, x, y);
       } else {
-        painter.drawEllipse(QRect(box.left(), box.top(), 2 * h, 2 * h));
+        PaintFigure(painter, c.shape, x, y, h, colour);
       }
       ++sequence;
       if (numbers) {

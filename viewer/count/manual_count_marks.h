@@ -21,6 +21,11 @@ int ManualNumberHeight(int size, int sizePercent, int dpiY);
 // inclusive); empty for the square, the circle and any unknown shape (drawn round).
 QPolygon ManualMarkPolygon(int shape, const QRect& square);
 
+// Whether figures on `painter` are set pixel by pixel in its picture rather than
+// drawn by it one by one (a 32-bit picture in memory, painted unblended through a
+// whole-pixel shift and a rectangular clip); the pixels come out the same either way.
+bool ManualMarksWrittenDirectly(QPainter& painter);
+
 // Every class in list order, each mark centred at its zoomed position, with the
 // marks' numbers per class from 1 beside them when `numbers`. Classes without marks
 // leave the painter as it was; the painter's pen, brush and font are restored after.

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <QPixmap>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,86 @@ TEST_F(ManualMarks, APaintedWindowShowsExactlyItsPartOfTheWholePicture) {
     }
     EXPECT_GT(inked, 0);
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// Figures on a picture in memory are stamped pixel by pixel; on any other device (here
+// a pixmap) the painter draws each one. Both must set the same pixels: every shape at
+// half-sizes from 0 to 28, marks cut by the picture's edges, a shifted painter with a
+// clip, and pictures with and without alpha.
+TEST_F(ManualMarks, StampedFiguresSetThePixelsThePainterDraws) {
+  struct Case {
+    QImage::Format format;
+    QPoint shift;
+    QRect clip;  // null for none
+    int percent;
+  };
+  const Case cases[] = {
+      {QImage::Format_RGB32, {0, 0}, {}, 100},       {QImage::Format_RGB32, {0, 0}, {}, 5},
+      {QImage::Format_RGB32, {0, 0}, {}, 400},       {QImage::Format_ARGB32_Premultiplied, {0, 0}, {}, 250},
+      {QImage::Format_ARGB32, {-37, 21}, QRect(13, 9, 150, 101), 133},
+  };
+  const uint32_t colours[] = {kRed, kBlue, 0x30A0C0};
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> x(-30, 230), y(-30, 150);
+  ManualCountList classes;
+  for (uint8_t shape = 0; shape <= 7; ++shape) {
+    for (uint8_t size = 1; size <= 7; size = uint8_t(size + 3)) {
+      std::vector<ViewPoint> marks;
+      for (int i = 0; i < 12; ++i) marks.push_back({x(random), y(random)});
+      classes.push_back(Marks(colours[(shape + size) % 3], size, shape, std::move(marks)));
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << " at " << c.percent << " %");
+    const auto draw = [&](QPaintDevice& device, bool direct) {
+      QPainter painter(&device);
+      painter.fillRect(QRect(0, 0, device.width(), device.height()), Qt::white);
+      if (!c.clip.isNull()) painter.setClipRect(c.clip);
+      painter.translate(c.shift);
+      EXPECT_EQ(ManualMarksWrittenDirectly(painter), direct);
+      DrawManualMarks(painter, classes, {1, 1}, 400, c.percent, false);
+    };
+    QImage stamped(200, 120, c.format);
+    draw(stamped, true);
+    QPixmap drawn(200, 120);
+    draw(drawn, false);
+    const QImage painted = drawn.toImage();
+    int differing = 0;
+    for (int py = 0; py < stamped.height(); ++py)
+      for (int px = 0; px < stamped.width(); ++px) differing += stamped.pixel(px, py) != painted.pixel(px, py);
+    EXPECT_GT(Inked(painted).second, c.percent < 10 ? 50 : 2000);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// Where the painter would blend, scale, shift by part of a pixel or clip to a shape,
+// it draws the figures itself.
+TEST_F(ManualMarks, FiguresAreWrittenDirectlyOnlyWhereNothingButTheirPixelsChange) {
+  struct Case {
+    const char* what;
+    QImage::Format format;
+    void (*set)(QPainter&);
+    bool direct;
+  };
+  const Case cases[] = {
+      {"plain", QImage::Format_RGB32, [](QPainter&) {}, true},
+      {"whole-pixel shift", QImage::Format_RGB32, [](QPainter& p) { p.translate(-7, 3); }, true},
+      {"rectangular clip", QImage::Format_ARGB32, [](QPainter& p) { p.setClipRect(QRect(2, 3, 20, 10)); }, true},
+      {"part of a pixel", QImage::Format_RGB32, [](QPainter& p) { p.translate(0.5, 0); }, false},
+      {"scaled", QImage::Format_RGB32, [](QPainter& p) { p.scale(2, 2); }, false},
+      {"half opaque", QImage::Format_RGB32, [](QPainter& p) { p.setOpacity(0.5); }, false},
+      {"xor", QImage::Format_ARGB32_Premultiplied,
+       [](QPainter& p) { p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }, false},
+      {"round clip", QImage::Format_RGB32,
+       [](QPainter& p) { p.setClipRegion(QRegion(QRect(0, 0, 30, 30), QRegion::Ellipse)); }, false},
+      {"16-bit picture", QImage::Format_RGB16, [](QPainter&) {}, false},
+  };
+  for (const Case& c : cases) {
+    QImage image(40, 40, c.format);
+    QPainter painter(&image);
+    c.set(painter);
+    EXPECT_EQ(ManualMarksWrittenDirectly(painter), c.direct) << c.what;
   }
 }
 
