@@ -147,7 +147,9 @@ Exposure13E2Inputs CPid13E2::Inputs(uint32_t time) const {
           .deep = PlbIsHighDepth(),
           .skipping = skipping(),
           .trigger = Trigger(),
-          .timing_rows = m_row.timing_rows};
+          .timing_rows = m_row.timing_rows,
+          .strobe_delay_us = strobe_delay(),
+          .strobe_duration_us = strobe_duration()};
 }
 
 // ---- Start, stop, still -------------------------------------------------------------------
@@ -320,6 +322,8 @@ HRESULT CPid13E2::SetExpoTimeInternal(uint32_t time) {
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, loopperiod = %u", "SetExpoTimeInternal",
                r.frame_length, in.precise, in.line_length, uint32_t(r.loop));
   m_readout_lines.store(r.readout_lines, std::memory_order_relaxed);
+  m_shutter.store(r.shutter, std::memory_order_relaxed);
+  m_frame_length.store(r.frame_length, std::memory_order_relaxed);
   return SendTable(r.list);
 }
 
@@ -330,6 +334,24 @@ uint32_t CPid13E2::GetMaxFrameRate() {
 }
 
 uint32_t CPid13E2::GetMinFrameRate() { return MinPrecise13E2(Trigger(), line_length(), base_line()); }
+
+// ---- Strobe -------------------------------------------------------------------------------------
+
+// Without the timing rows no exposure touches the strobe registers: the I/O part's own.
+HRESULT CPid13E2::SetStrobeDelayTime(int32_t microseconds) {
+  if (!m_row.timing_rows) return CIoUsb::SetStrobeDelayTime(microseconds);
+  const uint32_t us = uint32_t(std::max(microseconds, 0));
+  m_strobe_delay.store(us, std::memory_order_relaxed);
+  return WriteStrobeDelay(StrobeDelayTicks13E2(Trigger(), m_shutter.load(std::memory_order_relaxed), line_length(), us));
+}
+
+HRESULT CPid13E2::SetStrobeDuration(int32_t microseconds) {
+  if (!m_row.timing_rows) return CIoUsb::SetStrobeDuration(microseconds);
+  const uint32_t us = uint32_t(std::max(microseconds, 0));
+  m_strobe_duration.store(us, std::memory_order_relaxed);
+  return WriteStrobeDelayAlternate(
+      StrobeDurationTicks13E2(Trigger(), m_frame_length.load(std::memory_order_relaxed), line_length(), us));
+}
 
 // ---- Trigger, sequencer ------------------------------------------------------------------------
 

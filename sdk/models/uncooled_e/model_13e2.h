@@ -7,7 +7,10 @@
 // column of its row:
 // - its tables travel as bulk triples (with the camera's own waits), the 13E2 camera's
 //   as register pairs with host sleeps;
-// - its exposure adds the shutter and strobe rows; its frame memory always packs whole
+// - its exposure adds the shutter and strobe rows, which repeat the strobe delay and
+//   duration the I/O part keeps (SetStrobeDelayTime at 0xEC1C / 0xEC1D, SetStrobeDuration
+//   at 0xEC20 / 0xEC21, both from the last exposure's shutter and frame), so an exposure
+//   change never loses them; its frame memory always packs whole
 //   frames (the 13E2 camera from FPGA revision 513);
 // - its start ends after table T4 (trigger set-up and flush in StartSensor), its trigger
 //   changes hold the stream with Pause where the 13E2 camera uses the legacy steps 0 and
@@ -36,7 +39,7 @@ struct Row13E2 {
   FrameRow frame{};
   uncooled_a::IoLineRow io{};       // the I/O block's registers and how its lists travel
   uint32_t initial_min_frame = 3018;
-  bool timing_rows = false;         // the exposure's shutter and strobe rows
+  bool timing_rows = false;         // the exposure's shutter and strobe rows (strobe times kept)
   bool whole_frames_always = false; // else from kWholeFrameRevision13E2
   bool start_split = false;         // trigger set-up and flush in StartSensor
   bool pause_hold = false;          // Pause(1) / Pause(0), else bLegacyInit(0) / (3)
@@ -75,6 +78,10 @@ class CPid13E2 : public uncooled_a::UncooledModel<CPid13E2>, public CIoUsb, publ
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
   HRESULT SetModeSeqTimestamp(int32_t mode) override;
 
+  // ---- I/O mix-in: with the timing rows, the strobe times are kept for every exposure ----
+  HRESULT SetStrobeDelayTime(int32_t microseconds) override;
+  HRESULT SetStrobeDuration(int32_t microseconds) override;
+
   // ---- What the anatomy calls --------------------------------------------------------
   HRESULT InitSensor();
   void ShutdownCamera();
@@ -97,6 +104,8 @@ class CPid13E2 : public uncooled_a::UncooledModel<CPid13E2>, public CIoUsb, publ
   uint32_t base_line() const { return m_base_line.load(std::memory_order_relaxed); }
   uint32_t readout_lines() const { return m_readout_lines.load(std::memory_order_relaxed); }
   uint16_t ring_count() const { return m_ring_count; }
+  uint32_t strobe_delay() const { return m_strobe_delay.load(std::memory_order_relaxed); }
+  uint32_t strobe_duration() const { return m_strobe_duration.load(std::memory_order_relaxed); }
 
  private:
   // One table in the row's form.
@@ -116,6 +125,10 @@ class CPid13E2 : public uncooled_a::UncooledModel<CPid13E2>, public CIoUsb, publ
   std::atomic<uint32_t> m_min_frame;
   std::atomic<uint32_t> m_base_line{546};
   std::atomic<uint32_t> m_readout_lines{3018};
+  std::atomic<uint32_t> m_shutter{0};       // s and V of the last exposure (the strobe's)
+  std::atomic<uint32_t> m_frame_length{0};
+  std::atomic<uint32_t> m_strobe_delay{0};  // microseconds, as last asked for
+  std::atomic<uint32_t> m_strobe_duration{0};
   uint16_t m_ring_count = 0;
   std::atomic<uint8_t> m_realtime_on{0};
 };

@@ -39,6 +39,14 @@ uint32_t ExposureOffset13E2(uint32_t time_us, uint32_t line_length, uint8_t mode
   return e >= time_us ? time_us - 1 : e;
 }
 
+uint32_t StrobeDelayTicks13E2(bool trigger, uint32_t shutter, uint32_t line_length, uint32_t delay_us) {
+  return StrobeDelay0Ticks(kSensorClock13E2, kTicks13E2, trigger, shutter, line_length, delay_us);
+}
+
+uint32_t StrobeDurationTicks13E2(bool trigger, uint32_t frame_length, uint32_t line_length, uint32_t duration_us) {
+  return StrobeDelay1Ticks(kSensorClock13E2, kTicks13E2, trigger, frame_length, line_length, duration_us);
+}
+
 Exposure13E2 ComputeExposure13E2(const Exposure13E2Inputs& in) {
   Exposure13E2 r;
   const DepthConstants13E2 k = Constants13E2(in.mode, in.deep);
@@ -77,14 +85,14 @@ Exposure13E2 ComputeExposure13E2(const Exposure13E2Inputs& in) {
   l.Fpga(0xEC0C, Hi(r.readout)).Fpga(0xEC25, Lo(r.readout));
   l.Fpga(0xEC35, Hi(r.loop)).Fpga(0xEC36, Lo(r.loop));
   if (in.timing_rows) {
-    // Video mode: the strobe from the frame start to the shutter line + 4, at least 1 tick.
-    if (!in.trigger) {
-      const uint64_t us = uint64_t((double(s) + 4.0) * double(in.line_length) / kSensorClock13E2);
-      r.strobe = us == 0 ? 1 : SplitTicks(TicksOf(double(us), kTicks13E2)).value;
-    }
+    // The strobe pairs repeat the times the I/O part keeps, so an exposure change never
+    // loses them; with both at 0 the delay is the time from the frame start to the shutter
+    // line + 4 in video mode and 0 in a trigger mode, and the duration 0.
+    r.strobe = StrobeDelayTicks13E2(in.trigger, s, in.line_length, in.strobe_delay_us);
+    r.strobe_end = StrobeDurationTicks13E2(in.trigger, v, in.line_length, in.strobe_duration_us);
     l.Fpga(0xEC30, Hi(s)).Fpga(0xEC31, Lo(s));
     l.Fpga(0xEC1C, Hi(r.strobe)).Fpga(0xEC1D, Lo(r.strobe));
-    l.Fpga(0xEC20, 0).Fpga(0xEC20, 0);
+    l.Fpga(0xEC20, Hi(r.strobe_end)).Fpga(0xEC21, Lo(r.strobe_end));
   }
   return r;
 }

@@ -6,7 +6,8 @@
 //
 // - exposure: offset (3 us, or L x d / 74.25 + 2.53 in a trigger mode), lines, frame
 //   length, shutter offset, ticks, readout ticks over (F + G + c + d) lines, loop
-//   period; the 149D camera's six timing rows after the loop period;
+//   period; the 149D camera's six timing rows after the loop period, its strobe pairs
+//   repeating the strobe times the I/O part keeps;
 // - read-out mode list and window by mode, depth and the bin/skip flag;
 // - frame memory (per line below FPGA revision 513, whole frames from it; whole frames
 //   always on the 149D camera);
@@ -64,6 +65,8 @@ struct Exposure13E2Inputs {
   bool skipping = false;
   bool trigger = false;
   bool timing_rows = false;  // the 149D camera: shutter and strobe rows after the loop period
+  uint32_t strobe_delay_us = 0;     // the strobe delay and duration last asked for (149D)
+  uint32_t strobe_duration_us = 0;
 };
 
 struct Exposure13E2 {
@@ -75,7 +78,8 @@ struct Exposure13E2 {
   uint64_t ticks = 0;          // X
   uint64_t readout = 0;        // R
   uint64_t loop = 0;           // P
-  uint64_t strobe = 0;         // Q (149D)
+  uint32_t strobe = 0;         // Q (149D): 0xEC1C / 0xEC1D
+  uint32_t strobe_end = 0;     // the duration's ticks (149D): 0xEC20 / 0xEC21
   HwList list;                 // 15 rows, 21 with the timing rows
 };
 Exposure13E2 ComputeExposure13E2(const Exposure13E2Inputs& in);
@@ -83,6 +87,12 @@ Exposure13E2 ComputeExposure13E2(const Exposure13E2Inputs& in);
 // The offset the exposure takes off t (3, or trunc(L x d / 74.25 + 2.53) in a trigger
 // mode; t - 1 once it is not below t), which the sequencer's exposure takes too.
 uint32_t ExposureOffset13E2(uint32_t time_us, uint32_t line_length, uint8_t mode, bool deep, bool trigger);
+
+// The 149D camera's strobe pairs from the times asked for: the delay in a trigger mode as
+// it is, in video mode counted back from the shutter line + 4 (1 tick once it reaches
+// it); the duration cut to one microsecond below the frame in video mode.
+uint32_t StrobeDelayTicks13E2(bool trigger, uint32_t shutter, uint32_t line_length, uint32_t delay_us);
+uint32_t StrobeDurationTicks13E2(bool trigger, uint32_t frame_length, uint32_t line_length, uint32_t duration_us);
 
 // The read-out mode list (11 rows) of a mode.
 HwList ModeList13E2(uint8_t mode, bool deep, bool skipping);

@@ -90,9 +90,9 @@ TEST(Model13E2Arithmetic, ALongExposureNeverWrapsTheFrameLength) {
   EXPECT_EQ(p[6][1], 0xD6FFu);
 }
 
-// The 149D camera's six rows after the loop period: the shutter, the strobe counted from
-// the frame start to the shutter line + 4 ((12,239 + 4) x 546 / 74.25 = 90,029 us) in
-// video mode and 0 in a trigger mode, and 0xEC20 = 0 twice.
+// The 149D camera's six rows after the loop period: the shutter, the strobe delay counted
+// back from the shutter line + 4 ((12,239 + 4) x 546 / 74.25 = 90,029 us) in video mode
+// and the duration, both from the times the I/O part keeps (0 here).
 TEST(Model13E2Arithmetic, The149DCameraAddsItsTimingRows) {
   Exposure13E2Inputs in{.time_us = 10000, .line_length = 546, .precise = 100, .min_frame = 2998, .window_h = 2848,
                         .timing_rows = true};
@@ -100,7 +100,7 @@ TEST(Model13E2Arithmetic, The149DCameraAddsItsTimingRows) {
   ASSERT_EQ(r.list.triples().size(), 21u);
   const Pairs all = PairsOf(r.list);
   const Pairs tail(all.begin() + 15, all.end());
-  EXPECT_EQ(tail, (Pairs{{0xEC30, 0}, {0xEC31, 12239}, {0xEC1C, 0x0044}, {0xEC1D, 0xAFCA}, {0xEC20, 0}, {0xEC20, 0}}));
+  EXPECT_EQ(tail, (Pairs{{0xEC30, 0}, {0xEC31, 12239}, {0xEC1C, 0x0044}, {0xEC1D, 0xAFCA}, {0xEC20, 0}, {0xEC21, 0}}));
   EXPECT_EQ(r.strobe, 4501450u);
   in.trigger = true;
   r = ComputeExposure13E2(in);
@@ -108,6 +108,36 @@ TEST(Model13E2Arithmetic, The149DCameraAddsItsTimingRows) {
   // A line length of 0: no time from the frame start, the 1-tick floor.
   in = {.time_us = 10000, .line_length = 0, .precise = 100, .min_frame = 2998, .window_h = 2848, .timing_rows = true};
   EXPECT_EQ(ComputeExposure13E2(in).strobe, 1u);
+}
+
+// The strobe times kept across exposures (10 ms at 546 clocks, precise 100: shutter
+// 12,239, frame 13,598 lines = 99,993 us): in video mode the delay counts back from
+// 90,029 us (1 tick once it reaches it) and the duration stops 1 us short of the frame;
+// in a trigger mode both are the times themselves.
+TEST(Model13E2Arithmetic, The149DStrobeRowsRepeatTheKeptTimes) {
+  struct Case {
+    bool trigger;
+    uint32_t delay_us, duration_us;
+    uint32_t delay_ticks, duration_ticks;
+  };
+  for (const Case& c : {Case{false, 100, 1000, 4496450, 50000}, Case{false, 90029, 200000, 1, 4999600},
+                        Case{false, 100000, 99992, 1, 4999600}, Case{false, 0, 99993, 4501450, 4999600},
+                        Case{true, 100, 200000, 5000, 10000000}, Case{true, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.trigger << " " << c.delay_us << " " << c.duration_us);
+    const Exposure13E2Inputs in{.time_us = 10000, .line_length = 546, .precise = 100, .min_frame = 2998,
+                                .window_h = 2848, .trigger = c.trigger, .timing_rows = true,
+                                .strobe_delay_us = c.delay_us, .strobe_duration_us = c.duration_us};
+    const Exposure13E2 r = ComputeExposure13E2(in);
+    EXPECT_EQ(Pair32Of(r.list, 0xEC1C, 0xEC1D), c.delay_ticks);
+    EXPECT_EQ(Pair32Of(r.list, 0xEC20, 0xEC21), c.duration_ticks);
+    // The immediate writes of the I/O part give the same ticks for the same shutter and frame.
+    EXPECT_EQ(StrobeDelayTicks13E2(c.trigger, r.shutter, 546, c.delay_us), c.delay_ticks);
+    EXPECT_EQ(StrobeDurationTicks13E2(c.trigger, r.frame_length, 546, c.duration_us), c.duration_ticks);
+  }
+  // The 13E2 camera's exposure leaves the strobe registers to the I/O part.
+  const Exposure13E2Inputs plain{.time_us = 10000, .line_length = 546, .precise = 100, .min_frame = 2998,
+                                 .window_h = 2848, .strobe_delay_us = 100, .strobe_duration_us = 1000};
+  for (const auto& p : PairsOf(ComputeExposure13E2(plain).list)) EXPECT_TRUE(p[0] < 0xEC1C || p[0] > 0xEC21);
 }
 
 TEST(Model13E2Arithmetic, ModeListsByModeDepthAndSkipFlag) {

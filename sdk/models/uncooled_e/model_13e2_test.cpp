@@ -284,6 +284,32 @@ TEST_P(Model149DDriverTest, RevisionThresholds) {
   }
 }
 
+// The 149D camera's exposure rewrites the strobe registers: a delay and duration set
+// through the I/O part come back with every exposure change (the shutter's count-back
+// from the delay, the duration) instead of the values of 0.
+TEST_P(Model149DDriverTest, TheStrobeSurvivesExposureChanges) {
+  CPid149D& d = Started(Open(GetParam().record, GetParam().model, kRow149D), 0, 0);
+  ASSERT_EQ(d.SetPrecise(100), S_OK);
+  ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
+  ASSERT_EQ(d.SetExpoTimeInternal(20000), S_OK);
+  const uint32_t from_zero = Reg(0xEC1C) << 16 | Reg(0xEC1D);
+  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+  ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
+  const uint32_t delay = Reg(0xEC1C) << 16 | Reg(0xEC1D);
+  EXPECT_EQ(delay, from_zero - 100 * 50);
+  EXPECT_EQ(Reg(0xEC20) << 16 | Reg(0xEC21), 1000u * 50);
+  for (const uint32_t t : {10000u, 20000u}) ASSERT_EQ(d.SetExpoTimeInternal(t), S_OK);
+  EXPECT_EQ(Reg(0xEC1C) << 16 | Reg(0xEC1D), delay);
+  EXPECT_EQ(Reg(0xEC20) << 16 | Reg(0xEC21), 1000u * 50);
+  EXPECT_EQ(d.strobe_delay(), 100u);
+  EXPECT_EQ(d.strobe_duration(), 1000u);
+  // In a trigger mode both are the times themselves, through the trigger switch's exposure too.
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  EXPECT_EQ(Reg(0xEC1C) << 16 | Reg(0xEC1D), 100u * 50);
+  EXPECT_EQ(Reg(0xEC20) << 16 | Reg(0xEC21), 1000u * 50);
+}
+
 TEST_P(Model13E2DriverTest, ARefusedCancelStillReleasesTheStream) {
   CPid13E2& d = Started(Open(GetParam().record, GetParam().model, kRow13E2), 0, 0);
   ExpectTheStreamIsReleased(d, 0x01, 0, 3);
