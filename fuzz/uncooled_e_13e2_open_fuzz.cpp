@@ -7,7 +7,9 @@
 // records below). The second pass opens with the input's revision word ([7-8]) and
 // thermometer word ([9-10]), starts in the format [6] picks (bit 0 deep, bit 1 skipping,
 // bit 2 a raw still), switches to the mode [5] picks (one past the two included) while
-// streaming, reads the thermometer and a small region.
+// streaming, reads the thermometer and a small region; then, in video and trigger mode, a
+// strobe delay of [15-16] and duration of [17-18] kept across exposures of 0, of [19-22]
+// microseconds and of the longest.
 #include "io_line_1359_fuzz.h"
 #include "models/uncooled_e/model_13e2.h"
 
@@ -19,6 +21,20 @@ const fuzz_models::FuzzRecord<ue::Row13E2> k13E2[] = {{608, "SIM-M13E2", &ue::kR
                                                       {609, "SIM-M13E2-USB2", &ue::kRow13E2}};
 const fuzz_models::FuzzRecord<ue::Row13E2> k149D[] = {{610, "SIM-M149D", &ue::kRow149D},
                                                       {611, "SIM-M149D-USB2", &ue::kRow149D}};
+
+constexpr size_t kStrobeWords13E2 = fuzz_models::kOpenHeader;
+
+template <class Driver>
+void StrobeAcrossExposures13E2(Driver& d, const uint8_t* data, size_t size) {
+  const uint32_t t = uint32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13E2 + 4)) << 16 |
+                     fuzz_models::BigWordAt(data, size, kStrobeWords13E2 + 6);
+  for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+    d.m_trigger_mode = mode;
+    (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13E2)) * 64);
+    (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13E2 + 2)) * 64);
+    for (const uint32_t time : {0u, t, 0xFFFFFFFFu}) (void)d.SetExpoTimeInternal(time);
+  }
+}
 
 template <class Driver, size_t N>
 int Fuzz13E2(const uint8_t* data, size_t size, const fuzz_models::FuzzRecord<ue::Row13E2> (&records)[N]) {
@@ -40,6 +56,7 @@ int Fuzz13E2(const uint8_t* data, size_t size, const fuzz_models::FuzzRecord<ue:
       },
       [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         fuzz_models::SwitchAndRead1359(d, data, size, profile, cam);
+        StrobeAcrossExposures13E2(d, data, size);
       });
   return 0;
 }
