@@ -541,7 +541,8 @@ struct FactsFolder {
   X(UncooledE1386)              \
   X(UncooledE1408)              \
   X(UncooledE1361)              \
-  X(UncooledE13e2)
+  X(UncooledE13e2)              \
+  X(UncooledF1351)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
