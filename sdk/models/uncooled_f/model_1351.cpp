@@ -554,7 +554,8 @@ HRESULT CPid1351::SetExpoTimeInternal(uint32_t time) {
                                          .index = Index(),
                                          .trigger = Trigger()});
   m_readout_lines = e.readout_lines;
-  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, loopperiod = %u", "SetExpoTimeInternal", e.frame,
+  // The frame rate's VMAX and the stored precise value, whatever the limit made of it.
+  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, loopperiod = %u", "SetExpoTimeInternal", e.rate_frame,
                m_precise, m_line_length, e.loop_ticks);
   return SendBulkPairs(ExposureList1351(m_row, e));
 }

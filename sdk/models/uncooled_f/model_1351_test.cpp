@@ -559,9 +559,12 @@ TEST_P(Model1351DriverTest, FailuresAreAnsweredAndTheStreamResumes) {
   cam->SetFaults(faults);
   EXPECT_TRUE(FAILED(d.SetExpoTimeInternal(1000)));
   EXPECT_TRUE(FAILED(d.SetBandwidth(50, true)));
+  // A refused start table ends the start: the sensor never leaves standby, no frames.
+  mark = cam->trace().Mark();
   EXPECT_TRUE(FAILED(d.InitSensor()));
   cam->SetFaults({});
-  mark = cam->trace().Mark();
+  EXPECT_EQ(ValuesOf(mark, 0x1002), Values{0x0001});
+  EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
   // The thermometer leaves the caller's value when a transfer fails.
   faults = {};
   faults.stall_next = 1;
