@@ -75,29 +75,34 @@ static_assert(std::size(kTableC) == 15);
 
 constexpr ModeRow1351 Same(uint16_t reg, uint16_t v0, uint16_t v1, uint16_t v2, uint8_t single = 0,
                            uint8_t absent = 0) {
-  return {reg, {v0, v1, v2}, {v0, v1, v2}, single, absent};
+  return {ModeTarget1351::kWindow, reg, {v0, v1, v2}, {v0, v1, v2}, single, absent};
 }
+constexpr ModeRow1351 Fpga(ModeTarget1351 target, uint16_t v0, uint16_t v1, uint16_t v2) {
+  return {target, 0, {v0, v1, v2}, {v0, v1, v2}, 0, 0};
+}
+using enum ModeTarget1351;
 
-// Camera 1351: the mode register and 0x3300 differ between skipping and binning; at the
-// reduced readouts the first row is its own write, at index 2 the last one too.
+// Camera 1351: the mode register and the second FPGA mode register differ between skipping
+// and binning; at the reduced readouts the first row is its own write, at index 2 the last
+// one too.
 constexpr ModeRow1351 kModes1351[] = {
-    {0x1002, {0x3C01, 0x3C09, 0x3C09}, {0x3C01, 0x3C11, 0x3C11}, 0b110, 0},
+    {kWindow, 0x1002, {0x3C01, 0x3C09, 0x3C09}, {0x3C01, 0x3C11, 0x3C11}, 0b110, 0},
     Same(0x1002, 0xD0A0, 0xD0D0, 0xD0D0), Same(0x1002, 0xD115, 0xD108, 0xD108), Same(0x1002, 0xD2A0, 0xD2D0, 0xD2D0),
     Same(0x1002, 0xD311, 0xD308, 0xD308), Same(0x1002, 0xE202, 0xE204, 0xE204), Same(0x1002, 0xE306, 0xE30C, 0xE30C),
     Same(0x1002, 0xE502, 0xE504, 0xE504), Same(0x1002, 0xE608, 0xE610, 0xE610), Same(0x1004, 0x3E33, 0x3E4B, 0x3E4B),
     Same(0x1007, 0x2191, 0x21C9, 0x21C9), Same(0x1007, 0x22B1, 0x22B0, 0x22B0), Same(0x1007, 0x4664, 0x4632, 0x4632),
-    Same(0x2000, 0, 1, 3), Same(0x3200, 0, 0, 1),
-    {0x3300, {0, 0, 0}, {0, 0, 4}, 0b100, 0}};
+    Fpga(kSelect, 0, 1, 3), Fpga(kModeA, 0, 0, 1),
+    {kModeB, 0, {0, 0, 0}, {0, 0, 4}, 0b100, 0}};
 static_assert(std::size(kModes1351) == 16);
 
-// Camera 1353: one table per index; the FPGA skips columns at 0x4200 / 0x4300.
+// Camera 1353: one table per index; the FPGA skips columns and rows by its mode registers.
 constexpr ModeRow1351 kModes1353[] = {
     Same(0x1002, 0x3C01, 0x3C09, 0x3C09), Same(0x1002, 0xD0A0, 0xD0D0, 0xD0D0), Same(0x1002, 0xD115, 0xD108, 0xD108),
     Same(0x1002, 0xD2A0, 0xD2D0, 0xD2D0), Same(0x1002, 0xD311, 0xD308, 0xD308), Same(0x1002, 0xE202, 0xE204, 0xE204),
     Same(0x1002, 0xE306, 0xE30A, 0xE30A), Same(0x1002, 0xE502, 0xE502, 0xE502), Same(0x1002, 0xE608, 0xE60E, 0xE60E),
     Same(0x1004, 0x3E33, 0x3E23, 0x3E23), Same(0x1007, 0x2191, 0x21C9, 0x21C9), Same(0x1007, 0x22B1, 0x22B0, 0x22B0),
-    Same(0x1007, 0x4664, 0x4632, 0x4632), Same(0x1008, 0, 0x0D04, 0x0D04, 0, 0b001), Same(0x2000, 0, 1, 3),
-    Same(0x4200, 0, 0, 1), Same(0x4300, 0, 0, 1)};
+    Same(0x1007, 0x4664, 0x4632, 0x4632), Same(0x1008, 0, 0x0D04, 0x0D04, 0, 0b001), Fpga(kSelect, 0, 1, 3),
+    Fpga(kModeA, 0, 0, 1), Fpga(kModeB, 0, 0, 1)};
 static_assert(std::size(kModes1353) == 17);
 
 constexpr Row1351 kRow1351{.label = "CPid1351", .pid = 0x1351, .twin = 0x1352, .modes = kModes1351};
@@ -110,7 +115,8 @@ constexpr Row1351 kRow1353{.label = "CPid1353",
                            .mirrored = false,
                            .rate_limited = true,
                            .processor = true,
-                           .timing_by_index = false};
+                           .timing_by_index = false,
+                           .map = {.mode = {0x4200, 0x4300}}};
 
 constexpr VersionedTrailer kTrailer1351[] = {{0, TrailerFromEnd(68, 100.0)}};
 
@@ -294,14 +300,18 @@ std::vector<WriteRun1351> ModeWrites1351(const Row1351& row, uint8_t index, bool
   std::vector<WriteRun1351> runs;
   for (const ModeRow1351& m : row.modes) {
     if ((m.absent & bit) != 0) continue;
-    AddRow(runs, (m.single & bit) == 0, m.reg, skipping ? m.skip[i] : m.bin[i]);
+    const uint16_t reg = m.target == kSelect ? row.map.mode_select
+                         : m.target == kModeA ? row.map.mode[0]
+                         : m.target == kModeB ? row.map.mode[1]
+                                              : m.reg;
+    AddRow(runs, (m.single & bit) == 0, reg, skipping ? m.skip[i] : m.bin[i]);
   }
   return runs;
 }
 
 std::vector<WriteRun1351> WindowWrites1351(const Row1351& row, uint8_t index, bool skip, uint32_t w, uint32_t h,
                                            uint32_t x, uint32_t y) {
-  const Output1351& o = row.out;
+  const Output1351& o = row.map.out;
   std::vector<WriteRun1351> runs;
   if (row.window == WindowForm1351::kFpgaCrop) {
     // The sensor reads all its 4512 columns; the FPGA crops them.
@@ -526,14 +536,14 @@ HRESULT CPid1351::SetRealtime(uint8_t mode) {
   return uncooled_d::DdrRealtimeFramesC(Port(), mode, m_ring_depth);
 }
 
-// The thermometer's trigger pulse, then the word at 0x3E94; a failed transfer leaves the
+// The thermometer's trigger pulse, then the row's thermometer word; a failed transfer leaves the
 // caller's value as it was.
 HRESULT CPid1351::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;
   HRESULT hr = WriteRegister(this, 0x1007, 0x9601);
   if (FAILED(hr) || FAILED(hr = WriteRegister(this, 0x1007, 0x9600))) return hr;
   uint16_t raw = 0;
-  if (FAILED(hr = ReadRegister(this, 0x3E94, &raw))) return hr;
+  if (FAILED(hr = ReadRegister(this, m_row.map.thermometer, &raw))) return hr;
   *temperature = Temperature1351(raw);
   return S_OK;
 }
@@ -668,12 +678,13 @@ void CPid1351::WriteRoiRegisters(const RoiRect& rect) {
 HRESULT CPid1351::SetBinSkipMode(int32_t /*mode*/) {
   if (!m_row.bin_skip) return Cam::SetBinSkipMode(0);
   const uint16_t mode_word = Skip() ? 0x3C09 : 0x3C11;
+  const Map1351& m = m_row.map;
   HRESULT hr = S_OK;
   if (Index() == 1) {
-    if (FAILED(hr = WriteRegister(this, 0x3200, 0)) || FAILED(hr = WriteRegister(this, 0x1002, mode_word))) return hr;
+    if (FAILED(hr = WriteRegister(this, m.mode[0], 0)) || FAILED(hr = WriteRegister(this, 0x1002, mode_word))) return hr;
   } else if (Index() == 2) {
-    if (FAILED(hr = WriteRegister(this, 0x1002, mode_word)) || FAILED(hr = WriteRegister(this, 0x3200, 1)) ||
-        FAILED(hr = WriteRegister(this, 0x3300, Skip() ? 0 : 4)))
+    if (FAILED(hr = WriteRegister(this, 0x1002, mode_word)) || FAILED(hr = WriteRegister(this, m.mode[0], 1)) ||
+        FAILED(hr = WriteRegister(this, m.mode[1], Skip() ? 0 : 4)))
       return hr;
   }
   return UpdateRoiSize(*this, 0, 0);

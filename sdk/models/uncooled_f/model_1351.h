@@ -11,7 +11,8 @@
 // Arithmetic as free functions over the values they read (no register traffic): exposure,
 // gain, line length and timing word, readout-mode rows, window rows, the region grid, the
 // thermometer. What camera 1353 does differently is its row's columns. The FPGA registers
-// of the I/O block and the output window are the row's too, so the same sensor programming
+// of the I/O block, the mode registers, the output window and the thermometer are the
+// row's too, so the same sensor programming
 // behind another register map is another row.
 //
 // Rules every function keeps: tick counts in 64 bits, saturated at the width of their
@@ -45,11 +46,16 @@ inline constexpr uint32_t kMaxFrame1351 = 0xFFFFFF;  // VMAX's three bytes
 
 // ---- Row ------------------------------------------------------------------------------------
 
+// Where a readout-mode row goes: a sensor window register (the row's own), or one of the
+// FPGA's mode registers, which the row's register map names.
+enum class ModeTarget1351 : uint8_t { kWindow, kSelect, kModeA, kModeB };
+
 // One readout-mode row: the value at each index, when skipping and when binning; `single`
 // and `absent` are masks of the indexes (bit i = index i) where the row is its own write or
 // not written at all.
 struct ModeRow1351 {
-  uint16_t reg = 0;
+  ModeTarget1351 target = ModeTarget1351::kWindow;
+  uint16_t reg = 0;  // the window register of a kWindow row
   std::array<uint16_t, 3> skip{};
   std::array<uint16_t, 3> bin{};
   uint8_t single = 0;
@@ -68,6 +74,14 @@ struct Output1351 {
   uint16_t y = 0xA800;
 };
 
+// The FPGA registers that differ between the boards of this sensor.
+struct Map1351 {
+  uint16_t mode_select = 0x2000;              // readout 0, 1 or 3
+  std::array<uint16_t, 2> mode{0x3200, 0x3300};  // the two mode registers (bin or skip, crop)
+  uint16_t thermometer = 0x3E94;
+  Output1351 out{};
+};
+
 struct Row1351 {
   std::string_view label;
   uint16_t pid = 0;
@@ -79,7 +93,7 @@ struct Row1351 {
   bool rate_limited = false;   // the exposure's frame rate kept within the maximum
   bool processor = false;      // the image processor started after the sensor runs
   bool timing_by_index = true; // the reduced readouts take their own timing words
-  Output1351 out{};
+  Map1351 map{};
   // The I/O block: exposure 0xEC05/06, offset 0xEC26, readout 0xEC24/25, period
   // 0xEC35/36, no start line; the sequencer's exposure 0xEC41/42 and gain 0xEC40.
   uncooled_a::IoLineRow io{.ticks_per_us = kIoClock1351,

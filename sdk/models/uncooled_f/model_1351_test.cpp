@@ -177,6 +177,13 @@ TEST(Model1351Arithmetic, ReadoutModeRowsByIndexAndSkip) {
     EXPECT_EQ(p.front(), (std::pair<uint32_t, uint32_t>{0x1002, c.mode_word}));
     EXPECT_EQ(p.back(), (std::pair<uint32_t, uint32_t>{c.last_reg, c.last_value}));
   }
+  // Another board's register map moves the FPGA's mode and output registers, nothing else.
+  Row1351 moved = RowCPid1351();
+  moved.map = {.mode_select = 0x0400, .mode = {0x0D00, 0x0E00}, .out = {0x0800, 0x0900, 0x0A00, 0x0B00}};
+  const Pairs mode2 = PairsOfRuns(ModeWrites1351(moved, 2, false));
+  EXPECT_EQ((Pairs{mode2.end() - 3, mode2.end()}), (Pairs{{0x0400, 3}, {0x0D00, 1}, {0x0E00, 4}}));
+  EXPECT_EQ(PairsOfRuns(WindowWrites1351(moved, 1, true, 256, 32, 16, 8)),
+            (Pairs{{0x1003, 0x0400}, {0x1003, 0x0500}, {0x0800, 64}, {0x0900, 32}, {0x0A00, 6}, {0x0B00, 54}}));
   // Table B's camera rows at their places, and no placeholder on a register another write
   // of the driver reaches.
   const auto b = StartTableB1351();
