@@ -536,6 +536,23 @@ TEST_P(Model1351DriverTest, BinOrSkipAndTheStillSwitch) {
   EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
 }
 
+// Camera 1353 keeps its exposure's frame rate within the maximum: a precise value above it
+// programs the maximum's frame (4642 lines at 17.5 fps), where camera 1351 takes the floor.
+TEST_P(Model1351DriverTest, TheColourCameraLimitsTheExposuresFrameRate) {
+  if (!GetParam().usb3) GTEST_SKIP() << "the USB 3 line length";
+  CPid1351& d = StartedAt(0);
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  d.m_precise = 300;  // above the maximum of 175
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  const uint32_t vmax = Colour() ? 4642 : 4616;
+  const Values bank2 = ValuesOf(mark, 0x1002);
+  ASSERT_EQ(bank2.size(), 5u);
+  EXPECT_EQ(bank2[1], 0xD400u | (vmax & 0xFF));
+  EXPECT_EQ(bank2[2], 0xD500u | (vmax >> 8));
+  EXPECT_EQ(Engine(0xEC35, 0xEC36), Colour() ? 2857100u : 1666650u);
+}
+
 // Faults: a refused write is answered by bin or skip (and the region is not rewritten over
 // it); a failed cancel still lifts the legacy stop; a failed start-table row ends the start.
 TEST_P(Model1351DriverTest, FailuresAreAnsweredAndTheStreamResumes) {
