@@ -404,19 +404,21 @@ const OstrelResolution& CPid1351::FullSize() const {
   return res[index < std::size(res) ? index : 0];
 }
 
+// Every run goes out, as the mode and window writes are not checked; the first failure is
+// answered.
 HRESULT CPid1351::SendRuns(const std::vector<WriteRun1351>& runs) {
+  HRESULT first = S_OK;
+  const auto keep = [&first](HRESULT hr) {
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
+  };
   for (const WriteRun1351& run : runs) {
     if (run.bulk) {
-      const HRESULT hr = SendBulkPairs(run.list);
-      if (FAILED(hr)) return hr;
+      keep(SendBulkPairs(run.list));
       continue;
     }
-    for (const HwTriple& t : run.list.triples()) {
-      const HRESULT hr = WriteRegister(this, t.reg, t.value);
-      if (FAILED(hr)) return hr;
-    }
+    for (const HwTriple& t : run.list.triples()) keep(WriteRegister(this, t.reg, t.value));
   }
-  return S_OK;
+  return first;
 }
 
 // ---- Start, stop --------------------------------------------------------------------------------
