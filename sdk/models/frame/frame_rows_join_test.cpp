@@ -26,6 +26,7 @@
 #include "models/uncooled_b/frame_rows.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_e/frame_rows.h"
+#include "models/uncooled_f/frame_rows.h"
 
 namespace ostrel {
 namespace {
@@ -55,6 +56,7 @@ const RowTable kRowTables[] = {
     {"cmos_a", &models::cmos_a::FrameRows},
     {"cooled_a", nullptr, &models::cooled_a::AllFrameRows},
     {"uncooled_e", nullptr, &models::uncooled_e::AllFrameRows},
+    {"uncooled_f", nullptr, &models::uncooled_f::AllFrameRows},
 };
 
 struct Join {

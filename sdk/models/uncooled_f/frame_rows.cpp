@@ -1,0 +1,20 @@
+#include "models/uncooled_f/frame_rows.h"
+
+#include "models/uncooled_f/model_12da.h"
+#include "models/uncooled_f/model_1351.h"
+
+namespace ostrel::models::uncooled_f {
+
+std::span<const FrameRow* const> AllFrameRows() {
+  // The table's size follows its rows, so each driver's block is added at the end.
+  static const FrameRow* const rows[] = {
+      // CPid12DA
+      &FrameRowOf(RowCPid12DA()),
+      // CPid1351, CPid1353
+      &FrameRowOf(RowCPid1351()),
+      &FrameRowOf(RowCPid1353()),
+  };
+  return rows;
+}
+
+}  // namespace ostrel::models::uncooled_f
