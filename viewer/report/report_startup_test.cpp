@@ -3,8 +3,14 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include "app.h"
 #include "image_frames.h"
+#include "main_frame.h"
+#include "open_documents.h"
+#include "process_commands.h"
 #include "imaging/dib_fixtures.h"
 #include "layer.h"
 #include "layer_container.h"
@@ -14,10 +20,12 @@
 #include "report/report_hooks.h"
 #include "report/testing_report.h"
 #include "startup_fixture.h"
+#include "view/hand_on.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
 #include "view_connection.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -123,6 +131,111 @@ TEST_F(ReportStartupTest, EachViewGivesTheRowsOfItsLayers) {
     EXPECT_TRUE(sheets[1].rows.empty());
   }
   RunShutdown(&state_);
+}
+
+// The main File menu's report entries in the started program with its report hooks:
+// a shipped document under a name holding '&' and a shipped workbook as the templates.
+struct FileMenuReportTest : ReportStartupTest {
+  void SetUp() override {
+    ReportStartupTest::SetUp();
+    env_.seed_report_templates = {};
+    env_.child_frames = ImageFrameFactory(&state_);
+    WriteBranding("");
+    ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+    InstallReportHooks(state_, TheViewServices(), env_.program_dir);
+    const QString folder = dir_.filePath(QStringLiteral("data/Halvane/Kestrix/"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.docx"), folder + "Notes & Plates.docx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.xlsx"), folder + "Counts.xlsx"));
+  }
+  void TearDown() override {
+    RunShutdown(&state_);
+    // The view services outlive the program: its report hooks go with it.
+    TheViewServices().handOn.generateReport = {};
+    TheViewServices().handOn.generateViewsReport = {};
+    ReportStartupTest::TearDown();
+  }
+  QMenu* File() { return state_.main_frame->FileMenu(); }
+  QAction* Current() { return state_.main_frame->Action(kCmdCurrentReport); }
+  // The "Re&port" submenu as the File menu shows it, filled.
+  QMenu* Templates() {
+    Q_EMIT File()->aboutToShow();
+    for (QAction* a : File()->actions())
+      if (a->menu() && a->text() == QStringLiteral("Re&port")) {
+        Q_EMIT a->menu()->aboutToShow();
+        return a->menu();
+      }
+    return nullptr;
+  }
+  static QStringList Texts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* a : menu.actions()) texts << a->text();
+    return texts;
+  }
+};
+
+TEST_F(FileMenuReportTest, BothEntriesFollowMosaicInTheFileMenu) {
+  const QList<QAction*> items = File()->actions();
+  const qsizetype mosaic = items.indexOf(state_.main_frame->Action(kMosaicCmd));
+  ASSERT_GE(mosaic, 0);
+  ASSERT_LT(mosaic + 2, items.size());
+  EXPECT_EQ(items[mosaic + 1], Current());
+  EXPECT_EQ(Current()->text(), QStringLiteral("Current &Report..."));
+  ASSERT_NE(items[mosaic + 2]->menu(), nullptr);
+  EXPECT_EQ(items[mosaic + 2]->text(), QStringLiteral("Re&port"));
+}
+
+TEST_F(FileMenuReportTest, AnImageWindowEnablesBothAndTheSecondEntryReportsWithTheSecondTemplate) {
+  ASSERT_TRUE(OpenDibAsNewImage(state_.main_frame.get(), fixtures::Rgb24Filled(32, 24, 10, 90, 200)));
+  QCoreApplication::processEvents();
+  QMenu* templates = Templates();
+  ASSERT_NE(templates, nullptr);
+  EXPECT_TRUE(Current()->isEnabled());
+  EXPECT_TRUE(templates->menuAction()->isEnabled());
+  // Documents first; a '&' of a name is shown, not taken as a mnemonic.
+  EXPECT_EQ(Texts(*templates), (QStringList{"Notes && Plates.docx", "Counts.xlsx"}));
+  for (const QAction* entry : templates->actions()) EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+
+  testing::FileLauncher launcher;
+  templates->actions().at(1)->trigger();
+  ASSERT_EQ(launcher.urls.size(), 1u);
+  const QString copy = launcher.urls[0].toLocalFile();
+  EXPECT_TRUE(copy.endsWith(QStringLiteral(".xlsx"))) << copy.toStdString();
+  const office::Result<office::Package> package = office::Package::FromFile(copy);
+  ASSERT_TRUE(package.ok()) << package.error.message.toStdString();
+  EXPECT_TRUE(package.value.ReadPart(QStringLiteral("xl/workbook.xml")).ok()) << "the workbook template was filled";
+
+  // "Current &Report..." takes the same road, with the current template (the product's).
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.docx"),
+                          dir_.filePath(QStringLiteral("data/Halvane/Kestrix/Kestrix.docx"))));
+  Current()->trigger();
+  ASSERT_EQ(launcher.urls.size(), 2u);
+  EXPECT_TRUE(launcher.urls[1].toLocalFile().endsWith(QStringLiteral(".docx"))) << launcher.urls[1].toString().toStdString();
+}
+
+TEST_F(FileMenuReportTest, WithoutAnImageWindowBothAreDisabled) {
+  QMenu* templates = Templates();
+  ASSERT_NE(templates, nullptr);
+  EXPECT_FALSE(Current()->isEnabled());
+  EXPECT_FALSE(templates->menuAction()->isEnabled());
+  testing::FileLauncher launcher;
+  for (QAction* entry : templates->actions()) {
+    EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+    entry->trigger();
+  }
+  Current()->trigger();
+  EXPECT_TRUE(launcher.urls.empty());
+}
+
+TEST_F(FileMenuReportTest, AnEmptyFolderListsOneDisabledNone) {
+  ASSERT_TRUE(QDir(dir_.filePath(QStringLiteral("data/Halvane/Kestrix"))).removeRecursively());
+  ASSERT_TRUE(OpenDibAsNewImage(state_.main_frame.get(), fixtures::Rgb24Filled(32, 24, 10, 90, 200)));
+  QCoreApplication::processEvents();
+  QMenu* templates = Templates();
+  ASSERT_NE(templates, nullptr);
+  ASSERT_EQ(templates->actions().size(), 1);
+  EXPECT_EQ(templates->actions()[0]->text(), xlate_qstring("ids_none"));
+  EXPECT_FALSE(templates->actions()[0]->isEnabled());
 }
 
 }  // namespace

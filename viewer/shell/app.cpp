@@ -3,6 +3,7 @@
 #include "grid_services.h"
 #include "view/live_geometry.h"
 #include "view/magnification_dialogs.h"
+#include "view/hand_on.h"
 #include "view/view_services.h"
 #include "view/calibrate_dialog.h"
 #include "view/scope_view.h"
@@ -31,6 +32,7 @@
 #include "app_commands.h"
 #include "bar_context_menus.h"
 #include "batch_save_command.h"
+#include "file_report_commands.h"
 #include "child_command_states.h"
 #include "branding_public_key.h"
 #include "kernel_files.h"
@@ -865,6 +867,8 @@ void AttachFileCommands(AppState* s, Edition edition) {
     const auto separator = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
     file->insertAction(separator != items.end() ? *separator : nullptr, frame->Action(kMosaicCmd));
   }
+  // The report commands follow, with the same templates the views count through.
+  AttachFileReportCommands(frame, [] { return ReportTemplates(TheViewServices()); });
   AppCommandServices services;
   services.program_path = QCoreApplication::applicationFilePath();
   services.profile = s->profile;

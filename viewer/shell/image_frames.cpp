@@ -45,7 +45,6 @@
 #include "app_paths.h"
 #include "process_commands.h"
 #include "result_pictures.h"
-#include <QStandardPaths>
 #include <algorithm>
 #include "window_commands.h"
 #include "xlate.h"
@@ -537,9 +536,11 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
   s.handOn.instanceFolder = [state] {
     return state->temp_folder && state->temp_folder->IsValid() ? state->temp_folder->Path() : QString();
   };
+  // The folder the report reads its templates from, so an entry's number names the file
+  // the report then opens.
   s.handOn.appDataFiles = [state](const QString& pattern) {
-    return FindAppDataFiles(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
-                            state->branding.company, state->branding.product, pattern);
+    const UserFilePlace& place = state->user_files;
+    return FindAppDataFiles(place.data_home, place.company, place.product, pattern);
   };
   s.handOn.snapStillForExternal = [](CScopeView* view) {
     LiveFrameSource* source = LiveSourceOfView(view);
