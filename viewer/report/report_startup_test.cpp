@@ -193,7 +193,8 @@ TEST_F(FileMenuReportTest, AnImageWindowEnablesBothAndTheSecondEntryReportsWithT
   EXPECT_TRUE(Current()->isEnabled());
   EXPECT_TRUE(templates->menuAction()->isEnabled());
   // Documents first; a '&' of a name is shown, not taken as a mnemonic.
-  EXPECT_EQ(Texts(*templates), (QStringList{"Notes && Plates.docx", "Counts.xlsx"}));
+  EXPECT_EQ(Texts(*templates), (QStringList{"Notes && Plates.docx", "Counts.xlsx"}))
+      << Texts(*templates).join(QStringLiteral(" | ")).toStdString();
   for (const QAction* entry : templates->actions()) EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
 
   testing::FileLauncher launcher;
