@@ -54,19 +54,37 @@ void ReduceToGrey(const uint8_t* rows, size_t stride, int32_t width, int32_t hei
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    // A block row at a time, each read straight along (one stream for the prefetcher),
-    // added into the sums, which stay in the first-level cache.
+    // Up to four block rows at a time summed in registers (four streams the prefetcher
+    // follows), the sums stored once a group instead of loaded and stored once a row.
+    // They stay in the first-level cache between the groups.
     const int vectorEnd = samples / 16 * 16;
-    for (int y = 0; y < r; ++y) {
-      const uint8_t* row = top + size_t(y) * stride;
+    for (int y0 = 0; y0 < r; y0 += 4) {
+      const int group = std::min(4, r - y0);
+      const uint8_t* first = top + size_t(y0) * stride;
       for (i = 0; i < vectorEnd; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        __m128i* low = reinterpret_cast<__m128i*>(s + i);
-        __m128i* high = reinterpret_cast<__m128i*>(s + i + 8);
-        const __m128i l = _mm_unpacklo_epi8(v, zero);
-        const __m128i h = _mm_unpackhi_epi8(v, zero);
-        _mm_storeu_si128(low, y == 0 ? l : _mm_add_epi16(_mm_loadu_si128(low), l));
-        _mm_storeu_si128(high, y == 0 ? h : _mm_add_epi16(_mm_loadu_si128(high), h));
+        __m128i* lowSums = reinterpret_cast<__m128i*>(s + i);
+        __m128i* highSums = reinterpret_cast<__m128i*>(s + i + 8);
+        __m128i low = zero;
+        __m128i high = zero;
+        if (y0 > 0) {
+          low = _mm_loadu_si128(lowSums);
+          high = _mm_loadu_si128(highSums);
+        }
+        const uint8_t* column = first + size_t(i);
+        const auto add = [&](const uint8_t* at) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+          low = _mm_add_epi16(low, _mm_unpacklo_epi8(v, zero));
+          high = _mm_add_epi16(high, _mm_unpackhi_epi8(v, zero));
+        };
+        // The reduction is a power of two: groups of two or four rows.
+        add(column);
+        add(column + stride);
+        if (group == 4) {
+          add(column + 2 * stride);
+          add(column + 3 * stride);
+        }
+        _mm_storeu_si128(lowSums, low);
+        _mm_storeu_si128(highSums, high);
       }
     }
 #endif
@@ -97,17 +115,23 @@ void ReduceToGrey(const uint8_t* rows, size_t stride, int32_t width, int32_t hei
     const __m128i by = _mm_cvtsi32_si128(shift);
     const __m128i blueGreen = _mm_setr_epi16(kGreyB, kGreyG, kGreyB, kGreyG, kGreyB, kGreyG, kGreyB, kGreyG);
     const __m128i redHalf = _mm_setr_epi16(kGreyR, kGreyHalf, kGreyR, kGreyHalf, kGreyR, kGreyHalf, kGreyR, kGreyHalf);
-    const auto means = [&](int c) {
-      const auto at = [&](int k) { return int16_t(s[size_t(ox + k) * 3 * size_t(r) + size_t(c)]); };
-      const __m128i v = _mm_setr_epi16(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7));
-      __m128i t = _mm_add_epi16(v, roundUp);
-      if (r != 2) t = _mm_add_epi16(t, _mm_and_si128(_mm_srl_epi16(v, by), one));
-      return _mm_srl_epi16(t, by);
-    };
+    // Block sums are 3 r samples apart; each channel's eight are read from one pointer
+    // (an index computed per sample costs more than the loads).
+    const size_t step = 3 * size_t(r);
     for (; ox + 8 <= width / r; ox += 8) {
-      const __m128i blue = means(0);
-      const __m128i green = means(1);
-      const __m128i red = means(2);
+      __m128i channel[3];
+      for (int c = 0; c < 3; ++c) {
+        const uint16_t* p = s + size_t(ox) * step + size_t(c);
+        const __m128i v = _mm_setr_epi16(int16_t(p[0]), int16_t(p[step]), int16_t(p[2 * step]), int16_t(p[3 * step]),
+                                         int16_t(p[4 * step]), int16_t(p[5 * step]), int16_t(p[6 * step]),
+                                         int16_t(p[7 * step]));
+        __m128i t = _mm_add_epi16(v, roundUp);
+        if (r != 2) t = _mm_add_epi16(t, _mm_and_si128(_mm_srl_epi16(v, by), one));
+        channel[c] = _mm_srl_epi16(t, by);
+      }
+      const __m128i blue = channel[0];
+      const __m128i green = channel[1];
+      const __m128i red = channel[2];
       const auto greyOf = [&](__m128i bg, __m128i r1) {
         return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(bg, blueGreen), _mm_madd_epi16(r1, redHalf)), kGreyShift);
       };
