@@ -1,0 +1,346 @@
+#include "odbc.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <string>
+
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide text is UTF-16");
+
+SQLWCHAR* Wide(const QString& text) {
+  return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(reinterpret_cast<const char16_t*>(text.utf16())));
+}
+
+QString FromWide(const SQLWCHAR* text, qsizetype length) {
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+bool Succeeded(SQLRETURN code) { return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO; }
+
+}  // namespace
+
+DbError MakeDbError(SQLSMALLINT handle_type, SQLHANDLE handle, SQLRETURN code) {
+  std::vector<DbDiagnostic> records;
+  if (handle != SQL_NULL_HANDLE) {
+    for (SQLSMALLINT record = 1;; ++record) {
+      SQLWCHAR state[6] = {};
+      SQLINTEGER native = 0;
+      SQLSMALLINT length = 0;
+      // First the length, then the whole message: no message is cut.
+      SQLWCHAR probe[1];
+      SQLRETURN r = SQLGetDiagRecW(handle_type, handle, record, state, &native, probe, 0, &length);
+      if (!Succeeded(r)) break;
+      std::u16string message(size_t(length) + 1, u'\0');
+      r = SQLGetDiagRecW(handle_type, handle, record, state, &native,
+                         reinterpret_cast<SQLWCHAR*>(message.data()), SQLSMALLINT(message.size()), &length);
+      if (!Succeeded(r)) break;
+      message.resize(size_t(std::min<SQLSMALLINT>(length, SQLSMALLINT(message.size() - 1))));
+      records.push_back(MakeDbDiagnostic(FromWide(state, 5), native,
+                                         QString::fromStdU16String(message)));
+    }
+  }
+  return DbError(int16_t(code), std::move(records));
+}
+
+DbEnvironment::DbEnvironment() {
+  const SQLRETURN r = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+  if (!Succeeded(r)) {
+    env_ = SQL_NULL_HENV;
+    throw DbError(int16_t(r), {});
+  }
+  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+}
+
+DbEnvironment::~DbEnvironment() {
+  if (env_ != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+}
+
+QStringList DbEnvironment::DriverNames() const {
+  QStringList names;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  for (;;) {
+    SQLWCHAR description[260];
+    SQLSMALLINT length = 0, attributes_length = 0;
+    const SQLRETURN r = SQLDriversW(env_, direction, description, SQLSMALLINT(std::size(description)),
+                                    &length, nullptr, 0, &attributes_length);
+    if (r != SQL_SUCCESS) {
+      // A name too long for the buffer ends the list too (state 01004).
+      if (direction == SQL_FETCH_FIRST && r != SQL_NO_DATA) throw MakeDbError(SQL_HANDLE_ENV, env_, r);
+      break;
+    }
+    names.push_back(FromWide(description, length));
+    direction = SQL_FETCH_NEXT;
+  }
+  return names;
+}
+
+DbConnection::DbConnection() {
+  const SQLRETURN r = SQLAllocHandle(SQL_HANDLE_DBC, env_.Handle(), &dbc_);
+  if (!Succeeded(r)) {
+    dbc_ = SQL_NULL_HDBC;
+    throw MakeDbError(SQL_HANDLE_ENV, env_.Handle(), r);
+  }
+}
+
+DbConnection::~DbConnection() {
+  Close();
+  if (dbc_ != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+}
+
+void DbConnection::Open(const QString& connection_string) {
+  Close();
+  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(uintptr_t(kLoginTimeoutSeconds)), 0);
+  SQLSMALLINT out_length = 0;
+  const SQLRETURN r = SQLDriverConnectW(dbc_, nullptr, Wide(connection_string),
+                                        SQLSMALLINT(connection_string.size()), nullptr, 0,
+                                        &out_length, SQL_DRIVER_NOPROMPT);
+  if (!Succeeded(r)) throw MakeDbError(SQL_HANDLE_DBC, dbc_, r);
+  open_ = true;
+}
+
+void DbConnection::Close() {
+  if (!open_) return;
+  if (in_transaction_) Rollback();
+  SQLDisconnect(dbc_);
+  open_ = false;
+}
+
+bool DbConnection::SupportsTransactions() const {
+  SQLUSMALLINT capable = SQL_TC_NONE;
+  if (!Succeeded(SQLGetInfoW(dbc_, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr))) return false;
+  return capable != SQL_TC_NONE;
+}
+
+void DbConnection::BeginTransaction() {
+  const SQLRETURN r = SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                        reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  if (!Succeeded(r)) throw MakeDbError(SQL_HANDLE_DBC, dbc_, r);
+  in_transaction_ = true;
+}
+
+void DbConnection::EndTransaction(SQLSMALLINT how) {
+  const SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, dbc_, how);
+  in_transaction_ = false;
+  SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  if (!Succeeded(r) && how == SQL_COMMIT) throw MakeDbError(SQL_HANDLE_DBC, dbc_, r);
+}
+
+void DbConnection::Commit() { EndTransaction(SQL_COMMIT); }
+void DbConnection::Rollback() { EndTransaction(SQL_ROLLBACK); }
+
+void DbConnection::Execute(const SqlText& sql) {
+  DbStatement statement(*this);
+  statement.Run(sql);
+}
+
+DbStatement::DbStatement(DbConnection& connection) {
+  const SQLRETURN r = SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &stmt_);
+  if (!Succeeded(r)) {
+    stmt_ = SQL_NULL_HSTMT;
+    throw MakeDbError(SQL_HANDLE_DBC, connection.Handle(), r);
+  }
+}
+
+DbStatement::~DbStatement() {
+  if (stmt_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+}
+
+void DbStatement::Check(SQLRETURN code) const {
+  if (!Succeeded(code)) throw MakeDbError(SQL_HANDLE_STMT, stmt_, code);
+}
+
+void DbStatement::Prepare(const SqlText& sql) {
+  SQLFreeStmt(stmt_, SQL_CLOSE);
+  SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
+  params_.clear();
+  const QString text = sql.ToQString();
+  Check(SQLPrepareW(stmt_, Wide(text), SQLINTEGER(text.size())));
+}
+
+void DbStatement::Bind(int index, DbValue value) {
+  if (index < 1) throw DbError(SQL_ERROR, {MakeDbDiagnostic("07009", 0, "parameter numbers begin at 1")});
+  if (params_.size() < size_t(index)) params_.resize(size_t(index));
+  params_[size_t(index) - 1].value = std::move(value);
+}
+
+void DbStatement::BindAll() {
+  for (size_t i = 0; i < params_.size(); ++i) {
+    Param& p = params_[i];
+    const auto number = SQLUSMALLINT(i + 1);
+    SQLRETURN r = SQL_SUCCESS;
+    if (const auto* null = std::get_if<DbNull>(&p.value)) {
+      p.indicator = SQL_NULL_DATA;
+      r = SQLBindParameter(stmt_, number, SQL_PARAM_INPUT, SQL_C_CHAR, null->sql_type, 1, 0,
+                           nullptr, 0, &p.indicator);
+    } else if (const auto* integer = std::get_if<int64_t>(&p.value)) {
+      p.integer = *integer;
+      p.indicator = 0;
+      r = SQLBindParameter(stmt_, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                           &p.integer, 0, &p.indicator);
+    } else if (const auto* real = std::get_if<double>(&p.value)) {
+      p.real = *real;
+      p.indicator = 0;
+      r = SQLBindParameter(stmt_, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                           &p.real, 0, &p.indicator);
+    } else if (const auto* text = std::get_if<QString>(&p.value)) {
+      p.text = text->toStdU16String();
+      p.indicator = SQLLEN(p.text.size() * sizeof(char16_t));
+      // Column size in characters; at least one, as some drivers refuse zero.
+      r = SQLBindParameter(stmt_, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                           std::max<SQLULEN>(1, p.text.size()), 0, p.text.data(), p.indicator,
+                           &p.indicator);
+    } else if (const auto* time = std::get_if<QDateTime>(&p.value)) {
+      const QDate d = time->date();
+      const QTime t = time->time();
+      p.time = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day()),
+                SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second()), 0};
+      p.indicator = sizeof p.time;
+      r = SQLBindParameter(stmt_, number, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
+                           SQL_TYPE_TIMESTAMP, 19, 0, &p.time, sizeof p.time, &p.indicator);
+    } else if (const auto* bytes = std::get_if<QByteArray>(&p.value)) {
+      // Sent at execution: the token is the parameter's number.
+      p.indicator = SQL_LEN_DATA_AT_EXEC(SQLLEN(bytes->size()));
+      r = SQLBindParameter(stmt_, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                           std::max<SQLULEN>(1, SQLULEN(bytes->size())), 0,
+                           reinterpret_cast<SQLPOINTER>(uintptr_t(number)), 0, &p.indicator);
+    }
+    Check(r);
+  }
+}
+
+void DbStatement::SendLongData(SQLRETURN code) {
+  while (code == SQL_NEED_DATA) {
+    SQLPOINTER token = nullptr;
+    code = SQLParamData(stmt_, &token);
+    if (code != SQL_NEED_DATA) break;
+    const size_t index = size_t(reinterpret_cast<uintptr_t>(token)) - 1;
+    if (index >= params_.size()) throw DbError(SQL_ERROR, {MakeDbDiagnostic("HY000", 0, "unknown data-at-execution parameter")});
+    const QByteArray& bytes = std::get<QByteArray>(params_[index].value);
+    Check(SQLPutData(stmt_, const_cast<char*>(bytes.constData()), SQLLEN(bytes.size())));
+  }
+  if (code != SQL_NO_DATA) Check(code);
+}
+
+void DbStatement::Execute() {
+  BindAll();
+  SQLRETURN r = SQLExecute(stmt_);
+  if (r == SQL_NEED_DATA) {
+    SendLongData(r);
+  } else if (r != SQL_NO_DATA) {
+    Check(r);  // NO_DATA: a searched update or delete that touched no row
+  }
+}
+
+void DbStatement::Run(const SqlText& sql, std::vector<DbValue> values) {
+  Prepare(sql);
+  for (size_t i = 0; i < values.size(); ++i) Bind(int(i + 1), std::move(values[i]));
+  Execute();
+}
+
+bool DbStatement::Fetch() {
+  const SQLRETURN r = SQLFetch(stmt_);
+  if (r == SQL_NO_DATA) return false;
+  Check(r);
+  return true;
+}
+
+void DbStatement::CloseCursor() { SQLFreeStmt(stmt_, SQL_CLOSE); }
+
+SQLLEN DbStatement::RowCount() const {
+  SQLLEN rows = 0;
+  Check(SQLRowCount(stmt_, &rows));
+  return rows;
+}
+
+int DbStatement::ColumnCount() const {
+  SQLSMALLINT columns = 0;
+  Check(SQLNumResultCols(stmt_, &columns));
+  return columns;
+}
+
+QString DbStatement::ColumnName(int column) const {
+  SQLWCHAR name[256];
+  SQLSMALLINT length = 0;
+  Check(SQLColAttributeW(stmt_, SQLUSMALLINT(column), SQL_DESC_NAME, name, sizeof name, &length, nullptr));
+  return FromWide(name, std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), qsizetype(std::size(name))));
+}
+
+std::optional<QString> DbStatement::GetText(int column) {
+  std::u16string text;
+  SQLWCHAR chunk[1024];
+  for (;;) {
+    SQLLEN indicator = 0;
+    const SQLRETURN r = SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_WCHAR, chunk, sizeof chunk, &indicator);
+    if (r == SQL_NO_DATA) break;
+    Check(r);
+    if (indicator == SQL_NULL_DATA) return std::nullopt;
+    // A truncated part fills the buffer but its terminator; the last part is whole.
+    const size_t capacity = std::size(chunk) - 1;
+    const size_t got = (indicator == SQL_NO_TOTAL || size_t(indicator) / sizeof(SQLWCHAR) > capacity)
+                           ? capacity
+                           : size_t(indicator) / sizeof(SQLWCHAR);
+    text.append(reinterpret_cast<const char16_t*>(chunk), got);
+    if (r == SQL_SUCCESS) break;
+  }
+  return QString::fromStdU16String(text);
+}
+
+std::optional<int64_t> DbStatement::GetInt(int column) {
+  SQLBIGINT value = 0;
+  SQLLEN indicator = 0;
+  Check(SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_SBIGINT, &value, sizeof value, &indicator));
+  if (indicator == SQL_NULL_DATA) return std::nullopt;
+  return int64_t(value);
+}
+
+std::optional<double> DbStatement::GetDouble(int column) {
+  double value = 0;
+  SQLLEN indicator = 0;
+  Check(SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_DOUBLE, &value, sizeof value, &indicator));
+  if (indicator == SQL_NULL_DATA) return std::nullopt;
+  return value;
+}
+
+std::optional<QDateTime> DbStatement::GetTimestamp(int column) {
+  SQL_TIMESTAMP_STRUCT value{};
+  SQLLEN indicator = 0;
+  Check(SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_TYPE_TIMESTAMP, &value, sizeof value, &indicator));
+  if (indicator == SQL_NULL_DATA) return std::nullopt;
+  return QDateTime(QDate(value.year, value.month, value.day),
+                   QTime(value.hour, value.minute, value.second, int(value.fraction / 1000000)));
+}
+
+std::optional<QByteArray> DbStatement::GetBinary(int column) {
+  // One byte first for the length, then the rest in one read.
+  char first = 0;
+  SQLLEN indicator = 0;
+  SQLRETURN r = SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_BINARY, &first, 1, &indicator);
+  if (r == SQL_NO_DATA) return QByteArray();
+  Check(r);
+  if (indicator == SQL_NULL_DATA) return std::nullopt;
+  if (indicator == 0) return QByteArray();
+  QByteArray bytes(1, first);
+  if (r == SQL_SUCCESS) return bytes;
+  if (indicator != SQL_NO_TOTAL) {
+    bytes.resize(qsizetype(indicator));
+    SQLLEN rest = 0;
+    r = SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_BINARY, bytes.data() + 1, indicator - 1, &rest);
+    if (r != SQL_NO_DATA) Check(r);
+    if (r == SQL_SUCCESS) return bytes;
+  }
+  // The driver did not tell the length: read on in parts until the end.
+  for (;;) {
+    char chunk[65536];
+    SQLLEN got = 0;
+    r = SQLGetData(stmt_, SQLUSMALLINT(column), SQL_C_BINARY, chunk, sizeof chunk, &got);
+    if (r == SQL_NO_DATA) break;
+    Check(r);
+    const SQLLEN n = (got == SQL_NO_TOTAL || got > SQLLEN(sizeof chunk)) ? SQLLEN(sizeof chunk) : got;
+    bytes.append(chunk, qsizetype(n));
+    if (r == SQL_SUCCESS) break;
+  }
+  return bytes;
+}
