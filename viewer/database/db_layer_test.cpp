@@ -1,0 +1,225 @@
+// The ODBC layer against each database: SQLite always, and the PostgreSQL and MariaDB
+// servers that the test fixtures start (KX_DB_BACKEND names the one of this run,
+// KX_DB_STATE the fixtures' folder with its <backend>.env).
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "db_dialect.h"
+#include "odbc.h"
+
+namespace {
+
+struct Backend {
+  DbConnectValues values;
+  QString skip;   // the fixture's reason when the server is not installed
+  QString error;  // what is wrong with the fixture's state
+};
+
+Backend LoadBackend(const QString& data_folder) {
+  const QString backend = QString::fromLocal8Bit(std::getenv("KX_DB_BACKEND"));
+  Backend b;
+  if (backend.isEmpty() || backend == QStringLiteral("sqlite")) {
+    b.values = {QStringLiteral("SQLite3"), QStringLiteral("localhost"), {}, {}, QStringLiteral("DIMAGE"), true,
+                data_folder};
+    return b;
+  }
+  QFile env(QString::fromLocal8Bit(std::getenv("KX_DB_STATE")) + u'/' + backend + QStringLiteral(".env"));
+  if (!env.open(QIODevice::ReadOnly)) {
+    b.error = QStringLiteral("no fixture state at ") + env.fileName();
+    return b;
+  }
+  for (const QByteArray& raw : env.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw);
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) continue;
+    const QString key = line.left(eq), value = line.mid(eq + 1);
+    if (key == QStringLiteral("SKIP")) b.skip = value;
+    if (key == QStringLiteral("DRIVER")) b.values.driver = value;
+    if (key == QStringLiteral("SERVER")) b.values.server = value;
+    if (key == QStringLiteral("USER")) b.values.user = value;
+    if (key == QStringLiteral("PASSWORD")) b.values.password = value;
+    if (key == QStringLiteral("DATABASE")) b.values.database = value;
+  }
+  return b;
+}
+
+class DbLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    backend_ = LoadBackend(data_.path());
+    ASSERT_TRUE(backend_.error.isEmpty()) << backend_.error.toStdString();
+    if (!backend_.skip.isEmpty()) {
+      std::cout << backend_.skip.toStdString() << std::endl;  // CTest's skip pattern
+      GTEST_SKIP() << backend_.skip.toStdString();
+    }
+    dialect_ = DetectDbDialect(backend_.values.driver);
+    connection_ = std::make_unique<DbConnection>();
+    connection_->Open(ComposeDbConnectionString(backend_.values));
+    DropTable();
+  }
+  void TearDown() override {
+    if (connection_) DropTable();
+  }
+  void DropTable() {
+    try {
+      connection_->Execute("DROP TABLE t");
+    } catch (const DbError&) {
+      // not there: a fresh database
+    }
+  }
+
+  // The round-trip table in the dialect's own types.
+  SqlText RoundTripTable() const {
+    switch (dialect_) {
+      case kDbPostgreSql:
+        return "CREATE TABLE t (CID SERIAL PRIMARY KEY, I BIGINT, R DOUBLE PRECISION, S VARCHAR(64), "
+               "W VARCHAR(4000), T TIMESTAMP, B BYTEA, N INTEGER)";
+      case kDbMySql:
+        return "CREATE TABLE t (CID INTEGER AUTO_INCREMENT PRIMARY KEY, I BIGINT, R DOUBLE PRECISION, "
+               "S VARCHAR(64), W VARCHAR(4000), T DATETIME, B LONGBLOB, N INTEGER) CHARACTER SET utf8mb4";
+      default:
+        return "CREATE TABLE t (CID INTEGER PRIMARY KEY AUTOINCREMENT, I BIGINT, R DOUBLE PRECISION, "
+               "S VARCHAR(64), W VARCHAR(4000), T DATETIME, B BLOB, N INTEGER)";
+    }
+  }
+
+  QTemporaryDir data_;
+  Backend backend_;
+  DbDialect dialect_ = kDbUnknown;
+  std::unique_ptr<DbConnection> connection_;
+};
+
+TEST_F(DbLayerTest, EveryBoundTypeRoundTrips) {
+  connection_->Execute(RoundTripTable());
+  QByteArray blob(1 << 20, '\0');  // long binary: sent at execution, read in two steps
+  for (qsizetype i = 0; i < blob.size(); ++i) blob[i] = char((i * 131 + i / 7) & 0xff);
+  const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58));
+  const QString unicode = QStringLiteral("Grüße – 画像 \U0001F4F7");
+  const QString long_text(3000, u'x');
+  DbStatement insert(*connection_);
+  insert.Run("INSERT INTO t (I, R, S, W, T, B, N) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {int64_t(-9007199254740993), 2.5e-300, unicode, long_text, when, blob, DbNull{SQL_INTEGER}});
+  EXPECT_EQ(insert.RowCount(), 1);
+  DbStatement(*connection_).Run("INSERT INTO t (I, S, B) VALUES (?, ?, ?)",
+                                {int64_t(7), QString(), QByteArray()});
+
+  DbStatement select(*connection_);
+  select.Run("SELECT I, R, S, W, T, B, N FROM t ORDER BY CID");
+  ASSERT_TRUE(select.Fetch());
+  EXPECT_EQ(select.GetInt(1), int64_t(-9007199254740993));
+  EXPECT_EQ(select.GetDouble(2), 2.5e-300);
+  EXPECT_EQ(select.GetText(3), unicode);
+  EXPECT_EQ(select.GetText(4), long_text);  // longer than one read
+  EXPECT_EQ(select.GetTimestamp(5), when);
+  const std::optional<QByteArray> back = select.GetBinary(6);
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->size(), blob.size());
+  EXPECT_TRUE(*back == blob);
+  EXPECT_EQ(select.GetInt(7), std::nullopt);
+  // Empty values stay empty, not NULL.
+  ASSERT_TRUE(select.Fetch());
+  EXPECT_EQ(select.GetInt(1), 7);
+  EXPECT_EQ(select.GetDouble(2), std::nullopt);
+  EXPECT_EQ(select.GetText(3), QString());
+  const std::optional<QByteArray> empty = select.GetBinary(6);
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->isEmpty());
+  EXPECT_FALSE(select.Fetch());
+}
+
+TEST_F(DbLayerTest, InjectionAttemptsStayValues) {
+  connection_->Execute(RoundTripTable());
+  const QString attempts[] = {
+      QStringLiteral("x'); DROP TABLE t; --"),
+      QStringLiteral("' OR '1'='1"),
+      QStringLiteral("\"; DELETE FROM t; \""),
+      QStringLiteral("\\'; DELETE FROM t; -- "),
+      QStringLiteral("?"),
+      QStringLiteral("$1"),
+  };
+  for (const QString& value : attempts) {
+    DbStatement(*connection_).Run("INSERT INTO t (S) VALUES (?)", {value});
+  }
+  DbStatement probe(*connection_);
+  probe.Run("SELECT COUNT(*) FROM t WHERE S = ?", {QStringLiteral("' OR '1'='1")});
+  ASSERT_TRUE(probe.Fetch());
+  EXPECT_EQ(probe.GetInt(1), 1);  // matched as a value, not as a condition
+  probe.CloseCursor();
+  DbStatement all(*connection_);
+  all.Run("SELECT S FROM t ORDER BY CID");
+  for (const QString& value : attempts) {
+    ASSERT_TRUE(all.Fetch());
+    EXPECT_EQ(all.GetText(1), value);
+  }
+  EXPECT_FALSE(all.Fetch());
+}
+
+TEST_F(DbLayerTest, RollbackUndoesTheGroupAndCommitKeepsIt) {
+  connection_->Execute(RoundTripTable());
+  ASSERT_TRUE(connection_->SupportsTransactions());
+  connection_->BeginTransaction();
+  DbStatement(*connection_).Run("INSERT INTO t (I) VALUES (?)", {int64_t(1)});
+  connection_->Rollback();
+  connection_->BeginTransaction();
+  DbStatement(*connection_).Run("INSERT INTO t (I) VALUES (?)", {int64_t(2)});
+  connection_->Commit();
+  DbStatement select(*connection_);
+  select.Run("SELECT I FROM t");
+  ASSERT_TRUE(select.Fetch());
+  EXPECT_EQ(select.GetInt(1), 2);
+  EXPECT_FALSE(select.Fetch());
+}
+
+TEST_F(DbLayerTest, FailedStatementsCarryTheDriversState) {
+  // The driver's state for a missing table, in either ODBC form.
+  const char* const missing_table = dialect_ == kDbPostgreSql ? "42P01" : dialect_ == kDbMySql ? "42S02" : "HY000";
+  try {
+    connection_->Execute("SELECT * FROM no_such_table");
+    FAIL() << "the statement should fail";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.ReturnCode(), SQL_ERROR);
+    EXPECT_TRUE(e.HasState(QString::fromLatin1(missing_table))) << e.StateText().toStdString();
+    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral("no_such_table"))) << e.ErrorText().toStdString();
+    EXPECT_TRUE(e.StateText().startsWith(QStringLiteral("State:"))) << e.StateText().toStdString();
+    EXPECT_TRUE(FormatDbError(e).contains(e.StateText()));
+  }
+  if (dialect_ == kDbSqlite) return;  // SQLite has no CREATE DATABASE
+  // A database that exists: 42P04 on PostgreSQL, HY000 with native 1007 on MariaDB.
+  try {
+    connection_->Execute(SqlText("CREATE DATABASE ") + SqlText::Bare(*DbIdentifier::From(backend_.values.database)));
+    FAIL() << "the database exists";
+  } catch (const DbError& e) {
+    if (dialect_ == kDbPostgreSql) {
+      EXPECT_TRUE(e.StateText().contains(QStringLiteral("State:42P04"))) << e.StateText().toStdString();
+    } else {
+      EXPECT_TRUE(e.HasState(QStringLiteral("HY000"), 1007)) << e.StateText().toStdString();
+    }
+  }
+}
+
+TEST_F(DbLayerTest, AWrongPasswordFailsWithoutShowingIt) {
+  DbConnectValues values = backend_.values;
+  values.password = QStringLiteral("Wr0ng-pass-word");
+  DbConnection other;
+  if (dialect_ == kDbSqlite) {
+    other.Open(ComposeDbConnectionString(values));  // a file of the user's own: no login
+    EXPECT_TRUE(other.IsOpen());
+    return;
+  }
+  try {
+    other.Open(ComposeDbConnectionString(values));
+    FAIL() << "the login should be refused";
+  } catch (const DbError& e) {
+    EXPECT_FALSE(FormatDbError(e).contains(values.password)) << FormatDbError(e).toStdString();
+    EXPECT_FALSE(FormatDbError(e).contains(backend_.values.password));
+  }
+  EXPECT_FALSE(other.IsOpen());
+}
+
+}  // namespace

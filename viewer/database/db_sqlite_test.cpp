@@ -1,0 +1,68 @@
+// The embedded SQLite driver through the test fixture's odbcinst.ini (ODBCSYSINI),
+// which also lists names that are never loaded.
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "db_dialect.h"
+#include "odbc.h"
+
+namespace {
+
+class DbOdbcSqliteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    connection_ = std::make_unique<DbConnection>();
+    connection_->Open(ComposeDbConnectionString({QStringLiteral("SQLite3"), QStringLiteral("localhost"), {}, {},
+                                                 QStringLiteral("DIMAGE"), true, data_.path()}));
+  }
+
+  QTemporaryDir data_;
+  std::unique_ptr<DbConnection> connection_;
+};
+
+TEST_F(DbOdbcSqliteTest, DriverListKeepsOnlyUsableNames) {
+  DbEnvironment env;
+  const QStringList all = env.DriverNames();
+  EXPECT_TRUE(all.contains(QStringLiteral("SQL Server")));
+  EXPECT_TRUE(all.contains(QStringLiteral("PostgreSQL ANSI")));
+  QStringList listed;
+  for (const QString& name : all) {
+    if (IsListedDbDriver(name)) listed << name;
+  }
+  // The fixture registers what is installed, in this order, behind SQLite.
+  ASSERT_FALSE(listed.isEmpty());
+  EXPECT_EQ(listed.front(), QStringLiteral("SQLite3"));
+  for (const QString& name : listed) {
+    EXPECT_TRUE(name == QStringLiteral("SQLite3") || name == QStringLiteral("PostgreSQL Unicode") ||
+                name == QStringLiteral("MariaDB Unicode"))
+        << name.toStdString();
+  }
+}
+
+TEST_F(DbOdbcSqliteTest, TheDatabaseIsAFileInTheUsersFolder) {
+  EXPECT_TRUE(connection_->IsOpen());
+  connection_->Execute("CREATE TABLE t (a INTEGER)");
+  EXPECT_TRUE(QFile::exists(data_.filePath(QStringLiteral("DIMAGE.sqlite3"))));
+}
+
+TEST(DbOdbcConnectTest, AFailedLoginNeverShowsThePassword) {
+  // The driver of this name is not registered: the driver manager cannot load it.
+  DbConnection connection;
+  const QString secret = QStringLiteral("Secr3t-pass-word");
+  try {
+    connection.Open(ComposeDbConnectionString({QStringLiteral("MariaDB Unregistered"), QStringLiteral("h"),
+                                               QStringLiteral("u"), secret, QStringLiteral("D"), true, {}}));
+    FAIL() << "the login should fail";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.ReturnCode(), SQL_ERROR);
+    EXPECT_TRUE(e.ErrorText().contains(QStringLiteral("MariaDB Unregistered"))) << FormatDbError(e).toStdString();
+    EXPECT_FALSE(FormatDbError(e).contains(secret));
+  }
+  EXPECT_FALSE(connection.IsOpen());
+}
+
+}  // namespace
