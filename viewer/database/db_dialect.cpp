@@ -108,7 +108,9 @@ QString ComposeDbConnectionString(const DbConnectValues& v) {
     out += QStringLiteral(";FWC=T");
     return out;
   }
-  const bool socket = QDir::isAbsolutePath(v.server);
+  // A socket is a file-system path; QDir would also take ":name" (a Qt resource) for
+  // an absolute path, which is a host text with an empty host here.
+  const bool socket = v.server.startsWith(u'/');
   if (socket && dialect == kDbMySql) {
     // A local socket: MariaDB's driver takes its path apart from the host.
     Append(out, u"SERVER", QStringLiteral("localhost"));

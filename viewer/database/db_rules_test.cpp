@@ -94,6 +94,8 @@ TEST(DbConnectionStringTest, ComposesEachDialectsAttributesInOrder) {
       {"mariadb socket path", Values("MariaDB Unicode", "/tmp/t/mysqld.sock", "kx", "pw", "D"),
        "DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=/tmp/t/mysqld.sock;UID=kx;PWD=pw;"
        "DYNAMIC_CURSOR=1;DATABASE=D"},
+      {"a leading colon is no socket on the mysql family", Values("MariaDB Unicode", ":3306", "u", "", "D", false),
+       "DRIVER={MariaDB Unicode};SERVER=:3306;UID=u;DYNAMIC_CURSOR=1"},
       {"postgresql socket folder and port", Values("PostgreSQL Unicode", "/tmp/t:54329", "", "pw", "D"),
        "DRIVER={PostgreSQL Unicode};SERVER=/tmp/t;PORT=54329;UID=postgres;PWD=pw;DATABASE=D;"
        "ByteaAsLongVarBinary=1;UseServerSidePrepare=1"},

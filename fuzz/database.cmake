@@ -1,0 +1,8 @@
+# The image database's connection-string composer and stored-password readers; the
+# seeds are the tests' vectors.
+if(TARGET kx_database)
+  ostrel_add_fuzz(db_connection_string_fuzz SOURCES db_connection_string_fuzz.cpp LIBS kx_database
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_connection_string_fuzz)
+  ostrel_add_fuzz(db_password_fuzz SOURCES db_password_fuzz.cpp LIBS kx_database
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_password_fuzz)
+endif()
