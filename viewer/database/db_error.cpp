@@ -70,3 +70,12 @@ QString FormatDbError(const DbError& error) {
   const bool ends_sentence = text.endsWith(u'\n') || text.endsWith(u'.');
   return text + (ends_sentence ? QStringLiteral("\r\n") : QStringLiteral(".\r\n")) + state;
 }
+
+QStringList OdbcDiagnosticMessages(const DbError& error) {
+  QStringList boxes;
+  for (const DbDiagnostic& r : error.Records()) {
+    if (r.state == QStringLiteral("01004")) continue;
+    boxes << QStringLiteral("odbc: [%1] %2 (%3)").arg(r.state, (r.origin + r.message).left(1023)).arg(r.native);
+  }
+  return boxes;
+}

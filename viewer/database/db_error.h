@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <exception>
@@ -42,3 +43,9 @@ DbDiagnostic MakeDbDiagnostic(QString state, int64_t native, const QString& raw_
 
 // The message shown for a database error.
 QString FormatDbError(const DbError& error);
+
+// The warning texts of a failed driver-manager call, one box each: "odbc: [%s] %s (%d)"
+// with the state, the message (cut to 1023 characters) and the native error, for every
+// record but a truncation (01004). An invalid handle (return code -2) has no records:
+// its caller shows "ids_odbchandle" instead.
+QStringList OdbcDiagnosticMessages(const DbError& error);

@@ -152,6 +152,17 @@ TEST(DbErrorTest, StatesMatchInBothOdbcForms) {
   EXPECT_FALSE(syntax.HasState(QStringLiteral("42P04")));
 }
 
+TEST(DbErrorTest, DiagnosticsGiveOneBoxPerRecordButTruncation) {
+  const DbError error = MakeError(-1, {MakeDbDiagnostic("01004", 0, "[unixODBC]String data, right truncated"),
+                                       MakeDbDiagnostic("IM004", 12, "[unixODBC][Driver Manager]no environment"),
+                                       MakeDbDiagnostic("HY000", -3, QString(2000, u'm'))});
+  const QStringList boxes = OdbcDiagnosticMessages(error);
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_EQ(boxes[0].toStdString(), "odbc: [IM004] [unixODBC][Driver Manager]no environment (12)");
+  EXPECT_EQ(boxes[1], QStringLiteral("odbc: [HY000] ") + QString(1023, u'm') + QStringLiteral(" (-3)"));
+  EXPECT_TRUE(OdbcDiagnosticMessages(MakeError(-1, {MakeDbDiagnostic("01004", 0, "cut")})).isEmpty());
+}
+
 TEST(DbIdentifierTest, OnlyAsciiLettersAndDigitsNotLeadingDigit) {
   const std::pair<QString, bool> cases[] = {
       {QString(), false},         {QStringLiteral("1abc"), false},  {QStringLiteral("a_b"), false},

@@ -24,6 +24,15 @@ class DbOdbcSqliteTest : public ::testing::Test {
   std::unique_ptr<DbConnection> connection_;
 };
 
+TEST(DbDriverListTest, UsableDriversComeInTheDriverManagersOrder) {
+  const DbDriverList list = ListUsableDbDrivers();
+  EXPECT_FALSE(list.error.has_value());
+  ASSERT_FALSE(list.names.isEmpty());
+  EXPECT_EQ(list.names.front(), QStringLiteral("SQLite3"));
+  EXPECT_FALSE(list.names.contains(QStringLiteral("SQL Server")));
+  EXPECT_FALSE(list.names.contains(QStringLiteral("PostgreSQL ANSI")));
+}
+
 TEST_F(DbOdbcSqliteTest, DriverListKeepsOnlyUsableNames) {
   DbEnvironment env;
   const QStringList all = env.DriverNames();

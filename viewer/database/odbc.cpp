@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "db_dialect.h"
+
 namespace {
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide text is UTF-16");
@@ -74,6 +76,24 @@ QStringList DbEnvironment::DriverNames() const {
     direction = SQL_FETCH_NEXT;
   }
   return names;
+}
+
+DbDriverList ListUsableDbDrivers() {
+  DbDriverList list;
+  std::optional<DbEnvironment> env;
+  try {
+    env.emplace();
+  } catch (const DbError&) {
+    return list;  // no driver manager: nothing to offer, nothing to say
+  }
+  try {
+    for (const QString& name : env->DriverNames()) {
+      if (IsListedDbDriver(name)) list.names << name;
+    }
+  } catch (const DbError& e) {
+    list.error = e;
+  }
+  return list;
 }
 
 DbConnection::DbConnection() {

@@ -39,6 +39,15 @@ class DbEnvironment {
   SQLHENV env_ = SQL_NULL_HENV;
 };
 
+// The drivers the connect dialog offers, in the driver manager's order. Without a
+// driver manager the list is empty and there is no error; a failing first listing
+// call gives its error (OdbcDiagnosticMessages) and an empty list.
+struct DbDriverList {
+  QStringList names;
+  std::optional<DbError> error;
+};
+DbDriverList ListUsableDbDrivers();
+
 class DbConnection {
  public:
   // Logins wait up to this many seconds (the driver may take long to reach a server).
