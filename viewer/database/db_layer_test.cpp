@@ -176,6 +176,43 @@ TEST_F(DbLayerTest, RollbackUndoesTheGroupAndCommitKeepsIt) {
   EXPECT_FALSE(select.Fetch());
 }
 
+TEST_F(DbLayerTest, AGroupThatFailsHalfwayLeavesNothingBehind) {
+  connection_->Execute(RoundTripTable());
+  const auto insert = [&](int64_t value) {
+    DbStatement(*connection_).Run("INSERT INTO t (I) VALUES (?)", {value});
+  };
+  try {
+    DbTransaction group(*connection_);
+    EXPECT_TRUE(group.Guarded());
+    insert(1);
+    connection_->Execute("INSERT INTO no_such_table (I) VALUES (1)");
+    group.Commit();
+    FAIL() << "the second statement should fail";
+  } catch (const DbError&) {
+  }
+  {
+    DbTransaction group(*connection_);
+    insert(2);
+    insert(3);
+    group.Commit();
+  }
+  DbStatement select(*connection_);
+  select.Run("SELECT I FROM t ORDER BY I");
+  for (int64_t expected : {2, 3}) {
+    ASSERT_TRUE(select.Fetch());
+    EXPECT_EQ(select.GetInt(1), expected);
+  }
+  EXPECT_FALSE(select.Fetch());
+  select.CloseCursor();
+  // Back in auto-commit: a statement outside a group stays without a commit.
+  insert(4);
+  connection_->Rollback();
+  DbStatement count(*connection_);
+  count.Run("SELECT COUNT(*) FROM t");
+  ASSERT_TRUE(count.Fetch());
+  EXPECT_EQ(count.GetInt(1), 3);
+}
+
 TEST_F(DbLayerTest, FailedStatementsCarryTheDriversState) {
   // The driver's state for a missing table, in either ODBC form.
   const char* const missing_table = dialect_ == kDbPostgreSql ? "42P01" : dialect_ == kDbMySql ? "42S02" : "HY000";

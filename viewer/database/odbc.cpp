@@ -156,6 +156,23 @@ void DbConnection::Execute(const SqlText& sql) {
   statement.Run(sql);
 }
 
+DbTransaction::DbTransaction(DbConnection& connection) : connection_(connection) {
+  if (connection_.SupportsTransactions()) {
+    connection_.BeginTransaction();
+    active_ = true;
+  }
+}
+
+DbTransaction::~DbTransaction() {
+  if (active_) connection_.Rollback();
+}
+
+void DbTransaction::Commit() {
+  if (!active_) return;
+  active_ = false;
+  connection_.Commit();
+}
+
 DbStatement::DbStatement(DbConnection& connection) {
   const SQLRETURN r = SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &stmt_);
   if (!Succeeded(r)) {

@@ -81,6 +81,23 @@ class DbConnection {
   void EndTransaction(SQLSMALLINT how);
 };
 
+// One statement group: begun when the driver offers transactions, committed by
+// Commit, rolled back when it ends without (an error thrown out of the group).
+// Without transactions the statements simply take effect one by one.
+class DbTransaction {
+ public:
+  explicit DbTransaction(DbConnection& connection);
+  ~DbTransaction();
+  DbTransaction(const DbTransaction&) = delete;
+  DbTransaction& operator=(const DbTransaction&) = delete;
+  void Commit();
+  bool Guarded() const { return active_; }
+
+ private:
+  DbConnection& connection_;
+  bool active_ = false;
+};
+
 struct DbNull {
   SQLSMALLINT sql_type = SQL_VARCHAR;  // the type the column expects
 };
