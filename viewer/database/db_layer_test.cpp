@@ -133,6 +133,24 @@ TEST_F(DbLayerTest, EveryBoundTypeRoundTrips) {
   EXPECT_FALSE(select.Fetch());
 }
 
+TEST_F(DbLayerTest, A32MiBLongBinaryRoundTripsByteExact) {
+  connection_->Execute(RoundTripTable());
+  QByteArray image(32 << 20, '\0');
+  uint32_t x = 2463534242u;
+  for (qsizetype i = 0; i < image.size(); ++i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    image[i] = char(x);
+  }
+  DbStatement(*connection_).Run("INSERT INTO t (B) VALUES (?)", {image});
+  DbStatement select(*connection_);
+  select.Run("SELECT B FROM t");
+  ASSERT_TRUE(select.Fetch());
+  const std::optional<QByteArray> back = select.GetBinary(1);
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->size(), image.size());
+  EXPECT_TRUE(*back == image);
+}
+
 TEST_F(DbLayerTest, InjectionAttemptsStayValues) {
   connection_->Execute(RoundTripTable());
   const QString attempts[] = {
