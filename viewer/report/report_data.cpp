@@ -37,9 +37,13 @@ void AddDateStamps(std::vector<std::pair<QString, QString>>& stamps, const QDate
 }
 
 // A key of the three angle units, or empty for any other setting.
-QString AngleText(const char* prefix, int unit) {
+// The angle unit's name and symbol, by the "AngleUnit" setting; any other value is empty.
+constexpr const char* kAngleNames[] = {"ids_angle0", "ids_angle1", "ids_angle2"};
+constexpr const char* kAngleSymbols[] = {"ids_anglesym0", "ids_anglesym1", "ids_anglesym2"};
+
+QString AngleText(const char* const (&keys)[3], int unit) {
   if (unit < 0 || unit > 2) return {};
-  return xlate_qstring(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(unit).toLatin1().constData());
+  return xlate_qstring(keys[unit]);
 }
 
 void AddUnitStamps(std::vector<std::pair<QString, QString>>& stamps, const UnitSettings& units, bool calibrated) {
@@ -51,8 +55,8 @@ void AddUnitStamps(std::vector<std::pair<QString, QString>>& stamps, const UnitS
       {"{{lu}}", unit.abbreviation},
       {"{{SU}}", unit.name + square},
       {"{{su}}", unit.abbreviation + square},
-      {"{{AU}}", AngleText("ids_angle", units.AngleUnit)},
-      {"{{au}}", AngleText("ids_anglesym", units.AngleUnit)},
+      {"{{AU}}", AngleText(kAngleNames, units.AngleUnit)},
+      {"{{au}}", AngleText(kAngleSymbols, units.AngleUnit)},
   };
   for (const auto& [key, value] : rows) stamps.emplace_back(QString::fromLatin1(key), value);
 }
