@@ -1,6 +1,5 @@
 #include "office/package.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QUrl>
@@ -12,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "office/png_writer.h"
 #include "zip/archive_writer.h"
 
 namespace office {
@@ -503,12 +503,7 @@ Error Package::SaveAs(const QString& path) const {
   return {};
 }
 
-QByteArray PngBytes(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};
-  return png;
-}
+QByteArray PngBytes(const QImage& image) { return EncodePng(image); }
 
 // Each worker takes the next image not yet taken and writes only that image's slot;
 // the images are only read. The calling thread works too and joins the others.
