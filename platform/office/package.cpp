@@ -160,7 +160,9 @@ Result<Package> Package::FromBytes(const QByteArray& bytes) {
     return FailWith<Package>(ErrorKind::kArchive, QStringLiteral("The package is damaged: ") + QString::fromStdString(error));
   package.parts_.reserve(package.originals_.size());
   for (size_t i = 0; i < package.originals_.size(); ++i) {
-    const QString name = QString::fromStdString(package.originals_[i].name);
+    // An archive name with a leading '/' names the same part as one without; kept as
+    // written it could be listed but never found again.
+    const QString name = Normal(QString::fromStdString(package.originals_[i].name));
     package.parts_.push_back(Part{name, int(i), {}, name.endsWith(u'/')});
   }
   if (!package.HasPart(QString::fromLatin1(kContentTypes)))

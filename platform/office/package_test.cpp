@@ -91,6 +91,25 @@ TEST(Package, FilesThatAreNoUsablePackageAreRefused) {
   EXPECT_TRUE(missing.error.message.contains(QStringLiteral("none.docx")));
 }
 
+TEST(Package, AnEntryNamedWithALeadingSlashIsTheSamePartAndStaysReadable) {
+  testing::PartList parts = DocxParts("<w:p><w:r><w:t>x</w:t></w:r></w:p>");
+  for (auto& part : parts)
+    if (part.first == "word/document.xml") part.first = "/word/document.xml";
+  const QByteArray original = BuildPackage(parts);
+  Package package = Open(original);
+  ASSERT_TRUE(package.PartNames().contains(QStringLiteral("word/document.xml")));
+  for (const QString& name : package.PartNames()) EXPECT_TRUE(package.ReadPart(name).ok()) << name.toStdString();
+  EXPECT_TRUE(package.ReadXml(QStringLiteral("/word/document.xml")).ok());
+  const Result<QByteArray> saved = package.Save();
+  ASSERT_TRUE(saved.ok()) << saved.error.message.toStdString();
+  // Written back under the part's name, with its stored bytes copied as they were.
+  const auto before = Entries(original);
+  const auto after = Entries(saved.value);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[2].name, "word/document.xml");
+  EXPECT_EQ(after[2].stored, before[2].stored);
+}
+
 TEST(Package, XmlSurvivesARewriteAsWritten) {
   // Blank-only text, prefixes and declarations that no element uses (Ignorable needs
   // them), comments and the declaration all stay.
