@@ -10,58 +10,16 @@
 #include <memory>
 
 #include "db_dialect.h"
+#include "db_test_backend.h"
 #include "odbc.h"
 
 namespace {
 
-struct Backend {
-  DbConnectValues values;
-  QString skip;   // the fixture's reason when the server is not installed
-  QString error;  // what is wrong with the fixture's state
-};
-
-Backend LoadBackend(const QString& data_folder) {
-  const QString backend = QString::fromLocal8Bit(std::getenv("KX_DB_BACKEND"));
-  Backend b;
-  if (backend.isEmpty() || backend == QStringLiteral("sqlite")) {
-    b.values = {QStringLiteral("SQLite3"), QStringLiteral("localhost"), {}, {}, QStringLiteral("DIMAGE"), true,
-                data_folder};
-    return b;
-  }
-  QFile env(QString::fromLocal8Bit(std::getenv("KX_DB_STATE")) + u'/' + backend + QStringLiteral(".env"));
-  if (!env.open(QIODevice::ReadOnly)) {
-    b.error = QStringLiteral("no fixture state at ") + env.fileName();
-    return b;
-  }
-  for (const QByteArray& raw : env.readAll().split('\n')) {
-    const QString line = QString::fromUtf8(raw);
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) continue;
-    const QString key = line.left(eq), value = line.mid(eq + 1);
-    if (key == QStringLiteral("SKIP")) b.skip = value;
-    if (key == QStringLiteral("DRIVER")) b.values.driver = value;
-    if (key == QStringLiteral("SERVER")) b.values.server = value;
-    if (key == QStringLiteral("USER")) b.values.user = value;
-    if (key == QStringLiteral("PASSWORD")) b.values.password = value;
-    if (key == QStringLiteral("DATABASE")) b.values.database = value;
-  }
-  return b;
-}
-
-class DbLayerTest : public ::testing::Test {
+class DbLayerTest : public DbBackendTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(data_.isValid());
-    backend_ = LoadBackend(data_.path());
-    ASSERT_TRUE(backend_.error.isEmpty()) << backend_.error.toStdString();
-    if (!backend_.skip.isEmpty()) {
-      std::cout << backend_.skip.toStdString() << std::endl;  // CTest's skip pattern
-      GTEST_SKIP() << backend_.skip.toStdString();
-    }
-    dialect_ = DetectDbDialect(backend_.values.driver);
-    connection_ = std::make_unique<DbConnection>();
-    connection_->Open(ComposeDbConnectionString(backend_.values));
-    DropTable();
+    DbBackendTest::SetUp();
+    if (Ready()) DropTable();
   }
   void TearDown() override {
     if (connection_) DropTable();
@@ -89,10 +47,6 @@ class DbLayerTest : public ::testing::Test {
     }
   }
 
-  QTemporaryDir data_;
-  Backend backend_;
-  DbDialect dialect_ = kDbUnknown;
-  std::unique_ptr<DbConnection> connection_;
 };
 
 TEST_F(DbLayerTest, EveryBoundTypeRoundTrips) {

@@ -1,0 +1,64 @@
+// The image database's schema: the column descriptions of the record table, the
+// statements that create it with its configuration and file tables, and the drop.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "db_schema_text.h"
+#include "odbc.h"
+
+// A file column: holds a TBIMGTX key and a file name; stored as short text, never indexed.
+inline constexpr int16_t kDbKindFile = -1000;
+
+// The identifier of the schema version row and the version it carries.
+inline constexpr char16_t kDbVersionGuid[] = u"{c4f30363-df7b-4727-add9-238454d9bb41}";
+
+struct DbColumn {
+  int16_t kind = 0;
+  QString name;
+  QString display_name;  // the name when empty
+  QString default_value;
+  bool indexed = false;
+  bool visible = true;
+  bool exclusive = false;  // the value list is the only choice
+  int32_t width = 0;       // millionths of the list width
+  int32_t order = 0;
+  int32_t decimals = 0;  // the scale of a fixed-point column
+  QString value_list;    // in its stored form
+};
+
+// Appends CID, CTIME and CIMAGE with the given (translated) display names.
+void AddFixedDbColumns(std::vector<DbColumn>& columns, const QString& id_text,
+                       const QString& time_text, const QString& image_text);
+
+// The column's type on the dialect: short text for a file column, DECIMAL(38,scale) for
+// fixed point, otherwise the kind's type.
+SqlText DbColumnTypeName(const DbColumn& column, DbDialect dialect);
+
+// The CREATE TABLE of the record table, or nullopt when the dialect has no form for it
+// (dialects 0 and 5) or a user column's name is not a valid identifier.
+std::optional<SqlText> BuildMainTableStatement(DbDialect dialect, const std::vector<DbColumn>& columns);
+
+// The configuration row's key: the name folded as the dialect folds unquoted names.
+QString DbConfigKey(const QString& name, DbDialect dialect);
+
+// Stores one TBCFGPZ row for the column at the given position; every value is bound.
+void InsertColumnConfig(DbStatement& statement, const DbColumn& column, int32_t position,
+                        DbDialect dialect);
+
+// Why the schema cannot be made on this dialect with these columns, or empty.
+QString DbSchemaRefusal(DbDialect dialect, const std::vector<DbColumn>& columns);
+
+// Creates the sequence where the dialect has one, the three tables, the indexes, the
+// version row and one configuration row per column, in one transaction where the driver
+// offers one. Throws DbError (the group rolled back) when a statement fails; the caller
+// checks DbSchemaRefusal first (a refused schema throws std::invalid_argument).
+void CreateDbSchema(DbConnection& connection, DbDialect dialect, const std::vector<DbColumn>& columns);
+
+// Drops TBIMGTX, TBMAINZY and TBCFGPZ (and the sequence on PostgreSQL and Oracle). Every
+// statement runs; the failures come back in order, for the caller to show each.
+std::vector<DbError> DropDbSchema(DbConnection& connection, DbDialect dialect);

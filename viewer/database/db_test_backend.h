@@ -1,0 +1,74 @@
+// The database of a test run: SQLite in a folder of the test, or the server that a
+// test fixture started (KX_DB_BACKEND names it, KX_DB_STATE holds its <backend>.env).
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "db_dialect.h"
+#include "odbc.h"
+
+struct Backend {
+  DbConnectValues values;
+  QString skip;   // the fixture's reason when the server is not installed
+  QString error;  // what is wrong with the fixture's state
+};
+
+inline Backend LoadBackend(const QString& data_folder) {
+  const QString backend = QString::fromLocal8Bit(std::getenv("KX_DB_BACKEND"));
+  Backend b;
+  if (backend.isEmpty() || backend == QStringLiteral("sqlite")) {
+    b.values = {QStringLiteral("SQLite3"), QStringLiteral("localhost"), {}, {}, QStringLiteral("DIMAGE"), true,
+                data_folder};
+    return b;
+  }
+  QFile env(QString::fromLocal8Bit(std::getenv("KX_DB_STATE")) + u'/' + backend + QStringLiteral(".env"));
+  if (!env.open(QIODevice::ReadOnly)) {
+    b.error = QStringLiteral("no fixture state at ") + env.fileName();
+    return b;
+  }
+  for (const QByteArray& raw : env.readAll().split('\n')) {
+    const QString line = QString::fromUtf8(raw);
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) continue;
+    const QString key = line.left(eq), value = line.mid(eq + 1);
+    if (key == QStringLiteral("SKIP")) b.skip = value;
+    if (key == QStringLiteral("DRIVER")) b.values.driver = value;
+    if (key == QStringLiteral("SERVER")) b.values.server = value;
+    if (key == QStringLiteral("USER")) b.values.user = value;
+    if (key == QStringLiteral("PASSWORD")) b.values.password = value;
+    if (key == QStringLiteral("DATABASE")) b.values.database = value;
+  }
+  return b;
+}
+
+// Opens the run's database for each test; skips with the fixture's reason when its
+// server is not installed (printed for CTest's skip pattern).
+class DbBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    backend_ = LoadBackend(data_.path());
+    ASSERT_TRUE(backend_.error.isEmpty()) << backend_.error.toStdString();
+    if (!backend_.skip.isEmpty()) {
+      std::cout << backend_.skip.toStdString() << std::endl;
+      GTEST_SKIP() << backend_.skip.toStdString();
+    }
+    dialect_ = DetectDbDialect(backend_.values.driver);
+    connection_ = std::make_unique<DbConnection>();
+    connection_->Open(ComposeDbConnectionString(backend_.values));
+  }
+  // For a derived SetUp: whether the database is open and the test goes on.
+  bool Ready() const { return connection_ && !IsSkipped() && !HasFatalFailure(); }
+
+  QTemporaryDir data_;
+  Backend backend_;
+  DbDialect dialect_ = kDbUnknown;
+  std::unique_ptr<DbConnection> connection_;
+};
