@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cdb.h"
 #include "db_schema.h"
 #include "db_test_backend.h"
 
@@ -200,6 +201,60 @@ TEST_F(DbSchemaTest, DropRunsEveryStatementAndReportsEachFailure) {
   EXPECT_FALSE(Answers("SELECT COUNT(*) FROM TBMAINZY"));
   EXPECT_FALSE(Answers("SELECT COUNT(*) FROM TBCFGPZ"));
   EXPECT_EQ(DropDbSchema(*connection_, dialect_).size(), dialect_ == kDbPostgreSql ? 4u : 3u);
+}
+
+// The notices a CDb showed, collected.
+struct Shown {
+  QStringList errors, warnings;
+  DbNotices Notices() {
+    return {[this](const QString& m) { errors << m; }, [this](const QString& id) { warnings << id; }};
+  }
+};
+
+TEST_F(DbSchemaTest, OnlyTheCurrentVersionRowIsAccepted) {
+  Shown shown;
+  CDb db(shown.Notices());
+  ASSERT_TRUE(db.Connect(backend_.values));
+  EXPECT_EQ(db.Dialect(), dialect_);
+  // No schema yet: the server's error, then the version warning.
+  EXPECT_FALSE(db.CheckSchemaVersion());
+  EXPECT_EQ(shown.errors.size(), 1);
+  EXPECT_EQ(shown.warnings, QStringList{QStringLiteral("ids_dbver")});
+
+  ASSERT_NO_FATAL_FAILURE(Create(SampleColumns()));
+  struct Case {
+    int64_t order;
+    QString guid;
+    bool accepted;
+  };
+  const QString guid = QString::fromUtf16(kDbVersionGuid);
+  const Case cases[] = {{-1, guid, true}, {0, guid, false}, {1, guid, false}, {-1, guid.toUpper(), false},
+                        {-1, QString(), false}};
+  for (const Case& c : cases) {
+    DbStatement update(*connection_);
+    update.Run("UPDATE TBCFGPZ SET CORD = ?, CVLIST = ? WHERE CID = ?", {c.order, c.guid, QStringLiteral("@VER")});
+    shown.warnings.clear();
+    EXPECT_EQ(db.CheckSchemaVersion(), c.accepted) << c.order << " " << c.guid.toStdString();
+    EXPECT_EQ(shown.warnings.isEmpty(), c.accepted) << c.order;
+  }
+  DbStatement remove(*connection_);
+  remove.Run("DELETE FROM TBCFGPZ WHERE CID = ?", {QStringLiteral("@VER")});
+  EXPECT_FALSE(db.CheckSchemaVersion());
+  db.Disconnect();
+  EXPECT_FALSE(db.IsConnected());
+}
+
+TEST(CDbTest, AFailedConnectionShowsTheDriversMessageWithoutThePassword) {
+  Shown shown;
+  CDb db(shown.Notices());
+  DbConnectValues values{QStringLiteral("No Such Driver"), QStringLiteral("localhost"), QStringLiteral("u"),
+                         QStringLiteral("Pw-8f3kq"), QStringLiteral("DIMAGE"), true, QStringLiteral("/tmp")};
+  EXPECT_FALSE(db.Connect(values));
+  EXPECT_FALSE(db.IsConnected());
+  ASSERT_EQ(shown.errors.size(), 1);
+  EXPECT_FALSE(shown.errors[0].isEmpty());
+  EXPECT_FALSE(shown.errors[0].contains(QStringLiteral("Pw-8f3kq")));
+  EXPECT_FALSE(db.CheckSchemaVersion());  // nothing to ask
 }
 
 }  // namespace

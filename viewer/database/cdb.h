@@ -1,0 +1,49 @@
+// One connected image database: its connection, dialect and name, and where its errors
+// are shown. The widgets give the notices (message boxes); tests collect them.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "db_dialect.h"
+#include "odbc.h"
+
+struct DbNotices {
+  // A database error: the driver's message only (never the connection string).
+  std::function<void(const QString& message)> error;
+  // A warning by its translation id (for instance "ids_dbver").
+  std::function<void(const QString& id)> warning;
+};
+
+// Shows the driver's message of a database error through the notices.
+void ShowDbError(const DbError& error, const DbNotices& notices);
+
+class CDb {
+ public:
+  explicit CDb(DbNotices notices);
+
+  // Connects with the values (without the database attribute when with_database is
+  // false); a failure is shown and answers false, leaving the object unconnected.
+  bool Connect(const DbConnectValues& values);
+  void Disconnect();
+  bool IsConnected() const { return connection_ && connection_->IsOpen(); }
+
+  // True when the database holds the current schema's version row; otherwise the
+  // error or the "ids_dbver" warning is shown.
+  bool CheckSchemaVersion();
+
+  DbConnection& Connection() { return *connection_; }
+  DbDialect Dialect() const { return dialect_; }
+  const QString& DatabaseName() const { return name_; }
+  int64_t SchemaVersion() const { return version_; }
+  const DbNotices& Notices() const { return notices_; }
+
+ private:
+  DbNotices notices_;
+  std::unique_ptr<DbConnection> connection_;
+  DbDialect dialect_ = kDbUnknown;
+  QString name_;
+  int64_t version_ = 0;
+};
