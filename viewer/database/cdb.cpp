@@ -1,6 +1,7 @@
 #include "cdb.h"
 
 #include "db_schema.h"
+#include "db_schema_text.h"
 
 void ShowDbError(const DbError& error, const DbNotices& notices) {
   if (notices.error) notices.error(error.ErrorText());
@@ -53,4 +54,40 @@ bool CDb::CheckSchemaVersion() {
   if (version_ < 0 && guid == QString::fromUtf16(kDbVersionGuid)) return true;
   if (notices_.warning) notices_.warning(QStringLiteral("ids_dbver"));
   return false;
+}
+
+namespace {
+
+// The error a dialect answers for a database that exists already.
+bool IsDatabaseExists(const DbError& e, DbDialect dialect) {
+  switch (dialect) {
+    case kDbPostgreSql: return e.HasState(QStringLiteral("42P04"));
+    case kDbMySql: return e.HasState(QStringLiteral("HY000"), 1007);
+    default: return e.HasState(QStringLiteral("42000"));
+  }
+}
+
+}  // namespace
+
+bool CreateDatabaseOnServer(const DbConnectValues& values, const DbNotices& notices) {
+  const DbDialect dialect = DetectDbDialect(values.driver);
+  // Oracle's database is the account's schema; SQLite makes its file on connection.
+  if (dialect == kDbOracle || dialect == kDbSqlite) return true;
+  const std::optional<DbIdentifier> name = DbIdentifier::From(values.database);
+  if (!name) {
+    if (notices.warning) notices.warning(QStringLiteral("ids_inputv"));
+    return false;
+  }
+  DbConnectValues server = values;
+  server.with_database = false;
+  CDb db(notices);
+  if (!db.Connect(server)) return false;
+  try {
+    db.Connection().Execute("CREATE DATABASE " + QuoteDbIdentifier(*name, dialect));
+  } catch (const DbError& e) {
+    if (IsDatabaseExists(e, dialect)) return true;
+    ShowDbError(e, notices);
+    return false;
+  }
+  return true;
 }

@@ -47,3 +47,9 @@ class CDb {
   QString name_;
   int64_t version_ = 0;
 };
+
+// Creates the database named in the values on its server, connecting to the server's
+// default database first. An existing database counts as success; SQLite and Oracle
+// have nothing to create. Other failures (and a name that is not a valid identifier)
+// are shown and answer false.
+bool CreateDatabaseOnServer(const DbConnectValues& values, const DbNotices& notices);

@@ -1,5 +1,6 @@
 // The record table statement per dialect, and creating and dropping the schema on
 // SQLite and on each server that a fixture started.
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -255,6 +256,22 @@ TEST(CDbTest, AFailedConnectionShowsTheDriversMessageWithoutThePassword) {
   EXPECT_FALSE(shown.errors[0].isEmpty());
   EXPECT_FALSE(shown.errors[0].contains(QStringLiteral("Pw-8f3kq")));
   EXPECT_FALSE(db.CheckSchemaVersion());  // nothing to ask
+}
+
+TEST_F(DbSchemaTest, CreatingTheDatabaseTwiceSucceedsQuietly) {
+  Shown shown;
+  DbConnectValues values = backend_.values;
+  values.database = QStringLiteral("KxMade") + QString::number(QDateTime::currentMSecsSinceEpoch() % 100000);
+  EXPECT_TRUE(CreateDatabaseOnServer(values, shown.Notices()));
+  EXPECT_TRUE(CreateDatabaseOnServer(values, shown.Notices()));  // exists: accepted by its state
+  EXPECT_TRUE(shown.errors.isEmpty()) << shown.errors.join(u'\n').toStdString();
+  CDb db(shown.Notices());
+  EXPECT_TRUE(db.Connect(values));  // the new database answers
+  values.database = QStringLiteral("x; DROP DATABASE y");
+  if (dialect_ != kDbSqlite) {
+    EXPECT_FALSE(CreateDatabaseOnServer(values, shown.Notices()));
+    EXPECT_EQ(shown.warnings, QStringList{QStringLiteral("ids_inputv")});
+  }
 }
 
 }  // namespace
