@@ -229,8 +229,6 @@ class Model13c6DriverTest : public testing::SimTest13c6<CPid13C6, Row13c6>,
   }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   uint64_t Ticks(const uncooled_a::TickRegisters& r) const { return Engine(r.regs[0], r.regs[1]); }
-  // The legacy stream steps (request 0x01) with `step` since `mark`.
-  size_t LegacySteps(size_t mark, uint16_t step) const { return RequestsWith(mark, 0x01, step); }
 };
 
 TEST_P(Model13c6DriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
@@ -434,57 +432,14 @@ TEST_P(Model13c6DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
 }
 
-// Started in a trigger mode: the sensor's switch, the software source, a pulse at a 100 us
-// exposure, then the ordinary exposure and the kept source.
 TEST_P(Model13c6DriverTest, StartsInTriggerModeWithOnePulse) {
-  CPid13C6& d = OpenRecord();
-  stream_ = Stream();
-  d.m_trigger_mode = 1;
-  d.m_trigger_source = 2;
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  const size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.StartSensor(), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), (Values{5, 2}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  const Values ticks = ValuesOf(mark, row().map.exposure.regs[1]);
-  ASSERT_FALSE(ticks.empty());
-  EXPECT_EQ(ticks[0], 95u * 50);  // the 100 us exposure less the offset
-  EXPECT_EQ(Reg(0xEE00), 1u);
-  EXPECT_EQ(d.m_trigger_source, 2);
+  ExpectTriggerStartWithOnePulse(OpenRecord(), row().map.exposure.regs[1], 95u * 50);  // 100 us less the offset
 }
 
-// A refused step inside the cancel's legacy stop still lifts the stop, and the failure is
-// answered.
-TEST_P(Model13c6DriverTest, AFailedCancelStillLiftsTheLegacyStop) {
-  CPid13C6& d = StartedAt();
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  camsim::Faults faults;
-  faults.stall_request = 0xDA;  // the sensor's switch list
-  cam->SetFaults(faults);
-  const size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  cam->SetFaults({});
-  EXPECT_EQ(LegacySteps(mark, 0), 1u);
-  EXPECT_EQ(LegacySteps(mark, 3), 1u);
-  EXPECT_TRUE(ValuesOf(mark, 0xEC00).empty());
-}
+TEST_P(Model13c6DriverTest, AFailedCancelStillLiftsTheLegacyStop) { ExpectFailedCancelLiftsTheLegacyStop(StartedAt()); }
 
-// A refused line-length list is answered and leaves the frame rate alone.
 TEST_P(Model13c6DriverTest, ARefusedLineLengthIsAnswered) {
-  CPid13C6& d = StartedAt();
-  ASSERT_EQ(d.SetPrecise(50), S_OK);
-  camsim::Faults faults;
-  faults.stall_request = 0xDA;
-  cam->SetFaults(faults);
-  size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SetBandwidth(50, true)));
-  cam->SetFaults({});
-  EXPECT_TRUE(ValuesOf(mark, row().map.exposure.regs[1]).empty());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, row().map.exposure.regs[1]).empty());
+  ExpectRefusedLineLengthAnswered(StartedAt(), row().map.exposure.regs[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model13c6DriverTest, ::testing::ValuesIn(kRecords13c6),

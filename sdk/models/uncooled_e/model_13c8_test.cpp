@@ -20,6 +20,7 @@
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_13c8.h"
+#include "models/uncooled_e/sim_test_13c6_1467.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
@@ -174,7 +175,7 @@ void PrintTo(const Record13c8& r, std::ostream* out) { *out << r.name; }
 
 const Record13c8 kRecords13c8[] = {{"M13C8", 576, "SIM-M13C8", true}, {"M13C8_USB2", 577, "SIM-M13C8-USB2", false}};
 
-class Model13c8DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13C8, Row13c8>,
+class Model13c8DriverTest : public testing::SimTest13c6<CPid13C8, Row13c8>,
                             public ::testing::WithParamInterface<Record13c8> {
  protected:
   CPid13C8& OpenRecord() { return Open(GetParam().record, GetParam().model, kRow13c8); }
@@ -187,29 +188,6 @@ class Model13c8DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13C8
     return d;
   }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
-  // `period_us` given: the stamps, divided by the 100 MHz clock, that far apart.
-  void ExpectFrames(CPid13C8& d, size_t n, uint32_t w, uint32_t h, uint8_t format, double period_us = 0) {
-    const size_t mark = cam->trace().Mark();
-    const uint32_t bytes = format == 0 ? 1 : 2;
-    const std::vector<PlbFrame> frames = ReadFrames(d, n, w, h, bytes, buffer_, 68);
-    ASSERT_EQ(frames.size(), n);
-    for (size_t i = 1; i < n; ++i) {
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      EXPECT_GT(frames[i].info.timestamp, frames[i - 1].info.timestamp);
-      if (period_us > 0) {
-        EXPECT_NEAR(double(frames[i].info.timestamp - frames[i - 1].info.timestamp), period_us, period_us / 30);
-      }
-    }
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kFrame)) {
-      EXPECT_EQ(op.length, size_t(w) * h * bytes + 68);
-    }
-  }
-  size_t LegacySteps(size_t mark, uint16_t step) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kVendorRequest))
-      n += op.request == 0x01 && op.wire_value == step;
-    return n;
-  }
 };
 
 TEST_P(Model13c8DriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
@@ -340,14 +318,7 @@ TEST_P(Model13c8DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   d.m_trigger_mode = 2;
   d.m_trigger_source = 0;
   d.SetTriggerMode(1);
-  for (const uint8_t mixed : {uint8_t(0), uint8_t(1)}) {
-    SCOPED_TRACE(int(mixed));
-    d.m_mixed_trigger = mixed;
-    mark = cam->trace().Mark();
-    ASSERT_EQ(d.SoftwareTrigger(5), S_OK);
-    EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{5});
-    EXPECT_EQ(ValuesOf(mark, 0xEC0A), mixed != 0 ? (Values{0, 1, 0}) : Values{});
-  }
+  ExpectExternalCounts(d);
   // Continuous: the sensor leaves trigger mode.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
@@ -384,58 +355,13 @@ TEST_P(Model13c8DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
 }
 
-// Started in a trigger mode: the sensor's switch, the software source, a pulse at a 100 us
-// exposure, then the ordinary exposure and the kept source.
 TEST_P(Model13c8DriverTest, StartsInTriggerModeWithOnePulse) {
-  CPid13C8& d = OpenRecord();
-  stream_ = Stream();
-  d.m_trigger_mode = 1;
-  d.m_trigger_source = 2;
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  const size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.StartSensor(), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), (Values{5, 2}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  const Values ticks = ValuesOf(mark, 0xEC10);
-  ASSERT_FALSE(ticks.empty());
-  EXPECT_EQ(ticks[0], 85u * 50);  // the 100 us exposure less the offset
-  EXPECT_EQ(Reg(0xEE00), 1u);
-  EXPECT_EQ(d.m_trigger_source, 2);
+  ExpectTriggerStartWithOnePulse(OpenRecord(), 0xEC10, 85u * 50);  // 100 us less the offset
 }
 
-// A refused step inside the cancel's legacy stop still lifts the stop, and the failure is
-// answered.
-TEST_P(Model13c8DriverTest, AFailedCancelStillLiftsTheLegacyStop) {
-  CPid13C8& d = StartedAt();
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  camsim::Faults faults;
-  faults.stall_request = 0xDA;  // the sensor's switch list
-  cam->SetFaults(faults);
-  const size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  cam->SetFaults({});
-  EXPECT_EQ(LegacySteps(mark, 0), 1u);
-  EXPECT_EQ(LegacySteps(mark, 3), 1u);
-  EXPECT_TRUE(ValuesOf(mark, 0xEC00).empty());
-}
+TEST_P(Model13c8DriverTest, AFailedCancelStillLiftsTheLegacyStop) { ExpectFailedCancelLiftsTheLegacyStop(StartedAt()); }
 
-// A refused line-length list is answered and leaves the frame rate alone.
-TEST_P(Model13c8DriverTest, ARefusedLineLengthIsAnswered) {
-  CPid13C8& d = StartedAt();
-  ASSERT_EQ(d.SetPrecise(50), S_OK);
-  camsim::Faults faults;
-  faults.stall_request = 0xDA;
-  cam->SetFaults(faults);
-  size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SetBandwidth(50, true)));
-  cam->SetFaults({});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC06).empty());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());
-}
+TEST_P(Model13c8DriverTest, ARefusedLineLengthIsAnswered) { ExpectRefusedLineLengthAnswered(StartedAt(), 0xEC06); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model13c8DriverTest, ::testing::ValuesIn(kRecords13c8),
                          [](const auto& info) { return std::string(info.param.name); });

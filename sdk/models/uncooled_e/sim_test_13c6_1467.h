@@ -1,7 +1,8 @@
-// Fixture of the 800 x 620 and 800 x 600 driver tests: the uncooled fixture plus frames
-// read with their 68-byte trailer (consecutive counters, stamps a period apart, the
-// transfer the window's size), the counts of an external source and vendor requests
-// counted by value.
+// Fixture of the 800 x 620, 800 x 600 and 720 x 540 driver tests: the uncooled fixture
+// plus frames read with their 68-byte trailer (consecutive counters, stamps a period apart,
+// the transfer the window's size), the counts of an external source, vendor requests
+// counted by value, and the scenarios the cameras of the legacy stream stop share (the
+// start in trigger mode, a failed cancel, a refused line length).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -56,6 +57,58 @@ class SimTest13c6 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
     for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kVendorRequest))
       n += op.request == request && op.wire_value == value;
     return n;
+  }
+  // The legacy stream steps (request 0x01) with `step` since `mark`.
+  size_t LegacySteps(size_t mark, uint16_t step) const { return RequestsWith(mark, 0x01, step); }
+
+  // Started in a trigger mode (`d` opened, not started): the sensor's switch, the software
+  // source, a pulse at a 100 us exposure (`ticks` first on `exposure_low`), then the
+  // ordinary exposure and the kept source.
+  void ExpectTriggerStartWithOnePulse(Driver& d, uint16_t exposure_low, uint32_t ticks) {
+    Base::stream_ = Base::Stream();
+    d.m_trigger_mode = 1;
+    d.m_trigger_source = 2;
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.StartSensor(), S_OK);
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), uncooled_b::testing::Values{1});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC01), (uncooled_b::testing::Values{5, 2}));
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC0A), (uncooled_b::testing::Values{0, 1, 0}));
+    const uncooled_b::testing::Values written = Base::ValuesOf(mark, exposure_low);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0], ticks);
+    EXPECT_EQ(Base::Reg(0xEE00), 1u);
+    EXPECT_EQ(d.m_trigger_source, 2);
+  }
+  // A refused step (the sensor's switch list) inside the cancel's legacy stop of started `d`
+  // still lifts the stop, and the failure is answered.
+  void ExpectFailedCancelLiftsTheLegacyStop(Driver& d) {
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    camsim::Faults faults;
+    faults.stall_request = 0xDA;
+    cam->SetFaults(faults);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
+    cam->SetFaults({});
+    EXPECT_EQ(LegacySteps(mark, 0), 1u);
+    EXPECT_EQ(LegacySteps(mark, 3), 1u);
+    EXPECT_TRUE(Base::ValuesOf(mark, 0xEC00).empty());
+  }
+  // A refused line-length list on started `d` is answered and leaves the frame rate (its
+  // register `frame_rate`) alone; accepted, the frame rate follows.
+  void ExpectRefusedLineLengthAnswered(Driver& d, uint16_t frame_rate) {
+    ASSERT_EQ(d.SetPrecise(50), S_OK);
+    camsim::Faults faults;
+    faults.stall_request = 0xDA;
+    cam->SetFaults(faults);
+    size_t mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.SetBandwidth(50, true)));
+    cam->SetFaults({});
+    EXPECT_TRUE(Base::ValuesOf(mark, frame_rate).empty());
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
+    EXPECT_FALSE(Base::ValuesOf(mark, frame_rate).empty());
   }
 };
 
