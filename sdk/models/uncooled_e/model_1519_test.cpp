@@ -21,6 +21,7 @@
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_e/model_1519.h"
+#include "models/uncooled_e/sim_test_1519_12da.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
@@ -250,7 +251,7 @@ const Record1519 kRecords1519[] = {
     {"M14C4_USB2", 617, "SIM-M14C4-USB2", false, &RowCPid14C4, "M14C4", 0x678E, 0x08},
 };
 
-class Model1519DriverTest : public uncooled_a::testing::UncooledSimTest<CPid1519, Row1519>,
+class Model1519DriverTest : public testing::SimTest1519<CPid1519, Row1519>,
                             public ::testing::WithParamInterface<Record1519> {
  protected:
   const Row1519& ThisRow() const { return GetParam().row(); }
@@ -267,24 +268,6 @@ class Model1519DriverTest : public uncooled_a::testing::UncooledSimTest<CPid1519
   }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   uint32_t Word(uint16_t low) const { return I2c(low) | I2c(low + 1) << 8; }
-  // Legacy-init steps (request 0x01, index 15) since `mark`, in order.
-  Values LegacySteps(size_t mark) const {
-    Values out;
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kVendorRequest)) {
-      if (op.request == 0x01 && op.wire_index == 15) out.push_back(op.wire_value);
-    }
-    return out;
-  }
-  // Frames of the programmed size with consecutive counters, stamped 33 ms apart in
-  // microseconds (the 100 MHz trailer clock divided by 100).
-  void ExpectFrames(CPid1519& d, size_t n, uint32_t w, uint32_t h, uint8_t format) {
-    const std::vector<PlbFrame> frames = ReadFrames(d, n, w, h, format == 0 ? 1 : 2, buffer_, 68);
-    ASSERT_EQ(frames.size(), n);
-    for (size_t i = 1; i < n; ++i) {
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      EXPECT_EQ(frames[i].info.timestamp - frames[i - 1].info.timestamp, 33000u);
-    }
-  }
   void ExpectExposureOnTheWire(CPid1519& d, uint32_t t) {
     const Exposure1519 e =
         ExposureOf1519({t, d.line_length(), d.m_precise, d.min_frame(), d.mode()});
@@ -442,86 +425,29 @@ TEST_P(Model1519DriverTest, BandwidthRegionStillSwitchAndLevels) {
 TEST_P(Model1519DriverTest, TriggerModesCountsStrobeAndSequencer) {
   CPid1519& d = StartedAt(0);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
-  // Software trigger under the legacy stop: the stream stopped, the flush, the trigger on,
-  // the software source.
-  d.m_trigger_mode = 1;
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0x0100), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
+  ExpectSoftwareTriggerEntered(d, 0x0100);
   // A count of 3 with the pulse: in one triple request, or as pairs on 1431.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+  size_t mark = ExpectCountOfThree(d);
   EXPECT_EQ(Requests(mark, Pairs1431() ? 0xDA : 0x22), 1u);
-  ExpectFrames(d, 3, 3840, 2160, 0);
-  // The cancel: trigger off and on under the legacy stop.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(ValuesOf(mark, 0x0100), (Values{0xFFFF, 0}));
-  // Continuous: the free-running stream again.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0100), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  mark = ExpectCancelThenContinuous(d, 0x0100, 3840, 2160);
   EXPECT_TRUE(ValuesOf(mark, 0xEC03).empty());
-  // Strobe at 24 ticks a microsecond.
-  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 2400u);
-  ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
-  EXPECT_EQ(Engine(0xEC1E, 0xEC1F), 24000u);
+  ExpectStrobeTicks(d, 2400, 24000);  // 24 ticks a microsecond
   // The sequencer: a step's eight registers one by one, the gain code without offset.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 10000), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
+  mark = ExpectSequencerStepOne(d);
   EXPECT_EQ(Engine(0xEC44, 0xEC46), 240000u);
   EXPECT_EQ(Reg(0xEC48), 9000u);
   EXPECT_EQ(Engine(0xEC49, 0xEC4A), 10000u);
   // 200 %: code 20, or 34 at the high conversion gain these records start with (f = 1.67).
   EXPECT_EQ(Reg(0xEC43), d.PlbGetCG() != 0 ? 34u : 20u);
   EXPECT_EQ(Requests(mark, 0x22) + Requests(mark, 0xDA), 0u);  // no list
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, 0x0500).empty());  // the exposure again
-  // External trigger with the mixed flag.
-  d.m_trigger_mode = 2;
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  // Video again: the trigger off, the mixed flag and the sequencer off, the exposure again.
-  d.m_trigger_mode = 0;
-  d.m_mixed_trigger = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0x0100), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0x0500).empty());
-  ExpectFrames(d, 2, 3840, 2160, 0);
+  ExpectSequencerOffExternalThenVideo(d, 0x0100, 0x0500, 3840, 2160);
   EXPECT_EQ(d.StopCamera(), S_OK);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 // A start in software trigger mode: the trigger on with the kept source before 0xEE00.
 TEST_P(Model1519DriverTest, AStartInTriggerModeArmsTheTrigger) {
-  CPid1519& d = StartedAt(0, 0, 1);
-  EXPECT_EQ(Reg(0x0100), 0u);
-  EXPECT_EQ(Reg(0xEC00), 1u);
-  EXPECT_EQ(Reg(0xEC01), 5u);
-  EXPECT_EQ(Reg(0xEE00), 1u);
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  ExpectFrames(d, 3, 3840, 2160, 0);
+  ExpectStartedArmed(StartedAt(0, 0, 1), 0x0100, 3840, 2160);
 }
 
 // The depth changes under the legacy stop and the stream hold; line length and ring follow.
@@ -541,14 +467,7 @@ TEST_P(Model1519DriverTest, TheDepthChangesUnderTheStreamHold) {
 // A cancel whose trigger writes fail still starts the stream again (the legacy start runs
 // on every exit) and answers the failure.
 TEST_P(Model1519DriverTest, AFailedCancelStillResumesTheStream) {
-  CPid1519& d = StartedAt(0, 0, 1);
-  camsim::Faults faults;
-  faults.stall_request = 0x2A;  // the flush's stream reset
-  cam->SetFaults(faults);
-  const size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  cam->SetFaults({});
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
+  const size_t mark = ExpectFailedCancelResumes(StartedAt(0, 0, 1));
   EXPECT_TRUE(ValuesOf(mark, 0xEC00).empty());  // nothing after the failed flush
 }
 

@@ -18,6 +18,7 @@
 #include "models/group1/io_family_timing.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_e/sim_test_1519_12da.h"
 #include "models/uncooled_f/model_12da.h"
 
 namespace ostrel::models::uncooled_f {
@@ -163,7 +164,7 @@ void PrintTo(const Record12DA& r, std::ostream* out) { *out << r.name; }
 
 const Record12DA kRecords12DA[] = {{"M12DA", 803, "SIM-M12DA", true}, {"M12DA_USB2", 804, "SIM-M12DA-USB2", false}};
 
-class Model12DADriverTest : public uncooled_a::testing::UncooledSimTest<CPid12DA, Row12DA>,
+class Model12DADriverTest : public uncooled_e::testing::SimTest1519<CPid12DA, Row12DA>,
                             public ::testing::WithParamInterface<Record12DA> {
  protected:
   CPid12DA& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid12DA()); }
@@ -176,23 +177,6 @@ class Model12DADriverTest : public uncooled_a::testing::UncooledSimTest<CPid12DA
     return d;
   }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
-  Values LegacySteps(size_t mark) const {
-    Values out;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
-      if (op.request == 0x01 && op.wire_index == 15) out.push_back(op.wire_value);
-    }
-    return out;
-  }
-  // Frames of the programmed size with consecutive counters, stamped 33 ms apart in
-  // microseconds (the 101.25 MHz trailer clock divided by 101.25).
-  void ExpectFrames(CPid12DA& d, size_t n, uint32_t w, uint32_t h, uint8_t format) {
-    const std::vector<PlbFrame> frames = ReadFrames(d, n, w, h, format == 0 ? 1 : 2, buffer_, 68);
-    ASSERT_EQ(frames.size(), n);
-    for (size_t i = 1; i < n; ++i) {
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      EXPECT_EQ(frames[i].info.timestamp - frames[i - 1].info.timestamp, 33000u);
-    }
-  }
 };
 
 TEST_P(Model12DADriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
@@ -318,32 +302,12 @@ TEST_P(Model12DADriverTest, ARegionCountsFromTheRightEdge) {
 TEST_P(Model12DADriverTest, TriggerModesCountsStrobeAndSequencer) {
   CPid12DA& d = StartedIn();
   ASSERT_EQ(d.SetPrecise(100), S_OK);
-  d.m_trigger_mode = 1;
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
+  ExpectSoftwareTriggerEntered(d, 0x0A00);
   // A count of 3 with the pulse register by register.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+  size_t mark = ExpectCountOfThree(d);
   EXPECT_EQ(Requests(mark, 0xDA), 0u);
-  ExpectFrames(d, 3, 1920, 1080, 0);
-  // The cancel: video and trigger again under the legacy stop.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0xFFFF, 0}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  // Continuous: video rows and 0xEC00 = 0, the mode kept.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(d.m_trigger_mode.load(), 1);
+  ExpectCancelThenContinuous(d, 0x0A00, 1920, 1080);
+  EXPECT_EQ(d.m_trigger_mode.load(), 1);  // continuous keeps the mode
   // A count of 0 refused by the I/O part writes nothing; an external count without the
   // mixed flag only sets the count.
   d.m_trigger_source = 1;
@@ -351,18 +315,9 @@ TEST_P(Model12DADriverTest, TriggerModesCountsStrobeAndSequencer) {
   ASSERT_EQ(d.SoftwareTrigger(5), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{5});
   EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
-  // Strobe at 50.629 ticks a microsecond, as asked.
-  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 5062u);
-  ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
-  EXPECT_EQ(Engine(0xEC1E, 0xEC1F), 50629u);
+  ExpectStrobeTicks(d, 5062, 50629);  // 50.629 ticks a microsecond, as asked
   // The sequencer: a step's eight rows one by one, the gain code + 1.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 10000), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
+  mark = ExpectSequencerStepOne(d);
   EXPECT_EQ(Engine(0xEC41, 0xEC42), 506290u);
   const Exposure12DA e = ExposureOf12DA({10000, d.line_length(), d.m_precise, d.min_frame()});
   EXPECT_EQ(Engine(0xEC45, 0xEC44), e.frame);
@@ -370,51 +325,15 @@ TEST_P(Model12DADriverTest, TriggerModesCountsStrobeAndSequencer) {
   EXPECT_EQ(Engine(0xEC38, 0xEC39), e.start);
   EXPECT_EQ(Reg(0xEC40), 21u);
   EXPECT_EQ(Requests(mark, 0xDA), 0u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, 0x4000).empty());  // the exposure again
-  // External trigger with the mixed flag; video again.
-  d.m_trigger_mode = 2;
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  d.m_trigger_mode = 0;
-  d.m_mixed_trigger = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0x4000).empty());
-  ExpectFrames(d, 2, 1920, 1080, 0);
+  ExpectSequencerOffExternalThenVideo(d, 0x0A00, 0x4000, 1920, 1080);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 // A start in software trigger mode arms the trigger with the kept source after 0xEE00.
-TEST_P(Model12DADriverTest, AStartInTriggerModeArmsTheTrigger) {
-  CPid12DA& d = StartedIn(0, 1);
-  EXPECT_EQ(Reg(0x0A00), 0u);
-  EXPECT_EQ(Reg(0xEC00), 1u);
-  EXPECT_EQ(Reg(0xEC01), 5u);
-  EXPECT_EQ(Reg(0xEE00), 1u);
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  ExpectFrames(d, 3, 1920, 1080, 0);
-}
+TEST_P(Model12DADriverTest, AStartInTriggerModeArmsTheTrigger) { ExpectStartedArmed(StartedIn(0, 1), 0x0A00, 1920, 1080); }
 
 // A cancel whose flush fails still starts the stream again and answers the failure.
-TEST_P(Model12DADriverTest, AFailedCancelStillResumesTheStream) {
-  CPid12DA& d = StartedIn(0, 1);
-  camsim::Faults faults;
-  faults.stall_request = 0x2A;  // the flush's stream reset
-  cam->SetFaults(faults);
-  const size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  cam->SetFaults({});
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-}
+TEST_P(Model12DADriverTest, AFailedCancelStillResumesTheStream) { ExpectFailedCancelResumes(StartedIn(0, 1)); }
 
 // A revision word that never comes fails the open with the read's failure; nothing is
 // written and the revision stays unknown.
