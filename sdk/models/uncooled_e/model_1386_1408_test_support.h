@@ -1,6 +1,6 @@
 // Fixture of the driver tests of the 0x178B cameras (1386, 1408): the FPGA's frame length
 // and line length as the camera holds them, stamped frames of the programmed period, and
-// the start checks both cameras pass alike.
+// the start, stop, bandwidth, gain and trigger checks both cameras pass alike.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "models/group2/group2_sim_test.h"
 #include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_e::testing {
@@ -62,6 +63,74 @@ class Sim178bTest : public uncooled_c::testing::IoTriggerSimTest<Driver, Row> {
     cam->SetFaults({});
     EXPECT_TRUE(this->ValuesOf(0, 0x2000).empty());
     EXPECT_TRUE(this->ValuesOf(0, 0xEE00).empty());
+  }
+  // Stopping writes nothing but the sensor's standby; no unknown request; unplugged after.
+  void ExpectTheStopAndUnplug(Driver& d) {
+    const size_t stop = cam->trace().Mark();
+    d.StopCamera();
+    EXPECT_TRUE(this->Writes(stop).empty());
+    EXPECT_EQ(this->Writes(stop, camsim::Space::kSonyI2c), (group2::testing::WriteList{{0x3009, 1}}));
+    EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+    this->Unplug();
+  }
+  // The frame-rate bounds of line length `base`; bandwidth 50 % doubles the line length and
+  // applies the frame rate again; exposures from 0 to 2 s, each checked by `on_the_wire`.
+  template <class Check>
+  void ExpectBandwidthAndExposures(Driver& d, uint32_t base, Check on_the_wire) {
+    EXPECT_EQ(d.GetMaxFrameRate(), 270000000u / (2128 * base));
+    EXPECT_EQ(d.GetMinFrameRate(), 270000000u / (base * 131070) + 1);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
+    EXPECT_EQ(d.line_length(), 2 * base);
+    EXPECT_EQ(this->Reg(0x8000), d.line_length());
+    EXPECT_FALSE(this->ValuesOf(mark, 0xEC06).empty());  // the frame rate applied again
+    on_the_wire(d.PlbGetExpoTime());
+    ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
+    for (const uint32_t t : {0u, 1000u, 100000u, 2000000u}) {
+      SCOPED_TRACE(t);
+      ASSERT_EQ(d.SetExpoTimeInternal(t), S_OK);
+      on_the_wire(t);
+    }
+  }
+  // Gain `gain` as the sensor's code `code` under its register hold.
+  void ExpectTheGainOnTheSensor(Driver& d, uint16_t gain, uint32_t code) {
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetExpoGainInternal(gain), S_OK);
+    EXPECT_EQ(this->I2cValues(mark, 0x301F), Values{code});
+    EXPECT_EQ(this->I2cValues(mark, 0x3020), Values{0});
+    EXPECT_EQ(this->I2cValues(mark, 0x3007), (Values{1, 0}));
+  }
+  // Software trigger from video: the output stopped and in trigger mode under one legacy
+  // hold, the trigger on with the software source.
+  void ExpectSoftwareTriggerEntered(Driver& d) {
+    d.m_trigger_mode = 1;
+    const size_t mark = cam->trace().Mark();
+    d.SetTriggerMode(0);
+    EXPECT_EQ(this->ValuesOf(mark, 0x0A00), (Values{0, 2}));
+    EXPECT_EQ(this->ValuesOf(mark, 0xEC00), (Values{0, 1}));
+    EXPECT_EQ(this->ValuesOf(mark, 0xEC01), Values{5});
+    this->ExpectOneLegacyHold(mark);
+  }
+  // Continuous: the output free running; the cancel: off and on again under the legacy stop.
+  void ExpectContinuousThenCancel(Driver& d) {
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+    EXPECT_EQ(this->ValuesOf(mark, 0x0A00), Values{0xFFFF});
+    EXPECT_EQ(this->ValuesOf(mark, 0xEC00), Values{0});
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
+    EXPECT_EQ(this->ValuesOf(mark, 0x0A00), (Values{0xFFFF, 0, 2}));
+    EXPECT_EQ(this->ValuesOf(mark, 0xEC00), (Values{0, 0, 1}));
+    this->ExpectOneLegacyHold(mark);
+  }
+  // Video again: the output free running, the trigger off; the mark before it.
+  size_t ExpectVideoAgain(Driver& d) {
+    d.m_trigger_mode = 0;
+    const size_t mark = cam->trace().Mark();
+    d.SetTriggerMode(2);
+    EXPECT_EQ(this->ValuesOf(mark, 0x0A00), Values{0xFFFF});
+    EXPECT_EQ(this->ValuesOf(mark, 0xEC00), Values{0});
+    return mark;
   }
 };
 

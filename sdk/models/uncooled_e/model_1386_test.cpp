@@ -272,41 +272,19 @@ TEST_P(Model1386DriverTest, StartsInBothDepthsWithStampedFramesOfTheWindow) {
     EXPECT_EQ(d.min_frame(), 4u * 512 + 80);
     ExpectExposureOnTheWire(d, d.PlbGetExpoTime());
     ExpectStampedFrames(d, 768, 512, deep ? 2 : 1);
-    const size_t stop = cam->trace().Mark();
-    d.StopCamera();
-    EXPECT_TRUE(Writes(stop).empty());
-    EXPECT_EQ(Writes(stop, camsim::Space::kSonyI2c), (group2::testing::WriteList{{0x3009, 1}}));
-    EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
-    Unplug();
+    ExpectTheStopAndUnplug(d);
   }
 }
 
 TEST_P(Model1386DriverTest, BandwidthExposureGainRegionRealtimeAndDepth) {
   CPid1386& d = StartedAt(0);
-  const uint32_t base = GetParam().usb3 ? 420 : 632;
-  EXPECT_EQ(d.GetMaxFrameRate(), 270000000u / (2128 * base));
-  EXPECT_EQ(d.GetMinFrameRate(), 270000000u / (base * 131070) + 1);
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
-  EXPECT_EQ(d.line_length(), 2 * base);  // USB 2: 1264
-  EXPECT_EQ(Reg(0x8000), d.line_length());
-  EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());  // the frame rate applied again
-  ExpectExposureOnTheWire(d, d.PlbGetExpoTime());
-  ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
-  for (const uint32_t t : {0u, 1000u, 100000u, 2000000u}) {
-    SCOPED_TRACE(t);
-    ASSERT_EQ(d.SetExpoTimeInternal(t), S_OK);
-    ExpectExposureOnTheWire(d, t);
-  }
+  // Bandwidth 50 %: the USB 2 line length 1264.
+  ExpectBandwidthAndExposures(d, GetParam().usb3 ? 420 : 632, [&](uint32_t t) { ExpectExposureOnTheWire(d, t); });
   EXPECT_EQ(Reg(0xEC42), 8u);  // 2 s stretches the frame
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
-  EXPECT_EQ(I2cValues(mark, 0x301F), Values{60});
-  EXPECT_EQ(I2cValues(mark, 0x3020), Values{0});
-  EXPECT_EQ(I2cValues(mark, 0x3007), (Values{1, 0}));
+  ExpectTheGainOnTheSensor(d, 200, 60);
   // A region: the sensor's crop counted from the right edge, frames of its size.
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
-  mark = cam->trace().Mark();
+  size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 32}));
   EXPECT_EQ(Reg(0xA200), 64u);
   EXPECT_EQ(Reg(0xA400), 32u);
@@ -343,16 +321,10 @@ TEST_P(Model1386DriverTest, BandwidthExposureGainRegionRealtimeAndDepth) {
 
 TEST_P(Model1386DriverTest, TriggerModesCountsWithTheBurstTimeAndStrobe) {
   CPid1386& d = StartedAt(0);
-  d.m_trigger_mode = 1;
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 2}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
-  ExpectOneLegacyHold(mark);
+  ExpectSoftwareTriggerEntered(d);
   // Three frames: the count, the exposure again with the burst time of three frames, one
   // pulse in one request.
-  mark = cam->trace().Mark();
+  size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
   EXPECT_EQ(d.m_burst_count, 3);
@@ -371,25 +343,11 @@ TEST_P(Model1386DriverTest, TriggerModesCountsWithTheBurstTimeAndStrobe) {
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{4});
   EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
   EXPECT_TRUE(ValuesOf(mark, 0xEC30).empty());
-  // Continuous: the output free running; the cancel: off and on again under the legacy stop.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0xFFFF, 0, 2}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 0, 1}));
-  ExpectOneLegacyHold(mark);
+  ExpectContinuousThenCancel(d);
   mark = cam->trace().Mark();
   EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
   EXPECT_TRUE(Writes(mark).empty());
-  // Video again: the output free running, the trigger off.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  ExpectVideoAgain(d);
   ExpectStampedFrames(d, 768, 512, 1);
   ExpectTheIoLinesAndTheStrobeOnTheClock(d, 27);
 }

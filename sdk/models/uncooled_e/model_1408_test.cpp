@@ -2,9 +2,9 @@
 // firmware revisions: the capability word at 263, 264, 1791 and 1792; exposure lines,
 // frame length, shutter, ticks and the frame period (burst time below 1792, the period
 // less the exposure from it), with precise 0, line length 0, the last count-back line
-// and past it, 48-bit saturation; the gain code with its floor; the line length by
-// record, readout and depth with the frame-rate bounds; the exposure and sequencer rows;
-// the FPGA window; the regions. Then the driver on its simulated camera over both
+// and past it, 48-bit saturation (the gain table is the 1386's, tested beside it); the
+// line length by record, readout and depth with the frame-rate bounds; the exposure and
+// sequencer rows; the FPGA window; the regions. Then the driver on its simulated camera over both
 // records and a firmware below 1792: open on chip id 0x178B (a wrong one refused),
 // start at both readouts in 8-bit and deep samples with stamped frames of the programmed
 // size and period at the revision's stamp clock, bandwidth (a refused write answered),
@@ -114,18 +114,6 @@ TEST(Model1408Arithmetic, ExposureAndSequencerRowsByRevision) {
                    {0xEC44, 2129},
                    {0xEC38, (212 * 2003) >> 16},
                    {0xEC39, (212 * 2003) & 0xFFFF}}));
-}
-
-TEST(Model1408Arithmetic, GainCodesWithTheFloor) {
-  const struct {
-    uint32_t gain;
-    uint32_t code;
-  } cases[] = {{100, 0}, {200, 60}, {1000, 200}, {1600, 241}, {99, 0}, {50, 0}, {0, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.gain);
-    EXPECT_EQ(PairsOf(GainList178b(c.gain)),
-              (Pairs{{0x3007, 1}, {0x301F, c.code & 0xFF}, {0x3020, c.code >> 8}, {0x3007, 0}}));
-  }
 }
 
 TEST(Model1408Arithmetic, LineLengthTransferWordAndFrameRateBounds) {
@@ -319,45 +307,22 @@ TEST_P(Model1408DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       EXPECT_EQ(d.min_frame(), binned ? 2200u : 2128u);
       ExpectExposureOnTheWire(d, d.PlbGetExpoTime());
       ExpectStampedFrames(d, w, h, deep ? 2 : 1);
-      const size_t stop = cam->trace().Mark();
-      d.StopCamera();
-      EXPECT_TRUE(Writes(stop).empty());
-      EXPECT_EQ(Writes(stop, camsim::Space::kSonyI2c), (group2::testing::WriteList{{0x3009, 1}}));
-      EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
-      Unplug();
+      ExpectTheStopAndUnplug(d);
     }
   }
 }
 
 TEST_P(Model1408DriverTest, BandwidthExposureGainRegionRealtimeAndDepth) {
   CPid1408& d = StartedAt(0, 0);
-  const uint32_t base = GetParam().usb3 ? 212 : 2400;
-  EXPECT_EQ(d.GetMaxFrameRate(), 270000000u / (2128 * base));
-  EXPECT_EQ(d.GetMinFrameRate(), 270000000u / (base * 131070) + 1);
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
-  EXPECT_EQ(d.line_length(), 2 * base);
-  EXPECT_EQ(Reg(0x8000), d.line_length());
-  EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());  // the frame rate applied again
-  ExpectExposureOnTheWire(d, d.PlbGetExpoTime());
-  ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
-  for (const uint32_t t : {0u, 1000u, 100000u, 2000000u}) {
-    SCOPED_TRACE(t);
-    ASSERT_EQ(d.SetExpoTimeInternal(t), S_OK);
-    ExpectExposureOnTheWire(d, t);
-  }
+  ExpectBandwidthAndExposures(d, GetParam().usb3 ? 212 : 2400, [&](uint32_t t) { ExpectExposureOnTheWire(d, t); });
   // Below 1792 the offset's later registers stay untouched (from it 0xEC42 is also a word
   // of the sequencer's first step).
   EXPECT_EQ(ValuesOf(0, 0xEC2B).empty(), !Later());
   EXPECT_EQ(ValuesOf(0, 0xEC2A).empty(), !Later());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetExpoGainInternal(1000), S_OK);
-  EXPECT_EQ(I2cValues(mark, 0x301F), Values{200});
-  EXPECT_EQ(I2cValues(mark, 0x3020), Values{0});
-  EXPECT_EQ(I2cValues(mark, 0x3007), (Values{1, 0}));
+  ExpectTheGainOnTheSensor(d, 1000, 200);
   // A region: the sensor's crop counted from the right edge, frames of its size.
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
-  mark = cam->trace().Mark();
+  size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 1024, 512}));
   EXPECT_EQ(Reg(0xA200), 256u);
   EXPECT_EQ(Reg(0xA400), 512u);
@@ -434,16 +399,10 @@ TEST_P(Model1408DriverTest, ARefusedBandwidthWriteIsAnsweredAndTheFrameRateNotAp
 
 TEST_P(Model1408DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
   CPid1408& d = StartedAt(0, 0);
-  d.m_trigger_mode = 1;
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 2}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
-  ExpectOneLegacyHold(mark);
+  ExpectSoftwareTriggerEntered(d);
   // Three frames: the count (below 1792 the exposure again with the burst time of three
   // frames), one pulse.
-  mark = cam->trace().Mark();
+  size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
   EXPECT_EQ(d.m_burst_count, 3);
@@ -471,16 +430,7 @@ TEST_P(Model1408DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{4});
   EXPECT_EQ(ValuesOf(mark, 0xEC0A), Later() ? (Values{0, 1, 0}) : Values{});
   d.m_mixed_trigger = 0;
-  // Continuous: the output free running; the cancel: off and on again under the legacy stop.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0xFFFF, 0, 2}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 0, 1}));
-  ExpectOneLegacyHold(mark);
+  ExpectContinuousThenCancel(d);
   // The sequencer: its mode, a step's exposure and gain code.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSequencerMode(1), S_OK);
@@ -492,11 +442,7 @@ TEST_P(Model1408DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
   EXPECT_EQ(Reg(0xEC53), 60u);
   // Video again: the output free running, the trigger off; from 1792 the mixed trigger and
   // the sequencer off and the exposure again.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  mark = ExpectVideoAgain(d);
   EXPECT_EQ(ValuesOf(mark, 0xEC30), Later() ? Values{0} : Values{});
   EXPECT_EQ(ValuesOf(mark, 0xEC50), Later() ? Values{0} : Values{});
   EXPECT_EQ(ValuesOf(mark, 0xEC06).empty(), !Later());
