@@ -1,9 +1,12 @@
 // The golden-trace sections the 0x178B cameras (1386, 1408) run alike: after the starts
 // the bandwidth, the precise frame rate, exposures from 0 us to past the frame and gains;
-// after their own, realtime on and off; software trigger mode with 3 frames, continuous and a cancelled
+// a region and the full frame, the depth there and back; after their own, realtime on and
+// off; software trigger mode with 3 frames, continuous and a cancelled
 // count; external trigger with a count; video mode again; the strobe; a start in
 // software trigger mode; stop.
 #pragma once
+
+#include <string>
 
 #include "models/cooled_a/cooled_golden_scenarios.h"
 
@@ -20,6 +23,22 @@ void BandwidthExposureAndGainSections(Driver& d, group2::GoldenSections& g) {
   (void)d.SetBandwidth(100, true);
   g.Section("bandwidth 100 %, re-applied");
   cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 100000, 2000000}, {50, 100, 200, 1600}, {});
+}
+
+// The region `roi` aligned, the full frame; deep samples, 8-bit samples again.
+template <class Driver>
+void RegionAndDepthSections(Driver& d, group2::GoldenSections& g, const RoiRect& roi) {
+  d.WriteRoiRegisters(d.AlignRoi(roi));
+  g.Section("region {" + std::to_string(roi.left) + ", " + std::to_string(roi.top) + ", " + std::to_string(roi.right) +
+            ", " + std::to_string(roi.bottom) + "}");
+  d.WriteRoiRegisters({});
+  g.Section("full frame");
+  d.m_pixel_format = 2;
+  d.SetHighBitDepth(true);
+  g.Section("deep samples");
+  d.m_pixel_format = 0;
+  d.SetHighBitDepth(false);
+  g.Section("8-bit samples");
 }
 
 template <class Driver>

@@ -33,16 +33,7 @@ class Model1386GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1386,
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, 1);
     testing::BandwidthExposureAndGainSections(d, g);
-    d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 32}));
-    g.Section("region {0, 0, 256, 32}");
-    d.WriteRoiRegisters({});
-    g.Section("full frame");
-    d.m_pixel_format = 2;
-    d.SetHighBitDepth(true);
-    g.Section("deep samples");
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Section("8-bit samples");
+    testing::RegionAndDepthSections(d, g, {0, 0, 256, 32});
     testing::RealtimeTriggerStrobeAndStopSections(d, g);
     return g.Text();
   }

@@ -36,16 +36,7 @@ class Model1408GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1408,
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, 2);
     testing::BandwidthExposureAndGainSections(d, g);
-    d.WriteRoiRegisters(d.AlignRoi({0, 0, 1024, 512}));
-    g.Section("region {0, 0, 1024, 512}");
-    d.WriteRoiRegisters({});
-    g.Section("full frame");
-    d.m_pixel_format = 2;
-    d.SetHighBitDepth(true);
-    g.Section("deep samples");
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Section("8-bit samples");
+    testing::RegionAndDepthSections(d, g, {0, 0, 1024, 512});
     (void)d.SetBurstCount(2);
     g.Section("2 frames a trigger");
     (void)d.SetSequencerMode(1);
