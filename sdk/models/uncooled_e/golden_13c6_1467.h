@@ -1,5 +1,5 @@
-// The golden-trace sections the 800 x 620 and 800 x 600 cameras add after the bridge
-// cameras' scenario: external trigger with the mixed flag and a count, a start in
+// The golden-trace sections the 800 x 620, 800 x 600 and 720 x 540 cameras add after the
+// bridge cameras' scenario: external trigger with the mixed flag and a count, a start in
 // software trigger mode, stop.
 #pragma once
 

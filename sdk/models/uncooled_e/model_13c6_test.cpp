@@ -369,12 +369,7 @@ TEST_P(Model13c6DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
   EXPECT_EQ(LegacySteps(mark, 0), 1u);
   EXPECT_EQ(LegacySteps(mark, 3), 1u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  EXPECT_EQ(Requests(mark, 0xDA), 1u);  // the pulse as one pair request
-  ExpectFrames(d, 3, 800, 620, 0);
+  ExpectCountOfThree(d, 0xDA, 800, 620);  // the pulse as one pair request
   // Cancel: the switch off and on again under the legacy stop.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
@@ -382,37 +377,15 @@ TEST_P(Model13c6DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   EXPECT_EQ(ValuesOf(mark, 0x1004), (Values{row().trigger_word, uint32_t(row().trigger_word + 2)}));
   EXPECT_EQ(LegacySteps(mark, 0), 1u);
   EXPECT_EQ(LegacySteps(mark, 3), 1u);
-  // External source: a count alone; with the mixed flag also one pulse.
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 0;
-  d.SetTriggerMode(1);
-  ExpectExternalCounts(d);
-  // Continuous: the sensor leaves trigger mode.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  // External source: a count alone; with the mixed flag also one pulse; continuous: the
+  // sensor leaves trigger mode.
+  ExpectExternalThenContinuous(d, 0);
   // The sequencer: steps as pair requests on the map's registers, the gain code plus one;
-  // off re-applies the exposure.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 1005), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
+  // off re-applies the exposure; video again.
+  ExpectSequencerStep(d, 1, 1005, 200);
   EXPECT_EQ(Ticks(io.step_exposure), 50000u);
   EXPECT_EQ(Reg(io.step_gain), 61u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, map.exposure.regs[1]).empty());
-  // Video again: the switch off, mixed flag and sequencer off, exposure and gain again.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, map.exposure.regs[1]).empty());
-  ExpectFrames(d, 2, 800, 620, 0);
+  ExpectSequencerOffThenVideo(d, map.exposure.regs[1], 800, 620);
   // The thermometer: bank 0x1007 register 0x88 pulsed, then the model's two bytes.
   mark = cam->trace().Mark();
   int16_t tenths = -9999;

@@ -12,6 +12,7 @@
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_c/bridge_golden_scenarios.h"
+#include "models/uncooled_e/golden_13c6_1467.h"
 #include "models/uncooled_e/model_13c8.h"
 
 namespace ostrel::models::uncooled_e {
@@ -37,20 +38,7 @@ class Model13c8GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid13C8,
     g.Section("region {16, 8, 272, 40}");
     d.WriteRoiRegisters({});
     g.Section("full frame");
-    d.m_trigger_mode = 2;
-    d.m_trigger_source = 0;
-    d.m_mixed_trigger = 1;
-    d.SetTriggerMode(0);
-    g.Section("external trigger mode, mixed");
-    (void)d.SoftwareTrigger(5);
-    g.Section("5 frames, mixed");
-    d.m_trigger_mode = 1;
-    d.m_mixed_trigger = 0;
-    (void)d.StartCamera(0);
-    (void)d.StartSensor();
-    g.Section("start in software trigger mode");
-    (void)d.StopCamera();
-    g.Section("stop");
+    testing::TriggerGoldenSections(d, g);
     return g.Text();
   }
 };

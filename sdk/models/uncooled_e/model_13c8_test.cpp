@@ -303,47 +303,21 @@ TEST_P(Model13c8DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
   EXPECT_EQ(LegacySteps(mark, 0), 1u);
   EXPECT_EQ(LegacySteps(mark, 3), 1u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  EXPECT_EQ(Requests(mark, 0xDA), 1u);  // the pulse as one pair request
-  ExpectFrames(d, 3, 720, 540, 0);
+  ExpectCountOfThree(d, 0xDA, 720, 540);  // the pulse as one pair request
   // Cancel: the switch off and on again under the legacy stop.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
   EXPECT_EQ(LegacySteps(mark, 3), 1u);
-  // External source: a count alone; with the mixed flag also one pulse.
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 0;
-  d.SetTriggerMode(1);
-  ExpectExternalCounts(d);
-  // Continuous: the sensor leaves trigger mode.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  // The sequencer: steps as pair requests, the gain code plus one; off re-applies the exposure.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 10015), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 100), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
+  // External source: a count alone; with the mixed flag also one pulse; continuous: the
+  // sensor leaves trigger mode.
+  ExpectExternalThenContinuous(d, 0);
+  // The sequencer: steps as pair requests, the gain code plus one; off re-applies the
+  // exposure; video again.
+  ExpectSequencerStep(d, 1, 10015, 100);
   EXPECT_EQ(Engine(0xEC44, 0xEC46), 500000u);
   EXPECT_EQ(Reg(0xEC43), 1u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());
-  // Video again: the switch off, mixed flag and sequencer off, exposure and gain again.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());
-  ExpectFrames(d, 2, 720, 540, 0);
+  ExpectSequencerOffThenVideo(d, 0xEC06, 720, 540);
   // The thermometer: bank 0x1002 register 0x1D pulsed, then 0x111E and 0x111F.
   mark = cam->trace().Mark();
   int16_t tenths = 0;

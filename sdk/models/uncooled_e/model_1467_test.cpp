@@ -334,12 +334,7 @@ TEST_P(Model1467DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
   EXPECT_EQ(Pauses(mark, 1), 1u);
   EXPECT_EQ(Pauses(mark, 0), 1u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  EXPECT_EQ(Requests(mark, 0x22), 1u);  // the pulse as one triple list
-  ExpectFrames(d, 3, 800, 600, 0);
+  ExpectCountOfThree(d, 0x22, 800, 600);  // the pulse as one triple list
   // Cancel: armed again under the pause.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
@@ -347,43 +342,19 @@ TEST_P(Model1467DriverTest, RegionsTriggerStrobeSequencerAndThermometer) {
   EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
   EXPECT_EQ(Pauses(mark, 1), 1u);
   EXPECT_EQ(Pauses(mark, 0), 1u);
-  // External source: a count alone; with the mixed flag also one pulse.
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 0;
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
-  ExpectExternalCounts(d);
-  // Continuous: the flush, the output running, the engine off.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+  // External source: a count alone; with the mixed flag also one pulse. Continuous: the
+  // flush, the output running, the engine off.
+  mark = ExpectExternalThenContinuous(d, 1);
   EXPECT_EQ(ValuesOf(mark, 0x0100), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
   // The sequencer: a step's exposure (ticks, offset, frame low word first) and gain word.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(2, 100), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(2, 400), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{2, 2}));
+  ExpectSequencerStep(d, 2, 100, 400);
   EXPECT_EQ(Engine(0xEC45, 0xEC46), 4800u);
   EXPECT_EQ(Engine(0xEC49, 0xEC4A), 1261u);  // 480,000,000 / (1268 x 300)
   EXPECT_EQ(Engine(0xEC40, 0xEC41), 1261u - 4);
   EXPECT_EQ(Reg(0xEC42), 0x0E0Eu);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, 0xEC10).empty());
   // Video again: free run, the mixed flag and the sequencer off, exposure and gain again.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
+  mark = ExpectSequencerOffThenVideo(d, 0xEC10, 800, 600);
   EXPECT_EQ(ValuesOf(mark, 0x0100), Values{0xFFFF});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0xEC10).empty());
-  ExpectFrames(d, 2, 800, 600, 0);
   // Conversion gain: 0x0C00, then the gain pair again.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetConversionGain(1), S_OK);

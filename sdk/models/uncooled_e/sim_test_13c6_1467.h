@@ -61,6 +61,57 @@ class SimTest13c6 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
   // The legacy stream steps (request 0x01) with `step` since `mark`.
   size_t LegacySteps(size_t mark, uint16_t step) const { return RequestsWith(mark, 0x01, step); }
 
+  // A count of 3 with the pulse in one request `list_request`, then 3 frames of w x h.
+  void ExpectCountOfThree(Driver& d, uint8_t list_request, uint32_t w, uint32_t h) {
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC03), uncooled_b::testing::Values{3});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC0A), (uncooled_b::testing::Values{0, 1, 0}));
+    EXPECT_EQ(Base::Requests(mark, list_request), 1u);
+    ExpectFrames(d, 3, w, h, 0);
+  }
+  // External source (the mixed flag `mixed`, with it 0xEC29 set): the counts of
+  // ExpectExternalCounts; then continuous: the trigger off. The mark before continuous.
+  size_t ExpectExternalThenContinuous(Driver& d, uint8_t mixed) {
+    d.m_trigger_mode = 2;
+    d.m_trigger_source = 0;
+    d.m_mixed_trigger = mixed;
+    size_t mark = cam->trace().Mark();
+    d.SetTriggerMode(1);
+    if (mixed != 0) EXPECT_EQ(Base::ValuesOf(mark, 0xEC29), uncooled_b::testing::Values{1});
+    ExpectExternalCounts(d);
+    mark = cam->trace().Mark();
+    EXPECT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), uncooled_b::testing::Values{0});
+    return mark;
+  }
+  // The sequencer on with step `step` at `t` us and `gain` %.
+  void ExpectSequencerStep(Driver& d, uint8_t step, uint32_t t, uint16_t gain) {
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetSequencerMode(1), S_OK);
+    ASSERT_EQ(d.SetSequencerExpoTime(step, t), S_OK);
+    ASSERT_EQ(d.SetSequencerGain(step, gain), S_OK);
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC50), uncooled_b::testing::Values{1});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC52), (uncooled_b::testing::Values{step, step}));
+  }
+  // The sequencer off re-applies the exposure (`exposure` written); video again: the
+  // trigger, the mixed flag and the sequencer off, the exposure again, 2 frames of w x h.
+  // The mark before video.
+  size_t ExpectSequencerOffThenVideo(Driver& d, uint16_t exposure, uint32_t w, uint32_t h) {
+    size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.SetSequencerMode(0), S_OK);
+    EXPECT_FALSE(Base::ValuesOf(mark, exposure).empty());
+    d.m_trigger_mode = 0;
+    mark = cam->trace().Mark();
+    d.SetTriggerMode(2);
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), uncooled_b::testing::Values{0});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC29), uncooled_b::testing::Values{0});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC50), uncooled_b::testing::Values{0});
+    EXPECT_FALSE(Base::ValuesOf(mark, exposure).empty());
+    ExpectFrames(d, 2, w, h, 0);
+    return mark;
+  }
+
   // Started in a trigger mode (`d` opened, not started): the sensor's switch, the software
   // source, a pulse at a 100 us exposure (`ticks` first on `exposure_low`), then the
   // ordinary exposure and the kept source.
