@@ -236,6 +236,40 @@ inline uint16_t BigWordAt(const uint8_t* data, size_t size, size_t at) {
   return at + 1 < size ? uint16_t(data[at] << 8 | data[at + 1]) : 0;
 }
 
+// The input's exposure [7-10] in microseconds, little end first.
+inline uint32_t ExposureOf(const uint8_t* data) {
+  return uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24);
+}
+
+// Starts an opened driver at `resolution` in the depth bit 0 of [6] picks, then sets the
+// bandwidth [4] and the frame rate [11] (0 included in both).
+template <class Driver>
+void StartAtInputSettings(Driver& d, const uint8_t* data, uint8_t resolution) {
+  d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
+  (void)d.StartCamera(resolution);
+  (void)d.StartSensor();
+  (void)d.SetBandwidth(uint8_t(data[4] % 101), true);
+  (void)d.SetPrecise(data[11]);
+}
+
+// The strobe delay and duration of the input's words at `strobe_words` (x 64 us), the
+// exposure `t` and the gain [4] x 40.
+template <class Driver>
+void StrobeExposureAndGain(Driver& d, const uint8_t* data, size_t size, size_t strobe_words, uint32_t t) {
+  (void)d.SetStrobeDelayTime(int32_t(BigWordAt(data, size, strobe_words)) * 64);
+  (void)d.SetStrobeDuration(int32_t(BigWordAt(data, size, strobe_words + 2)) * 64);
+  (void)d.SetExpoTimeInternal(t);
+  (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
+}
+
+// The region of [13] x [14] times 8 pixels from half its width and a quarter of its
+// height, as the driver aligns it.
+template <class Driver>
+void WriteInputRegion(Driver& d, const uint8_t* data) {
+  const int32_t w = 8 * data[13], h = 8 * data[14];
+  d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+}
+
 // The profile's EEPROM image (grown to `min_size` bytes) with the input's bytes from
 // kOpenHeader on written over it from `address`; `image` holds the bytes the profile
 // then points at.

@@ -27,23 +27,15 @@ constexpr size_t kRevisionWord178b = fuzz_models::kOpenHeader + 4;
 
 template <class Driver>
 void Settings178b(Driver& d, const uint8_t* data, size_t size) {
-  d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
-  (void)d.StartCamera(data[5] % 2);
-  (void)d.StartSensor();
-  (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
-  (void)d.SetPrecise(data[11]);                        // 0 included
+  fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
   d.m_mixed_trigger = (data[1] & 8) != 0;
-  const uint32_t t = uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24);
+  const uint32_t t = fuzz_models::ExposureOf(data);
   for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
     const uint8_t previous = d.m_trigger_mode;
     d.m_trigger_mode = mode;
     d.SetTriggerMode(previous);
-    (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords178b)) * 64);
-    (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords178b + 2)) * 64);
-    (void)d.SetExpoTimeInternal(t);
-    (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-    const int32_t w = 8 * data[13], h = 8 * data[14];
-    d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+    fuzz_models::StrobeExposureAndGain(d, data, size, kStrobeWords178b, t);
+    fuzz_models::WriteInputRegion(d, data);
     d.m_realtime = data[12] & 1;
     (void)d.SetRealtime(d.m_realtime);
     (void)d.SetBurstCount(uint16_t(data[12] >> 4));  // 0 included

@@ -21,24 +21,16 @@ constexpr size_t kStrobeWords13c8 = fuzz_models::kOpenHeader;
 void RunSettings13c8(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   fuzz_models::OnOpenedDriver<ue::CPid13C8>(kRecords13c8[data[0] % 2], kName13c8, data, keep, [&](ue::CPid13C8& d) {
-    d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
-    (void)d.StartCamera(0);
-    (void)d.StartSensor();
-    (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
-    (void)d.SetPrecise(data[11]);                        // 0 included
-    const uint32_t t = uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24);
+    fuzz_models::StartAtInputSettings(d, data, 0);
+    const uint32_t t = fuzz_models::ExposureOf(data);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
       d.m_trigger_mode = mode;
       d.m_mixed_trigger = data[1] >> 3 & 1;
       d.SetTriggerMode(0);
-      (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13c8)) * 64);
-      (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13c8 + 2)) * 64);
-      (void)d.SetExpoTimeInternal(t);
-      (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
+      fuzz_models::StrobeExposureAndGain(d, data, size, kStrobeWords13c8, t);
       (void)d.SetSequencerExpoTime(mode, t);
       (void)d.SetSequencerGain(mode, uint32_t(data[4]) * 40);
-      const int32_t w = 8 * data[13], h = 8 * data[14];
-      d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+      fuzz_models::WriteInputRegion(d, data);
       (void)d.SetRealtime(mode & 1);
       (void)d.SoftwareTrigger(uint16_t(data[12]));
     }

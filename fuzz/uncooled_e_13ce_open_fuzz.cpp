@@ -27,17 +27,13 @@ void RunSettings13ce(const uint8_t* data, size_t size) {
     (void)d.StartCamera(mode);
     (void)d.StartSensor();
     (void)d.SetSpeed(uint16_t(data[4] % 5), true);
-    const uint32_t t = uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24);
+    const uint32_t t = fuzz_models::ExposureOf(data);
     for (const uint8_t trigger : {uint8_t(0), uint8_t(1)}) {
       const uint8_t previous = d.m_trigger_mode;
       d.m_trigger_mode = trigger;
       d.SetTriggerMode(previous);
-      (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13ce)) * 64);
-      (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13ce + 2)) * 64);
-      (void)d.SetExpoTimeInternal(t);
-      (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-      const int32_t w = 8 * data[13], h = 8 * data[14];
-      d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+      fuzz_models::StrobeExposureAndGain(d, data, size, kStrobeWords13ce, t);
+      fuzz_models::WriteInputRegion(d, data);
       (void)d.SoftwareTrigger(uint16_t(data[12]));
     }
     (void)d.SetSequencerMode(1);

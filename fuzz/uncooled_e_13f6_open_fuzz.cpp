@@ -26,7 +26,7 @@ void RunSettings13f6(const uint8_t* data, size_t size) {
     (void)d.StartCamera(0);
     (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
     (void)d.SetPrecise(data[11]);                        // 0 included
-    const uint32_t t = uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24);
+    const uint32_t t = fuzz_models::ExposureOf(data);
     (void)d.SetExpoTimeInternal(t);
     (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
     (void)d.SetSequencerMode(1);
@@ -35,8 +35,7 @@ void RunSettings13f6(const uint8_t* data, size_t size) {
     (void)d.SetSequencerMode(0);
     (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13f6)) * 64);
     (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords13f6 + 2)) * 64);
-    const int32_t w = 8 * data[13], h = 8 * data[14];
-    d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+    fuzz_models::WriteInputRegion(d, data);
     for (const uint16_t count : {uint16_t(data[12]), uint16_t(0), uint16_t(0xFFFF)}) (void)d.SoftwareTrigger(count);
     d.m_trigger_mode = 0;
     d.SetTriggerMode(1);

@@ -23,19 +23,11 @@ constexpr size_t kStrobeWords1519 = fuzz_models::kOpenHeader;
 void RunSettings1519(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   fuzz_models::OnOpenedDriver<ue::CPid1519>(kRecords1519[data[0] % 6], kName1519, data, keep, [&](ue::CPid1519& d) {
-    d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
-    (void)d.StartCamera(data[5] % 2);
-    (void)d.StartSensor();
-    (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
-    (void)d.SetPrecise(data[11]);                        // 0 included
+    fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
       d.m_trigger_mode = mode;
-      (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords1519)) * 64);
-      (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords1519 + 2)) * 64);
-      (void)d.SetExpoTimeInternal(uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24));
-      (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-      const int32_t w = 8 * data[13], h = 8 * data[14];
-      d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+      fuzz_models::StrobeExposureAndGain(d, data, size, kStrobeWords1519, fuzz_models::ExposureOf(data));
+      fuzz_models::WriteInputRegion(d, data);
       int16_t tenths = 0;
       (void)d.GetTemperature(&tenths);
       (void)d.SetBlackLevel(data[12]);

@@ -24,16 +24,12 @@ void RunSettings12DA(const uint8_t* data, size_t size) {
     (void)d.StartCamera(0);
     (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
     (void)d.SetPrecise(data[11]);                        // 0 included
-    const uint32_t exposure = uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24);
+    const uint32_t exposure = fuzz_models::ExposureOf(data);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
       d.m_trigger_mode = mode;
       d.SetTriggerMode(uint8_t(1 - mode));
-      (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords12DA)) * 64);
-      (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords12DA + 2)) * 64);
-      (void)d.SetExpoTimeInternal(exposure);
-      (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-      const int32_t w = 8 * data[13], h = 8 * data[14];
-      d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+      fuzz_models::StrobeExposureAndGain(d, data, size, kStrobeWords12DA, exposure);
+      fuzz_models::WriteInputRegion(d, data);
       int16_t tenths = 0;
       (void)d.GetTemperature(&tenths);
       (void)d.SetConversionGain(data[12] & 1);

@@ -24,24 +24,16 @@ constexpr size_t kStrobeWords1351 = fuzz_models::kOpenHeader;
 void RunSettings1351(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   fuzz_models::OnOpenedDriver<uf::CPid1351>(kRecords1351[data[0] % 4], kName1351, data, keep, [&](uf::CPid1351& d) {
-    d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
-    (void)d.StartCamera(uint8_t(data[5] % 3));
-    (void)d.StartSensor();
-    (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
-    (void)d.SetPrecise(data[11]);                        // 0 included
-    const uint32_t t = uint32_t(data[7] | data[8] << 8 | data[9] << 16 | uint32_t(data[10]) << 24);
+    fuzz_models::StartAtInputSettings(d, data, uint8_t(data[5] % 3));
+    const uint32_t t = fuzz_models::ExposureOf(data);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
       d.m_trigger_mode = mode;
       d.m_mixed_trigger = data[1] >> 3 & 1;
       d.SetTriggerMode(0);
-      (void)d.SetStrobeDelayTime(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords1351)) * 64);
-      (void)d.SetStrobeDuration(int32_t(fuzz_models::BigWordAt(data, size, kStrobeWords1351 + 2)) * 64);
-      (void)d.SetExpoTimeInternal(t);
-      (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
+      fuzz_models::StrobeExposureAndGain(d, data, size, kStrobeWords1351, t);
       (void)d.SetSequencerExpoTime(mode, t);
       (void)d.SetSequencerGain(mode, uint32_t(data[4]) * 40);
-      const int32_t w = 8 * data[13], h = 8 * data[14];
-      d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
+      fuzz_models::WriteInputRegion(d, data);
       d.m_skip = mode & 1;
       (void)d.SetBinSkipMode(d.m_skip);
       (void)d.SwitchStill(uint8_t((data[5] + mode) % 3), 1, 0);
