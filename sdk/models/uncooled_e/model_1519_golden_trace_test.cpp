@@ -13,6 +13,7 @@
 #include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
+#include "models/uncooled_e/golden_1519_12da.h"
 #include "models/uncooled_e/model_1519.h"
 
 namespace ostrel::models::uncooled_e {
@@ -39,30 +40,12 @@ class Model1519GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1519,
     CPid1519& d = Open(r.record, r.model, r.row());
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, 2);
-    (void)d.SetBandwidth(100, false);
-    (void)d.SetPrecise(100);
-    g.Section("bandwidth 100 %, precise 100");
-    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 10000, 99940, 2000000}, {100, 200, 5000}, {});
-    (void)d.SetBandwidth(50, true);
-    g.Section("bandwidth 50 %");
-    d.WriteRoiRegisters(d.AlignRoi({100, 0, 1000, 500}));
-    g.Section("region {100, 0, 1000, 500}");
-    d.WriteRoiRegisters({});
-    g.Section("full frame");
+    testing::BandwidthExposureAndRegionSections(d, g, {0, 10000, 99940, 2000000});
     (void)d.SetBlackLevel(0x50);
     g.Section("black level 0x50");
     (void)d.SetConversionGain(1);
     g.Section("conversion gain high");
-    (void)d.SetRealtime(1);
-    g.Section("realtime on");
-    (void)d.SetRealtime(0);
-    g.Section("realtime off");
-    d.m_pixel_format = 2;
-    d.SetHighBitDepth(true);
-    g.Section("deep");
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Section("8 bits");
+    testing::RealtimeAndDepthSections(d, g);
     (void)d.SwitchStill(1, 1, 0);
     g.Section("still switch to resolution 1");
     (void)d.SwitchStill(0, 0, 0);

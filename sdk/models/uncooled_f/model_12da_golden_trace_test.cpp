@@ -11,6 +11,7 @@
 #include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
+#include "models/uncooled_e/golden_1519_12da.h"
 #include "models/uncooled_f/model_12da.h"
 
 namespace ostrel::models::uncooled_f {
@@ -31,28 +32,10 @@ class Model12DAGoldenTraceTest : public ostrel::testing::DriverSimTest<CPid12DA,
     CPid12DA& d = Open(r.record, r.model, RowCPid12DA());
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, 1);
-    (void)d.SetBandwidth(100, false);
-    (void)d.SetPrecise(100);
-    g.Section("bandwidth 100 %, precise 100");
-    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 10000, 99945, 2000000}, {100, 200, 5000}, {});
-    (void)d.SetBandwidth(50, true);
-    g.Section("bandwidth 50 %");
-    d.WriteRoiRegisters(d.AlignRoi({100, 0, 1000, 500}));
-    g.Section("region {100, 0, 1000, 500}");
-    d.WriteRoiRegisters({});
-    g.Section("full frame");
+    uncooled_e::testing::BandwidthExposureAndRegionSections(d, g, {0, 10000, 99945, 2000000});
     (void)d.SetConversionGain(0);
     g.Section("conversion gain low");
-    (void)d.SetRealtime(1);
-    g.Section("realtime on");
-    (void)d.SetRealtime(0);
-    g.Section("realtime off");
-    d.m_pixel_format = 2;
-    d.SetHighBitDepth(true);
-    g.Section("deep");
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Section("8 bits");
+    uncooled_e::testing::RealtimeAndDepthSections(d, g);
     cooled_a::testing::IoLineTriggerSections(d, g);
     return g.Text();
   }
