@@ -1,7 +1,8 @@
 // Fixture of the uncooled group-A driver tests on one parameterised record: the sensor
 // window fixture plus a start with a frame source, unplugging between cases, vendor
 // request counts, writes by sensor page, the frame length the camera holds, and the
-// checks the group's classes pass alike (a refused start table, the thermometer's law).
+// checks the group's classes pass alike (a refused start table, the thermometer's law, a
+// start's window and its frames stamped 33 ms apart).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -148,6 +149,29 @@ class UncooledSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Ro
   }
   // V as the camera holds it in 0x4000 (high half) and 0x5000.
   uint32_t Frame() const { return Base::Reg(0x4000) << 16 | Base::Reg(0x5000); }
+
+  // The started window w x h at depth `format` (0 or 2) and 0xEE00 set.
+  void ExpectTheStartedWindow(uint32_t w, uint32_t h, uint8_t format) {
+    EXPECT_EQ(Base::Reg(0x0800), w / 4);
+    EXPECT_EQ(Base::Reg(0x0900), h);
+    EXPECT_EQ(Base::Reg(0x0200), format != 0 ? 1u : 0u);
+    EXPECT_EQ(Base::Reg(0xEE00), 1u);
+  }
+  // Two frames of w x h at depth `format`, counted one after the other and stamped in
+  // microseconds (the trailer's clock over its divisor) 33 ms apart.
+  void ExpectTwoStampedFrames(Driver& d, uint32_t w, uint32_t h, uint8_t format) {
+    const std::vector<PlbFrame> frames = Base::ReadFrames(d, 2, w, h, format != 0 ? 2 : 1, Base::buffer_, 68);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
+  }
+  // The started camera's two stamped frames, no unknown request; stopped and unplugged.
+  void ExpectFramesThenStop(Driver& d, uint32_t w, uint32_t h, uint8_t format) {
+    ExpectTwoStampedFrames(d, w, h, format);
+    EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+    d.StopCamera();
+    Unplug();
+  }
 
  private:
   // The camera keeps a view of its profile and answers: the fixture holds them.

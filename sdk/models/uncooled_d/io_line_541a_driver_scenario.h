@@ -86,10 +86,7 @@ class IoLine541aSimTest : public uncooled_a::testing::UncooledSimTest<Driver, Ro
     EXPECT_EQ(this->Reg(0x0900), still.height);
     EXPECT_EQ(this->Reg(0xEC05) << 16 | this->Reg(0xEC06), (t / factor - 3) * 50);
     EXPECT_FALSE(this->ValuesOf(mark, 0xB200).empty());  // the flush
-    const std::vector<PlbFrame> frames = this->ReadFrames(d, 2, still.width, still.height, 1, this->buffer_, 68);
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
+    this->ExpectTwoStampedFrames(d, still.width, still.height, 0);
     ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
     EXPECT_EQ(this->Reg(0x0800), full.width / 4);
     EXPECT_EQ(this->Reg(0x0900), full.height);

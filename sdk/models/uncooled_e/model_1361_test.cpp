@@ -326,21 +326,10 @@ class Model1361Test : public uncooled_d::testing::IoLine541aSimTest<Driver>,
         SCOPED_TRACE(::testing::Message() << "resolution " << int(resolution) << ", format " << int(format));
         const Size1361 s = kSizes1361[resolution];
         Driver& d = this->Started(this->Open(p.record, p.model, row), resolution, format);
-        EXPECT_EQ(this->Reg(0x0800), s.width / 4);
-        EXPECT_EQ(this->Reg(0x0900), s.height);
-        EXPECT_EQ(this->Reg(0x0200), format != 0 ? 1u : 0u);
-        EXPECT_EQ(this->Reg(0xEE00), 1u);
+        this->ExpectTheStartedWindow(s.width, s.height, format);
         EXPECT_EQ(this->Reg(0x0400), resolution == 0 ? 0u : row.colour != nullptr ? 1u : 3u);
         EXPECT_EQ(d.base_line(), uncooled_a::BaseLine541a(row, p.usb3, resolution, format != 0));
-        const std::vector<PlbFrame> frames =
-            this->ReadFrames(d, 2, s.width, s.height, format != 0 ? 2 : 1, this->buffer_, 68);
-        ASSERT_EQ(frames.size(), 2u);
-        EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-        // The 100 MHz trailer clock over the divisor of 100: microseconds, 33 ms apart.
-        EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
-        EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-        d.StopCamera();
-        this->Unplug();
+        this->ExpectFramesThenStop(d, s.width, s.height, format);  // the 100 MHz clock over 100
       }
     }
     Driver& d = this->Started(this->Open(p.record, p.model, row), 0, 0);

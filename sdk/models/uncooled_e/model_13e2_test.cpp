@@ -56,22 +56,11 @@ class Model13E2Test : public uncooled_a::testing::UncooledSimTest<Driver, Row13E
         // The start's tables as the row sends them: bulk triples (0x22) or pairs (0xDA).
         EXPECT_GE(Lists(mark, triples ? 0x22 : 0xDA), 4u);
         EXPECT_EQ(Lists(mark, triples ? 0xDA : 0x22), 0u);
-        EXPECT_EQ(this->Reg(0x0800), size.width / 4);
-        EXPECT_EQ(this->Reg(0x0900), size.height);
-        EXPECT_EQ(this->Reg(0x0200), format != 0 ? 1u : 0u);
-        EXPECT_EQ(this->Reg(0xEE00), 1u);
+        this->ExpectTheStartedWindow(size.width, size.height, format);
         EXPECT_EQ(this->Reg(0xEC32), 1u);
         EXPECT_EQ(d.base_line(), BaseLine13E2(p.usb3, m, format != 0));
         EXPECT_EQ(d.readout_lines(), 3018u);  // no exposure written yet
-        const std::vector<PlbFrame> frames =
-            this->ReadFrames(d, 2, size.width, size.height, format != 0 ? 2 : 1, this->buffer_, 68);
-        ASSERT_EQ(frames.size(), 2u);
-        EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-        // The trailer's 120 MHz count over the divisor of 120: microseconds, 33 ms apart.
-        EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
-        EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-        d.StopCamera();
-        this->Unplug();
+        this->ExpectFramesThenStop(d, size.width, size.height, format);  // the 120 MHz count over 120
       }
     }
     Driver& d = this->Started(this->Open(p.record, p.model, row), 0, 0);
