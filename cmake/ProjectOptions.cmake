@@ -216,14 +216,45 @@ endfunction()
 
 # ostrel_add_fuzz(<name> SOURCES <files...> LIBS <libs...> CORPUS <dir>)
 # Registers a short CTest run over the seed corpus, labelled "fuzz".
+# Targets that link the same libraries share one program: each statically linked
+# sanitizer program carries its libraries whole, so a program per target filled the
+# disk of a CI machine. The target's entry points are renamed and registered with the
+# shared program's dispatcher (fuzz/dispatch), which picks the target by the name it is
+# run under: fuzz/<name> is a link to the shared program, run as before.
 function(ostrel_add_fuzz name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${F_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
-  ostrel_project_warnings(${name})
-  add_dependencies(fuzz_all ${name})
+  string(MAKE_C_IDENTIFIER "fuzz_with_${F_LIBS}" _program)
+  string(REPLACE "PkgConfig__" "" _program "${_program}")
+  set(_entry ${name}_entry)
+  add_library(${_entry} OBJECT ${F_SOURCES})
+  target_compile_options(${_entry} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${_entry} PRIVATE
+    LLVMFuzzerTestOneInput=ostrel_fuzz_one_${name} LLVMFuzzerInitialize=ostrel_fuzz_init_${name})
+  target_link_libraries(${_entry} PRIVATE ${F_LIBS})
+  ostrel_project_warnings(${_entry})
+  set(_registration ${CMAKE_CURRENT_BINARY_DIR}/dispatch/${name}.cpp)
+  file(CONFIGURE OUTPUT ${_registration} CONTENT [[
+#include "fuzz_dispatch.h"
+extern "C" int ostrel_fuzz_one_@name@(const uint8_t*, size_t);
+extern "C" __attribute__((weak)) int ostrel_fuzz_init_@name@(int*, char***);
+static const ostrel_fuzz::Registration kRegistration{"@name@", ostrel_fuzz_one_@name@, ostrel_fuzz_init_@name@};
+]] @ONLY)
+  set_source_files_properties(${_registration} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(NOT TARGET ${_program})
+    add_executable(${_program} ${PROJECT_SOURCE_DIR}/fuzz/dispatch/fuzz_dispatch.cpp)
+    target_include_directories(${_program} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/dispatch)
+    target_compile_options(${_program} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${_program} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${_program} PRIVATE ${F_LIBS})
+    ostrel_project_warnings(${_program})
+    add_dependencies(fuzz_all ${_program})
+  endif()
+  target_sources(${_program} PRIVATE ${_registration} $<TARGET_OBJECTS:${_entry}>)
+  set(_link ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(TARGET ${_program} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${_program}> ${_link})
+  # `cmake --build ... --target <name>` keeps working.
+  add_custom_target(${name} DEPENDS ${_program})
   # New inputs go to a scratch folder first on the command line, so the seed corpus
   # in the source tree is never written. The seed is fixed so a run replays the same
   # inputs wherever it runs (a slower machine runs a prefix of them); exploratory
@@ -231,6 +262,6 @@ function(ostrel_add_fuzz name)
   # the whole set within a few minutes on two cores as targets are added.
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
   add_test(NAME ${name} COMMAND sh -c
-    "mkdir -p '${_out}' && exec '$<TARGET_FILE:${name}>' -seed=1 -max_total_time=10 -timeout=10 -rss_limit_mb=4096 '${_out}' '${F_CORPUS}'")
+    "mkdir -p '${_out}' && exec '${_link}' -seed=1 -max_total_time=10 -timeout=10 -rss_limit_mb=4096 '${_out}' '${F_CORPUS}'")
   set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120)
 endfunction()

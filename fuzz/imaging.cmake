@@ -24,5 +24,5 @@ if(TARGET kx_imaging)
   endforeach()
   # Compressed images are decoded by the helper program, as in the viewer.
   add_dependencies(fits_reader_fuzz kestrix-fits-inflate)
-  target_compile_definitions(fits_reader_fuzz PRIVATE KX_FITS_INFLATER="$<TARGET_FILE:kestrix-fits-inflate>")
+  target_compile_definitions(fits_reader_fuzz_entry PRIVATE KX_FITS_INFLATER="$<TARGET_FILE:kestrix-fits-inflate>")
 endif()
