@@ -19,7 +19,7 @@ namespace kestrix {
 namespace {
 
 QString ExtensionText(std::u16string_view extension) {
-  return QString::fromUtf16(extension.data(), qsizetype(extension.size()));
+  return QStringView(extension.data(), qsizetype(extension.size())).toString();
 }
 
 QString FilePickedByDialog(QWidget* parent, bool save, const QString& extension) {

@@ -16,7 +16,8 @@ SQLWCHAR* Wide(const QString& text) {
 }
 
 QString FromWide(const SQLWCHAR* text, qsizetype length) {
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+  // Raw units: fromUtf16 would take a value's leading U+FEFF for a byte-order mark.
+  return QStringView(reinterpret_cast<const char16_t*>(text), length).toString();
 }
 
 bool Succeeded(SQLRETURN code) { return code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO; }

@@ -11,7 +11,7 @@ constexpr int kFaceUnits = 31;  // the 32nd holds the terminator
 QString LogFontFaceName(const LogFontW& font) {
   size_t n = 0;
   while (n < std::size(font.lfFaceName) && font.lfFaceName[n] != 0) ++n;
-  return QString::fromUtf16(font.lfFaceName, qsizetype(n));
+  return QStringView(font.lfFaceName, qsizetype(n)).toString();  // raw units, no byte-order mark
 }
 
 void SetLogFontFaceName(LogFontW& font, const QString& face) {

@@ -60,7 +60,8 @@ bool RecordReader::Name(QString& out) {
   }
   // Most objects keep the automatic name: nothing to decode.
   if (n == 0) out.clear();
-  else out = QString::fromUtf16(units, qsizetype(n));
+  // Raw units: fromUtf16 would take a leading U+FEFF for a byte-order mark and drop it.
+  else out = QStringView(units, qsizetype(n)).toString();
   return true;
 }
 

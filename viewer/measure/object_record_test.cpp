@@ -151,6 +151,26 @@ TEST_F(RecordTest, ANameFillingItsFieldKeepsSixtyThreeUnits) {
   EXPECT_EQ(o->name, QString(63, QLatin1Char('n')));
 }
 
+// Stored names are raw UTF-16 units: a leading U+FEFF or U+FFFE is a character of the
+// name, not a byte-order mark to drop (or to swap the rest by).
+TEST_F(RecordTest, NamesKeepEveryUnitAndWriteBackTheStoredBytes) {
+  for (const std::u16string& name : {std::u16string(u"\uFEFFab"), std::u16string(u"\uFEFF\uFEFFx"),
+                                     std::u16string(u"\uFFFEab")}) {
+    PointRecordFields fields;
+    fields.name = name;
+    fields.labelMix = 0x802;
+    fields.legacyItem = 0;
+    const std::string golden = PointRecordBytes(22, fields);
+    const std::unique_ptr<Mobj> o = Read(golden, 22);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->name, QStringView(name).toString());
+    std::vector<uint8_t> written;
+    RecordWriter out(written);
+    EXPECT_TRUE(o->WriteRecord(out, 0, 0));
+    EXPECT_EQ(std::string(written.begin(), written.end()), golden);
+  }
+}
+
 TEST_F(RecordTest, RecordsFollowEachOtherAndExtraBytesInsideARecordAreSkipped) {
   PointRecordFields first;
   std::string a = PointRecordBytes(22, first);

@@ -179,7 +179,8 @@ bool Text::ReadRecord(RecordReader& body, uint32_t recordSize, uint8_t version) 
       if (u == 0) break;
       units[size_t(n++)] = u;
     }
-    text = QString::fromUtf16(units.data(), n);
+    // Raw units: fromUtf16 would take a leading U+FEFF for a byte-order mark.
+    text = QStringView(units.data(), n).toString();
   }
   text.truncate(kMaxTextUnits);
   return true;

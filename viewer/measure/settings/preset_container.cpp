@@ -85,7 +85,7 @@ std::string WideToUtf8(const QString& text) { return text.toUtf8().toStdString()
 QString Utf8ToWide(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 std::string WideCStrToUtf8(const char16_t* text) {
-  return text ? WideToUtf8(QString::fromUtf16(text)) : std::string();
+  return text ? WideToUtf8(QStringView(text).toString()) : std::string();  // raw units, no byte-order mark
 }
 
 PresetRead ParsePresetArray(const PresetKind& kind, std::span<const uint8_t> bytes, Json* array) {
