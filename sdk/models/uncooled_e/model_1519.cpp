@@ -20,7 +20,8 @@ namespace ostrel::models::uncooled_e {
 namespace {
 
 // Driver sources and bodies of the step lists.
-constexpr uint8_t kSrcMode1519 = 1;
+constexpr uint8_t kSrcMode1519 = 1;     // the trigger mode
+constexpr uint8_t kSrcReadout1519 = 2;  // the readout mode
 constexpr uint16_t kBodyMode1519 = 1;          // ApplyReadoutMode
 constexpr uint16_t kBodyIsp1519 = 2;           // the processor: Bayer code 4, demosaic 2
 constexpr uint16_t kBodyTableS2_1519 = 3;      // start table S2 as one sensor pair request
@@ -33,6 +34,8 @@ constexpr uint16_t kBodyStillIndex1519 = 9;    // the still switch's index made 
 constexpr uint16_t kBodyBandwidthKeep1519 = 10;
 constexpr uint16_t kBodyExpoBoth1519 = 11;
 constexpr uint16_t kBodyStillIsp1519 = 12;     // the processor by the still switch's arguments
+constexpr uint16_t kBodySensorRows1519 = 13;   // the step's (register, value) rows one by one (0x26)
+constexpr uint16_t kBodyFullWindow1519 = 14;   // the readout mode's whole window
 
 constexpr Step Ret1519(Step s) {
   s.fail = OnFail::kReturn;
@@ -205,13 +208,13 @@ constexpr Step kStill1519[] = {Ign1519(step::Body(kBodyStillIndex1519)),
 constexpr VersionedTrailer kTrailer1519[] = {{0, TrailerFromEnd(68, 100.0)}};
 
 constexpr FrameRow FrameRow1519(std::string_view label, uint16_t pid, const uncooled_d::ServiceOpen& open,
-                                bool still) {
+                                bool still, uint8_t subsystem = 39, double clock = kClock1519) {
   return {.label = label,
-          .subsystem = 39,
+          .subsystem = subsystem,
           .pids = {pid, uint16_t(pid + 1)},
           .base = SensorBase::kSonyCmos,
           .io = IoMixin::kIoUsb,
-          .io_clock = kClock1519,
+          .io_clock = clock,
           .usb = UsbConstantsOf(SensorBase::kSonyCmos),
           .chip_id = open.chip_id,
           .open = &open.form,
@@ -264,10 +267,12 @@ std::span<const uint16_t> StartTableS2() { return kS2_1431; }
 
 // ---- Exposure ------------------------------------------------------------------------------
 
-uint32_t FrameLength1519(uint32_t line_length, uint32_t precise, uint32_t min_frame) {
-  return std::max(
-      FrameLines({.numerator = kNumerator1519, .line_length = line_length, .precise = precise, .min_frame = min_frame}),
-      min_frame);
+uint32_t FrameLength1519(uint32_t line_length, uint32_t precise, uint32_t min_frame, const Timing1519& timing) {
+  return std::max(FrameLines({.numerator = timing.numerator,
+                              .line_length = line_length,
+                              .precise = precise,
+                              .min_frame = min_frame}),
+                  min_frame);
 }
 
 namespace {
@@ -275,19 +280,19 @@ namespace {
 // X, n, V and the count-back with `margin`; the start and the rest of the frame from them.
 Exposure1519 ExposureWith1519(const ExposureInputs1519& in, uint32_t margin) {
   Exposure1519 e;
-  const uint64_t x = TicksOf(in.time_us, kClock1519);
+  const uint64_t x = TicksOf(in.time_us, in.timing.clock);
   e.ticks = uint32_t(SplitTicks(x).value);
   const uncooled_a::ShutterTiming s = uncooled_a::CountBackLines(
-      uncooled_a::RoundedLines(in.time_us, kClock1519, in.line_length),
-      FrameLength1519(in.line_length, in.precise, in.min_frame), margin);
+      uncooled_a::RoundedLines(in.time_us, in.timing.clock, in.line_length),
+      FrameLength1519(in.line_length, in.precise, in.min_frame, in.timing), margin);
   e.lines = s.lines;
   e.frame = s.frame;
   e.shutter = s.shutter;
   e.start = in.line_length * e.shutter;  // the registers' 32-bit product
   // The frame's rest after the exposure; whole products, so a long frame never wraps short.
-  const uint64_t k = in.mode == 1 ? 3570 : 4650;
+  const uint64_t k = in.timing.rest_frame[in.mode == 1 ? 1 : 0];
   const uint64_t frame = (uint64_t(e.frame) + k) * in.line_length;
-  const uint64_t used = uint64_t(in.line_length) * e.shutter + x;
+  const uint64_t used = in.timing.rest_less_exposure ? uint64_t(in.line_length) * e.shutter + x : 0;
   e.rest = SplitTicks(frame > used ? frame - used : 0, TickWidth::k48).value;
   return e;
 }
@@ -297,38 +302,39 @@ Exposure1519 ExposureWith1519(const ExposureInputs1519& in, uint32_t margin) {
 Exposure1519 ExposureOf1519(const ExposureInputs1519& in) { return ExposureWith1519(in, kShutterMargin1519); }
 
 Exposure1519 StepExposureOf1519(const ExposureInputs1519& in) {
-  Exposure1519 e = ExposureWith1519(in, kStepMargin1519);
-  // Past the count-back (offset at the margin) the step's frame is held to 20 bits.
-  if (e.shutter == kStepMargin1519 && e.lines >= kStepFrameMax1519 - kStepMargin1519) e.frame = kStepFrameMax1519;
+  const uint32_t margin = in.timing.step_margin, most = in.timing.step_frame_max;
+  Exposure1519 e = ExposureWith1519(in, margin);
+  // Past the count-back (offset at the margin) the step's frame is held to its registers.
+  if (e.shutter == margin && e.lines >= most - margin) e.frame = most;
   return e;
 }
 
-HwList ExposureList1519(const Exposure1519& e) {
+HwList ExposureList1519(const Exposure1519& e, const Map1519& map) {
   HwList l;
   Hold1519(l, true);
   l.Sensor(0x3050, e.shutter & 0xFF).Sensor(0x3051, (e.shutter >> 8) & 0xFF).Sensor(0x3052, (e.shutter >> 16) & 0x0F);
   Hold1519(l, false);
-  return l.Fpga(0x0500, e.frame >> 16)
-      .Fpga(0x0600, e.frame & 0xFFFF)
-      .Fpga(0xEC06, e.ticks >> 16)
-      .Fpga(0xEC10, e.ticks & 0xFFFF)
-      .Fpga(0xEC30, e.start >> 16)
-      .Fpga(0xEC31, e.start & 0xFFFF)
-      .Fpga(0xEC24, uint32_t(e.rest >> 32) & 0xFFFF)
-      .Fpga(0xEC0C, uint32_t(e.rest >> 16) & 0xFFFF)
-      .Fpga(0xEC25, uint32_t(e.rest) & 0xFFFF);
+  return l.Fpga(map.frame[0], e.frame >> 16)
+      .Fpga(map.frame[1], e.frame & 0xFFFF)
+      .Fpga(map.ticks[0], e.ticks >> 16)
+      .Fpga(map.ticks[1], e.ticks & 0xFFFF)
+      .Fpga(map.start[0], e.start >> 16)
+      .Fpga(map.start[1], e.start & 0xFFFF)
+      .Fpga(map.rest[0], uint32_t(e.rest >> 32) & 0xFFFF)
+      .Fpga(map.rest[1], uint32_t(e.rest >> 16) & 0xFFFF)
+      .Fpga(map.rest[2], uint32_t(e.rest) & 0xFFFF);
 }
 
-HwList SequencerExposureList1519(uint32_t step, const Exposure1519& e) {
+HwList SequencerExposureList1519(uint32_t step, const Exposure1519& e, const Map1519& map) {
   return HwList()
       .Fpga(0xEC52, step)
-      .Fpga(0xEC44, e.ticks >> 16)
-      .Fpga(0xEC46, e.ticks & 0xFFFF)
-      .Fpga(0xEC48, e.shutter)
-      .Fpga(0xEC49, e.frame >> 16)
-      .Fpga(0xEC4A, e.frame & 0xFFFF)
-      .Fpga(0xEC40, e.start >> 16)
-      .Fpga(0xEC41, e.start & 0xFFFF);
+      .Fpga(map.step[0], e.ticks >> 16)
+      .Fpga(map.step[1], e.ticks & 0xFFFF)
+      .Fpga(map.step[2], e.shutter)
+      .Fpga(map.step[3], e.frame >> 16)
+      .Fpga(map.step[4], e.frame & 0xFFFF)
+      .Fpga(map.step[5], e.start >> 16)
+      .Fpga(map.step[6], e.start & 0xFFFF);
 }
 
 // ---- Gain, line length, window ----------------------------------------------------------------
@@ -345,9 +351,9 @@ HwList GainList1519(uint16_t reg, uint16_t code) {
   return Hold1519(l, false);
 }
 
-uint32_t LineLengthBase1519(bool usb3, uint8_t mode, bool deep) {
-  if (usb3) return mode == 1 ? 179 : (deep ? 480 : 240);
-  const uint32_t base = mode == 1 ? 1342 : 2700;
+uint32_t LineLengthBase1519(bool usb3, uint8_t mode, bool deep, const Timing1519& timing) {
+  if (usb3) return mode == 1 ? timing.usb3_lines[2] : timing.usb3_lines[deep ? 1 : 0];
+  const uint32_t base = timing.usb2_lines[mode == 1 ? 1 : 0];
   return deep ? 2 * base : base;
 }
 
@@ -361,11 +367,12 @@ HwList ReadoutModeList1519(const Row1519& row, uint8_t mode) {
 }
 
 HwList WindowList1519(const Row1519& row, uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  const std::array<uint16_t, 4>& r = row.map.window;
   HwList l;
-  if (mode == 1) return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, (x + 4) / 4).Fpga(0x0B00, y + 11);
+  if (mode == 1) return l.Fpga(r[0], w / 4).Fpga(r[1], h).Fpga(r[2], (x + 4) / 4).Fpga(r[3], y + 11);
   l.SensorSplit(0x303C, x, 0x1F).SensorSplit(0x303E, w + 48, 0x1F);
   l.SensorSplit(0x3044, y, 0x1F).SensorSplit(0x3046, h + 48, 0x1F);
-  return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, row.crop_x).Fpga(0x0B00, 21);
+  return l.Fpga(r[0], w / 4).Fpga(r[1], h).Fpga(r[2], row.crop_x).Fpga(r[3], 21);
 }
 
 uint32_t ModeWidth1519(uint8_t mode) { return mode == 1 ? kWidth1519 / 2 : kWidth1519; }
@@ -387,7 +394,9 @@ int16_t SensorTenths1519(uint16_t raw) {
 CPid1519::CPid1519(const Row1519& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : uncooled_a::UncooledModel<CPid1519>(row.frame, model, config, path), m_row(row) {
   m_device = &Port();
-  m_clock_factor = kClock1519;
+  m_clock_factor = m_row.timing.clock;
+  m_line_length.store(m_row.timing.usb3_lines[0], std::memory_order_relaxed);
+  m_reference_line.store(m_row.timing.usb3_lines[0], std::memory_order_relaxed);
   m_trigger_source = m_row.io.software_source;
 }
 
@@ -395,7 +404,7 @@ CPid1519::~CPid1519() = default;
 
 uint32_t CPid1519::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
 
-bool CPid1519::HighConversionGain() const { return PlbGetCG() != 0; }
+bool CPid1519::HighConversionGain() const { return m_row.gain_follows_cg && PlbGetCG() != 0; }
 
 HRESULT CPid1519::SendList(const HwList& list) {
   if (m_row.form == ListForm1519::kTriples) return Send(list);
@@ -403,6 +412,13 @@ HRESULT CPid1519::SendList(const HwList& list) {
   for (const HwTriple& t : list.triples()) {
     std::vector<uint16_t>& to = t.target == kTargetFpga ? fpga : sensor;
     to.insert(to.end(), {t.reg, t.value});
+  }
+  if (m_row.form == ListForm1519::kRowByRow) {
+    if (!sensor.empty()) {
+      const HRESULT hr = WriteSonyI2CList(this, sensor.data(), uint32_t(sensor.size()));
+      if (FAILED(hr)) return hr;
+    }
+    return fpga.empty() ? S_OK : WriteRegisterList(this, fpga.data(), uint32_t(fpga.size()));
   }
   HRESULT hr = S_OK;
   if (!sensor.empty()) hr = bWriteSonyI2CBulk(Port(), uint32_t(sensor.size() * 2), sensor.data());
@@ -416,6 +432,7 @@ uint32_t CPid1519::Source(uint8_t src) {
   switch (src) {
     case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
     case kSrcMode1519: return m_trigger_mode.load(std::memory_order_relaxed);
+    case kSrcReadout1519: return mode();
     default: return 0;
   }
 }
@@ -447,6 +464,12 @@ HRESULT CPid1519::Body(const Step& step) {
     case kBodyBandwidthKeep1519: return SetBandwidth(m_bandwidth, false);
     case kBodyExpoBoth1519: return CallExpoProcBoth();
     case kBodyStillIsp1519: return ostrel::IspEn(Port(), m_still_entering ? !m_still_raw : true);
+    case kBodySensorRows1519: {
+      std::vector<uint16_t> pairs;
+      for (const ListTriple& t : step.table) pairs.insert(pairs.end(), {t.reg, t.value});
+      return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
+    }
+    case kBodyFullWindow1519: ProgramWindow(ModeWidth1519(mode()), ModeHeight1519(mode()), 0, 0); return S_OK;
     default: return E_NOTIMPL;
   }
 }
@@ -465,8 +488,10 @@ HRESULT CPid1519::StartSensor() {
     c.Then([&] { return IoLineTriggerWriter(false); });
   }
   if (FAILED(c.result())) return c.result();
-  (void)CallExpoProcBoth();
-  (void)DdrFlush();
+  if (m_row.start_reapplies) {
+    (void)CallExpoProcBoth();
+    (void)DdrFlush();
+  }
   return WriteRegister(this, 0xEE00, 1);
 }
 
@@ -489,7 +514,7 @@ HRESULT CPid1519::SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw) {
 void CPid1519::ApplyReadoutMode() {
   const uint8_t m = mode();
   (void)SendList(ReadoutModeList1519(m_row, m));
-  (void)WriteRegister(this, 0x0400, m);
+  (void)WriteRegister(this, m_row.map.mode, m);
   ProgramWindow(ModeWidth1519(m), ModeHeight1519(m), 0, 0);
 }
 
@@ -513,8 +538,11 @@ HRESULT CPid1519::ProgramFrameRing(uint32_t w, uint32_t h) {
   m_ring_count.store(ring.count, std::memory_order_relaxed);
   (void)SendList(ring.bulk);
   HRESULT hr = S_OK;
-  for (const auto& pair : ring.packing) {
-    if (pair) hr = WriteRegister(this, (*pair)[0], (*pair)[1]);
+  for (size_t i = 0; i < ring.packing.size(); ++i) {
+    if (!ring.packing[i]) continue;
+    // The per-line words sit where the row's FPGA keeps them.
+    const uint16_t reg = per_line ? m_row.map.line_packing[i] : (*ring.packing[i])[0];
+    hr = WriteRegister(this, reg, (*ring.packing[i])[1]);
   }
   return hr;
 }
@@ -524,13 +552,13 @@ HRESULT CPid1519::ProgramFrameRing(uint32_t w, uint32_t h) {
 HRESULT CPid1519::SetBandwidth(uint8_t percent, bool apply) {
   m_min_frame.store(MinFrame1519(mode(), window_height()), std::memory_order_relaxed);
   (void)ProgramFrameRing(window_width(), window_height());
-  const uint32_t base = LineLengthBase1519(Usb3(), mode(), PlbIsHighDepth());
+  const uint32_t base = LineLengthBase1519(Usb3(), mode(), PlbIsHighDepth(), m_row.timing);
   m_reference_line.store(base, std::memory_order_relaxed);
   const uint32_t l = LineLengthFor(base, percent);
   m_line_length.store(l, std::memory_order_relaxed);
-  (void)WriteRegister(this, 0x0700, uint16_t(l));
+  (void)WriteRegister(this, m_row.map.line_length, uint16_t(l));
   if (apply) (void)SetPrecise(m_precise);
-  return CallExpoProcGain();
+  return m_row.bandwidth_rewrites_gain ? CallExpoProcGain() : S_OK;
 }
 
 // The depth under the legacy stop and the stream hold. No step is looked at, so the hold is
@@ -558,8 +586,8 @@ void CPid1519::WriteRoiRegisters(const RoiRect& rect) {
 
 // The gain depends on the conversion gain: it is written again, and answers.
 HRESULT CPid1519::SetConversionGain(int32_t gain) {
-  (void)WriteSonyI2C(this, 0x3030, gain != 0 ? 1 : 0);
-  return CallExpoProcGain();
+  const HRESULT hr = WriteSonyI2C(this, m_row.cg_reg, gain != 0 ? 1 : 0);
+  return m_row.cg_rewrites_gain ? CallExpoProcGain() : hr;
 }
 
 HRESULT CPid1519::SetBlackLevel(int32_t level) {
@@ -571,7 +599,7 @@ HRESULT CPid1519::SetBlackLevel(int32_t level) {
 
 HRESULT CPid1519::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;
-  if (version() < kThermometerFrom1519) return uncooled_a::ReadBoardTenths(*this, temperature);
+  if (version() < m_row.thermometer_from) return uncooled_a::ReadBoardTenths(*this, temperature);
   uint16_t raw = 0;
   const HRESULT hr = ReadRegister(this, 0x1F09, &raw);
   if (FAILED(hr)) return hr;
@@ -587,32 +615,37 @@ HRESULT CPid1519::SetRealtime(uint8_t mode) {
 // ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
 
 ExposureInputs1519 CPid1519::Inputs(uint32_t time) const {
-  return {.time_us = time, .line_length = line_length(), .precise = m_precise, .min_frame = min_frame(), .mode = mode()};
+  return {.time_us = time,
+          .line_length = line_length(),
+          .precise = m_precise,
+          .min_frame = min_frame(),
+          .mode = mode(),
+          .timing = m_row.timing};
 }
 
 HRESULT CPid1519::SetExpoTimeInternal(uint32_t time) {
   const ExposureInputs1519 in = Inputs(time);
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal",
-               FrameLength1519(in.line_length, in.precise, in.min_frame), in.precise, in.line_length);
-  return SendList(ExposureList1519(ExposureOf1519(in)));
+               FrameLength1519(in.line_length, in.precise, in.min_frame, in.timing), in.precise, in.line_length);
+  return SendList(ExposureList1519(ExposureOf1519(in), m_row.map));
 }
 
 HRESULT CPid1519::SetExpoGainInternal(uint16_t gain) {
   return SendList(GainList1519(m_row.gain_reg, GainCode1519(gain, HighConversionGain())));
 }
 
-uint32_t CPid1519::GetMaxFrameRate() { return uncooled_d::MaxFrameRate240M(min_frame(), line_length()); }
+uint32_t CPid1519::GetMaxFrameRate() { return MaxPreciseOf(m_row.timing.numerator, min_frame(), line_length()); }
 
-uint32_t CPid1519::GetMinFrameRate() { return uncooled_d::MinFrameRate240M(reference_line()); }
+uint32_t CPid1519::GetMinFrameRate() { return MinPreciseOf(m_row.timing.numerator, reference_line(), 0xFFFFFFFE); }
 
 // ---- Trigger, sequencer ------------------------------------------------------------------------------
 
 HRESULT CPid1519::IoLineTriggerWriter(bool on) {
   StepChain c;
   if (on) {
-    c.Then([&] { return WriteRegister(this, 0x0100, 0); }).Then([&] { return DdrFlush(); });
+    c.Then([&] { return WriteRegister(this, m_row.map.stream, 0); }).Then([&] { return DdrFlush(); });
   } else {
-    c.Then([&] { return DdrFlush(); }).Then([&] { return WriteRegister(this, 0x0100, 0xFFFF); });
+    c.Then([&] { return DdrFlush(); }).Then([&] { return WriteRegister(this, m_row.map.stream, 0xFFFF); });
   }
   c.Then([&] { return WriteRegister(this, m_row.io.trigger_mode, on ? 1 : 0); });
   return c.result();
@@ -629,7 +662,7 @@ HRESULT CPid1519::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequenc
 // The step's exposure as the exposure computes it with the step's margin, nothing kept; the
 // eight rows one by one.
 HRESULT CPid1519::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return SendPairs(SequencerExposureList1519(step, StepExposureOf1519(Inputs(time))));
+  return SendPairs(SequencerExposureList1519(step, StepExposureOf1519(Inputs(time)), m_row.map));
 }
 
 HRESULT CPid1519::SetSequencerGain(uint32_t step, uint32_t gain) {

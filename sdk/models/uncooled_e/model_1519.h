@@ -6,7 +6,9 @@
 // level and conversion gain. 1519 and 14C4 (chip id 0x678E) send their lists as bulk
 // triples; 1431 (chip id 0x585A) drives another sensor of that size with the same logic,
 // sensor lists as one 0xDB pair request and FPGA lists as 0xDA pairs. What the three
-// differ in is the row (OpenUSB678E is this family's open, 1431 takes OpenUSB585A).
+// differ in is the row (OpenUSB678E is this family's open, 1431 takes OpenUSB585A), and so
+// are the FPGA's register map, its timing clock and what its line lengths count, how lists
+// travel, and whether conversion gain, bandwidth and start write the gain again.
 //
 // Arithmetic as free functions over the values they read (no register traffic): the
 // exposure's lines, frame, shutter and tick counts, gain codes, line length, window and
@@ -56,8 +58,37 @@ inline constexpr uncooled_d::ServiceOpen OpenUSB678E{0x678E, uncooled_d::kOpenFf
 
 // How a row's lists reach the camera.
 enum class ListForm1519 : uint8_t {
-  kTriples,  // one bulk triple request (0x22) with sensor, FPGA and wait rows
-  kPairs,    // sensor rows as one 0xDB pair request, FPGA rows as one 0xDA pair request
+  kTriples,   // one bulk triple request (0x22) with sensor, FPGA and wait rows
+  kPairs,     // sensor rows as one 0xDB pair request, FPGA rows as one 0xDA pair request
+  kRowByRow,  // sensor rows one by one (request 0x26), then FPGA rows one by one; the first
+              // failed write ends its part, a failed sensor part ends the list
+};
+
+// Where a row's FPGA keeps the stream, readout mode, timing, window, exposure and packing.
+struct Map1519 {
+  uint16_t stream = 0x0100;                                 // 0 stopped, 0xFFFF running
+  uint16_t mode = 0x0400;                                   // the readout mode index
+  uint16_t line_length = 0x0700;
+  std::array<uint16_t, 2> frame{0x0500, 0x0600};            // V, bits 16-31 and 0-15
+  std::array<uint16_t, 4> window{0x0800, 0x0900, 0x0A00, 0x0B00};  // w / 4, h, x, y
+  std::array<uint16_t, 2> ticks{0xEC06, 0xEC10};            // X
+  std::array<uint16_t, 2> start{0xEC30, 0xEC31};            // L x s
+  std::array<uint16_t, 3> rest{0xEC24, 0xEC0C, 0xEC25};     // U, bits 32-47, 16-31, 0-15
+  std::array<uint16_t, 2> line_packing{0x5A00, 0x5C00};     // per-line packing word, rows
+  // A sequencer step's ticks (high, low), offset, frame (high, low) and L x offset (high, low).
+  std::array<uint16_t, 7> step{0xEC44, 0xEC46, 0xEC48, 0xEC49, 0xEC4A, 0xEC40, 0xEC41};
+};
+
+// A row's timing clock and what its line lengths and frame rest count.
+struct Timing1519 {
+  double clock = 24.0;                                      // MHz
+  uint32_t numerator = 240000000;                           // the clock x 10
+  std::array<uint32_t, 3> usb3_lines{240, 480, 179};        // 100 %: full readout, deep, second readout
+  std::array<uint32_t, 2> usb2_lines{2700, 1342};           // full, second readout; doubled deep
+  std::array<uint32_t, 2> rest_frame{4650, 3570};           // K of the rest of the frame by mode
+  bool rest_less_exposure = true;                           // U = (V + K) L - L s - X, else (V + K) L
+  uint32_t step_margin = 8;                                 // a sequencer step's lines past V
+  uint32_t step_frame_max = 0xFFFFF;                        // a sequencer step's frame, at most
 };
 
 struct Row1519 {
@@ -67,10 +98,18 @@ struct Row1519 {
   std::span<const Step> start{};                          // InitSensor
   std::array<std::span<const uint16_t>, 2> modes{};       // readout-mode sensor pairs by mode
   uint16_t gain_reg = 0x3070;                             // the gain code's low byte; bits 8-10 at + 1
-  uint16_t crop_x = 1;                                    // 0x0A00 at the full readout
-  uint16_t line_packing_below = 0;                        // revisions below this pack per line; 0: none
+  bool gain_follows_cg = true;                            // the conversion gain's factor 1.67 in the gain
+  uint16_t crop_x = 1;                                    // the window's x word at the full readout
+  uint32_t line_packing_below = 0;                        // revisions below this pack per line; 0: none
   bool still_switch = true;
   IspStateList isp_state{};
+  Map1519 map{};
+  Timing1519 timing{};
+  uint16_t cg_reg = 0x3030;                               // the conversion-gain switch
+  bool cg_rewrites_gain = true;                           // the gain written again after it (answers)
+  bool bandwidth_rewrites_gain = true;                    // SetBandwidth ends with the gain (answers)
+  bool start_reapplies = true;                            // StartSensor: exposure, gain and flush
+  uint32_t thermometer_from = kThermometerFrom1519;       // revisions from here: the sensor's; 0x10000: never
 };
 inline const FrameRow& FrameRowOf(const Row1519& row) { return row.frame; }
 const Row1519& RowCPid1519();  // records 612-613
@@ -85,6 +124,7 @@ struct ExposureInputs1519 {
   uint32_t precise = 0;      // frames per second x 10; 0: the shortest frame
   uint32_t min_frame = 0;
   uint8_t mode = 0;          // the readout mode (K of the rest of the frame)
+  Timing1519 timing{};       // the row's clock and frame rest
 };
 
 struct Exposure1519 {
@@ -97,18 +137,18 @@ struct Exposure1519 {
   friend bool operator==(const Exposure1519&, const Exposure1519&) = default;
 };
 
-// The frame the precise value asks for (240,000,000 / (P x L)), at least the minimum.
-uint32_t FrameLength1519(uint32_t line_length, uint32_t precise, uint32_t min_frame);
-// X = t x 24; n = X / L + 0.5 (0 past 32 bits and for L 0), at least 1; past V - 6 lines the
-// frame is n + 6 (32 bits at most) with the shutter at 6.
+// The frame the precise value asks for (clock x 10 / (P x L)), at least the minimum.
+uint32_t FrameLength1519(uint32_t line_length, uint32_t precise, uint32_t min_frame, const Timing1519& timing = {});
+// X = t x clock; n = X / L + 0.5 (0 past 32 bits and for L 0), at least 1; past V - 6 lines
+// the frame is n + 6 (32 bits at most) with the shutter at 6.
 Exposure1519 ExposureOf1519(const ExposureInputs1519& in);
-// A sequencer step: the same lines, past V - 8 the frame n + 8 (at most 0xFFFFF) with the
-// offset 8.
+// A sequencer step: the same lines, past V - margin the frame n + margin (at most the row's
+// step frame) with the offset at the margin (1519: 8 and 0xFFFFF).
 Exposure1519 StepExposureOf1519(const ExposureInputs1519& in);
 // The 14 rows: the shutter inside the sensor hold, the FPGA frame, ticks, L x s and U.
-HwList ExposureList1519(const Exposure1519& e);
+HwList ExposureList1519(const Exposure1519& e, const Map1519& map = {});
 // A step's 8 rows: the step, ticks, offset, frame and L x offset.
-HwList SequencerExposureList1519(uint32_t step, const Exposure1519& e);
+HwList SequencerExposureList1519(uint32_t step, const Exposure1519& e, const Map1519& map = {});
 
 // ---- Gain, line length, window ----------------------------------------------------------
 
@@ -118,7 +158,7 @@ uint16_t GainCode1519(uint32_t gain_percent, bool high_conversion_gain);
 // The code's two bytes at `reg` and `reg` + 1 inside the sensor hold.
 HwList GainList1519(uint16_t reg, uint16_t code);
 // The line length at 100 % by record, mode and depth, and the shortest frame by mode.
-uint32_t LineLengthBase1519(bool usb3, uint8_t mode, bool deep);
+uint32_t LineLengthBase1519(bool usb3, uint8_t mode, bool deep, const Timing1519& timing = {});
 uint32_t MinFrame1519(uint8_t mode, uint32_t window_h);
 // The mode's sensor rows.
 HwList ReadoutModeList1519(const Row1519& row, uint8_t mode);
@@ -240,5 +280,4 @@ class CPid1431 : public CPid1519 {
  public:
   using CPid1519::CPid1519;
 };
-
 }  // namespace ostrel::models::uncooled_e
