@@ -452,16 +452,7 @@ TEST_P(Model1519DriverTest, AStartInTriggerModeArmsTheTrigger) {
 
 // The depth changes under the legacy stop and the stream hold; line length and ring follow.
 TEST_P(Model1519DriverTest, TheDepthChangesUnderTheStreamHold) {
-  CPid1519& d = StartedAt(0);
-  d.m_pixel_format = 2;
-  const size_t mark = cam->trace().Mark();
-  d.SetHighBitDepth(true);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
-  EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
-  EXPECT_EQ(Reg(0x0700), GetParam().usb3 ? 480u : 5400u);
-  EXPECT_EQ(Reg(0xB600), 29u);
-  ExpectFrames(d, 2, 3840, 2160, 2);
+  ExpectDeepUnderTheStreamHold(StartedAt(0), 0x0700, GetParam().usb3 ? 480u : 5400u);
 }
 
 // A cancel whose trigger writes fail still starts the stream again (the legacy start runs

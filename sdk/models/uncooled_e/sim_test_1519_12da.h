@@ -126,6 +126,19 @@ class SimTest1519 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
     ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
     ExpectFrames(d, 3, w, h, 0);
   }
+  // Deep samples on started `d` under the legacy stop and the stream hold: the line length
+  // at `line_reg` becomes `line`, the full frame's ring 29 deep frames, which stream.
+  void ExpectDeepUnderTheStreamHold(Driver& d, uint16_t line_reg, uint32_t line) {
+    d.m_pixel_format = 2;
+    const size_t mark = cam->trace().Mark();
+    d.SetHighBitDepth(true);
+    EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
+    EXPECT_EQ(Base::ValuesOf(mark, 0xB200), (Values{1, 0}));
+    EXPECT_EQ(Base::ValuesOf(mark, 0x0200), Values{1});
+    EXPECT_EQ(Base::Reg(line_reg), line);
+    EXPECT_EQ(Base::Reg(0xB600), 29u);
+    ExpectFrames(d, 2, 3840, 2160, 2);
+  }
   // A cancel on `d` (started in trigger mode) whose flush's stream reset fails still starts
   // the stream again and answers the failure; the mark before it.
   size_t ExpectFailedCancelResumes(Driver& d) {
