@@ -1,4 +1,4 @@
-# Cameras 1519, 14C4 and 1431: open, start and frame reads against simulated cameras whose
+# Cameras 1519, 14C4, 1431 and 1373: open, start and frame reads against simulated cameras whose
 # identity, register answers and trailers come from the input, then readout, depth,
 # bandwidth, frame rate, strobe kept across exposures, gain, region, thermometer, black
 # level, conversion gain, the still switch and trigger counts from the input.

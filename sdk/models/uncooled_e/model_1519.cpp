@@ -254,6 +254,137 @@ constexpr Row1519 kRow1431{.frame = FrameRow1519("CPid1431", 0x1431, uncooled_d:
                            .line_packing_below = 1026,
                            .still_switch = false};
 
+// ---- 1373: another 3840 x 2160 sensor, its FPGA at 30 MHz on another register map ------------
+
+constexpr double kClock1373 = 30.0;
+
+// Sensor rows one by one, (register, value); register 0xFFFF sleeps its value in ms.
+constexpr ListTriple P1373(uint16_t reg, uint16_t value) { return step::Pair(reg, value); }
+constexpr Step SensorRows1373(std::span<const ListTriple> rows, OnFail fail) {
+  Step s = step::Body(kBodySensorRows1519, fail);
+  s.table = rows;
+  return s;
+}
+
+// The first mode rows; only 0x311C differs between the readouts.
+constexpr std::array<ListTriple, 14> FirstMode1373(uint16_t r311c) {
+  return {P1373(0x3008, 0x7F), P1373(0x3009, 0x00), P1373(0x300A, 0x5B), P1373(0x300B, 0x50),
+          P1373(0x3114, 0x02), P1373(0x3119, 0x00), P1373(0x311C, r311c), P1373(0x311D, 0x00),
+          P1373(0x3804, 0x02), P1373(0x3807, 0x60), P1373(0x3D04, 0x48), P1373(0x3D05, 0x09),
+          P1373(0x3D0C, 0x01), step::Sleep(10)};
+}
+constexpr auto kFirstMode0_1373 = FirstMode1373(0xC0);
+constexpr auto kFirstMode1_1373 = FirstMode1373(0x9B);
+
+constexpr ListTriple kCommon1373[] = {
+    P1373(0x3324, 0x00), P1373(0x3366, 0x19), P1373(0x340C, 0x4D), P1373(0x3416, 0x10), P1373(0x3417, 0x13),
+    P1373(0x3432, 0x93), P1373(0x34CE, 0x1E), P1373(0x34CF, 0x1E), P1373(0x34DC, 0x80), P1373(0x351C, 0x03),
+    P1373(0x35A2, 0x9C), P1373(0x35AC, 0x08), P1373(0x35C0, 0xFA), P1373(0x35C2, 0x4E), P1373(0x3608, 0x41),
+    P1373(0x360A, 0x47), P1373(0x361E, 0x4A), P1373(0x3630, 0x43), P1373(0x3632, 0x47), P1373(0x363C, 0x41),
+    P1373(0x363E, 0x4A), P1373(0x3648, 0x41), P1373(0x364A, 0x47), P1373(0x3660, 0x04), P1373(0x3676, 0x3F),
+    P1373(0x367A, 0x3F), P1373(0x36A4, 0x41)};
+static_assert(std::size(kCommon1373) == 27);
+
+// The second mode rows end in the pairs 0x3D18-0x3D29 with the readout's values.
+template <size_t kHead>
+constexpr std::array<ListTriple, kHead + 18> SecondMode1373(const ListTriple (&head)[kHead],
+                                                             const uint16_t (&pairs)[18]) {
+  std::array<ListTriple, kHead + 18> t{};
+  for (size_t i = 0; i < kHead; ++i) t[i] = head[i];
+  for (size_t i = 0; i < 18; ++i) t[kHead + i] = P1373(uint16_t(0x3D18 + i), pairs[i]);
+  return t;
+}
+constexpr ListTriple kSecondHead0_1373[] = {
+    P1373(0x3008, 0x7F), P1373(0x3009, 0x00), P1373(0x300A, 0x5B), P1373(0x300B, 0x50), P1373(0x301C, 0x04),
+    P1373(0x3022, 0x00), P1373(0x3030, 0x01), P1373(0x3031, 0x01), P1373(0x3032, 0x01), P1373(0x3114, 0x02),
+    P1373(0x3119, 0x00), P1373(0x311C, 0xC0), P1373(0x311D, 0x00), P1373(0x3804, 0x02), P1373(0x3807, 0x60),
+    P1373(0x3D01, 0x03), P1373(0x3D04, 0x48), P1373(0x3D05, 0x09), P1373(0x3D0C, 0x01)};
+constexpr uint16_t kSecondPairs0_1373[] = {0xB7, 0x00, 0x67, 0x00, 0x6F, 0x00, 0xDF, 0x01, 0x6F,
+                                           0x00, 0xCF, 0x00, 0x6F, 0x00, 0xB7, 0x00, 0x5F, 0x00};
+constexpr ListTriple kSecondHead1_1373[] = {
+    P1373(0x3008, 0x7F), P1373(0x3009, 0x00), P1373(0x300A, 0x5B), P1373(0x300B, 0x50), P1373(0x301C, 0x00),
+    P1373(0x3020, 0x01), P1373(0x3021, 0x01), P1373(0x3022, 0x01), P1373(0x3030, 0x01), P1373(0x3031, 0x00),
+    P1373(0x3032, 0x01), P1373(0x30D5, 0x02), P1373(0x3114, 0x02), P1373(0x3119, 0x00), P1373(0x311C, 0x9B),
+    P1373(0x311D, 0x00), P1373(0x3804, 0x02), P1373(0x3807, 0x60), P1373(0x3D01, 0x03), P1373(0x3D04, 0x48),
+    P1373(0x3D05, 0x09), P1373(0x3D0C, 0x01)};
+constexpr uint16_t kSecondPairs1_1373[] = {0x9F, 0x00, 0x57, 0x00, 0x57, 0x00, 0x87, 0x01, 0x5F,
+                                           0x00, 0xA7, 0x00, 0x5F, 0x00, 0x97, 0x00, 0x4F, 0x00};
+constexpr auto kSecondMode0_1373 = SecondMode1373(kSecondHead0_1373, kSecondPairs0_1373);
+constexpr auto kSecondMode1_1373 = SecondMode1373(kSecondHead1_1373, kSecondPairs1_1373);
+static_assert(kSecondMode0_1373.size() == 37 && kSecondMode1_1373.size() == 40);
+
+// Black level 0x10, conversion gain low, inside standby; 20 ms.
+constexpr ListTriple kFinal1373[] = {P1373(0x3000, 1), P1373(0x30DC, 0x10), P1373(0x30DD, 0x00), P1373(0x3034, 0x00),
+                                     P1373(0x30A4, 0x20), P1373(0x3000, 0), step::Sleep(20)};
+
+// The sensor start: the readout select 0 between 10 ms waits, the readout's first rows, the
+// common rows, the depth, the readout's second rows (a failed row ends them quietly) and
+// the readout select, the readout's whole window, black level and operating; the processor's
+// set-up answers. Every other failure ends it.
+constexpr Step kStart1373[] = {step::Wait(10),
+                               step::Write(0x2000, 0, OnFail::kReturn),
+                               step::Wait(10),
+                               step::When(kSrcReadout1519, Cond::kEqual, 0, 1),
+                               SensorRows1373(kFirstMode0_1373, OnFail::kReturn),
+                               step::When(kSrcReadout1519, Cond::kEqual, 1, 1),
+                               SensorRows1373(kFirstMode1_1373, OnFail::kReturn),
+                               SensorRows1373(kCommon1373, OnFail::kReturn),
+                               {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
+                               step::When(kSrcReadout1519, Cond::kEqual, 0, 1),
+                               SensorRows1373(kSecondMode0_1373, OnFail::kIgnore),
+                               step::When(kSrcReadout1519, Cond::kEqual, 1, 1),
+                               SensorRows1373(kSecondMode1_1373, OnFail::kIgnore),
+                               {.kind = StepKind::kWrite, .reg = 0x2000, .src = kSrcReadout1519, .fail = OnFail::kReturn},
+                               Ign1519(step::Body(kBodyFullWindow1519)),
+                               SensorRows1373(kFinal1373, OnFail::kReturn),
+                               step::Body(kBodyIsp1519)};
+
+constexpr Map1519 kMap1373{.stream = 0x0A00,
+                           .mode = 0x2000,
+                           .line_length = 0x8000,
+                           .frame = {0x4000, 0x5000},
+                           .window = {0xA200, 0xA400, 0xA600, 0xA800},
+                           .ticks = {0xEC05, 0xEC06},
+                           .start = {0xEC2A, 0xEC2B},
+                           .rest = {0xEC24, 0xEC29, 0xEC25},
+                           .line_packing = {0x5C00, 0x5E00},
+                           .step = {0xEC41, 0xEC42, 0xEC43, 0xEC45, 0xEC44, 0xEC38, 0xEC39}};
+
+constexpr Timing1519 kTiming1373{.clock = kClock1373,
+                                 .numerator = 300000000,
+                                 .usb3_lines = {310, 620, 216},
+                                 .usb2_lines = {3580, 900},
+                                 .rest_frame = {2250, 2250},
+                                 .rest_less_exposure = false,
+                                 .step_margin = 6,
+                                 .step_frame_max = 0xFFFFFFFF};
+
+// The I/O block at 30 ticks a microsecond; the mixed flag at 0xEC30, the step gain at 0xEC53;
+// a count's pulse goes register by register and answers; a continuous count leaves trigger
+// mode.
+constexpr uncooled_a::IoLineRow kIoLine1373{.ticks_per_us = kClock1373,
+                                            .continuous = uncooled_a::ContinuousRule::kLeaveTriggerMode,
+                                            .count_pulse = uncooled_a::PulseForm::kRegisterByRegister,
+                                            .mixed = 0xEC30,
+                                            .step_gain = 0xEC53};
+
+constexpr Row1519 kRow1373{.frame = FrameRow1519("CPid1373", 0x1373, uncooled_d::OpenUSB485A, false, 40, kClock1373),
+                           .form = ListForm1519::kRowByRow,
+                           .io = kIoLine1373,
+                           .start = kStart1373,
+                           .gain_reg = 0x3084,
+                           .gain_follows_cg = false,
+                           .crop_x = 8,
+                           .line_packing_below = 0x10000,
+                           .still_switch = false,
+                           .map = kMap1373,
+                           .timing = kTiming1373,
+                           .cg_reg = 0x3034,
+                           .cg_rewrites_gain = false,
+                           .bandwidth_rewrites_gain = false,
+                           .start_reapplies = false,
+                           .thermometer_from = 0x10000};
+
 HwList& Hold1519(HwList& l, bool on) { return l.Sensor(0x3001, on ? 1 : 0); }
 
 }  // namespace
@@ -261,6 +392,7 @@ HwList& Hold1519(HwList& l, bool on) { return l.Sensor(0x3001, on ? 1 : 0); }
 const Row1519& RowCPid1519() { return kRow1519; }
 const Row1519& RowCPid1431() { return kRow1431; }
 const Row1519& RowCPid14C4() { return kRow14c4; }
+const Row1519& RowCPid1373() { return kRow1373; }
 
 std::span<const ListTriple> StartTableS1() { return kS1_1519; }
 std::span<const uint16_t> StartTableS2() { return kS2_1431; }
@@ -681,3 +813,4 @@ HRESULT CPid1519::SetSequencerGain(uint32_t step, uint32_t gain) {
 OSTREL_UNCOOLED_E_1519_FACTORY(M1519, CPid1519, RowCPid1519)
 OSTREL_UNCOOLED_E_1519_FACTORY(M14C4, CPid14C4, RowCPid14C4)
 OSTREL_UNCOOLED_E_1519_FACTORY(M1431, CPid1431, RowCPid1431)
+OSTREL_UNCOOLED_E_1519_FACTORY(M1373, CPid1373, RowCPid1373)

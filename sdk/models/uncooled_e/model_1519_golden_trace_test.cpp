@@ -1,8 +1,8 @@
-// Golden traces of cameras 1519, 14C4 and 1431 per record (USB 3 and USB 2): open; start at
+// Golden traces of cameras 1519, 14C4, 1431 and 1373 per record (USB 3 and USB 2): open; start at
 // each readout in 8-bit and deep samples; exposures from 0 us to past the frame; gains;
 // bandwidth and the precise frame rate; a region counted from the right edge and the full
 // frame; black level and conversion gain; realtime; depth and back; the still switch to
-// 1920 x 1080 and back (1431: none); strobe delay and duration; software trigger with a
+// 1920 x 1080 and back (1431, 1373: none); strobe delay and duration; software trigger with a
 // count, continuous and cancel; the sequencer's steps; external trigger; video mode again;
 // stop. Compared with the reviewed copies under golden/ (golden_trace.h says how to update
 // them).
@@ -31,7 +31,9 @@ const Record1519 kRecords1519[] = {{"cpid1519_m1519", 612, "SIM-M1519", &RowCPid
                                    {"cpid1431_m1431", 614, "SIM-M1431", &RowCPid1431},
                                    {"cpid1431_m1431_usb2", 615, "SIM-M1431-USB2", &RowCPid1431},
                                    {"cpid14c4_m14c4", 616, "SIM-M14C4", &RowCPid14C4},
-                                   {"cpid14c4_m14c4_usb2", 617, "SIM-M14C4-USB2", &RowCPid14C4}};
+                                   {"cpid14c4_m14c4_usb2", 617, "SIM-M14C4-USB2", &RowCPid14C4},
+                                   {"cpid1373_m1373", 821, "SIM-M1373", &RowCPid1373},
+                                   {"cpid1373_m1373_usb2", 822, "SIM-M1373-USB2", &RowCPid1373}};
 
 class Model1519GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1519, Row1519>,
                                  public ::testing::WithParamInterface<Record1519> {

@@ -1,5 +1,6 @@
 #include "models/uncooled_f/frame_rows.h"
 
+#include "models/uncooled_e/model_1519.h"
 #include "models/uncooled_f/model_12da.h"
 #include "models/uncooled_f/model_1351.h"
 
@@ -13,6 +14,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid1351, CPid1353
       &FrameRowOf(RowCPid1351()),
       &FrameRowOf(RowCPid1353()),
+      // CPid1373
+      &uncooled_e::FrameRowOf(uncooled_e::RowCPid1373()),
   };
   return rows;
 }
