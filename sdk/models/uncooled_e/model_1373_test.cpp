@@ -360,6 +360,21 @@ TEST_P(Model1373DriverTest, AStartInTriggerModeArmsTheTrigger) {
   EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
 }
 
+// The pulse goes register by register: a pulse write that fails is answered, and the
+// writes after it are not sent.
+TEST_P(Model1373DriverTest, AFailedPulseIsAnswered) {
+  CPid1519& d = StartedAt(0, 0, 1);
+  camsim::Faults faults;
+  faults.stall_after = 1;  // the count's write goes through, the first pulse write stalls
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.SoftwareTrigger(3)));
+  cam->SetFaults({});
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
+  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
+}
+
 TEST_P(Model1373DriverTest, TheDepthChangesUnderTheStreamHold) {
   ExpectDeepUnderTheStreamHold(StartedAt(0), 0x8000, GetParam().usb3 ? 620u : 7160u);
 }
