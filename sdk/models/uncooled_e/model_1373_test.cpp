@@ -375,6 +375,19 @@ TEST_P(Model1373DriverTest, AFailedPulseIsAnswered) {
   EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
 }
 
+// No window write is looked at: with every sensor write failing, the FPGA still takes the
+// region's words.
+TEST_P(Model1373DriverTest, AFailedSensorWindowRowStillSetsTheFpgaWindow) {
+  CPid1519& d = StartedAt(0);
+  camsim::Faults faults;
+  faults.stall_request = 0x26;
+  cam->SetFaults(faults);
+  d.WriteRoiRegisters(d.AlignRoi({0, 0, 100, 100}));
+  cam->SetFaults({});
+  EXPECT_EQ((Values{Reg(0xA200), Reg(0xA400), Reg(0xA600), Reg(0xA800)}), (Values{76, 372, 8, 21}));
+  EXPECT_EQ(d.window_width(), 304u);
+}
+
 TEST_P(Model1373DriverTest, TheDepthChangesUnderTheStreamHold) {
   ExpectDeepUnderTheStreamHold(StartedAt(0), 0x8000, GetParam().usb3 ? 620u : 7160u);
 }

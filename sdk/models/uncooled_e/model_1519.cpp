@@ -654,7 +654,16 @@ void CPid1519::ProgramWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
   m_window_w.store(w, std::memory_order_relaxed);
   m_window_h.store(h, std::memory_order_relaxed);
-  (void)SendList(WindowList1519(m_row, mode(), w, h, x, y));
+  const HwList window = WindowList1519(m_row, mode(), w, h, x, y);
+  if (m_row.form != ListForm1519::kRowByRow) {
+    (void)SendList(window);
+  } else {
+    // No window write is looked at: a failed sensor row keeps neither the others nor the
+    // FPGA's words from going out.
+    for (const HwTriple& t : window.triples()) {
+      (void)(t.target == kTargetFpga ? WriteRegister(this, t.reg, t.value) : WriteSonyI2C(this, t.reg, t.value));
+    }
+  }
   (void)ProgramFrameRing(w, h);
 }
 
