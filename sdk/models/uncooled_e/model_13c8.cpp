@@ -5,6 +5,7 @@
 
 #include "base/log/trace_log.h"
 #include "models/cooled_a/cooled_factory.h"
+#include "models/frame/frame_math.h"
 #include "models/group1/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/uncooled_d/model_1479.h"
@@ -23,29 +24,6 @@ uint32_t Count13c8(double x) {
 
 // t less the sensor's own offset; a shorter time counts as the offset itself.
 uint32_t PastOffset13c8(uint32_t time_us) { return time_us > kOffsetUs13c8 ? time_us - kOffsetUs13c8 : 0; }
-
-constexpr HwTriple Pair13c8(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
-
-// ---- Start tables (the sensor maker's values, written unchanged) ----------------------------
-
-constexpr HwTriple kTableA13c8[] = {
-    Pair13c8(0x1002, 0x0D28), Pair13c8(0x1002, 0x104A), Pair13c8(0x1002, 0x1102), Pair13c8(0x1002, 0x7908),
-    Pair13c8(0x1002, 0xAF0D), Pair13c8(0x1003, 0xC8F3), Pair13c8(0x1003, 0xD0F4), Pair13c8(0x1004, 0x1A00),
-    Pair13c8(0x1004, 0x2602), Pair13c8(0x1009, 0x58A3), Pair13c8(0x1009, 0x5900), Pair13c8(0x1009, 0x5A85),
-    Pair13c8(0x1009, 0x5B00), Pair13c8(0x100A, 0x32F5), Pair13c8(0x100A, 0x3300), Pair13c8(0x100A, 0xA2F6),
-    Pair13c8(0x100A, 0xA300), Pair13c8(0x100C, 0x0080), Pair13c8(0x100F, 0x48A3), Pair13c8(0x100F, 0x4900),
-    Pair13c8(0x100F, 0x4A85), Pair13c8(0x100F, 0x4B00), Pair13c8(0x1012, 0x141C), Pair13c8(0x1012, 0xC1F6),
-    Pair13c8(0x1012, 0xC70F), Pair13c8(0x1012, 0xC800)};
-static_assert(std::size(kTableA13c8) == 26);
-
-constexpr HwTriple kTableB13c8[] = {Pair13c8(0x1002, 0x89B0), Pair13c8(0x1002, 0x8A0F), Pair13c8(0x1002, 0x8BB0),
-                                    Pair13c8(0x1002, 0x8C0C)};
-
-constexpr HwTriple kTableC13c8[] = {
-    Pair13c8(0x1F01, 0x0001), Pair13c8(0x1F02, 0x0001), Pair13c8(0x1002, 0x0521), Pair13c8(0x1002, 0x0E01),
-    Pair13c8(0x1002, 0x1B00), Pair13c8(0x1002, 0x1C30), Pair13c8(0x1002, 0x36C0), Pair13c8(0x1004, 0x5410),
-    Pair13c8(0x1004, 0x5500), Pair13c8(0x1002, 0x22F0), Pair13c8(0x1004, 0x1208)};
-static_assert(std::size(kTableC13c8) == 11);
 
 constexpr VersionedTrailer kTrailer13c8[] = {{0, TrailerFromEnd(68, 100.0)}};
 
@@ -120,9 +98,10 @@ HwList SequencerExposureList13c8(const Row13c8& row, uint32_t step, uint32_t tim
 
 // ---- Line length -----------------------------------------------------------------------------
 
-uint32_t LineLengthBase13c8(bool usb3, bool deep) {
-  if (usb3) return deep ? 379 : 235;
-  return deep ? 3000 : 1497;
+uint32_t LineLengthBase13c8(bool usb3, bool deep) { return LineLengthBase13c8(kRow13c8, usb3, deep); }
+
+uint32_t LineLengthBase13c8(const Row13c8& row, bool usb3, bool deep) {
+  return (usb3 ? row.usb3_base : row.usb2_base)[deep ? 1 : 0];
 }
 
 HwList LineLengthList13c8(uint32_t line_length) {
@@ -151,9 +130,22 @@ HwList WindowList13c8(const Row13c8& row, uint32_t w, uint32_t h, uint32_t x, ui
   return l.Fpga(out[0], w / 4).Fpga(out[1], h).Fpga(out[2], 0).Fpga(out[3], 10);
 }
 
+HwList PackingList13c8(const Row13c8& row, uint32_t w, uint32_t h, bool deep) {
+  uint16_t first = 0, second = 0;
+  if (row.packing == Packing13c8::kBlocks) {
+    const LinePackingValues v = LinePacking(w, h, deep);
+    first = v.word, second = v.rows;
+  } else {
+    const uncooled_d::FrameMemory1479 m = uncooled_d::FrameMemoryOf1479(w, h, deep, false);
+    first = m.rest, second = m.blocks;
+  }
+  HwList l;
+  return l.Fpga(row.regs.packing[0], first).Fpga(row.regs.packing[1], second);
+}
+
 // ---- Driver -------------------------------------------------------------------------------------
 
-const FrameRow& FrameRowOf(const Row13c8& /*row*/) { return kFrame13c8; }
+const FrameRow& FrameRowOf(const Row13c8& row) { return row.frame != nullptr ? *row.frame : kFrame13c8; }
 
 CPid13C8::CPid13C8(const Row13c8& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : uncooled_a::UncooledModel<CPid13C8>(FrameRowOf(row), model, config, path), m_row(row) {
@@ -178,16 +170,17 @@ HRESULT CPid13C8::InitSensor() {
   const bool deep = PlbIsHighDepth();
   const uint16_t d = deep ? 0 : 1;
   const OstrelResolution& r = FullSize();
+  const bool words = !m_row.depth_in_tables;
   StepChain c;
   c.Then([&] { return WriteRegister(this, 0x1002, 0x0001); })
       .Then([&] { return WriteRegister(this, 0x0200, deep ? 1 : 0); })
-      .Then([&] { return WriteRegister(this, 0x1002, uint16_t(0x0C01 + d)); })
-      .Then([&] { return WriteRegister(this, 0x1002, uint16_t(0x1601 + d)); })
-      .Then([&] { return SendBulkPairs(HwList().Append(kTableA13c8)); })
+      .Then([&] { return words ? WriteRegister(this, 0x1002, uint16_t(0x0C01 + d)) : S_OK; })
+      .Then([&] { return words ? WriteRegister(this, 0x1002, uint16_t(0x1601 + d)) : S_OK; })
+      .Then([&] { return SendBulkPairs(HwList().Append(m_row.table_a)); })
       .Wait(5)
       .Then([&] { return SendBulkPairs(HwList().Append(kTableB13c8)); })
       .Wait(10)
-      .Then([&] { return SendBulkPairs(HwList().Append(kTableC13c8)); })
+      .Then([&] { return SendBulkPairs(HwList().Append(m_row.table_c)); })
       .Then([&] { return WriteWindow(r.width, r.height, 0, 0); })
       .Then([&] { return WriteRegister(this, 0x1002, 0x0000); })
       .Wait(25)
@@ -203,7 +196,7 @@ HRESULT CPid13C8::StartSensor() {
     if (FAILED(hr)) return hr;
     (void)WriteTriggerSource(m_row.io.software_source);
     (void)SetExpoTimeInternal(100);
-    if (FAILED(hr = SendPulse())) return hr;
+    if (FAILED(hr = uncooled_a::SendSoftwarePulse(Port(), m_row.io, m_row.start_pulse))) return hr;
     (void)CallExpoProcBoth();
     (void)CIoUsb::SetTriggerSource(m_trigger_source);
     win::SleepMs(5);
@@ -235,16 +228,18 @@ HRESULT CPid13C8::WriteFrameMemory(uint32_t w, uint32_t h) {
   m_ring_period.store(m.ring.depth, std::memory_order_relaxed);
   const HRESULT hr = SendBulkPairs(m.table);
   if (FAILED(hr)) return hr;
-  (void)WriteRegister(this, 0x5A00, m.rest);
-  (void)WriteRegister(this, 0x5C00, m.blocks);
+  const HwList packing = PackingList13c8(m_row, w, h, PlbIsHighDepth());
+  for (const HwTriple& t : packing.triples()) {
+    (void)WriteRegister(this, t.reg, t.value);
+  }
   return S_OK;
 }
 
 HRESULT CPid13C8::SetBandwidth(uint8_t percent, bool apply) {
   const uint32_t h = window_height();
-  m_min_frame.store(h + kBlanking13c8, std::memory_order_relaxed);
+  m_min_frame.store(h + m_row.blank_lines, std::memory_order_relaxed);
   (void)WriteFrameMemory(window_width(), h);
-  const uint32_t base = LineLengthBase13c8(Usb3(), PlbIsHighDepth());
+  const uint32_t base = LineLengthBase13c8(m_row, Usb3(), PlbIsHighDepth());
   m_reference_line.store(base, std::memory_order_relaxed);
   const uint32_t l = LineLengthFor(base, percent);
   m_line_length.store(l, std::memory_order_relaxed);
@@ -254,8 +249,9 @@ HRESULT CPid13C8::SetBandwidth(uint8_t percent, bool apply) {
   return S_OK;
 }
 
-// Under the output hold: the sensor in standby with its depth words, then the line
-// length and frame rate of the new depth; the hold's release answers.
+// Under the output hold: the sensor in standby with its depth words (only the sample
+// depth where the tables fix the sensor's), then the line length and frame rate of the
+// new depth; the hold's release answers.
 void CPid13C8::SetHighBitDepth(bool /*deep*/) {
   const bool deep = PlbIsHighDepth();
   const uint16_t d = deep ? 0 : 1;
@@ -263,12 +259,16 @@ void CPid13C8::SetHighBitDepth(bool /*deep*/) {
   win::SleepMs(1);
   (void)ostrel::StreamReset(*this);
   win::SleepMs(1);
-  (void)SendBulkPairs(HwList()
-                          .Fpga(0x1002, 0x0001)
-                          .Fpga(0x0200, deep ? 1 : 0)
-                          .Fpga(0x1002, 0x0C01 + d)
-                          .Fpga(0x1002, 0x1601 + d)
-                          .Fpga(0x1002, 0x0000));
+  if (m_row.depth_in_tables) {
+    (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  } else {
+    (void)SendBulkPairs(HwList()
+                            .Fpga(0x1002, 0x0001)
+                            .Fpga(0x0200, deep ? 1 : 0)
+                            .Fpga(0x1002, 0x0C01 + d)
+                            .Fpga(0x1002, 0x1601 + d)
+                            .Fpga(0x1002, 0x0000));
+  }
   (void)SetBandwidth(m_bandwidth, true);
   (void)WriteRegister(this, 0xB200, 0);
 }
@@ -278,7 +278,9 @@ HRESULT CPid13C8::SetRealtime(uint8_t mode) {
   return uncooled_d::DdrRealtimeByPeriod(Port(), mode, ring_period());
 }
 
-HRESULT CPid13C8::GetTemperature(int16_t* temperature) { return uncooled_d::ReadTemp111E(Port(), temperature); }
+HRESULT CPid13C8::GetTemperature(int16_t* temperature) {
+  return ReadSensorTemperature(Port(), temperature, m_row.thermometer);
+}
 
 // ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
 
@@ -300,10 +302,6 @@ uint32_t CPid13C8::GetMaxFrameRate() { return uncooled_d::MaxFrameRate742M(min_f
 uint32_t CPid13C8::GetMinFrameRate() { return uncooled_d::MinFrameRate742M(reference_line_length()); }
 
 // ---- Trigger, sequencer -------------------------------------------------------------------------
-
-HRESULT CPid13C8::SendPulse() {
-  return uncooled_a::SendSoftwarePulse(Port(), m_row.io, uncooled_a::PulseForm::kOneList);
-}
 
 HRESULT CPid13C8::SwitchTrigger(uint8_t a) {
   HRESULT hr = SendBulkPairs(HwList()

@@ -27,9 +27,11 @@
 #include <string_view>
 
 #include "base/sensor/cio_usb.h"
+#include "base/sensor/sensor_temperature.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
+#include "models/group1/io_family_sensor_controls.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 
@@ -50,23 +52,68 @@ struct Registers13c8 {
   uint16_t offset = 0xEC26;                                   // the offset's ticks (15 us)
   uncooled_a::TickRegisters frame_time{{0xEC0C, 0xEC25, 0}};  // the readout time's ticks
   std::array<uint16_t, 4> output{0x0800, 0x0900, 0x0A00, 0x0B00};  // width / 4, height, 0, 10
+  std::array<uint16_t, 2> packing{0x5A00, 0x5C00};                 // the line packing's two words
 };
+
+// How the line packing after the ring is counted.
+enum class Packing13c8 : uint8_t {
+  kRing64,  // the ring's own words: (n mod 64) << 8 and n / 64 (FrameMemoryOf1479)
+  kBlocks,  // blocks of 1024 bytes: rest x 256 + whole blocks, then blocks x height (LinePacking)
+};
+
+constexpr HwTriple Pair13c8(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
+
+// ---- Start tables (the sensor maker's values, written unchanged) ----------------------------
+
+// Table A (26 pairs), B (the sensor clocks, 4) and C (11).
+inline constexpr HwTriple kTableA13c8[] = {
+    Pair13c8(0x1002, 0x0D28), Pair13c8(0x1002, 0x104A), Pair13c8(0x1002, 0x1102), Pair13c8(0x1002, 0x7908),
+    Pair13c8(0x1002, 0xAF0D), Pair13c8(0x1003, 0xC8F3), Pair13c8(0x1003, 0xD0F4), Pair13c8(0x1004, 0x1A00),
+    Pair13c8(0x1004, 0x2602), Pair13c8(0x1009, 0x58A3), Pair13c8(0x1009, 0x5900), Pair13c8(0x1009, 0x5A85),
+    Pair13c8(0x1009, 0x5B00), Pair13c8(0x100A, 0x32F5), Pair13c8(0x100A, 0x3300), Pair13c8(0x100A, 0xA2F6),
+    Pair13c8(0x100A, 0xA300), Pair13c8(0x100C, 0x0080), Pair13c8(0x100F, 0x48A3), Pair13c8(0x100F, 0x4900),
+    Pair13c8(0x100F, 0x4A85), Pair13c8(0x100F, 0x4B00), Pair13c8(0x1012, 0x141C), Pair13c8(0x1012, 0xC1F6),
+    Pair13c8(0x1012, 0xC70F), Pair13c8(0x1012, 0xC800)};
+static_assert(std::size(kTableA13c8) == 26);
+
+inline constexpr HwTriple kTableB13c8[] = {Pair13c8(0x1002, 0x89B0), Pair13c8(0x1002, 0x8A0F),
+                                           Pair13c8(0x1002, 0x8BB0), Pair13c8(0x1002, 0x8C0C)};
+
+inline constexpr HwTriple kTableC13c8[] = {
+    Pair13c8(0x1F01, 0x0001), Pair13c8(0x1F02, 0x0001), Pair13c8(0x1002, 0x0521), Pair13c8(0x1002, 0x0E01),
+    Pair13c8(0x1002, 0x1B00), Pair13c8(0x1002, 0x1C30), Pair13c8(0x1002, 0x36C0), Pair13c8(0x1004, 0x5410),
+    Pair13c8(0x1004, 0x5500), Pair13c8(0x1002, 0x22F0), Pair13c8(0x1004, 0x1208)};
+static_assert(std::size(kTableC13c8) == 11);
 
 struct Row13c8 {
   std::string_view label;
+  const FrameRow* frame = nullptr;  // ids, open, trailer; null: camera 13C8's own
   Registers13c8 regs{};
   // The I/O block: the software pulse as one pair request, a continuous count leaves
   // the sensor's trigger mode; the sequencer's step registers.
   uncooled_a::IoLineRow io{.ticks_per_us = kIoClock13c8,
                            .form = uncooled_a::IoListForm::kPairs,
                            .continuous = uncooled_a::ContinuousRule::kLeaveTriggerMode};
+  // The sensor's depth words (bank 0x1002 registers 0x0C and 0x16): written by the start
+  // and the depth switch for the samples' depth, or fixed in table A, the depth switch
+  // then writing only 0x0200.
+  bool depth_in_tables = false;
+  std::span<const HwTriple> table_a = kTableA13c8;
+  std::span<const HwTriple> table_c = kTableC13c8;
+  uncooled_a::PulseForm start_pulse = uncooled_a::PulseForm::kOneList;  // the trigger start's pulse
+  Packing13c8 packing = Packing13c8::kRing64;
+  uint32_t blank_lines = kBlanking13c8;  // the minimum frame is the window height + this
+  // Line lengths at 100 %: {8 bits, high depth} on the USB 3 and the USB 2 record.
+  std::array<uint32_t, 2> usb3_base{235, 379};
+  std::array<uint32_t, 2> usb2_base{1497, 3000};
+  SensorTemperatureTable thermometer = kOnChipTemperature1002;
 };
 
 inline constexpr Row13c8 kRow13c8{.label = "CPid13C8"};
 
 // ---- Start tables ---------------------------------------------------------------------------
 
-// Table A (26 pairs), B (the sensor clocks, 4) and C (11), as the sensor maker gives them.
+// Camera 13C8's tables A, B and C.
 std::span<const HwTriple> StartTableA13c8();
 std::span<const HwTriple> StartTableB13c8();
 std::span<const HwTriple> StartTableC13c8();
@@ -99,8 +146,9 @@ HwList SequencerExposureList13c8(const Row13c8& row, uint32_t step, uint32_t tim
 
 // ---- Line length --------------------------------------------------------------------------
 
-// The line length at 100 %: USB 3 235 (379 deep), USB 2 1497 (3000 deep).
+// The line length at 100 %: USB 3 235 (379 deep), USB 2 1497 (3000 deep) on camera 13C8.
 uint32_t LineLengthBase13c8(bool usb3, bool deep);
+uint32_t LineLengthBase13c8(const Row13c8& row, bool usb3, bool deep);
 // The line length's two bytes at bank 0x1002 registers 0x14 / 0x15 inside the hold.
 HwList LineLengthList13c8(uint32_t line_length);
 
@@ -108,6 +156,8 @@ HwList LineLengthList13c8(uint32_t line_length);
 
 // The sensor window (bank 0x1005: x, y, w + 20, h + 12) and the FPGA's output window.
 HwList WindowList13c8(const Row13c8& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// The line packing's two words for the window in the row's form.
+HwList PackingList13c8(const Row13c8& row, uint32_t w, uint32_t h, bool deep);
 
 // The region grid: 16 columns, 4 rows, at least 256 x 32.
 inline constexpr RoiGrid kRoiGrid13c8{.column_step = 16, .row_step = 4, .min_width = 256, .min_height = 32};
@@ -169,7 +219,6 @@ class CPid13C8 : public uncooled_a::UncooledModel<CPid13C8>, public CIoUsb, publ
 
  private:
   const OstrelResolution& FullSize() const;
-  HRESULT SendPulse();
 
   const Row13c8& m_row;
   std::atomic<uint32_t> m_line_length{1470};
