@@ -33,12 +33,7 @@ class Model13c8GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid13C8,
   std::string Scenarios(const Record13c8& r) {
     CPid13C8& d = Open(r.record, r.model, kRow13c8);
     group2::GoldenSections g(*cam);
-    uncooled_c::testing::BridgeGoldenSections(d, g, 1, {0, 10000, 1000000, 4000000});
-    d.WriteRoiRegisters(d.AlignRoi({16, 8, 272, 40}));
-    g.Section("region {16, 8, 272, 40}");
-    d.WriteRoiRegisters({});
-    g.Section("full frame");
-    testing::TriggerGoldenSections(d, g);
+    testing::Golden720x540Sections(d, g);
     return g.Text();
   }
 };
