@@ -543,7 +543,8 @@ struct FactsFolder {
   X(UncooledE1361)              \
   X(UncooledE13e2)              \
   X(UncooledF1351)              \
-  X(UncooledF1373)
+  X(UncooledF1373)              \
+  X(UncooledF1384)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
