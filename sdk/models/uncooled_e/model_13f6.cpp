@@ -18,28 +18,7 @@ namespace ostrel::models::uncooled_e {
 
 namespace {
 
-// Driver sources and bodies of the step lists.
-constexpr uint8_t kSrcMode13f6 = 1;
-constexpr uint16_t kBodyPowerUp13f6 = 1;    // standby and reset, 5 ms
-constexpr uint16_t kBodyClocks13f6 = 2;     // the clock rows, 5 ms
-constexpr uint16_t kBodyWindow13f6 = 3;     // the whole window
-constexpr uint16_t kBodyListC13f6 = 4;
-constexpr uint16_t kBodyListD13f6 = 5;
-constexpr uint16_t kBodyIsp13f6 = 6;        // the processor: Bayer code 4, demosaic 4
-constexpr uint16_t kBodyTriggerOn13f6 = 7;
-constexpr uint16_t kBodyTriggerOff13f6 = 8;
-constexpr uint16_t kBodySource13f6 = 9;     // the kept trigger source written again
-constexpr uint16_t kBodyEnter13f6 = 10;     // trigger modes 1 and 2
-constexpr uint16_t kBodyLeave13f6 = 11;     // video mode
-
-constexpr Step Ret13f6(Step s) {
-  s.fail = OnFail::kReturn;
-  return s;
-}
-constexpr Step Ign13f6(Step s) {
-  s.fail = OnFail::kIgnore;
-  return s;
-}
+using namespace steps13f6;
 
 // ---- Sensor start lists -------------------------------------------------------------------
 
@@ -77,37 +56,6 @@ constexpr auto kListD13f6 = SensorTable13f6<93>(kListDHead13f6, kListDTail13f6, 
 static_assert(kListC13f6[2 * 33] == 0x3A29 && kListC13f6[2 * 32] == 0x3A18);
 static_assert(kListD13f6[2 * 92] == 0x37B0 && kListD13f6[2 * 91] == 0x375A);
 
-// InitSensor on `map`: the frame generation stopped and the depth set (each failure ends the
-// start), standby and the clocks, the sensor's depth (not looked at), the whole window,
-// lists C and D (a failure ends the start), then, not looked at: standby off, 10 ms, the
-// frame generation running, the processor, 0xEE00 = 1; in a trigger mode the trigger on,
-// the kept source, 5 ms and the flush. The start answers 0 once it got that far.
-constexpr auto StartSteps13f6(const FpgaMap13f6& map) {
-  return std::array{
-      Ret13f6(step::Write(map.clear, 0)),
-      Ret13f6(step::Write(map.generation, 0)),
-      Step{.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
-      step::Body(kBodyPowerUp13f6, OnFail::kReturn),
-      step::Body(kBodyClocks13f6, OnFail::kReturn),
-      Step{.kind = StepKind::kSonyI2c, .reg = 0x3050, .src = step_src::kDepth, .fail = OnFail::kIgnore},
-      Step{.kind = StepKind::kSonyI2c, .reg = 0x319D, .src = step_src::kDepth, .fail = OnFail::kIgnore},
-      Ign13f6(step::Body(kBodyWindow13f6)),
-      step::Body(kBodyListC13f6, OnFail::kReturn),
-      step::Body(kBodyListD13f6, OnFail::kReturn),
-      Ign13f6(step::I2c(0x3000, 0x00)),
-      step::Wait(10),
-      Ign13f6(step::Write(map.generation, 0xFFFF)),
-      Ign13f6(step::Body(kBodyIsp13f6)),
-      Ign13f6(step::Write(0xEE00, 1)),
-      step::When(step_src::kTrigger, Cond::kNonZero, 0, 4),
-      Ign13f6(step::Body(kBodyTriggerOn13f6)),
-      Ign13f6(step::Body(kBodySource13f6)),
-      step::Wait(5),
-      Ign13f6(step::DdrFlush()),
-      step::Result0(),
-  };
-}
-
 constexpr FpgaMap13f6 kMap13f6{};
 constexpr auto kStart13f6 = StartSteps13f6(kMap13f6);
 
@@ -116,30 +64,30 @@ constexpr auto kStart13f6 = StartSteps13f6(kMap13f6);
 // puts it on with the software source, external trigger on with the mixed flag. Then the
 // flush. Nothing is answered; the legacy start and its 10 ms run on every exit.
 constexpr Step kTriggerModeSteps13f6[] = {
-    Ign13f6(step::LegacyInit(0)),
+    Ign(step::LegacyInit(0)),
     step::Wait(10),
     step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
-    Ign13f6(step::Body(kBodyLeave13f6)),
-    step::When(kSrcMode13f6, Cond::kEqual, 1, 1),
-    Ign13f6(step::Body(kBodyEnter13f6)),
-    step::When(kSrcMode13f6, Cond::kEqual, 2, 1),
-    Ign13f6(step::Body(kBodyEnter13f6)),
-    Ign13f6(step::DdrFlush()),
+    Ign(step::Body(kBodyLeave)),
+    step::When(kSrcMode, Cond::kEqual, 1, 1),
+    Ign(step::Body(kBodyEnter)),
+    step::When(kSrcMode, Cond::kEqual, 2, 1),
+    Ign(step::Body(kBodyEnter)),
+    Ign(step::DdrFlush()),
 };
-constexpr Step kTriggerModeClose13f6[] = {Ign13f6(step::LegacyInit(3)), step::Wait(10)};
+constexpr Step kTriggerModeClose13f6[] = {Ign(step::LegacyInit(3)), step::Wait(10)};
 constexpr StepList kTriggerMode13f6{.steps = kTriggerModeSteps13f6, .close = kTriggerModeClose13f6, .close_from = 0};
 
 // The cancel: the legacy stop holds the stream; the trigger off, 1 ms, on, 1 ms, the flush.
 // The first failure ends it; the legacy start and its 10 ms run on every exit, and the
 // failure is still answered.
-constexpr Step kRearmSteps13f6[] = {Ret13f6(step::LegacyInit(0)),
+constexpr Step kRearmSteps13f6[] = {Ret(step::LegacyInit(0)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff13f6, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
                                     step::Wait(1),
-                                    step::Body(kBodyTriggerOn13f6, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(1),
-                                    Ret13f6(step::DdrFlush())};
-constexpr Step kRearmClose13f6[] = {Ret13f6(step::LegacyInit(3)), step::Wait(10)};
+                                    Ret(step::DdrFlush())};
+constexpr Step kRearmClose13f6[] = {Ret(step::LegacyInit(3)), step::Wait(10)};
 constexpr StepList kRearm13f6{.steps = kRearmSteps13f6, .close = kRearmClose13f6, .close_from = 0};
 
 // ---- Rows ------------------------------------------------------------------------------------
@@ -204,6 +152,11 @@ Exposure13f6 ExposureOf13f6(const ExposureInputs13f6& in) {
   e.shs = s.shutter;
   const uint64_t ticks = TicksOf(in.time_us, kClock13f6);
   e.ticks = uint32_t(SplitTicks(ticks).value);
+  if (in.timing == Timing13f6::kFrameFloor) {
+    e.start_ticks = uint32_t(uint64_t(in.hmax) * e.shs);  // the registers take the 32-bit product
+    e.rest_ticks = SplitTicks(uint64_t(in.hmax) * in.vmax_floor, TickWidth::k48).value;
+    return e;
+  }
   // The registers take the 32-bit product.
   e.start_ticks = uint32_t((uint64_t(e.shs) + kStartLinesBase13f6) * in.hmax);
   // SHS never passes VMAX, so H - SHS + VMAX is not negative; the rest of the frame is.
@@ -223,9 +176,9 @@ HwList TimingList13f6(const FpgaMap13f6& map, const Exposure13f6& e) {
   l.Fpga(map.vmax_high, e.vmax >> 16).Fpga(map.vmax_low, e.vmax & 0xFFFF);
   l.Fpga(map.ticks_high, e.ticks >> 16).Fpga(map.ticks_low, e.ticks & 0xFFFF);
   l.Fpga(0xEC30, e.start_ticks >> 16).Fpga(0xEC31, e.start_ticks & 0xFFFF);
-  return l.Fpga(0xEC24, uint32_t(e.rest_ticks >> 32) & 0xFFFF)
-      .Fpga(0xEC0C, uint32_t(e.rest_ticks >> 16) & 0xFFFF)
-      .Fpga(0xEC25, uint32_t(e.rest_ticks) & 0xFFFF);
+  return l.Fpga(map.frame_end[0], uint32_t(e.rest_ticks >> 32) & 0xFFFF)
+      .Fpga(map.frame_end[1], uint32_t(e.rest_ticks >> 16) & 0xFFFF)
+      .Fpga(map.frame_end[2], uint32_t(e.rest_ticks) & 0xFFFF);
 }
 
 HwList SequencerExposureList13f6(uint32_t step, const Exposure13f6& e, uint32_t hmax) {
@@ -256,6 +209,16 @@ HwList SequencerGainList13f6(uint32_t step, uint32_t gain_percent) {
 
 uint32_t BaseLine13f6(const Row13f6& row, bool usb3, bool deep) {
   return (usb3 ? row.usb3_base : row.usb2_base)[deep ? 1 : 0];
+}
+
+uint16_t TransferWord13f6(const Row13f6& row, bool usb3, bool deep) {
+  return (usb3 ? row.usb3_transfer : row.usb2_transfer)[deep ? 1 : 0];
+}
+
+HwList LinePackingList13f6(const FpgaMap13f6& map, uint32_t w, uint32_t h, bool deep) {
+  const LinePackingValues v = LinePacking(w, h, deep);
+  HwList l;
+  return l.Fpga(map.packing[0], v.word).Fpga(map.packing[1], v.rows);
 }
 
 HwList SensorWindowList13f6(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
@@ -289,7 +252,7 @@ CPid13F6::CPid13F6(const Row13f6& row, const ModelRecord* model, Implcfg* config
     : uncooled_a::UncooledModel<CPid13F6>(row.frame, model, config, path), m_row(row) {
   m_device = &Port();
   m_clock_factor = kClock13f6;
-  m_trigger_source = kIoLine13f6.software_source;
+  m_trigger_source = m_row.io.software_source;
 }
 
 CPid13F6::~CPid13F6() = default;
@@ -301,7 +264,7 @@ uint32_t CPid13F6::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
 uint32_t CPid13F6::Source(uint8_t src) {
   switch (src) {
     case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
-    case kSrcMode13f6: return m_trigger_mode.load(std::memory_order_relaxed);
+    case kSrcMode: return m_trigger_mode.load(std::memory_order_relaxed);
     default: return 0;
   }
 }
@@ -311,21 +274,23 @@ HRESULT CPid13F6::Body(const Step& step) {
     return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
   };
   switch (step.id) {
-    case kBodyPowerUp13f6: return sensor(kPowerUp13f6);
-    case kBodyClocks13f6: return sensor(kClocks13f6);
-    case kBodyWindow13f6: WriteWindow(kWidth13f6, kHeight13f6, 0, 0); return S_OK;
-    case kBodyListC13f6: return sensor(kListC13f6);
-    case kBodyListD13f6: return sensor(kListD13f6);
-    case kBodyIsp13f6: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {.bayer = 4, .demosaic = 4});
-    case kBodyTriggerOn13f6: return EnableTrigger(true);
-    case kBodyTriggerOff13f6: return EnableTrigger(false);
-    case kBodySource13f6: return CIoUsb::SetTriggerSource(m_trigger_source);
-    case kBodyEnter13f6:
-      uncooled_a::EnterTriggerModeIoLine(*this, kIoLine13f6, uint8_t(Source(kSrcMode13f6)));
+    case kBodyPowerUp: return sensor(kPowerUp13f6);
+    case kBodyClocks: return sensor(kClocks13f6);
+    case kBodyWindow: WriteWindow(kWidth13f6, kHeight13f6, 0, 0); return S_OK;
+    case kBodyListC: return sensor(kListC13f6);
+    case kBodyListD: return sensor(kListD13f6);
+    case kBodyIsp: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {.bayer = 4, .demosaic = 4});
+    case kBodyTriggerOn: return EnableTrigger(true);
+    case kBodyTriggerOff: return EnableTrigger(false);
+    case kBodySource: return CIoUsb::SetTriggerSource(m_trigger_source);
+    case kBodyEnter:
+      uncooled_a::EnterTriggerModeIoLine(*this, m_row.io, uint8_t(Source(kSrcMode)));
       return S_OK;
-    case kBodyLeave13f6: {
+    case kBodyLeave: {
       (void)EnableTrigger(false);
-      const HRESULT hr = uncooled_a::LeaveTriggerWritesIoLine(*this, kIoLine13f6);
+      // No sequencer to turn off, nor an exposure to apply again after it.
+      if (!m_row.sequencer) return WriteRegister(this, m_row.io.mixed, 0);
+      const HRESULT hr = uncooled_a::LeaveTriggerWritesIoLine(*this, m_row.io);
       if (SUCCEEDED(hr)) (void)CallExpoProcBoth();
       return hr;
     }
@@ -353,7 +318,15 @@ void CPid13F6::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   m_window_h.store(h, std::memory_order_relaxed);
   (void)SendSensorPairs(SensorWindowList13f6(w, h, x, y));
   (void)SendPairs(OutputList13f6(m_row.map, w, h));
-  (void)ConfigDdrFrames(w, h);
+  (void)WritePacking(w, h);
+}
+
+HRESULT CPid13F6::WritePacking(uint32_t w, uint32_t h) {
+  if (m_row.frame_memory) return ConfigDdrFrames(w, h);
+  const HwList l = LinePackingList13f6(m_row.map, w, h, PlbIsHighDepth());
+  const auto& t = l.triples();
+  (void)WriteRegister(this, t[0].reg, t[0].value);
+  return WriteRegister(this, t[1].reg, t[1].value);
 }
 
 HRESULT CPid13F6::ConfigDdrFrames(uint32_t w, uint32_t h) {
@@ -372,13 +345,18 @@ HRESULT CPid13F6::ConfigDdrFrames(uint32_t w, uint32_t h) {
 HRESULT CPid13F6::SetBandwidth(uint8_t percent, bool apply) {
   const uint32_t w = window_width(), h = window_height();
   m_vmax_floor.store(h + m_row.blank_lines, std::memory_order_relaxed);
-  HRESULT hr = ConfigDdrFrames(w, h);
-  const uint32_t base = BaseLine13f6(m_row, Usb3(), PlbIsHighDepth());
+  HRESULT hr = WritePacking(w, h);
+  const bool deep = PlbIsHighDepth();
+  const uint32_t base = BaseLine13f6(m_row, Usb3(), deep);
   const uint32_t l = LineLengthFor(base, percent);
   m_base_line.store(base, std::memory_order_relaxed);
   m_hmax.store(l, std::memory_order_relaxed);
   const HRESULT line = WriteRegister(this, m_row.map.hmax, uint16_t(l));
   if (SUCCEEDED(hr)) hr = line;
+  if (m_row.transfer != 0) {
+    const HRESULT transfer = WriteRegister(this, m_row.transfer, TransferWord13f6(m_row, Usb3(), deep));
+    if (SUCCEEDED(hr)) hr = transfer;
+  }
   if (FAILED(hr)) return hr;
   if (apply) (void)SetPrecise(m_precise);
   return S_OK;
@@ -411,6 +389,7 @@ HRESULT CPid13F6::SetConversionGain(int32_t gain) { return WriteSonyI2C(this, 0x
 HRESULT CPid13F6::GetTemperature(int16_t* temperature) { return uncooled_a::ReadBoardTenths(*this, temperature); }
 
 HRESULT CPid13F6::SetRealtime(uint8_t mode) {
+  if (!m_row.frame_memory) return CUsb::SetRealtime(mode);
   m_realtime_on.store(mode, std::memory_order_relaxed);
   return uncooled_d::DdrRealtimeByPeriod(Port(), mode, ring_count());
 }
@@ -422,7 +401,8 @@ ExposureInputs13f6 CPid13F6::Inputs(uint32_t time) const {
           .hmax = line_length(),
           .precise = m_precise,
           .vmax_floor = vmax_floor(),
-          .window_h = window_height()};
+          .window_h = window_height(),
+          .timing = m_row.map.timing};
 }
 
 // The shutter's sensor list is not looked at; the timing list answers.
@@ -448,7 +428,7 @@ HRESULT CPid13F6::EnableTrigger(bool on) {
   c.Then([&] { return WriteSonyI2C(this, 0x3000, 1); })
       .Then([&] { return WriteRegister(this, m_row.map.generation, on ? 0 : 0xFFFF); })
       .Then([&] { return WriteSonyI2C(this, 0x3000, 0); })
-      .Then([&] { return WriteRegister(this, kIoLine13f6.trigger_mode, on ? 1 : 0); });
+      .Then([&] { return WriteRegister(this, m_row.io.trigger_mode, on ? 1 : 0); });
   return c.result();
 }
 
@@ -456,17 +436,24 @@ HRESULT CPid13F6::IoLineRearm() { return RunSteps(*this, *this, kRearm13f6); }
 
 void CPid13F6::SetTriggerMode(uint8_t /*previous*/) { (void)RunSteps(*this, *this, kTriggerMode13f6); }
 
-HRESULT CPid13F6::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, kIoLine13f6, count); }
+HRESULT CPid13F6::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, m_row.io, count); }
 
-HRESULT CPid13F6::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, kIoLine13f6, mode); }
+HRESULT CPid13F6::SetSequencerMode(uint8_t mode) {
+  if (!m_row.sequencer) return E_NOTIMPL;
+  return uncooled_a::SetSequencerIoLine(*this, m_row.io, mode);
+}
 
 // The step's exposure as the exposure computes it, nothing kept; the nine rows one by one.
 HRESULT CPid13F6::SetSequencerExpoTime(uint32_t step, uint32_t time) {
+  if (!m_row.sequencer) return E_NOTIMPL;
   const ExposureInputs13f6 in = Inputs(time);
   return SendPairs(SequencerExposureList13f6(step, ExposureOf13f6(in), in.hmax));
 }
 
-HRESULT CPid13F6::SetSequencerGain(uint32_t step, uint32_t gain) { return SendPairs(SequencerGainList13f6(step, gain)); }
+HRESULT CPid13F6::SetSequencerGain(uint32_t step, uint32_t gain) {
+  if (!m_row.sequencer) return E_NOTIMPL;
+  return SendPairs(SequencerGainList13f6(step, gain));
+}
 
 }  // namespace ostrel::models::uncooled_e
 
