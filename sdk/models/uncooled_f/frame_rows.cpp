@@ -3,6 +3,7 @@
 #include "models/uncooled_e/model_1519.h"
 #include "models/uncooled_f/model_12da.h"
 #include "models/uncooled_f/model_1351.h"
+#include "models/uncooled_f/model_12d8.h"
 #include "models/uncooled_f/model_1384.h"
 
 namespace ostrel::models::uncooled_f {
@@ -19,6 +20,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &uncooled_e::FrameRowOf(uncooled_e::RowCPid1373()),
       // CPid1384
       &uncooled_e::FrameRowOf(RowCPid1384()),
+      // CPid12D8
+      &uncooled_e::FrameRowOf(RowCPid12D8()),
   };
   return rows;
 }
