@@ -1,4 +1,4 @@
-// The open, start and frame reads of camera 13F6 (both records) against simulated cameras
+// The open, start and frame reads of camera 13F6 and its row 12D8 (both records each) against simulated cameras
 // whose chip id, register answers and trailers come from the input (model_open_fuzz.h gives
 // the input's layout; [0] picks one of the records below); then, on a camera that opened,
 // a start in video or trigger mode ([12] odd) at the depth [6], a bandwidth of [4] and a
@@ -8,19 +8,23 @@
 // mode again, the thermometer and the stop.
 #include "model_open_fuzz.h"
 #include "models/uncooled_e/model_13f6.h"
+#include "models/uncooled_f/model_12d8.h"
 
 namespace {
 
 namespace ue = ostrel::models::uncooled_e;
 
-const fuzz_models::FuzzRecord<ue::Row13f6> kRecords13f6[] = {{580, "SIM-M13F6", &ue::RowCPid13F6()},
-                                                             {581, "SIM-M13F6-USB2", &ue::RowCPid13F6()}};
+const fuzz_models::FuzzRecord<ue::Row13f6> kRecords13f6[] = {
+    {580, "SIM-M13F6", &ue::RowCPid13F6()},
+    {581, "SIM-M13F6-USB2", &ue::RowCPid13F6()},
+    {809, "SIM-M12D8", &ostrel::models::uncooled_f::RowCPid12D8()},
+    {810, "SIM-M12D8-USB2", &ostrel::models::uncooled_f::RowCPid12D8()}};
 constexpr const char* kName13f6 = "uncooled_e_13f6_open_fuzz";
 constexpr size_t kStrobeWords13f6 = fuzz_models::kOpenHeader;
 
 void RunSettings13f6(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ue::CPid13F6>(kRecords13f6[data[0] % 2], kName13f6, data, keep, [&](ue::CPid13F6& d) {
+  fuzz_models::OnOpenedDriver<ue::CPid13F6>(kRecords13f6[data[0] % std::size(kRecords13f6)], kName13f6, data, keep, [&](ue::CPid13F6& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     d.m_trigger_mode = data[12] & 1;
     (void)d.StartCamera(0);
