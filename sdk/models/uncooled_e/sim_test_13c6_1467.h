@@ -2,13 +2,18 @@
 // plus frames read with their 68-byte trailer (consecutive counters, stamps a period apart,
 // the transfer the window's size), the counts of an external source, vendor requests
 // counted by value, and the scenarios the cameras of the legacy stream stop share (the
-// start in trigger mode, a failed cancel, a refused line length).
+// start in trigger mode, a failed cancel, a refused line length, a revision word that
+// never comes).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "base/config/implcfg.h"
+#include "catalogue/model_catalogue.h"
 
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
@@ -145,6 +150,24 @@ class SimTest13c6 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
     EXPECT_EQ(LegacySteps(mark, 0), 1u);
     EXPECT_EQ(LegacySteps(mark, 3), 1u);
     EXPECT_TRUE(Base::ValuesOf(mark, 0xEC00).empty());
+  }
+  // On a camera that opens at 0xFFFF / 0xFEFF: a revision word that never comes fails the
+  // open with the read's failure; nothing is written and the revision stays unknown.
+  void ExpectARevisionThatNeverComesFailsTheOpen(size_t record, const char* model, const Row& row) {
+    cam = &Base::sim.Plug(*camsim::FindProfile(model));
+    camsim::Faults faults;
+    faults.stall_after = 10;  // the USB open's six requests, the chip-id read (two), the byte, the revision's first
+    faults.stall_next = 64;
+    cam->SetFaults(faults);
+    Base::config = std::make_unique<Implcfg>("TestCam", "ini=" + (Base::dir / "cam.ini").string());
+    Base::driver = std::make_unique<Driver>(row, Models().at(record), Base::config.get(), Base::sim.Path(*cam));
+    EXPECT_TRUE(FAILED(Base::driver->OpenUSB(nullptr)));
+    cam->SetFaults({});
+    EXPECT_GE(Base::Reads(0, 0xFFFF), 1u);
+    EXPECT_EQ(Base::Requests(0, 0x10), 1u);
+    EXPECT_GE(Base::Reads(0, 0xFEFF), 1u);  // asked for, never answered
+    EXPECT_TRUE(Base::Writes(0).empty());
+    EXPECT_EQ(Base::driver->version(), 0u);
   }
   // A refused line-length list on started `d` is answered and leaves the frame rate (its
   // register `frame_rate`) alone; accepted, the frame rate follows.

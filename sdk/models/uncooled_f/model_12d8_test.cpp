@@ -161,7 +161,7 @@ TEST_P(Model12d8DriverTest, OpensOnItsChipIdAt0xFFFFWithTheCapabilityByte) {
   EXPECT_EQ(d.vmax_floor(), 1616u);
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, Row(), 0x464B), HRESULT(0x8007001F));
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, Row(), 0x464B, 0xFFFF), HRESULT(0x8007001F));
   EXPECT_TRUE(Writes(0).empty());
 }
 
@@ -299,6 +299,10 @@ TEST_P(Model12d8DriverTest, AFailedCancelStillResumesTheStream) {
   cam->SetFaults({});
   EXPECT_EQ(LegacySteps(mark, 0), 1u);
   EXPECT_EQ(LegacySteps(mark, 3), 1u);
+}
+
+TEST_P(Model12d8DriverTest, ARevisionWordThatNeverComesFailsTheOpen) {
+  ExpectARevisionThatNeverComesFailsTheOpen(GetParam().record, GetParam().model, Row());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model12d8DriverTest, ::testing::ValuesIn(kRecords12d8),

@@ -159,7 +159,7 @@ TEST_P(Model1384DriverTest, OpensOnItsChipIdAt0xFFFFWithTheCapabilityByte) {
   EXPECT_EQ(d.min_frame(), 630u);
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, Row(), 0x287B), HRESULT(0x8007001F));
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, Row(), 0x287B, 0xFFFF), HRESULT(0x8007001F));
   EXPECT_TRUE(Writes(0).empty());
 }
 
@@ -281,6 +281,10 @@ TEST_P(Model1384DriverTest, StartsInTriggerModeWithThePulseRegisterByRegister) {
 TEST_P(Model1384DriverTest, AFailedCancelStillLiftsTheLegacyStop) { ExpectFailedCancelLiftsTheLegacyStop(StartedAt()); }
 
 TEST_P(Model1384DriverTest, ARefusedLineLengthIsAnswered) { ExpectRefusedLineLengthAnswered(StartedAt(), 0xEC06); }
+
+TEST_P(Model1384DriverTest, ARevisionWordThatNeverComesFailsTheOpen) {
+  ExpectARevisionThatNeverComesFailsTheOpen(GetParam().record, GetParam().model, Row());
+}
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1384DriverTest, ::testing::ValuesIn(kRecords1384),
                          [](const auto& info) { return std::string(info.param.name); });
