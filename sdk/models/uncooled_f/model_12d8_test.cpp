@@ -198,6 +198,11 @@ TEST_P(Model12d8DriverTest, StartsAtBothDepthsWithStampedFramesAndNoRing) {
     ASSERT_EQ(d.SetPrecise(300), S_OK);
     ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
     ExpectExposureOnTheWire(d, 10000);
+    // Gain 200 %: 20 steps of 0.3 dB inside the sensor's hold.
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
+    EXPECT_EQ(I2cValues(mark, 0x30E8), Values{20});
+    EXPECT_EQ(I2cValues(mark, 0x3001), (Values{1, 0}));
     ExpectFrames(d, 3, 2688, 1520, c.format, 33000);  // 103.846 MHz stamps in microseconds
     mark = cam->trace().Mark();
     EXPECT_EQ(d.StopCamera(), S_OK);

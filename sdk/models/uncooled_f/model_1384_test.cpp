@@ -166,8 +166,8 @@ TEST_P(Model1384DriverTest, OpensOnItsChipIdAt0xFFFFWithTheCapabilityByte) {
 TEST_P(Model1384DriverTest, StartsIn8BitAndDeepWithTheDepthFixedInItsTables) {
   const struct {
     uint8_t format;
-    uint32_t packing, rows;
-  } depths[] = {{0, 0x2D00, 540}, {2, 0x1A01, 1080}};
+    uint32_t period, packing, rows;  // the ring's frames less one, the packing words
+  } depths[] = {{0, 1302, 0x2D00, 540}, {2, 653, 0x1A01, 1080}};
   for (const auto& c : depths) {
     SCOPED_TRACE(::testing::Message() << "format " << int(c.format));
     CPid13C8& d = StartedAt(c.format);
@@ -187,7 +187,8 @@ TEST_P(Model1384DriverTest, StartsIn8BitAndDeepWithTheDepthFixedInItsTables) {
     EXPECT_EQ(Reg(0x5C00), c.packing);
     EXPECT_EQ(Reg(0x5E00), c.rows);
     EXPECT_TRUE(ValuesOf(0, 0x5A00).empty());
-    EXPECT_EQ(Reg(0xB600), d.ring_period());
+    EXPECT_EQ(Reg(0xB600), c.period);
+    EXPECT_EQ(d.ring_period(), c.period);
     EXPECT_EQ(Reg(0xEE00), 1u);
     // Bandwidth 100 %: 1472 / 5880 whatever the depth, the minimum frame 540 + 90.
     size_t mark = cam->trace().Mark();
@@ -204,6 +205,10 @@ TEST_P(Model1384DriverTest, StartsIn8BitAndDeepWithTheDepthFixedInItsTables) {
     EXPECT_TRUE(ValuesOf(mark, 0xEC10).empty());
     EXPECT_TRUE(ValuesOf(mark, 0xEC0C).empty());
     EXPECT_EQ(Reg(0xEC26), 750u);
+    // Gain 200 %: code 60 inside the hold.
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
+    EXPECT_EQ(ValuesOf(mark, 0x1004), (Values{0x0400 | 60, 0x0500}));
     ExpectFrames(d, 3, 720, 540, c.format, 33000);
     mark = cam->trace().Mark();
     EXPECT_EQ(d.StopCamera(), S_OK);
