@@ -32,12 +32,12 @@ class UncooledSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Ro
   using Base::cam;
 
   // Started at `resolution` in pixel format `format` with a frame source for the window
-  // the registers program.
-  Driver& Started(Driver& d, uint8_t resolution, uint8_t format = 0) {
+  // the registers program; StartSensor answers `sensor` (the base's answers S_FALSE).
+  Driver& Started(Driver& d, uint8_t resolution, uint8_t format = 0, HRESULT sensor = S_OK) {
     Base::stream_ = Base::Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_OK);
+    EXPECT_EQ(d.StartSensor(), sensor);
     return d;
   }
   // The camera gone with its driver and frame source, for the next case's own camera.

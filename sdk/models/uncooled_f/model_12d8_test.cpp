@@ -125,12 +125,8 @@ class Model12d8DriverTest : public uncooled_e::testing::SimTest13c6<CPid13F6, Ro
   // The anatomy's StartSensor is the base's, which answers 1.
   CPid13F6& StartedAt(uint8_t format, uint8_t trigger = 0) {
     CPid13F6& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
     d.m_trigger_mode = trigger;
-    EXPECT_EQ(d.StartCamera(0), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_FALSE);
-    return d;
+    return Started(d, 0, format, S_FALSE);
   }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   // The nine timing words and the sensor's shutter as the exposure of `t` computes them.
