@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "db_dialect.h"
+#include "db_schema.h"
 #include "odbc.h"
 
 struct DbNotices {
@@ -27,12 +29,23 @@ class CDb {
   // Connects with the values (without the database attribute when with_database is
   // false); a failure is shown and answers false, leaving the object unconnected.
   bool Connect(const DbConnectValues& values);
+  // Connects only when the driver, the server and the database name are all given;
+  // otherwise stays unconnected and shows nothing.
+  bool ConnectFromSettings(const DbConnectValues& values);
   void Disconnect();
   bool IsConnected() const { return connection_ && connection_->IsOpen(); }
 
   // True when the database holds the current schema's version row; otherwise the
   // error or the "ids_dbver" warning is shown.
   bool CheckSchemaVersion();
+  // Rebuilds the column descriptions from the record table's result columns, their
+  // configuration rows and the catalogue's indexes; false when the version check fails.
+  bool LoadColumns();
+  // LoadColumns; on the MySQL family then raises the packet limit to 1 GiB (a refusal,
+  // for lack of the privilege, is ignored).
+  bool Prepare();
+  const std::vector<DbColumn>& Columns() const { return columns_; }
+  std::vector<DbColumn>& Columns() { return columns_; }
 
   DbConnection& Connection() { return *connection_; }
   DbDialect Dialect() const { return dialect_; }
@@ -46,6 +59,12 @@ class CDb {
   DbDialect dialect_ = kDbUnknown;
   QString name_;
   int64_t version_ = 0;
+  std::vector<DbColumn> columns_;
+
+  void ReadResultColumns();
+  void ReadColumnConfig(DbColumn& column, bool fixed);
+  bool HasIndex(const DbColumn& column);
+  int32_t SqliteDeclaredScale(const DbColumn& column);
 };
 
 // Creates the database named in the values on its server, connecting to the server's

@@ -1,6 +1,7 @@
 #include "db_schema.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -59,14 +60,60 @@ QString DbConfigKey(const QString& name, DbDialect dialect) {
   return name;
 }
 
+DbBoundStatement BuildColumnConfigInsert(const DbColumn& column, int32_t position, DbDialect dialect) {
+  return {"INSERT INTO TBCFGPZ (CID, CNAME, CTYPE, CDEF, CORD, CVISIBLE, CWIDTH, CVLIST, CBENUM) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {DbConfigKey(column.name, dialect), column.display_name, int64_t{column.kind}, column.default_value,
+           int64_t{position}, int64_t{column.visible ? 1 : 0}, int64_t{column.width}, column.value_list,
+           int64_t{column.exclusive ? 1 : 0}}};
+}
+
 void InsertColumnConfig(DbStatement& statement, const DbColumn& column, int32_t position,
                         DbDialect dialect) {
-  statement.Run(
-      "INSERT INTO TBCFGPZ (CID, CNAME, CTYPE, CDEF, CORD, CVISIBLE, CWIDTH, CVLIST, CBENUM) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {DbConfigKey(column.name, dialect), column.display_name, int64_t{column.kind},
-       column.default_value, int64_t{position}, int64_t{column.visible ? 1 : 0},
-       int64_t{column.width}, column.value_list, int64_t{column.exclusive ? 1 : 0}});
+  DbBoundStatement insert = BuildColumnConfigInsert(column, position, dialect);
+  statement.Run(insert.sql, std::move(insert.values));
+}
+
+namespace {
+
+struct KindKey {
+  int16_t kind;
+  const char* key;
+};
+// In the order the column dialog offers them.
+constexpr KindKey kKindKeys[] = {{kDbKindText, "ids_text"},       {kDbKindSmallInt, "ids_smallint"},
+                                 {kDbKindInt32, "ids_int32"},     {kDbKindInt64, "ids_bigint"},
+                                 {kDbKindFloat, "ids_floatn"},    {kDbKindFixed, "ids_fixn"},
+                                 {kDbKindFile, "ids_file"},       {kDbKindDateTime, "ids_timestamp"},
+                                 {kDbKindDate, "ids_date"},       {kDbKindBool, "ids_bool"}};
+
+}  // namespace
+
+const char* DbKindTextKey(int16_t kind) {
+  for (const KindKey& k : kKindKeys)
+    if (k.kind == kind) return k.key;
+  return "ids_text";
+}
+
+bool IsDbColumnKind(int64_t code) {
+  for (const KindKey& k : kKindKeys)
+    if (k.kind == code) return true;
+  return false;
+}
+
+void SwapDbColumns(DbColumn& a, DbColumn& b) { std::swap(a, b); }
+
+QStringList SplitValueList(const QString& stored) {
+  QStringList values;
+  if (stored.isEmpty()) return values;
+  for (QString value : stored.split(u';')) values << value.replace(QStringLiteral("$$"), QStringLiteral(";"));
+  return values;
+}
+
+QString JoinValueList(const QStringList& values) {
+  QStringList stored;
+  for (QString value : values) stored << value.replace(u';', QStringLiteral("$$"));
+  return stored.join(u';');
 }
 
 QString DbSchemaRefusal(DbDialect dialect, const std::vector<DbColumn>& columns) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -46,9 +47,32 @@ std::optional<SqlText> BuildMainTableStatement(DbDialect dialect, const std::vec
 // The configuration row's key: the name folded as the dialect folds unquoted names.
 QString DbConfigKey(const QString& name, DbDialect dialect);
 
-// Stores one TBCFGPZ row for the column at the given position; every value is bound.
+// A statement with the values its markers take, in order.
+struct DbBoundStatement {
+  SqlText sql;
+  std::vector<DbValue> values;
+};
+
+// The insertion of one TBCFGPZ row for the column at the given position: the nine
+// values in the table's order, every one bound.
+DbBoundStatement BuildColumnConfigInsert(const DbColumn& column, int32_t position, DbDialect dialect);
+
+// Runs BuildColumnConfigInsert on the statement.
 void InsertColumnConfig(DbStatement& statement, const DbColumn& column, int32_t position,
                         DbDialect dialect);
+
+// The translation key that names a kind ("ids_text" for any code outside the table).
+const char* DbKindTextKey(int16_t kind);
+// Whether the code is one of the kinds of the table.
+bool IsDbColumnKind(int64_t code);
+
+// Exchanges two column descriptions as a whole.
+void SwapDbColumns(DbColumn& a, DbColumn& b);
+
+// A value list's stored form: the values joined with ";", a ";" inside a value written
+// "$$". Splitting keeps empty values between separators; an empty text has no values.
+QStringList SplitValueList(const QString& stored);
+QString JoinValueList(const QStringList& values);
 
 // Why the schema cannot be made on this dialect with these columns, or empty.
 QString DbSchemaRefusal(DbDialect dialect, const std::vector<DbColumn>& columns);

@@ -306,6 +306,18 @@ QString DbStatement::ColumnName(int column) const {
   return FromWide(name, std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), qsizetype(std::size(name))));
 }
 
+SQLSMALLINT DbStatement::ColumnType(int column) const {
+  SQLLEN type = 0;
+  Check(SQLColAttributeW(stmt_, SQLUSMALLINT(column), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type));
+  return SQLSMALLINT(type);
+}
+
+int DbStatement::ColumnScale(int column) const {
+  SQLLEN scale = 0;
+  Check(SQLColAttributeW(stmt_, SQLUSMALLINT(column), SQL_DESC_SCALE, nullptr, 0, nullptr, &scale));
+  return int(scale);
+}
+
 std::optional<QString> DbStatement::GetText(int column) {
   std::u16string text;
   SQLWCHAR chunk[1024];

@@ -124,6 +124,9 @@ class DbStatement {
   SQLLEN RowCount() const;
   int ColumnCount() const;
   QString ColumnName(int column) const;
+  // The column's concise SQL type (SQL_VARCHAR, SQL_TYPE_TIMESTAMP, ...) and its scale.
+  SQLSMALLINT ColumnType(int column) const;
+  int ColumnScale(int column) const;
 
   // Column values of the current row, 1-based; nullopt for NULL. Read each column
   // once, in increasing order (the driver's rule for long data).
