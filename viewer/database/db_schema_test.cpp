@@ -104,16 +104,6 @@ class DbSchemaTest : public DbBackendTest {
     }
   }
 
-  bool Answers(const SqlText& query) {
-    try {
-      DbStatement s(*connection_);
-      s.Run(query);
-      return true;
-    } catch (const DbError&) {
-      return false;
-    }
-  }
-
   // Whether the dialect's catalogue holds an index of this name.
   bool IndexExists(const QString& name) {
     DbStatement s(*connection_);

@@ -67,6 +67,17 @@ class DbBackendTest : public ::testing::Test {
   // For a derived SetUp: whether the database is open and the test goes on.
   bool Ready() const { return connection_ && !IsSkipped() && !HasFatalFailure(); }
 
+  // Whether the query runs (a table that is gone answers false).
+  bool Answers(const SqlText& query) {
+    try {
+      DbStatement s(*connection_);
+      s.Run(query);
+      return true;
+    } catch (const DbError&) {
+      return false;
+    }
+  }
+
   QTemporaryDir data_;
   Backend backend_;
   DbDialect dialect_ = kDbUnknown;

@@ -1,0 +1,139 @@
+#include "db_commands.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+DbCommands* g_commands = nullptr;
+
+// The wait cursor while a statement or a login blocks the user-interface thread.
+class WaitCursor {
+ public:
+  WaitCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      shown_ = true;
+    }
+  }
+  ~WaitCursor() {
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  bool shown_ = false;
+};
+
+}  // namespace
+
+DbCommands* TheDbCommands() { return g_commands; }
+CDb* CurrentDatabase() { return g_commands ? g_commands->Current() : nullptr; }
+bool IsDatabaseConnected() { return g_commands && g_commands->IsConnected(); }
+
+DbCommands::DbCommands(DbCommandServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+  if (services_.password_store) services_.place.passwords = services_.password_store.get();
+  g_commands = this;
+}
+
+DbCommands::~DbCommands() {
+  if (g_commands == this) g_commands = nullptr;
+}
+
+std::unique_ptr<CDb> DbCommands::ConnectPrepared(const DbConnectValues& values) {
+  auto db = std::make_unique<CDb>(services_.notices);
+  const WaitCursor wait;
+  if (!db->ConnectFromSettings(values) || !db->Prepare()) return nullptr;
+  return db;
+}
+
+void DbCommands::OpenListFrame() {
+  if (services_.create_list_frame) frame_ = services_.create_list_frame();
+}
+
+void DbCommands::CloseListFrame() {
+  if (QWidget* frame = frame_) frame->close();
+  frame_ = nullptr;
+}
+
+void DbCommands::OnDbConnect() {
+  if (IsConnected()) {
+    if (!frame_) {
+      OpenListFrame();
+    } else if (services_.activate_list_frame) {
+      services_.activate_list_frame(frame_);
+    } else {
+      frame_->raise();
+    }
+    return;
+  }
+  if (!services_.connect_dialog) return;
+  const std::optional<DbConnectSettings> settings = services_.connect_dialog();
+  if (!settings) return;
+  std::unique_ptr<CDb> db = ConnectPrepared(settings->Values(services_.place));
+  if (!db) return;  // the current database stays as it was
+  CloseListFrame();
+  current_ = std::move(db);
+  OpenListFrame();
+}
+
+void DbCommands::OnDbDisconnect() {
+  CloseListFrame();
+  current_.reset();
+}
+
+void DbCommands::ReconnectDatabase() {
+  OnDbDisconnect();
+  current_ = ConnectPrepared(LoadDbConnectValues(services_.place));
+  if (current_) OpenListFrame();
+}
+
+void DbCommands::OnDbAutoConnect() {
+  if (std::unique_ptr<CDb> db = ConnectPrepared(LoadDbConnectValues(services_.place))) current_ = std::move(db);
+}
+
+std::unique_ptr<CDb> DbCommands::NewSchema(const DbSetupChoice& choice) {
+  const DbConnectValues values = choice.settings.Values(services_.place);
+  const DbDialect dialect = DetectDbDialect(values.driver);
+  // Refused before anything reaches the server, so no empty database is left behind.
+  const QString refusal = DbSchemaRefusal(dialect, choice.columns);
+  if (!refusal.isEmpty()) {
+    if (services_.notices.error) services_.notices.error(refusal);
+    return nullptr;
+  }
+  const WaitCursor wait;
+  if (!CreateDatabaseOnServer(values, services_.notices)) return nullptr;
+  auto db = std::make_unique<CDb>(services_.notices);
+  if (!db->Connect(values)) return nullptr;
+  try {
+    CreateDbSchema(db->Connection(), dialect, choice.columns);
+  } catch (const DbError& e) {
+    ShowDbError(e, services_.notices);
+    return nullptr;
+  }
+  if (!db->Prepare()) return nullptr;
+  return db;
+}
+
+void DbCommands::OnDbNew() {
+  if (!services_.setup_wizard) return;
+  const std::optional<DbSetupChoice> choice = services_.setup_wizard();
+  if (!choice) return;
+  if (!choice->settings.Save(services_.place) && services_.notices.warning)
+    services_.notices.warning(QStringLiteral("ids_dbpwnotkept"));
+  std::unique_ptr<CDb> db = NewSchema(*choice);
+  if (!db) return;
+  CloseListFrame();
+  current_ = std::move(db);
+  OpenListFrame();
+}
+
+void DbCommands::OnDbDrop() {
+  if (!IsConnected() || !services_.confirm_drop || !services_.confirm_drop()) return;
+  CloseListFrame();
+  const std::unique_ptr<CDb> detached = std::move(current_);
+  const WaitCursor wait;
+  for (const DbError& e : DropDbSchema(detached->Connection(), detached->Dialect()))
+    ShowDbError(e, services_.notices);
+}
