@@ -22,6 +22,7 @@
 #include "histogram_pane_holder.h"
 #include "count_auto_dialog.h"
 #include "count_result_pane.h"
+#include "database/db_commands_shell.h"
 #include "manual_count_dialog.h"
 #include "edf_engine.h"
 #include "error_boxes.h"
@@ -203,6 +204,8 @@ int main(int argc, char** argv) {
   kestrix::InstallThumbnailStripHooks(kestrix::TheViewServices(), app.State().image_views.get());
   // The report commands of the image views and the strip, and the Report page.
   kestrix::InstallReportHooks(app.State(), kestrix::TheViewServices(), env.program_dir);
+  // The image database: the "&Database" submenu, and message 1170 posted by start-up.
+  InstallDatabaseCommands(app.State());
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
   // Manual counting: the one dialog follows the active image view.

@@ -1,5 +1,6 @@
 #include "db_schema.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -99,6 +100,12 @@ bool IsDbColumnKind(int64_t code) {
   for (const KindKey& k : kKindKeys)
     if (k.kind == code) return true;
   return false;
+}
+
+std::optional<std::pair<int64_t, int64_t>> DbIntegerBounds(int16_t kind) {
+  if (kind == kDbKindSmallInt) return std::pair<int64_t, int64_t>{INT16_MIN, INT16_MAX};
+  if (kind == kDbKindInt32) return std::pair<int64_t, int64_t>{INT32_MIN, INT32_MAX};
+  return std::nullopt;
 }
 
 void SwapDbColumns(DbColumn& a, DbColumn& b) { std::swap(a, b); }

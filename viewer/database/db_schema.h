@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "db_schema_text.h"
@@ -65,6 +66,9 @@ void InsertColumnConfig(DbStatement& statement, const DbColumn& column, int32_t 
 const char* DbKindTextKey(int16_t kind);
 // Whether the code is one of the kinds of the table.
 bool IsDbColumnKind(int64_t code);
+
+// The bounds a small or 32-bit integer column holds; nullopt for every other kind.
+std::optional<std::pair<int64_t, int64_t>> DbIntegerBounds(int16_t kind);
 
 // Exchanges two column descriptions as a whole.
 void SwapDbColumns(DbColumn& a, DbColumn& b);

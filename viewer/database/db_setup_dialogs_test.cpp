@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "db_connect_dialog.h"
+#include "db_setup_range.h"
 #include "db_sheet_wizard.h"
 #include "profile_store.h"
+#include "test_message_sink.h"
 
 namespace {
 
@@ -280,6 +282,29 @@ TEST(DbColumnConfig, InsertBindsTheNineValuesWithTheFoldedKey) {
   EXPECT_EQ(c.name, QStringLiteral("Note"));
   EXPECT_EQ(other.decimals, 2);
   EXPECT_EQ(other.value_list, QStringLiteral("1;2"));
+}
+
+TEST(DbIntegerRange, SmallAndLongIntegersWarnWithTheirOwnBounds) {
+  struct Case {
+    int16_t kind;
+    int64_t value;
+    bool passes;
+    const char* warning;
+  };
+  const Case cases[] = {{kDbKindSmallInt, -32768, true, nullptr},
+                        {kDbKindSmallInt, 32767, true, nullptr},
+                        {kDbKindSmallInt, 32768, false, "Please enter an integer between -32768 and 32767."},
+                        {kDbKindSmallInt, -40000, false, "Please enter an integer between -32768 and 32767."},
+                        {kDbKindInt32, 2147483647, true, nullptr},
+                        {kDbKindInt32, -2147483649LL, false,
+                         "Please enter an integer between -2147483648 and 2147483647."},
+                        {kDbKindInt64, 1LL << 40, true, nullptr},
+                        {kDbKindText, 1LL << 40, true, nullptr}};
+  for (const Case& c : cases) {
+    RecordingMessageSink sink;
+    EXPECT_EQ(CheckIntegerRange(c.kind, c.value), c.passes) << c.kind << " " << c.value;
+    EXPECT_EQ(sink.texts, c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList()) << c.value;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// The database commands in the started program: message 1170 posted by start-up
+// connects without a frame, "&Connect..." makes the list frame through the frame
+// factory and the status bar takes the database layout, "&Disconnect" ends it.
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "command_routing.h"
+#include "db_commands.h"
+#include "db_commands_shell.h"
+#include "main_frame.h"
+#include "startup_fixture.h"
+#include "status_bar_more_click.h"
+#include "status_layouts.h"
+
+namespace kestrix {
+namespace {
+
+class DbShellTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    WriteBranding("");
+    env_.child_frames = [this](const QString& frame_class, int resource) -> QWidget* {
+      requests_.push_back({frame_class, resource});
+      return frame_class == QLatin1String("CDbFrame") ? new QWidget : nullptr;
+    };
+  }
+  void TearDown() override {
+    RunShutdown(&state_);
+    StartupTest::TearDown();
+  }
+
+  // A SQLite image database where the program keeps its database files.
+  void CreateDatabase() {
+    const QString folder = env_.data_home + u'/' + state_.branding.company + u'/' + state_.branding.product;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DbConnectValues values{QStringLiteral("SQLite3"), QStringLiteral("localhost"), {}, {}, QStringLiteral("DIMAGE"),
+                           true, folder};
+    DbConnection connection;
+    connection.Open(ComposeDbConnectionString(values));
+    std::vector<DbColumn> columns;
+    AddFixedDbColumns(columns, QStringLiteral("ID"), QStringLiteral("Time"), QStringLiteral("Image"));
+    DbColumn weight;
+    weight.kind = kDbKindInt32;
+    weight.name = QStringLiteral("Weight");
+    columns.push_back(weight);
+    CreateDbSchema(connection, kDbSqlite, columns);
+  }
+
+  QMenu* DatabaseMenu() {
+    for (QAction* top : state_.main_frame->menuBar()->actions())
+      if (top->menu())
+        for (QAction* item : top->menu()->actions())
+          if (item->menu() && item->text() == QLatin1String("&Database")) return item->menu();
+    return nullptr;
+  }
+
+  std::vector<std::pair<QString, int>> requests_;
+};
+
+TEST_F(DbShellTest, StartupConnectsAndConnectOpensTheFrameWithTheDatabasePanes) {
+  for (const auto& [key, value] : {std::pair{"Source", "SQLite3"}, {"Host", "localhost"}, {"Db", "DIMAGE"}})
+    profile_.WriteProfileString("Db", key, value);
+  profile_.WriteProfileInt("Db", "AutoConnect", 1);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_NO_THROW(CreateDatabase());
+  DbCommands* commands = InstallDatabaseCommands(state_);
+  ASSERT_NE(commands, nullptr);
+  CMainFrame* frame = state_.main_frame.get();
+
+  // Start-up posted 1170; it is handled once the event loop runs.
+  ASSERT_TRUE(WaitFor([] { return IsDatabaseConnected(); }));
+  EXPECT_EQ(CurrentDatabase()->Columns().size(), 4u);
+  EXPECT_TRUE(requests_.empty()) << "the automatic connection opens no frame";
+
+  QMenu* menu = DatabaseMenu();
+  ASSERT_NE(menu, nullptr) << "the View menu holds the Database submenu";
+  QStringList ids;
+  for (QAction* a : menu->actions()) ids << (a->menu() ? QStringLiteral("setup") : a->objectName());
+  EXPECT_EQ(ids, QStringList({"31627", "31637", "31653", "setup", "31648"}));
+  EXPECT_EQ(frame->Action(kDbInsertCmd)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+
+  frame->Routing().Update();
+  ASSERT_TRUE(frame->Action(kDbConnectCmd)->isEnabled());
+  EXPECT_TRUE(frame->Action(kDbDropCmd)->isEnabled());
+  frame->Action(kDbConnectCmd)->trigger();
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_EQ(requests_[0], std::make_pair(QStringLiteral("CDbFrame"), kDbFrameResource));
+  EXPECT_TRUE(WaitFor([frame] { return frame->StatusMode() == kStatusDatabase; }));
+  ASSERT_EQ(frame->StatusBar()->PaneCount(), 2);
+  EXPECT_EQ(frame->StatusBar()->PaneId(0), 566);
+  EXPECT_EQ(frame->StatusBar()->PaneId(1), 563);
+
+  frame->Action(kDbDisconnectCmd)->trigger();
+  EXPECT_EQ(CurrentDatabase(), nullptr);
+  frame->Routing().Update();
+  EXPECT_FALSE(frame->Action(kDbDisconnectCmd)->isEnabled());
+  EXPECT_FALSE(frame->Action(kDbDropCmd)->isEnabled());
+}
+
+TEST_F(DbShellTest, NoAutomaticConnectionWithoutTheSwitch) {
+  profile_.WriteProfileString("Db", "Source", "SQLite3");
+  profile_.WriteProfileString("Db", "Db", "DIMAGE");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_NO_THROW(CreateDatabase());
+  ASSERT_NE(InstallDatabaseCommands(state_), nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(IsDatabaseConnected());
+}
+
+}  // namespace
+}  // namespace kestrix
