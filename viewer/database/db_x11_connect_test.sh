@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The real program on a real X server: View > Database > Connect... opens the connect
+# dialog with the embedded driver preselected; OK with a typed password connects to a
+# database without the schema, which is refused with the server's message and the
+# version warning; View > Database > Setup > New... opens the setup wizard; Ctrl+Q ends
+# with 0. The profile then holds the password's store marker, and neither the profile
+# nor the program's output holds the password.
+#   db_x11_connect_test.sh <kestrix> <work dir>
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/x11-test-lib.sh"
+if [ "${1:-}" = --inner ]; then inner_run=1; shift; else inner_run=0; fi
+program="$1"; work="$2"
+x11_private_folders "$work" $((1 - inner_run))
+export HOME="$work/home" XDG_DATA_HOME="$work/data"
+mkdir -p "$HOME" "$XDG_DATA_HOME"
+# No desktop keyring answers here: the password goes to the private file.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kx-bus
+password=x11-Secret-pw
+
+# The newest window of the program other than its main window, or nothing.
+other_window() {
+  xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$wid" | tail -1 || true
+}
+
+# Closes each message box that shows within a few seconds with Return; prints how many.
+close_boxes() {
+  local closed=0 box i
+  for i in $(seq 1 25); do
+    box=$(other_window)
+    if [ -n "$box" ]; then
+      xdotool windowfocus --sync "$box"; xdotool key Return; closed=$((closed + 1)); sleep 0.5
+    else
+      sleep 0.2
+    fi
+  done
+  echo "$closed"
+}
+
+inner() {
+  set -euo pipefail
+  x11_start Kestrix "$program" 2>"$work/stderr.log"
+  [ -n "$wid" ] || { echo "the main window did not show"; exit 1; }
+  xdotool windowfocus --sync "$wid"
+  xdotool key alt+v; sleep 0.5; xdotool key d; sleep 0.5; xdotool key c
+  dialog=$(x11_dialog_named "Connect to database")
+  [ -n "$dialog" ] || { echo "the connect dialog did not show"; kill "$pid"; exit 1; }
+  xdotool windowfocus --sync "$dialog"
+  # The driver list has the focus: Tab to the server, the user, the password.
+  xdotool key Tab Tab Tab; xdotool type "$password"; xdotool key Return
+  boxes=$(close_boxes)
+  [ "$boxes" -ge 1 ] || { echo "the refused database showed no message"; kill "$pid"; exit 1; }
+
+  xdotool windowfocus --sync "$wid"
+  xdotool key alt+v; sleep 0.5; xdotool key d; sleep 0.5; xdotool key s; sleep 0.5; xdotool key n
+  wizard=$(x11_dialog_named "Image Database Setup")
+  [ -n "$wizard" ] || { echo "the setup wizard did not show"; kill "$pid"; exit 1; }
+  xdotool windowfocus --sync "$wizard"; xdotool key Escape; sleep 0.5
+  xdotool windowfocus --sync "$wid"
+  xdotool key ctrl+q
+  x11_expect_end "$pid" 0 kestrix
+}
+if [ "$inner_run" = 1 ]; then inner; exit 0; fi
+x11_rerun_under_server "$0" "$program" "$work"
+
+profile=$(grep -rl '^\[Db\]' "$XDG_CONFIG_HOME" | head -1)
+[ -n "$profile" ] || { echo "no profile with a Db section under $XDG_CONFIG_HOME"; exit 1; }
+grep -qx 'Source=SQLite3' "$profile" || { echo "the driver was not stored:"; cat "$profile"; exit 1; }
+grep -qx 'Password=file:1' "$profile" || { echo "the password marker was not stored:"; cat "$profile"; exit 1; }
+if grep -rq -- "$password" "$XDG_CONFIG_HOME" "$work/stderr.log"; then
+  echo "the password stands in the profile or the program's output"; exit 1
+fi
+ls "$XDG_DATA_HOME"/*/*/DIMAGE.sqlite3 >/dev/null || { echo "no SQLite database file was made"; exit 1; }
+echo "connect dialog, refusal, wizard and stored settings as expected"
