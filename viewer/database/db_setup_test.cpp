@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 
 #include "db_commands.h"
