@@ -151,7 +151,116 @@ Error ParseXml(const QByteArray& bytes, QDomDocument& doc, const QString& what) 
   return {};
 }
 
-QByteArray SerializeXml(const QDomDocument& doc) { return doc.toByteArray(-1); }
+void AppendEscaped(QByteArray& out, QStringView text, bool attribute) {
+  qsizetype from = 0;
+  const auto flush = [&](qsizetype to) {
+    if (to > from) out += text.mid(from, to - from).toUtf8();
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    const char* escaped = nullptr;
+    switch (c) {
+      case u'&': escaped = "&amp;"; break;
+      case u'<': escaped = "&lt;"; break;
+      // In text only "]]>" needs its '>' escaped; in a value every '>' is, as the
+      // line ends and tabs are, which a reader would otherwise fold into spaces.
+      case u'>': escaped = attribute || (i >= 2 && text[i - 1] == u']' && text[i - 2] == u']') ? "&gt;" : nullptr; break;
+      case u'"': escaped = attribute ? "&quot;" : nullptr; break;
+      case u'\n': escaped = attribute ? "&#xa;" : nullptr; break;
+      case u'\r': escaped = "&#xd;"; break;
+      case u'\t': escaped = attribute ? "&#x9;" : nullptr; break;
+      default: break;
+    }
+    if (!escaped) continue;
+    flush(i);
+    out += escaped;
+    from = i + 1;
+  }
+  flush(text.size());
+}
+
+void AppendAttribute(QByteArray& out, const QString& name, QStringView value) {
+  out += ' ';
+  out += name.toUtf8();
+  out += "=\"";
+  AppendEscaped(out, value, true);
+  out += '"';
+}
+
+qsizetype OpenContent(QByteArray& out) {
+  out += '>';
+  return out.size();
+}
+
+void CloseElement(QByteArray& out, qsizetype open, const QByteArray& tag) {
+  if (out.size() == open) {
+    out.chop(1);
+    out += "/>";
+  } else {
+    out += "</";
+    out += tag;
+    out += '>';
+  }
+}
+
+void AppendXml(QByteArray& out, const QDomNode& node, const QDomElement& replaced,
+               const std::function<void(QByteArray&)>& content) {
+  switch (node.nodeType()) {
+    case QDomNode::DocumentNode:
+    case QDomNode::DocumentFragmentNode:
+      for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        AppendXml(out, child, replaced, content);
+      return;
+    case QDomNode::ElementNode: {
+      const QDomElement e = node.toElement();
+      const QByteArray tag = e.tagName().toUtf8();
+      out += '<';
+      out += tag;
+      const QDomNamedNodeMap attributes = e.attributes();
+      for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode a = attributes.item(i);
+        AppendAttribute(out, a.nodeName(), a.nodeValue());
+      }
+      const qsizetype open = OpenContent(out);
+      if (content && e == replaced)
+        content(out);
+      else
+        for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling())
+          AppendXml(out, child, replaced, content);
+      CloseElement(out, open, tag);
+      return;
+    }
+    case QDomNode::TextNode:
+      AppendEscaped(out, node.nodeValue(), false);
+      return;
+    case QDomNode::CDATASectionNode:
+      out += "<![CDATA[";
+      out += node.nodeValue().replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")).toUtf8();
+      out += "]]>";
+      return;
+    case QDomNode::CommentNode:
+      out += "<!--";
+      out += node.nodeValue().toUtf8();
+      out += "-->";
+      return;
+    case QDomNode::ProcessingInstructionNode: {
+      const QDomProcessingInstruction pi = node.toProcessingInstruction();
+      out += "<?";
+      out += pi.target().toUtf8();
+      if (!pi.data().isEmpty()) out += ' ' + pi.data().toUtf8();
+      out += "?>";
+      return;
+    }
+    default:
+      return;  // entities and document types never get into a parsed part
+  }
+}
+
+QByteArray SerializeXml(const QDomDocument& doc) {
+  QByteArray out;
+  AppendXml(out, doc);
+  return out;
+}
 
 Result<Package> Package::FromBytes(const QByteArray& bytes) {
   Package package;

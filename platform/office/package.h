@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <functional>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,19 @@ inline constexpr char kImageRelationship[] =
 Error ParseXml(const QByteArray& bytes, QDomDocument& doc, const QString& what = QString());
 // The document as UTF-8, without added indentation.
 QByteArray SerializeXml(const QDomDocument& doc);
+// Appends `node` and everything below it as UTF-8; `content`, when given, writes the
+// children of `replaced` in place of the tree's (a part whose bulk is kept outside the
+// tree, as a worksheet's rows). Written once, straight into `out`: no text stream.
+void AppendXml(QByteArray& out, const QDomNode& node, const QDomElement& replaced = {},
+               const std::function<void(QByteArray&)>& content = {});
+// Appends `text` escaped for an attribute value in double quotes, or for element text.
+void AppendEscaped(QByteArray& out, QStringView text, bool attribute);
+// Appends ` name="value"`.
+void AppendAttribute(QByteArray& out, const QString& name, QStringView value);
+// Ends a start tag; answers where the element's content begins.
+qsizetype OpenContent(QByteArray& out);
+// Closes the element whose content began at `open`: "/>" when it has none.
+void CloseElement(QByteArray& out, qsizetype open, const QByteArray& tag);
 // `text` with the characters XML 1.0 cannot carry replaced by U+FFFD.
 QString XmlSafe(const QString& text);
 // The part of an element's tag name after its prefix.

@@ -40,16 +40,17 @@ struct SheetPart {
 // show too is copied for the cell first.
 bool ReplaceInCellTexts(WorksheetXml& sheet, SharedStrings& strings, const Replacements& replacements) {
   bool changed = false;
-  for (QDomElement cell : sheet.Cells()) {
-    if (!sheet.Text(cell, strings)) continue;
-    const int shared = WorksheetXml::SharedIndex(cell);
-    QDomElement item = shared >= 0 ? strings.Item(shared) : FirstElement(cell, QStringLiteral("is"));
+  for (SheetCell* cell : sheet.Cells()) {
+    // Cells the fill wrote hold values, never placeholders.
+    if (cell->element.isNull() || !sheet.Text(*cell, strings)) continue;
+    const int shared = WorksheetXml::SharedIndex(*cell);
+    QDomElement item = shared >= 0 ? strings.Item(shared) : FirstElement(cell->element, QStringLiteral("is"));
     QStringList runs = RunTexts(item);
     if (!ReplaceInRuns(runs, replacements)) continue;
     if (shared >= 0) {
       const int own = strings.Own(shared);
       if (own != shared) {
-        QDomElement v = FirstElement(cell, QStringLiteral("v"));
+        QDomElement v = FirstElement(cell->element, QStringLiteral("v"));
         while (!v.firstChild().isNull()) v.removeChild(v.firstChild());
         v.appendChild(v.ownerDocument().createTextNode(QString::number(own)));
         item = strings.Item(own);
@@ -62,8 +63,8 @@ bool ReplaceInCellTexts(WorksheetXml& sheet, SharedStrings& strings, const Repla
 }
 
 bool MentionsCellPlaceholders(const WorksheetXml& sheet, const SharedStrings& strings) {
-  for (const QDomElement& cell : sheet.Cells())
-    if (const std::optional<QString> text = sheet.Text(cell, strings); text && text->contains(u"{{MT.")) return true;
+  for (const SheetCell* cell : sheet.Cells())
+    if (const std::optional<QString> text = sheet.Text(*cell, strings); text && text->contains(u"{{MT.")) return true;
   return false;
 }
 
@@ -94,9 +95,9 @@ bool ExpandTables(WorksheetXml& sheet, SharedStrings& strings, const ReportValue
     for (const QStringList& row : rows) all.push_back(&row);
   for (int row = kScanRows; row >= 1; --row) {
     for (int column = 1; column <= kScanColumns; ++column) {
-      const QDomElement cell = sheet.FindCell({row, column});
-      if (cell.isNull()) continue;
-      const std::optional<QString> text = sheet.Text(cell, strings);
+      const SheetCell* cell = sheet.FindCell({row, column});
+      if (!cell) continue;
+      const std::optional<QString> text = sheet.Text(*cell, strings);
       if (!text || text->isEmpty()) continue;
       const std::optional<TablePlaceholder> table = RecogniseTablePlaceholder(*text, values);
       if (!table) continue;
@@ -300,8 +301,8 @@ Error FillInto(Package& package, const ReportValues& values) {
   std::vector<std::unique_ptr<WorksheetXml>> edits;
   for (SheetPart& sheet : sheets) {
     edits.push_back(std::make_unique<WorksheetXml>(sheet.document, &sheet == &first && drawing ? &*drawing : nullptr));
-    for (const QDomElement& cell : edits.back()->Cells())
-      if (const int index = WorksheetXml::SharedIndex(cell); index >= 0) strings.CountUse(index);
+    for (const SheetCell* cell : std::as_const(*edits.back()).Cells())
+      if (const int index = WorksheetXml::SharedIndex(*cell); index >= 0) strings.CountUse(index);
   }
 
   const bool rows = values.TotalRows() > 0;
@@ -328,7 +329,7 @@ Error FillInto(Package& package, const ReportValues& values) {
   for (size_t i = 0; i < sheets.size(); ++i) {
     if (!sheets[i].changed) continue;
     edits[i]->Finish();
-    package.WriteXml(sheets[i].name, sheets[i].document);
+    package.WritePart(sheets[i].name, edits[i]->Serialize());
   }
   if (strings.Changed()) {
     strings.Finish();

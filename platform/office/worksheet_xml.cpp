@@ -198,6 +198,45 @@ void SharedStrings::Finish() {
     root.setAttribute(QStringLiteral("uniqueCount"), qulonglong(items_.size()));
 }
 
+namespace {
+
+// The tag of a name written with the sheet's prefix ("x:c" beside "x:sheetData").
+QString Prefixed(const QString& prefix, const char* local) { return prefix + QLatin1String(local); }
+
+// "B12" straight into the bytes: the part names every one of its cells.
+void AppendCellName(QByteArray& out, int row, int column) {
+  char letters[4];
+  int n = 0;
+  for (int c = column; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
+  while (n > 0) out += letters[--n];
+  out += QByteArray::number(row);
+}
+
+// A template element's attributes in their order, its "r" given by `place` (written
+// first when the template left it out), so an untouched row reads as it did.
+template <class WritePlace>
+void AppendAttributesWithPlace(QByteArray& out, const QDomElement& e, const WritePlace& place) {
+  const QDomNamedNodeMap attributes = e.attributes();
+  if (!e.hasAttribute(QStringLiteral("r"))) place();
+  for (int i = 0; i < attributes.count(); ++i) {
+    const QDomNode a = attributes.item(i);
+    if (const QString name = a.nodeName(); name == u"r")
+      place();
+    else
+      AppendAttribute(out, name, a.nodeValue());
+  }
+}
+
+QString ElementAttribute(const QDomElement& e, const std::vector<std::pair<QString, QString>>& attributes,
+                         const QString& name) {
+  if (!e.isNull()) return e.attribute(name);
+  for (const auto& [n, v] : attributes)
+    if (n == name) return v;
+  return {};
+}
+
+}  // namespace
+
 WorksheetXml::WorksheetXml(QDomDocument& document, QDomDocument* drawing)
     : document_(document), drawing_(drawing), root_(document.documentElement()) {
   sheetData_ = FirstElement(root_, QStringLiteral("sheetData"));
@@ -212,82 +251,110 @@ WorksheetXml::WorksheetXml(QDomDocument& document, QDomDocument* drawing)
     else
       root_.insertAfter(sheetData_, after);
   }
-  IndexRows();
+  const QString tag = sheetData_.tagName();
+  prefix_ = tag.left(tag.indexOf(u':') + 1);
+  ReadRows();
 }
 
-// Rows and cells may leave out their numbers, following the previous one; they get them
-// written, so every later step can find them by number.
-void WorksheetXml::IndexRows() {
-  rows_.clear();
+// The rows and cells leave the tree for the list. Rows and cells may leave out their
+// numbers, following the previous one; they get them, so every later step can find them
+// by number.
+void WorksheetXml::ReadRows() {
+  QByteArray pending;  // what stands before the next row
   int previousRow = 0;
-  for (QDomElement row : Elements(sheetData_, QStringLiteral("row"))) {
+  while (!sheetData_.firstChild().isNull()) {
+    QDomNode node = sheetData_.removeChild(sheetData_.firstChild());
+    QDomElement row = node.toElement();
+    if (row.isNull() || !HasLocalName(row, u"row")) {
+      AppendXml(pending, node);
+      continue;
+    }
     bool ok = false;
     int r = row.attribute(QStringLiteral("r")).toInt(&ok);
     if (!ok || r <= previousRow) r = previousRow + 1;
-    row.setAttribute(QStringLiteral("r"), r);
     previousRow = r;
-    rows_[r] = row;
+    SheetRow sheetRow{r, row, {}, {}, std::move(pending)};
+    pending.clear();
     int previousColumn = 0;
     for (QDomElement cell : Elements(row, QStringLiteral("c"))) {
       const std::optional<CellPlace> place = ParseCellPlace(cell.attribute(QStringLiteral("r")));
       const int column = place && place->column > previousColumn ? place->column : previousColumn + 1;
-      cell.setAttribute(QStringLiteral("r"), CellPlaceName({r, column}));
       previousColumn = column;
+      row.removeChild(cell);
+      SheetCell c;
+      c.column = column;
+      c.element = cell;
+      sheetRow.cells.push_back(std::move(c));
     }
+    rows_.push_back(std::move(sheetRow));
   }
+  tail_ = std::move(pending);
 }
 
-std::vector<QDomElement> WorksheetXml::Cells() const {
-  std::vector<QDomElement> cells;
-  for (const auto& [number, row] : rows_)
-    for (const QDomElement& cell : Elements(row, QStringLiteral("c"))) cells.push_back(cell);
+std::vector<const SheetCell*> WorksheetXml::Cells() const {
+  std::vector<const SheetCell*> cells;
+  for (const SheetRow& row : rows_)
+    for (const SheetCell& cell : row.cells) cells.push_back(&cell);
   return cells;
 }
 
-QDomElement WorksheetXml::FindCell(CellPlace place) const {
-  const auto row = rows_.find(place.row);
-  if (row == rows_.end()) return {};
-  const QString name = CellPlaceName(place);
-  for (const QDomElement& cell : Elements(row->second, QStringLiteral("c")))
-    if (cell.attribute(QStringLiteral("r")) == name) return cell;
-  return {};
+std::vector<SheetCell*> WorksheetXml::Cells() {
+  std::vector<SheetCell*> cells;
+  for (SheetRow& row : rows_)
+    for (SheetCell& cell : row.cells) cells.push_back(&cell);
+  return cells;
 }
 
-int WorksheetXml::SharedIndex(const QDomElement& cell) {
-  if (cell.attribute(QStringLiteral("t")) != QLatin1String("s")) return -1;
+const WorksheetXml::SheetRow* WorksheetXml::FindRow(int row) const {
+  const auto it = std::lower_bound(rows_.begin(), rows_.end(), row, [](const SheetRow& r, int n) { return r.number < n; });
+  return it != rows_.end() && it->number == row ? &*it : nullptr;
+}
+
+const SheetCell* WorksheetXml::FindCell(CellPlace place) const {
+  const SheetRow* row = FindRow(place.row);
+  if (!row) return nullptr;
+  const auto it = std::lower_bound(row->cells.begin(), row->cells.end(), place.column,
+                                   [](const SheetCell& c, int column) { return c.column < column; });
+  return it != row->cells.end() && it->column == place.column ? &*it : nullptr;
+}
+
+int WorksheetXml::SharedIndex(const SheetCell& cell) {
+  if (cell.element.isNull() || cell.element.attribute(QStringLiteral("t")) != QLatin1String("s")) return -1;
   bool ok = false;
-  const int index = FirstElement(cell, QStringLiteral("v")).text().trimmed().toInt(&ok);
+  const int index = FirstElement(cell.element, QStringLiteral("v")).text().trimmed().toInt(&ok);
   return ok ? index : -1;
 }
 
-std::optional<QString> WorksheetXml::Text(const QDomElement& cell, const SharedStrings& strings) const {
-  if (!FirstElement(cell, QStringLiteral("f")).isNull()) return std::nullopt;
-  const QString type = cell.attribute(QStringLiteral("t"));
+std::optional<QString> WorksheetXml::Text(const SheetCell& cell, const SharedStrings& strings) const {
+  if (cell.element.isNull()) {
+    if (cell.content == SheetCell::Content::kText) return cell.value;
+    return std::nullopt;
+  }
+  if (!FirstElement(cell.element, QStringLiteral("f")).isNull()) return std::nullopt;
+  const QString type = cell.element.attribute(QStringLiteral("t"));
   if (type == QLatin1String("s")) {
     const int index = SharedIndex(cell);
     if (!strings.Has(index)) return std::nullopt;
     return RunTexts(strings.Item(index)).join(QString());
   }
-  if (type == QLatin1String("inlineStr")) return RunTexts(FirstElement(cell, QStringLiteral("is"))).join(QString());
+  if (type == QLatin1String("inlineStr"))
+    return RunTexts(FirstElement(cell.element, QStringLiteral("is"))).join(QString());
   return std::nullopt;
 }
 
-QDomElement WorksheetXml::Row(int row, bool create) {
-  if (const auto it = rows_.find(row); it != rows_.end() || !create) return it == rows_.end() ? QDomElement() : it->second;
-  QDomElement element = NewElementLike(sheetData_, QStringLiteral("row"));
-  element.setAttribute(QStringLiteral("r"), row);
-  const auto next = rows_.upper_bound(row);
-  if (next == rows_.end())
-    sheetData_.appendChild(element);
-  else
-    sheetData_.insertBefore(element, next->second);
-  rows_[row] = element;
-  return element;
+WorksheetXml::SheetRow* WorksheetXml::Row(int row, bool create) {
+  const auto it = std::lower_bound(rows_.begin(), rows_.end(), row, [](const SheetRow& r, int n) { return r.number < n; });
+  if (it != rows_.end() && it->number == row) return &*it;
+  if (!create) return nullptr;
+  SheetRow added;
+  added.number = row;
+  return &*rows_.insert(it, std::move(added));
 }
 
-QString WorksheetXml::DefaultStyle(const QDomElement& row, int column) const {
-  if (IsTrue(row.attribute(QStringLiteral("customFormat"))) && row.hasAttribute(QStringLiteral("s")))
-    return row.attribute(QStringLiteral("s"));
+QString WorksheetXml::DefaultStyle(const SheetRow& row, int column) const {
+  const QString s = QStringLiteral("s");
+  if (IsTrue(ElementAttribute(row.element, row.attributes, QStringLiteral("customFormat"))))
+    if (QString style = ElementAttribute(row.element, row.attributes, s); !style.isEmpty()) return style;
   for (const QDomElement& col : Elements(FirstElement(root_, QStringLiteral("cols")), QStringLiteral("col"))) {
     if (col.attribute(QStringLiteral("min")).toInt() <= column && column <= col.attribute(QStringLiteral("max")).toInt())
       return col.attribute(QStringLiteral("style"));
@@ -295,64 +362,47 @@ QString WorksheetXml::DefaultStyle(const QDomElement& row, int column) const {
   return {};
 }
 
+SheetCell* WorksheetXml::Cell(SheetRow& row, int column, bool create) {
+  const auto it = std::lower_bound(row.cells.begin(), row.cells.end(), column,
+                                   [](const SheetCell& c, int n) { return c.column < n; });
+  if (it != row.cells.end() && it->column == column) return &*it;
+  if (!create) return nullptr;
+  SheetCell cell;
+  cell.column = column;
+  if (QString style = DefaultStyle(row, column); !style.isEmpty()) cell.attributes.emplace_back(QStringLiteral("s"), style);
+  return &*row.cells.insert(it, std::move(cell));
+}
+
 int WorksheetXml::SetValue(CellPlace place, const QString& value) {
-  QDomElement row = Row(place.row, true);
-  QDomElement cell;
-  QDomElement after;  // the cell the new one follows
-  for (QDomElement c = row.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-    if (!HasLocalName(c, u"c")) continue;
-    const std::optional<CellPlace> at = ParseCellPlace(c.attribute(QStringLiteral("r")));
-    if (!at || at->column < place.column) {
-      after = c;
-    } else {
-      if (at->column == place.column) cell = c;
-      break;
-    }
-  }
-  if (cell.isNull()) {
-    cell = NewElementLike(row, QStringLiteral("c"));
-    cell.setAttribute(QStringLiteral("r"), CellPlaceName(place));
-    if (const QString style = DefaultStyle(row, place.column); !style.isEmpty()) cell.setAttribute(QStringLiteral("s"), style);
-    if (after.isNull())
-      row.insertBefore(cell, row.firstChildElement(QString()));
-    else
-      row.insertAfter(cell, after);
-  }
+  SheetCell& cell = *Cell(*Row(place.row, true), place.column, true);
   const int shared = SharedIndex(cell);
-  for (QDomElement e = cell.firstChildElement(); !e.isNull();) {
-    const QDomElement next = e.nextSiblingElement();
-    if (HasLocalName(e, u"f") || HasLocalName(e, u"v") || HasLocalName(e, u"is")) cell.removeChild(e);
-    e = next;
+  if (!cell.element.isNull()) {
+    // The template's cell keeps its style and other attributes and whatever it held
+    // besides its value; its type and value metadata belonged to the old value.
+    const QDomNamedNodeMap attributes = cell.element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+      const QDomNode a = attributes.item(i);
+      const QString name = a.nodeName();
+      if (name != u"r" && name != u"t" && name != u"cm" && name != u"vm") cell.attributes.emplace_back(name, a.nodeValue());
+    }
+    for (QDomElement e = cell.element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+      if (!HasLocalName(e, u"f") && !HasLocalName(e, u"v") && !HasLocalName(e, u"is")) AppendXml(cell.kept, e);
+    cell.element = QDomElement();
   }
-  static const QString kOldAttributes[] = {QStringLiteral("t"), QStringLiteral("cm"), QStringLiteral("vm")};
-  for (const QString& old : kOldAttributes) cell.removeAttribute(old);
-  QDomElement content;
-  if (const std::optional<QString> number = PlainDecimal(value)) {
-    content = NewElementLike(cell, QStringLiteral("v"));
-    SetText(content, *number);
+  if (std::optional<QString> number = PlainDecimal(value)) {
+    cell.content = SheetCell::Content::kNumber;
+    cell.value = std::move(*number);
   } else {
-    cell.setAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-    content = NewElementLike(cell, QStringLiteral("is"));
-    QDomElement t = content.appendChild(NewElementLike(cell, QStringLiteral("t"))).toElement();
-    SetText(t, value);
+    cell.content = SheetCell::Content::kText;
+    cell.value = value;
   }
-  cell.insertBefore(content, cell.firstChildElement(QString()));
   return shared;
 }
 
 void WorksheetXml::ShiftReferences(int row, int by) {
-  for (auto it = rows_.rbegin(); it != rows_.rend() && it->first >= row; ++it) {
-    const int moved = it->first + by;
-    it->second.setAttribute(QStringLiteral("r"), moved);
-    for (QDomElement cell : Elements(it->second, QStringLiteral("c"))) {
-      if (const std::optional<CellPlace> at = ParseCellPlace(cell.attribute(QStringLiteral("r"))))
-        cell.setAttribute(QStringLiteral("r"), CellPlaceName({moved, at->column}));
-    }
-  }
-  std::map<int, QDomElement> moved;
-  for (const auto& [number, element] : rows_) moved[number >= row ? number + by : number] = element;
-  rows_ = std::move(moved);
-  ForEachElement(root_, [&](QDomElement& e) {
+  for (SheetRow& r : rows_)
+    if (r.number >= row) r.number += by;
+  const auto shift = [&](QDomElement& e) {
     const QString name = LocalName(e);
     for (const ReferenceAttribute& ref : kReferenceAttributes) {
       if (name != QLatin1String(ref.element)) continue;
@@ -360,7 +410,14 @@ void WorksheetXml::ShiftReferences(int row, int by) {
       if (e.hasAttribute(attribute))
         e.setAttribute(attribute, ShiftReferenceList(e.attribute(attribute), row, by, ref.format));
     }
-  });
+  };
+  ForEachElement(root_, shift);
+  // The template's cells hold shared formulas' ranges.
+  for (SheetRow& r : rows_) {
+    if (!r.element.isNull()) ForEachElement(r.element, shift);
+    for (SheetCell& cell : r.cells)
+      if (!cell.element.isNull()) ForEachElement(cell.element, shift);
+  }
 }
 
 // Pictures move down with the cells they sit on; one that reaches over the inserted
@@ -391,9 +448,9 @@ void WorksheetXml::ShiftDrawing(int row, int by) {
 bool WorksheetXml::InsertFormattedRows(int row, int count) {
   if (count < 2) return true;
   const int by = count - 1;
-  const int last = rows_.empty() ? row : std::max(rows_.rbegin()->first, row);
+  const int last = rows_.empty() ? row : std::max(rows_.back().number, row);
   if (last > kSheetRows - by) return false;
-  const QDomElement model = Row(row, false);
+  const bool hasModel = FindRow(row) != nullptr;
   ShiftReferences(row, by);
   ShiftDrawing(row, by);
   // The model row's merges across columns, repeated in each new row.
@@ -407,46 +464,33 @@ bool WorksheetXml::InsertFormattedRows(int row, int count) {
       merges.push_back(ends[0]), merges.push_back(ends[1]);
   }
   // What each new row copies of the model, read once: its attributes and its styled
-  // cells (tag, column, style).
-  struct StyledCell {
-    QString tag;
-    int column;
-    QString style;
-  };
-  std::vector<std::pair<QString, QString>> rowAttributes;
-  std::vector<StyledCell> styledCells;
-  if (!model.isNull()) {
-    const QDomNamedNodeMap attributes = model.attributes();
-    for (int a = 0; a < attributes.count(); ++a) {
-      const QDomAttr attribute = attributes.item(a).toAttr();
-      rowAttributes.emplace_back(attribute.name(), attribute.value());
+  // cells, without values.
+  SheetRow model;
+  if (hasModel) {
+    const SheetRow& from = *FindRow(row + by);
+    if (from.element.isNull()) {
+      model.attributes = from.attributes;
+    } else {
+      const QDomNamedNodeMap attributes = from.element.attributes();
+      for (int a = 0; a < attributes.count(); ++a)
+        if (const QDomNode attribute = attributes.item(a); attribute.nodeName() != u"r")
+          model.attributes.emplace_back(attribute.nodeName(), attribute.nodeValue());
     }
-    for (const QDomElement& cell : Elements(model, QStringLiteral("c"))) {
-      const QString style = cell.attribute(QStringLiteral("s"));
-      const std::optional<CellPlace> at = ParseCellPlace(cell.attribute(QStringLiteral("r")));
-      if (style.isEmpty() || style == QLatin1String("0") || !at) continue;
-      styledCells.push_back({NewElementLike(cell, QStringLiteral("c")).tagName(), at->column, style});
+    for (const SheetCell& cell : from.cells) {
+      const QString style = ElementAttribute(cell.element, cell.attributes, QStringLiteral("s"));
+      if (style.isEmpty() || style == QLatin1String("0")) continue;
+      SheetCell copy;
+      copy.column = cell.column;
+      copy.attributes.emplace_back(QStringLiteral("s"), style);
+      model.cells.push_back(std::move(copy));
     }
   }
-  const QString rowTag = NewElementLike(sheetData_, QStringLiteral("row")).tagName();
-  const QString r = QStringLiteral("r"), s = QStringLiteral("s");
-  for (int i = 0; i < by; ++i) {
+  std::vector<SheetRow> added(size_t(by), model);
+  for (int i = 0; i < by; ++i) added[size_t(i)].number = row + i;
+  const auto at = std::lower_bound(rows_.begin(), rows_.end(), row, [](const SheetRow& r, int n) { return r.number < n; });
+  rows_.insert(at, std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+  for (int i = 0; i < by && !merges.empty(); ++i) {
     const int number = row + i;
-    QDomElement element = document_.createElement(rowTag);
-    for (const auto& [name, value] : rowAttributes) element.setAttribute(name, value);
-    for (const StyledCell& cell : styledCells) {
-      QDomElement copy = document_.createElement(cell.tag);
-      copy.setAttribute(r, CellPlaceName({number, cell.column}));
-      copy.setAttribute(s, cell.style);
-      element.appendChild(copy);
-    }
-    element.setAttribute(r, number);
-    if (model.isNull())
-      Row(number, true);
-    else {
-      sheetData_.insertBefore(element, model);
-      rows_[number] = element;
-    }
     for (size_t m = 0; m + 1 < merges.size(); m += 2) {
       QDomElement merge = NewElementLike(mergeCells, QStringLiteral("mergeCell"));
       const std::optional<CellPlace> first = ParseCellPlace(merges[m]);
@@ -465,11 +509,10 @@ void WorksheetXml::Finish() {
   QDomElement dimension = FirstElement(root_, QStringLiteral("dimension"));
   if (dimension.isNull()) return;
   int top = kSheetRows + 1, bottom = 0, left = kSheetColumns + 1, right = 0;
-  for (const QDomElement& cell : Cells()) {
-    const std::optional<CellPlace> at = ParseCellPlace(cell.attribute(QStringLiteral("r")));
-    if (!at) continue;
-    top = std::min(top, at->row), bottom = std::max(bottom, at->row);
-    left = std::min(left, at->column), right = std::max(right, at->column);
+  for (const SheetRow& row : rows_) {
+    if (row.cells.empty()) continue;
+    top = std::min(top, row.number), bottom = std::max(bottom, row.number);
+    left = std::min(left, row.cells.front().column), right = std::max(right, row.cells.back().column);
   }
   if (bottom == 0) {
     dimension.setAttribute(QStringLiteral("ref"), QStringLiteral("A1"));
@@ -478,6 +521,79 @@ void WorksheetXml::Finish() {
   const QString first = CellPlaceName({top, left});
   const QString last = CellPlaceName({bottom, right});
   dimension.setAttribute(QStringLiteral("ref"), first == last ? first : first + QLatin1Char(':') + last);
+}
+
+void WorksheetXml::WriteRows(QByteArray& out) const {
+  const QByteArray rowTag = Prefixed(prefix_, "row").toUtf8(), cellTag = Prefixed(prefix_, "c").toUtf8();
+  const QByteArray valueTag = Prefixed(prefix_, "v").toUtf8(), inlineTag = Prefixed(prefix_, "is").toUtf8();
+  const QByteArray textTag = Prefixed(prefix_, "t").toUtf8();
+  for (const SheetRow& row : rows_) {
+    out += row.before;
+    const QByteArray tag = row.element.isNull() ? rowTag : row.element.tagName().toUtf8();
+    const auto rowPlace = [&] {
+      out += " r=\"";
+      out += QByteArray::number(row.number);
+      out += '"';
+    };
+    out += '<';
+    out += tag;
+    if (row.element.isNull()) {
+      rowPlace();
+      for (const auto& [name, value] : row.attributes) AppendAttribute(out, name, value);
+    } else {
+      AppendAttributesWithPlace(out, row.element, rowPlace);
+    }
+    const qsizetype rowOpen = OpenContent(out);
+    for (const SheetCell& cell : row.cells) {
+      const QByteArray ctag = cell.element.isNull() ? cellTag : cell.element.tagName().toUtf8();
+      const auto cellPlace = [&] {
+        out += " r=\"";
+        AppendCellName(out, row.number, cell.column);
+        out += '"';
+      };
+      out += '<';
+      out += ctag;
+      if (!cell.element.isNull()) {
+        AppendAttributesWithPlace(out, cell.element, cellPlace);
+        const qsizetype open = OpenContent(out);
+        for (QDomNode child = cell.element.firstChild(); !child.isNull(); child = child.nextSibling()) AppendXml(out, child);
+        CloseElement(out, open, ctag);
+        continue;
+      }
+      cellPlace();
+      for (const auto& [name, value] : cell.attributes) AppendAttribute(out, name, value);
+      if (cell.content == SheetCell::Content::kText) out += " t=\"inlineStr\"";
+      const qsizetype open = OpenContent(out);
+      if (cell.content == SheetCell::Content::kNumber) {
+        out += '<' + valueTag + '>';
+        AppendEscaped(out, cell.value, false);
+        out += "</" + valueTag + '>';
+      } else if (cell.content == SheetCell::Content::kText) {
+        out += '<' + inlineTag + "><" + textTag;
+        if (HasEdgeBlank(cell.value)) out += " xml:space=\"preserve\"";
+        if (cell.value.isEmpty()) {
+          out += "/>";
+        } else {
+          out += '>';
+          AppendEscaped(out, cell.value, false);
+          out += "</" + textTag + '>';
+        }
+        out += "</" + inlineTag + '>';
+      }
+      out += cell.kept;
+      CloseElement(out, open, ctag);
+    }
+    if (!row.element.isNull())
+      for (QDomNode child = row.element.firstChild(); !child.isNull(); child = child.nextSibling()) AppendXml(out, child);
+    CloseElement(out, rowOpen, tag);
+  }
+  out += tail_;
+}
+
+QByteArray WorksheetXml::Serialize() const {
+  QByteArray out;
+  AppendXml(out, document_, sheetData_, [this](QByteArray& o) { WriteRows(o); });
+  return out;
 }
 
 }  // namespace office

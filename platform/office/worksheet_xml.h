@@ -67,20 +67,36 @@ class SharedStrings {
   bool changed_ = false;
 };
 
-// A worksheet part. Rows and columns count from 1 as in the sheet's names.
+// A cell of a worksheet: the template's element while the fill has not written it, else
+// the value written, kept out of any tree: a report writes tens of thousands of them.
+struct SheetCell {
+  int column = 0;
+  QDomElement element;  // the template's cell; null once written or for a new cell
+  // A written or new cell: its attributes other than r and t in their order, the
+  // children its template cell had besides a value or formula (as XML), and its value.
+  std::vector<std::pair<QString, QString>> attributes;
+  QByteArray kept;
+  enum class Content : uint8_t { kNone, kNumber, kText } content = Content::kNone;
+  QString value;
+};
+
+// A worksheet part. Rows and columns count from 1 as in the sheet's names. The rows of
+// its sheetData are held as a list of rows and cells beside the part's tree, edited
+// there and written by Serialize, which is the only way to have the edited part.
 class WorksheetXml {
  public:
   // `drawing` is the worksheet's drawing part, whose anchors move with inserted rows,
   // or null.
   WorksheetXml(QDomDocument& document, QDomDocument* drawing = nullptr);
 
-  // Every cell element of the sheet, in document order.
-  std::vector<QDomElement> Cells() const;
-  QDomElement FindCell(CellPlace place) const;
+  // Every cell of the sheet, in row and column order.
+  std::vector<const SheetCell*> Cells() const;
+  std::vector<SheetCell*> Cells();
+  const SheetCell* FindCell(CellPlace place) const;
   // The cell's text when it holds a text and no formula; nothing otherwise.
-  std::optional<QString> Text(const QDomElement& cell, const SharedStrings& strings) const;
+  std::optional<QString> Text(const SheetCell& cell, const SharedStrings& strings) const;
   // The shared string a cell shows, or -1 when it shows none.
-  static int SharedIndex(const QDomElement& cell);
+  static int SharedIndex(const SheetCell& cell);
 
   // Writes a value into the cell, creating it and its row where missing; a new cell
   // takes its row's or column's style, an existing one keeps its own. A plain decimal
@@ -99,19 +115,33 @@ class WorksheetXml {
 
   // Sets the dimension to the cells the sheet holds after the edits.
   void Finish();
+  // The part as UTF-8, its rows and cells in order.
+  QByteArray Serialize() const;
 
  private:
-  QDomElement Row(int row, bool create);
-  QString DefaultStyle(const QDomElement& row, int column) const;
+  struct SheetRow {
+    int number = 0;
+    QDomElement element;  // the template's row: its attributes and children besides cells
+    std::vector<std::pair<QString, QString>> attributes;  // a new row's, r left out
+    std::vector<SheetCell> cells;  // by column
+    QByteArray before;             // what stood in sheetData before the row (comments), as XML
+  };
+  SheetRow* Row(int row, bool create);
+  const SheetRow* FindRow(int row) const;
+  SheetCell* Cell(SheetRow& row, int column, bool create);
+  QString DefaultStyle(const SheetRow& row, int column) const;
   void ShiftReferences(int row, int by);
   void ShiftDrawing(int row, int by);
-  void IndexRows();
+  void ReadRows();
+  void WriteRows(QByteArray& out) const;
 
   QDomDocument& document_;
   QDomDocument* drawing_;
   QDomElement root_;
   QDomElement sheetData_;
-  std::map<int, QDomElement> rows_;  // by row number
+  QString prefix_;  // the prefix of sheetData's name with its colon, "" for none
+  std::vector<SheetRow> rows_;  // by number
+  QByteArray tail_;             // what stood in sheetData after the last row, as XML
 };
 
 }  // namespace office

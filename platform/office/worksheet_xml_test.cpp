@@ -41,22 +41,42 @@ QStringList Values(const QDomDocument& document, const char* element, const char
   return values;
 }
 
+// The part as the sheet writes it, read again.
+QDomDocument Written(const WorksheetXml& sheet) { return Parse(sheet.Serialize()); }
+
+// The written part's cell of that name, null when it has none.
+QDomElement CellNamed(const QDomDocument& document, const QString& name) {
+  const QDomElement sheetData = FirstElement(document.documentElement(), QStringLiteral("sheetData"));
+  for (const QDomElement& row : Elements(sheetData, QStringLiteral("row")))
+    for (const QDomElement& cell : Elements(row, QStringLiteral("c")))
+      if (Attribute(cell, "r") == name) return cell;
+  return {};
+}
+
+// "r/s" of every cell of the written part, in order.
+QString PlacesAndStyles(const QDomDocument& document) {
+  const QStringList places = Values(document, "c", "r"), styles = Values(document, "c", "s");
+  QStringList out;
+  for (qsizetype i = 0; i < places.size(); ++i) out << places[i] + '/' + styles[i];
+  return out.join(' ');
+}
+
 TEST(WorksheetXmlCells, AnEditedSheetKeepsSpacesOnlyTextsAndTheDeclarationsAsWritten) {
   QDomDocument document = Parse(Sheet(R"(<row r="1" x14ac:dyDescent="0.25"><c r="A1" t="inlineStr"><is><r><t>a</t></r>)"
                                       R"(<r><t xml:space="preserve"> </t></r><r><t>b</t></r></is></c></row>)"));
   WorksheetXml sheet(document);
-  EXPECT_EQ(sheet.Text(sheet.FindCell({1, 1}), SharedStrings(nullptr)), QStringLiteral("a b"));
+  EXPECT_EQ(sheet.Text(*sheet.FindCell({1, 1}), SharedStrings(nullptr)), QStringLiteral("a b"));
   sheet.SetValue({1, 2}, QStringLiteral(" edge "));
   sheet.Finish();
-  const QByteArray xml = SerializeXml(document);
+  const QByteArray xml = sheet.Serialize();
   // The prefixes named by mc:Ignorable stay declared on the root, where the reader looks.
   EXPECT_TRUE(xml.contains(R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac")"));
   EXPECT_TRUE(xml.contains(R"(x14ac:dyDescent="0.25")"));
   EXPECT_TRUE(xml.startsWith(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)")) << xml.left(80).data();
   QDomDocument again = Parse(xml);
   WorksheetXml reread(again);
-  EXPECT_EQ(reread.Text(reread.FindCell({1, 1}), SharedStrings(nullptr)), QStringLiteral("a b"));
-  EXPECT_EQ(reread.Text(reread.FindCell({1, 2}), SharedStrings(nullptr)), QStringLiteral(" edge "));
+  EXPECT_EQ(reread.Text(*reread.FindCell({1, 1}), SharedStrings(nullptr)), QStringLiteral("a b"));
+  EXPECT_EQ(reread.Text(*reread.FindCell({1, 2}), SharedStrings(nullptr)), QStringLiteral(" edge "));
 }
 
 TEST(WorksheetXmlCells, PlacesParseAndPrint) {
@@ -90,21 +110,22 @@ TEST(WorksheetXmlCells, ValuesBecomeNumbersOnlyWhenPlainDecimals) {
       {"12\n", "inlineStr", "12\n"},
       {"<a & \"b\">", "inlineStr", "<a & \"b\">"},
   };
-  int column = 1;
-  for (const auto& [text, type, stored] : cases) {
-    sheet.SetValue({3, column}, QString::fromUtf8(text));
-    const QDomElement cell = sheet.FindCell({3, column++});
+  for (int column = 1; const auto& [text, type, stored] : cases) sheet.SetValue({3, column++}, QString::fromUtf8(text));
+  // An existing cell keeps its style and loses its formula.
+  sheet.SetValue({2, 2}, QStringLiteral("x"));
+  EXPECT_EQ(sheet.Text(*sheet.FindCell({2, 2}), SharedStrings(nullptr)), QStringLiteral("x"));
+  const QDomDocument written = Written(sheet);
+  for (int column = 1; const auto& [text, type, stored] : cases) {
+    const QDomElement cell = CellNamed(written, CellPlaceName({3, column++}));
     ASSERT_FALSE(cell.isNull()) << text;
     EXPECT_EQ(Attribute(cell, "t"), QString::fromLatin1(type)) << text;
     EXPECT_EQ(cell.text(), QString::fromUtf8(stored)) << text;
     EXPECT_TRUE(FirstElement(cell, QStringLiteral("f")).isNull());
   }
-  // An existing cell keeps its style and loses its formula.
-  sheet.SetValue({2, 2}, QStringLiteral("x"));
-  const QDomElement b2 = sheet.FindCell({2, 2});
+  const QDomElement b2 = CellNamed(written, QStringLiteral("B2"));
   EXPECT_EQ(Attribute(b2, "s"), QStringLiteral("5"));
   EXPECT_TRUE(FirstElement(b2, QStringLiteral("f")).isNull());
-  EXPECT_EQ(sheet.Text(b2, SharedStrings(nullptr)), QStringLiteral("x"));
+  EXPECT_EQ(b2.text(), QStringLiteral("x"));
 }
 
 TEST(WorksheetXmlCells, NewCellsGoInOrderWithTheirRowsOrColumnsStyle) {
@@ -116,20 +137,18 @@ TEST(WorksheetXmlCells, NewCellsGoInOrderWithTheirRowsOrColumnsStyle) {
   sheet.SetValue({4, 5}, QStringLiteral("plain"));
   sheet.SetValue({9, 1}, QStringLiteral("last"));
   sheet.SetValue({1, 1}, QStringLiteral("first"));
-  QStringList order;
-  for (const QDomElement& cell : sheet.Cells()) order << Attribute(cell, "r") + '/' + Attribute(cell, "s");
-  EXPECT_EQ(order.join(' '), QStringLiteral("A1/ A2/9 B2/ C2/9 C4/7 E4/ E5/ A9/"));
   sheet.Finish();
-  EXPECT_EQ(Values(document, "dimension", "ref"), QStringList{"A1:E9"});
-  EXPECT_EQ(Values(document, "row", "r"), (QStringList{"1", "2", "4", "5", "9"})) << "the rows stay in order in the part";
+  const QDomDocument written = Written(sheet);
+  EXPECT_EQ(PlacesAndStyles(written), QStringLiteral("A1/ A2/9 B2/ C2/9 C4/7 E4/ E5/ A9/"));
+  EXPECT_EQ(Values(written, "dimension", "ref"), QStringList{"A1:E9"});
+  EXPECT_EQ(Values(written, "row", "r"), (QStringList{"1", "2", "4", "5", "9"})) << "the rows stay in order in the part";
 }
 
 TEST(WorksheetXmlCells, RowsAndCellsWithoutNumbersGetTheirs) {
   QDomDocument document = Parse(Sheet(R"(<row><c t="inlineStr"><is><t>a</t></is></c><c/></row><row r="4"><c/></row>)"));
   WorksheetXml sheet(document);
-  QStringList names;
-  for (const QDomElement& cell : sheet.Cells()) names << Attribute(cell, "r");
-  EXPECT_EQ(names, (QStringList{"A1", "B1", "A4"}));
+  EXPECT_EQ(Values(Written(sheet), "c", "r"), (QStringList{"A1", "B1", "A4"}));
+  EXPECT_EQ(sheet.Text(*sheet.FindCell({1, 1}), SharedStrings(nullptr)), QStringLiteral("a"));
 }
 
 // Row 5 holds the model: styled cells, a height and a merge; around it what must move.
@@ -150,25 +169,25 @@ TEST(WorksheetXmlRows, InsertedRowsTakeTheModelRowsFormatsAndEverythingBelowMove
   WorksheetXml sheet(document);
   ASSERT_TRUE(sheet.InsertFormattedRows(5, 3));
   sheet.Finish();
-  QStringList cells;
-  for (const QDomElement& cell : sheet.Cells()) cells << Attribute(cell, "r") + '/' + Attribute(cell, "s");
+  const QDomDocument written = Written(sheet);
   // Rows 5 and 6 are new, with the model's styles; the model itself is now row 7.
-  EXPECT_EQ(cells.join(' '), QStringLiteral("A4/ A5/3 B5/4 D5/6 A6/3 B6/4 D6/6 A7/3 B7/4 C7/0 D7/6 A10/ E10/ E11/"));
-  EXPECT_EQ(sheet.Text(sheet.FindCell({7, 1}), SharedStrings(nullptr)), QStringLiteral("{{MT}}"));
-  EXPECT_FALSE(sheet.Text(sheet.FindCell({5, 1}), SharedStrings(nullptr))) << "new rows hold no values";
-  EXPECT_EQ(Values(document, "mergeCell", "ref"), (QStringList{"C7:D7", "A12:B13", "F4:F8", "C5:D5", "C6:D6"}));
-  EXPECT_EQ(Values(document, "mergeCells", "count"), QStringList{"5"});
-  EXPECT_EQ(Values(document, "conditionalFormatting", "sqref"), QStringList{"A5:D7 A1"}) << "formats the new rows took";
-  EXPECT_EQ(Values(document, "dataValidation", "sqref"), QStringList{"B5:B7"});
-  EXPECT_EQ(Values(document, "hyperlink", "ref"), (QStringList{"A11", "A2"}));
-  EXPECT_EQ(Values(document, "f", "ref"), (QStringList{"E10:E11", ""}));
-  EXPECT_EQ(Values(document, "dimension", "ref"), QStringList{"A4:E11"});
-  EXPECT_EQ(Values(document, "row", "r"), (QStringList{"4", "5", "6", "7", "10", "11"}));
-  const QByteArray xml = SerializeXml(document);
+  EXPECT_EQ(PlacesAndStyles(written), QStringLiteral("A4/ A5/3 B5/4 D5/6 A6/3 B6/4 D6/6 A7/3 B7/4 C7/0 D7/6 A10/ E10/ E11/"));
+  EXPECT_EQ(sheet.Text(*sheet.FindCell({7, 1}), SharedStrings(nullptr)), QStringLiteral("{{MT}}"));
+  EXPECT_FALSE(sheet.Text(*sheet.FindCell({5, 1}), SharedStrings(nullptr))) << "new rows hold no values";
+  EXPECT_TRUE(CellNamed(written, QStringLiteral("A5")).firstChild().isNull()) << "new rows hold no values";
+  EXPECT_EQ(Values(written, "mergeCell", "ref"), (QStringList{"C7:D7", "A12:B13", "F4:F8", "C5:D5", "C6:D6"}));
+  EXPECT_EQ(Values(written, "mergeCells", "count"), QStringList{"5"});
+  EXPECT_EQ(Values(written, "conditionalFormatting", "sqref"), QStringList{"A5:D7 A1"}) << "formats the new rows took";
+  EXPECT_EQ(Values(written, "dataValidation", "sqref"), QStringList{"B5:B7"});
+  EXPECT_EQ(Values(written, "hyperlink", "ref"), (QStringList{"A11", "A2"}));
+  EXPECT_EQ(Values(written, "f", "ref"), (QStringList{"E10:E11", ""}));
+  EXPECT_EQ(Values(written, "dimension", "ref"), QStringList{"A4:E11"});
+  EXPECT_EQ(Values(written, "row", "r"), (QStringList{"4", "5", "6", "7", "10", "11"}));
+  const QByteArray xml = sheet.Serialize();
   EXPECT_TRUE(xml.contains("<formula>A5>1</formula>")) << "formula texts are not rewritten";
   EXPECT_TRUE(xml.contains("A8*2"));
   for (int row : {5, 6, 7}) {
-    const QDomElement element = sheet.FindCell({row, 1}).parentNode().toElement();
+    const QDomElement element = CellNamed(written, CellPlaceName({row, 1})).parentNode().toElement();
     EXPECT_EQ(Attribute(element, "ht"), QStringLiteral("30")) << row;
     EXPECT_EQ(Attribute(element, "customHeight"), QStringLiteral("1")) << row;
     EXPECT_EQ(Attribute(element, "r"), QString::number(row));
@@ -181,15 +200,15 @@ TEST(WorksheetXmlRows, OneRowOrNoneChangesNothingAndTheSheetsEndIsKept) {
     QDomDocument document = Parse(InsertionSheet());
     WorksheetXml sheet(document);
     EXPECT_TRUE(sheet.InsertFormattedRows(5, count));
-    EXPECT_EQ(SerializeXml(document), original) << count;
+    EXPECT_EQ(sheet.Serialize(), original) << count;
   }
   QDomDocument document = Parse(Sheet(R"(<row r="1048570"><c r="A1048570"><v>1</v></c></row>)"));
   WorksheetXml sheet(document);
-  const QByteArray before = SerializeXml(document);
+  const QByteArray before = sheet.Serialize();
   EXPECT_FALSE(sheet.InsertFormattedRows(5, 8)) << "row 1048570 would leave the sheet";
-  EXPECT_EQ(SerializeXml(document), before);
+  EXPECT_EQ(sheet.Serialize(), before);
   EXPECT_TRUE(sheet.InsertFormattedRows(5, 7));
-  EXPECT_FALSE(sheet.FindCell({1048576, 1}).isNull());
+  EXPECT_NE(sheet.FindCell({1048576, 1}), nullptr);
 }
 
 TEST(WorksheetXmlRows, PicturesMoveWithTheirCells) {
