@@ -69,6 +69,12 @@ QString LocalName(const QDomElement& element) {
 // XML 1.0 allows tab, line feed, carriage return and everything from U+0020 except
 // lone surrogates and U+FFFE/U+FFFF.
 QString XmlSafe(const QString& text) {
+  // Most texts are safe as they stand, and are answered without a copy.
+  const auto unsafe = std::find_if(text.begin(), text.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || c.isSurrogate() || u >= 0xFFFE;
+  });
+  if (unsafe == text.end()) return text;
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -151,11 +157,33 @@ Error ParseXml(const QByteArray& bytes, QDomDocument& doc, const QString& what) 
   return {};
 }
 
-void AppendEscaped(QByteArray& out, QStringView text, bool attribute) {
+void AppendUtf8(std::string& out, QStringView text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (c < 0x80) {
+      out += char(c);
+      continue;
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+    else if (QChar::isSurrogate(c))
+      c = 0xFFFD;  // a lone half has no UTF-8 form
+    if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendEscaped(std::string& out, QStringView text, bool attribute) {
   qsizetype from = 0;
-  const auto flush = [&](qsizetype to) {
-    if (to > from) out += text.mid(from, to - from).toUtf8();
-  };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
     const char* escaped = nullptr;
@@ -172,30 +200,30 @@ void AppendEscaped(QByteArray& out, QStringView text, bool attribute) {
       default: break;
     }
     if (!escaped) continue;
-    flush(i);
+    AppendUtf8(out, text.mid(from, i - from));
     out += escaped;
     from = i + 1;
   }
-  flush(text.size());
+  AppendUtf8(out, text.mid(from));
 }
 
-void AppendAttribute(QByteArray& out, const QString& name, QStringView value) {
+void AppendAttribute(std::string& out, QStringView name, QStringView value) {
   out += ' ';
-  out += name.toUtf8();
+  AppendUtf8(out, name);
   out += "=\"";
   AppendEscaped(out, value, true);
   out += '"';
 }
 
-qsizetype OpenContent(QByteArray& out) {
+size_t OpenContent(std::string& out) {
   out += '>';
   return out.size();
 }
 
-void CloseElement(QByteArray& out, qsizetype open, const QByteArray& tag) {
+void CloseElement(std::string& out, size_t open, std::string_view tag) {
   if (out.size() == open) {
-    out.chop(1);
-    out += "/>";
+    out.back() = '/';
+    out += '>';
   } else {
     out += "</";
     out += tag;
@@ -203,8 +231,8 @@ void CloseElement(QByteArray& out, qsizetype open, const QByteArray& tag) {
   }
 }
 
-void AppendXml(QByteArray& out, const QDomNode& node, const QDomElement& replaced,
-               const std::function<void(QByteArray&)>& content) {
+void AppendXml(std::string& out, const QDomNode& node, const QDomElement& replaced,
+               const std::function<void(std::string&)>& content) {
   switch (node.nodeType()) {
     case QDomNode::DocumentNode:
     case QDomNode::DocumentFragmentNode:
@@ -213,7 +241,7 @@ void AppendXml(QByteArray& out, const QDomNode& node, const QDomElement& replace
       return;
     case QDomNode::ElementNode: {
       const QDomElement e = node.toElement();
-      const QByteArray tag = e.tagName().toUtf8();
+      const std::string tag = e.tagName().toStdString();
       out += '<';
       out += tag;
       const QDomNamedNodeMap attributes = e.attributes();
@@ -221,7 +249,7 @@ void AppendXml(QByteArray& out, const QDomNode& node, const QDomElement& replace
         const QDomNode a = attributes.item(i);
         AppendAttribute(out, a.nodeName(), a.nodeValue());
       }
-      const qsizetype open = OpenContent(out);
+      const size_t open = OpenContent(out);
       if (content && e == replaced)
         content(out);
       else
@@ -235,19 +263,22 @@ void AppendXml(QByteArray& out, const QDomNode& node, const QDomElement& replace
       return;
     case QDomNode::CDATASectionNode:
       out += "<![CDATA[";
-      out += node.nodeValue().replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")).toUtf8();
+      AppendUtf8(out, node.nodeValue().replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")));
       out += "]]>";
       return;
     case QDomNode::CommentNode:
       out += "<!--";
-      out += node.nodeValue().toUtf8();
+      AppendUtf8(out, node.nodeValue());
       out += "-->";
       return;
     case QDomNode::ProcessingInstructionNode: {
       const QDomProcessingInstruction pi = node.toProcessingInstruction();
       out += "<?";
-      out += pi.target().toUtf8();
-      if (!pi.data().isEmpty()) out += ' ' + pi.data().toUtf8();
+      AppendUtf8(out, pi.target());
+      if (const QString data = pi.data(); !data.isEmpty()) {
+        out += ' ';
+        AppendUtf8(out, data);
+      }
       out += "?>";
       return;
     }
@@ -257,9 +288,9 @@ void AppendXml(QByteArray& out, const QDomNode& node, const QDomElement& replace
 }
 
 QByteArray SerializeXml(const QDomDocument& doc) {
-  QByteArray out;
+  std::string out;
   AppendXml(out, doc);
-  return out;
+  return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 Result<Package> Package::FromBytes(const QByteArray& bytes) {

@@ -6,13 +6,15 @@
 
 #include <QByteArray>
 #include <QDomDocument>
-#include <functional>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "zip/archive_entries.h"
@@ -59,16 +61,18 @@ QByteArray SerializeXml(const QDomDocument& doc);
 // Appends `node` and everything below it as UTF-8; `content`, when given, writes the
 // children of `replaced` in place of the tree's (a part whose bulk is kept outside the
 // tree, as a worksheet's rows). Written once, straight into `out`: no text stream.
-void AppendXml(QByteArray& out, const QDomNode& node, const QDomElement& replaced = {},
-               const std::function<void(QByteArray&)>& content = {});
+void AppendXml(std::string& out, const QDomNode& node, const QDomElement& replaced = {},
+               const std::function<void(std::string&)>& content = {});
+// Appends `text` as UTF-8, unescaped.
+void AppendUtf8(std::string& out, QStringView text);
 // Appends `text` escaped for an attribute value in double quotes, or for element text.
-void AppendEscaped(QByteArray& out, QStringView text, bool attribute);
+void AppendEscaped(std::string& out, QStringView text, bool attribute);
 // Appends ` name="value"`.
-void AppendAttribute(QByteArray& out, const QString& name, QStringView value);
+void AppendAttribute(std::string& out, QStringView name, QStringView value);
 // Ends a start tag; answers where the element's content begins.
-qsizetype OpenContent(QByteArray& out);
+size_t OpenContent(std::string& out);
 // Closes the element whose content began at `open`: "/>" when it has none.
-void CloseElement(QByteArray& out, qsizetype open, const QByteArray& tag);
+void CloseElement(std::string& out, size_t open, std::string_view tag);
 // `text` with the characters XML 1.0 cannot carry replaced by U+FFFD.
 QString XmlSafe(const QString& text);
 // The part of an element's tag name after its prefix.

@@ -201,21 +201,26 @@ void SharedStrings::Finish() {
 namespace {
 
 // The tag of a name written with the sheet's prefix ("x:c" beside "x:sheetData").
-QString Prefixed(const QString& prefix, const char* local) { return prefix + QLatin1String(local); }
+std::string Prefixed(const QString& prefix, const char* local) { return prefix.toStdString() + local; }
+
+void AppendNumber(std::string& out, int n) {
+  char digits[12];
+  out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+}
 
 // "B12" straight into the bytes: the part names every one of its cells.
-void AppendCellName(QByteArray& out, int row, int column) {
+void AppendCellName(std::string& out, int row, int column) {
   char letters[4];
   int n = 0;
   for (int c = column; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
   while (n > 0) out += letters[--n];
-  out += QByteArray::number(row);
+  AppendNumber(out, row);
 }
 
 // A template element's attributes in their order, its "r" given by `place` (written
 // first when the template left it out), so an untouched row reads as it did.
 template <class WritePlace>
-void AppendAttributesWithPlace(QByteArray& out, const QDomElement& e, const WritePlace& place) {
+void AppendAttributesWithPlace(std::string& out, const QDomElement& e, const WritePlace& place) {
   const QDomNamedNodeMap attributes = e.attributes();
   if (!e.hasAttribute(QStringLiteral("r"))) place();
   for (int i = 0; i < attributes.count(); ++i) {
@@ -260,7 +265,7 @@ WorksheetXml::WorksheetXml(QDomDocument& document, QDomDocument* drawing)
 // numbers, following the previous one; they get them, so every later step can find them
 // by number.
 void WorksheetXml::ReadRows() {
-  QByteArray pending;  // what stands before the next row
+  std::string pending;  // what stands before the next row
   int previousRow = 0;
   while (!sheetData_.firstChild().isNull()) {
     QDomNode node = sheetData_.removeChild(sheetData_.firstChild());
@@ -523,16 +528,26 @@ void WorksheetXml::Finish() {
   dimension.setAttribute(QStringLiteral("ref"), first == last ? first : first + QLatin1Char(':') + last);
 }
 
-void WorksheetXml::WriteRows(QByteArray& out) const {
-  const QByteArray rowTag = Prefixed(prefix_, "row").toUtf8(), cellTag = Prefixed(prefix_, "c").toUtf8();
-  const QByteArray valueTag = Prefixed(prefix_, "v").toUtf8(), inlineTag = Prefixed(prefix_, "is").toUtf8();
-  const QByteArray textTag = Prefixed(prefix_, "t").toUtf8();
+void WorksheetXml::WriteRows(std::string& out) const {
+  const std::string rowTag = Prefixed(prefix_, "row"), cellTag = Prefixed(prefix_, "c");
+  const std::string valueTag = Prefixed(prefix_, "v"), inlineTag = Prefixed(prefix_, "is");
+  const std::string textTag = Prefixed(prefix_, "t");
+  const auto open = [&](const std::string& tag) {
+    out += '<';
+    out += tag;
+    out += '>';
+  };
+  const auto close = [&](const std::string& tag) {
+    out += "</";
+    out += tag;
+    out += '>';
+  };
   for (const SheetRow& row : rows_) {
     out += row.before;
-    const QByteArray tag = row.element.isNull() ? rowTag : row.element.tagName().toUtf8();
+    const std::string tag = row.element.isNull() ? rowTag : row.element.tagName().toStdString();
     const auto rowPlace = [&] {
       out += " r=\"";
-      out += QByteArray::number(row.number);
+      AppendNumber(out, row.number);
       out += '"';
     };
     out += '<';
@@ -543,9 +558,9 @@ void WorksheetXml::WriteRows(QByteArray& out) const {
     } else {
       AppendAttributesWithPlace(out, row.element, rowPlace);
     }
-    const qsizetype rowOpen = OpenContent(out);
+    const size_t rowOpen = OpenContent(out);
     for (const SheetCell& cell : row.cells) {
-      const QByteArray ctag = cell.element.isNull() ? cellTag : cell.element.tagName().toUtf8();
+      const std::string ctag = cell.element.isNull() ? cellTag : cell.element.tagName().toStdString();
       const auto cellPlace = [&] {
         out += " r=\"";
         AppendCellName(out, row.number, cell.column);
@@ -555,33 +570,31 @@ void WorksheetXml::WriteRows(QByteArray& out) const {
       out += ctag;
       if (!cell.element.isNull()) {
         AppendAttributesWithPlace(out, cell.element, cellPlace);
-        const qsizetype open = OpenContent(out);
+        const size_t content = OpenContent(out);
         for (QDomNode child = cell.element.firstChild(); !child.isNull(); child = child.nextSibling()) AppendXml(out, child);
-        CloseElement(out, open, ctag);
+        CloseElement(out, content, ctag);
         continue;
       }
       cellPlace();
       for (const auto& [name, value] : cell.attributes) AppendAttribute(out, name, value);
       if (cell.content == SheetCell::Content::kText) out += " t=\"inlineStr\"";
-      const qsizetype open = OpenContent(out);
+      const size_t content = OpenContent(out);
       if (cell.content == SheetCell::Content::kNumber) {
-        out += '<' + valueTag + '>';
+        open(valueTag);
         AppendEscaped(out, cell.value, false);
-        out += "</" + valueTag + '>';
+        close(valueTag);
       } else if (cell.content == SheetCell::Content::kText) {
-        out += '<' + inlineTag + "><" + textTag;
+        open(inlineTag);
+        out += '<';
+        out += textTag;
         if (HasEdgeBlank(cell.value)) out += " xml:space=\"preserve\"";
-        if (cell.value.isEmpty()) {
-          out += "/>";
-        } else {
-          out += '>';
-          AppendEscaped(out, cell.value, false);
-          out += "</" + textTag + '>';
-        }
-        out += "</" + inlineTag + '>';
+        const size_t text = OpenContent(out);
+        AppendEscaped(out, cell.value, false);
+        CloseElement(out, text, textTag);
+        close(inlineTag);
       }
       out += cell.kept;
-      CloseElement(out, open, ctag);
+      CloseElement(out, content, ctag);
     }
     if (!row.element.isNull())
       for (QDomNode child = row.element.firstChild(); !child.isNull(); child = child.nextSibling()) AppendXml(out, child);
@@ -591,9 +604,9 @@ void WorksheetXml::WriteRows(QByteArray& out) const {
 }
 
 QByteArray WorksheetXml::Serialize() const {
-  QByteArray out;
-  AppendXml(out, document_, sheetData_, [this](QByteArray& o) { WriteRows(o); });
-  return out;
+  std::string out;
+  AppendXml(out, document_, sheetData_, [this](std::string& o) { WriteRows(o); });
+  return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 }  // namespace office

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "office/package.h"
@@ -75,7 +76,7 @@ struct SheetCell {
   // A written or new cell: its attributes other than r and t in their order, the
   // children its template cell had besides a value or formula (as XML), and its value.
   std::vector<std::pair<QString, QString>> attributes;
-  QByteArray kept;
+  std::string kept;
   enum class Content : uint8_t { kNone, kNumber, kText } content = Content::kNone;
   QString value;
 };
@@ -124,7 +125,7 @@ class WorksheetXml {
     QDomElement element;  // the template's row: its attributes and children besides cells
     std::vector<std::pair<QString, QString>> attributes;  // a new row's, r left out
     std::vector<SheetCell> cells;  // by column
-    QByteArray before;             // what stood in sheetData before the row (comments), as XML
+    std::string before;            // what stood in sheetData before the row (comments), as XML
   };
   SheetRow* Row(int row, bool create);
   const SheetRow* FindRow(int row) const;
@@ -133,7 +134,7 @@ class WorksheetXml {
   void ShiftReferences(int row, int by);
   void ShiftDrawing(int row, int by);
   void ReadRows();
-  void WriteRows(QByteArray& out) const;
+  void WriteRows(std::string& out) const;
 
   QDomDocument& document_;
   QDomDocument* drawing_;
@@ -141,7 +142,7 @@ class WorksheetXml {
   QDomElement sheetData_;
   QString prefix_;  // the prefix of sheetData's name with its colon, "" for none
   std::vector<SheetRow> rows_;  // by number
-  QByteArray tail_;             // what stood in sheetData after the last row, as XML
+  std::string tail_;            // what stood in sheetData after the last row, as XML
 };
 
 }  // namespace office
