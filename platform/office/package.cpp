@@ -231,30 +231,29 @@ void CloseElement(std::string& out, size_t open, std::string_view tag) {
   }
 }
 
-void AppendXml(std::string& out, const QDomNode& node, const QDomElement& replaced,
-               const std::function<void(std::string&)>& content) {
+size_t AppendStartTag(std::string& out, const QDomElement& e, const std::string& tag) {
+  out += '<';
+  out += tag;
+  const QDomNamedNodeMap attributes = e.attributes();
+  for (int i = 0; i < attributes.count(); ++i) {
+    const QDomNode a = attributes.item(i);
+    AppendAttribute(out, a.nodeName(), a.nodeValue());
+  }
+  return OpenContent(out);
+}
+
+void AppendXml(std::string& out, const QDomNode& node, const ElementWriter& writer) {
   switch (node.nodeType()) {
     case QDomNode::DocumentNode:
     case QDomNode::DocumentFragmentNode:
-      for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-        AppendXml(out, child, replaced, content);
+      for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) AppendXml(out, child, writer);
       return;
     case QDomNode::ElementNode: {
       const QDomElement e = node.toElement();
+      if (writer && writer(e, out)) return;
       const std::string tag = e.tagName().toStdString();
-      out += '<';
-      out += tag;
-      const QDomNamedNodeMap attributes = e.attributes();
-      for (int i = 0; i < attributes.count(); ++i) {
-        const QDomNode a = attributes.item(i);
-        AppendAttribute(out, a.nodeName(), a.nodeValue());
-      }
-      const size_t open = OpenContent(out);
-      if (content && e == replaced)
-        content(out);
-      else
-        for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling())
-          AppendXml(out, child, replaced, content);
+      const size_t open = AppendStartTag(out, e, tag);
+      for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling()) AppendXml(out, child, writer);
       CloseElement(out, open, tag);
       return;
     }

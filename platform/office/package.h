@@ -58,11 +58,14 @@ inline constexpr char kImageRelationship[] =
 Error ParseXml(const QByteArray& bytes, QDomDocument& doc, const QString& what = QString());
 // The document as UTF-8, without added indentation.
 QByteArray SerializeXml(const QDomDocument& doc);
-// Appends `node` and everything below it as UTF-8; `content`, when given, writes the
-// children of `replaced` in place of the tree's (a part whose bulk is kept outside the
-// tree, as a worksheet's rows). Written once, straight into `out`: no text stream.
-void AppendXml(std::string& out, const QDomNode& node, const QDomElement& replaced = {},
-               const std::function<void(std::string&)>& content = {});
+// Writes an element itself and answers true, or answers false to leave it to AppendXml.
+using ElementWriter = std::function<bool(const QDomElement&, std::string&)>;
+// Appends `node` and everything below it as UTF-8, once, straight into `out`: no text
+// stream. `writer`, when given, is asked first for every element: a part whose bulk is
+// kept outside its tree (a worksheet's rows, a table's added rows) writes that itself.
+void AppendXml(std::string& out, const QDomNode& node, const ElementWriter& writer = {});
+// Appends an element's start tag with its attributes; answers where its content begins.
+size_t AppendStartTag(std::string& out, const QDomElement& e, const std::string& tag);
 // Appends `text` as UTF-8, unescaped.
 void AppendUtf8(std::string& out, QStringView text);
 // Appends `text` escaped for an attribute value in double quotes, or for element text.

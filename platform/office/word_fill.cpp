@@ -99,8 +99,41 @@ class DocumentFill {
   bool Mentions(QStringView text) const;
   Error FillPictures();
   void FillTables();
+  // The part as UTF-8, the rows tables added written in their places.
+  QByteArray Serialize() const;
 
  private:
+  // The rows a table placeholder adds past its first are not copied into the tree: an
+  // empty stand-in row holds each one's place, and the part is written with the
+  // emptied model row and the row's texts in its stead. A stand-in is made into a real
+  // row only when a later step changes the table's columns.
+  struct AddedRow {
+    QDomElement standIn;  // null once made real
+    size_t model = 0;     // into models_
+    int column = 0;       // the first cell showing a text
+    int columns = 0;      // the table's columns when the texts were written
+    QStringList texts;
+  };
+  // An emptied model row, and what writing a row like it needs, made on first use.
+  struct ModelRow {
+    QDomElement empty;
+    struct Piece {
+      int cell = -1;  // the index of a cell, or -1 for bytes that stand as they are
+      std::string bytes;
+    };
+    std::string tag;
+    std::string start;  // the start tag
+    std::vector<Piece> pieces;
+    // By cell: the cell empty, and the cell with a text written between the two halves.
+    std::vector<std::string> emptyCells, beforeText, afterText;
+  };
+  QDomElement AddStandIn(size_t model);
+  AddedRow* FindAdded(const QDomElement& row);
+  const AddedRow* FindAdded(const QDomElement& row) const;
+  QDomElement MakeReal(QDomElement standIn);
+  void PrepareModel(ModelRow& model) const;
+  void WriteAdded(const AddedRow& row, std::string& out) const;
+
   std::vector<QDomElement> Paragraphs() const;
   std::vector<Segment> Segments(const QDomElement& paragraph) const;
   QString ParagraphText(const QDomElement& paragraph) const;
@@ -110,7 +143,7 @@ class DocumentFill {
   void EmptyCell(QDomElement cell) const;
   void SetCellText(QDomElement cell, const QString& text) const;
   void ClearMerges(const QDomElement& cell) const;
-  void SplitLastColumn(QDomElement table, std::vector<QDomElement>& rows, const QDomElement& cell, int& columns) const;
+  void SplitLastColumn(QDomElement table, std::vector<QDomElement>& rows, const QDomElement& cell, int& columns);
   std::vector<QDomElement> Cells(const QDomElement& row) const { return ChildrenNamed(row, w_(u"tc")); }
   void FillTable(QDomElement table);
 
@@ -119,7 +152,122 @@ class DocumentFill {
   QDomDocument& xml_;
   const Names w_;
   const ReportValues& values_;
+  std::vector<AddedRow> added_;
+  mutable std::vector<ModelRow> models_;  // prepared for writing when first written
 };
+
+constexpr char kStandInKey[] = "ostrel-added-row";
+
+QDomElement DocumentFill::AddStandIn(size_t model) {
+  QDomElement standIn = xml_.createElement(w_(u"tr"));
+  standIn.setAttribute(QString::fromLatin1(kStandInKey), qulonglong(added_.size()));
+  added_.push_back({standIn, model, 0, 0, {}});
+  return standIn;
+}
+
+const DocumentFill::AddedRow* DocumentFill::FindAdded(const QDomElement& row) const {
+  if (!row.hasAttribute(QString::fromLatin1(kStandInKey))) return nullptr;
+  bool ok = false;
+  const qulonglong index = row.attribute(QString::fromLatin1(kStandInKey)).toULongLong(&ok);
+  // The key alone could come with a template; only the stand-in itself is one.
+  if (!ok || index >= added_.size() || added_[index].standIn != row) return nullptr;
+  return &added_[index];
+}
+
+DocumentFill::AddedRow* DocumentFill::FindAdded(const QDomElement& row) {
+  return const_cast<AddedRow*>(std::as_const(*this).FindAdded(row));
+}
+
+QDomElement DocumentFill::MakeReal(QDomElement standIn) {
+  AddedRow* added = FindAdded(standIn);
+  if (!added) return standIn;
+  QDomElement row = models_[added->model].empty.cloneNode(true).toElement();
+  const std::vector<QDomElement> cells = Cells(row);
+  for (qsizetype j = 0; j < added->texts.size(); ++j) {
+    const size_t column = size_t(added->column) + size_t(j);
+    if (column >= size_t(added->columns) || column >= cells.size()) break;
+    SetCellText(cells[column], added->texts[j]);
+  }
+  standIn.parentNode().replaceChild(row, standIn);
+  added->standIn = QDomElement();
+  return row;
+}
+
+void DocumentFill::PrepareModel(ModelRow& model) const {
+  model.tag = model.empty.tagName().toStdString();
+  model.start.clear();
+  AppendStartTag(model.start, model.empty, model.tag);
+  const QString tc = w_(u"tc");
+  for (QDomNode child = model.empty.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    const QDomElement cell = child.toElement();
+    if (cell.isNull() || cell.tagName() != tc) {
+      std::string bytes;
+      AppendXml(bytes, child);
+      model.pieces.push_back({-1, std::move(bytes)});
+      continue;
+    }
+    model.pieces.push_back({int(model.emptyCells.size()), {}});
+    model.emptyCells.emplace_back();
+    AppendXml(model.emptyCells.back(), cell);
+    // The cell as SetCellText leaves it, split where its text goes.
+    QDomElement scratch = cell.cloneNode(true).toElement();
+    SetCellText(scratch, QString());
+    const QDomElement t = FirstChild(scratch.lastChildElement(), w_(u"r")).lastChildElement();
+    std::string bytes;
+    size_t at = 0;
+    AppendXml(bytes, scratch, [&](const QDomElement& e, std::string& out) {
+      if (e != t) return false;
+      at = out.size();
+      return true;
+    });
+    model.beforeText.push_back(bytes.substr(0, at));
+    model.afterText.push_back(bytes.substr(at));
+  }
+}
+
+void DocumentFill::WriteAdded(const AddedRow& row, std::string& out) const {
+  ModelRow& model = models_[row.model];
+  if (model.tag.empty()) PrepareModel(model);
+  const std::string t = w_(u"t").toStdString();
+  out += model.start;
+  for (const ModelRow::Piece& piece : model.pieces) {
+    if (piece.cell < 0) {
+      out += piece.bytes;
+      continue;
+    }
+    const qsizetype j = piece.cell - row.column;
+    if (piece.cell >= row.columns || j < 0 || j >= row.texts.size()) {
+      out += model.emptyCells[size_t(piece.cell)];
+      continue;
+    }
+    // As SetText writes a w:t.
+    const QString safe = XmlSafe(row.texts[j]);
+    out += model.beforeText[size_t(piece.cell)];
+    out += '<';
+    out += t;
+    if (!safe.isEmpty() && (safe.front().isSpace() || safe.back().isSpace())) out += " xml:space=\"preserve\"";
+    const size_t open = OpenContent(out);
+    AppendEscaped(out, safe, false);
+    CloseElement(out, open, t);
+    out += model.afterText[size_t(piece.cell)];
+  }
+  out += "</";
+  out += model.tag;
+  out += '>';
+}
+
+QByteArray DocumentFill::Serialize() const {
+  std::string out;
+  const QString tr = w_(u"tr");
+  AppendXml(out, xml_, [&](const QDomElement& e, std::string& o) {
+    if (added_.empty() || e.tagName() != tr) return false;
+    const AddedRow* row = FindAdded(e);
+    if (!row) return false;
+    WriteAdded(*row, o);
+    return true;
+  });
+  return QByteArray(out.data(), qsizetype(out.size()));
+}
 
 std::vector<Segment> DocumentFill::Segments(const QDomElement& paragraph) const {
   std::vector<Segment> out;
@@ -265,7 +413,7 @@ void DocumentFill::SetCellText(QDomElement cell, const QString& text) const {
 // The last column becomes K columns of equal width: the cell's width divided by K,
 // K-1 grid columns appended, and in every row K-1 cells like its last one.
 void DocumentFill::SplitLastColumn(QDomElement table, std::vector<QDomElement>& rows, const QDomElement& cell,
-                                   int& columns) const {
+                                   int& columns) {
   const int k = int(values_.titles.size());
   if (k < 2) return;
   QDomElement grid = FirstChild(table, w_(u"tblGrid"));
@@ -284,7 +432,9 @@ void DocumentFill::SplitLastColumn(QDomElement table, std::vector<QDomElement>& 
     if (sized) last.setAttribute(wAttr, part);
     for (int i = 1; i < k; ++i) grid.appendChild(last.cloneNode(true));
   }
-  for (QDomElement row : rows) {
+  for (QDomElement& standInOrRow : rows) {
+    standInOrRow = MakeReal(standInOrRow);  // its cells change
+    QDomElement row = standInOrRow;
     const std::vector<QDomElement> cells = Cells(row);
     if (cells.empty()) continue;
     QDomElement last = cells.back();
@@ -359,8 +509,10 @@ void DocumentFill::FillTable(QDomElement table) {
         }
         std::vector<QDomElement> clones;
         clones.reserve(added);
+        // The first is real: the scan goes on along its cells.
+        models_.emplace_back().empty = empty;
         for (size_t i = 0; i < added; ++i) {
-          QDomElement clone = i + 1 == added ? empty : empty.cloneNode(true).toElement();
+          QDomElement clone = i == 0 ? empty.cloneNode(true).toElement() : AddStandIn(models_.size() - 1);
           table.insertBefore(clone, model);
           clones.push_back(clone);
         }
@@ -368,6 +520,10 @@ void DocumentFill::FillTable(QDomElement table) {
       }
       written.resize(size_t(columns), false);
       for (size_t i = 0; i < data.size(); ++i) {
+        if (AddedRow* row = FindAdded(rows[size_t(ri) + i])) {
+          *row = {row->standIn, row->model, c, columns, data[i]};
+          continue;
+        }
         const std::vector<QDomElement> target = Cells(rows[size_t(ri) + i]);
         for (qsizetype j = 0; j < data[i].size(); ++j) {
           const size_t column = size_t(c) + size_t(j);
@@ -565,7 +721,7 @@ Error FillDocument(Package& package, const ReportValues& values) {
     if (fill.Mentions(u"{{MT.")) fill.ReplaceEverywhere(CellPlaceholders(values));
     fill.FillTables();
   }
-  package.WriteXml(part.value, xml.value);
+  package.WritePart(part.value, fill.Serialize());
   return {};
 }
 

@@ -124,6 +124,19 @@ TEST(WordFill, TablePlaceholdersAddRowsAndColumns) {
       << "a row of a sheet fills its own row; a row that does not exist stays " << Json(tables[2]["rows"]);
 }
 
+TEST(WordFill, ColumnsSplitAboveReachTheRowsAddedBelow) {
+  // The rows go in first (the scan goes upwards); the header's split of the last column
+  // then has to reach every one of them, the added ones included.
+  const QJsonObject doc = FillAndRead(DocxParts(Table({{"x", "{{MH}}"}, {"{{MT}}", ""}}, 3000)), Values());
+  const QJsonValue table = doc["tables"][0];
+  EXPECT_EQ(table["rows"], Rows({{"x", "No.", "Length", "Name"}, {"1", "10.5", "", ""}, {"2", "&", "", ""}, {"1", "7", "", ""}}))
+      << Json(table["rows"]);
+  const QJsonArray widths = table["cellWidths"].toArray();
+  ASSERT_EQ(widths.size(), 4);
+  for (const QJsonValue& row : widths) EXPECT_EQ(row, widths[0]) << Json(table["cellWidths"]);
+  EXPECT_EQ(widths[0].toArray().size(), 4);
+}
+
 TEST(WordFill, AddedRowsAndColumnsLeaveMergesBehind) {
   // The placeholder's row starts a vertical merge in its first column; its last cell
   // continues a horizontal one. Clones that kept them would merge into the rows below.

@@ -605,7 +605,14 @@ void WorksheetXml::WriteRows(std::string& out) const {
 
 QByteArray WorksheetXml::Serialize() const {
   std::string out;
-  AppendXml(out, document_, sheetData_, [this](std::string& o) { WriteRows(o); });
+  AppendXml(out, document_, [this](const QDomElement& e, std::string& o) {
+    if (e != sheetData_) return false;
+    const std::string tag = e.tagName().toStdString();
+    const size_t open = AppendStartTag(o, e, tag);
+    WriteRows(o);
+    CloseElement(o, open, tag);
+    return true;
+  });
   return QByteArray(out.data(), qsizetype(out.size()));
 }
 
