@@ -129,6 +129,33 @@ TEST(Package, XmlSurvivesARewriteAsWritten) {
   EXPECT_EQ(SerializeXml(doc2), again);
 }
 
+TEST(Package, WrittenXmlReadsBackToTheSameTextsAndValues) {
+  // What a reader would fold or misread unless escaped: line ends and tabs in values,
+  // a carriage return in text, "]]>", quotes, and characters beyond ASCII and the BMP.
+  const QString texts[] = {
+      QStringLiteral("a & <b> \"c\" 'd'"), QStringLiteral("line\nnext\ttab"), QStringLiteral("cr\rhere"),
+      QStringLiteral("ends ]]> here"),      QStringLiteral("µm – Ω 漢字 \U0001F600"), QStringLiteral("  "),
+  };
+  for (const QString& text : texts) {
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("w:root"));
+    doc.appendChild(root);
+    root.setAttribute(QStringLiteral("w:val"), text);
+    root.appendChild(doc.createElement(QStringLiteral("w:t"))).appendChild(doc.createTextNode(text));
+    root.appendChild(doc.createElement(QStringLiteral("w:c"))).appendChild(doc.createCDATASection(text));
+    root.appendChild(doc.createElement(QStringLiteral("w:empty")));
+    const QByteArray xml = SerializeXml(doc);
+    QDomDocument again;
+    ASSERT_TRUE(ParseXml(xml, again).ok()) << xml.toStdString();
+    const QDomElement read = again.documentElement();
+    EXPECT_EQ(read.attribute(QStringLiteral("w:val")), text) << xml.toStdString();
+    EXPECT_EQ(read.firstChildElement(QStringLiteral("w:t")).text(), text) << xml.toStdString();
+    // A CDATA section cannot carry a carriage return: readers make every line end a line feed.
+    EXPECT_EQ(read.firstChildElement(QStringLiteral("w:c")).text(), QString(text).replace(u'\r', u'\n')) << xml.toStdString();
+    EXPECT_TRUE(xml.endsWith("<w:empty/></w:root>")) << xml.toStdString();
+  }
+}
+
 TEST(Package, XmlThatCannotBeTrustedIsRefused) {
   const QByteArray deep = QByteArray("<a>").repeated(600) + QByteArray("</a>").repeated(600);
   const std::pair<const char*, QByteArray> cases[] = {

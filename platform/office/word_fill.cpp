@@ -213,15 +213,16 @@ void DocumentFill::PrepareModel(ModelRow& model) const {
     QDomElement scratch = cell.cloneNode(true).toElement();
     SetCellText(scratch, QString());
     const QDomElement t = FirstChild(scratch.lastChildElement(), w_(u"r")).lastChildElement();
+    // A NUL, which no XML carries, stands for the w:t, so its run is not written empty.
     std::string bytes;
-    size_t at = 0;
     AppendXml(bytes, scratch, [&](const QDomElement& e, std::string& out) {
       if (e != t) return false;
-      at = out.size();
+      out += '\0';
       return true;
     });
+    const size_t at = bytes.find('\0');
     model.beforeText.push_back(bytes.substr(0, at));
-    model.afterText.push_back(bytes.substr(at));
+    model.afterText.push_back(bytes.substr(at + 1));
   }
 }
 

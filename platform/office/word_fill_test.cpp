@@ -127,14 +127,25 @@ TEST(WordFill, TablePlaceholdersAddRowsAndColumns) {
 TEST(WordFill, ColumnsSplitAboveReachTheRowsAddedBelow) {
   // The rows go in first (the scan goes upwards); the header's split of the last column
   // then has to reach every one of them, the added ones included.
-  const QJsonObject doc = FillAndRead(DocxParts(Table({{"x", "{{MH}}"}, {"{{MT}}", ""}}, 3000)), Values());
-  const QJsonValue table = doc["tables"][0];
-  EXPECT_EQ(table["rows"], Rows({{"x", "No.", "Length", "Name"}, {"1", "10.5", "", ""}, {"2", "&", "", ""}, {"1", "7", "", ""}}))
-      << Json(table["rows"]);
-  const QJsonArray widths = table["cellWidths"].toArray();
-  ASSERT_EQ(widths.size(), 4);
-  for (const QJsonValue& row : widths) EXPECT_EQ(row, widths[0]) << Json(table["cellWidths"]);
-  EXPECT_EQ(widths[0].toArray().size(), 4);
+  // Runs without properties leave nothing in an emptied run but its text.
+  for (const bool plainRuns : {false, true}) {
+    std::string xml = Table({{"x", "{{MH}}"}, {"{{MT}}", ""}}, 3000);
+    for (size_t at; plainRuns && (at = xml.find("<w:rPr>")) != std::string::npos;)
+      xml.erase(at, xml.find("</w:rPr>", at) + 8 - at);
+    const QJsonObject doc = FillAndRead(DocxParts(xml), Values());
+    const QJsonValue table = doc["tables"][0];
+    EXPECT_EQ(table["rows"], Rows({{"x", "No.", "Length", "Name"}, {"1", "10.5", "", ""}, {"2", "&", "", ""}, {"1", "7", "", ""}}))
+        << plainRuns << Json(table["rows"]);
+    const QJsonArray widths = table["cellWidths"].toArray();
+    ASSERT_EQ(widths.size(), 4);
+    for (const QJsonValue& row : widths) EXPECT_EQ(row, widths[0]) << Json(table["cellWidths"]);
+    EXPECT_EQ(widths[0].toArray().size(), 4);
+  }
+  // Without the header's split the added rows are written from the emptied model.
+  std::string plain = Table({{"{{MT}}", "x"}}, 3000);
+  for (size_t at; (at = plain.find("<w:rPr>")) != std::string::npos;) plain.erase(at, plain.find("</w:rPr>", at) + 8 - at);
+  const QJsonObject doc = FillAndRead(DocxParts(plain), Values());
+  EXPECT_EQ(doc["tables"][0]["rows"], Rows({{"1", "10.5"}, {"2", "&"}, {"1", "7"}})) << Json(doc["tables"][0]["rows"]);
 }
 
 TEST(WordFill, AddedRowsAndColumnsLeaveMergesBehind) {

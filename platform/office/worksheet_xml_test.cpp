@@ -79,6 +79,29 @@ TEST(WorksheetXmlCells, AnEditedSheetKeepsSpacesOnlyTextsAndTheDeclarationsAsWri
   EXPECT_EQ(reread.Text(*reread.FindCell({1, 2}), SharedStrings(nullptr)), QStringLiteral(" edge "));
 }
 
+TEST(WorksheetXmlCells, WhatStandsBesideRowsAndCellsIsKeptInItsPlace) {
+  // Comments between rows, a row's own extension and a rewritten cell's extension are
+  // not rows or values: they stay where they were.
+  QDomDocument document = Parse(Sheet(R"(<!-- first --><row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is><extLst><ext uri="c"/></extLst></c>)"
+                                      R"(<extLst><ext uri="r"/></extLst></row><!-- between --><row r="3"><c r="A3"><v>1</v></c></row><!-- last -->)"));
+  WorksheetXml sheet(document);
+  ASSERT_TRUE(sheet.InsertFormattedRows(3, 2));
+  sheet.SetValue({1, 1}, QStringLiteral("b"));
+  const QByteArray xml = sheet.Serialize();
+  const qsizetype first = xml.indexOf("<!-- first -->"), between = xml.indexOf("<!-- between -->"),
+                  last = xml.indexOf("<!-- last -->");
+  EXPECT_TRUE(first >= 0 && first < xml.indexOf("<row r=\"1\"")) << xml.toStdString();
+  // The rows inserted for row 3 go right above it, as in the tree: after the comment.
+  EXPECT_TRUE(between > xml.indexOf("<row r=\"3\"") && between < xml.indexOf("<row r=\"4\"")) << xml.toStdString();
+  EXPECT_TRUE(last > xml.indexOf("<row r=\"4\"") && last < xml.indexOf("</sheetData>")) << xml.toStdString();
+  const QDomDocument written = Parse(xml);
+  const QDomElement a1 = CellNamed(written, QStringLiteral("A1"));
+  EXPECT_EQ(a1.text(), QStringLiteral("b"));
+  EXPECT_EQ(Values(written, "ext", "uri"), (QStringList{"c", "r"}));
+  EXPECT_EQ(LocalName(a1.lastChildElement()), QStringLiteral("extLst")) << "the value comes first";
+  EXPECT_EQ(Values(written, "row", "r"), (QStringList{"1", "3", "4"}));
+}
+
 TEST(WorksheetXmlCells, PlacesParseAndPrint) {
   const std::pair<const char*, std::optional<CellPlace>> cases[] = {
       {"A1", CellPlace{1, 1}},          {"$B$12", CellPlace{12, 2}}, {"z128", CellPlace{128, 26}},
