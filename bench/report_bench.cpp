@@ -1,7 +1,7 @@
 // Reports filled into templates: a document with a table of 1,000 rows and 10
 // pictures, and a workbook of 5,000 table rows, each next to unzipping and re-zipping
 // its filled package unchanged (the floor: a fill has to produce at least those
-// bytes). Figures are table rows per second.
+// bytes). Figures are table rows per second. Goal: each fill at most 3 x its floor.
 //
 // The page layout's row: one A4 page at 300 dpi (2480 x 3508) composed from 12
 // camera-sized pictures (1920 x 1080, 24 bits) with its title, captions, page number,
