@@ -97,6 +97,7 @@ Cm2811Exposure Cm2811ExposureOf(uint8_t mode, uint32_t time_us, const Cm2811Timi
                                .min_frame = t.min_frame});
   frame = std::max(frame, t.min_frame);
   if ((frame & 1) != 0 && frame < 0xFFFFFFFF) ++frame;
+  e.rate_frame = frame;
   uint64_t a = 0, b = 0;
   if (mode == 1) {
     // Single-line shutter.
@@ -230,11 +231,23 @@ std::span<const ListTriple> Cm2811StartList() {
   return kCm2811Start;
 }
 
+const Cm2811Tables& Cm2811ModeTables() {
+  static constexpr Cm2811Tables kTables{.mode0_shallow = kCm2811Mode0Shallow,
+                                        .mode0_deep = kCm2811Mode0Deep,
+                                        .common = kCm2811Common,
+                                        .mode1 = kCm2811Mode1,
+                                        .mode2 = kCm2811Mode2};
+  return kTables;
+}
+
+std::span<const HwTriple> ModeTableOf(const Cm2811Tables& tables, uint8_t mode, bool deep) {
+  if (mode == 1) return tables.mode1;
+  if (mode >= 2) return tables.mode2;
+  return deep ? tables.mode0_deep : tables.mode0_shallow;
+}
+
 std::span<const HwTriple> Cm2811ModeTable(uint8_t mode, bool deep) {
-  if (mode == 1) return kCm2811Mode1;
-  if (mode >= 2) return kCm2811Mode2;
-  return deep ? std::span<const HwTriple>(kCm2811Mode0Deep)
-              : std::span<const HwTriple>(kCm2811Mode0Shallow);
+  return ModeTableOf(Cm2811ModeTables(), mode, deep);
 }
 
 std::span<const HwTriple> Cm2811CommonMode0() {
@@ -369,10 +382,10 @@ void Cm2811Driver::WriteModeTable() {
   const uint8_t mode = Mode();
   if (mode == 0) {
     (void)WriteRegister(this, 0x1000, 0x0100);
-    (void)SendTable(Cm2811ModeTable(0, PlbIsHighDepth()));
-    (void)SendTable(kCm2811Common);
+    (void)SendTable(ModeTableOf(Tables(), 0, PlbIsHighDepth()));
+    (void)SendTable(Tables().common);
   } else {
-    (void)SendTable(Cm2811ModeTable(mode, false));
+    (void)SendTable(ModeTableOf(Tables(), mode, false));
   }
   const ResolutionEntry& res = Resolution();
   SetSensorWindow(res.width, res.height, 0, 0);
@@ -406,7 +419,7 @@ HRESULT Cm2811Driver::SetExpoTimeInternal(uint32_t time) {
                        .precise = m_precise,
                        .burst = std::max<uint16_t>(m_burst_count, 1)};
   const Cm2811Exposure e = Cm2811ExposureOf(Mode(), time, t);
-  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.frame,
+  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.rate_frame,
                t.precise, t.line_length);
   return SendPairs(e.list);
 }
@@ -468,7 +481,8 @@ void Cm2811Driver::SetHighBitDepth(bool /*deep*/) {
 
 RoiRect Cm2811Driver::AlignRoi(const RoiRect& rect) {
   const ResolutionEntry& res = Resolution();
-  return AlignRegion(rect, RoiGrid{16, 4, 32, 32}, int32_t(res.width), int32_t(res.height));
+  const int32_t row_step = Mode() == 2 ? m_row.reduced3_row_step : 4;
+  return AlignRegion(rect, RoiGrid{16, row_step, 32, 32}, int32_t(res.width), int32_t(res.height));
 }
 
 void Cm2811Driver::WriteRoiRegisters(const RoiRect& rect) {

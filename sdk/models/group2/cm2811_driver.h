@@ -69,6 +69,7 @@ struct Cm2811Timing {
 };
 struct Cm2811Exposure {
   uint32_t lines = 0;
+  uint32_t rate_frame = 0;  // the frame length the frame rate asks for (the log line's)
   uint32_t frame = 0;    // written frame length
   uint32_t shutter = 0;  // in lines (mode 1) or pairs of lines (modes 0, 2)
   HwList list;           // the 11 pairs
@@ -80,11 +81,19 @@ HwList Cm2811WindowList(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32
 
 // ---- Rows -----------------------------------------------------------------------------------
 
+// The readout tables a row sends: readout 0's table by depth and the common table after
+// it, readouts 1 and 2 whole.
+struct Cm2811Tables {
+  std::span<const HwTriple> mode0_shallow, mode0_deep, common, mode1, mode2;
+};
+
 struct Cm2811Row {
   FrameRow frame;
   bool bulk_tables = true;  // tables and window in one bulk request (else row by row / as a list)
   bool video_start_checked = true;  // the video start answers its first failure (else ignores them)
   bool isp_at_start = false;        // the start ends with the image-processor set-up
+  const Cm2811Tables* tables = nullptr;  // nullptr: the CM2811 / CM2813 tables
+  int32_t reduced3_row_step = 4;         // region rows at readout 2 (reduced by 3) on multiples of this
 };
 
 extern const Cm2811Row kCm2811;
@@ -92,6 +101,9 @@ extern const Cm2811Row kCm2813;
 
 // Register tables: the start list and the readout tables (pairs).
 std::span<const ListTriple> Cm2811StartList();
+const Cm2811Tables& Cm2811ModeTables();
+// The readout `mode`'s table of `tables` (mode 0: the depth's own table).
+std::span<const HwTriple> ModeTableOf(const Cm2811Tables& tables, uint8_t mode, bool deep);
 std::span<const HwTriple> Cm2811ModeTable(uint8_t mode,
                                           bool deep);  // mode 0: the depth's own table
 std::span<const HwTriple> Cm2811CommonMode0();
@@ -142,6 +154,7 @@ class Cm2811Driver : public SonyUsbDriver<Cm2811Driver>, public PlUsb<Cm2811Driv
   class Steps;
   uint8_t Mode() const { return m_resolution < 3 ? m_resolution : 2; }
   const ResolutionEntry& Resolution() const;
+  const Cm2811Tables& Tables() const { return m_row.tables != nullptr ? *m_row.tables : Cm2811ModeTables(); }
   HRESULT SendPairs(const HwList& list);               // one bulk request
   HRESULT SendTable(std::span<const HwTriple> table);  // the row's table form
   void WritePacking(uint32_t width, uint32_t height);
