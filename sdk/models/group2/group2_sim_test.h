@@ -15,6 +15,20 @@ namespace ostrel::models::group2::testing {
 
 using WriteList = std::vector<std::pair<uint32_t, uint32_t>>;
 
+// Frames with sequence number and time stamp, numbered one after the other and stamped in
+// microseconds of the trailer's clock: the virtual clock moves in whole milliseconds, so
+// the frames come the programmed period `period_us` rounded up to a millisecond apart,
+// which a wrong divisor would not give.
+inline void ExpectFramesStampedAtThePeriod(const std::vector<PlbFrame>& frames, double period_us) {
+  for (size_t i = 1; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].info.flag & 0x3u, 0x3u);
+    EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
+    const uint64_t apart = frames[i].info.timestamp - frames[i - 1].info.timestamp;
+    EXPECT_EQ(apart % 1000, 0u);
+    EXPECT_NEAR(double(apart), period_us, 1000.0);
+  }
+}
+
 template <class Driver, class Row>
 class Group2SimTest : public ostrel::testing::DriverSimTest<Driver, Row> {
  protected:

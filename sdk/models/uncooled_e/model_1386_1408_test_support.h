@@ -25,21 +25,12 @@ class Sim178bTest : public uncooled_c::testing::IoTriggerSimTest<Driver, Row> {
   uint64_t Period() const {
     return uint64_t(this->Reg(0xEC24)) << 32 | uint64_t(this->Reg(0xEC29)) << 16 | this->Reg(0xEC25);
   }
-  // Frames of the window, numbered one after the other and stamped in microseconds of the
-  // trailer's clock: the virtual clock moves in whole milliseconds, so the frames come the
-  // programmed period (frame length x line length at 27 clocks a microsecond) rounded up
-  // to a millisecond apart, which a wrong divisor would not give.
+  // Frames of the window at the programmed period: frame length x line length at 27
+  // clocks a microsecond.
   void ExpectStampedFrames(Driver& d, uint32_t w, uint32_t h, uint32_t bytes) {
     const std::vector<PlbFrame> frames = this->ReadFrames(d, 3, w, h, bytes, this->buffer_, 68);
     ASSERT_EQ(frames.size(), 3u);
-    const double period_us = double(Pair(0x4000, 0x5000)) * this->Reg(0x8000) / 27.0;
-    for (size_t i = 1; i < frames.size(); ++i) {
-      EXPECT_EQ(frames[i].info.flag & 0x3u, 0x3u);
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      const uint64_t apart = frames[i].info.timestamp - frames[i - 1].info.timestamp;
-      EXPECT_EQ(apart % 1000, 0u);
-      EXPECT_NEAR(double(apart), period_us, 1000.0);
-    }
+    group2::testing::ExpectFramesStampedAtThePeriod(frames, double(Pair(0x4000, 0x5000)) * this->Reg(0x8000) / 27.0);
   }
   // An opened camera started in external trigger mode with source 1: the trigger armed
   // with the kept source after 0xEE00.
