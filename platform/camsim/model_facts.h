@@ -545,7 +545,8 @@ struct FactsFolder {
   X(UncooledF1351)              \
   X(UncooledF1373)              \
   X(UncooledF1384)              \
-  X(UncooledF12d8)
+  X(UncooledF12d8)              \
+  X(UncooledF1316)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -5,6 +5,7 @@
 #include "models/uncooled_f/model_1351.h"
 #include "models/uncooled_f/model_12d8.h"
 #include "models/uncooled_f/model_1384.h"
+#include "models/uncooled_f/model_1316.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -22,6 +23,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &uncooled_e::FrameRowOf(RowCPid1384()),
       // CPid12D8
       &uncooled_e::FrameRowOf(RowCPid12D8()),
+      // CPid1316
+      &FrameRowOf(RowCPid1316()),
   };
   return rows;
 }
