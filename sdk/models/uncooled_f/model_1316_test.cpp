@@ -192,6 +192,28 @@ TEST(Model1316Arithmetic, FrameTimingByReadoutRecordAndDepth) {
   EXPECT_EQ(uncooled_d::MinFrameRate720M(0), 1u);
 }
 
+TEST(Model1316Arithmetic, LinePackingOfEachWindow) {
+  const struct {
+    uint32_t w, h;
+    bool deep;
+    Pairs want;
+  } cases[] = {
+      // 6224 8-bit: 6 whole blocks of 1024 and 5 x 16 bytes, 7 blocks a line.
+      {6224, 4168, false, {{0x5A00, 0x0506}, {0x5C00, 7 * 4168}, {0x5E00, 0}}},
+      {6224, 4168, true, {{0x5A00, 0x0A0C}, {0x5C00, 13 * 4168}, {0x5E00, 0}}},
+      {3104, 2084, false, {{0x5A00, 0x0203}, {0x5C00, 4 * 2084}, {0x5E00, 0}}},
+      {2064, 1386, true, {{0x5A00, 0x0204}, {0x5C00, 5 * 1386}, {0x5E00, 0}}},
+      // A 32-pixel window: no whole block, one started block a line.
+      {32, 32, false, {{0x5A00, 0x0200}, {0x5C00, 32}, {0x5E00, 0}}},
+      // Past 16 bits of blocks the high half goes to 0x5E00.
+      {6224, 16384, true, {{0x5A00, 0x0A0C}, {0x5C00, (13 * 16384) & 0xFFFF}, {0x5E00, (13 * 16384) >> 16}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << (c.deep ? " deep" : " 8-bit"));
+    EXPECT_EQ(PairsOf(uncooled_d::SetLinePacking(c.w, c.h, c.deep)), c.want);
+  }
+}
+
 TEST(Model1316Tables, RowCountsAndTheCamerasOwnRows) {
   const group2::Cm2811Tables& t = ReadoutTables1316();
   ASSERT_EQ(t.mode0_shallow.size(), 49u);
@@ -479,6 +501,29 @@ TEST_P(Model1316DriverTest, TriggerCountThreeStrobeAndVideoAgain) {
   EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
   stream_.reset();
   EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+}
+
+// A start in a trigger mode arms the trigger with the kept source before the stream
+// starts; reload pulses 0xB400 there, and only clears it in video mode.
+TEST_P(Model1316DriverTest, AStartInTriggerModeArmsTheTriggerAndReloadPulses) {
+  CPid1316& d = OpenRecord();
+  d.m_trigger_mode = 2;
+  d.m_trigger_source = 1;
+  Start(d, 0);
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.StartSensor(), S_OK);
+  WriteList gate;
+  for (const auto& w : Writes(mark)) {
+    if (w.first == 0x0A00 || w.first == 0xEC00 || w.first == 0xEC01 || w.first == 0xEE00) gate.push_back(w);
+  }
+  EXPECT_EQ(gate, (WriteList{{0x0A00, 0}, {0xEC00, 1}, {0xEC01, 1}, {0xEE00, 1}}));
+  size_t reload = cam->trace().Mark();
+  ASSERT_EQ(d.ReloadSensor(), S_OK);
+  EXPECT_EQ(Writes(reload), (WriteList{{0xB400, 0}, {0xB400, 1}}));
+  d.m_trigger_mode = 0;
+  reload = cam->trace().Mark();
+  ASSERT_EQ(d.ReloadSensor(), S_OK);
+  EXPECT_EQ(Writes(reload), (WriteList{{0xB400, 0}}));
 }
 
 TEST_P(Model1316DriverTest, TheStillSwitchRunsAtTheStillsFastestRateAndKeepsTheStoredOne) {
