@@ -100,6 +100,7 @@ class DbTransaction {
 
 struct DbNull {
   SQLSMALLINT sql_type = SQL_VARCHAR;  // the type the column expects
+  bool operator==(const DbNull&) const = default;
 };
 
 // One bound parameter value. Long binary is sent at execution in one piece.
