@@ -192,6 +192,22 @@ void SetDbRecordKey(CScopeView& v, const QString& key) {
   ClearModified(v);
 }
 
+bool SavesToDatabase(const CScopeView& v) {
+  const ViewServices::HandOn& h = v.Services().handOn;
+  return !v.HasFile() && !v.DbRecordKey().isEmpty() && h.updateImage && h.databaseConnected && h.databaseConnected();
+}
+
+bool SaveToDatabase(CScopeView& v) {
+  const auto& update = v.Services().handOn.updateImage;
+  if (!update || v.DbRecordKey().isEmpty()) return false;
+  DbInsertItem item;
+  if (!ExportForDatabase(v, item)) return false;
+  item.recordKey = v.DbRecordKey();
+  if (!update(item)) return false;
+  ClearModified(v);
+  return true;
+}
+
 bool GetStackCandidate(CScopeView& v, StackCandidate& entry) {
   if (!v.HasImage() || v.Picture().bitCount() != 24) return false;
   entry = {&v, v.Path(), &v.Picture(), v.Resolution()};

@@ -57,6 +57,12 @@ bool ExportForDatabase(CScopeView& view, DbInsertItem& item);
 // The record the picture now is: kept only by pictures without a file, whose modified
 // flags then clear.
 void SetDbRecordKey(CScopeView& view, const QString& key);
+// Writes the picture back under the view's database key, as Save does for a picture
+// that came from the database: true when stored (its modified flags then clear).
+bool SaveToDatabase(CScopeView& view);
+// Whether Save writes the picture back to the database: it has no file, a database key,
+// and the database is connected.
+bool SavesToDatabase(const CScopeView& view);
 
 // The entries the focus-stacking and comparison viewers offer: the view, its path
 // text and its picture (a live view's comparison entry has none and the live mark).

@@ -19,6 +19,7 @@
 #include "imaging/dib_mime.h"
 #include "rastio/rastio.h"
 #include "view/scope_view.h"
+#include "view/view_save.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -206,6 +207,36 @@ TEST_F(HandOn, TheDatabaseGetsAFileWrittenInAFolderOfItsOwn) {
   DbInsertItem item;
   EXPECT_FALSE(ExportForDatabase(*view, item)) << "no folder of its own, no file";
   EXPECT_FALSE(MakeTempFolderPath(services).has_value());
+}
+
+TEST_F(HandOn, SaveWritesADatabasePictureBackUnderItsKey) {
+  const auto view = Captured();
+  bool connected = true, stored = true;
+  std::vector<DbInsertItem> updates;
+  services.handOn.databaseConnected = [&] { return connected; };
+  services.handOn.updateImage = [&](const DbInsertItem& item) {
+    updates.push_back(item);
+    return stored;
+  };
+  SetDbRecordKey(*view, QStringLiteral("k1"));
+  view->SetFlag(CScopeView::kPictureModified, true);
+  EXPECT_EQ(SaveCommandEnabled(*view, kCmdSave), true);
+  EXPECT_TRUE(view->Save());
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0].recordKey, QStringLiteral("k1"));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(updates[0].bytes.data()), 4), QByteArray("\x89PNG", 4));
+  EXPECT_EQ(view->Flags() & CScopeView::kPictureModified, 0u);
+  EXPECT_TRUE(written.empty() || !QFile::exists(QString::fromStdString(written.back()))) << "no file left behind";
+
+  // A failed write-back keeps the picture modified.
+  stored = false;
+  view->SetFlag(CScopeView::kPictureModified, true);
+  EXPECT_FALSE(view->Save());
+  EXPECT_EQ(updates.size(), 2u);
+  EXPECT_NE(view->Flags() & CScopeView::kPictureModified, 0u);
+  // Disconnected, Save does not reach the database.
+  connected = false;
+  EXPECT_FALSE(SavesToDatabase(*view)) << "a picture without a file then saves with Save As";
 }
 
 TEST_F(HandOn, DeepCopyReportsAndCandidates) {

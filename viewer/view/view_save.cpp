@@ -10,6 +10,7 @@
 #include "foundation/message_box_sink.h"
 #include "foundation/profile_store.h"
 #include "rastio/rastio.h"
+#include "view/hand_on.h"
 #include "view/measurement_block.h"
 #include "view/save_road.h"
 #include "view/scope_view.h"
@@ -103,6 +104,7 @@ SaveCommandInputs SaveCommandInputsOf(const CScopeView& view) {
   in.hasFile = view.HasFile();
   in.path = view.HasFile() ? view.Path().toStdString() : std::string();
   in.formatNumber = view.Info().FormatNumber();
+  in.databaseRecord = SavesToDatabase(view);
   if (IsLiveKind(in.kind)) {
     if (const auto& live = view.Services().saving.liveCapture) std::tie(in.liveHasSource, in.liveCanCapture) = live(&view);
     return in;
@@ -145,6 +147,8 @@ bool CScopeView::Save() {
   if (IsLiveKind(kind_)) return LiveSaveAs();
   if (kind_ == kSerKind) return false;
   if (info_.FormatNumber() == kUnsavableFormat || !HasImage()) return true;
+  // A picture from the database goes back under its key while the database can take it.
+  if (SavesToDatabase(*this)) return SaveToDatabase(*this);
   if (path_.isEmpty() || !hasFile_) return SaveAs();
   const Edition edition = services().edition;
   const std::string path = path_.toStdString();

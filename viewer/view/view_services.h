@@ -423,6 +423,9 @@ struct ViewServices {
     // each item then carries its record key). Empty: Insert is off.
     std::function<bool()> databaseConnected{};
     std::function<bool(std::vector<DbInsertItem>& items)> insertImages{};
+    // Writes an edited picture back under its record key (true when stored; the
+    // failure has been told). Empty: a database picture is saved as a file instead.
+    std::function<bool(const DbInsertItem& item)> updateImage{};
     // The report engine: a report of the rendered pictures with the view's layer
     // statistics, from `templateName` (empty: its current template). Empty: the
     // report commands are off.
