@@ -6,3 +6,10 @@ if(TARGET kx_database)
   ostrel_add_fuzz(db_password_fuzz SOURCES db_password_fuzz.cpp LIBS kx_database
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_password_fuzz)
 endif()
+# Record filters and cell texts: typed find texts, dates and stored field values.
+if(TARGET kx_database)
+  ostrel_add_fuzz(db_filter_fuzz SOURCES db_filter_fuzz.cpp LIBS kx_database
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_filter_fuzz)
+  ostrel_add_fuzz(db_value_format_fuzz SOURCES db_value_format_fuzz.cpp LIBS kx_database
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_value_format_fuzz)
+endif()
