@@ -12,40 +12,20 @@
 #include <memory>
 
 #include "db_dialect.h"
+#include "db_server_env.h"
 #include "odbc.h"
 
-struct Backend {
-  DbConnectValues values;
-  QString skip;   // the fixture's reason when the server is not installed
-  QString error;  // what is wrong with the fixture's state
-};
+using Backend = DbServerEnv;
 
 inline Backend LoadBackend(const QString& data_folder) {
   const QString backend = QString::fromLocal8Bit(std::getenv("KX_DB_BACKEND"));
-  Backend b;
   if (backend.isEmpty() || backend == QStringLiteral("sqlite")) {
+    Backend b;
     b.values = {QStringLiteral("SQLite3"), QStringLiteral("localhost"), {}, {}, QStringLiteral("DIMAGE"), true,
                 data_folder};
     return b;
   }
-  QFile env(QString::fromLocal8Bit(std::getenv("KX_DB_STATE")) + u'/' + backend + QStringLiteral(".env"));
-  if (!env.open(QIODevice::ReadOnly)) {
-    b.error = QStringLiteral("no fixture state at ") + env.fileName();
-    return b;
-  }
-  for (const QByteArray& raw : env.readAll().split('\n')) {
-    const QString line = QString::fromUtf8(raw);
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) continue;
-    const QString key = line.left(eq), value = line.mid(eq + 1);
-    if (key == QStringLiteral("SKIP")) b.skip = value;
-    if (key == QStringLiteral("DRIVER")) b.values.driver = value;
-    if (key == QStringLiteral("SERVER")) b.values.server = value;
-    if (key == QStringLiteral("USER")) b.values.user = value;
-    if (key == QStringLiteral("PASSWORD")) b.values.password = value;
-    if (key == QStringLiteral("DATABASE")) b.values.database = value;
-  }
-  return b;
+  return ReadDbServerEnv(QString::fromLocal8Bit(std::getenv("KX_DB_STATE")), backend);
 }
 
 // Opens the run's database for each test; skips with the fixture's reason when its
