@@ -188,6 +188,17 @@ int64_t DbPageCount(int64_t found, int64_t rows_per_page) {
   return (found + rows_per_page - 1) / rows_per_page;
 }
 
+QString DbCountPaneText(const QString& label, const DbRecordSet& records) {
+  if (!records.IsOpen() || records.found < 0 || records.total < 0) return {};
+  if (records.found == records.total) return QStringLiteral("%1: %2").arg(label).arg(records.found);
+  return QStringLiteral("%1: %2/%3").arg(label).arg(records.found).arg(records.total);
+}
+
+QString DbPagePaneText(const QString& label, const DbRecordSet& records, int64_t page, int64_t rows_per_page) {
+  if (!records.IsOpen() || records.found < 0 || records.total < 0 || rows_per_page <= 0) return {};
+  return QStringLiteral("%1: %2/%3").arg(label).arg(page + 1).arg(DbPageCount(records.found, rows_per_page));
+}
+
 DbBoundSql BuildRecordPageQuery(DbDialect dialect, const std::vector<DbColumn>& columns,
                                 const DbRecordSet& records, int64_t page, int64_t rows_per_page) {
   SqlText sql = "SELECT ";

@@ -73,6 +73,13 @@ std::optional<DbFilterRefusal> RequeryDbRecords(DbConnection& connection, const 
 // Pages of `rows_per_page` rows: how many the found records fill.
 int64_t DbPageCount(int64_t found, int64_t rows_per_page);
 
+// The browser's status panes: the record counts ("<label>: found", or "found/total" when
+// a filter holds some back) and the page ("<label>: page/pages", page counted from 1);
+// empty while the record set is closed or a count is negative (the page pane also
+// while no row fits the list).
+QString DbCountPaneText(const QString& label, const DbRecordSet& records);
+QString DbPagePaneText(const QString& label, const DbRecordSet& records, int64_t page, int64_t rows_per_page);
+
 // The statement of one page: every column in vector order, the condition, the sort
 // clause with CID after it, and the dialect's row limit.
 DbBoundSql BuildRecordPageQuery(DbDialect dialect, const std::vector<DbColumn>& columns,

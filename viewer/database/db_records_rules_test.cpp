@@ -132,6 +132,32 @@ TEST(DbPageQueryTest, PageCountsRoundUp) {
   for (const Case& c : cases) EXPECT_EQ(DbPageCount(c.found, c.rows), c.pages) << c.found << "/" << c.rows;
 }
 
+TEST(DbPageQueryTest, StatusPanesShowCountsAndPages) {
+  const QString total = QStringLiteral("Total"), page = QStringLiteral("Page");
+  struct Case {
+    bool open;
+    int64_t found, all, page, rows;
+    const char* counts;
+    const char* pages;
+  };
+  const Case cases[] = {
+      {true, 250, 250, 0, 20, "Total: 250", "Page: 1/13"},
+      {true, 12, 250, 12, 20, "Total: 12/250", "Page: 13/1"},
+      {true, 0, 5, 0, 20, "Total: 0/5", "Page: 1/0"},  // nothing found: page 1 of 0
+      {true, 5, 5, 0, 0, "Total: 5", ""},
+      {true, -1, 5, 0, 20, "", ""},
+      {false, 5, 5, 0, 20, "", ""},
+  };
+  for (const Case& c : cases) {
+    DbRecordSet records;
+    if (c.open) records.condition = DbBoundSql{"1 = 1", {}};
+    records.found = c.found;
+    records.total = c.all;
+    EXPECT_EQ(DbCountPaneText(total, records), QString::fromLatin1(c.counts)) << c.found;
+    EXPECT_EQ(DbPagePaneText(page, records, c.page, c.rows), QString::fromLatin1(c.pages)) << c.found;
+  }
+}
+
 TEST(DbFileCellTest, CellsSplitIntoKeyAndName) {
   const std::optional<DbFileCell> cell = ParseDbFileCell(QStringLiteral("0f1e*scan.pdf"));
   ASSERT_TRUE(cell);
