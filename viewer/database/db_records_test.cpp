@@ -166,6 +166,25 @@ TEST_F(DbRecordsTest, ARecordWithTwoImagesAndAFileShowsInItsPage) {
   EXPECT_EQ(first.file_name, QStringLiteral("a.png"));
 }
 
+TEST_F(DbRecordsTest, CellsGoToTheirColumnsOrderAndHiddenColumnsShowNothing) {
+  values_ = Values(42, QStringLiteral("hidden"));
+  ASSERT_TRUE(Insert());
+  // Note hidden; Weight moved to the last list column, the others one to the left.
+  columns_[3 + kNote].visible = false;
+  columns_[3 + kWeight].order = 8;
+  for (int c : {kPrice, kScan, kFlag, kDay, kRatio}) columns_[size_t(3 + c)].order = c + 1;
+  DbRecordSet records;
+  RequeryDbRecords(*connection_, Filter(), columns_, {}, records);
+  const DbRecordPage page = ReadDbRecordPage(*connection_, dialect_, columns_, records, 0, 5, {});
+  ASSERT_EQ(page.rows.size(), 1u);
+  const std::vector<QString>& cells = page.rows[0].cells;
+  ASSERT_EQ(cells.size(), columns_.size() - 1);
+  EXPECT_EQ(cells[8], QStringLiteral("42"));
+  EXPECT_EQ(cells[6], QStringLiteral("2024-05-06"));
+  EXPECT_EQ(cells[5], QStringLiteral("False"));
+  for (const QString& cell : cells) EXPECT_NE(cell, QStringLiteral("hidden"));
+}
+
 TEST_F(DbRecordsTest, A32MiBImageRoundTripsAndIsReplacedUnderItsKey) {
   std::vector<DbBlobItem> items = {{Pattern(32 << 20, 3), {}, {}}};
   ASSERT_TRUE(InsertImagesIntoDatabase(items, context_)) << errors_.join(u'\n').toStdString();
