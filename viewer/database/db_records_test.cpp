@@ -338,9 +338,20 @@ TEST_F(DbRecordsTest, StoredFileNamesAndCellsFromOtherClientsAreReduced) {
   EXPECT_FALSE(ReadImageBlob(*connection_, empty, context_.notices)) << "no bytes: no data";
   EXPECT_EQ(empty.file_name, QStringLiteral("y"));
 
-  // File cells without exactly one '*' show nothing and map no key.
+  // A file value whose file gave no bytes stores no row and leaves the cell empty,
+  // never a bare local path.
   values_ = Values(1, {});
+  (*values_)[kScan].value = data_.filePath(QStringLiteral("gone.pdf"));
   ASSERT_TRUE(Insert());
+  EXPECT_EQ(Count({"SELECT COUNT(CID) FROM TBIMGTX", {}}), 2);
+  EXPECT_EQ(Count({"SELECT COUNT(CID) FROM TBMAINZY WHERE " + *DbColumnSql(QStringLiteral("Scan"), dialect_) + " = ?",
+                   {QString()}}) +
+                Count({"SELECT COUNT(CID) FROM TBMAINZY WHERE " + *DbColumnSql(QStringLiteral("Scan"), dialect_) +
+                           " IS NULL",
+                       {}}),
+            1);
+
+  // File cells without exactly one '*' show nothing and map no key.
   DbStatement(*connection_).Run("UPDATE TBMAINZY SET " + *DbColumnSql(QStringLiteral("Scan"), dialect_) + " = ?",
                                 {QStringLiteral("no star")});
   DbRecordSet records;
