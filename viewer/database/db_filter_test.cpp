@@ -109,7 +109,9 @@ TEST(DbIntegerRangeTest, SmallAndLongIntegersHaveTheirBounds) {
   for (const Case& c : cases) {
     const std::optional<DbFilterRefusal> r = CheckIntegerRange(c.value, c.kind);
     EXPECT_EQ(r.has_value(), c.refused) << c.value;
-    if (r) EXPECT_EQ(r->id, QStringLiteral("ids_intminmax"));
+    if (r) {
+      EXPECT_EQ(r->id, QStringLiteral("ids_intminmax"));
+    }
   }
   EXPECT_EQ(CheckIntegerRange(70000, kDbKindSmallInt), (DbFilterRefusal{QStringLiteral("ids_intminmax"), -32768, 32767}));
 }

@@ -8,6 +8,7 @@
 
 #include "db_files.h"
 #include "db_filter.h"
+#include "db_records.h"
 
 namespace {
 
