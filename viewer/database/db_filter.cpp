@@ -147,7 +147,7 @@ Result Comparison(const Context& c, const QString& text) {
 std::variant<int64_t, Refusal> CheckedInteger(const QString& text, int16_t kind, const Refusal& not_integer) {
   const std::optional<int64_t> value = ParseWholeInteger(text);
   if (!value) return not_integer;
-  if (const std::optional<Refusal> out = CheckIntegerRange(As32Bit(*value), kind)) return *out;
+  if (const std::optional<Refusal> out = DbIntegerRangeRefusal(As32Bit(*value), kind)) return *out;
   return *value;
 }
 
@@ -302,14 +302,7 @@ DbBoundSql DbDateLiteral(const QString& canonical, DbDialect dialect) {
   }
 }
 
-std::optional<std::pair<int64_t, int64_t>> DbIntegerBounds(int16_t kind) {
-  if (kind == kDbKindSmallInt) return std::pair<int64_t, int64_t>{-32768, 32767};
-  if (kind == kDbKindInt32)
-    return std::pair<int64_t, int64_t>{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-  return std::nullopt;
-}
-
-std::optional<DbFilterRefusal> CheckIntegerRange(int64_t value, int16_t kind) {
+std::optional<DbFilterRefusal> DbIntegerRangeRefusal(int64_t value, int16_t kind) {
   const auto bounds = DbIntegerBounds(kind);
   if (!bounds || (value >= bounds->first && value <= bounds->second)) return std::nullopt;
   return DbFilterRefusal{QStringLiteral("ids_intminmax"), bounds->first, bounds->second};

@@ -45,10 +45,8 @@ struct DbFilterRefusal {
   bool operator==(const DbFilterRefusal&) const = default;
 };
 
-// The bounds of the small and 32-bit integer kinds; other kinds have none.
-std::optional<std::pair<int64_t, int64_t>> DbIntegerBounds(int16_t kind);
-// The refusal of a value outside the kind's bounds, or none.
-std::optional<DbFilterRefusal> CheckIntegerRange(int64_t value, int16_t kind);
+// The refusal of a value outside the kind's bounds (`DbIntegerBounds`), or none.
+std::optional<DbFilterRefusal> DbIntegerRangeRefusal(int64_t value, int16_t kind);
 
 // The time range of the list: "%Y-%m-%d %H:%M:%S" texts of both bounds. An upper bound
 // at 23:59:59 takes in the whole last second: it becomes the next day's midnight.

@@ -107,13 +107,13 @@ TEST(DbIntegerRangeTest, SmallAndLongIntegersHaveTheirBounds) {
       {1LL << 40, kDbKindInt64, false},
   };
   for (const Case& c : cases) {
-    const std::optional<DbFilterRefusal> r = CheckIntegerRange(c.value, c.kind);
+    const std::optional<DbFilterRefusal> r = DbIntegerRangeRefusal(c.value, c.kind);
     EXPECT_EQ(r.has_value(), c.refused) << c.value;
     if (r) {
       EXPECT_EQ(r->id, QStringLiteral("ids_intminmax"));
     }
   }
-  EXPECT_EQ(CheckIntegerRange(70000, kDbKindSmallInt), (DbFilterRefusal{QStringLiteral("ids_intminmax"), -32768, 32767}));
+  EXPECT_EQ(DbIntegerRangeRefusal(70000, kDbKindSmallInt), (DbFilterRefusal{QStringLiteral("ids_intminmax"), -32768, 32767}));
 }
 
 TEST(DbTimeRangeTest, AnUpperBoundAt235959EndsAtTheNextMidnight) {

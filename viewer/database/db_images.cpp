@@ -38,7 +38,7 @@ DbBoundSql ColumnValue(const DbColumn& column, const DbFieldValue& v, DbDialect 
       if (text.isEmpty()) return {"?", {int64_t{0}}};  // an empty number stores 0
       bool ok = false;
       const qlonglong n = text.toLongLong(&ok);
-      if (!ok || CheckIntegerRange(n, column.kind)) Refuse(column, "a whole number in its range");
+      if (!ok || DbIntegerRangeRefusal(n, column.kind)) Refuse(column, "a whole number in its range");
       return {"?", {int64_t{n}}};
     }
     case kDbKindFloat: {
