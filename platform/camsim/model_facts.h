@@ -546,7 +546,8 @@ struct FactsFolder {
   X(UncooledF1373)              \
   X(UncooledF1384)              \
   X(UncooledF12d8)              \
-  X(UncooledF1316)
+  X(UncooledF1316)              \
+  X(UncooledF133b)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

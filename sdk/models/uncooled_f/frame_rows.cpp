@@ -2,6 +2,7 @@
 
 #include "models/uncooled_e/model_1519.h"
 #include "models/uncooled_f/model_12da.h"
+#include "models/uncooled_f/model_133b.h"
 #include "models/uncooled_f/model_1351.h"
 #include "models/uncooled_f/model_12d8.h"
 #include "models/uncooled_f/model_1384.h"
@@ -25,6 +26,9 @@ std::span<const FrameRow* const> AllFrameRows() {
       &uncooled_e::FrameRowOf(RowCPid12D8()),
       // CPid1316
       &FrameRowOf(RowCPid1316()),
+      // CPid133B, CPid1341
+      &FrameRowOf(RowCPid133B()),
+      &FrameRowOf(RowCPid1341()),
   };
   return rows;
 }
