@@ -408,8 +408,11 @@ FrameMemory133B FrameMemoryOf133B(const Row133B& row, uint32_t w, uint32_t h, bo
   return m;
 }
 
+// A hostile reading or record can reach past 16 bits: the value saturates there rather
+// than wrapping (or, as a double out of range, being undefined).
 int16_t TemperatureOf133B(uint16_t raw, uint16_t slope, uint16_t offset) {
-  return int16_t(double(slope) * raw / 1000.0 - offset);
+  const double tenths = double(slope) * raw / 1000.0 - offset;
+  return int16_t(std::clamp(std::trunc(tenths), -32768.0, 32767.0));
 }
 
 // ---- Driver -----------------------------------------------------------------------------------

@@ -128,7 +128,8 @@ struct FrameMemory133B {
   uint16_t frames = 0;
 };
 FrameMemory133B FrameMemoryOf133B(const Row133B& row, uint32_t w, uint32_t h, bool deep, bool realtime);
-// Tenths of a degree of a thermometer reading: slope x raw / 1000 - offset, truncated.
+// Tenths of a degree of a thermometer reading: slope x raw / 1000 - offset, truncated and
+// saturated at 16 bits.
 int16_t TemperatureOf133B(uint16_t raw, uint16_t slope, uint16_t offset);
 
 // ---- Driver -----------------------------------------------------------------------------------

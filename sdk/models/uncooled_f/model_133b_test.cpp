@@ -190,6 +190,10 @@ TEST(Model133BArithmetic, TheThermometerBySlopeAndOffset) {
   EXPECT_EQ(TemperatureOf133B(1000, 3800, 3300), 500);
   EXPECT_EQ(TemperatureOf133B(0, kTemperatureSlope133B, kTemperatureOffset133B), -3392);
   EXPECT_EQ(TemperatureOf133B(900, 3704, 3392), -58);  // -5.86 truncated toward zero
+  // Hostile words and records (found by fuzzing: a reading of 65317.2 tenths) saturate.
+  EXPECT_EQ(TemperatureOf133B(0xFFFF, kTemperatureSlope133B, kTemperatureOffset133B), 32767);
+  EXPECT_EQ(TemperatureOf133B(0xFFFF, 0xFFFF, 0), 32767);
+  EXPECT_EQ(TemperatureOf133B(0, 0, 0xFFFF), -32768);
 }
 
 // ---- Driver on the simulated camera -------------------------------------------------------------
