@@ -232,7 +232,7 @@ void CCooledD07::SetAdcBitMode(AdcClass c) {
 }
 
 HRESULT CCooledD07::InitSensor() {
-  WriteCalibration();
+  ReadEepromRecords();
   HRESULT hr = WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
   if (FAILED(hr)) return hr;
   if (FAILED(hr = InitAdcTrainingState())) return hr;

@@ -106,6 +106,11 @@ class CCooledD07 : public Family2048Model<CCooledD07> {
   uint16_t line_base() const { return m_line_base; }
   uint32_t line_ticks() const { return extension() + m_line_base; }
 
+ protected:
+  // The EEPROM's records the start-up reads first: the ADC calibration block. A camera
+  // on the same board with further records reads them after it.
+  virtual void ReadEepromRecords() { WriteCalibration(); }
+
  private:
   GainState7 GainState() const;
   // The priming list: one frame a trigger, fired by the software pulse.
