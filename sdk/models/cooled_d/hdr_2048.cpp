@@ -150,16 +150,21 @@ FamilyRow HdrRow() {
   FamilyRow row;
   row.frame = *cooled_c::FrameRowOf("CCooledD07");
   CoolOnMap2(row);
+  HdrBoardSettings(row);
+  return row;
+}
+
+}  // namespace
+
+void HdrBoardSettings(FamilyRow& row) {
+  row.map = &kMap2;
   row.clock = 50.0;
   row.initial_extension = 16;
   row.column_step = 16;
   row.min_width = 128;
   row.min_height = 16;
   row.triple_lists = true;
-  return row;
 }
-
-}  // namespace
 
 const FamilyRow kD07 = HdrRow();
 

@@ -63,6 +63,11 @@ HwList LowNoiseList7(AdcClass c, bool low_noise, bool global_reset, uint8_t conv
 // The global-reset words of the 12-bit class.
 HwList GlobalResetList7(bool on);
 
+// The HDR board's settings beside its cooler: map 2 with its lists as bulk triples and
+// the ring in words, 50 MHz, the speed's first extension 16, regions on 16 columns and at
+// least 128 x 16. A camera on the same board without the cooler takes them alone.
+void HdrBoardSettings(FamilyRow& row);
+
 // ---- Driver ------------------------------------------------------------------------------
 
 class CCooledD07 : public Family2048Model<CCooledD07> {
