@@ -15,6 +15,7 @@
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
 #include "models/uncooled_f/model_133b.h"
+#include "models/uncooled_f/model_133b_149f_test_support.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
@@ -40,10 +41,6 @@ class Model133BGoldenTraceTest : public ostrel::testing::DriverSimTest<CPid133B,
     cooled_a::testing::OpenAndStartSections(d, g, 2);
     cooled_a::testing::ExposureGainSpeedSections(d, g, {1, 10000, 2000000}, {100, 600, 2100}, {0, 1, 2, 3});
     cooled_a::testing::CornerRegionSections(d, g, 2048, 2048);
-    (void)d.SetRealtime(1);
-    g.Section("realtime on");
-    (void)d.SetRealtime(0);
-    g.Section("realtime off");
     (void)d.SetConversionGain(0);
     g.Section("low conversion gain");
     (void)d.SetConversionGain(1);
@@ -55,12 +52,7 @@ class Model133BGoldenTraceTest : public ostrel::testing::DriverSimTest<CPid133B,
     g.Section("global reset on");
     (void)d.SetGlobalReset(0);
     g.Section("global reset off");
-    (void)d.SetSharpen(100);
-    g.Section("sharpen 100");
-    (void)d.SetDenoise(50);
-    g.Section("denoise 50");
-    cooled_a::testing::DepthAndStillSections(d, g, 1);
-    cooled_a::testing::IoLineTriggerSections(d, g);
+    testing::SpeedLevelClosingSections(d, g);
     return g.Text();
   }
 };

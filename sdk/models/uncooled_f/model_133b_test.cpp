@@ -26,6 +26,7 @@
 #include "models/frame/driver_test_support.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_b/model_12fc.h"
+#include "models/uncooled_f/model_133b_149f_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_f {
@@ -35,6 +36,7 @@ using camsim::OpKind;
 using uncooled_b::testing::Pairs;
 using uncooled_b::testing::PairsOf;
 using uncooled_b::testing::Values;
+namespace uf_testing = uncooled_f::testing;
 
 const Row133B& R133B() { return RowCPid133B(); }
 const Row133B& R1341() { return RowCPid1341(); }
@@ -490,19 +492,7 @@ TEST_P(Model133BDriverTest, TriggerModeCountsStopContinuousAndStrobe) {
 // The trigger stop halts the stream; a step that fails inside it is answered, and the
 // stream is resumed all the same.
 TEST_P(Model133BDriverTest, AFailedTriggerStopStillResumesTheStream) {
-  CPid133B& d = Started(0, RAW8);
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  const size_t mark = cam->trace().Mark();
-  // The first register write after the halt fails (the request and its one retry).
-  camsim::Faults faults;
-  faults.stall_after = 1;
-  faults.stall_next = 2;
-  cam->SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  cam->SetFaults({});
-  EXPECT_EQ(Requests(mark, 0x01), 2u);  // halted and resumed
-  EXPECT_TRUE(ValuesOf(mark, 0x7400).empty());  // the steps after the failure skipped
+  uf_testing::ExpectAFailedStopResumes(Started(0, RAW8), *cam, 0x01, 0x7400);  // halted and resumed
 }
 
 TEST_P(Model133BDriverTest, StartsInTriggerModeWithOnePrimedFrame) {

@@ -1,0 +1,52 @@
+// What the tests of the 2048 x 2048 speed-level cameras (133B, 1341, 149F) share: the
+// stop that fails inside its halted stream, and the golden scenario's closing sections.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "camsim/sim_camera.h"
+#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/group2/golden_scenarios.h"
+
+namespace ostrel::models::uncooled_f::testing {
+
+// In software trigger mode, the stop (count 0) whose first register write after the halt
+// fails (the request and its one retry): the failure is answered, `halt_request` goes out
+// twice (halted and resumed) and `skipped`, written later in the stop, never.
+template <class Driver>
+void ExpectAFailedStopResumes(Driver& d, camsim::SimCamera& cam, uint8_t halt_request, uint32_t skipped) {
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  const size_t mark = cam.trace().Mark();
+  camsim::Faults faults;
+  faults.stall_after = 1;
+  faults.stall_next = 2;
+  cam.SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
+  cam.SetFaults({});
+  size_t halts = 0;
+  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kVendorRequest)) halts += op.request == halt_request;
+  EXPECT_EQ(halts, 2u);
+  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) EXPECT_NE(op.address, skipped);
+}
+
+// The golden scenario's last sections on a started camera: realtime on and off,
+// sharpening, denoise, the depth there and back, the still switch to resolution 1 and
+// back, then the I/O block's strobe, trigger, sequencer and video sections and the stop.
+template <class Driver>
+void SpeedLevelClosingSections(Driver& d, group2::GoldenSections& g) {
+  (void)d.SetRealtime(1);
+  g.Section("realtime on");
+  (void)d.SetRealtime(0);
+  g.Section("realtime off");
+  (void)d.SetSharpen(100);
+  g.Section("sharpen 100");
+  (void)d.SetDenoise(50);
+  g.Section("denoise 50");
+  cooled_a::testing::DepthAndStillSections(d, g, 1);
+  cooled_a::testing::IoLineTriggerSections(d, g);
+}
+
+}  // namespace ostrel::models::uncooled_f::testing
