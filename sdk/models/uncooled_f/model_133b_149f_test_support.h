@@ -1,5 +1,6 @@
 // What the tests of the 2048 x 2048 speed-level cameras (133B, 1341, 149F) share: the
-// stop that fails inside its halted stream, and the golden scenario's closing sections.
+// stop that fails inside its halted stream, the thermometer with its EEPROM record and a
+// failed read, and the golden scenario's closing sections.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +31,26 @@ void ExpectAFailedStopResumes(Driver& d, camsim::SimCamera& cam, uint8_t halt_re
   for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kVendorRequest)) halts += op.request == halt_request;
   EXPECT_EQ(halts, 2u);
   for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) EXPECT_NE(op.address, skipped);
+}
+
+// The thermometer on a camera whose EEPROM record gives slope 3800 and offset 3300 and
+// whose word reads 1000: 50.0 degrees; then a read that fails is answered and leaves the
+// caller's value (never minus the offset).
+template <class Driver>
+void ExpectTheRecordsThermometerAndAFailedRead(Driver& d, camsim::SimCamera& cam) {
+  int16_t tenths = 1234;
+  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+  EXPECT_EQ(tenths, 500);
+  EXPECT_EQ(d.slope(), 3800);
+  EXPECT_EQ(d.offset(), 3300);
+  camsim::Faults faults;
+  faults.stall_next = 64;
+  cam.SetFaults(faults);
+  tenths = 1234;
+  EXPECT_TRUE(FAILED(d.GetTemperature(&tenths)));
+  cam.SetFaults({});
+  EXPECT_EQ(tenths, 1234);
+  EXPECT_EQ(d.GetTemperature(nullptr), E_POINTER);
 }
 
 // The golden scenario's last sections on a started camera: realtime on and off,

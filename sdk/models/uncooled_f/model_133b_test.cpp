@@ -571,18 +571,7 @@ TEST_P(Model133BDriverTest, TheThermometerAndAFailedRead) {
     EXPECT_EQ(tenths, 1234);
     return;
   }
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 500);
-  EXPECT_EQ(d.slope(), 3800);
-  EXPECT_EQ(d.offset(), 3300);
-  camsim::Faults faults;
-  faults.stall_next = 64;
-  cam->SetFaults(faults);
-  tenths = 1234;
-  EXPECT_TRUE(FAILED(d.GetTemperature(&tenths)));
-  cam->SetFaults({});
-  EXPECT_EQ(tenths, 1234);
-  EXPECT_EQ(d.GetTemperature(nullptr), E_POINTER);
+  uf_testing::ExpectTheRecordsThermometerAndAFailedRead(d, *cam);
   Unplug();
   CPid133B& plain = Started(0, RAW8, "SIM-M133B-NORECORD");
   ASSERT_EQ(plain.GetTemperature(&tenths), S_OK);
