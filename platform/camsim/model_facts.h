@@ -547,7 +547,8 @@ struct FactsFolder {
   X(UncooledF1384)              \
   X(UncooledF12d8)              \
   X(UncooledF1316)              \
-  X(UncooledF133b)
+  X(UncooledF133b)              \
+  X(UncooledF149f)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

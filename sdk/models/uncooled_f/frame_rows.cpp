@@ -7,6 +7,7 @@
 #include "models/uncooled_f/model_12d8.h"
 #include "models/uncooled_f/model_1384.h"
 #include "models/uncooled_f/model_1316.h"
+#include "models/uncooled_f/model_149f.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -29,6 +30,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid133B, CPid1341
       &FrameRowOf(RowCPid133B()),
       &FrameRowOf(RowCPid1341()),
+      // CPid149F
+      &RowCPid149F().frame,
   };
   return rows;
 }

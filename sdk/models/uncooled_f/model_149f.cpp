@@ -1,0 +1,112 @@
+#include "models/uncooled_f/model_149f.h"
+
+#include "base/log/trace_log.h"
+#include "base/usb/usb_requests.h"
+#include "models/cooled_c/frame_rows.h"
+#include "models/cooled_d/cooled_d_factory.h"
+#include "models/frame/step_list.h"
+#include "models/uncooled_d/service_aliases.h"
+#include "models/uncooled_f/model_133b.h"
+#include "win/clock.h"
+
+namespace ostrel::models::uncooled_f {
+
+namespace {
+
+constexpr uint32_t kRecordMarkerAt = 92;  // 'K', 'K', 'J'
+constexpr uint32_t kRecordAt = 96;        // slope, offset: little-endian words
+
+constexpr VersionedTrailer kTrailer149F[] = {{0, TrailerFromEnd(68, 100.0)}};
+
+// The HDR board's settings without its cooler, on this camera's roster row. Built here
+// rather than copied from the HDR camera's row: tables of records take this row before
+// other rows may be built.
+cooled_d::FamilyRow Row149F() {
+  cooled_d::FamilyRow row;
+  row.frame = {.label = "CPid149F",
+               .subsystem = 40,
+               .pids = {0x149F, 0x14A0},
+               .base = SensorBase::kSonyCmos,
+               .io = IoMixin::kIoUsb,
+               .io_clock = 50.0,
+               .usb = UsbConstantsOf(SensorBase::kSonyCmos),
+               .chip_id = uncooled_d::OpenUSB1200.chip_id,
+               .open = &uncooled_d::OpenUSB1200.form,
+               .trailer = kTrailer149F,
+               .start_form = cooled_c::kStartStandard,
+               .caps = kCaps149F};
+  cooled_d::HdrBoardSettings(row);
+  return row;
+}
+
+}  // namespace
+
+const cooled_d::FamilyRow& RowCPid149F() {
+  static const cooled_d::FamilyRow row = Row149F();
+  return row;
+}
+
+CPid149F::CPid149F(const cooled_d::FamilyRow& row, const ModelRecord* model, Implcfg* config,
+                   const std::string& path)
+    : CCooledD07(row, model, config, path) {}
+
+CPid149F::~CPid149F() = default;
+
+uint32_t CPid149F::GetCaps() { return CUsb::GetCaps() | kCaps149F; }
+
+void CPid149F::ReadEepromRecords() {
+  CCooledD07::ReadEepromRecords();
+  uint8_t marker[3] = {};
+  if (ReadEEPROM(kRecordMarkerAt, marker, sizeof marker) != int64_t(sizeof marker)) return;
+  if (marker[0] != 'K' || marker[1] != 'K' || marker[2] != 'J') return;
+  uint8_t words[4] = {};
+  if (ReadEEPROM(kRecordAt, words, sizeof words) != int64_t(sizeof words)) return;
+  m_slope = uint16_t(words[0] | words[1] << 8);
+  m_offset = uint16_t(words[2] | words[3] << 8);
+}
+
+// A failed read is answered and the caller's value kept: a reading of 0 would show as
+// minus the offset.
+HRESULT CPid149F::GetTemperature(int16_t* temperature) {
+  if (temperature == nullptr) return E_POINTER;
+  uint16_t raw = 0;
+  const HRESULT hr = ReadRegister(this, kThermometer149F, &raw);
+  if (FAILED(hr)) {
+    OSTREL_TRACE_ERROR("%s: read failed, 0x%08x", "GetSensorTemperature", uint32_t(hr));
+    return hr;
+  }
+  *temperature = TemperatureOf133B(raw, m_slope, m_offset);
+  return S_OK;
+}
+
+namespace {
+
+// The stop: the stream paused, the engine free, then armed again with no frames pending;
+// the stream is resumed on every way out and a failure is still the answer.
+constexpr uint16_t kBodyEngineFree = 1;
+constexpr uint16_t kBodyEngineArmed = 2;
+constexpr Step kStop149F[] = {{.kind = StepKind::kPause, .value = 1, .fail = OnFail::kReturn},
+                              step::Body(kBodyEngineFree, OnFail::kReturn), step::Wait(10),
+                              step::Body(kBodyEngineArmed, OnFail::kReturn),
+                              {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn}};
+constexpr Step kResume149F[] = {{.kind = StepKind::kPause, .value = 0, .fail = OnFail::kKeep}, step::Wait(10)};
+constexpr StepList kStopList149F{.steps = kStop149F, .close = kResume149F, .close_from = 0};
+
+}  // namespace
+
+HRESULT CPid149F::SoftwareTrigger(uint16_t count) {
+  if (count != 0) return CCooledD07::SoftwareTrigger(count);
+  struct Hooks final : StepHooks {
+    explicit Hooks(CPid149F& d) : d_(d) {}
+    HRESULT Body(const Step& s) override { return d_.TriggerEnable(s.id == kBodyEngineArmed ? 1 : 0); }
+    CPid149F& d_;
+  } hooks(*this);
+  return RunSteps(*this, hooks, kStopList149F);
+}
+
+}  // namespace ostrel::models::uncooled_f
+
+ostrel::ICam* ostrel::factory::M149F(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid149F>(
+      ostrel::models::uncooled_f::RowCPid149F(), id, config, model);
+}
