@@ -187,6 +187,33 @@ TEST(Model133BArithmetic, WindowsFrameMemoryAndLinePacking) {
   }
 }
 
+// Top and bottom on 4, left and right on 8; all zero is the frame; a region narrower than
+// the row's narrowest window (133B 128, 1341 264) or lower than 32 grows away from the
+// nearer edge.
+TEST(Model133BArithmetic, RegionsAlignToTheRowsNarrowestWindow) {
+  const struct {
+    const char* name;
+    const Row133B& (*row)();
+    RoiRect in;
+    uint32_t side;
+    RoiRect want;
+  } cases[] = {
+      {"133B all zero", R133B, {0, 0, 0, 0}, 2048, {0, 0, 2048, 2048}},
+      {"133B all zero, binned", R133B, {0, 0, 0, 0}, 1024, {0, 0, 1024, 1024}},
+      {"133B 64 wide grows to 128", R133B, {0, 0, 64, 64}, 2048, {0, 0, 128, 64}},
+      {"133B at the right edge", R133B, {2000, 0, 2040, 100}, 2048, {1912, 0, 2040, 100}},
+      {"133B rounded outward", R133B, {9, 9, 300, 70}, 2048, {8, 8, 304, 72}},
+      {"133B low: 32 rows up from the bottom", R133B, {0, 2040, 200, 2048}, 2048, {0, 2016, 200, 2048}},
+      {"1341 64 wide grows to 264", R1341, {0, 0, 64, 64}, 2048, {0, 0, 264, 64}},
+      {"1341 at the right edge", R1341, {2000, 0, 2040, 100}, 2048, {1776, 0, 2040, 100}},
+      {"1341 binned, right rounded up to the edge", R1341, {1000, 3, 1020, 20}, 1024, {760, 0, 1024, 32}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cooled_d::AlignRoi2048(c.in, c.side, c.side, 8, c.row().min_width, 32), c.want);
+  }
+}
+
 TEST(Model133BArithmetic, TheThermometerBySlopeAndOffset) {
   EXPECT_EQ(TemperatureOf133B(1000, kTemperatureSlope133B, kTemperatureOffset133B), 312);
   EXPECT_EQ(TemperatureOf133B(1000, 3800, 3300), 500);
