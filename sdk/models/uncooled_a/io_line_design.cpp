@@ -109,7 +109,7 @@ HRESULT TriggerFramesIoLine(IoLineDriver& d, const IoLineRow& row, uint16_t coun
     if (row.continuous == ContinuousRule::kLeaveTriggerMode) return d.IoLineTriggerWriter(false);
     const HRESULT hr = io.m_device->WriteRegister(row.frames, 0xFFFF);
     if (FAILED(hr)) return hr;
-    return PulseIfWanted(d, row, PulseForm::kOneList);
+    return PulseIfWanted(d, row, row.continuous_pulse);
   }
   // A failed count or pulse is answered: otherwise a trigger reports success for frames
   // that never come.

@@ -50,6 +50,7 @@ struct IoLineRow {
   IoListForm form = IoListForm::kTriples;
   ContinuousRule continuous = ContinuousRule::kCountRegister;
   PulseForm count_pulse = PulseForm::kOneList;  // the pulse after a count of 1 ... 0xFFFE
+  PulseForm continuous_pulse = PulseForm::kOneList;  // the pulse after a continuous count
   uint8_t software_source = 5;                   // the trigger source that needs the pulse
   uint16_t trigger_mode = 0xEC00;                // 0 off, 1 on
   uint16_t frames = 0xEC03;                      // frames per trigger; 0xFFFF continuous

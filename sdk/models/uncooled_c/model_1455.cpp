@@ -106,9 +106,9 @@ HwList SequencerExposureList1455(uint16_t index, uint32_t time_us, const FpgaMap
 
 HwList SequencerGainList1455(uint16_t index, uint32_t gain_percent, const FpgaMap1455& map) {
   HwList l;
-  return l.Fpga(map.seq_step, index)
-      .Fpga(map.seq_gain_high, 0)
-      .Fpga(map.seq_gain_low, uint16_t(GainCode1455(gain_percent) + 1));
+  l.Fpga(map.seq_step, index);
+  if (map.seq_gain_high != 0) l.Fpga(map.seq_gain_high, 0);
+  return l.Fpga(map.seq_gain_low, uint16_t(GainCode1455(gain_percent) + 1));
 }
 
 uint32_t LineLengthBase1455(bool usb3, bool binned, bool deep) {
@@ -137,11 +137,20 @@ uint32_t MinPrecise1455(bool trigger, uint32_t line_length, uint32_t line_length
 }
 
 Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime, const FpgaMap1455& map) {
-  const Ring ring =
-      ComputeRing(RingForm::kD, {.width = w, .height = h, .deep = deep, .realtime = realtime, .margin = kRingMargin1455});
   Ring1455 r;
-  r.count = ring.count;
-  r.ring = ring.bulk;
+  if (map.ring_words) {
+    // One word a sample deep, two samples a word at 8 bits.
+    const uint32_t p = w * h;
+    const RingLayout ring = FrameRing(deep ? p : p / 2, map.ring_margin, map.ring_memory);
+    r.count = ring.depth;
+    r.ring.Fpga(0xB600, realtime ? 0 : ring.depth).Fpga(0xB800, ring.slot_bytes & 0xFFF8);
+    r.ring.Fpga(0xBA00, ring.slot_bytes >> 16).Fpga(0xBC00, ring.ring_bytes & 0xFFFF).Fpga(0xBE00, ring.ring_bytes >> 16);
+  } else {
+    const Ring ring = ComputeRing(RingForm::kD,
+                                  {.width = w, .height = h, .deep = deep, .realtime = realtime, .margin = kRingMargin1455});
+    r.count = ring.count;
+    r.ring = ring.bulk;
+  }
   const LinePackingValues packing = LinePacking(w, h, deep);
   r.packing.Fpga(map.packing[0], packing.word).Fpga(map.packing[1], packing.rows);
   return r;
@@ -151,12 +160,14 @@ HwList SensorWindowList1455(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool
                             const FpgaMap1455& map) {
   const auto& [crop_w, crop_h, crop_x, crop_y] = map.crop;
   HwList l;
-  if (binned) return l.Fpga(crop_w, w >> 2).Fpga(crop_h, h).Fpga(crop_x, (x + 4) >> 2).Fpga(crop_y, y + crop_row);
+  if (binned) {
+    return l.Fpga(crop_w, w >> 2).Fpga(crop_h, h).Fpga(crop_x, (x + map.crop_column_bias) >> 2).Fpga(crop_y, y + crop_row);
+  }
   l.Fpga(kWindow1455, 0x1000 | (x & 0xFF)).Fpga(kWindow1455, 0x1100 | ((x >> 8) & 0x1F));
   l.Fpga(kWindow1455, 0x1200 | (y & 0xFF)).Fpga(kWindow1455, 0x1300 | ((y >> 8) & 0x0F));
   l.Fpga(kWindow1455, 0x1400 | ((w + 20) & 0xFF)).Fpga(kWindow1455, 0x1500 | (((w + 20) >> 8) & 0x1F));
   l.Fpga(kWindow1455, 0x1600 | ((h + 10) & 0xFF)).Fpga(kWindow1455, 0x1700 | (((h + 10) >> 8) & 0x0F));
-  return l.Fpga(crop_w, w >> 2).Fpga(crop_h, h).Fpga(crop_x, 1).Fpga(crop_y, crop_row);
+  return l.Fpga(crop_w, w >> 2).Fpga(crop_h, h).Fpga(crop_x, map.crop_column_full).Fpga(crop_y, crop_row);
 }
 
 RoiRect AlignRoi1455(const RoiRect& in, uint8_t index) {

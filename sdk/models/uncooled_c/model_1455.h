@@ -61,9 +61,17 @@ struct FpgaMap1455 {
   uint16_t readout_high = 0xEC0C, readout_low = 0xEC25;  // readout ticks R
   uint16_t seq_step = 0xEC52;                            // the sequencer step written to
   uint16_t seq_ticks_high = 0xEC44, seq_ticks_low = 0xEC46;
-  uint16_t seq_gain_high = 0xEC42, seq_gain_low = 0xEC43;
+  uint16_t seq_gain_high = 0xEC42, seq_gain_low = 0xEC43;  // a high register of 0: no high row
   std::array<uint16_t, 4> crop{0x0800, 0x0900, 0x0A00, 0x0B00};  // width / 4, height, column / 4, row
+  uint16_t crop_column_full = 1;  // the crop's column word in the full readout
+  uint16_t crop_column_bias = 4;  // binned: the column word is (x + this) / 4
   std::array<uint16_t, 2> packing{0x5A00, 0x5C00};               // remainder and blocks, blocks x height
+  // The frame memory's unit: bytes (slots of image bytes + kRingMargin1455 in the 512 MB
+  // memory), or on an FPGA that counts 16-bit words, slots of image words + `ring_margin`
+  // in `ring_memory` words.
+  bool ring_words = false;
+  uint32_t ring_margin = kRingMargin1455;
+  uint32_t ring_memory = 0;
 };
 inline constexpr FpgaMap1455 kFpgaMap1455{};
 
