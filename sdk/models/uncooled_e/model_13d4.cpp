@@ -53,13 +53,6 @@ constexpr ListTriple kBinnedMode13d4[] = {step::Pair(0x0400, 1), step::Pair(0x10
 constexpr ListTriple kFullMode13d4[] = {step::Pair(0x0400, 0), step::Pair(0x1005, 0x0003),
                                         step::Pair(0x1002, 0x0D00)};
 
-// Driver sources and bodies of the start-up (1455's trigger sources and bodies keep their
-// own numbers, model_1455.h).
-constexpr uint8_t kSrcColour13d4 = 3;
-constexpr uint8_t kSrcProcessor13d4 = 4;
-constexpr uint16_t kBodyWindow13d4 = 8;   // the window of the current readout at 0, 0
-constexpr uint16_t kBodySource13d4 = 9;   // the trigger source kept
-constexpr uint16_t kBodyIsp13d4 = 10;     // the image processor, Bayer 4, interpolation 2
 
 // 50 ms; standby and depth (answered); the clocks, 10 ms, the set-up and the fixed rows
 // (each answered); the readout mode (a refused row ends those rows only); the window; the
@@ -126,6 +119,7 @@ constexpr FrameRow kFrame13d2 = FrameRowFor13d4(kRow13d2);
 }  // namespace
 
 const FrameRow& FrameRowOf(const Row13d4& row) {
+  if (row.frame != nullptr) return *row.frame;
   if (row.processor) return kFrame13d2;
   return row.colour ? kFrame140a : kFrame13d4;
 }
@@ -150,13 +144,20 @@ CPid13D4::CPid13D4(const Row13d4& row, const ModelRecord* model, Implcfg* config
     : uncooled_a::UncooledModel<CPid13D4>(FrameRowOf(row), model, config, path), m_row(row) {
   m_device = &Port();
   m_clock_factor = m_frame.io_clock;
-  m_trigger_source = kIoLine13d4.software_source;
+  m_trigger_source = Io().software_source;
 }
 
 CPid13D4::~CPid13D4() = default;
 
 uint32_t CPid13D4::GetCaps() {
-  return CUsb::GetCaps() | m_frame.caps | (m_version >= kCapsVersion13d4 ? 0x28u : 0u);
+  const bool later = m_row.revision_caps && m_version >= kCapsVersion13d4;
+  return CUsb::GetCaps() | m_frame.caps | (later ? 0x28u : 0u);
+}
+
+const uncooled_a::IoLineRow& CPid13D4::Io() const { return m_row.io != nullptr ? *m_row.io : kIoLine13d4; }
+
+HRESULT CPid13D4::SendList(const HwList& list) {
+  return m_row.lists == ListForm13d4::kRegisterList ? SendPairs(list) : SendBulkPairs(list);
 }
 
 // ---- Step hooks -----------------------------------------------------------------------------
@@ -182,7 +183,7 @@ HRESULT CPid13D4::Body(const Step& step) {
     case uncooled_c::kBodySyncOn1455: return SwitchTriggerMode(true);
     case uncooled_c::kBodySyncOff1455: return SwitchTriggerMode(false);
     case kBodySource13d4: return CIoUsb::SetTriggerSource(m_trigger_source);
-    case uncooled_c::kBodySoftware1455: return CIoUsb::SetTriggerSource(kIoLine13d4.software_source);
+    case uncooled_c::kBodySoftware1455: return CIoUsb::SetTriggerSource(Io().software_source);
     case kBodyIsp13d4: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {4, 2});
     case uncooled_c::kBodyCount1455: return SetBurstCount(1);
     case step_body::kExpoBoth: return CallExpoProcBoth();
@@ -192,17 +193,21 @@ HRESULT CPid13D4::Body(const Step& step) {
 
 // ---- Start, stop ----------------------------------------------------------------------------
 
-HRESULT CPid13D4::InitSensor() { return RunSteps(*this, *this, kStart13d4); }
+HRESULT CPid13D4::InitSensor() {
+  return RunSteps(*this, *this, m_row.start.empty() ? std::span<const Step>(kStart13d4) : m_row.start);
+}
 
 void CPid13D4::ShutdownCamera() {
   (void)WriteRegister(this, 0x1002, 0x0001);
   win::SleepMs(10);
 }
 
-// Camera 14D5's switch of the same sensor bytes: the rows before its pause in one pair
-// request, then each row after it alone, the first failure answered.
+// Camera 14D5's switch of the same sensor bytes. In pairs: the rows before its pause in one
+// pair request, then each row after it alone; as a register list: every row in turn. The
+// first failure is answered.
 HRESULT CPid13D4::SwitchTriggerMode(bool on) {
   const HwList sync = uncooled_c::TriggerSync14D5(on);
+  if (m_row.lists == ListForm13d4::kRegisterList) return SendPairs(sync);
   const std::vector<HwTriple>& rows = sync.triples();
   const auto pause = std::find_if(rows.begin(), rows.end(), [](const HwTriple& t) { return t.target == kTargetWait; });
   HwList head;
@@ -224,7 +229,13 @@ void CPid13D4::ProgramWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
   m_window_w.store(w, std::memory_order_relaxed);
   m_window_h.store(h, std::memory_order_relaxed);
-  (void)SendBulkPairs(uncooled_c::SensorWindowList1455(w, h, x, y, binned(), m_row.map.crop_row, m_row.map.timing));
+  const HwList window = uncooled_c::SensorWindowList1455(w, h, x, y, binned(), m_row.map.crop_row, m_row.map.timing);
+  if (m_row.lists == ListForm13d4::kRegisterList && binned()) {
+    // The crop alone goes register by register, each write tried.
+    for (const HwTriple& t : window.triples()) (void)WriteRegister(this, t.reg, t.value);
+  } else {
+    (void)SendList(window);
+  }
   (void)ProgramFrameRing(w, h);
   (void)DdrFlush();
 }
@@ -234,14 +245,15 @@ HRESULT CPid13D4::ProgramFrameRing(uint32_t w, uint32_t h) {
       uncooled_c::RingOf1455(w, h, PlbIsHighDepth(), m_realtime_on.load(std::memory_order_relaxed) != 0,
                              m_row.map.timing);
   m_ring_depth.store(r.count, std::memory_order_relaxed);
-  (void)SendBulkPairs(r.ring);
+  (void)SendList(r.ring);
   HRESULT hr = S_OK;
   for (const HwTriple& t : r.packing.triples()) hr = WriteRegister(this, t.reg, t.value);
   return hr;
 }
 
-// A refused line-length list is answered and the frame rate left alone: it would be
-// computed for a line length the sensor never took.
+// A refused line-length pair request is answered and the frame rate left alone: it would
+// be computed for a line length the sensor never took. The register-list form's list (with
+// its 0xEC28 row) is not answered, as that FPGA reports nothing of it.
 HRESULT CPid13D4::SetBandwidth(uint8_t percent, bool apply) {
   m_min_frame.store(uncooled_c::VmaxMin1455(window_height(), binned()), std::memory_order_relaxed);
   (void)ProgramFrameRing(window_width(), window_height());
@@ -249,14 +261,25 @@ HRESULT CPid13D4::SetBandwidth(uint8_t percent, bool apply) {
   m_reference_line.store(base, std::memory_order_relaxed);
   const uint32_t l = uncooled_c::LineLength1455(base, percent);
   m_line_length.store(l, std::memory_order_relaxed);
-  const HRESULT hr = SendBulkPairs(uncooled_c::LineLengthList1455(l));
-  if (FAILED(hr)) return hr;
+  if (m_row.lists == ListForm13d4::kRegisterList) {
+    HwList list = uncooled_c::LineLengthList1455(l);
+    if (m_row.line_pace[0] != 0) list.Fpga(0xEC28, m_row.line_pace[Usb3() ? 0 : 1]);
+    (void)SendPairs(list);
+  } else {
+    const HRESULT hr = SendBulkPairs(uncooled_c::LineLengthList1455(l));
+    if (FAILED(hr)) return hr;
+  }
   if (apply) (void)SetPrecise(m_precise);
   return S_OK;
 }
 
-// Under the legacy stop, inside the 0xB200 hold: the depth word and the bandwidth again.
+// Under the legacy stop (where the row has it), inside the 0xB200 hold: the depth word and
+// the bandwidth again.
 void CPid13D4::SetHighBitDepth(bool /*deep*/) {
+  if (!m_row.legacy_depth) {
+    (void)HoldAndSetDepth(PlbIsHighDepth());
+    return;
+  }
   (void)bLegacyInit(0);
   (void)HoldAndSetDepth(PlbIsHighDepth());
   (void)bLegacyInit(3);
@@ -303,7 +326,8 @@ HRESULT CPid13D4::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(unco
 HRESULT CPid13D4::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;
   int16_t tenths = 0;
-  const HRESULT hr = uncooled_d::ReadTemp111E(Port(), &tenths);
+  const Thermometer13d4 read = m_row.thermometer != nullptr ? m_row.thermometer : uncooled_d::ReadTemp111E;
+  const HRESULT hr = read(Port(), &tenths);
   return uncooled_c::TemperatureAboveAbsoluteZero(hr, tenths, temperature);
 }
 
@@ -356,16 +380,16 @@ HRESULT CPid13D4::IoLineRearm() { return RunSteps(*this, *this, uncooled_c::Rear
 
 void CPid13D4::SetTriggerMode(uint8_t /*previous*/) { (void)RunSteps(*this, *this, uncooled_c::TriggerModeList1455()); }
 
-HRESULT CPid13D4::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, kIoLine13d4, count); }
+HRESULT CPid13D4::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, Io(), count); }
 
-HRESULT CPid13D4::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, kIoLine13d4, mode); }
+HRESULT CPid13D4::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, Io(), mode); }
 
 HRESULT CPid13D4::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return SendBulkPairs(uncooled_c::SequencerExposureList1455(uint16_t(step), time, m_row.map.timing));
+  return SendList(uncooled_c::SequencerExposureList1455(uint16_t(step), time, m_row.map.timing));
 }
 
 HRESULT CPid13D4::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendBulkPairs(uncooled_c::SequencerGainList1455(uint16_t(step), gain, m_row.map.timing));
+  return SendList(uncooled_c::SequencerGainList1455(uint16_t(step), gain, m_row.map.timing));
 }
 
 }  // namespace ostrel::models::uncooled_e

@@ -23,6 +23,7 @@
 // (the temperature, the bounds) never tears them.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -30,6 +31,7 @@
 #include <string_view>
 
 #include "base/sensor/cio_usb.h"
+#include "base/sensor/register_port.h"
 #include "models/cooled_d/family_2048.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
@@ -53,6 +55,21 @@ struct FpgaMap13d4 {
   uint32_t crop_row = 10;                                 // the crop's row word (binned: y + this)
 };
 
+// Driver sources and bodies of the start-up, for the rows' own start-ups too (1455's
+// trigger sources and bodies keep their own numbers, model_1455.h).
+inline constexpr uint8_t kSrcColour13d4 = 3;
+inline constexpr uint8_t kSrcProcessor13d4 = 4;
+inline constexpr uint16_t kBodyWindow13d4 = 8;   // the window of the current readout at 0, 0
+inline constexpr uint16_t kBodySource13d4 = 9;   // the trigger source kept
+inline constexpr uint16_t kBodyIsp13d4 = 10;     // the image processor, Bayer 4, interpolation 2
+
+// How the FPGA takes the family's window, ring, line-length, trigger-switch and sequencer
+// lists: register pairs in one bulk request (0xDA), or a register list (one WriteRegister
+// a row, pause rows as host sleeps, the first failure ending it).
+enum class ListForm13d4 : uint8_t { kBulkPairs, kRegisterList };
+
+using Thermometer13d4 = HRESULT (*)(RegisterPort& port, int16_t* tenths);
+
 struct Row13d4 {
   std::string_view label;
   uint16_t pid = 0;         // the USB 3 record; the USB 2 twin is pid + 1
@@ -62,6 +79,18 @@ struct Row13d4 {
   // CalcDenoiseCoef answers at the image block's control register.
   uint16_t denoise_level = 0;
   FpgaMap13d4 map{};
+  // A camera of this sensor on another FPGA: its own frame row (open, trailer, capability
+  // word), I/O block, thermometer and start-up; nullptr or empty: the family's.
+  const FrameRow* frame = nullptr;
+  const uncooled_a::IoLineRow* io = nullptr;
+  Thermometer13d4 thermometer = nullptr;
+  std::span<const Step> start{};
+  bool revision_caps = true;  // 0x28 joins the capability word from revision 0x0500
+  ListForm13d4 lists = ListForm13d4::kBulkPairs;
+  bool legacy_depth = true;   // the depth switch inside bLegacyInit 0 and 3
+  // In the register-list form the line-length list ends with 0xEC28 = {USB 3, USB 2}
+  // value and is not answered; {0, 0}: no such row.
+  std::array<uint16_t, 2> line_pace{};
 };
 
 inline constexpr Row13d4 kRow13d4{.label = "CPid13D4", .pid = 0x13D4, .denoise_level = 0x9F00};
@@ -157,6 +186,9 @@ class CPid13D4 : public uncooled_a::UncooledModel<CPid13D4>,
   bool binned() const { return index() == 1; }
   HRESULT WritePreDelayNow();
   HRESULT WriteDelayNow();
+  // A list in the row's form.
+  HRESULT SendList(const HwList& list);
+  const uncooled_a::IoLineRow& Io() const;
 
   const Row13d4& m_row;
   std::atomic<uint32_t> m_line_length{996};
