@@ -263,17 +263,17 @@ std::span<const ListTriple> StartTableA13b5() { return kTableA13b5; }
 Exposure13c6 ExposureOf13c6(const ExposureInputs13c6& in) {
   const uint32_t t = PastOffset13c6(in.time_us);
   Exposure13c6 e;
-  e.rate_frame = std::min(uncooled_a::PreciseFrameLines(kSensorClock13c6, in.line_length, in.precise, in.min_frame),
+  e.rate_frame = std::min(uncooled_a::PreciseFrameLines(in.sensor_clock, in.line_length, in.precise, in.min_frame),
                           kMaxFrame13c6);
   const uncooled_a::ShutterTiming s = uncooled_a::CountBackLines(
-      uncooled_a::RoundedLines(t, kSensorClock13c6, in.line_length), e.rate_frame, in.margin);
+      uncooled_a::RoundedLines(t, in.sensor_clock, in.line_length), e.rate_frame, in.margin);
   e.lines = s.lines;
   // A frame past VMAX's 24 bits would wrap to a short one: it stays at the longest.
   e.frame = std::min(s.frame, kMaxFrame13c6);
   e.shutter = s.shutter;
   e.ticks = uint32_t(SplitTicks(TicksOf(double(t), kIoClock13c6)).value);
   e.readout_ticks = Count13c6(double(in.line_length) * kIoClock13c6 * double(in.window_h + kReadoutExtra13c6) /
-                              kSensorClock13c6);
+                              in.sensor_clock);
   return e;
 }
 
@@ -307,8 +307,19 @@ HwList GainList13c6(uint32_t gain_percent) {
 
 // ---- Line length, window, frame memory -------------------------------------------------------
 
-uint32_t LineLengthBase13c6(const Row13c6& row, bool usb3, bool deep) {
-  return (usb3 ? row.bases.usb3 : row.bases.usb2)[deep ? 1 : 0];
+namespace {
+bool SlowClock13c6(const Row13c6& row, uint16_t version) {
+  return row.slow_clock_from != 0 && version >= row.slow_clock_from;
+}
+}  // namespace
+
+double SensorClock13c6(const Row13c6& row, uint16_t version) {
+  return SlowClock13c6(row, version) ? kSensorClock13c6 / 4 : kSensorClock13c6;
+}
+
+uint32_t LineLengthBase13c6(const Row13c6& row, bool usb3, bool deep, uint16_t version) {
+  const LineBases13c6& b = SlowClock13c6(row, version) ? row.slow_bases : row.bases;
+  return (usb3 ? b.usb3 : b.usb2)[deep ? 1 : 0];
 }
 
 HwList LineLengthList13c6(uint32_t line_length) {
@@ -450,7 +461,7 @@ HRESULT CPid13C6::SetBandwidth(uint8_t percent, bool apply) {
   const uint32_t h = window_height();
   m_min_frame.store(h + m_row.floor_extra, std::memory_order_relaxed);
   (void)WriteFrameMemory(window_width(), h);
-  const uint32_t base = LineLengthBase13c6(m_row, Usb3(), PlbIsHighDepth());
+  const uint32_t base = LineLengthBase13c6(m_row, Usb3(), PlbIsHighDepth(), m_version);
   m_reference_line.store(base, std::memory_order_relaxed);
   const uint32_t l = LineLengthFor(base, percent);
   m_line_length.store(l, std::memory_order_relaxed);
@@ -503,7 +514,8 @@ HRESULT CPid13C6::SetExpoTimeInternal(uint32_t time) {
                                          .precise = m_precise,
                                          .min_frame = min_frame(),
                                          .window_h = window_height(),
-                                         .margin = m_row.margin});
+                                         .margin = m_row.margin,
+                                         .sensor_clock = SensorClock()});
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.rate_frame, m_precise,
                line);
   return SendBulkPairs(ExposureList13c6(m_row.map, e));
@@ -511,9 +523,15 @@ HRESULT CPid13C6::SetExpoTimeInternal(uint32_t time) {
 
 HRESULT CPid13C6::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(GainList13c6(gain)); }
 
-uint32_t CPid13C6::GetMaxFrameRate() { return uncooled_d::MaxFrameRate742M(min_frame(), line_length()); }
+// The sensor clock x 10,000,000 over the VMAX floor and the line length, and over the
+// base line length and the longest frame, plus 1.
+uint32_t CPid13C6::GetMaxFrameRate() {
+  return uncooled_d::MaxFrameRateClock(SensorClock(), min_frame(), line_length());
+}
 
-uint32_t CPid13C6::GetMinFrameRate() { return uncooled_d::MinFrameRate742M(reference_line_length()); }
+uint32_t CPid13C6::GetMinFrameRate() {
+  return MinPreciseOf(uint32_t(SensorClock() * 10000000.0), reference_line_length(), kMaxFrame13c6 - 1);
+}
 
 // ---- Trigger, sequencer -------------------------------------------------------------------------
 

@@ -93,6 +93,10 @@ struct Row13c6 {
   uncooled_a::PulseForm start_pulse = uncooled_a::PulseForm::kOneList;  // the start's software pulse
   Thermometer13c6 thermometer = Thermometer13c6::k128A;
   std::span<const Step> start{};  // InitSensor
+  // From this firmware revision on the sensor runs at a quarter of its clock (74.25 / 4 MHz)
+  // in every timing formula, and its line lengths at 100 % are `slow_bases`; 0: never.
+  uint16_t slow_clock_from = 0;
+  LineBases13c6 slow_bases{};
 };
 
 const Row13c6& RowCPid13C6();
@@ -114,6 +118,7 @@ struct ExposureInputs13c6 {
   uint32_t min_frame = 0;    // the VMAX floor
   uint32_t window_h = 0;
   uint32_t margin = 25;
+  double sensor_clock = kSensorClock13c6;  // line clocks a microsecond
 };
 
 struct Exposure13c6 {
@@ -136,7 +141,9 @@ HwList GainList13c6(uint32_t gain_percent);
 
 // ---- Line length, window, frame memory -------------------------------------------------------
 
-uint32_t LineLengthBase13c6(const Row13c6& row, bool usb3, bool deep);
+// The sensor clock (MHz) of a row at firmware revision `version`.
+double SensorClock13c6(const Row13c6& row, uint16_t version);
+uint32_t LineLengthBase13c6(const Row13c6& row, bool usb3, bool deep, uint16_t version = 0);
 // HMAX's two bytes at bank 0x1002 registers 0xD8 / 0xD9 inside the hold.
 HwList LineLengthList13c6(uint32_t line_length);
 // The sensor window (bank 0x1003: x, y, w + 12, ((h + 20) & ~15) + 16) and the FPGA's
@@ -220,6 +227,7 @@ class CPid13C6 : public uncooled_a::UncooledModel<CPid13C6>,
 
  private:
   HRESULT SendPulse(uncooled_a::PulseForm form);
+  double SensorClock() const { return SensorClock13c6(m_row, m_version); }
 
   const Row13c6& m_row;
   std::atomic<uint32_t> m_line_length;
