@@ -548,7 +548,8 @@ struct FactsFolder {
   X(UncooledF12d8)              \
   X(UncooledF1316)              \
   X(UncooledF133b)              \
-  X(UncooledF149f)
+  X(UncooledF149f)              \
+  X(UncooledF131a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

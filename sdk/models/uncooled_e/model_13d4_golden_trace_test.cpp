@@ -12,7 +12,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_c/bridge_golden_scenarios.h"
+#include "models/uncooled_e/golden_13d4.h"
 #include "models/uncooled_e/model_13d4.h"
 
 namespace ostrel::models::uncooled_e {
@@ -38,23 +38,7 @@ class Model13d4GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid13D4,
   std::string Scenarios(const GoldenRecord13d4& r) {
     CPid13D4& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
-    uncooled_c::testing::BridgeGoldenSections(d, g, 2, {3, 14, 10000, 2000000});
-    (void)d.SetSharpen(800);
-    g.Section("sharpen 800");
-    (void)d.SetDenoise(50);
-    g.Section("denoise 50");
-    (void)d.StartCamera(1);
-    g.Section("start, second readout");
-    (void)d.SetBandwidth(100, false);
-    g.Section("bandwidth 100 %");
-    d.WriteRoiRegisters(d.AlignRoi({16, 100, 528, 400}));
-    g.Section("second readout, region {16, 100, 528, 400}");
-    (void)d.StopCamera();
-    g.Section("stop");
-    d.m_trigger_mode = 2;
-    d.m_trigger_source = 1;
-    (void)d.StartCamera(0);
-    g.Section("start in external trigger mode, source 1");
+    testing::GoldenSections13d4(d, g);
     return g.Text();
   }
 };

@@ -8,6 +8,7 @@
 #include "models/uncooled_f/model_1384.h"
 #include "models/uncooled_f/model_1316.h"
 #include "models/uncooled_f/model_149f.h"
+#include "models/uncooled_f/model_131a.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -32,6 +33,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &FrameRowOf(RowCPid1341()),
       // CPid149F
       &RowCPid149F().frame,
+      // CPid131A
+      &uncooled_e::FrameRowOf(kRow131a),
   };
   return rows;
 }
