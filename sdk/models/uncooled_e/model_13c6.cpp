@@ -22,7 +22,6 @@ constexpr uint8_t kSrcD20x13c6 = 2;  // 0x20 at 8 bits, 0 deep
 constexpr uint8_t kSrcD1x13c6 = 3;   // 1 at 8 bits, 0 deep
 constexpr uint8_t kSrcD8x13c6 = 4;   // 8 at 8 bits, 0 deep
 // Driver bodies of the step lists.
-constexpr uint16_t kBodyWindow13c6 = 1;  // the whole window
 constexpr uint16_t kBodyTriggerOn13c6 = 2;
 constexpr uint16_t kBodyTriggerOff13c6 = 3;
 constexpr uint16_t kBodyEnter13c6 = 4;  // trigger modes 1 and 2
@@ -68,9 +67,6 @@ constexpr ListTriple kHeadA13b5[] = {step::Pair(0x1002, 0x0555), step::Pair(0x10
 constexpr auto kTableA13c6 = TableA13c6<108>(kHeadA13c6);
 constexpr auto kTableA13b5 = TableA13c6<111>(kHeadA13b5);
 
-// Table B: the sensor's clocks.
-constexpr ListTriple kTableB13c6[] = {step::Pair(0x1004, 0x2050), step::Pair(0x1004, 0x2116),
-                                      step::Pair(0x1004, 0x2450), step::Pair(0x1004, 0x2516)};
 
 // 13C6's sensor set-up with the depth rows (1-5) of the pixel format and the trigger
 // word (row 11) off.

@@ -105,6 +105,13 @@ const Row13c6& RowCPid13D0();
 
 // ---- Start tables -----------------------------------------------------------------------------
 
+// The start-up's whole-window body, for the rows' own start-ups too.
+inline constexpr uint16_t kBodyWindow13c6 = 1;
+
+// Table B: the sensor's clocks.
+inline constexpr ListTriple kTableB13c6[] = {step::Pair(0x1004, 0x2050), step::Pair(0x1004, 0x2116),
+                                             step::Pair(0x1004, 0x2450), step::Pair(0x1004, 0x2516)};
+
 // Table A: 108 rows (13C6) or 111 rows (13B5, 13D0), from bank 0x1002 to 0x1019.
 std::span<const ListTriple> StartTableA13c6();
 std::span<const ListTriple> StartTableA13b5();
