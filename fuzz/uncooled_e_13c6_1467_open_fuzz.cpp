@@ -8,6 +8,7 @@
 // the thermometer, the sequencer and a trigger count of [12], in video and both trigger
 // modes, with the mode changes and the cancel between.
 #include "model_open_fuzz.h"
+#include "settings_13c6_1382.h"
 #include "models/uncooled_e/model_13c6.h"
 #include "models/uncooled_e/model_1467.h"
 
@@ -30,21 +31,7 @@ void RunSettings13c6(const fuzz_models::FuzzRecord<Row>& record, const uint8_t* 
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   fuzz_models::OnOpenedDriver<Driver>(record, kName13c6, data, keep, [&](Driver& d) {
     fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
-    for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
-      const uint8_t previous = d.m_trigger_mode;
-      d.m_trigger_mode = mode;
-      d.SetTriggerMode(previous);
-      fuzz_models::StrobeExposureAndGain(d, data, size, kStrobeWords13c6, fuzz_models::ExposureOf(data));
-      fuzz_models::WriteInputRegion(d, data);
-      int16_t tenths = 0;
-      (void)d.GetTemperature(&tenths);
-      (void)d.SetSequencerMode(data[12] & 1);
-      (void)d.SetSequencerExpoTime(data[12] % 8, uint32_t(data[7] | data[8] << 8));
-      (void)d.SetSequencerGain(data[12] % 8, uint32_t(data[4]) * 40);
-      (void)d.SoftwareTrigger(uint16_t(data[12]));
-      (void)d.SoftwareTrigger(0);
-    }
-    (void)d.StopCamera();
+    fuzz_models::TriggerModeRounds800x620(d, data, size, kStrobeWords13c6);
   });
 }
 
