@@ -549,7 +549,8 @@ struct FactsFolder {
   X(UncooledF1316)              \
   X(UncooledF133b)              \
   X(UncooledF149f)              \
-  X(UncooledF131a)
+  X(UncooledF131a)              \
+  X(UncooledF1382)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

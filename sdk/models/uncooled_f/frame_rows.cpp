@@ -9,6 +9,7 @@
 #include "models/uncooled_f/model_1316.h"
 #include "models/uncooled_f/model_149f.h"
 #include "models/uncooled_f/model_131a.h"
+#include "models/uncooled_f/model_1382.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -35,6 +36,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &RowCPid149F().frame,
       // CPid131A
       &uncooled_e::FrameRowOf(kRow131a),
+      // CPid1382
+      &RowCPid1382().frame,
   };
   return rows;
 }
