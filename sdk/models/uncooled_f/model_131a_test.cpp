@@ -88,6 +88,21 @@ TEST(Model131aArithmetic, GainAndSequencerCodes) {
                                    {kTargetFpga, 0xEC42, 1000000 & 0xFFFF}}));
 }
 
+// The bounds of camera 13D4's sensor: video over the shortest frame, trigger one readout
+// after the other plus 1 us; a line length of 0 divides nothing (in video no upper bound
+// and the lower bound 1; in trigger mode the readout takes no time).
+TEST(Model131aArithmetic, FrameRateBoundsWithALineLengthOf0) {
+  const struct {
+    bool trigger;
+    uint32_t line_length, max, min;
+  } cases[] = {{false, 996, 356, 1}, {true, 996, 353, 0}, {false, 5200, 68, 1}, {false, 0, 0, 1}, {true, 0, 10000000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.trigger << " " << c.line_length);
+    EXPECT_EQ(uncooled_c::MaxPrecise1455(c.trigger, 2108, c.line_length, 2094), c.max);
+    EXPECT_EQ(uncooled_c::MinPrecise1455(c.trigger, c.line_length, 996), c.min);
+  }
+}
+
 // Regions align as camera 13D4's; the crop words have no column bias and start at row 6.
 TEST(Model131aArithmetic, RegionsAndTheirCropWords) {
   const struct {
