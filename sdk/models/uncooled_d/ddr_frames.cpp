@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "models/frame/cooling.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/hw_list.h"
 
 namespace ostrel::models::uncooled_d {
 
@@ -15,15 +17,19 @@ HRESULT ConfigDdrFrames4(RegisterPort& port, const DdrFramesInputs& in, uint16_t
         0xBA00, uint16_t(ring.slot_bytes >> 16),        0xBC00, uint16_t(ring.ring_bytes),
         0xBE00, uint16_t(ring.ring_bytes >> 16)};
     // The packing goes out all the same.
-    if (in.ring_row_by_row) {
+    if (in.ring_triples) {
+      HwList list;
+      for (size_t i = 0; i < std::size(pairs); i += 2) list.Fpga(pairs[i], pairs[i + 1]);
+      (void)WriteTriples(port, list);
+    } else if (in.ring_row_by_row) {
       (void)port.WriteRegisterList(pairs, uint32_t(std::size(pairs)));
     } else {
       (void)port.WriteRegBulk(pairs, sizeof(pairs));
     }
   }
   const LinePackingValues packing = LinePacking(in.width, in.height, in.deep);
-  (void)port.WriteRegister(0x5C00, packing.word);
-  return port.WriteRegister(0x5E00, packing.rows);
+  (void)port.WriteRegister(in.packing[0], packing.word);
+  return port.WriteRegister(in.packing[1], packing.rows);
 }
 
 }  // namespace ostrel::models::uncooled_d

@@ -2,6 +2,7 @@
 // buffer, shared by the models of several groups that name it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/sensor/register_port.h"
@@ -20,6 +21,8 @@ struct DdrFramesInputs {
   uint16_t fpga_version = 0;  // the version word the open read
   uint16_t ring_from = kFrameMemoryVersion;  // the first version whose camera keeps the ring
   bool ring_row_by_row = false;  // the ring's rows one write each (the first failure ends them)
+  bool ring_triples = false;     // the ring as one bulk triple request
+  std::array<uint16_t, 2> packing{0x5C00, 0x5E00};  // the packing word, then the rows
 };
 
 // Sets up the ring (from `ring_from` on; one bulk pair request, or its rows one by one,

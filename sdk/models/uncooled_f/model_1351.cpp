@@ -105,7 +105,18 @@ constexpr ModeRow1351 kModes1353[] = {
     Fpga(kModeA, 0, 0, 1), Fpga(kModeB, 0, 0, 1)};
 static_assert(std::size(kModes1353) == 17);
 
-constexpr Row1351 kRow1351{.label = "CPid1351", .pid = 0x1351, .twin = 0x1352, .modes = kModes1351};
+// List D, the sensor running and the frames on: the first board row by row, the second
+// map's as one triple table that also starts the strobe's timing (0xEC32).
+constexpr HwTriple kRunList1351[] = {Pair(0x1002, 0x0000), {kTargetWait, kTargetWait, 10}, Pair(0x1002, 0x1000),
+                                     Pair(0xEE00, 0x0001)};
+constexpr HwTriple kRunList1491[] = {Pair(0x1002, 0x0000), {kTargetWait, kTargetWait, 10}, Pair(0x1002, 0x1000),
+                                     Pair(0xEC32, 0x0001), Pair(0xEE00, 0x0001)};
+
+// The chip-id poll at 0xFFFF, then the version word at 0xFEFF, whose read answers the open.
+inline constexpr uncooled_d::ServiceOpen kOpen1351{0x541A, uncooled_d::kOpenFfffFeff};
+
+constexpr Row1351 kRow1351{
+    .label = "CPid1351", .pid = 0x1351, .twin = 0x1352, .modes = kModes1351, .open = &kOpen1351, .run_list = kRunList1351};
 constexpr Row1351 kRow1353{.label = "CPid1353",
                            .pid = 0x1353,
                            .twin = 0x1354,
@@ -116,12 +127,42 @@ constexpr Row1351 kRow1353{.label = "CPid1353",
                            .rate_limited = true,
                            .processor = true,
                            .timing_by_index = false,
-                           .map = {.mode = {0x4200, 0x4300}}};
+                           .map = {.mode = {0x4200, 0x4300}},
+                           .open = &kOpen1351,
+                           .run_list = kRunList1351};
+
+// The second FPGA map of the same sensor: the readout select, mode registers, output window,
+// line packing and thermometer moved, the chip id at 0xFF00; every table one triple table;
+// SHS and the strobe's timing in every exposure write; the stream paused around the trigger
+// switch.
+constexpr Map1351 kMap1491{.mode_select = 0x0400,
+                           .mode = {0x0D00, 0x0E00},
+                           .thermometer = 0x1294,
+                           .out = {.width = 0x0800, .height = 0x0900, .x = 0x0A00, .y = 0x0B00},
+                           .packing = {0x5A00, 0x5C00}};
+
+// The second map's board of a first-map row: the same sensor programming under its own ids.
+constexpr Row1351 OnSecondMap(Row1351 r, std::string_view label, uint16_t pid, StillForm1351 still) {
+  r.label = label;
+  r.pid = pid;
+  r.twin = uint16_t(pid + 1);
+  r.map = kMap1491;
+  r.open = &uncooled_d::OpenUSB541A;
+  r.caps = 0x30080043;
+  r.margin_full = 10;
+  r.readout_extra = 165;
+  r.strobe_timing = true;
+  r.isp_state = r.processor;
+  r.hold = StreamHold1351::kPause;
+  r.still = still;
+  r.run_list = kRunList1491;
+  r.io = uncooled_a::kIoLine541a;
+  return r;
+}
+constexpr Row1351 kRow1491 = OnSecondMap(kRow1351, "CPid1491", 0x1491, StillForm1351::kScaleExposure);
+constexpr Row1351 kRow1493 = OnSecondMap(kRow1353, "CPid1493", 0x1493, StillForm1351::kProcessorOffForRaw);
 
 constexpr VersionedTrailer kTrailer1351[] = {{0, TrailerFromEnd(68, 100.0)}};
-
-// The chip-id poll at 0xFFFF, then the version word at 0xFEFF, whose read answers the open.
-inline constexpr uncooled_d::ServiceOpen kOpen1351{0x541A, uncooled_d::kOpenFfffFeff};
 
 constexpr FrameRow FrameRowFor(const Row1351& row) {
   return {.label = row.label,
@@ -131,18 +172,20 @@ constexpr FrameRow FrameRowFor(const Row1351& row) {
           .io = IoMixin::kIoUsb,
           .io_clock = kIoClock1351,
           .usb = UsbConstantsOf(SensorBase::kSonyCmos),
-          .chip_id = kOpen1351.chip_id,
-          .open = &kOpen1351.form,
+          .chip_id = row.open->chip_id,
+          .open = &row.open->form,
           .trailer = kTrailer1351,
           .start_form = kOwnForm,
           .stop_form = kOwnForm,
-          .caps = kCaps1351,
+          .caps = row.caps,
           .ring_bytes = kFrameMemoryBytes,
           .ring_margin = kRingMargin};
 }
 
 constexpr FrameRow kFrame1351 = FrameRowFor(kRow1351);
 constexpr FrameRow kFrame1353 = FrameRowFor(kRow1353);
+constexpr FrameRow kFrame1491 = FrameRowFor(kRow1491);
+constexpr FrameRow kFrame1493 = FrameRowFor(kRow1493);
 
 // The timing-word thresholds: the first row whose threshold HMAX reaches.
 struct TimingBand {
@@ -173,7 +216,13 @@ HwList& SensorWindowRows(HwList& l, uint32_t x, uint32_t y, uint32_t w, uint32_t
 
 const Row1351& RowCPid1351() { return kRow1351; }
 const Row1351& RowCPid1353() { return kRow1353; }
-const FrameRow& FrameRowOf(const Row1351& row) { return row.pid == kRow1353.pid ? kFrame1353 : kFrame1351; }
+const Row1351& RowCPid1491() { return kRow1491; }
+const Row1351& RowCPid1493() { return kRow1493; }
+const FrameRow& FrameRowOf(const Row1351& row) {
+  for (const FrameRow* f : {&kFrame1351, &kFrame1353, &kFrame1491, &kFrame1493})
+    if (f->pids[0] == row.pid) return *f;
+  return kFrame1351;
+}
 
 std::span<const HwTriple> StartTableA1351() { return kTableA; }
 std::span<const HwTriple> StartTableB1351() { return kTableB; }
@@ -196,8 +245,8 @@ Exposure1351 ExposureOf1351(const ExposureInputs1351& in) {
   e.rate_frame = std::min(uncooled_a::PreciseFrameLines(kSensorClock1351, in.line_length, in.precise, in.min_frame),
                           kMaxFrame1351);
   const bool reduced = in.index == 1 || in.index == 2;
-  const uint32_t margin = reduced ? 14 : 12;
-  e.readout_lines = reduced ? 2350 : in.window_h + 120;
+  const uint32_t margin = reduced ? 14 : in.margin_full;
+  e.readout_lines = reduced ? 2350 : in.window_h + in.readout_extra;
   const uint32_t n = std::max(e.lines, 1u);
   if (e.rate_frame > margin && n < e.rate_frame - margin) {
     e.frame = e.rate_frame;
@@ -217,7 +266,23 @@ Exposure1351 ExposureOf1351(const ExposureInputs1351& in) {
   return e;
 }
 
-HwList ExposureList1351(const Row1351& row, const Exposure1351& e) {
+Strobe1351 StrobeOf1351(const StrobeInputs1351& in) {
+  Strobe1351 s;
+  uint32_t strobe_us = in.delay_us;
+  if (in.trigger) {
+    s.pre_delay_ticks = Count32(double(in.pre_delay_us) * kIoClock1351);
+  } else {
+    const uint32_t start = Count32(double(uint64_t(in.shutter) + 4) * double(in.line_length) / kSensorClock1351);
+    s.pre_delay_ticks = in.pre_delay_us < start ? Count32(double(start - in.pre_delay_us) * kIoClock1351) : 1;
+    // HMAX x VMAX as the 32-bit product; a frame of no time has no strobe (never f - 1 wrapped).
+    const uint32_t frame_us = Count32(double(in.line_length * in.frame) / kSensorClock1351);
+    if (strobe_us >= frame_us) strobe_us = frame_us == 0 ? 0 : frame_us - 1;
+  }
+  s.strobe_ticks = Count32(double(strobe_us) * kIoClock1351);
+  return s;
+}
+
+HwList ExposureList1351(const Row1351& row, const Exposure1351& e, const Strobe1351& strobe) {
   HwList l;
   Hold(l, true);
   for (uint8_t i = 0; i < 3; ++i) uncooled_a::Page(l, 4, uint8_t(0x40 + i), (e.shutter >> (8 * i)) & 0xFF);
@@ -227,7 +292,11 @@ HwList ExposureList1351(const Row1351& row, const Exposure1351& e) {
                                         {.exposure_ticks = e.ticks,
                                          .offset_ticks = e.offset_ticks,
                                          .readout_ticks = e.readout_ticks,
-                                         .period_ticks = e.loop_ticks});
+                                         .period_ticks = e.loop_ticks,
+                                         .start_line = e.shutter});
+  if (!row.strobe_timing) return l;
+  uncooled_a::AppendTicks(l, {{0xEC1C, 0xEC1D, 0}}, strobe.pre_delay_ticks);
+  return uncooled_a::AppendTicks(l, {{0xEC20, 0xEC21, 0}}, strobe.strobe_ticks);
 }
 
 // ---- Gain -------------------------------------------------------------------------------------
@@ -304,7 +373,8 @@ std::vector<WriteRun1351> ModeWrites1351(const Row1351& row, uint8_t index, bool
                          : m.target == kModeA ? row.map.mode[0]
                          : m.target == kModeB ? row.map.mode[1]
                                               : m.reg;
-    AddRow(runs, (m.single & bit) == 0, reg, skipping ? m.skip[i] : m.bin[i]);
+    const bool triples = row.io.form == uncooled_a::IoListForm::kTriples;
+    AddRow(runs, triples || (m.single & bit) == 0, reg, skipping ? m.skip[i] : m.bin[i]);
   }
   return runs;
 }
@@ -312,6 +382,9 @@ std::vector<WriteRun1351> ModeWrites1351(const Row1351& row, uint8_t index, bool
 std::vector<WriteRun1351> WindowWrites1351(const Row1351& row, uint8_t index, bool skip, uint32_t w, uint32_t h,
                                            uint32_t x, uint32_t y) {
   const Output1351& o = row.map.out;
+  // The second map sends the output window's rows that the first writes one by one as a
+  // triple table: the skipping readouts' first four, or the cropping readouts' four.
+  const bool crop_table = row.io.form == uncooled_a::IoListForm::kTriples;
   std::vector<WriteRun1351> runs;
   if (row.window == WindowForm1351::kFpgaCrop) {
     // The sensor reads all its 4512 columns; the FPGA crops them.
@@ -333,15 +406,15 @@ std::vector<WriteRun1351> WindowWrites1351(const Row1351& row, uint8_t index, bo
     AddRow(runs, false, 0x1003, 0x0400);
     AddRow(runs, false, 0x1003, 0x0500);
     if (index == 1) {
-      AddRow(runs, false, o.width, w / 4);
-      AddRow(runs, false, o.height, h);
-      AddRow(runs, false, o.x, x / 4 + 2);
-      AddRow(runs, false, o.y, y + 46);
+      AddRow(runs, crop_table, o.width, w / 4);
+      AddRow(runs, crop_table, o.height, h);
+      AddRow(runs, crop_table, o.x, x / 4 + 2);
+      AddRow(runs, crop_table, o.y, y + 46);
     } else {
-      AddRow(runs, false, o.width, w / 2);
-      AddRow(runs, false, o.height, 2 * h);
-      AddRow(runs, false, o.x, x / 2 + 2);
-      AddRow(runs, false, o.y, 2 * y + 46);
+      AddRow(runs, crop_table, o.width, w / 2);
+      AddRow(runs, crop_table, o.height, 2 * h);
+      AddRow(runs, crop_table, o.x, x / 2 + 2);
+      AddRow(runs, crop_table, o.y, 2 * y + 46);
     }
     return runs;
   }
@@ -361,10 +434,10 @@ std::vector<WriteRun1351> WindowWrites1351(const Row1351& row, uint8_t index, bo
     AddRow(runs, false, o.x, index == 2 ? 0 : 2);
     AddRow(runs, false, o.y, index == 2 ? 0x14 : 0x2E);
   } else {
-    AddRow(runs, false, 0x1003, 0x0400);
-    AddRow(runs, false, 0x1003, 0x0500);
-    AddRow(runs, false, o.width, w / 4);
-    AddRow(runs, false, o.height, h);
+    AddRow(runs, crop_table, 0x1003, 0x0400);
+    AddRow(runs, crop_table, 0x1003, 0x0500);
+    AddRow(runs, crop_table, o.width, w / 4);
+    AddRow(runs, crop_table, o.height, h);
     AddRow(runs, false, o.x, x / 4 + (index == 1 ? 2 : 0));
     AddRow(runs, false, o.y, y + (index == 2 ? 20 : 46));
   }
@@ -421,6 +494,29 @@ HRESULT CPid1351::SendRuns(const std::vector<WriteRun1351>& runs) {
   return first;
 }
 
+HRESULT CPid1351::SendTable(const HwList& list) { return Triples() ? Send(list) : SendBulkPairs(list); }
+
+HRESULT CPid1351::SendList(const HwList& list) {
+  if (Triples()) return Send(list);
+  for (const HwTriple& t : list.triples()) {
+    if (t.target == kTargetWait) {
+      win::SleepMs(t.value);
+      continue;
+    }
+    if (const HRESULT hr = WriteRegister(this, t.reg, t.value); FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CPid1351::HoldStream(bool hold) {
+  if (m_row.hold == StreamHold1351::kPause) return Pause(hold ? 1 : 0);
+  return bLegacyInit(hold ? 0 : 3);
+}
+
+IspStateList CPid1351::GetIspState() {
+  return m_row.isp_state ? uncooled_d::IspStateAllOnes() : uncooled_a::UncooledModel<CPid1351>::GetIspState();
+}
+
 // ---- Start, stop --------------------------------------------------------------------------------
 
 HRESULT CPid1351::InitSensor() {
@@ -429,18 +525,16 @@ HRESULT CPid1351::InitSensor() {
   c.Wait(10)
       .Then([&] { return WriteRegister(this, 0x1002, 0x0001); })
       .Then([&] { return WriteRegister(this, 0x0200, deep ? 1 : 0); })
-      .Then([&] { return SendBulkPairs(HwList().Append(kTableA)); })
-      .Wait(10)
-      .Then([&] { return SendBulkPairs(HwList().Append(kTableB)); })
-      .Then([&] { return SendBulkPairs(HwList().Append(kTableC)); })
+      // The triple table carries table A's 10 ms itself.
+      .Then([&] { return Triples() ? Send(HwList().Append(kTableA).Wait(10)) : SendBulkPairs(HwList().Append(kTableA)); })
+      .Wait(Triples() ? 0 : 10)
+      .Then([&] { return SendTable(HwList().Append(kTableB)); })
+      .Then([&] { return SendTable(HwList().Append(kTableC)); })
       .Then([&] {
         ApplyReadoutMode();
         return S_OK;
       })
-      .Then([&] { return WriteRegister(this, 0x1002, 0x0000); })
-      .Wait(10)
-      .Then([&] { return WriteRegister(this, 0x1002, 0x1000); })
-      .Then([&] { return WriteRegister(this, 0xEE00, 0x0001); });
+      .Then([&] { return SendList(HwList().Append(m_row.run_list)); });
   if (FAILED(c.result())) return c.result();
   if (m_row.processor) {
     const onboard_isp::IspCodes codes = onboard_isp::kCodesIoLineIsp;
@@ -461,17 +555,29 @@ void CPid1351::ShutdownCamera() {
   win::SleepMs(10);
 }
 
-HRESULT CPid1351::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
+uint32_t StillExposure1351(uint32_t time_us, uint8_t from, uint8_t to, bool skip) {
+  const auto k = [skip](uint8_t index) -> uint64_t { return skip ? 1 : index == 1 ? 4 : index == 2 ? 16 : 1; };
+  return uint32_t(std::min<uint64_t>(uint64_t(time_us) * k(from) / k(to), 0xFFFFFFFFu));
+}
+
+HRESULT CPid1351::SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw) {
+  const bool scale = m_row.still == StillForm1351::kScaleExposure;
+  // The pipeline's exposure (its lower bound without a pipeline), scaled on the way into the
+  // still so that the binned readout's light is kept.
+  uint32_t time = scale ? PlbGetExpoTime() : 0;
+  if (scale && still != 0) time = StillExposure1351(time, Index(), resolution, Skip());
   m_resolution = resolution;
   m_resolution_link = resolution;
   (void)WriteRegister(this, 0x1002, 0x0001);
   win::SleepMs(10);
   ApplyReadoutMode();
   (void)SetBandwidth(m_bandwidth, false);
-  (void)CallExpoProcBoth();
+  if (scale) (void)SetExpoTimeInternal(time);
+  else (void)CallExpoProcBoth();
   (void)WriteRegister(this, 0x1002, 0x0000);
   win::SleepMs(10);
   (void)WriteRegister(this, 0x1002, 0x1000);
+  if (m_row.still == StillForm1351::kProcessorOffForRaw) (void)IspEn(!(still != 0 && raw != 0));
   return DdrFlush();
 }
 
@@ -500,7 +606,9 @@ HRESULT CPid1351::ProgramFrameRing(uint32_t w, uint32_t h) {
                                        .height = uint16_t(h),
                                        .deep = PlbIsHighDepth(),
                                        .realtime = m_realtime_on != 0,
-                                       .fpga_version = uncooled_d::kFrameMemoryVersion},
+                                       .fpga_version = uncooled_d::kFrameMemoryVersion,
+                                       .ring_triples = Triples(),
+                                       .packing = m_row.map.packing},
                                       m_ring_depth);
 }
 
@@ -515,7 +623,7 @@ HRESULT CPid1351::SetBandwidth(uint8_t percent, bool apply) {
   (void)ProgramFrameRing(m_window_w, m_window_h);
   m_reference_line = b.reference;
   m_line_length = b.line_length;
-  const HRESULT hr = SendBulkPairs(BandwidthList1351(b));
+  const HRESULT hr = SendTable(BandwidthList1351(b));
   if (FAILED(hr)) return hr;
   if (apply) (void)SetPrecise(m_precise);
   return S_OK;
@@ -564,15 +672,25 @@ HRESULT CPid1351::SetExpoTimeInternal(uint32_t time) {
                                          .min_frame = m_min_frame,
                                          .window_h = m_window_h,
                                          .index = Index(),
-                                         .trigger = Trigger()});
+                                         .trigger = Trigger(),
+                                         .margin_full = m_row.margin_full,
+                                         .readout_extra = m_row.readout_extra});
   m_readout_lines = e.readout_lines;
+  m_shutter = e.shutter;
+  m_frame_length = e.frame;
+  const Strobe1351 strobe = StrobeOf1351({.shutter = e.shutter,
+                                          .frame = e.frame,
+                                          .line_length = m_line_length,
+                                          .trigger = Trigger(),
+                                          .pre_delay_us = m_strobe_pre_delay,
+                                          .delay_us = m_strobe_delay});
   // The frame rate's VMAX and the stored precise value, whatever the limit made of it.
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, loopperiod = %u", "SetExpoTimeInternal", e.rate_frame,
                m_precise, m_line_length, e.loop_ticks);
-  return SendBulkPairs(ExposureList1351(m_row, e));
+  return SendTable(ExposureList1351(m_row, e, strobe));
 }
 
-HRESULT CPid1351::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(GainList1351(gain)); }
+HRESULT CPid1351::SetExpoGainInternal(uint16_t gain) { return SendTable(GainList1351(gain)); }
 
 uint32_t CPid1351::GetMaxFrameRate() {
   return MaxFrameRate1351(Trigger(), m_readout_lines, m_min_frame, m_line_length);
@@ -583,45 +701,44 @@ uint32_t CPid1351::GetMinFrameRate() { return MinFrameRate1351(Trigger(), m_line
 // ---- Trigger, sequencer -------------------------------------------------------------------------
 
 HRESULT CPid1351::SendPulse() {
-  return uncooled_a::SendSoftwarePulse(Port(), m_row.io, uncooled_a::PulseForm::kRegisterByRegister);
+  return uncooled_a::SendSoftwarePulse(Port(), m_row.io, m_row.io.count_pulse);
 }
 
 HRESULT CPid1351::SwitchTrigger(bool on) {
-  StepChain c;
-  c.Then([&] { return WriteRegister(this, 0x1002, 0x0001); })
-      .Then([&] { return WriteRegister(this, 0x1002, 0x1001); })
-      .Then([&] { return WriteRegister(this, 0x1006, on ? 0x000A : 0x0000); })
-      .Then([&] { return WriteRegister(this, 0x1002, 0x0000); })
-      .Wait(5)
-      .Then([&] { return WriteRegister(this, 0x1002, 0x1000); })
-      .Then([&] { return WriteRegister(this, m_row.io.trigger_mode, on ? 1 : 0); });
-  return c.result();
+  return SendList(HwList()
+                      .Fpga(0x1002, 0x0001)
+                      .Fpga(0x1002, 0x1001)
+                      .Fpga(0x1006, on ? 0x000A : 0x0000)
+                      .Fpga(0x1002, 0x0000)
+                      .Wait(5)
+                      .Fpga(0x1002, 0x1000)
+                      .Fpga(m_row.io.trigger_mode, on ? 1 : 0));
 }
 
 HRESULT CPid1351::IoLineRearm() {
   StepChain c;
-  c.Then([&] { return bLegacyInit(0); })
+  c.Then([&] { return HoldStream(true); })
       .Wait(10)
       .Then([&] { return SwitchTrigger(false); })
       .Then([&] { return CIoUsb::SetBurstCount(1); })
       .Wait(50)
       .Then([&] { return SwitchTrigger(true); })
       .Then([&] { return DdrFlush(); })
-      .Then([&] { return bLegacyInit(3); })
+      .Then([&] { return HoldStream(false); })
       .Wait(10);
   // The stream is never left paused, whichever step failed; the failure is answered.
-  if (FAILED(c.result())) (void)bLegacyInit(3);
+  if (FAILED(c.result())) (void)HoldStream(false);
   return c.result();
 }
 
 // Under the legacy stop, lifted whatever a step answered.
 void CPid1351::SetTriggerMode(uint8_t /*previous*/) {
   const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
-  (void)bLegacyInit(0);
+  (void)HoldStream(true);
   win::SleepMs(10);
   if (mode == 0) {
     (void)DdrFlush();
-    (void)bLegacyInit(3);
+    (void)HoldStream(false);
     (void)WriteRegister(this, m_row.io.mixed, 0);
     (void)WriteRegister(this, m_row.io.sequencer_on, 0);
     (void)CallExpoProcBoth();
@@ -634,7 +751,7 @@ void CPid1351::SetTriggerMode(uint8_t /*previous*/) {
   (void)CallExpoProcBoth();
   (void)DdrFlush();
   win::SleepMs(10);
-  (void)bLegacyInit(3);
+  (void)HoldStream(false);
 }
 
 // The pulse only on the software source or with the mixed trigger.
@@ -650,11 +767,11 @@ HRESULT CPid1351::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequenc
 
 HRESULT CPid1351::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   const uint32_t e = ExposureOffset1351(time, Trigger(), Index(), m_line_length);
-  return SendBulkPairs(uncooled_a::SequencerExposureList(m_row.io, step, ostrel::TicksOf(double(time - e), kIoClock1351)));
+  return SendTable(uncooled_a::SequencerExposureList(m_row.io, step, ostrel::TicksOf(double(time - e), kIoClock1351)));
 }
 
 HRESULT CPid1351::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendBulkPairs(uncooled_a::SequencerGainList(m_row.io, step, gain));
+  return SendTable(uncooled_a::SequencerGainList(m_row.io, step, gain));
 }
 
 // ---- Region, bin or skip ------------------------------------------------------------------------
@@ -681,14 +798,10 @@ HRESULT CPid1351::SetBinSkipMode(int32_t /*mode*/) {
   if (!m_row.bin_skip) return Cam::SetBinSkipMode(0);
   const uint16_t mode_word = Skip() ? 0x3C09 : 0x3C11;
   const Map1351& m = m_row.map;
-  HRESULT hr = S_OK;
-  if (Index() == 1) {
-    if (FAILED(hr = WriteRegister(this, m.mode[0], 0)) || FAILED(hr = WriteRegister(this, 0x1002, mode_word))) return hr;
-  } else if (Index() == 2) {
-    if (FAILED(hr = WriteRegister(this, 0x1002, mode_word)) || FAILED(hr = WriteRegister(this, m.mode[0], 1)) ||
-        FAILED(hr = WriteRegister(this, m.mode[1], Skip() ? 0 : 4)))
-      return hr;
-  }
+  HwList l;
+  if (Index() == 1) l.Fpga(m.mode[0], 0).Fpga(0x1002, mode_word);
+  else if (Index() == 2) l.Fpga(0x1002, mode_word).Fpga(m.mode[0], 1).Fpga(m.mode[1], Skip() ? 0 : 4);
+  if (const HRESULT hr = SendList(l); FAILED(hr)) return hr;
   return UpdateRoiSize(*this, 0, 0);
 }
 

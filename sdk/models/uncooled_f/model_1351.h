@@ -36,6 +36,7 @@
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
+#include "models/uncooled_d/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -80,7 +81,17 @@ struct Map1351 {
   std::array<uint16_t, 2> mode{0x3200, 0x3300};  // the two mode registers (bin or skip, crop)
   uint16_t thermometer = 0x3E94;
   Output1351 out{};
+  std::array<uint16_t, 2> packing{0x5C00, 0x5E00};  // line packing: word, then rows (answered)
 };
+
+// How the stream is held while the trigger is switched: the legacy stop (0, lifted by 3) or
+// the pause (1, lifted by 0).
+enum class StreamHold1351 : uint8_t { kLegacyInit, kPause };
+
+// What the still switch does beyond the readout: nothing more, or (monochrome boards of the
+// second map) keeps the light by scaling the exposure with the readouts' binning, or (colour
+// boards of the second map) switches the image processor off for a raw still.
+enum class StillForm1351 : uint8_t { kPlain, kScaleExposure, kProcessorOffForRaw };
 
 struct Row1351 {
   std::string_view label;
@@ -94,10 +105,22 @@ struct Row1351 {
   bool processor = false;      // the image processor started after the sensor runs
   bool timing_by_index = true; // the reduced readouts take their own timing words
   Map1351 map{};
+  const uncooled_d::ServiceOpen* open = nullptr;  // the chip-id poll and version word
+  uint32_t caps = kCaps1351;
+  uint32_t margin_full = 12;     // the frame's margin over the exposure at the full readout
+  uint32_t readout_extra = 120;  // readout lines at the full readout: window height + this
+  bool strobe_timing = false;    // every exposure write also carries SHS and the strobe's ticks
+  bool isp_state = false;        // the camera-side processor's state answers all ones
+  StreamHold1351 hold = StreamHold1351::kLegacyInit;
+  StillForm1351 still = StillForm1351::kPlain;
+  std::span<const HwTriple> run_list;  // list D: the sensor running, the frames on
+  // The I/O block's form is every table's: pair tables with the single writes the mode and
+  // window rows name, or one triple table each (waits carried out by the camera).
   // The I/O block: exposure 0xEC05/06, offset 0xEC26, readout 0xEC24/25, period
   // 0xEC35/36, no start line; the sequencer's exposure 0xEC41/42 and gain 0xEC40.
   uncooled_a::IoLineRow io{.ticks_per_us = kIoClock1351,
                            .form = uncooled_a::IoListForm::kPairs,
+                           .count_pulse = uncooled_a::PulseForm::kRegisterByRegister,
                            .step_exposure = {{0xEC41, 0xEC42, 0}},
                            .step_gain = 0xEC40,
                            .start_line = {{0, 0, 0}}};
@@ -105,6 +128,8 @@ struct Row1351 {
 
 const Row1351& RowCPid1351();  // records 795-796
 const Row1351& RowCPid1353();  // records 799-800
+const Row1351& RowCPid1491();  // records 797-798
+const Row1351& RowCPid1493();  // records 801-802
 const FrameRow& FrameRowOf(const Row1351& row);
 
 // ---- Start tables ---------------------------------------------------------------------------
@@ -126,6 +151,8 @@ struct ExposureInputs1351 {
   uint32_t window_h = 0;
   uint8_t index = 0;
   bool trigger = false;
+  uint32_t margin_full = 12;     // the row's margin and readout lines at the full readout
+  uint32_t readout_extra = 120;
 };
 
 struct Exposure1351 {
@@ -145,8 +172,27 @@ struct Exposure1351 {
 // The exposure offset for a time, a trigger mode, an index and a line length.
 uint32_t ExposureOffset1351(uint32_t time_us, bool trigger, uint8_t index, uint32_t line_length);
 Exposure1351 ExposureOf1351(const ExposureInputs1351& in);
-// The 15 rows: hold, SHS and VMAX bytes, release, then the FPGA's ticks.
-HwList ExposureList1351(const Row1351& row, const Exposure1351& e);
+// The strobe's timing of an exposure write. In video mode the pre-delay counts back from
+// the start of the exposure ((SHS + 4) lines into the frame; 1 tick when the pre-delay is not
+// below it) and the strobe lasts the delay, at most the frame less a microsecond; in a
+// trigger mode both are the members as they are.
+struct StrobeInputs1351 {
+  uint32_t shutter = 0;  // SHS
+  uint32_t frame = 0;    // VMAX
+  uint32_t line_length = 0;
+  bool trigger = false;
+  uint32_t pre_delay_us = 0;
+  uint32_t delay_us = 0;
+};
+struct Strobe1351 {
+  uint32_t pre_delay_ticks = 0;
+  uint32_t strobe_ticks = 0;
+  friend bool operator==(const Strobe1351&, const Strobe1351&) = default;
+};
+Strobe1351 StrobeOf1351(const StrobeInputs1351& in);
+// The 15 rows: hold, SHS and VMAX bytes, release, then the FPGA's ticks; where the row says,
+// SHS to the start line and the strobe's pre-delay and length follow (21 rows).
+HwList ExposureList1351(const Row1351& row, const Exposure1351& e, const Strobe1351& strobe = {});
 
 // ---- Gain -------------------------------------------------------------------------------------
 
@@ -190,6 +236,12 @@ std::vector<WriteRun1351> WindowWrites1351(const Row1351& row, uint8_t index, bo
 // The region grid: 16 columns, 8 rows, at least 256 x 32.
 inline constexpr RoiGrid kRoiGrid1351{.column_step = 16, .row_step = 8, .min_width = 256, .min_height = 32};
 
+// ---- Still switch -------------------------------------------------------------------------------
+
+// The still's exposure when it keeps the light: t x k(from) / k(to), k 4 at index 1 and 16 at
+// index 2 when binning, 1 otherwise; saturated at 32 bits.
+uint32_t StillExposure1351(uint32_t time_us, uint8_t from, uint8_t to, bool skip);
+
 // ---- Frame-rate bounds, thermometer -------------------------------------------------------------
 
 // Trigger mode: 10,000,000 / (readout lines x HMAX / 74.25 + 1); video: 742,500,000 / (floor x HMAX).
@@ -224,6 +276,7 @@ class CPid1351 : public uncooled_a::UncooledModel<CPid1351>, public CIoUsb, publ
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  IspStateList GetIspState() override;
 
   // ---- What the anatomy calls --------------------------------------------------------
   HRESULT InitSensor();
@@ -257,6 +310,8 @@ class CPid1351 : public uncooled_a::UncooledModel<CPid1351>, public CIoUsb, publ
   uint32_t reference_line_length() const { return m_reference_line; }
   uint32_t readout_lines() const { return m_readout_lines; }
   uint16_t ring_depth() const { return m_ring_depth; }
+  uint32_t shutter() const { return m_shutter; }
+  uint32_t frame_length() const { return m_frame_length; }
 
  private:
   const OstrelResolution& FullSize() const;
@@ -264,6 +319,14 @@ class CPid1351 : public uncooled_a::UncooledModel<CPid1351>, public CIoUsb, publ
   bool Skip() const { return !m_row.bin_skip || m_skip != 0; }
   HRESULT SendRuns(const std::vector<WriteRun1351>& runs);
   HRESULT SendPulse();
+  bool Triples() const { return m_row.io.form == uncooled_a::IoListForm::kTriples; }
+  // A table in the row's form: one bulk pair request, or one triple request.
+  HRESULT SendTable(const HwList& list);
+  // A list in the row's form: row by row (waits on the host; the first failure ends it), or
+  // one triple request.
+  HRESULT SendList(const HwList& list);
+  // The stream held (true) or running again, by the row's hold.
+  HRESULT HoldStream(bool hold);
 
   const Row1351& m_row;
   uint32_t m_line_length = 914;
@@ -274,6 +337,12 @@ class CPid1351 : public uncooled_a::UncooledModel<CPid1351>, public CIoUsb, publ
   uint32_t m_readout_lines = 4616;
   uint16_t m_ring_depth = 0;
   uint8_t m_realtime_on = 0;
+  // The strobe's pre-delay and length in microseconds as the exposure writes them; no
+  // operation of these cameras changes them (the I/O block's strobe writes go straight out).
+  uint32_t m_strobe_pre_delay = 0;
+  uint32_t m_strobe_delay = 0;
+  uint32_t m_shutter = 10;      // SHS and VMAX of the last exposure write
+  uint32_t m_frame_length = 0;
 };
 
 }  // namespace ostrel::models::uncooled_f
