@@ -550,7 +550,8 @@ struct FactsFolder {
   X(UncooledF133b)              \
   X(UncooledF149f)              \
   X(UncooledF131a)              \
-  X(UncooledF1382)
+  X(UncooledF1382)              \
+  X(UncooledF1491)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -38,6 +38,9 @@ std::span<const FrameRow* const> AllFrameRows() {
       &uncooled_e::FrameRowOf(kRow131a),
       // CPid1382
       &RowCPid1382().frame,
+      // CPid1491, CPid1493
+      &FrameRowOf(RowCPid1491()),
+      &FrameRowOf(RowCPid1493()),
   };
   return rows;
 }

@@ -288,12 +288,12 @@ HwList ExposureList1351(const Row1351& row, const Exposure1351& e, const Strobe1
   for (uint8_t i = 0; i < 3; ++i) uncooled_a::Page(l, 4, uint8_t(0x40 + i), (e.shutter >> (8 * i)) & 0xFF);
   for (uint8_t i = 0; i < 3; ++i) uncooled_a::Page(l, 2, uint8_t(0xD4 + i), (e.frame >> (8 * i)) & 0xFF);
   Hold(l, false);
-  return uncooled_a::AppendEngineTiming(l, row.io,
-                                        {.exposure_ticks = e.ticks,
-                                         .offset_ticks = e.offset_ticks,
-                                         .readout_ticks = e.readout_ticks,
-                                         .period_ticks = e.loop_ticks,
-                                         .start_line = e.shutter});
+  uncooled_a::AppendEngineTiming(l, row.io,
+                                 {.exposure_ticks = e.ticks,
+                                  .offset_ticks = e.offset_ticks,
+                                  .readout_ticks = e.readout_ticks,
+                                  .period_ticks = e.loop_ticks,
+                                  .start_line = e.shutter});
   if (!row.strobe_timing) return l;
   uncooled_a::AppendTicks(l, {{0xEC1C, 0xEC1D, 0}}, strobe.pre_delay_ticks);
   return uncooled_a::AppendTicks(l, {{0xEC20, 0xEC21, 0}}, strobe.strobe_ticks);
@@ -810,6 +810,16 @@ HRESULT CPid1351::SetBinSkipMode(int32_t /*mode*/) {
 ostrel::ICam* ostrel::factory::M1351(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
   return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1351>(
       ostrel::models::uncooled_f::RowCPid1351(), id, config, model);
+}
+
+ostrel::ICam* ostrel::factory::M1491(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1351>(
+      ostrel::models::uncooled_f::RowCPid1491(), id, config, model);
+}
+
+ostrel::ICam* ostrel::factory::M1493(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1351>(
+      ostrel::models::uncooled_f::RowCPid1493(), id, config, model);
 }
 
 ostrel::ICam* ostrel::factory::M1353(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {

@@ -1,4 +1,4 @@
-// Golden traces of cameras 1351 and 1353 per record (USB 3 and USB 2): the I/O-block
+// Golden traces of cameras 1351, 1353 and their second-map boards 1491 and 1493 per record (USB 3 and USB 2): the I/O-block
 // cameras' scenario (open, starts at the three readouts in 8-bit and deep samples,
 // exposures from 0 us to past VMAX's 24 bits, gains, bandwidth, region, realtime, depth,
 // strobe, software trigger with a count, continuous and cancel, the sequencer, external
@@ -27,7 +27,11 @@ struct Record1351 {
 const Record1351 kRecords1351[] = {{"cpid1351_m1351", 795, "SIM-M1351", &RowCPid1351()},
                                    {"cpid1351_m1351_usb2", 796, "SIM-M1351-USB2", &RowCPid1351()},
                                    {"cpid1353_m1353", 799, "SIM-M1353", &RowCPid1353()},
-                                   {"cpid1353_m1353_usb2", 800, "SIM-M1353-USB2", &RowCPid1353()}};
+                                   {"cpid1353_m1353_usb2", 800, "SIM-M1353-USB2", &RowCPid1353()},
+                                   {"cpid1491_m1491", 797, "SIM-M1491", &RowCPid1491()},
+                                   {"cpid1491_m1491_usb2", 798, "SIM-M1491-USB2", &RowCPid1491()},
+                                   {"cpid1493_m1493", 801, "SIM-M1493", &RowCPid1493()},
+                                   {"cpid1493_m1493_usb2", 802, "SIM-M1493-USB2", &RowCPid1493()}};
 
 class Model1351GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1351, Row1351>,
                                  public ::testing::WithParamInterface<Record1351> {
