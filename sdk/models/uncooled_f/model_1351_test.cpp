@@ -17,6 +17,7 @@
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_f/model_1351.h"
+#include "models/uncooled_f/model_1351_sim_test.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
@@ -33,6 +34,13 @@ Pairs PairsOfRuns(const std::vector<WriteRun1351>& runs, std::vector<bool>* bulk
     if (bulk != nullptr) bulk->push_back(r.bulk);
   }
   return all;
+}
+
+// The exposure inputs of a second-map board (cameras 1491 and 1493).
+ExposureInputs1351 SecondMap(ExposureInputs1351 in) {
+  in.margin_full = RowCPid1491().margin_full;
+  in.readout_extra = RowCPid1491().readout_extra;
+  return in;
 }
 
 TEST(Model1351Arithmetic, ExposureLinesFrameShutterTicksAndReadout) {
@@ -61,7 +69,17 @@ TEST(Model1351Arithmetic, ExposureLinesFrameShutterTicksAndReadout) {
       {"line length 0: no lines, no readout time", {10000, 0, 175, 4616, 4496, 0, false},
        {3, 0, 4616, 4616, 4615, 4616, 499850, 150, 0, 2857100}},
       {"lines past 32 bits count as 0: one line", {0xFFFFFFFFu, 2, 175, 4616, 4496, 0, false},
-       {3, 0, 2121428, 2121428, 2121427, 4616, 0xFFFFFFFFu, 150, 6216, 2857100}},
+       {3, 0, 2121428, 2121428, 2121427, 4616, 0xFFFFFFFFu, 150, 6216, 2857100}},      // The second map's boards: margin 10 and readout lines H + 165 at the full readout.
+      {"second map, 10 ms in video at 17.5 fps: SHS 3830", SecondMap({10000, 914, 175, 4616, 4496, 0, false}),
+       {3, 812, 4642, 4642, 3830, 4661, 499850, 150, 2868790, 2857100}},
+      {"second map, 2 s: VMAX n + 10, SHS 10", SecondMap({2000000, 914, 175, 4616, 4496, 0, false}),
+       {3, 162472, 4642, 162482, 10, 4661, 99999850, 150, 2868790, 2857100}},
+      {"second map, 2 s at index 1: n + 14", SecondMap({2000000, 914, 175, 2340, 2240, 1, false}),
+       {3, 162472, 4642, 162486, 14, 2350, 99999850, 150, 1446397, 2857100}},
+      {"second map, precise 0", SecondMap({10000, 914, 0, 4616, 4496, 0, false}),
+       {3, 812, 4616, 4616, 3804, 4661, 499850, 150, 2868790, 0}},
+      {"second map, line length 0", SecondMap({10000, 0, 175, 4616, 4496, 0, false}),
+       {3, 0, 4616, 4616, 4615, 4661, 499850, 150, 0, 2857100}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +92,12 @@ TEST(Model1351Arithmetic, ExposureLinesFrameShutterTicksAndReadout) {
     EXPECT_GE(e.lines, 0xFFFFF3u);
     EXPECT_EQ(e.frame, 0xFFFFFFu);
     EXPECT_EQ(e.shutter, 12u);
+    // The second map's margin of 10: n at 0xFFFFFF - 10 and beyond keeps 0xFFFFFF.
+    const uint32_t t10 = uint32_t(uint64_t(0xFFFFF5) * 914 / 74.25) + 4;
+    const Exposure1351 e10 = ExposureOf1351(SecondMap({t10, 914, 175, 4616, 4496, 0, false}));
+    EXPECT_GE(e10.lines, 0xFFFFF5u);
+    EXPECT_EQ(e10.frame, 0xFFFFFFu);
+    EXPECT_EQ(e10.shutter, 10u);
   }
   EXPECT_EQ(PairsOf(ExposureList1351(RowCPid1351(), ExposureOf1351({10000, 914, 175, 4616, 4496, 0, false}))),
             (Pairs{{0x1002, 0x3401},
@@ -250,57 +274,14 @@ TEST(Model1351Arithmetic, ThermometerSaturatesOutsideTheSignedRange) {
 
 // ---- Drivers on the simulated cameras -----------------------------------------------------
 
-struct Record1351 {
-  const char* name;
-  size_t record;
-  const char* model;
-  const Row1351* row;
-  bool usb3;
-};
-void PrintTo(const Record1351& r, std::ostream* out) { *out << r.name; }
+using testing::Record4496;
 
-const Record1351 kRecords1351[] = {{"M1351", 795, "SIM-M1351", &RowCPid1351(), true},
+const Record4496 kRecords1351[] = {{"M1351", 795, "SIM-M1351", &RowCPid1351(), true},
                                    {"M1351_USB2", 796, "SIM-M1351-USB2", &RowCPid1351(), false},
                                    {"M1353", 799, "SIM-M1353", &RowCPid1353(), true},
                                    {"M1353_USB2", 800, "SIM-M1353-USB2", &RowCPid1353(), false}};
 
-class Model1351DriverTest : public uncooled_a::testing::UncooledSimTest<CPid1351, Row1351>,
-                            public ::testing::WithParamInterface<Record1351> {
- protected:
-  CPid1351& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  CPid1351& StartedAt(uint8_t resolution, uint8_t format = 0) {
-    CPid1351& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    EXPECT_TRUE(SUCCEEDED(d.StartSensor()));  // the base's last step, which answers S_FALSE
-    return d;
-  }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
-  void ExpectFrames(CPid1351& d, size_t n, uint32_t w, uint32_t h, uint8_t format, double period_us = 0) {
-    const size_t mark = cam->trace().Mark();
-    const uint32_t bytes = format == 0 ? 1 : 2;
-    const std::vector<PlbFrame> frames = ReadFrames(d, n, w, h, bytes, buffer_, 68);
-    ASSERT_EQ(frames.size(), n);
-    for (size_t i = 1; i < n; ++i) {
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      EXPECT_GT(frames[i].info.timestamp, frames[i - 1].info.timestamp);
-      if (period_us > 0) {
-        EXPECT_NEAR(double(frames[i].info.timestamp - frames[i - 1].info.timestamp), period_us, period_us / 30);
-      }
-    }
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kFrame)) {
-      EXPECT_EQ(op.length, size_t(w) * h * bytes + 68);
-    }
-  }
-  size_t LegacySteps(size_t mark, uint16_t step) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kVendorRequest))
-      n += op.request == 0x01 && op.wire_value == step;
-    return n;
-  }
-  bool Colour() const { return !GetParam().row->bin_skip; }
-};
+class Model1351DriverTest : public testing::Model4496SimTest {};
 
 TEST_P(Model1351DriverTest, OpensOnItsChipIdAndTheVersionWord) {
   const ModelRecord& r = *Models().at(GetParam().record);
