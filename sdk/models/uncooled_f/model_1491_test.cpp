@@ -177,6 +177,10 @@ TEST_P(Model1491DriverTest, OpensOnItsChipIdAtFf00) {
   EXPECT_EQ(d.GetCaps() & 0x30080043u, 0x30080043u);
   EXPECT_EQ(d.shutter(), 10u);
   EXPECT_EQ(d.frame_length(), 0u);
+  // The colour camera's processor state answers all ones; the monochrome one has none.
+  const IspStateList isp = d.GetIspState();
+  EXPECT_EQ(isp.count, Colour() ? 2u : 0u);
+  if (Colour()) EXPECT_EQ(isp.values[0] & isp.values[1], 0xFFFFu);
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x541B), HRESULT(0x8007001F));
@@ -274,12 +278,13 @@ TEST_P(Model1491DriverTest, StillSwitch) {
       SCOPED_TRACE(int(skip));
       d.m_skip = skip;
       ASSERT_EQ(d.SetBinSkipMode(skip), S_OK);
-      // The still keeps the binned readout's light: four times the exposure at full size.
+      // The still keeps the binned readout's light: four times the pipeline's exposure at
+      // full size; skipping keeps it.
       const uint32_t t = d.PlbGetExpoTime();
+      ASSERT_GT(t, 3u);
       ASSERT_EQ(d.SwitchStill(0, 1, 0), S_OK);
       EXPECT_EQ(Reg(0x0400), 0u);
-      const uint32_t want = StillExposure1351(t, 1, 0, skip != 0);
-      EXPECT_EQ(want, skip != 0 ? t : 4 * t);
+      const uint32_t want = skip != 0 ? t : 4 * t;
       EXPECT_EQ(Engine(0xEC05, 0xEC06), uint64_t(want - 3) * 50);
       ASSERT_EQ(d.SwitchStill(1, 0, 0), S_OK);
       EXPECT_EQ(Reg(0x0400), 1u);
