@@ -248,6 +248,11 @@ TEST_P(Model1491DriverTest, BandwidthRegionTriggerStrobeSequencerAndThermometer)
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
   EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
   ExpectFrames(d, 3, 4496, 4496, 0);
+  // Continuous: the count register, then the pulse.
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{0xFFFF});
+  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
