@@ -13,3 +13,8 @@ if(TARGET kx_database)
   ostrel_add_fuzz(db_value_format_fuzz SOURCES db_value_format_fuzz.cpp LIBS kx_database
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_value_format_fuzz)
 endif()
+# Value lists: the stored form's split and join.
+if(TARGET kx_database)
+  ostrel_add_fuzz(db_value_list_fuzz SOURCES db_value_list_fuzz.cpp LIBS kx_database
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_value_list_fuzz)
+endif()
