@@ -23,6 +23,7 @@
 #include "count_auto_dialog.h"
 #include "count_result_pane.h"
 #include "database/db_commands_shell.h"
+#include "database/db_view_commands.h"
 #include "manual_count_dialog.h"
 #include "edf_engine.h"
 #include "error_boxes.h"
@@ -205,7 +206,9 @@ int main(int argc, char** argv) {
   // The report commands of the image views and the strip, and the Report page.
   kestrix::InstallReportHooks(app.State(), kestrix::TheViewServices(), env.program_dir);
   // The image database: the "&Database" submenu, and message 1170 posted by start-up.
-  InstallDatabaseCommands(app.State());
+  // The image views and the strip reach the current database through their hooks.
+  if (DbCommands* commands = InstallDatabaseCommands(app.State()))
+    InstallDatabaseViewServices(kestrix::TheViewServices(), *commands);
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
   // Manual counting: the one dialog follows the active image view.

@@ -6,7 +6,9 @@
 #include "app.h"
 #include "app_paths.h"
 #include "command_routing.h"
+#include "db_column_dialog.h"
 #include "db_commands.h"
+#include "db_option_dialog.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
 #include "message_box_sink.h"
@@ -72,6 +74,22 @@ void AddDatabaseMenu(CMainFrame* frame, kestrix::Edition edition) {
   xlate_menu(database);
 }
 
+// "&Options...": the dialog writes the profile; the settings follow at once, and a
+// changed date format reopens an open browser through a reconnection (its boxes take
+// the new format).
+void RunOptionsDialog(kestrix::AppState& state, DbCommands* commands, QWidget* owner) {
+  if (!state.profile) return;
+  CDbOptionDlg dialog(*state.profile, state.settings.db_date_format, owner);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const DbOptionResult& r = dialog.Result();
+  state.settings.db_date_format = r.date_format;
+  if (r.decimals_changed) {
+    state.settings.db_decimal = r.decimals;
+    state.settings.db_decimal_format = DbDecimalFormat(r.decimals).toStdString();
+  }
+  if (r.date_format_changed && commands->ListFrame()) commands->ReconnectDatabase();
+}
+
 }  // namespace
 
 DbCommands* InstallDatabaseCommands(kestrix::AppState& state) {
@@ -107,11 +125,14 @@ DbCommands* InstallDatabaseCommands(kestrix::AppState& state) {
   };
   services.confirm_drop = [frame] { return AskYesNoBox(frame, xlate_qstring("ids_dbdrop"), MessageIcon::Question); };
   auto* commands = new DbCommands(std::move(services), frame);
+  // The setup wizard's Add and Edit open the column dialog.
+  InstallDbColumnDialog();
 
   using kestrix::HandleCommand;
   HandleCommand(frame, kDbConnectCmd, commands, [commands] { commands->OnDbConnect(); });
   HandleCommand(frame, kDbDisconnectCmd, commands, [commands] { commands->OnDbDisconnect(); },
                 [commands] { return commands->Current() != nullptr; });
+  HandleCommand(frame, kDbOptionsCmd, commands, [&state, commands, frame] { RunOptionsDialog(state, commands, frame); });
   HandleCommand(frame, kDbNewCmd, commands, [commands] { commands->OnDbNew(); });
   HandleCommand(frame, kDbDropCmd, commands, [commands] { commands->OnDbDrop(); },
                 [commands] { return commands->IsConnected(); });

@@ -96,6 +96,12 @@ const char* DbKindTextKey(int16_t kind) {
   return "ids_text";
 }
 
+std::vector<int16_t> DbColumnKinds() {
+  std::vector<int16_t> kinds;
+  for (const KindKey& k : kKindKeys) kinds.push_back(k.kind);
+  return kinds;
+}
+
 bool IsDbColumnKind(int64_t code) {
   for (const KindKey& k : kKindKeys)
     if (k.kind == code) return true;

@@ -66,6 +66,8 @@ void InsertColumnConfig(DbStatement& statement, const DbColumn& column, int32_t 
 const char* DbKindTextKey(int16_t kind);
 // Whether the code is one of the kinds of the table.
 bool IsDbColumnKind(int64_t code);
+// The kinds in the order the column dialog offers them.
+std::vector<int16_t> DbColumnKinds();
 
 // The bounds a small or 32-bit integer column holds; nullopt for every other kind.
 std::optional<std::pair<int64_t, int64_t>> DbIntegerBounds(int16_t kind);

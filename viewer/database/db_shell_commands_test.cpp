@@ -1,7 +1,10 @@
 // The database commands in the started program: message 1170 posted by start-up
 // connects without a frame, "&Connect..." makes the list frame through the frame
 // factory and the status bar takes the database layout, "&Disconnect" ends it.
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -10,10 +13,14 @@
 #include "command_routing.h"
 #include "db_commands.h"
 #include "db_commands_shell.h"
+#include "db_images.h"
+#include "db_option_dialog.h"
+#include "db_view_commands.h"
 #include "main_frame.h"
 #include "startup_fixture.h"
 #include "status_bar_more_click.h"
 #include "status_layouts.h"
+#include "view/view_services.h"
 
 namespace kestrix {
 namespace {
@@ -109,6 +116,74 @@ TEST_F(DbShellTest, NoAutomaticConnectionWithoutTheSwitch) {
   ASSERT_NE(InstallDatabaseCommands(state_), nullptr);
   QCoreApplication::processEvents();
   EXPECT_FALSE(IsDatabaseConnected());
+}
+
+// "&Options..." writes the profile and the program's settings at once; a changed date
+// format reopens the open browser through a reconnection.
+TEST_F(DbShellTest, OptionsUpdateTheSettingsAndReopenTheBrowser) {
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_NO_THROW(CreateDatabase());
+  for (const auto& [key, value] : {std::pair{"Source", "SQLite3"}, {"Host", "localhost"}, {"Db", "DIMAGE"}})
+    profile_.WriteProfileString("Db", key, value);
+  DbCommands* commands = InstallDatabaseCommands(state_);
+  ASSERT_NE(commands, nullptr);
+  CMainFrame* frame = state_.main_frame.get();
+  commands->ReconnectDatabase();  // connects from the profile and opens the browser
+  ASSERT_TRUE(IsDatabaseConnected());
+  const size_t frames = requests_.size();
+  ASSERT_GE(frames, 1u);
+  frame->Routing().Update();
+  ASSERT_TRUE(frame->Action(kDbOptionsCmd)->isEnabled());
+
+  bool seen = false;
+  QTimer::singleShot(0, [&seen] {
+    auto* dialog = qobject_cast<CDbOptionDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    seen = true;
+    dialog->findChild<QComboBox*>(QStringLiteral("1143"))->setCurrentIndex(3);
+    dialog->findChild<QComboBox*>(QStringLiteral("1147"))->setCurrentIndex(4);
+    dialog->accept();
+  });
+  frame->Action(kDbOptionsCmd)->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(state_.settings.db_decimal, 3);
+  EXPECT_EQ(state_.settings.db_decimal_format, "%.3f");
+  EXPECT_EQ(state_.settings.db_date_format, 4);
+  EXPECT_EQ(profile_.GetProfileInt("Db", "Decimal", -1), 3);
+  EXPECT_EQ(profile_.GetProfileInt("Db", "DateFormat", -1), 4);
+  EXPECT_EQ(requests_.size(), frames + 1) << "the browser is reopened for the new date format";
+  EXPECT_TRUE(IsDatabaseConnected());
+}
+
+// The image views' hooks follow the program's current database.
+TEST_F(DbShellTest, ViewHooksFollowTheCurrentDatabase) {
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_NO_THROW(CreateDatabase());
+  for (const auto& [key, value] : {std::pair{"Source", "SQLite3"}, {"Host", "localhost"}, {"Db", "DIMAGE"}})
+    profile_.WriteProfileString("Db", key, value);
+  DbCommands* commands = InstallDatabaseCommands(state_);
+  ASSERT_NE(commands, nullptr);
+  ViewServices services;
+  InstallDatabaseViewServices(services, *commands);
+  ASSERT_TRUE(services.handOn.databaseConnected);
+  EXPECT_FALSE(services.handOn.databaseConnected());
+  commands->OnDbAutoConnect();
+  ASSERT_TRUE(IsDatabaseConnected());
+  EXPECT_TRUE(services.handOn.databaseConnected());
+
+  // A picture stored under a key is written back through the hook.
+  CDb* db = CurrentDatabase();
+  DbBlobItem stored{QByteArray("old bytes"), {}, QStringLiteral("a.png")};
+  ASSERT_NO_THROW(InsertImageBlob(db->Connection(), stored));
+  DbInsertItem edited{{'n', 'e', 'w'}, stored.key, QStringLiteral("a.png")};
+  EXPECT_TRUE(services.handOn.updateImage(edited));
+  DbBlobItem back{{}, stored.key, {}};
+  ASSERT_TRUE(ReadImageBlob(db->Connection(), back, commands->Notices()));
+  EXPECT_EQ(back.bytes, QByteArray("new"));
+
+  commands->OnDbDisconnect();
+  EXPECT_FALSE(services.handOn.databaseConnected());
+  EXPECT_FALSE(services.handOn.updateImage(edited)) << "nothing is written without a database";
 }
 
 }  // namespace
