@@ -37,11 +37,13 @@ QPushButton* AddOkCancel(QDialog* dialog, QBoxLayout* layout) {
   auto* buttons = new QDialogButtonBox(Qt::Horizontal);
   auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("1"));
-  ok->setDefault(true);
   buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("2"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   layout->addWidget(buttons);
+  // Only a button inside the dialog can become its default: Return is OK, not the
+  // first button of the dialog ("Define...", "Add...").
+  ok->setDefault(true);
   return ok;
 }
 
