@@ -7,14 +7,7 @@
 # nor the program's output holds the password.
 #   db_x11_connect_test.sh <kestrix> <work dir>
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x11-test-lib.sh"
-if [ "${1:-}" = --inner ]; then inner_run=1; shift; else inner_run=0; fi
-program="$1"; work="$2"
-x11_private_folders "$work" $((1 - inner_run))
-export HOME="$work/home" XDG_DATA_HOME="$work/data"
-mkdir -p "$HOME" "$XDG_DATA_HOME"
-# No desktop keyring answers here: the password goes to the private file.
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kx-bus
+source "$(dirname "$0")/db_x11_common.sh"
 password=x11-Secret-pw
 
 # The newest window of the program other than its main window, or nothing.

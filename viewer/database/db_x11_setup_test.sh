@@ -6,13 +6,7 @@
 # Ctrl+Q then ends the program with 0.
 #   db_x11_setup_test.sh <kestrix> <work dir>
 set -euo pipefail
-source "$(dirname "$0")/../../scripts/x11-test-lib.sh"
-if [ "${1:-}" = --inner ]; then inner_run=1; shift; else inner_run=0; fi
-program="$1"; work="$2"
-x11_private_folders "$work" $((1 - inner_run))
-export HOME="$work/home" XDG_DATA_HOME="$work/data"
-mkdir -p "$HOME" "$XDG_DATA_HOME"
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kx-bus
+source "$(dirname "$0")/db_x11_common.sh"
 
 # Waits up to 10 s until no window of the program other than the main one shows.
 only_main_window() {
