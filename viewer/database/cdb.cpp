@@ -147,7 +147,8 @@ void CDb::ReadColumnConfig(DbColumn& column, bool fixed) {
     column.visible = visible != 0;
     // A width outside 0..1000000 cannot come from this program: an equal share then.
     column.width = width >= 0 && width <= 1000000 ? int32_t(width) : 0;
-    column.order = order >= INT32_MIN && order <= INT32_MAX ? int32_t(order) : column.order;
+    // The order is a position in the list: one outside it keeps the result position.
+    column.order = order >= 0 && order < int64_t(columns_.size()) ? int32_t(order) : column.order;
   } catch (const DbError& e) {
     ShowDbError(e, notices_);
   }

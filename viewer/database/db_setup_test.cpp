@@ -188,12 +188,14 @@ TEST_F(DbSetupTest, KindsComeFromTheConfigurationWhereTheTypeCannotTellAndWidths
   Exec("ALTER TABLE TBMAINZY ADD Plain TEXT");
   DbColumn memo = UserColumn(kDbKindText, "Memo");
   memo.display_name = QStringLiteral("Memo text");
-  DbBoundStatement insert = BuildColumnConfigInsert(memo, 5, dialect_);
+  // Its position is outside the list: the result position stays.
+  DbBoundStatement insert = BuildColumnConfigInsert(memo, 99, dialect_);
   Exec(insert.sql, std::move(insert.values));
-  // A row another client broke: an unknown kind and a negative width are not trusted.
+  // A row another client broke: an unknown kind, a negative width and a negative
+  // position are not trusted.
   DbColumn broken = UserColumn(1234, "Plain");
   broken.width = -5;
-  insert = BuildColumnConfigInsert(broken, 6, dialect_);
+  insert = BuildColumnConfigInsert(broken, -3, dialect_);
   Exec(insert.sql, std::move(insert.values));
   Exec("ALTER TABLE TBMAINZY ADD Extra TEXT");
   ASSERT_TRUE(commands_->Current()->Prepare());
@@ -201,6 +203,8 @@ TEST_F(DbSetupTest, KindsComeFromTheConfigurationWhereTheTypeCannotTellAndWidths
   EXPECT_EQ(Column("Memo")->display_name, QStringLiteral("Memo text"));
   EXPECT_EQ(Column("Plain")->kind, 0);
   EXPECT_EQ(Column("Plain")->width, 1000000 / 8);
+  EXPECT_EQ(Column("Memo")->order, 5);
+  EXPECT_EQ(Column("Plain")->order, 6);
   EXPECT_EQ(Column("Extra")->kind, 0) << "no configuration row";
   EXPECT_EQ(Column("Extra")->display_name, Column("Extra")->name);
 }
