@@ -18,3 +18,9 @@ if(TARGET kx_database)
   ostrel_add_fuzz(db_value_list_fuzz SOURCES db_value_list_fuzz.cpp LIBS kx_database
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_value_list_fuzz)
 endif()
+# Rows another client wrote (configuration, version, cells), read back from an embedded
+# SQLite database the harness makes (needs libsqliteodbc).
+if(TARGET kx_database)
+  ostrel_add_fuzz(db_rows_fuzz SOURCES db_rows_fuzz.cpp LIBS kx_database
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_rows_fuzz)
+endif()
