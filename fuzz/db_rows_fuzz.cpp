@@ -18,6 +18,7 @@
 
 #include "cdb.h"
 #include "db_files.h"
+#include "db_fuzz_input.h"
 #include "db_schema.h"
 #include "odbc.h"
 
@@ -32,12 +33,7 @@ struct Reader {
   size_t size;
   template <typename T>
   T Take() {
-    T value{};
-    const size_t n = std::min(size, sizeof value);
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
+    return ::Take<T>(data, size);
   }
   QString Text() {
     const size_t n = std::min(size, size_t(Take<uint8_t>()));

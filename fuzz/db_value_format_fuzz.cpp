@@ -11,22 +11,13 @@
 #include <cstring>
 
 #include "db_files.h"
+#include "db_fuzz_input.h"
 #include "db_records.h"
 
 namespace {
 
 constexpr int16_t kKinds[] = {kDbKindSmallInt, kDbKindInt32, kDbKindInt64, kDbKindText,  kDbKindFloat, kDbKindFixed,
                               kDbKindDate,     kDbKindDateTime, kDbKindBool, kDbKindFile, kDbKindBinary, 0};
-
-template <typename T>
-T Take(const uint8_t*& data, size_t& size) {
-  T value{};
-  const size_t n = std::min(size, sizeof value);
-  std::memcpy(&value, data, n);
-  data += n;
-  size -= n;
-  return value;
-}
 
 DbField MakeField(uint8_t type, const uint8_t*& data, size_t& size) {
   switch (type % 7) {
