@@ -13,6 +13,7 @@
 
 #include "db_column_dialog.h"
 #include "db_option_dialog.h"
+#include "db_show_dialog.h"
 #include "db_sheet_wizard.h"
 #include "profile_store.h"
 #include "test_message_sink.h"
@@ -374,6 +375,56 @@ TEST(DbColumnDialog, InstalledAsTheWizardsColumnEditor) {
   EXPECT_EQ(columns.back().name, QStringLiteral("Colour"));
   EXPECT_EQ(page.List()->topLevelItemCount(), 6);
   TheDbColumnEditor() = nullptr;
+}
+
+TEST(DbShowDialog, KeepsTwoColumnsShownAndStoresEachChange) {
+  std::vector<DbColumn> columns = SampleColumns();
+  columns[2].visible = false;
+  std::vector<QString> saved;
+  bool changed = false;
+  CDbShowDlg dialog(columns, [&saved](const DbColumn& c) { saved.push_back(c.name + (c.visible ? u'+' : u'-')); },
+                    changed);
+  ASSERT_EQ(dialog.List()->count(), 5);
+  EXPECT_EQ(dialog.List()->item(3)->text(), QStringLiteral("Mass")) << "display names in column order";
+  EXPECT_EQ(dialog.List()->item(2)->checkState(), Qt::Unchecked);
+  auto set = [&dialog](int row, bool on) { dialog.List()->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked); };
+  for (int row : {0, 1, 3}) set(row, false);
+  EXPECT_FALSE(dialog.OkButton()->isEnabled()) << "one column shown";
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(saved.empty());
+  set(2, true);
+  EXPECT_TRUE(dialog.OkButton()->isEnabled()) << "two columns shown";
+  dialog.accept();
+  ASSERT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(saved, (std::vector<QString>{QStringLiteral("CID-"), QStringLiteral("CTIME-"), QStringLiteral("CIMAGE+"),
+                                         QStringLiteral("Weight-")}));
+  EXPECT_FALSE(columns[0].visible);
+  EXPECT_TRUE(columns[2].visible);
+  EXPECT_TRUE(columns[4].visible);
+
+  // Nothing changed: nothing stored, the flag untouched.
+  std::vector<QString> none;
+  bool untouched = false;
+  CDbShowDlg same(columns, [&none](const DbColumn& c) { none.push_back(c.name); }, untouched);
+  same.accept();
+  EXPECT_EQ(same.result(), QDialog::Accepted);
+  EXPECT_TRUE(none.empty());
+  EXPECT_FALSE(untouched);
+}
+
+TEST(DbShowDialog, TheListFollowsTheDialogsCorners) {
+  std::vector<DbColumn> columns = SampleColumns();
+  bool changed = false;
+  CDbShowDlg dialog(columns, nullptr, changed);
+  dialog.show();
+  const QRect list = dialog.List()->geometry(), ok = dialog.OkButton()->geometry();
+  dialog.resize(dialog.width() + 100, dialog.height() + 60);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.List()->geometry().topLeft(), list.topLeft());
+  EXPECT_EQ(dialog.List()->geometry().size(), list.size() + QSize(100, 60));
+  EXPECT_EQ(dialog.OkButton()->geometry().topLeft(), ok.topLeft() + QPoint(50, 60)) << "bottom centre";
 }
 
 TEST(DbOptionDialog, OpensOnTheProfile) {
