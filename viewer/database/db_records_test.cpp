@@ -47,23 +47,14 @@ QByteArray Pattern(qsizetype size, uint32_t seed) {
   return bytes;
 }
 
-class DbRecordsTest : public DbBackendTest {
+class DbRecordsTest : public DbRecordStoreTest {
  protected:
+  DbRecordsTest() : DbRecordStoreTest(RecordColumns()) {}
   void SetUp() override {
-    DbBackendTest::SetUp();
+    DbRecordStoreTest::SetUp();
     if (!Ready()) return;
-    DropDbSchema(*connection_, dialect_);  // what an earlier run left on a server
-    CreateDbSchema(*connection_, dialect_, columns_);
-    context_.connection = connection_.get();
-    context_.dialect = dialect_;
-    context_.columns = &columns_;
-    context_.notices = {[this](const QString& m) { errors_.push_back(m); },
-                        [this](const QString& id) { errors_.push_back(id); }};
     context_.refresh = [this] { ++refreshes_; };
     context_.ask_values = [this](const std::vector<DbColumn>&) { return values_; };
-  }
-  void TearDown() override {
-    if (connection_ && connection_->IsOpen()) DropDbSchema(*connection_, dialect_);
   }
 
   // One value per user column: texts for numbers and texts.
@@ -107,10 +98,7 @@ class DbRecordsTest : public DbBackendTest {
     return ids;
   }
 
-  std::vector<DbColumn> columns_ = RecordColumns();
-  DbInsertContext context_;
   std::optional<std::vector<DbFieldValue>> values_ = Values(1, QStringLiteral("n"));
-  QStringList errors_;
   int refreshes_ = 0;
 };
 

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "db_dialect.h"
+#include "db_images.h"
+#include "db_schema.h"
 #include "db_server_env.h"
 #include "odbc.h"
 
@@ -62,4 +64,30 @@ class DbBackendTest : public ::testing::Test {
   Backend backend_;
   DbDialect dialect_ = kDbUnknown;
   std::unique_ptr<DbConnection> connection_;
+};
+
+// A test on a fresh schema of `columns_` (what an earlier run left on a server is
+// dropped first, and the schema again at the end), with an insert context on it whose
+// messages collect in `errors_`.
+class DbRecordStoreTest : public DbBackendTest {
+ protected:
+  explicit DbRecordStoreTest(std::vector<DbColumn> columns) : columns_(std::move(columns)) {}
+  void SetUp() override {
+    DbBackendTest::SetUp();
+    if (!Ready()) return;
+    DropDbSchema(*connection_, dialect_);
+    CreateDbSchema(*connection_, dialect_, columns_);
+    context_.connection = connection_.get();
+    context_.dialect = dialect_;
+    context_.columns = &columns_;
+    context_.notices = {[this](const QString& m) { errors_.push_back(m); },
+                        [this](const QString& id) { errors_.push_back(id); }};
+  }
+  void TearDown() override {
+    if (connection_ && connection_->IsOpen()) DropDbSchema(*connection_, dialect_);
+  }
+
+  std::vector<DbColumn> columns_;
+  DbInsertContext context_;
+  QStringList errors_;
 };
