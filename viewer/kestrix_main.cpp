@@ -208,7 +208,9 @@ int main(int argc, char** argv) {
   // The image database: the "&Database" submenu, and message 1170 posted by start-up.
   // The image views and the strip reach the current database through their hooks.
   if (DbCommands* commands = InstallDatabaseCommands(app.State()))
-    InstallDatabaseViewServices(kestrix::TheViewServices(), *commands);
+    InstallDatabaseViewServices(
+        kestrix::TheViewServices(), *commands, [&app] { return app.State().settings.db_date_format; },
+        [&app]() -> QWidget* { return app.State().main_frame.get(); });
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
   // Manual counting: the one dialog follows the active image view.

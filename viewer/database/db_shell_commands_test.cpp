@@ -14,6 +14,7 @@
 #include "db_commands.h"
 #include "db_commands_shell.h"
 #include "db_images.h"
+#include "db_insert_dialog_test_util.h"
 #include "db_option_dialog.h"
 #include "db_view_commands.h"
 #include "main_frame.h"
@@ -164,7 +165,8 @@ TEST_F(DbShellTest, ViewHooksFollowTheCurrentDatabase) {
   DbCommands* commands = InstallDatabaseCommands(state_);
   ASSERT_NE(commands, nullptr);
   ViewServices services;
-  InstallDatabaseViewServices(services, *commands);
+  InstallDatabaseViewServices(
+      services, *commands, [] { return 0; }, [] { return nullptr; });
   ASSERT_TRUE(services.handOn.databaseConnected);
   EXPECT_FALSE(services.handOn.databaseConnected());
   commands->OnDbAutoConnect();
@@ -180,6 +182,16 @@ TEST_F(DbShellTest, ViewHooksFollowTheCurrentDatabase) {
   DbBlobItem back{{}, stored.key, {}};
   ASSERT_TRUE(ReadImageBlob(db->Connection(), back, commands->Notices()));
   EXPECT_EQ(back.bytes, QByteArray("new"));
+
+  // The views' insert asks for the record's values in the insert dialog: Cancel stores
+  // nothing, OK stores the picture under a new record.
+  std::vector<DbInsertItem> pictures{{{'p', 'n', 'g'}, {}, QStringLiteral("b.png")}};
+  WhenInsertDialogOpens([](CDbInserDlg& dialog) { PressInsertDialogButton(dialog, 2); });
+  EXPECT_FALSE(services.handOn.insertImages(pictures));
+  EXPECT_TRUE(pictures[0].recordKey.isEmpty());
+  WhenInsertDialogOpens([](CDbInserDlg& dialog) { PressInsertDialogButton(dialog, 1); });
+  EXPECT_TRUE(services.handOn.insertImages(pictures));
+  EXPECT_FALSE(pictures[0].recordKey.isEmpty());
 
   commands->OnDbDisconnect();
   EXPECT_FALSE(services.handOn.databaseConnected());

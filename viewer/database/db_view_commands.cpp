@@ -10,6 +10,7 @@
 
 #include "db_commands.h"
 #include "db_images_hooks.h"
+#include "db_insert_dialog.h"
 
 namespace {
 
@@ -18,11 +19,14 @@ constexpr int kDbReload = 1168;
 
 }  // namespace
 
-void InstallDatabaseViewServices(kestrix::ViewServices& services, DbCommands& commands) {
+void InstallDatabaseViewServices(kestrix::ViewServices& services, DbCommands& commands,
+                                 std::function<int()> date_format, std::function<QWidget*()> owner) {
   // One context, refilled from the current database at each use: the database may be
   // replaced or reconnected between two inserts.
   auto context = std::make_shared<DbInsertContext>();
   QPointer<DbCommands> guard(&commands);
+  context->ask_values =
+      MakeDbInsertDialogStep(DbInsertDialogPlace{commands.Place().profile, std::move(date_format), {}}, std::move(owner));
   InstallDatabaseViewHooks(services, [context, guard]() -> const DbInsertContext* {
     CDb* db = guard ? guard->Current() : nullptr;
     if (!db || !db->IsConnected()) return nullptr;
@@ -37,7 +41,6 @@ void InstallDatabaseViewServices(kestrix::ViewServices& services, DbCommands& co
       if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
       else QApplication::restoreOverrideCursor();
     };
-    // The record insert dialog fills ask_values; until then an insert stores nothing.
     return context.get();
   });
 }

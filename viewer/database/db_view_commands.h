@@ -3,10 +3,17 @@
 // an edited picture. User-interface thread only.
 #pragma once
 
+#include <QWidget>
+
 namespace kestrix {
 struct ViewServices;
 }
 class DbCommands;
 
-// The hooks follow whatever database the commands hold at each use (none: off).
-void InstallDatabaseViewServices(kestrix::ViewServices& services, DbCommands& commands);
+#include <functional>
+
+// The hooks follow whatever database the commands hold at each use (none: off). An
+// insert asks for the record's values in the insert dialog, shown over `owner()` with
+// the cells' current date format.
+void InstallDatabaseViewServices(kestrix::ViewServices& services, DbCommands& commands,
+                                 std::function<int()> date_format, std::function<QWidget*()> owner);
