@@ -43,9 +43,9 @@ std::vector<DbColumn> InsertColumns() {
   return columns;
 }
 
-// Quotes, a statement, a backslash, pattern characters, a tab and a line break. (The
-// schema's MySQL-family text types cannot hold characters outside the basic plane yet.)
-const QString kHostile = QStringLiteral("it's'; DROP TABLE TBIMGTX; --\t\\%_[\nline \u00e9");
+// Quotes, a statement, a backslash, pattern characters, a tab, a line break and a
+// character outside the basic plane.
+const QString kHostile = QStringLiteral("it's'; DROP TABLE TBIMGTX; --\t\\%_[\nline \u00e9 \U0001F52C");
 
 class DbInsertDialogDbTest : public DbRecordStoreTest {
  protected:

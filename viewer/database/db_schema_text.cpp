@@ -26,13 +26,16 @@ const KindTypes kKindTypes[] = {
     {kDbKindDateTime,
      {"DATETIME", "DATETIME", "DATETIME", "TIMESTAMP", "TIMESTAMP", "TIMESTAMP", "DATETIME"}},
     {kDbKindDate, {"DATE", "DATE", "DATE", "DATE", "DATE", "DATE", "DATE"}},
+    // The MySQL family's NVARCHAR is three-byte UTF-8 and refuses characters outside the
+    // basic plane: its text columns name the four-byte character set.
     {kDbKindText,
-     {"NVARCHAR(4000)", "NVARCHAR(4000)", "NVARCHAR(768)", "VARCHAR(8000)", "NVARCHAR2(2000)",
-      "NVARCHAR(4000)", "VARCHAR(8000)"}},
+     {"NVARCHAR(4000)", "NVARCHAR(4000)", "VARCHAR(768) CHARACTER SET utf8mb4", "VARCHAR(8000)",
+      "NVARCHAR2(2000)", "NVARCHAR(4000)", "VARCHAR(8000)"}},
     {kDbKindBinary, {"BLOB", "VARBINARY(MAX)", "LONGBLOB", "BYTEA", "BLOB", "BLOB", "BLOB"}},
 };
 
-const std::array<SqlText, 7> kShortText = {"NVARCHAR(256)", "NVARCHAR(256)", "NVARCHAR(256)",
+const std::array<SqlText, 7> kShortText = {"NVARCHAR(256)", "NVARCHAR(256)",
+                                           "VARCHAR(256) CHARACTER SET utf8mb4",
                                            "VARCHAR(256)",  "NVARCHAR2(256)", "NVARCHAR(256)",
                                            "VARCHAR(256)"};
 

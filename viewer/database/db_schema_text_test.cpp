@@ -29,7 +29,7 @@ TEST(DbTypeNameTest, KindsGiveTheDialectsTypes) {
       {kDbKindDateTime, kDbDb2, "TIMESTAMP"},
       {kDbKindDateTime, kDbUnknown, "DATETIME"},  // the one type dialect 0 does not share with DB2
       {kDbKindText, kDbUnknown, "NVARCHAR(4000)"},
-      {kDbKindText, kDbMySql, "NVARCHAR(768)"},
+      {kDbKindText, kDbMySql, "VARCHAR(768) CHARACTER SET utf8mb4"},
       {kDbKindText, kDbPostgreSql, "VARCHAR(8000)"},
       {kDbKindText, kDbOracle, "NVARCHAR2(2000)"},
       {kDbKindBinary, kDbSqlServer, "VARBINARY(MAX)"},
