@@ -9,6 +9,7 @@
 #include "db_column_dialog.h"
 #include "db_commands.h"
 #include "db_option_dialog.h"
+#include "db_frame_shell.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
 #include "message_box_sink.h"
@@ -140,5 +141,6 @@ DbCommands* InstallDatabaseCommands(kestrix::AppState& state) {
                                                                 : kestrix::Edition::kStandard;
   AddDatabaseMenu(frame, edition);
   frame->installEventFilter(new AutoConnectFilter(commands, commands));
+  RegisterDbFrame(state);
   return commands;
 }

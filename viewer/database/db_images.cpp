@@ -28,8 +28,9 @@ QString ValueText(const DbFieldValue& v) {
   return {};
 }
 
-// The bound form of one user column's value.
-DbBoundSql ColumnValue(const DbColumn& column, const DbFieldValue& v, DbDialect dialect) {
+}  // namespace
+
+DbBoundSql DbColumnValueSql(const DbColumn& column, const DbFieldValue& v, DbDialect dialect) {
   const QString text = ValueText(v);
   switch (column.kind) {
     case kDbKindSmallInt:
@@ -77,6 +78,8 @@ DbBoundSql ColumnValue(const DbColumn& column, const DbFieldValue& v, DbDialect 
   }
 }
 
+namespace {
+
 // The opening of the record insert up to the first bound value: the key and the time
 // come from the server.
 SqlText RecordInsertOpening(DbDialect dialect, SqlText& names) {
@@ -108,7 +111,7 @@ void InsertRecord(DbConnection& connection, DbDialect dialect, const std::vector
     const std::optional<DbIdentifier> id = DbIdentifier::From(columns[i].name);
     if (!id) Refuse(columns[i], "in a column this program can write");
     names += ", " + QuoteDbIdentifier(*id, dialect);
-    DbBoundSql value = ColumnValue(columns[i], values[i - 3], dialect);
+    DbBoundSql value = DbColumnValueSql(columns[i], values[i - 3], dialect);
     row.sql += ", " + value.sql;
     for (DbValue& v : value.values) row.values.push_back(std::move(v));
   }
@@ -195,7 +198,7 @@ bool InsertImagesIntoDatabase(std::vector<DbBlobItem>& items, const DbInsertCont
     // Values are checked before anything is stored: a driver without transactions
     // keeps what it was sent.
     for (size_t i = 3; i < columns.size(); ++i)
-      if (columns[i].kind != kDbKindFile) ColumnValue(columns[i], (*values)[i - 3], c.dialect);
+      if (columns[i].kind != kDbKindFile) DbColumnValueSql(columns[i], (*values)[i - 3], c.dialect);
     DbTransaction group(*c.connection);
     for (size_t i = 3; i < columns.size(); ++i)
       if (columns[i].kind == kDbKindFile && !ValueText((*values)[i - 3]).isEmpty())

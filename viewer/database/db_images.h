@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cdb.h"
+#include "db_filter.h"
 #include "db_schema.h"
 
 // One file to store: its bytes, the TBIMGTX key and the file name.
@@ -28,6 +29,12 @@ struct DbFieldValue {
   std::variant<std::monostate, QString, QDateTime, bool> value;
   DbBlobItem file;
 };
+
+// The bound form of one user column's value: numbers bound as numbers, fixed point as
+// its digits cast to the column's scale, dates through the dialect, booleans as the
+// dialect takes them. Throws std::runtime_error (a message for the user) for a value
+// the column cannot take.
+DbBoundSql DbColumnValueSql(const DbColumn& column, const DbFieldValue& value, DbDialect dialect);
 
 // Reads the whole file into the item. A file that cannot be opened is reported through
 // `notices.error` with the system's reason; an empty or short read answers false

@@ -17,6 +17,8 @@
 #include "db_insert_dialog_test_util.h"
 #include "db_option_dialog.h"
 #include "db_view_commands.h"
+#include "db_frame.h"
+#include "toolbar_ex.h"
 #include "main_frame.h"
 #include "startup_fixture.h"
 #include "status_bar_more_click.h"
@@ -107,6 +109,37 @@ TEST_F(DbShellTest, StartupConnectsAndConnectOpensTheFrameWithTheDatabasePanes) 
   frame->Routing().Update();
   EXPECT_FALSE(frame->Action(kDbDisconnectCmd)->isEnabled());
   EXPECT_FALSE(frame->Action(kDbDropCmd)->isEnabled());
+}
+
+TEST_F(DbShellTest, ConnectOpensTheBrowserWhoseCountsFillTheDatabasePanes) {
+  // The program's own factory makes no browser: the database part adds its class.
+  env_.child_frames = [this](const QString& frame_class, int resource) -> QWidget* {
+    requests_.push_back({frame_class, resource});
+    return nullptr;
+  };
+  for (const auto& [key, value] : {std::pair{"Source", "SQLite3"}, {"Host", "localhost"}, {"Db", "DIMAGE"}})
+    profile_.WriteProfileString("Db", key, value);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_NO_THROW(CreateDatabase());
+  DbCommands* commands = InstallDatabaseCommands(state_);
+  ASSERT_NE(commands, nullptr);
+  CMainFrame* frame = state_.main_frame.get();
+  // Connected from the stored values (no dialog here); "&Connect..." then opens the browser.
+  commands->OnDbAutoConnect();
+  ASSERT_TRUE(IsDatabaseConnected());
+  frame->Action(kDbConnectCmd)->trigger();
+  ASSERT_TRUE(WaitFor([commands] { return commands->ListFrame() != nullptr; }));
+  auto* browser = qobject_cast<CDbFrame*>(commands->ListFrame());
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->property(kFrameClassProperty).toString(), QStringLiteral("CDbFrame"));
+  ASSERT_TRUE(WaitFor([frame] { return frame->StatusMode() == kStatusDatabase; }));
+  EXPECT_TRUE(WaitFor([frame] { return frame->StatusBar()->PaneText(kDbCountPane) == QLatin1String("Total: 0"); }))
+      << frame->StatusBar()->PaneText(kDbCountPane).toStdString();
+  EXPECT_EQ(browser->List()->columnCount(), 4);
+  EXPECT_EQ(browser->ToolBar()->objectName(), QStringLiteral("59650"));
+
+  frame->Action(kDbDisconnectCmd)->trigger();
+  EXPECT_TRUE(WaitFor([commands] { return commands->ListFrame() == nullptr; }));
 }
 
 TEST_F(DbShellTest, NoAutomaticConnectionWithoutTheSwitch) {
