@@ -255,7 +255,9 @@ void CDbFrame::PostRequery(bool stay) {
 void CDbFrame::customEvent(QEvent* event) {
   const int message = int(event->type());
   if (message == kDbRequeryMessage) {
-    const bool stay = requery_stays_;
+    // The frame's own request carries what its changes asked for together; a request
+    // posted from outside (the record insert, Refresh) carries its own wparam.
+    const bool stay = static_cast<DbFrameMessage*>(event)->wparam == 1 && (!requery_posted_ || requery_stays_);
     requery_posted_ = false;
     requery_stays_ = true;
     OnRequery(stay);

@@ -188,6 +188,30 @@ TEST_F(DbFrameTest, PagesCoverEveryRecordOnceAndTheCommandsFollowThePage) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+TEST_F(DbFrameTest, AReloadFromOutsideStaysOnThePageOrStartsAgain) {
+  if (!Ready()) return;
+  InsertRecords(45);
+  CDbFrame& frame = Open(20);
+  frame.GoToPage(2);
+  // The record insert's refresh: stay on the page, which now shows the new record.
+  InsertRecords(1);
+  QCoreApplication::postEvent(&frame, new DbFrameMessage(kDbRequeryMessage, 1));
+  Settle();
+  EXPECT_EQ(frame.Page(), 2);
+  EXPECT_EQ(frame.Records().found, 46);
+  EXPECT_EQ(frame.List()->rowCount(), 6);
+  QCoreApplication::postEvent(&frame, new DbFrameMessage(kDbRequeryMessage, 0));
+  Settle();
+  EXPECT_EQ(frame.Page(), 0);
+  // Records gone below the page: the last page there is.
+  frame.GoToPage(2);
+  DbStatement(*connection_).Run("DELETE FROM TBMAINZY WHERE CID > ?", {int64_t{30}});
+  QCoreApplication::postEvent(&frame, new DbFrameMessage(kDbRequeryMessage, 1));
+  Settle();
+  EXPECT_EQ(frame.Page(), 1);
+  EXPECT_EQ(frame.List()->rowCount(), 10);
+}
+
 TEST_F(DbFrameTest, AHeaderClickSortsOnTheServerAndASecondClickTurnsIt) {
   if (!Ready()) return;
   InsertRecords(45);
@@ -285,6 +309,7 @@ TEST_F(DbFrameTest, SearchTimeRangeAndRefusedFilters) {
     EXPECT_FALSE(frame.Command(id)->isEnabled()) << id;
 
   frame_.reset();
+  EXPECT_EQ(told_.back(), (std::pair<int, int64_t>{kDbFrameClosedMessage, 0}));
   EXPECT_EQ(profile_.GetProfileString("Db", "Findstr0", ""), "n11");
   EXPECT_EQ(profile_.GetProfileString("Db", "Findstr9", ""), "n2");
   // The next browser starts with the bounds the last one left.
