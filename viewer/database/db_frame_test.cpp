@@ -416,6 +416,48 @@ TEST_F(DbFrameTest, CellEditsAreStoredRefusedOrLeftAlone) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+TEST_F(DbFrameTest, DateAndValueListEditorsStoreWhatWasChosen) {
+  if (!Ready()) return;
+  InsertRecords(1);
+  CDbFrame& frame = Open(5);
+  CDbListCtrl* list = frame.List();
+  ASSERT_EQ(list->rowCount(), 1);
+  const int64_t record = list->RecordOfRow(0);
+
+  list->BeginEdit(0, ListColumnOf(kDay));
+  auto* date = qobject_cast<QDateTimeEdit*>(list->Editor());
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+  EXPECT_EQ(date->date(), QDate(2024, 5, 6));  // read from the cell
+  date->setDate(QDate(2023, 2, 3));
+  list->EndEdit(true);
+  EXPECT_TRUE(StoredText(record, "Day").startsWith(QStringLiteral("2023-02-03"))) << StoredText(record, "Day").toStdString();
+  EXPECT_EQ(list->item(0, ListColumnOf(kDay))->text(), FormatOleDate(QDate(2023, 2, 3), 0));
+
+  // An enumeration-only value list: a list without typing; otherwise typing is kept.
+  DbColumn& note = columns_[size_t(3 + kNote)];
+  note.value_list = QStringLiteral("red;green");
+  note.exclusive = true;
+  list->BeginEdit(0, ListColumnOf(kNote));
+  auto* combo = qobject_cast<QComboBox*>(list->Editor());
+  ASSERT_TRUE(combo);
+  EXPECT_FALSE(combo->isEditable());
+  ASSERT_EQ(combo->count(), 2);
+  combo->setCurrentIndex(1);
+  list->EndEdit(true);
+  EXPECT_EQ(StoredText(record, "Note"), QStringLiteral("green"));
+  note.exclusive = false;
+  list->BeginEdit(0, ListColumnOf(kNote));
+  combo = qobject_cast<QComboBox*>(list->Editor());
+  ASSERT_TRUE(combo);
+  EXPECT_TRUE(combo->isEditable());
+  EXPECT_EQ(combo->currentText(), QStringLiteral("green"));
+  combo->setEditText(QStringLiteral(" blue "));
+  list->EndEdit(true);
+  EXPECT_EQ(StoredText(record, "Note"), QStringLiteral("blue"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 TEST_F(DbFrameTest, AListWithoutWidthKeepsItsColumnWidths) {
   if (!Ready()) return;
   CDbFrame& frame = Open(5);
