@@ -292,6 +292,7 @@ void CDbFrame::OnRequery(bool stay) {
 }
 
 bool CDbFrame::FillPage(int64_t page) {
+  if (!services_.source.Connected()) return false;
   const int64_t rows = RowsPerPage();
   DbRecordPage read = ReadDbRecordPage(*services_.source.connection, services_.source.dialect, Columns(), records_,
                                        page, std::max<int64_t>(rows, 1), services_.source.format);
@@ -418,6 +419,15 @@ void CDbFrame::resizeEvent(QResizeEvent* event) {
   // More or fewer rows fit: the current page is filled again while it still exists.
   const int64_t rows = RowsPerPage();
   if (rows != 0 && rows != filled_rows_per_page_ && records_.IsOpen() && page_ < PageCount()) FillPage(page_);
+}
+
+void CDbFrame::closeEvent(QCloseEvent* event) {
+  // Closed with its database (disconnect, reconnect): nothing may reach the connection
+  // any more, and the frame goes once the events in flight are done.
+  list_->EndEdit(false);
+  services_.source.connection = nullptr;
+  QWidget::closeEvent(event);
+  deleteLater();
 }
 
 void CDbFrame::showEvent(QShowEvent* event) {

@@ -90,6 +90,7 @@ class CDbFrame : public QWidget {
  protected:
   void customEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 

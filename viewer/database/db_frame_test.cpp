@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -455,6 +456,25 @@ TEST_F(DbFrameTest, DateAndValueListEditorsStoreWhatWasChosen) {
   combo->setEditText(QStringLiteral(" blue "));
   list->EndEdit(true);
   EXPECT_EQ(StoredText(record, "Note"), QStringLiteral("blue"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+TEST_F(DbFrameTest, AClosedBrowserNoLongerUsesItsConnection) {
+  if (!Ready()) return;
+  InsertRecords(3);
+  CDbFrame* frame = &Open(5);
+  const QPointer<CDbFrame> alive = frame;
+  frame->close();
+  // Its database may be gone now; what is still in flight touches nothing.
+  connection_->Close();
+  QCoreApplication::postEvent(frame, new DbFrameMessage(kDbRequeryMessage, 1));
+  EXPECT_FALSE(frame->GoToPage(0));
+  frame->List()->BeginEdit(0, ListColumnOf(kNote));
+  EXPECT_EQ(frame->List()->Editor(), nullptr);
+  frame_.release();  // deleted by the close
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Settle();
+  EXPECT_TRUE(alive.isNull());
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 

@@ -3,8 +3,10 @@
 // factory and the status bar takes the database layout, "&Disconnect" ends it.
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTimer>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -138,8 +140,14 @@ TEST_F(DbShellTest, ConnectOpensTheBrowserWhoseCountsFillTheDatabasePanes) {
   EXPECT_EQ(browser->List()->columnCount(), 4);
   EXPECT_EQ(browser->ToolBar()->objectName(), QStringLiteral("59650"));
 
+  // Disconnecting closes the browser with its database: it goes, and nothing it still
+  // receives reaches the closed connection.
+  const QPointer<CDbFrame> closed = browser;
+  QCoreApplication::postEvent(browser, new DbFrameMessage(kDbRequeryMessage, 1));
   frame->Action(kDbDisconnectCmd)->trigger();
-  EXPECT_TRUE(WaitFor([commands] { return commands->ListFrame() == nullptr; }));
+  EXPECT_EQ(commands->ListFrame(), nullptr);
+  EXPECT_TRUE(WaitFor([closed] { return closed.isNull(); }));
+  EXPECT_TRUE(WaitFor([frame] { return frame->StatusMode() != kStatusDatabase; }));
 }
 
 TEST_F(DbShellTest, NoAutomaticConnectionWithoutTheSwitch) {
