@@ -354,10 +354,7 @@ TEST_F(DbFrameTest, CellEditsAreStoredRefusedOrLeftAlone) {
   ASSERT_TRUE(list->CommitCell(0, ListColumnOf(kWeight), QString(), shown));
   EXPECT_EQ(shown, QStringLiteral("0"));
   EXPECT_EQ(StoredText(record, "Weight").toInt(), 0);
-  // MariaDB's NVARCHAR columns of the schema are 3-byte UTF-8: a character outside the
-  // basic plane cannot be stored there yet (left to the schema's owner).
-  const QString hostile = QStringLiteral("x'); DROP TABLE TBIMGTX; -- \\ %_[ \t\n") +
-                          (dialect_ == kDbMySql ? QString() : QStringLiteral("\U0001F600")) + u'z';
+  const QString hostile = QStringLiteral("x'); DROP TABLE TBIMGTX; -- \\ %_[ \t\n\U0001F600z");
   ASSERT_TRUE(list->CommitCell(0, ListColumnOf(kNote), hostile, shown)) << errors_.join(u'\n').toStdString();
   EXPECT_EQ(StoredText(record, "Note"), hostile);
 
