@@ -2,6 +2,8 @@
 // pictures, and a workbook of 5,000 table rows, each next to unzipping and re-zipping
 // its filled package unchanged (the floor: a fill has to produce at least those
 // bytes). Figures are table rows per second. Goal: each fill at most 3 x its floor.
+// Beside them, the document filled without pictures, and the picture encoder alone with
+// the sizes it gives.
 //
 // The page layout's row: one A4 page at 300 dpi (2480 x 3508) composed from 12
 // camera-sized pictures (1920 x 1080, 24 bits) with its title, captions, page number,
@@ -13,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "imaging/dib_fixtures.h"
 #include "office/package.h"
 #include "office/package_builder.h"
+#include "office/png_writer.h"
 #include "office/report_values.h"
 #include "office/word_fill.h"
 #include "office/workbook_builder.h"
@@ -131,6 +136,12 @@ void FillDocumentOf1000RowsAnd10Pictures(benchmark::State& state) {
   Fill(state, DocumentTemplateBytes(), FillDocument, Values(kDocumentRows, kDocumentPictures), kDocumentRows);
 }
 
+// The same document with no pictures given (their placeholders stay): the share of the
+// fill that is not picture encoding.
+void FillDocumentOf1000RowsWithoutPictures(benchmark::State& state) {
+  Fill(state, DocumentTemplateBytes(), FillDocument, Values(kDocumentRows), kDocumentRows);
+}
+
 void FillWorkbookOf5000Rows(benchmark::State& state) {
   Fill(state, WorkbookTemplateBytes(), FillWorkbook, Values(kWorkbookRows), kWorkbookRows);
 }
@@ -159,6 +170,49 @@ void UnzipRezipFilledWorkbookFloor(benchmark::State& state) {
   static const Result<QByteArray> filled = FillOnce(WorkbookTemplateBytes(), FillWorkbook, Values(kWorkbookRows));
   if (!filled.ok()) state.SkipWithError(qPrintable(filled.error.message));
   UnzipAndRezip(state, filled.value, kWorkbookRows);
+}
+
+// The pictures a report holds, encoded alone: the document's ten flat pictures, and ten
+// photo-like ones (smooth shading with sensor noise), on one thread and on all cores.
+// Counters give the encoded size, which users keep, beside the time.
+std::vector<QImage> PhotoLikePictures() {
+  std::vector<QImage> pictures;
+  uint32_t seed = 1;
+  for (int i = 0; i < kDocumentPictures; ++i) {
+    QImage image(640, 480, QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y) {
+      uchar* row = image.scanLine(y);
+      for (int x = 0; x < image.width() * 3; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        const double shade = 128 + 60 * std::sin(x * 0.0043 + i) + 50 * std::cos(y * 0.021 + x * 0.0013);
+        row[x] = uchar(std::clamp(int(shade) + int(seed >> 29) - 3, 0, 255));
+      }
+    }
+    pictures.push_back(image);
+  }
+  return pictures;
+}
+
+void EncodePictures(benchmark::State& state, const std::vector<QImage>& pictures) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<QByteArray> pngs = EncodePngs(pictures, unsigned(state.range(0)));
+    bytes = 0;
+    for (const QByteArray& png : pngs) bytes += size_t(png.size());
+    benchmark::DoNotOptimize(pngs.data());
+  }
+  state.counters["png_bytes"] = double(bytes);
+  state.counters["raw_bytes"] = double(pictures.size()) * 640 * 480 * 3;
+}
+
+void EncodeFlatPictures(benchmark::State& state) {
+  static const std::vector<QImage> pictures = Values(0, kDocumentPictures).images;
+  EncodePictures(state, pictures);
+}
+
+void EncodePhotoLikePictures(benchmark::State& state) {
+  static const std::vector<QImage> pictures = PhotoLikePictures();
+  EncodePictures(state, pictures);
 }
 
 }  // namespace
@@ -239,6 +293,9 @@ BENCHMARK(ComposePagePeer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(FillDocumentOf1000RowsAnd10Pictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnzipRezipFilledDocumentFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(FillDocumentOf1000RowsWithoutPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(EncodeFlatPictures)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EncodePhotoLikePictures)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FillWorkbookOf5000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnzipRezipFilledWorkbookFloor)->Unit(benchmark::kMillisecond);
 

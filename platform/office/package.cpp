@@ -5,11 +5,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 #include "office/png_writer.h"
 #include "zip/archive_writer.h"
@@ -646,27 +643,8 @@ Error Package::SaveAs(const QString& path) const {
 
 QByteArray PngBytes(const QImage& image) { return EncodePng(image); }
 
-// Each worker takes the next image not yet taken and writes only that image's slot;
-// the images are only read. The calling thread works too and joins the others.
-std::vector<QByteArray> PngBytesOfEach(const std::vector<QImage>& images) {
-  std::vector<QByteArray> out(images.size());
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i = next++; i < images.size(); i = next++) out[i] = PngBytes(images[i]);
-  };
-  const size_t workers = std::min<size_t>(images.size(), std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> threads;
-  for (size_t k = 1; k < workers; ++k) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones running, and this one, do the rest
-    }
-  }
-  work();
-  for (std::thread& t : threads) t.join();
-  return out;
-}
+// The encoder shares all the images' stripes among the machine's cores.
+std::vector<QByteArray> PngBytesOfEach(const std::vector<QImage>& images) { return EncodePngs(images); }
 
 std::map<size_t, QByteArray> EncodeAssigned(const std::vector<QImage>& images,
                                             const std::vector<std::optional<size_t>>& assigned) {

@@ -2,10 +2,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <vector>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace office {
 namespace {
@@ -37,67 +42,274 @@ Layout LayoutFor(const QImage& image) {
   return {QImage::Format_RGB888, 2, 3};
 }
 
-// The deflated scanlines, each led by its filter byte; empty when zlib fails.
-QByteArray DeflatedRows(const QImage& pixels, int channels) {
-  const size_t row_bytes = size_t(pixels.width()) * size_t(channels);
-  z_stream z{};
-  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return {};
-  const uint64_t raw = uint64_t(pixels.height()) * (row_bytes + 1);
-  QByteArray out;
-  out.resize(qsizetype(deflateBound(&z, uLong(raw))));
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  std::vector<unsigned char> line(row_bytes + 1);
-  line[0] = 1;  // Sub: each byte less the same channel of the pixel before
-  bool ok = true;
-  for (int y = 0; ok && y < pixels.height(); ++y) {
-    const unsigned char* row = pixels.constScanLine(y);
-    unsigned char* filtered = line.data() + 1;
-    std::memcpy(filtered, row, size_t(channels));
-    for (size_t i = size_t(channels); i < row_bytes; ++i) filtered[i] = uint8_t(row[i] - row[i - channels]);
-    z.next_in = line.data();
-    z.avail_in = uInt(line.size());
-    const int flush = y + 1 == pixels.height() ? Z_FINISH : Z_NO_FLUSH;
-    while (ok && (z.avail_in > 0 || flush == Z_FINISH)) {
-      if (z.avail_out == 0) {  // the bound is a single call's: grow if the stream needs more
-        const qsizetype used = out.size();
-        out.resize(used * 2);
-        z.next_out = reinterpret_cast<Bytef*>(out.data()) + used;
-        z.avail_out = uInt(out.size() - used);
-      }
-      const int rc = deflate(&z, flush);
-      if (rc == Z_STREAM_END) break;
-      ok = rc == Z_OK || (rc == Z_BUF_ERROR && z.avail_out == 0);
-    }
-  }
-  const qsizetype written = qsizetype(z.total_out);
-  deflateEnd(&z);
-  if (!ok) return {};
-  out.resize(written);
-  return out;
+// The filtered bytes a stripe holds at most. Below zlib's 32 KiB window plus its
+// lookahead-limited reach (65,274 bytes) the window never slides, and sliding (rewriting
+// 64 Ki hash entries per 32 KiB of input) would be most of the run-length coder's time.
+constexpr size_t kStripeBytes = 64000;
+// Every how many bytes of a row the filter estimate looks at: odd, so it visits every
+// channel, and wide, so the estimate costs a fraction of the filtering itself.
+constexpr size_t kSampleStep = 17;
+
+enum Filter : uint8_t { kNone = 0, kSub = 1, kUp = 2, kPaeth = 4 };
+
+inline int Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-}  // namespace
+// How far a residual is from zero, the byte read as signed: the usual stand-in for what
+// it will cost once deflated.
+inline uint32_t Cost(unsigned residual) {
+  const unsigned v = residual & 0xffu;
+  return v < 128 ? v : 256 - v;
+}
 
-QByteArray EncodePng(const QImage& image) {
-  if (image.isNull()) return {};
-  const Layout layout = LayoutFor(image);
-  // zlib counts in 32-bit units: a row must fit, and the IDAT chunk's length too.
-  const uint64_t raw = uint64_t(image.height()) * (uint64_t(image.width()) * uint64_t(layout.channels) + 1);
-  if (raw > uint64_t(std::numeric_limits<int32_t>::max())) return {};
-  const QImage pixels = image.convertToFormat(layout.format);
-  if (pixels.isNull()) return {};
-  const QByteArray idat = DeflatedRows(pixels, layout.channels);
-  if (idat.isEmpty() || uint64_t(idat.size()) > uint64_t(std::numeric_limits<int32_t>::max())) return {};
+// The filter whose residuals on a sample of `row` are smallest; `prev` is the row above,
+// null for the first.
+Filter ChooseFilter(const uint8_t* row, const uint8_t* prev, size_t n, size_t bpp) {
+  uint32_t none = 0, sub = 0, up = 0, paeth = 0;
+  for (size_t i = bpp; i < n; i += kSampleStep) {
+    const int x = row[i], a = row[i - bpp];
+    none += Cost(unsigned(x));
+    sub += Cost(unsigned(x - a));
+    if (prev) {
+      const int b = prev[i], c = prev[i - bpp];
+      up += Cost(unsigned(x - b));
+      paeth += Cost(unsigned(x - Paeth(a, b, c)));
+    }
+  }
+  Filter best = sub <= none ? kSub : kNone;
+  uint32_t least = std::min(sub, none);
+  if (prev && up < least) best = kUp, least = up;
+  if (prev && paeth < least) best = kPaeth;
+  return best;
+}
 
+// Sixteen bytes, and eight 16-bit lanes: the compiler's vectors, so the filters run a
+// register at a time wherever the target has them. Loads and stores go through memcpy,
+// since rows need not be aligned.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Lanes8 = int16_t __attribute__((vector_size(16)));
+
+template <typename V>
+inline V Load(const uint8_t* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// out[i] = a[i] - b[i] for i < n.
+void Difference(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* __restrict out) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const Bytes16 d = Load<Bytes16>(a + i) - Load<Bytes16>(b + i);
+    std::memcpy(out + i, &d, 16);
+  }
+  for (; i < n; ++i) out[i] = uint8_t(a[i] - b[i]);
+}
+
+// out[i] = x[i] less the Paeth predictor of left a, above b and above-left c, for i < n.
+void PaethResidual(const uint8_t* x, const uint8_t* a, const uint8_t* b, const uint8_t* c, size_t n,
+                   uint8_t* __restrict out) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Lanes8 va = __builtin_convertvector(Load<Bytes8>(a + i), Lanes8);
+    const Lanes8 vb = __builtin_convertvector(Load<Bytes8>(b + i), Lanes8);
+    const Lanes8 vc = __builtin_convertvector(Load<Bytes8>(c + i), Lanes8);
+    Lanes8 pa = vb - vc, pb = va - vc, pc = va + vb - vc - vc;
+    pa = pa < 0 ? -pa : pa;
+    pb = pb < 0 ? -pb : pb;
+    pc = pc < 0 ? -pc : pc;
+    const Lanes8 predicted = ((pa <= pb) & (pa <= pc)) ? va : (pb <= pc ? vb : vc);
+    const Bytes8 d = Load<Bytes8>(x + i) - __builtin_convertvector(predicted, Bytes8);
+    std::memcpy(out + i, &d, 8);
+  }
+  for (; i < n; ++i) out[i] = uint8_t(x[i] - Paeth(a[i], b[i], c[i]));
+}
+
+// `out` gets the filter byte, then the n bytes of `row` under `filter`.
+void FilterRow(Filter filter, const uint8_t* row, const uint8_t* prev, size_t n, size_t bpp, uint8_t* __restrict out) {
+  *out++ = filter;
+  const size_t lead = std::min(bpp, n);  // the first pixel has no left neighbour
+  switch (filter) {
+    case kNone:
+      std::memcpy(out, row, n);
+      return;
+    case kSub:
+      std::memcpy(out, row, lead);
+      Difference(row + lead, row, n - lead, out + lead);
+      return;
+    case kUp:
+      Difference(row, prev, n, out);
+      return;
+    case kPaeth:
+      Difference(row, prev, lead, out);
+      PaethResidual(row + lead, row, prev + lead, prev, n - lead, out + lead);
+      return;
+  }
+}
+
+// A picture as it is encoded: its pixels in the PNG's layout, and its stripes.
+struct Source {
+  QImage pixels;
+  Layout layout{};
+  size_t row_bytes = 0;
+  int stripe_rows = 1;
+  size_t first_stripe = 0;  // in the list of all pictures' stripes
+  size_t stripes = 0;
+};
+
+// One stripe's share of the zlib stream: its rows, filtered, as a raw deflate stream
+// that ends on a byte (full flush) or, for the picture's last stripe, ends the stream.
+struct Stripe {
+  const Source* source = nullptr;
+  int first_row = 0;
+  int rows = 0;
+  std::string deflated;
+  uLong adler = 1;  // of the filtered bytes alone
+  size_t filtered_bytes = 0;
+  bool ok = false;
+};
+
+// A raw deflate stream used for one stripe after another by one thread.
+class StripeDeflater {
+ public:
+  StripeDeflater() { ready_ = deflateInit2(&z_, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_RLE) == Z_OK; }
+  ~StripeDeflater() {
+    if (ready_) deflateEnd(&z_);
+  }
+  StripeDeflater(const StripeDeflater&) = delete;
+  StripeDeflater& operator=(const StripeDeflater&) = delete;
+
+  // `in` deflated into `out` as a stream of its own, through `room` (a buffer kept from
+  // stripe to stripe, so it is not cleared each time); false when zlib fails.
+  bool Deflate(std::vector<uint8_t>& in, bool last, std::vector<uint8_t>& room, std::string& out) {
+    if (!ready_ || deflateReset(&z_) != Z_OK) return false;
+    const size_t bound = size_t(deflateBound(&z_, uLong(in.size()))) + 16;  // the full flush's empty block too
+    if (room.size() < bound) room.resize(bound);
+    z_.next_in = in.data();
+    z_.avail_in = uInt(in.size());
+    z_.next_out = room.data();
+    z_.avail_out = uInt(room.size());
+    const int flush = last ? Z_FINISH : Z_FULL_FLUSH;
+    for (;;) {
+      if (z_.avail_out == 0) {  // the bound was short after all: give zlib more room
+        const size_t used = room.size();
+        room.resize(used * 2);
+        z_.next_out = room.data() + used;
+        z_.avail_out = uInt(room.size() - used);
+      }
+      const int rc = deflate(&z_, flush);
+      if (last ? rc == Z_STREAM_END : rc == Z_OK && z_.avail_in == 0 && z_.avail_out > 0) break;
+      if (rc != Z_OK && !(rc == Z_BUF_ERROR && z_.avail_out == 0)) return false;
+    }
+    out.assign(reinterpret_cast<const char*>(room.data()), size_t(z_.total_out));
+    return true;
+  }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+};
+
+// What one thread keeps from stripe to stripe.
+struct Worker {
+  StripeDeflater deflater;
+  std::vector<uint8_t> filtered;
+  std::vector<uint8_t> room;
+};
+
+// The Adler-32 of what `adler` covers followed by n zero bytes: the second sum grows by
+// the first n times.
+uLong AdlerAfterZeros(uLong adler, size_t n) {
+  constexpr uint64_t kBase = 65521;
+  const uint64_t s1 = adler & 0xffff, s2 = (adler >> 16) & 0xffff;
+  return uLong(((s2 + (n % kBase) * s1) % kBase) << 16 | s1);
+}
+
+void EncodeStripe(Stripe& stripe, Worker& w) {
+  const Source& s = *stripe.source;
+  const size_t bpp = size_t(s.layout.channels);
+  std::vector<uint8_t>& filtered = w.filtered;
+  filtered.resize(size_t(stripe.rows) * (s.row_bytes + 1));
+  uint8_t* out = filtered.data();
+  uLong adler = 1;
+  for (int y = stripe.first_row; y < stripe.first_row + stripe.rows; ++y, out += s.row_bytes + 1) {
+    const uint8_t* row = s.pixels.constScanLine(y);
+    const uint8_t* prev = y > 0 ? s.pixels.constScanLine(y - 1) : nullptr;
+    // A row equal to the one above is all zeros under Up, and so is known without a look
+    // at its bytes; flat pictures are mostly such rows.
+    if (prev && std::memcmp(row, prev, s.row_bytes) == 0) {
+      *out = kUp;
+      std::memset(out + 1, 0, s.row_bytes);
+      adler = AdlerAfterZeros(adler32(adler, out, 1), s.row_bytes);
+    } else {
+      FilterRow(ChooseFilter(row, prev, s.row_bytes, bpp), row, prev, s.row_bytes, bpp, out);
+      adler = adler32(adler, out, uInt(s.row_bytes + 1));
+    }
+  }
+  stripe.filtered_bytes = filtered.size();
+  stripe.adler = adler;
+  const bool last = stripe.first_row + stripe.rows == s.pixels.height();
+  stripe.ok = w.deflater.Deflate(filtered, last, w.room, stripe.deflated);
+}
+
+// Each thread takes the next stripe not yet taken and writes only that stripe; the
+// sources are only read. The calling thread works too and joins the others. A stripe
+// that runs out of memory stays not ok, and its picture comes out empty.
+void EncodeStripes(std::vector<Stripe>& stripes, unsigned threads) {
+  std::atomic<size_t> next{0};
+  const auto work = [&]() noexcept {
+    try {
+      Worker worker;
+      for (size_t i = next++; i < stripes.size(); i = next++) EncodeStripe(stripes[i], worker);
+    } catch (const std::bad_alloc&) {
+    }
+  };
+  const unsigned wanted = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>(stripes.size(), wanted);
+  std::vector<std::thread> pool;
+  for (size_t k = 1; k < workers; ++k) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones running, and this one, do the rest
+    }
+  }
+  work();
+  for (std::thread& t : pool) t.join();
+}
+
+// The zlib stream of a picture's stripes: header, the stripes in order, and the Adler-32
+// of all filtered bytes combined from the stripes' own.
+QByteArray JoinedStream(std::span<const Stripe> stripes) {
+  QByteArray idat("\x78\x01", 2);  // deflate, 32 KiB window, fastest
+  size_t size = 6;
+  for (const Stripe& s : stripes) size += s.deflated.size();
+  if (size > size_t(std::numeric_limits<int32_t>::max())) return {};
+  idat.reserve(qsizetype(size));
+  uLong adler = 1;
+  for (const Stripe& s : stripes) {
+    if (!s.ok) return {};
+    idat.append(s.deflated.data(), qsizetype(s.deflated.size()));
+    adler = adler32_combine(adler, s.adler, z_off_t(s.filtered_bytes));
+  }
+  PutU32(idat, uint32_t(adler));
+  return idat;
+}
+
+QByteArray PngOf(const Source& source, const QImage& image, std::span<const Stripe> stripes) {
+  const QByteArray idat = JoinedStream(stripes);
+  if (idat.isEmpty()) return {};
   QByteArray png("\x89PNG\r\n\x1a\n", 8);
   png.reserve(idat.size() + 64);
   QByteArray header;
-  PutU32(header, uint32_t(pixels.width()));
-  PutU32(header, uint32_t(pixels.height()));
-  header.append(char(8));                 // bits per channel
-  header.append(char(layout.color_type));
-  header.append(3, '\0');                 // deflate, adaptive filtering, no interlace
+  PutU32(header, uint32_t(source.pixels.width()));
+  PutU32(header, uint32_t(source.pixels.height()));
+  header.append(char(8));  // bits per channel
+  header.append(char(source.layout.color_type));
+  header.append(3, '\0');  // deflate, adaptive filtering, no interlace
   PutChunk(png, "IHDR", header.constData(), uint32_t(header.size()));
   if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
     QByteArray phys;
@@ -110,5 +322,53 @@ QByteArray EncodePng(const QImage& image) {
   PutChunk(png, "IEND", nullptr, 0);
   return png;
 }
+
+// `image` in the PNG's layout with its stripes planned from `first_stripe` on; a source
+// without stripes when the image cannot be encoded.
+Source Plan(const QImage& image, size_t first_stripe) {
+  Source s;
+  s.first_stripe = first_stripe;
+  if (image.isNull()) return s;
+  s.layout = LayoutFor(image);
+  s.row_bytes = size_t(image.width()) * size_t(s.layout.channels);
+  // zlib counts in 32-bit units: a stripe must fit, and the IDAT chunk's length too.
+  if (uint64_t(image.height()) * (s.row_bytes + 1) > uint64_t(std::numeric_limits<int32_t>::max())) return s;
+  s.pixels = image.convertToFormat(s.layout.format);
+  if (s.pixels.isNull()) return s;
+  s.stripe_rows = int(std::max<size_t>(1, kStripeBytes / (s.row_bytes + 1)));
+  s.stripes = size_t((s.pixels.height() + s.stripe_rows - 1) / s.stripe_rows);
+  return s;
+}
+
+}  // namespace
+
+std::vector<QByteArray> EncodePngs(std::span<const QImage> images, unsigned threads) {
+  std::vector<Source> sources;
+  sources.reserve(images.size());
+  size_t total = 0;
+  for (const QImage& image : images) {
+    sources.push_back(Plan(image, total));
+    total += sources.back().stripes;
+  }
+  std::vector<Stripe> stripes;
+  stripes.reserve(total);
+  for (const Source& s : sources)
+    for (int first = 0; first < s.pixels.height() && s.stripes; first += s.stripe_rows) {
+      Stripe& stripe = stripes.emplace_back();
+      stripe.source = &s;
+      stripe.first_row = first;
+      stripe.rows = std::min(s.stripe_rows, s.pixels.height() - first);
+    }
+  EncodeStripes(stripes, threads);
+
+  std::vector<QByteArray> pngs(images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    const Source& s = sources[i];
+    if (s.stripes) pngs[i] = PngOf(s, images[i], std::span<const Stripe>(stripes).subspan(s.first_stripe, s.stripes));
+  }
+  return pngs;
+}
+
+QByteArray EncodePng(const QImage& image) { return std::move(EncodePngs(std::span<const QImage>(&image, 1)).front()); }
 
 }  // namespace office
