@@ -6,8 +6,10 @@
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
 #include "base/sensor/cam.h"
+#include "base/sensor/capability.h"
 #include "base/usb/cusb.h"
 #include "base/usb/usb_requests.h"
+#include "base/usb/vendor_request.h"
 #include "catalogue/model_record.h"
 #include "base/plbase/plbase.h"
 #include "device/camera/base_impl.h"
@@ -240,6 +242,12 @@ HRESULT BaseImpl::startStep(bool start_camera) {
     constexpr uint64_t kFocusEvents = kFlagFocusPosition | kFlagHardwareEvents;
     if ((ModelFlags() & kFocusEvents) == kFocusEvents) focus_pos_ = FocusStatePosition();
     if (usb && usb_ != nullptr) {
+      // The "trigger" option's mixed form is external mode plus this flag: the camera
+      // learns whether software pulses count as well only here.
+      if (device_->m_trigger_mode.load() == 2 && (device_->GetCaps() & kCapMixedTrigger) != 0) {
+        hr = WriteRegister(usb_, 0xEC29, device_->m_mixed_trigger.load() != 0 ? 1 : 0);
+        if (FAILED(hr)) return hr;
+      }
       if (usb_->legacy_firmware()) {
         hr = usb_->bLegacyInit(3);
       } else {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/log/global_options.h"
+#include "base/sensor/capability.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/frame_formats.h"
 #include "camsim/frame_pattern.h"
@@ -337,6 +338,82 @@ TEST_F(StreamTest, SoftwareTriggerDeliversExactlyTheTriggeredFrames) {
   EXPECT_EQ(camera_->Snap(0xFFFFFFFFu, 1, 0, 0), E_UNEXPECTED);  // no snap in trigger mode
   camera_->m_trigger_mode = 0;
   EXPECT_EQ(camera_->Trigger(1), E_UNEXPECTED);  // video mode
+}
+
+TEST_F(StreamTest, AnExternalTriggerStartTellsAMixedTriggerCameraItsFlagBeforeTheStartRequest) {
+  struct Case {
+    const char* name;
+    uint32_t caps;
+    uint8_t mode;
+    uint8_t mixed;
+    int ec29;  // the value written before the start request; -1: not written
+  };
+  const Case cases[] = {
+      {"mixed trigger", kCapMixedTrigger, 2, 1, 1},
+      {"external trigger alone", kCapMixedTrigger, 2, 0, 0},
+      {"software trigger", kCapMixedTrigger, 1, 1, -1},
+      {"video", kCapMixedTrigger, 0, 1, -1},
+      {"a camera without mixed trigger", 0, 2, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings().extra_caps = c.caps;
+    OpenStreaming();
+    ASSERT_NE(camera_, nullptr);
+    camera_->m_trigger_mode = c.mode;
+    camera_->m_mixed_trigger = c.mixed;
+    camsim::SimCamera& cam = *cameras_.back();
+    const size_t before = cam.trace().Mark();
+    ASSERT_EQ(StartPush(NewSeen(), 4), S_OK);
+    // The flag's write, then the start request (0x8A).
+    int ec29 = -1;
+    bool started = false;
+    for (const camsim::Op& op : cam.trace().Since(before)) {
+      if (op.kind == camsim::OpKind::kRegisterWrite && op.address == 0xEC29 && !started) ec29 = int(op.value);
+      if (op.kind == camsim::OpKind::kVendorRequest && op.request == 0x8A) started = true;
+    }
+    EXPECT_TRUE(started);
+    EXPECT_EQ(ec29, c.ec29);
+    camera_->m_trigger_mode = 0;
+    Close();
+  }
+}
+
+TEST_F(StreamTest, AMixedTriggerCameraRefusingItsFlagFailsTheStart) {
+  Settings().extra_caps = kCapMixedTrigger;
+  // A first start counts the control requests before the flag's write ...
+  uint32_t before_flag = 0;
+  {
+    OpenStreaming();
+    ASSERT_NE(camera_, nullptr);
+    camera_->m_trigger_mode = 2;
+    camsim::SimCamera& cam = *cameras_.back();
+    const size_t mark = cam.trace().Mark();
+    ASSERT_EQ(StartPush(NewSeen(), 4), S_OK);
+    for (const camsim::Op& op : cam.trace().Since(mark)) {
+      // The write's own request comes just before its decoded entry.
+      if (op.kind == camsim::OpKind::kRegisterWrite && op.address == 0xEC29) {
+        --before_flag;
+        break;
+      }
+      before_flag += op.kind == camsim::OpKind::kVendorRequest;
+    }
+    camera_->m_trigger_mode = 0;
+    Close();
+  }
+  // ... a second camera stalls exactly that write.
+  OpenStreaming();
+  ASSERT_NE(camera_, nullptr);
+  camera_->m_trigger_mode = 2;
+  camsim::SimCamera& cam = *cameras_.back();
+  const size_t mark = cam.trace().Mark();
+  cam.SetFaults({.stall_next = 1, .stall_after = before_flag});
+  EXPECT_LT(StartPush(NewSeen(), 4), 0);
+  for (const camsim::Op& op : cam.trace().Since(mark)) {
+    EXPECT_FALSE(op.kind == camsim::OpKind::kRegisterWrite && op.address == 0xEC29);  // refused
+    EXPECT_FALSE(op.kind == camsim::OpKind::kVendorRequest && op.request == 0x8A);   // never started
+  }
+  camera_->m_trigger_mode = 0;
 }
 
 TEST_F(StreamTest, RealTimeModeDeliversOnlyTheNewestFrame) {
