@@ -98,5 +98,17 @@ TEST_F(StepListSimTest, CmosStillFormsLetTheStreamGoWhenTheSensorStartFails) {
   }
 }
 
+// The group-F stops of one register write (0x1002 = 1; 0x0A00 = 0) answer that write:
+// S_OK when it went out, its failure when the camera refused it.
+TEST_F(StepListSimTest, CmosOneWriteStopFormsAnswerTheirWrite) {
+  for (const uint8_t form : {2, 3}) {
+    SCOPED_TRACE(int(form));
+    EXPECT_EQ(Run(StopForm(form)), S_OK);
+    cam->SetFaults({.stall_next = 1});
+    EXPECT_LT(Run(StopForm(form)), 0);
+    cam->SetFaults({});
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::models::cmos_a
