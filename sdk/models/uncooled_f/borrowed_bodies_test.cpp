@@ -19,6 +19,7 @@
 #include "models/uncooled_d/ddr_frames.h"
 #include "models/uncooled_d/model_12a7.h"
 #include "models/uncooled_d/service_aliases.h"
+#include "models/uncooled_e/model_13c6.h"
 #include "models/uncooled_e/model_1408.h"
 
 namespace ostrel::models::uncooled_f {
@@ -137,6 +138,40 @@ TEST(BorrowedFrameRateBounds, WorkedValuesAndZeroDivisors) {
       {"GetMinFrameRate 1291 base 0", group2::MinFrameRate65532(720000000, 0), 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+// ---- Thermometers ------------------------------------------------------------------------
+
+TEST(BorrowedThermometers, The128AFamilysSensorReadsAt0x3E8AAndTheLaterFpgasAt0x128A) {
+  struct Case {
+    const char* name;
+    HRESULT (*read)(RegisterPort&, int16_t*);
+    uint16_t low, high;
+  };
+  // 128A, 1288, 1286: group E's reading; 148B, 1489: the one at 0x128A.
+  const Case cases[] = {{"GetTemperature 128A", uncooled_e::ReadTemp3E8A, 0x3E8A, 0x3E8B},
+                        {"GetTemperature 148B", uncooled_d::ReadTemp128A, 0x128A, 0x128B}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePort port;
+    // raw 0x02F0 = 752: (246.312 - 752 x 0.304) x 10 = 177.04 -> 177 (0.1 degC); only low bytes count.
+    port.regs[c.low] = 0x77F0;
+    port.regs[c.high] = 0x1102;
+    int16_t t = 0;
+    ASSERT_EQ(c.read(port, &t), S_OK);
+    EXPECT_EQ(t, 177);
+    ASSERT_EQ(port.ops.size(), 4u);
+    EXPECT_EQ(std::make_pair(port.ops[0].reg, port.ops[0].value), std::make_pair(uint16_t(0x1007), 0x8831u));
+    EXPECT_EQ(std::make_pair(port.ops[1].reg, port.ops[1].value), std::make_pair(uint16_t(0x1007), 0x8830u));
+    EXPECT_EQ(port.ops[2].reg, c.low);
+    EXPECT_EQ(port.ops[3].reg, c.high);
+    // A refused read keeps the caller's value.
+    FakePort refusing;
+    refusing.fail_at = 2;
+    int16_t kept = -5;
+    EXPECT_EQ(c.read(refusing, &kept), E_GEN_FAILURE);
+    EXPECT_EQ(kept, -5);
+  }
 }
 
 // ---- Frame memory ------------------------------------------------------------------------
