@@ -15,6 +15,7 @@
 #include "models/cooled_b/family_5440_io.h"
 #include "models/frame/hw_list.h"
 #include "models/group2/cm2809_driver.h"
+#include "models/group2/cm2812_driver.h"
 #include "models/group2/cm2814_timing.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "models/uncooled_d/model_12a7.h"
@@ -138,6 +139,39 @@ TEST(BorrowedFrameRateBounds, WorkedValuesAndZeroDivisors) {
       {"GetMinFrameRate 1291 base 0", group2::MinFrameRate65532(720000000, 0), 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+// ---- Frame timing of camera 154C -------------------------------------------------------
+
+TEST(BorrowedFrameTiming, Timing2IsTiming1ButMode0DeepOnUsb3TakesTheLowNoiseBase) {
+  struct Case {
+    uint8_t mode;
+    bool usb3, deep, low_noise;
+    uint8_t percent;
+    uint32_t full, line;
+    uint16_t transfer;
+  };
+  const Case cases[] = {
+      {0, true, true, true, 100, 5000, 5000, 2000},   {0, true, true, false, 100, 2500, 2500, 2000},
+      {0, true, true, true, 50, 5000, 10000, 2000},   {0, true, true, false, 3, 2500, 65534, 2000},
+      {0, true, false, true, 100, 1200, 1200, 500},   // 8 bits: timing 1's base, low noise or not
+      {0, false, true, true, 100, 28800, 28800, 24000},  // USB 2: timing 1's
+      {1, true, true, true, 100, 1200, 1200, 2000},   {2, false, false, false, 100, 2952, 2952, 6000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.mode) << " usb3 " << c.usb3 << " deep " << c.deep << " low noise "
+                                      << c.low_noise << " " << int(c.percent) << " %");
+    const group2::Cm2809FrameTiming t = group2::FrameTiming2Of({.mode = c.mode,
+                                                                .window_height = 4168,
+                                                                .usb3 = c.usb3,
+                                                                .deep = c.deep,
+                                                                .low_noise = c.low_noise,
+                                                                .percent = c.percent});
+    EXPECT_EQ(t.min_frame, 4168u + 56);
+    EXPECT_EQ(t.full_line, c.full);
+    EXPECT_EQ(t.line_length, c.line);
+    EXPECT_EQ(t.transfer, c.transfer);
+  }
 }
 
 // ---- Thermometers ------------------------------------------------------------------------
