@@ -551,7 +551,8 @@ struct FactsFolder {
   X(UncooledF149f)              \
   X(UncooledF131a)              \
   X(UncooledF1382)              \
-  X(UncooledF1491)
+  X(UncooledF1491)              \
+  X(UncooledF128a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

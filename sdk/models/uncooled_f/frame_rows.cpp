@@ -10,6 +10,7 @@
 #include "models/uncooled_f/model_149f.h"
 #include "models/uncooled_f/model_131a.h"
 #include "models/uncooled_f/model_1382.h"
+#include "models/uncooled_f/model_128a.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -41,6 +42,9 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid1491, CPid1493
       &FrameRowOf(RowCPid1491()),
       &FrameRowOf(RowCPid1493()),
+      // CPid128A, CPid1288
+      &FrameRowOf(RowCPid128A()),
+      &FrameRowOf(RowCPid1288()),
   };
   return rows;
 }

@@ -1,0 +1,227 @@
+// Cameras 128A (USB 2 twin 0x128B) and 1288 (colour, twin 0x1289): one 1600 x 1100 sensor
+// (chip id 0x432A) behind an FPGA that reaches it through the write ports 0x1002-0x1019
+// (sensor offset << 8 | data byte; 0x1002 = 0x3401 holds its timing registers, 0x3400
+// releases them) and counts exposure, frame wait, loop period and strobe in ticks of 50 per
+// microsecond. The sensor runs at 74.25 MHz: a frame of V lines of H clocks at precise P
+// (frames per second x 10) is V = 742,500,000 / (H x P).
+//
+// One class over two rows: 1288 carries the camera-side image processor (sharpen, denoise,
+// its set-up at start and the trigger re-entry), counts the shortest frame wait with 74.25
+// instead of 74.0371 and has no frame-slot control; 128A primes a trigger mode with three
+// short frames at stream start and, from FPGA 0x0705, keeps frame slots in its memory.
+//
+// Arithmetic as free functions over the values they read; the driver sends their lists.
+// Every exposure, loop-period and bound formula takes a precise value or a line length of
+// 0 by the frame's rule (the shortest frame, no loop period, a bound of 0), and a sequence
+// that halts the stream starts it again on every exit.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// exposure may run on the pipeline thread while the caller changes bandwidth, window,
+// strobe or depth: the members those paths share are relaxed atomics, each read once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "base/sensor/cio_usb.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
+#include "models/uncooled_a/io_line_design.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/uncooled_f/group_f_shared_128a.h"
+
+namespace ostrel::models::uncooled_f {
+
+inline constexpr double kPixelMhz128A = 74.25;
+inline constexpr uint32_t kNumerator128A = 742500000;  // 74.25 MHz x 10 (precise is fps x 10)
+inline constexpr double kTicks128A = 50.0;
+inline constexpr uint32_t kWidth128A = 1600;
+inline constexpr uint32_t kHeight128A = 1100;
+inline constexpr uint32_t kShutterMargin128A = 12;
+inline constexpr uint32_t kLongestFrame128A = 0xFFFFFF;
+inline constexpr uint32_t kFrameMargin128A = 76;  // the shortest frame: window height + 76
+inline constexpr uint16_t kSlotsFrom128A = 0x0705;
+inline constexpr uint32_t kSetUpRows128A = 164;
+
+struct Row128A {
+  FrameRow frame{};
+  std::span<const CapsFromVersion> caps{};
+  std::span<const ListTriple> readout{};  // 10 pairs, 12 with the processor's
+  double wait_divisor = 74.0371;          // D of the shortest frame wait
+  bool frame_slots = false;               // frame slots from FPGA 0x0705, 0xB600 as realtime
+  bool isp = false;                       // sharpen, denoise, processor set-up at start
+  bool prime_trigger = false;             // three short frames at stream start in a trigger mode
+  bool ec00_in_trigger_burst = false;     // 0xEC00 inside the sensor-trigger burst, else after
+  std::span<const Step> start{};          // the sensor start-up after the window
+};
+inline const FrameRow& FrameRowOf(const Row128A& row) { return row.frame; }
+const Row128A& RowCPid128A();  // records 916-917
+const Row128A& RowCPid1288();  // records 918-919
+
+// ---- Exposure -------------------------------------------------------------------------
+
+struct ExposureInputs128A {
+  uint32_t time_us = 0;
+  uint32_t line_length = 0;  // H
+  uint32_t precise = 0;      // P; 0: the shortest frame, no loop period
+  uint32_t min_frame = 0;    // Vmin
+  uint32_t window_height = 0;
+  double wait_divisor = 74.0371;
+};
+
+struct Exposure128A {
+  uint32_t lines = 0;      // L' = max(trunc((t - 5) x 74.25 / H + 0.5), 1); t below 5 counts as 5
+  uint32_t frame = 0;      // V
+  uint32_t shutter = 0;    // S
+  uint32_t exposure = 0;   // T5 = trunc((t - 5) x 50)
+  uint32_t loop = 0;       // Tloop = trunc((10,000,000 / P) x 50)
+  uint32_t readout = 0;    // Tread = trunc((h + 100) x H x 50 / 74.25)
+  uint32_t min_wait = 0;   // Tmin = trunc(H x 21 x 50 / D)
+  uint32_t wait = 0;       // W = Tread - trunc(t x 50) when that leaves more than Tmin, else Tmin
+  friend bool operator==(const Exposure128A&, const Exposure128A&) = default;
+};
+// V = 742,500,000 / (H x P), at least Vmin; a divisor of 0 answers Vmin.
+uint32_t FrameLength128A(uint32_t line_length, uint32_t precise, uint32_t min_frame);
+// From V - 12 lines on the frame stretches to lines + 12 (0xFFFFFF from 0xFFFFF3 lines) with
+// the shutter at 12, else the shutter is V - lines.
+Exposure128A ExposureOf128A(const ExposureInputs128A& in);
+// The 21 pairs: shutter and frame inside the sensor hold, exposure, offset 250, wait, loop
+// period, shutter line and both strobe counts.
+HwList ExposureList128A(const Exposure128A& e, uint32_t pre_delay_ticks, uint32_t delay_ticks);
+
+// ---- Gain, window, frame memory, bandwidth ----------------------------------------------
+
+// Hold, 0x1007 = 0x1400 | code bits 0-7 and 0x1500 | code bit 8, release.
+HwList GainList128A(uint32_t gain_percent);
+// The 13 pairs: the sensor window 16 columns and 8 rows larger than the output, x counted
+// from the right edge; the output at 0xA200 (w / 4 + 1) and 0xA400.
+HwList WindowList128A(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+struct FrameSlots128A {
+  uint32_t frame_bytes = 0;  // w x h (x 2 deep) + 4096
+  uint16_t slots = 0;        // 512,000,000 / bytes - 1
+  friend bool operator==(const FrameSlots128A&, const FrameSlots128A&) = default;
+};
+FrameSlots128A FrameSlotsOf128A(uint32_t w, uint32_t h, bool deep);
+// 0xB600 (0 in realtime, else the slots), the slot bytes with bits 0-2 cleared, the ring.
+HwList FrameSlotList128A(const FrameSlots128A& s, bool realtime);
+
+// The line length at 100 %: 640 on USB 3, else 3320 (6640 deep).
+uint32_t LineLengthBase128A(bool usb3, bool deep);
+// The readout wait 0xEC28: 20 / 1000 deep on USB 3, 9000 / 21000 on USB 2.
+uint16_t ReadoutWait128A(bool usb3, bool deep);
+// Hold, the line length at sensor 0xD8 / 0xD9, release, 0xEC28.
+HwList BandwidthList128A(uint32_t line_length, uint16_t wait);
+
+// The sensor's trigger mode: standby, master stop, hold, 0x1006 = on, 0x1004 = 0x3031 | on x 2,
+// release, standby off; with `ec00` 0xEC00 = on as an eighth pair.
+HwList SensorTriggerList128A(bool on, bool ec00);
+
+struct FrameBounds128A {
+  bool loop_trigger = false;  // the loop-trigger bit granted and a trigger mode
+  uint32_t window_height = 0;
+  uint32_t line_length = 0;
+  uint32_t min_frame = 0;
+  uint32_t base = 0;
+};
+uint32_t PreciseMax128A(const FrameBounds128A& b);
+uint32_t PreciseMin128A(const FrameBounds128A& b);
+
+std::span<const ListTriple> SetUpTable128A();
+
+// ---- Driver -------------------------------------------------------------------------------
+
+class CPid128A : public uncooled_a::UncooledModel<CPid128A>,
+                 public CIoUsb,
+                 public uncooled_a::IoLineDriver,
+                 public StepHooks {
+ public:
+  CPid128A(const Row128A& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CPid128A() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetPixelFormat(uint8_t previous) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  HRESULT SetSharpen(int32_t strength) override;
+  HRESULT SetDenoise(uint8_t strength) override;
+
+  // ---- Strobe, counted against the frame timing ---------------------------------------
+  HRESULT SetStrobeDelayTime(int32_t microseconds) override;
+  HRESULT SetStrobePreDelay(uint32_t microseconds);
+  HRESULT SetStrobeDelay(uint32_t microseconds);
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  // ---- I/O-line design ----------------------------------------------------------------
+  CIoUsb& IoLines() override { return *this; }
+  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
+  HRESULT IoLineTriggerWriter(bool on) override { return SetSensorTrigger(on); }
+  // Count 0: the sensor's trigger mode left and entered under the legacy stop; the stream
+  // starts again whichever step fails, and the failure is answered.
+  HRESULT IoLineRearm() override;
+  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
+
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  HRESULT SetSensorTrigger(bool on);
+  // The window (w x h kept) in one pair request, then the frame geometry and, with frame
+  // slots, the flush; the first failure is answered.
+  HRESULT WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // Frame slots (where the row and FPGA have them; a failure answered), then the line
+  // packing (not looked at).
+  HRESULT WriteFrameGeometry(uint32_t w, uint32_t h);
+
+  bool FrameSlots() const { return m_row.frame_slots && m_version >= kSlotsFrom128A; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
+  uint32_t frame_length() const { return m_frame_length.load(std::memory_order_relaxed); }
+  uint32_t shutter_line() const { return m_shutter.load(std::memory_order_relaxed); }
+  uint16_t frame_slots() const { return m_slots.load(std::memory_order_relaxed); }
+
+ private:
+  ExposureInputs128A Inputs(uint32_t time) const;
+  StrobeTimingF StrobeTiming() const;
+  void ChangeDepth();
+
+  const Row128A& m_row;
+  std::atomic<uint32_t> m_line_length{640};
+  std::atomic<uint32_t> m_window_w{kWidth128A};
+  std::atomic<uint32_t> m_window_h{kHeight128A};
+  std::atomic<uint32_t> m_min_frame{1172};
+  std::atomic<uint32_t> m_base{640};
+  std::atomic<uint32_t> m_frame_length{0};
+  std::atomic<uint32_t> m_shutter{kShutterMargin128A};
+  std::atomic<uint32_t> m_pre_delay{0};
+  std::atomic<uint32_t> m_delay{0};
+  std::atomic<uint16_t> m_slots{0};
+};
+
+// One class over both rows.
+using CPid1288 = CPid128A;
+
+}  // namespace ostrel::models::uncooled_f
