@@ -580,6 +580,24 @@ TEST_P(Model128ADriverTest, RealtimeSharpenDenoiseAndTheThermometer) {
   EXPECT_EQ(d.GetTemperature(nullptr), E_POINTER);
 }
 
+// A version word that never comes fails the open with the read's failure; nothing is
+// written and the version stays unknown (so no capability bit and no frame slots).
+TEST_P(Model128ADriverTest, AVersionWordThatNeverComesFailsTheOpen) {
+  cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
+  camsim::Faults faults;
+  faults.stall_after = 10;  // the USB open's six requests, the chip-id read (two), the byte, the version's first
+  faults.stall_next = 64;
+  cam->SetFaults(faults);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CPid128A>(*GetParam().row, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+  EXPECT_TRUE(FAILED(driver->OpenUSB(nullptr)));
+  cam->SetFaults({});
+  EXPECT_GE(Reads(0, 0xFEFF), 1u);  // asked for, never answered
+  EXPECT_TRUE(Writes(0).empty());
+  EXPECT_EQ(driver->version(), 0u);
+  EXPECT_FALSE(driver->FrameSlots());
+}
+
 // A failed start-up burst ends the start-up with its result; the rows after it are not sent.
 TEST_P(Model128ADriverTest, AFailedSetUpEndsTheStartUp) {
   CPid128A& d = OpenRecord();
