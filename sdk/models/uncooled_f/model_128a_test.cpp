@@ -537,6 +537,7 @@ TEST_P(Model128ADriverTest, TheStrobeFollowsTheFrameTimingInVideoMode) {
 // kept count and source; 1288 enters the trigger mode again at the end of its start-up.
 TEST_P(Model128ADriverTest, AStartInTriggerModeArmsTheTrigger) {
   CPid128A& d = OpenRecord();
+  stream_ = Stream();
   d.m_trigger_mode = 1;
   d.m_burst_count = 7;
   d.m_trigger_source = 5;
@@ -552,6 +553,8 @@ TEST_P(Model128ADriverTest, AStartInTriggerModeArmsTheTrigger) {
   }
   EXPECT_EQ(Reg(0xEC00), 1u);
   EXPECT_EQ(Reg(0xEC01), 5u);
+  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+  ExpectFrames(d, 3, 1600, 1100, 0);
 }
 
 TEST_P(Model128ADriverTest, RealtimeSharpenDenoiseAndTheThermometer) {
