@@ -28,11 +28,8 @@ namespace {
 using camsim::OpKind;
 using uncooled_a::testing::Values;
 
-std::vector<uint16_t> Flat(const HwList& list) {
-  std::vector<uint16_t> out;
-  for (const HwTriple& t : list.triples()) out.insert(out.end(), {t.reg, t.value});
-  return out;
-}
+// A list's rows as register, value, register, value ...
+std::vector<uint16_t> Flat(const HwList& list) { return cooled_a::HostPairsOf(list); }
 
 // ---- Arithmetic -------------------------------------------------------------------------------
 
