@@ -132,6 +132,9 @@ void CDb::ReadColumnConfig(DbColumn& column, bool fixed) {
         column.kind = int16_t(type);
       } else if (type == kDbKindFile || type == kDbKindDate) {
         column.kind = int16_t(type);
+      } else if (dialect_ == kDbPostgreSql && column.kind == kDbKindText && type == kDbKindBool) {
+        // PostgreSQL's driver reports BOOLEAN columns as character data.
+        column.kind = kDbKindBool;
       } else if (dialect_ == kDbOracle && column.kind == kDbKindFixed &&
                  (type == kDbKindInt64 || type == kDbKindBool || type == kDbKindSmallInt)) {
         // Oracle's driver reports its NUMBER columns as DECIMAL.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "db_column_commands_ui.h"
 #include "message_box_sink.h"
 #include "profile_store.h"
 #include "screen_dpi.h"
@@ -80,7 +81,12 @@ CDbFrame::CDbFrame(DbFrameServices services, QWidget* parent) : QWidget(parent),
   setWindowTitle(xlate_qstring("ids_db"));
   list_ = new CDbListCtrl(&services_.source, this, this);
   list_->sort_changed = [this](const DbSort& sort) { SetSort(sort); };
-  list_->header_menu = [this](int list_column, const QPoint&) { clicked_column_ = list_column; };
+  column_commands_ = new CDbColumnCommands(this, &services_.source);
+  list_->header_menu = [this](int list_column, const QPoint& global) {
+    clicked_column_ = list_column;
+    column_commands_->ShowHeaderMenu(global);
+  };
+  list_->width_changed = [this](int list_column, int width) { column_commands_->OnColumnResized(list_column, width); };
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -104,7 +110,8 @@ CDbFrame::~CDbFrame() {
 
 QAction* CDbFrame::Command(int id) const {
   const auto it = commands_.find(id);
-  return it == commands_.end() ? nullptr : it->second;
+  if (it == commands_.end()) return column_commands_->Command(id);
+  return it->second;
 }
 
 void CDbFrame::BuildToolBar() {
@@ -261,6 +268,10 @@ void CDbFrame::customEvent(QEvent* event) {
     requery_posted_ = false;
     requery_stays_ = true;
     OnRequery(stay);
+    return;
+  }
+  if (message == kDbColumnMovedMessage) {
+    column_commands_->OnColumnMoved();
     return;
   }
   if (message == kDbCellWarningMessage) {

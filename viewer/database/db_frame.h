@@ -14,6 +14,7 @@
 
 #include "db_list_ctrl.h"
 
+class CDbColumnCommands;
 class CMFCToolBarEx;
 class ProfileStore;
 class QAction;
@@ -75,6 +76,8 @@ class CDbFrame : public QWidget {
   // The clicked cell of the last context menu (-1: none).
   int ClickedRow() const { return clicked_row_; }
   int ClickedColumn() const { return clicked_column_; }
+  // The header menu's column commands (hide, select, add, modify, delete, order, width).
+  CDbColumnCommands* ColumnCommands() const { return column_commands_; }
 
   // Paging and the toolbar's commands.
   void OnFirstPage();
@@ -123,4 +126,5 @@ class CDbFrame : public QWidget {
   int clicked_row_ = -1, clicked_column_ = -1;
   bool requery_posted_ = false, requery_stays_ = true;
   int64_t filled_rows_per_page_ = 0;
+  CDbColumnCommands* column_commands_ = nullptr;
 };
