@@ -14,6 +14,7 @@
 
 #include "command_routing.h"
 #include "db_commands.h"
+#include "db_column_commands_ui.h"
 #include "db_commands_shell.h"
 #include "db_images.h"
 #include "db_insert_dialog_test_util.h"
@@ -240,4 +241,33 @@ TEST_F(DbShellTest, ViewHooksFollowTheCurrentDatabase) {
 }
 
 }  // namespace
+// A column added from the browser's header menu reaches the table; the program then
+// reconnects and opens a new browser that shows it.
+TEST_F(DbShellTest, AnAddedColumnReopensTheBrowserWithIt) {
+  env_.child_frames = [](const QString&, int) -> QWidget* { return nullptr; };
+  for (const auto& [key, value] : {std::pair{"Source", "SQLite3"}, {"Host", "localhost"}, {"Db", "DIMAGE"}})
+    profile_.WriteProfileString("Db", key, value);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_NO_THROW(CreateDatabase());
+  DbCommands* commands = InstallDatabaseCommands(state_);
+  ASSERT_NE(commands, nullptr);
+  commands->ReconnectDatabase();
+  const QPointer<CDbFrame> first = qobject_cast<CDbFrame*>(commands->ListFrame());
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->List()->columnCount(), 4);
+  first->ColumnCommands()->column_dialog = [](const std::vector<DbColumn>&, int, bool, DbColumn& column) {
+    column.kind = kDbKindText;
+    column.name = QStringLiteral("Remark");
+    return true;
+  };
+  first->Command(31650)->trigger();
+  ASSERT_TRUE(WaitFor([&] { return first.isNull() && commands->ListFrame() != nullptr; }));
+  auto* second = qobject_cast<CDbFrame*>(commands->ListFrame());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->List()->columnCount(), 5);
+  EXPECT_EQ(second->List()->horizontalHeaderItem(4)->text(), QStringLiteral("Remark"));
+  ASSERT_NE(CurrentDatabase(), nullptr);
+  EXPECT_EQ(CurrentDatabase()->Columns().back().name, QStringLiteral("Remark"));
+}
+
 }  // namespace kestrix
