@@ -289,19 +289,29 @@ TEST_F(DbColumnCommandsTest, AddedColumnsReachTheTableAndAFailedAddChangesNothin
   // Appended at the end of the list.
   EXPECT_EQ(back.back().name.compare("Done", Qt::CaseInsensitive), 0);
 
-  // A name the table has already (servers and SQLite fold the case of column names).
-  commands_->column_dialog = [](const std::vector<DbColumn>&, int, bool, DbColumn& column) {
-    column.kind = kDbKindInt32;
-    column.name = QStringLiteral("WEIGHT");
-    return true;
-  };
+  // Names the table has already: one whose configuration row takes the same key (the
+  // servers and SQLite fold the case of column names), and one whose row another client
+  // removed, so that only the table change fails (the MySQL family has committed the
+  // row by then: it goes by hand).
+  {
+    DbStatement s(*connection_);
+    s.Run("DELETE FROM TBCFGPZ WHERE CID = ?", {DbConfigKey(QStringLiteral("Note"), dialect_)});
+  }
+  for (const char* name : {"WEIGHT", "Note"}) {
+    commands_->column_dialog = [name](const std::vector<DbColumn>&, int, bool, DbColumn& column) {
+      column.kind = kDbKindInt32;
+      column.name = QString::fromLatin1(name);
+      return true;
+    };
+    errors_.clear();
+    const int64_t rows = ConfigRows();
+    frame.Command(kDbAddColumnCmd)->trigger();
+    EXPECT_EQ(errors_.size(), 1) << name;
+    EXPECT_EQ(Columns().size(), expected_columns) << name;
+    EXPECT_EQ(reconnects_, int(std::size(cases))) << name;
+    EXPECT_EQ(ConfigRows(), rows) << name;
+  }
   errors_.clear();
-  const int64_t rows = ConfigRows();
-  frame.Command(kDbAddColumnCmd)->trigger();
-  EXPECT_EQ(errors_.size(), 1);
-  EXPECT_EQ(Columns().size(), expected_columns);
-  EXPECT_EQ(reconnects_, int(std::size(cases)));
-  EXPECT_EQ(ConfigRows(), rows);
   EXPECT_EQ(ReadBack().size(), expected_columns);
 }
 
