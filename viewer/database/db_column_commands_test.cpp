@@ -395,4 +395,33 @@ TEST_F(DbColumnCommandsTest, DeleteTakesTheColumnItsIndexAndItsRowOnYesOnly) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// The order after a drag, without a database: any number of columns, hidden records
+// untouched, and no change reported when the header is in its own order.
+TEST(DbHeaderOrder, VisibleRecordsTakeTheirDraggedPositionsForAnyNumberOfColumns) {
+  std::vector<DbColumn> columns(600);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    columns[i].name = QStringLiteral("C%1").arg(i);
+    columns[i].order = int32_t(i);
+    columns[i].visible = i % 3 != 1;
+  }
+  const std::vector<int> shown = RenumberVisibleDbColumns(columns);
+  std::vector<DbColumn> hidden_before;
+  for (const DbColumn& c : columns)
+    if (!c.visible) hidden_before.push_back(c);
+  std::vector<int> order(shown.size());
+  for (size_t p = 0; p < order.size(); ++p) order[p] = int(p);
+  EXPECT_FALSE(ApplyDbHeaderOrder(columns, order));
+  // The last shown column dragged to the front, the others one place on.
+  order.insert(order.begin(), order.back());
+  order.pop_back();
+  ASSERT_TRUE(ApplyDbHeaderOrder(columns, order));
+  EXPECT_EQ(columns[size_t(shown.back())].order, 0);
+  for (size_t p = 0; p + 1 < shown.size(); ++p) EXPECT_EQ(columns[size_t(shown[p])].order, int32_t(p + 1));
+  std::vector<DbColumn> hidden_after;
+  for (const DbColumn& c : columns)
+    if (!c.visible) hidden_after.push_back(c);
+  ASSERT_EQ(hidden_after.size(), hidden_before.size());
+  for (size_t i = 0; i < hidden_after.size(); ++i) EXPECT_EQ(hidden_after[i].order, hidden_before[i].order);
+}
+
 }  // namespace
