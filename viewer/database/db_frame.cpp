@@ -87,6 +87,7 @@ CDbFrame::CDbFrame(DbFrameServices services, QWidget* parent) : QWidget(parent),
     column_commands_->ShowHeaderMenu(global);
   };
   list_->width_changed = [this](int list_column, int width) { column_commands_->OnColumnResized(list_column, width); };
+  record_commands_ = new CDbRecordCommands(this, &cell_keys_, std::move(services_.records));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -110,8 +111,9 @@ CDbFrame::~CDbFrame() {
 
 QAction* CDbFrame::Command(int id) const {
   const auto it = commands_.find(id);
-  if (it == commands_.end()) return column_commands_->Command(id);
-  return it->second;
+  if (it != commands_.end()) return it->second;
+  if (QAction* action = column_commands_->Command(id)) return action;
+  return record_commands_ ? record_commands_->Command(id) : nullptr;
 }
 
 void CDbFrame::BuildToolBar() {
@@ -422,6 +424,7 @@ void CDbFrame::UpdateCommands() {
   commands_[kDbPrevPageCmd]->setEnabled(back);
   commands_[kDbNextPageCmd]->setEnabled(forward);
   commands_[kDbLastPageCmd]->setEnabled(forward);
+  if (record_commands_) record_commands_->UpdateCommands();
 }
 
 void CDbFrame::resizeEvent(QResizeEvent* event) {

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "db_list_ctrl.h"
+#include "db_record_commands_ui.h"
 
 class CDbColumnCommands;
 class CMFCToolBarEx;
@@ -37,6 +38,8 @@ struct DbFrameServices {
   // The two status panes' texts changed (563: counts, 566: page).
   std::function<void(const QString& counts, const QString& page)> panes;
   QAction* options = nullptr;  // the program's "ids_options" command, shown last
+  // The record and file commands' program side: image windows, files, dialogs.
+  DbRecordServices records;
 };
 
 class CDbFrame : public QWidget {
@@ -78,6 +81,12 @@ class CDbFrame : public QWidget {
   int ClickedColumn() const { return clicked_column_; }
   // The header menu's column commands (hide, select, add, modify, delete, order, width).
   CDbColumnCommands* ColumnCommands() const { return column_commands_; }
+
+  // The record and file commands (row menus, double click, Edit menu, Refresh).
+  const DbListSource& Source() const { return services_.source; }
+  CDbRecordCommands* RecordCommands() const { return record_commands_; }
+  void OpenRecordImages(int row) { record_commands_->OpenRecordImages(row); }
+  void OpenFileCell(int row, int list_column) { record_commands_->OpenFileCell(row, list_column); }
 
   // Paging and the toolbar's commands.
   void OnFirstPage();
@@ -127,4 +136,5 @@ class CDbFrame : public QWidget {
   bool requery_posted_ = false, requery_stays_ = true;
   int64_t filled_rows_per_page_ = 0;
   CDbColumnCommands* column_commands_ = nullptr;
+  CDbRecordCommands* record_commands_ = nullptr;
 };

@@ -7,22 +7,11 @@
 
 #include "db_record_commands.h"
 #include "db_records.h"
+#include "db_record_commands_test_columns.h"
 #include "db_test_backend.h"
 
 namespace {
 
-std::vector<DbColumn> CommandColumns() {
-  std::vector<DbColumn> columns;
-  AddFixedDbColumns(columns, QStringLiteral("ID"), QStringLiteral("Time"), QStringLiteral("Images"));
-  for (const auto& [kind, name] : {std::pair{kDbKindText, "Note"}, std::pair{kDbKindFile, "Scan"}}) {
-    DbColumn c;
-    c.kind = kind;
-    c.name = QString::fromLatin1(name);
-    c.order = int32_t(columns.size());
-    columns.push_back(c);
-  }
-  return columns;
-}
 
 QByteArray Bytes(int size, char seed) {
   QByteArray b(size, '\0');
@@ -32,7 +21,7 @@ QByteArray Bytes(int size, char seed) {
 
 class DbRecordCommandsTest : public DbRecordStoreTest {
  protected:
-  DbRecordCommandsTest() : DbRecordStoreTest(CommandColumns()) {}
+  DbRecordCommandsTest() : DbRecordStoreTest(RecordCommandColumns()) {}
   void SetUp() override {
     DbRecordStoreTest::SetUp();
     if (!Ready()) return;
@@ -161,7 +150,7 @@ TEST_F(DbRecordCommandsTest, AFileCellIsDeletedAndReplacedInOneGroup) {
 }
 
 TEST(DbRecordFileKeys, KeysOfRecordsComeOutOfTheMapAndOthersStay) {
-  std::vector<DbColumn> columns = CommandColumns();
+  std::vector<DbColumn> columns = RecordCommandColumns();
   std::map<QString, QString> map = {{"CIMAGE1", "k1;;k2"}, {"Scan1", "f1"}, {"CIMAGE2", "k3"},
                                     {"Note1", "not a file column"}, {"Scan12", "f12"}};
   const std::vector<QString> keys = TakeDbRecordFileKeys(map, {1}, columns);
