@@ -5,6 +5,7 @@
 #include "app.h"
 #include "db_commands.h"
 #include "db_frame.h"
+#include "db_record_commands_shell.h"
 #include "main_frame.h"
 #include "status_bar_more_click.h"
 #include "status_layouts.h"
@@ -51,6 +52,9 @@ void RegisterDbFrame(kestrix::AppState& state) {
       QCoreApplication::postEvent(main, new kestrix::FrameMessage(message, uint64_t(wparam)));
     };
     services.panes = [main](const QString& counts, const QString& page) { SetDbPanes(main, counts, page, true); };
-    return new CDbFrame(std::move(services));
+    services.records = MakeDbRecordServices(main);
+    auto* frame = new CDbFrame(std::move(services));
+    RouteDbRecordCommands(frame);
+    return frame;
   });
 }

@@ -27,6 +27,15 @@
 #include "status_bar_more_click.h"
 #include "status_layouts.h"
 #include "view/view_services.h"
+#include "view/scope_frame.h"
+#include "view/scope_view.h"
+#include "tab_group_area.h"
+#include "image_frames.h"
+#include "child_command_states.h"
+#include <QBuffer>
+#include <QDateTimeEdit>
+#include "test_message_sink.h"
+#include <QImage>
 
 namespace kestrix {
 namespace {
@@ -69,6 +78,17 @@ class DbShellTest : public StartupTest {
         for (QAction* item : top->menu()->actions())
           if (item->menu() && item->text() == QLatin1String("&Database")) return item->menu();
     return nullptr;
+  }
+
+  // Started with the stored values of a prepared SQLite database, its commands
+  // installed.
+  void StartWithStoredDatabase(DbCommands*& commands) {
+    for (const auto& [key, value] : {std::pair{"Source", "SQLite3"}, {"Host", "localhost"}, {"Db", "DIMAGE"}})
+      profile_.WriteProfileString("Db", key, value);
+    ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+    ASSERT_NO_THROW(CreateDatabase());
+    commands = InstallDatabaseCommands(state_);
+    ASSERT_NE(commands, nullptr);
   }
 
   std::vector<std::pair<QString, int>> requests_;
@@ -120,12 +140,8 @@ TEST_F(DbShellTest, ConnectOpensTheBrowserWhoseCountsFillTheDatabasePanes) {
     requests_.push_back({frame_class, resource});
     return nullptr;
   };
-  for (const auto& [key, value] : {std::pair{"Source", "SQLite3"}, {"Host", "localhost"}, {"Db", "DIMAGE"}})
-    profile_.WriteProfileString("Db", key, value);
-  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
-  ASSERT_NO_THROW(CreateDatabase());
-  DbCommands* commands = InstallDatabaseCommands(state_);
-  ASSERT_NE(commands, nullptr);
+  DbCommands* commands = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithStoredDatabase(commands));
   CMainFrame* frame = state_.main_frame.get();
   // Connected from the stored values (no dialog here); "&Connect..." then opens the browser.
   commands->OnDbAutoConnect();
@@ -238,6 +254,59 @@ TEST_F(DbShellTest, ViewHooksFollowTheCurrentDatabase) {
   commands->OnDbDisconnect();
   EXPECT_FALSE(services.handOn.databaseConnected());
   EXPECT_FALSE(services.handOn.updateImage(edited)) << "nothing is written without a database";
+}
+
+TEST_F(DbShellTest, TheBrowserOpensARecordsPicturesInImageWindowsBoundToTheirKeys) {
+  RecordingMessageSink boxes_;
+  env_.child_frames = ImageFrameFactory(&state_);  // as the program's main sets them
+  DbCommands* commands = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithStoredDatabase(commands));
+  commands->OnDbAutoConnect();
+  ASSERT_TRUE(IsDatabaseConnected());
+  // One record with a picture that opens and one that does not.
+  QImage image(8, 6, QImage::Format_RGB888);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+  DbConnection& connection = CurrentDatabase()->Connection();
+  DbBlobItem good{png, {}, QStringLiteral("../a.png")}, bad{QByteArray("not a picture"), {}, QStringLiteral("b.png")};
+  ASSERT_NO_THROW(InsertImageBlob(connection, good));
+  ASSERT_NO_THROW(InsertImageBlob(connection, bad));
+  DbStatement(connection).Run("INSERT INTO TBMAINZY (CTIME, CIMAGE, \"Weight\") VALUES (datetime('now','localtime'), ?, 1)", {good.key + u';' + bad.key});
+
+  CMainFrame* frame = state_.main_frame.get();
+  frame->Action(kDbConnectCmd)->trigger();
+  ASSERT_TRUE(WaitFor([commands] { return commands->ListFrame() != nullptr; }));
+  auto* browser = qobject_cast<CDbFrame*>(commands->ListFrame());
+  ASSERT_NE(browser, nullptr);
+  browser->TimeBox(false)->setDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+  ASSERT_TRUE(WaitFor([browser] { return browser->List()->rowCount() == 1; }))
+      << browser->Records().found << " found, " << browser->RowsPerPage() << " rows a page, " << browser->isVisible();
+
+  const size_t before = frame->TabGroups()->Children().size();
+  browser->OpenRecordImages(0);
+  std::vector<CScopeFrame*> opened;
+  for (QWidget* child : frame->TabGroups()->Children())
+    if (auto* image_frame = qobject_cast<CScopeFrame*>(child)) opened.push_back(image_frame);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(frame->TabGroups()->Children().size(), before + 1);
+  ASSERT_NE(opened[0]->View(), nullptr);
+  EXPECT_EQ(opened[0]->View()->DbRecordKey(), good.key);
+  // Titled by the stored name reduced to a plain file name, with no file behind it.
+  EXPECT_EQ(opened[0]->windowTitle(), QStringLiteral("a.png"));
+  // The picture that does not open says so, with its name.
+  ASSERT_FALSE(boxes_.texts.isEmpty());
+  EXPECT_TRUE(boxes_.texts.last().startsWith(QStringLiteral("Cannot open the file"))) << boxes_.texts.last().toStdString();
+  EXPECT_TRUE(boxes_.texts.last().endsWith(QStringLiteral("\r\nb.png")));
+
+  // The main menus' Edit commands reach the browser through the child routing.
+  EXPECT_EQ(ChildCommandState(browser, kDbDeleteRecordsCmd), std::optional<bool>(false));
+  ChildCommandHandler* handler = ChildHandlerOf(browser, kDbSelectAllCmd);
+  ASSERT_NE(handler, nullptr);
+  handler->RunCommand(kDbSelectAllCmd);
+  EXPECT_EQ(ChildCommandState(browser, kDbDeleteRecordsCmd), std::optional<bool>(true));
+  EXPECT_EQ(ChildCommandState(browser, kDbOpenFileCmd), std::nullopt);  // the row menus' own
 }
 
 }  // namespace
