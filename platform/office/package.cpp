@@ -339,8 +339,7 @@ Result<QByteArray> Package::ReadPart(const QString& name) const {
   const Part* p = Find(name);
   if (p == nullptr)
     return FailWith<QByteArray>(ErrorKind::kMissingPart, QStringLiteral("The package has no part ") + Quoted(Normal(name)));
-  if (p->original < 0) return {p->data, {}};
-  const std::string& data = originals_[size_t(p->original)].data;
+  const std::string& data = p->original < 0 ? p->data : originals_[size_t(p->original)].data;
   return {QByteArray(data.data(), qsizetype(data.size())), {}};
 }
 
@@ -352,16 +351,18 @@ Result<QDomDocument> Package::ReadXml(const QString& name) const {
   return out;
 }
 
-void Package::WritePart(const QString& name, const QByteArray& bytes) {
+void Package::WritePart(const QString& name, const QByteArray& bytes) { WritePartBytes(name, bytes.toStdString()); }
+
+void Package::WritePartBytes(const QString& name, std::string bytes) {
   const QString n = Normal(name);
   for (Part& p : parts_) {
     if (p.name == n && !p.folder) {
       p.original = -1;
-      p.data = bytes;
+      p.data = std::move(bytes);
       return;
     }
   }
-  parts_.push_back(Part{n, -1, bytes});
+  parts_.push_back(Part{n, -1, std::move(bytes)});
 }
 
 void Package::WriteXml(const QString& name, const QDomDocument& doc) { WritePart(name, SerializeXml(doc)); }
@@ -620,7 +621,7 @@ Result<QByteArray> Package::Save() const {
     if (p.original >= 0) {
       entries.push_back({p.name.toStdString(), {}, &originals_[size_t(p.original)]});
     } else {
-      entries.push_back({p.name.toStdString(), p.data.toStdString()});
+      entries.push_back({p.name.toStdString(), p.data});
     }
   }
   try {

@@ -98,6 +98,8 @@ class Package {
   Result<QDomDocument> ReadXml(const QString& name) const;
   // Replaces a part or adds it at the end.
   void WritePart(const QString& name, const QByteArray& bytes);
+  // The same, taking the bytes over: a written part of megabytes is not copied again.
+  void WritePartBytes(const QString& name, std::string bytes);
   void WriteXml(const QString& name, const QDomDocument& doc);
   // Removes a part and its relationships part; false when there was none.
   bool RemovePart(const QString& name);
@@ -145,7 +147,7 @@ class Package {
   struct Part {
     QString name;
     int original = -1;  // index into originals_ while untouched
-    QByteArray data;    // the contents once written
+    std::string data;   // the contents once written, as the archive takes them
     bool folder = false;  // a folder entry of the archive: kept, never a part
   };
   const Part* Find(const QString& name) const;

@@ -100,7 +100,7 @@ class DocumentFill {
   Error FillPictures();
   void FillTables();
   // The part as UTF-8, the rows tables added written in their places.
-  QByteArray Serialize() const;
+  std::string Serialize() const;
 
  private:
   // The rows a table placeholder adds past its first are not copied into the tree: an
@@ -257,17 +257,25 @@ void DocumentFill::WriteAdded(const AddedRow& row, std::string& out) const {
   out += '>';
 }
 
-QByteArray DocumentFill::Serialize() const {
+std::string DocumentFill::Serialize() const {
   std::string out;
   const QString tr = w_(u"tr");
+  bool sized = false;
   AppendXml(out, xml_, [&](const QDomElement& e, std::string& o) {
     if (added_.empty() || e.tagName() != tr) return false;
     const AddedRow* row = FindAdded(e);
     if (!row) return false;
+    const size_t before = o.size();
     WriteAdded(*row, o);
+    // The added rows are most of the part: room for all of them, sized by the first,
+    // spares the part's regrowth and its copies.
+    if (!sized) {
+      sized = true;
+      o.reserve(o.size() + (o.size() - before) * added_.size() * 5 / 4 + 65536);
+    }
     return true;
   });
-  return QByteArray(out.data(), qsizetype(out.size()));
+  return out;
 }
 
 std::vector<Segment> DocumentFill::Segments(const QDomElement& paragraph) const {
@@ -722,7 +730,7 @@ Error FillDocument(Package& package, const ReportValues& values) {
     if (fill.Mentions(u"{{MT.")) fill.ReplaceEverywhere(CellPlaceholders(values));
     fill.FillTables();
   }
-  package.WritePart(part.value, fill.Serialize());
+  package.WritePartBytes(part.value, fill.Serialize());
   return {};
 }
 
