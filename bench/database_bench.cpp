@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -116,15 +117,24 @@ std::unique_ptr<Database> Open(const QString& name, const DbConnectValues& value
 
 void ImageStore(benchmark::State& state, Database* db) {
   DbBlobItem item{Image(), {}, QStringLiteral("a.png")};
+  std::chrono::duration<double, std::milli> store{}, read{};
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     InsertImageBlob(*db->connection, item);
+    const auto t1 = std::chrono::steady_clock::now();
     DbBlobItem back{{}, item.key, {}};
-    if (!ReadImageBlob(*db->connection, back, {}) || back.bytes.size() != kImageBytes) state.SkipWithError("read back");
+    if (!ReadImageBlob(*db->connection, back, {}) || back.bytes != item.bytes) state.SkipWithError("read back");
+    const auto t2 = std::chrono::steady_clock::now();
+    store += t1 - t0;
+    read += t2 - t1;
     state.PauseTiming();
     DbStatement(*db->connection).Run("DELETE FROM TBIMGTX WHERE CID = ?", {item.key});
     state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kImageBytes * 2);
+  // Where the time goes: the two halves' mean milliseconds.
+  state.counters["store_ms"] = store.count() / double(state.iterations());
+  state.counters["read_ms"] = read.count() / double(state.iterations());
 }
 
 void FileStore(benchmark::State& state) {
