@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace office {
 namespace {
@@ -255,30 +258,118 @@ void EncodeStripe(Stripe& stripe, Worker& w) {
   stripe.ok = w.deflater.Deflate(filtered, last, w.room, stripe.deflated);
 }
 
-// Each thread takes the next stripe not yet taken and writes only that stripe; the
-// sources are only read. The calling thread works too and joins the others. A stripe
-// that runs out of memory stays not ok, and its picture comes out empty.
-void EncodeStripes(std::vector<Stripe>& stripes, unsigned threads) {
-  std::atomic<size_t> next{0};
-  const auto work = [&]() noexcept {
-    try {
-      Worker worker;
-      for (size_t i = next++; i < stripes.size(); i = next++) EncodeStripe(stripes[i], worker);
-    } catch (const std::bad_alloc&) {
+// Takes the next stripe not yet taken until none is left; the sources are only read. A
+// stripe that runs out of memory stays not ok (its picture comes out empty) and ends this
+// worker's share; the others take the rest.
+void DrainStripes(std::vector<Stripe>& stripes, std::atomic<size_t>& next, Worker& worker) noexcept {
+  try {
+    for (size_t i = next++; i < stripes.size(); i = next++) EncodeStripe(stripes[i], worker);
+  } catch (const std::bad_alloc&) {
+  }
+  // Workers stand for the process's life: the room a rare very wide picture took goes back.
+  constexpr size_t kKeep = 4 * kStripeBytes;
+  if (worker.filtered.capacity() > kKeep) std::vector<uint8_t>().swap(worker.filtered);
+  if (worker.room.capacity() > kKeep) std::vector<uint8_t>().swap(worker.room);
+}
+
+// Encoder threads that stand ready for the process's life, each keeping its zlib state
+// and buffers: starting a thread per core for every filled report (and the allocator
+// arenas and zlib states they bring and hand back) cost more than encoding a report's
+// flat pictures. One job at a time: the caller that holds `job_` works on its stripes
+// with up to `seats_` helpers; a caller finding the pool busy encodes alone. Helpers
+// touch a job only while counted in `running_`, and the caller returns only when that
+// is 0 with no seat left, so the stripes outlive every use.
+class StripePool {
+ public:
+  static StripePool& Instance() {
+    static StripePool pool;
+    return pool;
+  }
+
+  ~StripePool() {
+    {
+      const std::lock_guard lock(m_);
+      stop_ = true;
     }
-  };
-  const unsigned wanted = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
-  const size_t workers = std::min<size_t>(stripes.size(), wanted);
-  std::vector<std::thread> pool;
-  for (size_t k = 1; k < workers; ++k) {
-    try {
-      pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones running, and this one, do the rest
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void Run(std::vector<Stripe>& stripes, size_t helpers) {
+    std::unique_lock job(job_, std::try_to_lock);
+    std::atomic<size_t> next{0};
+    if (!job.owns_lock() || helpers == 0) {
+      Worker alone;
+      DrainStripes(stripes, next, alone);
+      return;
+    }
+    {
+      const std::lock_guard lock(m_);
+      Grow(helpers);
+      stripes_ = &stripes;
+      next_ = &next;
+      seats_ = std::min(helpers, threads_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    DrainStripes(stripes, next, caller_);
+    std::unique_lock lock(m_);
+    seats_ = 0;  // a helper waking late finds nothing to join
+    done_.wait(lock, [&] { return running_ == 0; });
+    stripes_ = nullptr;
+    next_ = nullptr;
+  }
+
+ private:
+  StripePool() = default;
+
+  // Under m_: at least `count` helper threads, as far as the system gives them.
+  void Grow(size_t count) {
+    while (threads_.size() < count) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        return;  // the helpers there are, and the caller, do the work
+      }
     }
   }
-  work();
-  for (std::thread& t : pool) t.join();
+
+  void Serve() {
+    Worker worker;
+    uint64_t seen = 0;
+    std::unique_lock lock(m_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || (generation_ != seen && seats_ > 0); });
+      if (stop_) return;
+      seen = generation_;
+      --seats_;
+      ++running_;
+      std::vector<Stripe>& stripes = *stripes_;
+      std::atomic<size_t>& next = *next_;
+      lock.unlock();
+      DrainStripes(stripes, next, worker);
+      lock.lock();
+      if (--running_ == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex job_;  // held by the caller whose stripes the helpers work on
+  Worker caller_;   // the job holder's own, kept like the helpers'
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  std::vector<Stripe>* stripes_ = nullptr;
+  std::atomic<size_t>* next_ = nullptr;
+  size_t seats_ = 0;
+  size_t running_ = 0;
+  uint64_t generation_ = 0;
+  bool stop_ = false;
+};
+
+void EncodeStripes(std::vector<Stripe>& stripes, unsigned threads) {
+  const unsigned wanted = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+  const size_t workers = std::min<size_t>(stripes.size(), wanted);
+  StripePool::Instance().Run(stripes, workers > 0 ? workers - 1 : 0);
 }
 
 // The zlib stream of a picture's stripes: header, the stripes in order, and the Adler-32
