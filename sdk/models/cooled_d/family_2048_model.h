@@ -158,16 +158,17 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
       return S_OK;
     }
     if (count == 0) {
+      // The stream is held while the frame count is cleared and the engine re-armed, and
+      // resumed on every way out; the first failure is still the answer.
       if (FAILED(hr = this->bLegacyInit(0))) return hr;
       win::SleepMs(10);
-      if (FAILED(hr = WriteRegister(this, map().frames, 0))) return hr;
-      win::SleepMs(1);
-      if (FAILED(hr = DdrFlush())) return hr;
-      if (FAILED(hr = WriteRegister(this, kTriggerEngine, 1))) return hr;
-      if (FAILED(hr = DdrFlush())) return hr;
-      if (FAILED(hr = this->bLegacyInit(3))) return hr;
+      if (SUCCEEDED(hr = WriteRegister(this, map().frames, 0))) {
+        win::SleepMs(1);
+        if (SUCCEEDED(hr = DdrFlush()) && SUCCEEDED(hr = WriteRegister(this, kTriggerEngine, 1))) hr = DdrFlush();
+      }
+      const HRESULT resumed = this->bLegacyInit(3);
       win::SleepMs(10);
-      return S_OK;
+      return FAILED(hr) ? hr : resumed;
     }
     if (FAILED(hr = WriteRegister(this, 0xEC03, count))) return hr;
     m_burst_count = count;

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
+#include "camsim/sim_camera.h"
 #include "models/cooled_a/family_a10_sim_test.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/cooled_d/family_2048.h"
+#include "models/frame/cooling.h"
 
 namespace ostrel::models::cooled_d::testing {
 
@@ -130,6 +132,26 @@ class Family2048SimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
 template <class Row>
 std::string RecordName(const ::testing::TestParamInfo<Record<Row>>& info) {
   return info.param.name;
+}
+
+// In software trigger mode, the stop (count 0) whose first register write after the halt
+// fails (the request and its one retry): the failure is answered, `halt_request` goes out
+// twice (halted and resumed) and `skipped`, written later in the stop, never.
+template <class Driver>
+void ExpectAFailedStopResumes(Driver& d, camsim::SimCamera& cam, uint8_t halt_request, uint32_t skipped) {
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  const size_t mark = cam.trace().Mark();
+  camsim::Faults faults;
+  faults.stall_after = 1;
+  faults.stall_next = 2;
+  cam.SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
+  cam.SetFaults({});
+  size_t halts = 0;
+  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kVendorRequest)) halts += op.request == halt_request;
+  EXPECT_EQ(halts, 2u);
+  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) EXPECT_NE(op.address, skipped);
 }
 
 }  // namespace ostrel::models::cooled_d::testing

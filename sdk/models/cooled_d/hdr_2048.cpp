@@ -7,6 +7,7 @@
 #include "base/usb/usb_requests.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_d/cooled_d_factory.h"
+#include "models/frame/step_list.h"
 #include "models/group1/cooler.h"
 #include "win/clock.h"
 
@@ -385,18 +386,29 @@ void CCooledD07::SetTriggerMode(uint8_t /*previous*/) {
   (void)Pause(0);
 }
 
-// The stop runs with the stream paused: the engine free, then armed again with no frames.
+namespace {
+
+// The stop: the stream paused, the engine free, then armed again with no frames pending;
+// the stream is resumed on every way out and a failure is still the answer.
+constexpr uint16_t kBodyEngineFree = 1;
+constexpr uint16_t kBodyEngineArmed = 2;
+constexpr Step kStopD07[] = {{.kind = StepKind::kPause, .value = 1, .fail = OnFail::kReturn},
+                             step::Body(kBodyEngineFree, OnFail::kReturn), step::Wait(10),
+                             step::Body(kBodyEngineArmed, OnFail::kReturn),
+                             {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn}};
+constexpr Step kResumeD07[] = {{.kind = StepKind::kPause, .value = 0, .fail = OnFail::kKeep}, step::Wait(10)};
+constexpr StepList kStopListD07{.steps = kStopD07, .close = kResumeD07, .close_from = 0};
+
+}  // namespace
+
 HRESULT CCooledD07::SoftwareTrigger(uint16_t count) {
   if (count != 0) return Family2048Model::SoftwareTrigger(count);
-  HRESULT hr = Pause(1);
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = TriggerEnable(0))) return hr;
-  win::SleepMs(10);
-  if (FAILED(hr = TriggerEnable(1))) return hr;
-  if (FAILED(hr = DdrFlush())) return hr;
-  if (FAILED(hr = Pause(0))) return hr;
-  win::SleepMs(10);
-  return S_OK;
+  struct Hooks final : StepHooks {
+    explicit Hooks(CCooledD07& d) : d_(d) {}
+    HRESULT Body(const Step& s) override { return d_.TriggerEnable(s.id == kBodyEngineArmed ? 1 : 0); }
+    CCooledD07& d_;
+  } hooks(*this);
+  return RunSteps(*this, hooks, kStopListD07);
 }
 
 // ---- Exposure and gain ------------------------------------------------------------------

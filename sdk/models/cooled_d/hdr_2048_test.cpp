@@ -390,6 +390,12 @@ TEST_P(Hdr2048DriverTest, CoolingDenoiseAndUnsharpMask) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A stop whose write after the paused stream fails still resumes the stream and answers the
+// failure (it used to leave the stream paused).
+TEST_P(Hdr2048DriverTest, AFailedStopStillResumesTheStream) {
+  testing::ExpectAFailedStopResumes(Started(0), *cam, 0x89, 0x1F04);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Hdr2048DriverTest, ::testing::ValuesIn(kRecords), testing::RecordName<FamilyRow>);
 
 }  // namespace

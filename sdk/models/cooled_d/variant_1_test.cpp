@@ -496,6 +496,12 @@ TEST_P(EarlierModelTest, OnAnFpgaBelow0400) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A stop whose write after the halted stream fails still resumes the stream and answers the
+// failure (it used to leave the stream halted).
+TEST_P(Variant1DriverTest, AFailedStopStillResumesTheStream) {
+  testing::ExpectAFailedStopResumes(Started(0), *cam, 0x01, kTriggerEngine);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Variant1DriverTest, ::testing::ValuesIn(kRecords),
                          testing::RecordName<Variant1Row>);
 INSTANTIATE_TEST_SUITE_P(Records, EarlierModelTest, ::testing::Values(kRecords[2], kRecords[3]),

@@ -231,6 +231,12 @@ TEST_P(Variant2DriverTest, CoolerFanHeaterThermometerAndVoltage) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A stop whose write after the halted stream fails still resumes the stream and answers the
+// failure (it used to leave the stream halted).
+TEST_P(Variant2DriverTest, AFailedStopStillResumesTheStream) {
+  testing::ExpectAFailedStopResumes(Started(0), *cam, 0x01, kTriggerEngine);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Variant2DriverTest, ::testing::ValuesIn(kRecords),
                          testing::RecordName<Variant2Row>);
 

@@ -434,6 +434,12 @@ TEST_P(Variant3DriverTest, CoolerFanHeaterThermometerAndVoltage) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A stop whose write after the halted stream fails still resumes the stream and answers the
+// failure (it used to leave the stream halted).
+TEST_P(Variant3DriverTest, AFailedStopStillResumesTheStream) {
+  testing::ExpectAFailedStopResumes(Started(0), *cam, 0x01, kTriggerEngine);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Variant3DriverTest, ::testing::ValuesIn(kRecords),
                          testing::RecordName<Variant3Row>);
 

@@ -1,6 +1,6 @@
 // What the tests of the 2048 x 2048 speed-level cameras (133B, 1341, 149F) share: the
-// stop that fails inside its halted stream, the thermometer with its EEPROM record and a
-// failed read, and the golden scenario's closing sections.
+// stop that fails inside its halted stream (the family's), the thermometer with its EEPROM
+// record and a failed read, and the golden scenario's closing sections.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,30 +8,13 @@
 #include <cstdint>
 
 #include "camsim/sim_camera.h"
+#include "models/cooled_d/family_2048_sim_test.h"
 #include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/group2/golden_scenarios.h"
 
 namespace ostrel::models::uncooled_f::testing {
 
-// In software trigger mode, the stop (count 0) whose first register write after the halt
-// fails (the request and its one retry): the failure is answered, `halt_request` goes out
-// twice (halted and resumed) and `skipped`, written later in the stop, never.
-template <class Driver>
-void ExpectAFailedStopResumes(Driver& d, camsim::SimCamera& cam, uint8_t halt_request, uint32_t skipped) {
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  const size_t mark = cam.trace().Mark();
-  camsim::Faults faults;
-  faults.stall_after = 1;
-  faults.stall_next = 2;
-  cam.SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  cam.SetFaults({});
-  size_t halts = 0;
-  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kVendorRequest)) halts += op.request == halt_request;
-  EXPECT_EQ(halts, 2u);
-  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) EXPECT_NE(op.address, skipped);
-}
+using cooled_d::testing::ExpectAFailedStopResumes;
 
 // The thermometer on a camera whose EEPROM record gives slope 3800 and offset 3300 and
 // whose word reads 1000: 50.0 degrees; then a read that fails is answered and leaves the

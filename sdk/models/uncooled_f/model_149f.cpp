@@ -79,31 +79,6 @@ HRESULT CPid149F::GetTemperature(int16_t* temperature) {
   return S_OK;
 }
 
-namespace {
-
-// The stop: the stream paused, the engine free, then armed again with no frames pending;
-// the stream is resumed on every way out and a failure is still the answer.
-constexpr uint16_t kBodyEngineFree = 1;
-constexpr uint16_t kBodyEngineArmed = 2;
-constexpr Step kStop149F[] = {{.kind = StepKind::kPause, .value = 1, .fail = OnFail::kReturn},
-                              step::Body(kBodyEngineFree, OnFail::kReturn), step::Wait(10),
-                              step::Body(kBodyEngineArmed, OnFail::kReturn),
-                              {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn}};
-constexpr Step kResume149F[] = {{.kind = StepKind::kPause, .value = 0, .fail = OnFail::kKeep}, step::Wait(10)};
-constexpr StepList kStopList149F{.steps = kStop149F, .close = kResume149F, .close_from = 0};
-
-}  // namespace
-
-HRESULT CPid149F::SoftwareTrigger(uint16_t count) {
-  if (count != 0) return CCooledD07::SoftwareTrigger(count);
-  struct Hooks final : StepHooks {
-    explicit Hooks(CPid149F& d) : d_(d) {}
-    HRESULT Body(const Step& s) override { return d_.TriggerEnable(s.id == kBodyEngineArmed ? 1 : 0); }
-    CPid149F& d_;
-  } hooks(*this);
-  return RunSteps(*this, hooks, kStopList149F);
-}
-
 }  // namespace ostrel::models::uncooled_f
 
 ostrel::ICam* ostrel::factory::M149F(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {

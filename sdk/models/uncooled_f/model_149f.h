@@ -38,9 +38,6 @@ class CPid149F : public cooled_d::CCooledD07 {
 
   uint32_t GetCaps() override;
   HRESULT GetTemperature(int16_t* temperature) override;
-  // 0 stops with the stream paused and resumes it on every way out; the others as the
-  // family's.
-  HRESULT SoftwareTrigger(uint16_t count) override;
   // No cooler, fan or heater on this camera: the sensor base's answers.
   HRESULT SetTecEnable(int32_t on) override { return CSonyCmos::SetTecEnable(on); }
   HRESULT SetTECTarget(int16_t target) override { return CSonyCmos::SetTECTarget(target); }
