@@ -329,6 +329,30 @@ TEST_F(PlBaseStreamTest, StillAtAnotherResolutionGoesThroughThePipelineBase) {
   EXPECT_EQ(info.width, 64u);
 }
 
+// The return from a still at another resolution programs the resolution's whole frame;
+// the region the user chose comes back with video.
+TEST_F(PlBaseStreamTest, VideoAfterAStillAtAnotherResolutionKeepsTheRegion) {
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(false, kModelFlagEvenRoi), PixelEncoding::kRaw8, 8), nullptr);
+  ASSERT_EQ(camera_->put_Roi(8, 4, 32, 16), S_OK);
+  ASSERT_EQ(StartPull(), S_OK);
+  std::vector<uint8_t> image(64 * 48);
+  FrameInfo info{};
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 32u);
+  EXPECT_EQ(info.height, 16u);
+  ASSERT_EQ(camera_->Snap(1, 1, 0, 0), S_OK);
+  ASSERT_EQ(camera_->PullStillImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 32u);
+  EXPECT_EQ(info.height, 24u);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK) << i;
+    EXPECT_EQ(info.width, 32u) << i;
+    EXPECT_EQ(info.height, 16u) << i;
+  }
+  EXPECT_EQ(cameras_.back()->Register(camsim::Space::kRegister, kWidthRegister), 32u);
+  EXPECT_EQ(cameras_.back()->Register(camsim::Space::kRegister, kHeightRegister), 16u);
+}
+
 TEST_F(PlBaseStreamTest, AdOffsetFlashAndConfigurationExport) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("camexport." + std::to_string(::getpid()));

@@ -692,6 +692,13 @@ void BaseImpl::EndStillGrab(uint8_t resolution, bool flush) {
   OSTREL_TRACE("%s", "end_to_still_grab");
   OSTREL_TRACE("%s: StillCapture: %hhu, false", "end_to_still_grab", resolution);
   SwitchStill(resolution, 0, 0);
+  // The drivers' way back to video programs the resolution's whole frame: a region the
+  // user chose is written again, or video would come back at the full frame while the
+  // frames are read at the region's size.
+  if ((ModelFlags() & kFlagPcieGenTL) == 0 && device_->Roi() != RoiRect{}) {
+    const HRESULT hr = WriteRegion();
+    if (FAILED(hr)) OSTREL_TRACE_ERROR("%s: writeroi = 0x%08x", "end_to_still_grab", unsigned(hr));
+  }
   seen_frame_ = false;
   interrupt_grab(false);
   if (flush && (ModelFlags() & kFlagDdr) != 0) {

@@ -104,6 +104,11 @@ HRESULT TestPlbDriver::SwitchStill(uint8_t resolution, uint8_t, uint8_t) {
   return SUCCEEDED(hr) ? StreamReset(*this) : hr;
 }
 
+void TestPlbDriver::WriteRoiRegisters(const RoiRect& rect) {
+  if (SUCCEEDED(Port().WriteRegister(kWidthRegister, uint16_t(rect.right - rect.left))))
+    (void)Port().WriteRegister(kHeightRegister, uint16_t(rect.bottom - rect.top));
+}
+
 HRESULT TestPlbDriver::CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) {
   return CheckRoiN(bounding, rects, count, 2, 2, 2, 2);
 }

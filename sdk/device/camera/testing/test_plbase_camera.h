@@ -69,6 +69,9 @@ class TestPlbDriver : public CCmos, public PlBase {
   HRESULT StartCamera(uint8_t resolution);
   HRESULT StopCamera();
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
+  // A region is the frame size the camera sends (the simulated camera follows the size
+  // registers); starts and still switches program the resolution's whole frame.
+  void WriteRoiRegisters(const RoiRect& rect) override;
 
   // Frames the read answered with a frame.
   uint32_t frames_read() const { return frames_read_; }
