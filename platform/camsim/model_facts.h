@@ -552,7 +552,8 @@ struct FactsFolder {
   X(UncooledF131a)              \
   X(UncooledF1382)              \
   X(UncooledF1491)              \
-  X(UncooledF128a)
+  X(UncooledF128a)              \
+  X(UncooledF1286)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -11,6 +11,7 @@
 #include "models/uncooled_f/model_131a.h"
 #include "models/uncooled_f/model_1382.h"
 #include "models/uncooled_f/model_128a.h"
+#include "models/uncooled_f/model_1286.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -45,6 +46,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid128A, CPid1288
       &FrameRowOf(RowCPid128A()),
       &FrameRowOf(RowCPid1288()),
+      // CPid1286
+      &FrameRowOf(RowCPid1286()),
   };
   return rows;
 }

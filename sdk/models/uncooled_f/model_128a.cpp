@@ -13,6 +13,7 @@
 #include "models/onboard_isp/onboard_isp.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_13c6.h"
+#include "models/uncooled_f/group_f_shared_1286.h"
 #include "models/uncooled_f/model_12da.h"
 #include "win/clock.h"
 
@@ -565,13 +566,9 @@ uint32_t CPid128A::GetMinFrameRate() {
 
 // The I/O part's split by strobe mode, in microseconds: both counts follow the frame timing.
 HRESULT CPid128A::SetStrobeDelayTime(int32_t microseconds) {
-  const uint32_t us = uint32_t(std::max(microseconds, 0));
-  if (m_strobe_mode) {
-    const HRESULT hr = SetStrobeDelay(us);
-    return FAILED(hr) ? hr : SetStrobePreDelay(0);
-  }
-  const HRESULT hr = SetStrobePreDelay(us);
-  return FAILED(hr) ? hr : SetStrobeDelay(0);
+  return SplitStrobeTimeF(
+      m_strobe_mode, microseconds, [this](uint32_t us) { return SetStrobePreDelay(us); },
+      [this](uint32_t us) { return SetStrobeDelay(us); });
 }
 
 HRESULT CPid128A::SetStrobePreDelay(uint32_t microseconds) {

@@ -1,0 +1,731 @@
+#include "models/uncooled_f/model_1286.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/log/trace_log.h"
+#include "base/sensor/isp_registers.h"
+#include "base/sensor/sensor_temperature.h"
+#include "models/cooled_a/cooled_factory.h"
+#include "models/cooled_b/family_3200_io.h"
+#include "models/frame/frame_math.h"
+#include "models/group1/io_family_sensor_controls.h"
+#include "models/group1/io_family_timing.h"
+#include "models/onboard_isp/onboard_isp.h"
+#include "models/uncooled_d/service_aliases.h"
+#include "models/uncooled_e/model_13c6.h"
+#include "models/uncooled_f/group_f_shared_1286.h"
+#include "models/uncooled_f/model_12da.h"
+#include "win/clock.h"
+
+namespace ostrel::models::uncooled_f {
+
+namespace {
+
+// Bodies of the step lists.
+constexpr uint16_t kBodyWindow1286 = 1;      // the whole window of the current readout
+constexpr uint16_t kBodyLines1286 = 2;       // the line-length table of the current readout
+constexpr uint16_t kBodyTriggerOn1286 = 3;
+constexpr uint16_t kBodyTriggerOff1286 = 4;
+constexpr uint16_t kBodySoftware1286 = 5;    // the software source (5), kept
+constexpr uint16_t kBodyMixed1286 = 6;       // 0xEC29 = the mixed flag
+constexpr uint16_t kBodyIsp1286 = 7;         // 1489's processor set-up (Bayer 4, demosaic 2)
+constexpr uint16_t kBodyExposure100 = 8;     // a 100 us exposure
+constexpr uint8_t kSrcMode1286 = 1;          // the trigger mode
+constexpr uint8_t kSrcEnter1286 = 2;         // 1: modes 1 and 2 coming from video mode
+
+constexpr Step Ign1286(Step s) {
+  s.fail = OnFail::kIgnore;
+  return s;
+}
+constexpr Step Ret1286(Step s) {
+  s.fail = OnFail::kReturn;
+  return s;
+}
+
+constexpr OstrelResolution kResolutions1286[] = {{kWidth1286, kHeight1286}, {1584, 1100}};
+
+// ---- Start tables ------------------------------------------------------------------------
+
+// The sensor set-up, 152 writes. The first three and the last two are the camera's; the 147
+// between them are placeholders on port 0x1018 (offsets 0x00-0x92, value 0), a port no row of
+// this driver writes. Their values are the sensor maker's; replace them when a real camera is
+// at hand (the simulator takes any). `target` 0: host pairs (1286), else triples.
+constexpr std::array<ListTriple, kSetUpRows1286> SetUpRows1286(uint16_t target) {
+  std::array<ListTriple, kSetUpRows1286> t{};
+  t[0] = {target, 0x1004, 0x0005};
+  t[1] = {target, 0x1017, 0x030F};
+  t[2] = {target, 0x1002, 0x0555};
+  for (size_t i = 3; i + 2 < t.size(); ++i) t[i] = {target, 0x1018, uint16_t((i - 3) << 8)};
+  t[t.size() - 2] = {target, 0x1013, 0xF600};
+  t[t.size() - 1] = {target, 0x1013, 0xF8FB};
+  return t;
+}
+constexpr auto kSetUp1286 = SetUpRows1286(0);
+static_assert(kSetUp1286[149].value == 0x9200 && kSetUp1286[151].value == 0xF8FB);
+
+// `rows` in the generation's form, with a wait of `kLead` ms before and `kTail` ms after
+// (0: none); the pair form sleeps at register 0xFFFF, the triple form waits in the camera.
+template <uint16_t kLead, uint16_t kTail, size_t N>
+constexpr auto Framed(bool triples, const std::array<ListTriple, N>& rows) {
+  constexpr size_t kFirst = kLead != 0 ? 1 : 0;
+  std::array<ListTriple, N + kFirst + (kTail != 0 ? 1 : 0)> t{};
+  const uint16_t target = triples ? kTargetFpga : 0;
+  const uint16_t wait = triples ? kTargetWait : 0;
+  if constexpr (kLead != 0) t[0] = {wait, 0xFFFF, kLead};
+  for (size_t i = 0; i < N; ++i) t[i + kFirst] = {target, rows[i].reg, rows[i].value, rows[i].src};
+  if constexpr (kTail != 0) t[N + kFirst] = {wait, 0xFFFF, kTail};
+  return t;
+}
+
+constexpr std::array<ListTriple, 4> kPortExtra1286 = {
+    {step::Pair(0x1004, 0x2050), step::Pair(0x1004, 0x2116), step::Pair(0x1004, 0x2450), step::Pair(0x1004, 0x2516)}};
+constexpr std::array<ListTriple, 10> kReadout1286 = {
+    {step::Pair(0x1002, 0xDC00), step::Pair(0x1007, 0x0208), step::Pair(0x1006, 0x3CC0), step::Pair(0x1004, 0x0401),
+     step::Pair(0x1006, 0x4401), step::Pair(0x1006, 0x4501), step::Pair(0x1004, 0x2693), step::Pair(0x1007, 0xC010),
+     step::Pair(0x1007, 0xC100), step::Pair(0x1007, 0x1001)}};
+// The readout set-up of the later FPGA: the sample depth first, in the same request.
+constexpr std::array<ListTriple, 11> kDepthReadout148B = [] {
+  std::array<ListTriple, 11> t{};
+  t[0] = {kTargetFpga, 0x0200, 0, step_src::kDepth};
+  const auto readout = Framed<0, 0>(true, kReadout1286);
+  for (size_t i = 0; i < readout.size(); ++i) t[i + 1] = readout[i];
+  return t;
+}();
+// The line length under the hold, full and binned.
+constexpr ListTriple kLineLength1286[2][5] = {
+    {step::Pair(0x1002, 0x3401), step::Pair(0x1002, 0x3C00), step::Pair(0x1002, 0xE20C), step::Pair(0x1002, 0xE308),
+     step::Pair(0x1002, 0x3400)},
+    {step::Pair(0x1002, 0x3401), step::Pair(0x1002, 0x3C11), step::Pair(0x1002, 0xE20E), step::Pair(0x1002, 0xE30A),
+     step::Pair(0x1002, 0x3400)}};
+
+// 1286: set-up (5 ms after it), port extra (10 ms after it), depth and readout, each a
+// single write and each failure ending the start-up.
+constexpr auto kSetUpHost1286 = Framed<0, 5>(false, kSetUp1286);
+constexpr auto kExtraHost1286 = Framed<0, 10>(false, kPortExtra1286);
+// The later FPGA: 10 ms before the set-up and 5 ms after it, 10 ms after the extra.
+constexpr auto kSetUpTriples148B = Framed<10, 5>(true, kSetUp1286);
+constexpr auto kExtraTriples148B = Framed<0, 10>(true, kPortExtra1286);
+static_assert(kSetUpTriples148B.size() == 154 && kSetUpTriples148B[1].target == kTargetFpga);
+constexpr ListTriple kStartTriples148B[] = {{kTargetFpga, 0x1002, 0x0000}, {kTargetWait, 0xFFFF, 25},
+                                            {kTargetFpga, 0x1002, 0x0C00}, {kTargetFpga, 0xEC32, 0x0001},
+                                            {kTargetFpga, 0xEE00, 0x0001}};
+
+// The line length's failure ends its list, not the start-up; the window is not looked at;
+// the master start answers.
+constexpr Step kStartUp1286[] = {
+    step::Table(kSetUpHost1286, OnFail::kReturn),
+    step::Table(kExtraHost1286, OnFail::kReturn),
+    {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
+    step::Table(kReadout1286, OnFail::kReturn),
+    Ign1286(step::Body(kBodyLines1286)),
+    Ign1286(step::Body(kBodyWindow1286)),
+    step::Write(0x1002, 0x0000, OnFail::kIgnore),
+    step::Wait(25),
+    step::Write(0x1002, 0x0C00, OnFail::kReturn),
+    step::Result0(),
+};
+#define OSTREL_SETUP_148B                                                                          \
+  step::Triples(kSetUpTriples148B), step::Triples(kExtraTriples148B), step::Triples(kDepthReadout148B), \
+      Ign1286(step::Body(kBodyLines1286)), Ign1286(step::Body(kBodyWindow1286))
+// 148B: the start triples with 0xEE00 answer.
+constexpr Step kStartUp148B[] = {OSTREL_SETUP_148B, step::Triples(kStartTriples148B), step::Result0()};
+// 1489: master start and the stream enables one by one, not looked at; the processor answers.
+constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
+                                 step::Write(0x1002, 0x0000, OnFail::kIgnore),
+                                 step::Wait(25),
+                                 step::Write(0xEC32, 0x0001, OnFail::kIgnore),
+                                 step::Write(0x1002, 0x0C00, OnFail::kIgnore),
+                                 step::Body(kBodyIsp1286, OnFail::kReturn),
+                                 step::Result0()};
+#undef OSTREL_SETUP_148B
+
+// ---- Trigger sequences -------------------------------------------------------------------------
+
+// Video mode; nothing is looked at, so every step runs and the stream always starts again.
+// 1286: the sensor's trigger mode off, the mixed flag and the sequencer off, exposure and
+// gain again, under the legacy stop.
+constexpr Step kVideo1286[] = {
+    Ign1286(step::LegacyInit(0)),          step::Wait(10),
+    Ign1286(step::Body(kBodyTriggerOff1286)), step::Write(0xEC29, 0, OnFail::kIgnore),
+    step::Write(0xEC50, 0, OnFail::kIgnore), Ign1286(step::Body(step_body::kExpoBoth)),
+    Ign1286(step::DdrFlush()),             Ign1286(step::LegacyInit(3)),
+    step::Wait(10),
+};
+// 148B: the flush and the stream resumed first, then the flags, exposure and gain, the
+// sensor's trigger mode off.
+constexpr Step kVideo148B[] = {
+    Ign1286(step::Pause(1)),
+    step::Wait(10),
+    Ign1286(step::DdrFlush()),
+    Ign1286(step::Pause(0)),
+    step::Write(0xEC29, 0, OnFail::kIgnore),
+    step::Write(0xEC50, 0, OnFail::kIgnore),
+    Ign1286(step::Body(step_body::kExpoBoth)),
+    Ign1286(step::Body(kBodyTriggerOff1286)),
+};
+// 1489: the flags, a short exposure, the sensor's trigger mode off, exposure and gain
+// again, the flush, the stream resumed.
+constexpr Step kVideo1489[] = {
+    Ign1286(step::Pause(1)),
+    step::Wait(10),
+    step::Write(0xEC29, 0, OnFail::kIgnore),
+    step::Write(0xEC50, 0, OnFail::kIgnore),
+    Ign1286(step::Body(kBodyExposure100)),
+    Ign1286(step::Body(kBodyTriggerOff1286)),
+    step::Wait(10),
+    Ign1286(step::Body(step_body::kExpoBoth)),
+    Ign1286(step::DdrFlush()),
+    Ign1286(step::Pause(0)),
+};
+
+// A trigger mode under the stream halt: the sensor's trigger mode on when coming from video
+// mode, the software source (1) or the mixed flag (2). Any other mode changes nothing; the
+// closing section starts the stream again on every exit.
+#define OSTREL_TRIGGER_ENTRY_1286                                                               \
+  step::Wait(10), step::When(kSrcEnter1286, Cond::kNonZero, 0, 1), Ign1286(step::Body(kBodyTriggerOn1286)), \
+      step::When(kSrcMode1286, Cond::kEqual, 1, 1), Ign1286(step::Body(kBodySoftware1286)),              \
+      step::When(kSrcMode1286, Cond::kEqual, 2, 1), Ign1286(step::Body(kBodyMixed1286))
+// 1286 flushes after every mode.
+constexpr Step kTriggerSteps1286[] = {Ign1286(step::LegacyInit(0)), OSTREL_TRIGGER_ENTRY_1286, Ign1286(step::DdrFlush())};
+constexpr Step kTriggerClose1286[] = {Ign1286(step::LegacyInit(3)), step::Wait(10)};
+// The later FPGA re-applies exposure and gain and flushes after modes 1 and 2 only.
+constexpr Step kTriggerSteps148B[] = {Ign1286(step::Pause(1)), OSTREL_TRIGGER_ENTRY_1286,
+                                      step::When(kSrcMode1286, Cond::kBelow, 3, 3),
+                                      Ign1286(step::Body(step_body::kExpoBoth)), Ign1286(step::DdrFlush()),
+                                      step::Wait(10)};
+constexpr Step kTriggerClose148B[] = {Ign1286(step::Pause(0))};
+#undef OSTREL_TRIGGER_ENTRY_1286
+
+// The cancel: the sensor's trigger mode off and on again, the flush. The first failure ends
+// it; the stream restart and its 10 ms run on every exit, the failure answered.
+constexpr Step kRearmSteps1286[] = {Ret1286(step::LegacyInit(0)), step::Wait(10),
+                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn), step::Wait(1),
+                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn), step::Wait(1),
+                                    Ret1286(step::DdrFlush())};
+constexpr Step kRearmClose1286[] = {Ret1286(step::LegacyInit(3)), step::Wait(10)};
+constexpr Step kRearmSteps148B[] = {Ret1286(step::Pause(1)), step::Wait(10),
+                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn), step::Wait(1),
+                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn), step::Wait(1),
+                                    Ret1286(step::DdrFlush())};
+// 1489 sets a count of 1 between, with 10 ms pauses.
+constexpr Step kRearmSteps1489[] = {Ret1286(step::Pause(1)),
+                                    step::Wait(10),
+                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn),
+                                    step::Write(0xEC03, 1, OnFail::kReturn),
+                                    step::Wait(10),
+                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn),
+                                    step::Wait(10),
+                                    Ret1286(step::DdrFlush())};
+constexpr Step kRearmClose148B[] = {Ret1286(step::Pause(0)), step::Wait(10)};
+
+// ---- Rows ---------------------------------------------------------------------------------------
+
+// 1286: the chip-id poll at 0xFFFF, the capability byte (request 0x10), the version at 0xFEFF.
+constexpr uncooled_d::ServiceOpen OpenUSB428AFfff{0x428A, kOpenFfffByteFeff12DA};
+
+// The 68-byte trailer: 1286's tick count at 103.846 MHz below FPGA 0x0700, 100 MHz from it;
+// the later FPGA's at 100 MHz.
+constexpr VersionedTrailer kTrailer1286[] = {{0, TrailerFromEnd(68, 103.846)}, {0x0700, TrailerFromEnd(68, 100.0)}};
+constexpr VersionedTrailer kTrailer148B[] = {{0, TrailerFromEnd(68, 100.0)}};
+
+constexpr CapsFromVersion kCaps1286[] = {{0x0108, 0x1}, {0x0200, 0x30000002}};
+// Reload, triggermix, loop trigger, sequencer, uart, whatever the version.
+constexpr CapsFromVersion kCaps148B[] = {{0, 0x30000043}};
+
+constexpr FrameRow FrameRow1286(std::string_view label, uint16_t pid, const uncooled_d::ServiceOpen& open,
+                                std::span<const VersionedTrailer> trailer) {
+  return {.label = label,
+          .subsystem = 40,
+          .pids = {pid, uint16_t(pid + 1)},
+          .base = SensorBase::kSonyCmos,
+          .io = IoMixin::kIoUsb,
+          .io_clock = kTicks1286,
+          .usb = UsbConstantsOf(SensorBase::kSonyCmos),
+          .chip_id = open.chip_id,
+          .open = &open.form,
+          .trailer = trailer,
+          .start_form = kOwnForm,
+          .stop_form = kOwnForm,
+          .ring_bytes = kFrameMemoryBytes,
+          .ring_margin = kRingMargin};
+}
+
+// 1286's I/O block: register pairs, the pulse one register at a time, the sequencer's step
+// at 0xEC41 / 0xEC42 and 0xEC40.
+constexpr uncooled_a::IoLineRow kIo1286 = [] {
+  uncooled_a::IoLineRow io = kGroupFIo;
+  io.count_pulse = uncooled_a::PulseForm::kRegisterByRegister;
+  io.continuous_pulse = uncooled_a::PulseForm::kRegisterByRegister;
+  return io;
+}();
+// The later FPGA's: triples, the sequencer's step at 0xEC44 / 0xEC46 and 0xEC43.
+constexpr uncooled_a::IoLineRow kIo148B{.ticks_per_us = kTicks1286};
+
+constexpr FpgaMap1286 kMapLater{.width = 0x0800, .height = 0x0900, .x = 0x0A00, .y = 0x0B00,
+                                .packing_word = 0x5A00, .packing_rows = 0x5C00, .binning = 0x0400};
+
+constexpr Row1286 kRow1286{.frame = FrameRow1286("CPid1286", 0x1286, OpenUSB428AFfff, kTrailer1286),
+                           .io = kIo1286,
+                           .caps = kCaps1286,
+                           .slots_from = kSlotsFrom1286,
+                           .bytes_from = kBytesFrom1286,
+                           .binning_from = kBytesFrom1286,
+                           .thermometer_3e8a = true,
+                           .start = kStartUp1286,
+                           .video = kVideo1286,
+                           .trigger = {.steps = kTriggerSteps1286, .close = kTriggerClose1286},
+                           .rearm = {.steps = kRearmSteps1286, .close = kRearmClose1286}};
+
+constexpr Row1286 RowLater(std::string_view label, uint16_t pid) {
+  return {.frame = FrameRow1286(label, pid, uncooled_d::OpenUSB428A, kTrailer148B),
+          .triples = true,
+          .pixel_mhz = 74.0371,
+          .numerator = 740371000,
+          .map = kMapLater,
+          .io = kIo148B,
+          .caps = kCaps148B,
+          .stream_enable = StreamEnable1286::kNone,
+          .start = kStartUp148B,
+          .video = kVideo148B,
+          .trigger = {.steps = kTriggerSteps148B, .close = kTriggerClose148B},
+          .rearm = {.steps = kRearmSteps148B, .close = kRearmClose148B}};
+}
+constexpr Row1286 kRow148B = RowLater("CPid148B", 0x148B);
+constexpr Row1286 kRow1489 = [] {
+  Row1286 r = RowLater("CPid1489", 0x1489);
+  r.stream_enable = StreamEnable1286::kUnchecked;
+  r.source_checked = true;
+  r.isp = true;
+  r.start = kStartUp1489;
+  r.video = kVideo1489;
+  r.rearm.steps = kRearmSteps1489;
+  return r;
+}();
+
+// The first `n` rows of `list`.
+HwList Head1286(const HwList& list, size_t n) {
+  return HwList().Append(std::span(list.triples()).first(std::min(n, list.triples().size())));
+}
+
+uint32_t Ticks1286(double microseconds) { return uint32_t(SplitTicks(TicksOf(microseconds, kTicks1286)).value); }
+
+}  // namespace
+
+const Row1286& RowCPid1286() { return kRow1286; }
+const Row1286& RowCPid148B() { return kRow148B; }
+const Row1286& RowCPid1489() { return kRow1489; }
+std::span<const ListTriple> SetUpTable1286() { return kSetUp1286; }
+
+// ---- Exposure ------------------------------------------------------------------------------
+
+uint32_t FrameLength1286(const ExposureInputs1286& in) {
+  return std::max(FrameLines({.numerator = in.numerator, .line_length = in.line_length, .precise = in.precise,
+                              .min_frame = in.min_frame}),
+                  in.min_frame);
+}
+
+Exposure128A ExposureOf1286(const ExposureInputs1286& in) {
+  Exposure128A e;
+  // Below 5 us the camera's 32-bit difference would wrap to a frame of minutes: it counts
+  // as 0, one line.
+  const uint32_t t5 = in.time_us > 5 ? in.time_us - 5 : 0;
+  const double h = double(in.line_length);
+  const double c = in.pixel_mhz;
+  // A line length of 0 leaves no line count: one line.
+  const double lines = in.line_length == 0 ? 0.0 : double(t5) * c / h + 0.5;
+  const uint32_t l = lines < 4294967296.0 ? uint32_t(lines) : 0;  // past 32 bits: 0
+  e.exposure = Ticks1286(double(t5));
+  e.loop = in.precise == 0 ? 0 : Ticks1286(double(10000000u / in.precise));
+  e.readout = Ticks1286((double(in.window_height) + 60.0) * h / c);
+  e.min_wait = Ticks1286(h * (in.binned ? 19.0 : 17.0) / c);
+  const uint64_t whole = TicksOf(double(in.time_us), kTicks1286);
+  e.wait = uint64_t(e.readout) > whole + e.min_wait ? uint32_t(e.readout - whole) : e.min_wait;
+  uint32_t v = FrameLength1286(in);
+  e.lines = std::max<uint32_t>(l, 1);
+  constexpr uint32_t kStretch = 12;
+  if (uint64_t(e.lines) + kStretch < v) {
+    e.shutter = v - e.lines;
+  } else {
+    e.shutter = in.binned ? 14 : 12;
+    v = e.lines >= kLongestFrame128A - kStretch ? kLongestFrame128A : e.lines + kStretch;
+  }
+  e.frame = v;
+  return e;
+}
+
+HwList ExposureList1286(const Exposure128A& e, bool strobe, uint32_t pre_delay_ticks, uint32_t delay_ticks) {
+  const HwList all = ExposureList128A(e, pre_delay_ticks, delay_ticks);
+  return strobe ? all : Head1286(all, 13);
+}
+
+// ---- Window, frame memory, bandwidth ------------------------------------------------------
+
+HwList WindowList1286(const FpgaMap1286& map, bool binned, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  HwList l;
+  if (binned) {
+    l.Fpga(0x1003, 0x0400).Fpga(0x1003, 0x0500);
+  } else {
+    l = Head1286(WindowList128A(w, h, x, y), 9);  // the sensor window, as the group writes it
+  }
+  return l.Fpga(map.width, w / 4)
+      .Fpga(map.height, h)
+      .Fpga(map.x, binned ? x / 4 + 2 : 0x0002)
+      .Fpga(map.y, binned ? y + 16 : 0x0014);
+}
+
+FrameSlots128A FrameSlotsOf1286(uint32_t w, uint32_t h, bool deep, bool words) {
+  const uint64_t pixels = uint64_t(w) * h;
+  const RingLayout r = words ? FrameRing(deep ? pixels : pixels / 2, 2056, 256000000)
+                             : FrameRing(pixels * (deep ? 2 : 1), kRingMargin, kFrameMemoryBytes);
+  return {.frame_bytes = r.slot_bytes, .slots = r.depth};
+}
+
+uint32_t LineLengthBase1286(bool usb3, bool binned, bool deep) {
+  if (usb3) {
+    if (binned) return deep ? 632 : 480;
+    return deep ? 1280 : 640;
+  }
+  return (binned ? 3568 : 6580) * (deep ? 2 : 1);
+}
+
+uint16_t ReadoutWait1286(bool usb3, bool deep) {
+  if (usb3) return deep ? 1000 : 40;
+  return deep ? 4000 : 2000;
+}
+
+uint32_t MinFrame1286(bool binned, uint32_t window_height) { return binned ? 1156 : window_height + 56; }
+
+HwList SensorTriggerList1286(bool on, bool triples) {
+  const HwList sensor = SensorTriggerList128A(on, false);
+  HwList l;
+  if (triples) l.Wait(10);
+  l.Append(sensor.triples());
+  if (triples) return l.Fpga(0xEC00, on ? 1 : 0).Wait(10).Fpga(0x1002, 0x0C00);
+  return l.Wait(10).Fpga(0x1002, 0x0C00).Fpga(0xEC00, on ? 1 : 0);
+}
+
+uint32_t PreciseMax1286(const FrameBounds1286& b) {
+  if (b.trigger) return uncooled_a::TriggerPreciseMax(b.pixel_mhz, b.window_height + 100, b.line_length);
+  return MaxPreciseOf(b.numerator, b.min_frame, b.line_length);
+}
+
+uint32_t PreciseMin1286(const FrameBounds1286& b) {
+  if (b.trigger) return uncooled_a::TriggerPreciseMin(b.pixel_mhz, b.line_length);
+  return MinPreciseOf(b.numerator, b.base, 0xFFFFFE);
+}
+
+// ---- Driver ------------------------------------------------------------------------------------
+
+CPid1286::CPid1286(const Row1286& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : uncooled_a::UncooledModel<CPid1286>(row.frame, model, config, path), m_row(row) {
+  m_device = &Port();
+  m_clock_factor = kTicks1286;
+  m_trigger_source = row.io.software_source;
+}
+
+CPid1286::~CPid1286() = default;
+
+uint32_t CPid1286::GetCaps() { return CUsb::GetCaps() | CapsOfVersion(m_row.caps, m_version); }
+
+HRESULT CPid1286::SendList(const HwList& list) {
+  if (m_row.triples) return Send(list);
+  for (const HwTriple& t : list.triples()) {
+    if (t.target == kTargetWait || t.reg == 0xFFFF) {
+      win::SleepMs(t.value);
+      continue;
+    }
+    if (const HRESULT hr = WriteRegister(this, t.reg, t.value); FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CPid1286::SendBurst(const HwList& list) { return m_row.triples ? Send(list) : SendBulkPairs(list); }
+
+// The row's I/O block with the continuous count the capability bits give: the count
+// register with the loop trigger, else the sensor's trigger mode left.
+uncooled_a::IoLineRow CPid1286::IoRow() {
+  uncooled_a::IoLineRow io = m_row.io;
+  io.continuous = (GetCaps() & kCapLoopTrigger) != 0 ? uncooled_a::ContinuousRule::kCountRegister
+                                                      : uncooled_a::ContinuousRule::kLeaveTriggerMode;
+  return io;
+}
+
+// ---- Step hooks ---------------------------------------------------------------------------------
+
+uint32_t CPid1286::Source(uint8_t src) {
+  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
+  switch (src) {
+    case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
+    case kSrcMode1286: return mode;
+    case kSrcEnter1286: return (mode == 1 || mode == 2) && m_previous_mode == 0 ? 1 : 0;
+    default: return 0;
+  }
+}
+
+HRESULT CPid1286::Body(const Step& step) {
+  switch (step.id) {
+    case kBodyWindow1286: {
+      const OstrelResolution& r = kResolutions1286[Binned() ? 1 : 0];
+      WriteSensorWindow(r.width, r.height, 0, 0);
+      return S_OK;
+    }
+    case kBodyLines1286: return WriteLineLengthTable();
+    case kBodyTriggerOn1286: return SetSensorTrigger(true);
+    case kBodyTriggerOff1286: return SetSensorTrigger(false);
+    case kBodySoftware1286: return CIoUsb::SetTriggerSource(m_row.io.software_source);
+    case kBodyMixed1286: return WriteRegister(this, m_row.io.mixed, IoLineMixed() ? 1 : 0);
+    case kBodyIsp1286: return IspInit(Port(), onboard_isp::IspEnableDecision(Cam::m_config), 4, 2);
+    case kBodyExposure100: return SetExpoTimeInternal(100);
+    case step_body::kExpoBoth: return CallExpoProcBoth();
+    default: return E_NOTIMPL;
+  }
+}
+
+// ---- Start, stop, still ----------------------------------------------------------------------------
+
+HRESULT CPid1286::InitSensor() { return RunSteps(*this, *this, m_row.start); }
+
+// Standby, 10 ms; not looked at.
+void CPid1286::ShutdownCamera() {
+  (void)WriteRegister(this, 0x1002, 0x0001);
+  win::SleepMs(10);
+}
+
+// 1489 takes its stills with the processor off and flushes; the others change nothing.
+HRESULT CPid1286::SwitchStill(uint8_t /*resolution*/, uint8_t still, uint8_t /*flag*/) {
+  if (!m_row.isp) return S_OK;
+  (void)IspEn(still == 0);
+  return DdrFlush();
+}
+
+IspStateList CPid1286::GetIspState() {
+  return m_row.isp ? cooled_b::IspStateFFFE0000() : uncooled_a::UncooledModel<CPid1286>::GetIspState();
+}
+
+// The line length of the current readout under the hold (its failure ends the list), then
+// the binning flag where the FPGA has it (in the same request on the later FPGA).
+HRESULT CPid1286::WriteLineLengthTable() {
+  HwList l;
+  for (const ListTriple& t : kLineLength1286[Binned() ? 1 : 0]) l.Fpga(t.reg, t.value);
+  const bool flag = m_version >= m_row.binning_from;
+  if (m_row.triples) return SendList(flag ? l.Fpga(m_row.map.binning, Binned() ? 1 : 0) : l);
+  (void)SendList(l);
+  if (flag) (void)WriteRegister(this, m_row.map.binning, Binned() ? 1 : 0);
+  return S_OK;
+}
+
+// In a trigger mode the sensor is primed with one short software-triggered frame, then the
+// exposure, gain and kept source come back. 1286 then enables the stream (answered), 1489
+// too (not looked at); every camera answers the flush.
+HRESULT CPid1286::StartSensor() {
+  if (Trigger()) {
+    HRESULT hr = SetSensorTrigger(true);
+    if (FAILED(hr)) return hr;
+    (void)CIoUsb::WriteTriggerSource(m_row.io.software_source);
+    (void)SetExpoTimeInternal(100);
+    hr = uncooled_a::SendSoftwarePulse(Port(), m_row.io, m_row.io.count_pulse);
+    if (FAILED(hr)) return hr;
+    (void)CallExpoProcBoth();
+    hr = CIoUsb::SetTriggerSource(m_trigger_source);
+    if (m_row.source_checked && FAILED(hr)) return hr;
+    win::SleepMs(5);
+  }
+  if (m_row.stream_enable != StreamEnable1286::kNone) {
+    const HRESULT hr = WriteRegister(this, 0xEE00, 1);
+    if (m_row.stream_enable == StreamEnable1286::kChecked && FAILED(hr)) return hr;
+  }
+  return DdrFlush();
+}
+
+// ---- Window, frame memory, bandwidth, depth, region ---------------------------------------------------
+
+void CPid1286::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF;
+  m_window_w.store(w, std::memory_order_relaxed);
+  m_window_h.store(h, std::memory_order_relaxed);
+  (void)SendList(WindowList1286(m_row.map, Binned(), w, h, x, y));
+  (void)WriteFrameGeometry(w, h);
+  if (FrameSlots()) (void)DdrFlush();
+}
+
+HRESULT CPid1286::WriteFrameGeometry(uint32_t w, uint32_t h) {
+  const bool deep = PlbIsHighDepth();
+  if (FrameSlots()) {
+    const FrameSlots128A s = FrameSlotsOf1286(w, h, deep, m_version < m_row.bytes_from);
+    m_slots.store(s.slots, std::memory_order_relaxed);
+    (void)SendList(FrameSlotList128A(s, m_realtime != 0));
+  }
+  const LinePackingValues p = LinePacking(w, h, deep);
+  if (m_row.triples) return SendList(HwList().Fpga(m_row.map.packing_word, p.word).Fpga(m_row.map.packing_rows, p.rows));
+  (void)WriteRegister(this, m_row.map.packing_word, p.word);
+  return WriteRegister(this, m_row.map.packing_rows, p.rows);
+}
+
+// The shortest frame follows the window (1156 binned), the line length the record,
+// readout, depth and level. The first failed write is answered, and the frame rate is then
+// left as it was.
+HRESULT CPid1286::SetBandwidth(uint8_t percent, bool apply) {
+  m_min_frame.store(MinFrame1286(Binned(), window_height()), std::memory_order_relaxed);
+  HRESULT hr = WriteFrameGeometry(window_width(), window_height());
+  const bool deep = PlbIsHighDepth();
+  const uint32_t base = LineLengthBase1286(Usb3(), Binned(), deep);
+  m_base.store(base, std::memory_order_relaxed);
+  const uint32_t l = LineLengthFor(base, percent);
+  m_line_length.store(l, std::memory_order_relaxed);
+  const HwList all = BandwidthList128A(l, ReadoutWait1286(Usb3(), deep));
+  // The later FPGA has no readout wait at 0xEC28.
+  const HRESULT lines = SendList(m_row.triples ? Head1286(all, 4) : all);
+  if (SUCCEEDED(hr)) hr = lines;
+  if (FAILED(hr)) return hr;
+  if (apply) (void)SetPrecise(m_precise);
+  return S_OK;
+}
+
+void CPid1286::SetHighBitDepth(bool /*deep*/) { (void)HoldAndSetDepth(PlbIsHighDepth()); }
+void CPid1286::SetPixelFormat(uint8_t /*previous*/) { (void)HoldAndSetDepth(PlbIsHighDepth()); }
+
+// 1286 below FPGA 0x0206 has no frame slots: realtime at 0xB000; else 0xB600 holds 0 or the
+// slot count.
+HRESULT CPid1286::SetRealtime(uint8_t mode) {
+  m_realtime = mode;
+  if (!FrameSlots()) return CUsb::SetRealtime(mode);
+  return uncooled_a::SetDdrRealtimeIoLine(Port(), mode, frame_slots());
+}
+
+RoiRect CPid1286::AlignRoi(const RoiRect& rect) {
+  const OstrelResolution& r = kResolutions1286[Binned() ? 1 : 0];
+  return AlignRoiF(rect, r.width, r.height);
+}
+
+// All zero (or off the readout): the whole readout. The full readout's rows run upwards
+// against the sensor's, so its y offset counts from the bottom. The line length and frame
+// rate follow; nothing is answered.
+void CPid1286::WriteRoiRegisters(const RoiRect& rect) {
+  const OstrelResolution& r = kResolutions1286[Binned() ? 1 : 0];
+  const RoiRect g = RegionOrFrame(rect, r.width, r.height);
+  const uint32_t y = Binned() ? uint32_t(g.top) : kHeight1286 - uint32_t(g.bottom);
+  WriteSensorWindow(uint32_t(g.right - g.left), uint32_t(g.bottom - g.top), uint32_t(g.left), y);
+  (void)SetBandwidth(m_bandwidth, true);
+}
+
+HRESULT CPid1286::GetTemperature(int16_t* temperature) {
+  if (m_row.thermometer_3e8a) return uncooled_e::ReadTemp3E8A(Port(), temperature);
+  return ReadSensorTemperature(Port(), temperature, kOnChipTemperature1007);
+}
+
+// ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
+
+ExposureInputs1286 CPid1286::Inputs(uint32_t time) const {
+  return {.time_us = time,
+          .line_length = line_length(),
+          .precise = m_precise,
+          .min_frame = min_frame(),
+          .window_height = window_height(),
+          .binned = Binned(),
+          .pixel_mhz = m_row.pixel_mhz,
+          .numerator = m_row.numerator};
+}
+
+StrobeTimingF CPid1286::StrobeTiming() const {
+  return {.trigger = m_trigger_mode.load(std::memory_order_relaxed) != 0,
+          .shutter = shutter_line(),
+          .frame = frame_length(),
+          .line_length = line_length(),
+          .pixel_mhz = m_row.pixel_mhz,
+          .ticks_per_us = kTicks1286};
+}
+
+HRESULT CPid1286::SetExpoTimeInternal(uint32_t time) {
+  const ExposureInputs1286 in = Inputs(time);
+  const Exposure128A e = ExposureOf1286(in);
+  if (!m_row.triples) {
+    OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", FrameLength1286(in),
+                 in.precise, in.line_length);
+    return SendBurst(ExposureList1286(e, false, 0, 0));
+  }
+  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, timeclk2fpga = %u, loopperiod = %u",
+               "SetExpoTimeInternal", FrameLength1286(in), in.precise, in.line_length, e.exposure, e.loop);
+  m_frame_length.store(e.frame, std::memory_order_relaxed);
+  m_shutter.store(e.shutter, std::memory_order_relaxed);
+  StrobeTimingF t = StrobeTiming();
+  t.shutter = e.shutter, t.frame = e.frame, t.line_length = in.line_length;
+  return SendBurst(ExposureList1286(e, true, StrobePreDelayTicksF(m_pre_delay.load(std::memory_order_relaxed), t),
+                                    StrobeDelayTicksF(m_delay.load(std::memory_order_relaxed), t)));
+}
+
+HRESULT CPid1286::SetExpoGainInternal(uint16_t gain) { return SendBurst(GainList128A(gain)); }
+
+uint32_t CPid1286::GetMaxFrameRate() {
+  return PreciseMax1286({.trigger = m_row.triples && Trigger(),
+                         .window_height = window_height(),
+                         .line_length = line_length(),
+                         .min_frame = min_frame(),
+                         .numerator = m_row.numerator,
+                         .pixel_mhz = m_row.pixel_mhz});
+}
+
+uint32_t CPid1286::GetMinFrameRate() {
+  return PreciseMin1286({.trigger = m_row.triples && Trigger(),
+                         .line_length = line_length(),
+                         .base = m_base.load(std::memory_order_relaxed),
+                         .numerator = m_row.numerator,
+                         .pixel_mhz = m_row.pixel_mhz});
+}
+
+// ---- Strobe -------------------------------------------------------------------------------------------
+
+// 1286 keeps the I/O part's strobe (the times as they stand). The later FPGA's exposure
+// burst carries both strobe counts, so its slots keep the request and count it against the
+// frame timing, and every exposure repeats it.
+HRESULT CPid1286::SetStrobeDelayTime(int32_t microseconds) {
+  if (!m_row.triples) return CIoUsb::SetStrobeDelayTime(microseconds);
+  return SplitStrobeTimeF(
+      m_strobe_mode, microseconds, [this](uint32_t us) { return SetStrobePreDelay(us); },
+      [this](uint32_t us) { return SetStrobeDelay(us); });
+}
+
+HRESULT CPid1286::SetStrobePreDelay(uint32_t microseconds) {
+  m_pre_delay.store(microseconds, std::memory_order_relaxed);
+  HwList l;
+  return SendList(AppendPairF(l, 0xEC1C, 0xEC1D, StrobePreDelayTicksF(microseconds, StrobeTiming())));
+}
+
+HRESULT CPid1286::SetStrobeDelay(uint32_t microseconds) {
+  m_delay.store(microseconds, std::memory_order_relaxed);
+  HwList l;
+  return SendList(AppendPairF(l, 0xEC20, 0xEC21, StrobeDelayTicksF(microseconds, StrobeTiming())));
+}
+
+// ---- Trigger, sequencer ----------------------------------------------------------------------------
+
+HRESULT CPid1286::SetSensorTrigger(bool on) { return SendList(SensorTriggerList1286(on, m_row.triples)); }
+
+void CPid1286::SetTriggerMode(uint8_t previous) {
+  m_previous_mode = previous;
+  if (m_trigger_mode.load(std::memory_order_relaxed) == 0) {
+    (void)RunSteps(*this, *this, m_row.video);
+  } else {
+    (void)RunSteps(*this, *this, m_row.trigger);
+  }
+}
+
+HRESULT CPid1286::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, IoRow(), count); }
+
+HRESULT CPid1286::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, m_row.io, mode); }
+
+HRESULT CPid1286::SetSequencerExpoTime(uint32_t step, uint32_t time) {
+  return SendList(SequencerExposureListF(m_row.io, step, time));
+}
+
+HRESULT CPid1286::SetSequencerGain(uint32_t step, uint32_t gain) {
+  return SendList(uncooled_a::SequencerGainList(m_row.io, step, gain));
+}
+
+}  // namespace ostrel::models::uncooled_f
+
+ostrel::ICam* ostrel::factory::M1286(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1286>(
+      ostrel::models::uncooled_f::RowCPid1286(), id, config, model);
+}
