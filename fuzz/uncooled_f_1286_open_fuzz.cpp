@@ -14,8 +14,10 @@ namespace {
 
 namespace uf = ostrel::models::uncooled_f;
 
-const fuzz_models::FuzzRecord<uf::Row1286> kRecords1286[] = {{930, "SIM-M1286", &uf::RowCPid1286()},
-                                                             {931, "SIM-M1286-USB2", &uf::RowCPid1286()}};
+const fuzz_models::FuzzRecord<uf::Row1286> kRecords1286[] = {
+    {930, "SIM-M1286", &uf::RowCPid1286()}, {931, "SIM-M1286-USB2", &uf::RowCPid1286()},
+    {932, "SIM-M148B", &uf::RowCPid148B()}, {933, "SIM-M148B-USB2", &uf::RowCPid148B()},
+    {936, "SIM-M1489", &uf::RowCPid1489()}, {937, "SIM-M1489-USB2", &uf::RowCPid1489()}};
 constexpr const char* kName1286 = "uncooled_f_1286_open_fuzz";
 constexpr size_t kStrobeWords1286 = fuzz_models::kOpenHeader;
 
@@ -24,7 +26,8 @@ void RunSettings1286(const uint8_t* data, size_t size) {
   const uint16_t version_reg = record.row->triples ? 0xFE00 : 0xFEFF;
   const auto version = [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
     for (camsim::Responder& a : answers) {
-      if (a.space == camsim::Space::kRegister && a.address == version_reg) a.value = 0x0100u + data[12] * 8u;
+      if (a.space == camsim::Space::kRegister && a.address == version_reg)
+        a.value = 0x0100u + data[12] * 8u;
     }
   };
   fuzz_models::OnOpenedDriver<uf::CPid1286>(record, kName1286, data, version, [&](uf::CPid1286& d) {

@@ -46,8 +46,10 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid128A, CPid1288
       &FrameRowOf(RowCPid128A()),
       &FrameRowOf(RowCPid1288()),
-      // CPid1286
+      // CPid1286, CPid148B, CPid1489
       &FrameRowOf(RowCPid1286()),
+      &FrameRowOf(RowCPid148B()),
+      &FrameRowOf(RowCPid1489()),
   };
   return rows;
 }

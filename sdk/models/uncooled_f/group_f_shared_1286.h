@@ -13,7 +13,8 @@ namespace ostrel::models::uncooled_f {
 // pre-delay takes it and the delay is 0 (a negative time counts as 0). The first failure is
 // answered and the second setter is then not called.
 template <class SetPreDelay, class SetDelay>
-HRESULT SplitStrobeTimeF(bool delay_mode, int32_t microseconds, SetPreDelay pre_delay, SetDelay delay) {
+HRESULT SplitStrobeTimeF(bool delay_mode, int32_t microseconds, SetPreDelay pre_delay,
+                         SetDelay delay) {
   const uint32_t us = uint32_t(std::max(microseconds, 0));
   const HRESULT hr = delay_mode ? delay(us) : pre_delay(us);
   if (FAILED(hr)) return hr;

@@ -24,16 +24,16 @@ namespace ostrel::models::uncooled_f {
 namespace {
 
 // Bodies of the step lists.
-constexpr uint16_t kBodyWindow1286 = 1;      // the whole window of the current readout
-constexpr uint16_t kBodyLines1286 = 2;       // the line-length table of the current readout
+constexpr uint16_t kBodyWindow1286 = 1;  // the whole window of the current readout
+constexpr uint16_t kBodyLines1286 = 2;   // the line-length table of the current readout
 constexpr uint16_t kBodyTriggerOn1286 = 3;
 constexpr uint16_t kBodyTriggerOff1286 = 4;
-constexpr uint16_t kBodySoftware1286 = 5;    // the software source (5), kept
-constexpr uint16_t kBodyMixed1286 = 6;       // 0xEC29 = the mixed flag
-constexpr uint16_t kBodyIsp1286 = 7;         // 1489's processor set-up (Bayer 4, demosaic 2)
-constexpr uint16_t kBodyExposure100 = 8;     // a 100 us exposure
-constexpr uint8_t kSrcMode1286 = 1;          // the trigger mode
-constexpr uint8_t kSrcEnter1286 = 2;         // 1: modes 1 and 2 coming from video mode
+constexpr uint16_t kBodySoftware1286 = 5;  // the software source (5), kept
+constexpr uint16_t kBodyMixed1286 = 6;     // 0xEC29 = the mixed flag
+constexpr uint16_t kBodyIsp1286 = 7;       // 1489's processor set-up (Bayer 4, demosaic 2)
+constexpr uint16_t kBodyExposure100 = 8;   // a 100 us exposure
+constexpr uint8_t kSrcMode1286 = 1;        // the trigger mode
+constexpr uint8_t kSrcEnter1286 = 2;       // 1: modes 1 and 2 coming from video mode
 
 constexpr Step Ign1286(Step s) {
   s.fail = OnFail::kIgnore;
@@ -80,11 +80,13 @@ constexpr auto Framed(bool triples, const std::array<ListTriple, N>& rows) {
 }
 
 constexpr std::array<ListTriple, 4> kPortExtra1286 = {
-    {step::Pair(0x1004, 0x2050), step::Pair(0x1004, 0x2116), step::Pair(0x1004, 0x2450), step::Pair(0x1004, 0x2516)}};
+    {step::Pair(0x1004, 0x2050), step::Pair(0x1004, 0x2116), step::Pair(0x1004, 0x2450),
+     step::Pair(0x1004, 0x2516)}};
 constexpr std::array<ListTriple, 10> kReadout1286 = {
-    {step::Pair(0x1002, 0xDC00), step::Pair(0x1007, 0x0208), step::Pair(0x1006, 0x3CC0), step::Pair(0x1004, 0x0401),
-     step::Pair(0x1006, 0x4401), step::Pair(0x1006, 0x4501), step::Pair(0x1004, 0x2693), step::Pair(0x1007, 0xC010),
-     step::Pair(0x1007, 0xC100), step::Pair(0x1007, 0x1001)}};
+    {step::Pair(0x1002, 0xDC00), step::Pair(0x1007, 0x0208), step::Pair(0x1006, 0x3CC0),
+     step::Pair(0x1004, 0x0401), step::Pair(0x1006, 0x4401), step::Pair(0x1006, 0x4501),
+     step::Pair(0x1004, 0x2693), step::Pair(0x1007, 0xC010), step::Pair(0x1007, 0xC100),
+     step::Pair(0x1007, 0x1001)}};
 // The readout set-up of the later FPGA: the sample depth first, in the same request.
 constexpr std::array<ListTriple, 11> kDepthReadout148B = [] {
   std::array<ListTriple, 11> t{};
@@ -95,10 +97,10 @@ constexpr std::array<ListTriple, 11> kDepthReadout148B = [] {
 }();
 // The line length under the hold, full and binned.
 constexpr ListTriple kLineLength1286[2][5] = {
-    {step::Pair(0x1002, 0x3401), step::Pair(0x1002, 0x3C00), step::Pair(0x1002, 0xE20C), step::Pair(0x1002, 0xE308),
-     step::Pair(0x1002, 0x3400)},
-    {step::Pair(0x1002, 0x3401), step::Pair(0x1002, 0x3C11), step::Pair(0x1002, 0xE20E), step::Pair(0x1002, 0xE30A),
-     step::Pair(0x1002, 0x3400)}};
+    {step::Pair(0x1002, 0x3401), step::Pair(0x1002, 0x3C00), step::Pair(0x1002, 0xE20C),
+     step::Pair(0x1002, 0xE308), step::Pair(0x1002, 0x3400)},
+    {step::Pair(0x1002, 0x3401), step::Pair(0x1002, 0x3C11), step::Pair(0x1002, 0xE20E),
+     step::Pair(0x1002, 0xE30A), step::Pair(0x1002, 0x3400)}};
 
 // 1286: set-up (5 ms after it), port extra (10 ms after it), depth and readout, each a
 // single write and each failure ending the start-up.
@@ -108,8 +110,10 @@ constexpr auto kExtraHost1286 = Framed<0, 10>(false, kPortExtra1286);
 constexpr auto kSetUpTriples148B = Framed<10, 5>(true, kSetUp1286);
 constexpr auto kExtraTriples148B = Framed<0, 10>(true, kPortExtra1286);
 static_assert(kSetUpTriples148B.size() == 154 && kSetUpTriples148B[1].target == kTargetFpga);
-constexpr ListTriple kStartTriples148B[] = {{kTargetFpga, 0x1002, 0x0000}, {kTargetWait, 0xFFFF, 25},
-                                            {kTargetFpga, 0x1002, 0x0C00}, {kTargetFpga, 0xEC32, 0x0001},
+constexpr ListTriple kStartTriples148B[] = {{kTargetFpga, 0x1002, 0x0000},
+                                            {kTargetWait, 0xFFFF, 25},
+                                            {kTargetFpga, 0x1002, 0x0C00},
+                                            {kTargetFpga, 0xEC32, 0x0001},
                                             {kTargetFpga, 0xEE00, 0x0001}};
 
 // The line length's failure ends its list, not the start-up; the window is not looked at;
@@ -126,11 +130,13 @@ constexpr Step kStartUp1286[] = {
     step::Write(0x1002, 0x0C00, OnFail::kReturn),
     step::Result0(),
 };
-#define OSTREL_SETUP_148B                                                                          \
-  step::Triples(kSetUpTriples148B), step::Triples(kExtraTriples148B), step::Triples(kDepthReadout148B), \
-      Ign1286(step::Body(kBodyLines1286)), Ign1286(step::Body(kBodyWindow1286))
+#define OSTREL_SETUP_148B                                                    \
+  step::Triples(kSetUpTriples148B), step::Triples(kExtraTriples148B),        \
+      step::Triples(kDepthReadout148B), Ign1286(step::Body(kBodyLines1286)), \
+      Ign1286(step::Body(kBodyWindow1286))
 // 148B: the start triples with 0xEE00 answer.
-constexpr Step kStartUp148B[] = {OSTREL_SETUP_148B, step::Triples(kStartTriples148B), step::Result0()};
+constexpr Step kStartUp148B[] = {OSTREL_SETUP_148B, step::Triples(kStartTriples148B),
+                                 step::Result0()};
 // 1489: master start and the stream enables one by one, not looked at; the processor answers.
 constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
                                  step::Write(0x1002, 0x0000, OnFail::kIgnore),
@@ -147,10 +153,14 @@ constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
 // 1286: the sensor's trigger mode off, the mixed flag and the sequencer off, exposure and
 // gain again, under the legacy stop.
 constexpr Step kVideo1286[] = {
-    Ign1286(step::LegacyInit(0)),          step::Wait(10),
-    Ign1286(step::Body(kBodyTriggerOff1286)), step::Write(0xEC29, 0, OnFail::kIgnore),
-    step::Write(0xEC50, 0, OnFail::kIgnore), Ign1286(step::Body(step_body::kExpoBoth)),
-    Ign1286(step::DdrFlush()),             Ign1286(step::LegacyInit(3)),
+    Ign1286(step::LegacyInit(0)),
+    step::Wait(10),
+    Ign1286(step::Body(kBodyTriggerOff1286)),
+    step::Write(0xEC29, 0, OnFail::kIgnore),
+    step::Write(0xEC50, 0, OnFail::kIgnore),
+    Ign1286(step::Body(step_body::kExpoBoth)),
+    Ign1286(step::DdrFlush()),
+    Ign1286(step::LegacyInit(3)),
     step::Wait(10),
 };
 // 148B: the flush and the stream resumed first, then the flags, exposure and gain, the
@@ -183,31 +193,41 @@ constexpr Step kVideo1489[] = {
 // A trigger mode under the stream halt: the sensor's trigger mode on when coming from video
 // mode, the software source (1) or the mixed flag (2). Any other mode changes nothing; the
 // closing section starts the stream again on every exit.
-#define OSTREL_TRIGGER_ENTRY_1286                                                               \
-  step::Wait(10), step::When(kSrcEnter1286, Cond::kNonZero, 0, 1), Ign1286(step::Body(kBodyTriggerOn1286)), \
-      step::When(kSrcMode1286, Cond::kEqual, 1, 1), Ign1286(step::Body(kBodySoftware1286)),              \
-      step::When(kSrcMode1286, Cond::kEqual, 2, 1), Ign1286(step::Body(kBodyMixed1286))
+#define OSTREL_TRIGGER_ENTRY_1286                                                            \
+  step::Wait(10), step::When(kSrcEnter1286, Cond::kNonZero, 0, 1),                           \
+      Ign1286(step::Body(kBodyTriggerOn1286)), step::When(kSrcMode1286, Cond::kEqual, 1, 1), \
+      Ign1286(step::Body(kBodySoftware1286)), step::When(kSrcMode1286, Cond::kEqual, 2, 1),  \
+      Ign1286(step::Body(kBodyMixed1286))
 // 1286 flushes after every mode.
-constexpr Step kTriggerSteps1286[] = {Ign1286(step::LegacyInit(0)), OSTREL_TRIGGER_ENTRY_1286, Ign1286(step::DdrFlush())};
+constexpr Step kTriggerSteps1286[] = {Ign1286(step::LegacyInit(0)), OSTREL_TRIGGER_ENTRY_1286,
+                                      Ign1286(step::DdrFlush())};
 constexpr Step kTriggerClose1286[] = {Ign1286(step::LegacyInit(3)), step::Wait(10)};
 // The later FPGA re-applies exposure and gain and flushes after modes 1 and 2 only.
-constexpr Step kTriggerSteps148B[] = {Ign1286(step::Pause(1)), OSTREL_TRIGGER_ENTRY_1286,
+constexpr Step kTriggerSteps148B[] = {Ign1286(step::Pause(1)),
+                                      OSTREL_TRIGGER_ENTRY_1286,
                                       step::When(kSrcMode1286, Cond::kBelow, 3, 3),
-                                      Ign1286(step::Body(step_body::kExpoBoth)), Ign1286(step::DdrFlush()),
+                                      Ign1286(step::Body(step_body::kExpoBoth)),
+                                      Ign1286(step::DdrFlush()),
                                       step::Wait(10)};
 constexpr Step kTriggerClose148B[] = {Ign1286(step::Pause(0))};
 #undef OSTREL_TRIGGER_ENTRY_1286
 
 // The cancel: the sensor's trigger mode off and on again, the flush. The first failure ends
 // it; the stream restart and its 10 ms run on every exit, the failure answered.
-constexpr Step kRearmSteps1286[] = {Ret1286(step::LegacyInit(0)), step::Wait(10),
-                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn), step::Wait(1),
-                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn), step::Wait(1),
+constexpr Step kRearmSteps1286[] = {Ret1286(step::LegacyInit(0)),
+                                    step::Wait(10),
+                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn),
+                                    step::Wait(1),
+                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn),
+                                    step::Wait(1),
                                     Ret1286(step::DdrFlush())};
 constexpr Step kRearmClose1286[] = {Ret1286(step::LegacyInit(3)), step::Wait(10)};
-constexpr Step kRearmSteps148B[] = {Ret1286(step::Pause(1)), step::Wait(10),
-                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn), step::Wait(1),
-                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn), step::Wait(1),
+constexpr Step kRearmSteps148B[] = {Ret1286(step::Pause(1)),
+                                    step::Wait(10),
+                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn),
+                                    step::Wait(1),
+                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn),
+                                    step::Wait(1),
                                     Ret1286(step::DdrFlush())};
 // 1489 sets a count of 1 between, with 10 ms pauses.
 constexpr Step kRearmSteps1489[] = {Ret1286(step::Pause(1)),
@@ -227,14 +247,16 @@ constexpr uncooled_d::ServiceOpen OpenUSB428AFfff{0x428A, kOpenFfffByteFeff12DA}
 
 // The 68-byte trailer: 1286's tick count at 103.846 MHz below FPGA 0x0700, 100 MHz from it;
 // the later FPGA's at 100 MHz.
-constexpr VersionedTrailer kTrailer1286[] = {{0, TrailerFromEnd(68, 103.846)}, {0x0700, TrailerFromEnd(68, 100.0)}};
+constexpr VersionedTrailer kTrailer1286[] = {{0, TrailerFromEnd(68, 103.846)},
+                                             {0x0700, TrailerFromEnd(68, 100.0)}};
 constexpr VersionedTrailer kTrailer148B[] = {{0, TrailerFromEnd(68, 100.0)}};
 
 constexpr CapsFromVersion kCaps1286[] = {{0x0108, 0x1}, {0x0200, 0x30000002}};
 // Reload, triggermix, loop trigger, sequencer, uart, whatever the version.
 constexpr CapsFromVersion kCaps148B[] = {{0, 0x30000043}};
 
-constexpr FrameRow FrameRow1286(std::string_view label, uint16_t pid, const uncooled_d::ServiceOpen& open,
+constexpr FrameRow FrameRow1286(std::string_view label, uint16_t pid,
+                                const uncooled_d::ServiceOpen& open,
                                 std::span<const VersionedTrailer> trailer) {
   return {.label = label,
           .subsystem = 40,
@@ -263,8 +285,13 @@ constexpr uncooled_a::IoLineRow kIo1286 = [] {
 // The later FPGA's: triples, the sequencer's step at 0xEC44 / 0xEC46 and 0xEC43.
 constexpr uncooled_a::IoLineRow kIo148B{.ticks_per_us = kTicks1286};
 
-constexpr FpgaMap1286 kMapLater{.width = 0x0800, .height = 0x0900, .x = 0x0A00, .y = 0x0B00,
-                                .packing_word = 0x5A00, .packing_rows = 0x5C00, .binning = 0x0400};
+constexpr FpgaMap1286 kMapLater{.width = 0x0800,
+                                .height = 0x0900,
+                                .x = 0x0A00,
+                                .y = 0x0B00,
+                                .packing_word = 0x5A00,
+                                .packing_rows = 0x5C00,
+                                .binning = 0x0400};
 
 constexpr Row1286 kRow1286{.frame = FrameRow1286("CPid1286", 0x1286, OpenUSB428AFfff, kTrailer1286),
                            .io = kIo1286,
@@ -309,19 +336,31 @@ HwList Head1286(const HwList& list, size_t n) {
   return HwList().Append(std::span(list.triples()).first(std::min(n, list.triples().size())));
 }
 
-uint32_t Ticks1286(double microseconds) { return uint32_t(SplitTicks(TicksOf(microseconds, kTicks1286)).value); }
+uint32_t Ticks1286(double microseconds) {
+  return uint32_t(SplitTicks(TicksOf(microseconds, kTicks1286)).value);
+}
 
 }  // namespace
 
-const Row1286& RowCPid1286() { return kRow1286; }
-const Row1286& RowCPid148B() { return kRow148B; }
-const Row1286& RowCPid1489() { return kRow1489; }
-std::span<const ListTriple> SetUpTable1286() { return kSetUp1286; }
+const Row1286& RowCPid1286() {
+  return kRow1286;
+}
+const Row1286& RowCPid148B() {
+  return kRow148B;
+}
+const Row1286& RowCPid1489() {
+  return kRow1489;
+}
+std::span<const ListTriple> SetUpTable1286() {
+  return kSetUp1286;
+}
 
 // ---- Exposure ------------------------------------------------------------------------------
 
 uint32_t FrameLength1286(const ExposureInputs1286& in) {
-  return std::max(FrameLines({.numerator = in.numerator, .line_length = in.line_length, .precise = in.precise,
+  return std::max(FrameLines({.numerator = in.numerator,
+                              .line_length = in.line_length,
+                              .precise = in.precise,
                               .min_frame = in.min_frame}),
                   in.min_frame);
 }
@@ -355,14 +394,16 @@ Exposure128A ExposureOf1286(const ExposureInputs1286& in) {
   return e;
 }
 
-HwList ExposureList1286(const Exposure128A& e, bool strobe, uint32_t pre_delay_ticks, uint32_t delay_ticks) {
+HwList ExposureList1286(const Exposure128A& e, bool strobe, uint32_t pre_delay_ticks,
+                        uint32_t delay_ticks) {
   const HwList all = ExposureList128A(e, pre_delay_ticks, delay_ticks);
   return strobe ? all : Head1286(all, 13);
 }
 
 // ---- Window, frame memory, bandwidth ------------------------------------------------------
 
-HwList WindowList1286(const FpgaMap1286& map, bool binned, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList WindowList1286(const FpgaMap1286& map, bool binned, uint32_t w, uint32_t h, uint32_t x,
+                      uint32_t y) {
   HwList l;
   if (binned) {
     l.Fpga(0x1003, 0x0400).Fpga(0x1003, 0x0500);
@@ -395,7 +436,9 @@ uint16_t ReadoutWait1286(bool usb3, bool deep) {
   return deep ? 4000 : 2000;
 }
 
-uint32_t MinFrame1286(bool binned, uint32_t window_height) { return binned ? 1156 : window_height + 56; }
+uint32_t MinFrame1286(bool binned, uint32_t window_height) {
+  return binned ? 1156 : window_height + 56;
+}
 
 HwList SensorTriggerList1286(bool on, bool triples) {
   const HwList sensor = SensorTriggerList128A(on, false);
@@ -407,7 +450,8 @@ HwList SensorTriggerList1286(bool on, bool triples) {
 }
 
 uint32_t PreciseMax1286(const FrameBounds1286& b) {
-  if (b.trigger) return uncooled_a::TriggerPreciseMax(b.pixel_mhz, b.window_height + 100, b.line_length);
+  if (b.trigger)
+    return uncooled_a::TriggerPreciseMax(b.pixel_mhz, b.window_height + 100, b.line_length);
   return MaxPreciseOf(b.numerator, b.min_frame, b.line_length);
 }
 
@@ -418,7 +462,8 @@ uint32_t PreciseMin1286(const FrameBounds1286& b) {
 
 // ---- Driver ------------------------------------------------------------------------------------
 
-CPid1286::CPid1286(const Row1286& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+CPid1286::CPid1286(const Row1286& row, const ModelRecord* model, Implcfg* config,
+                   const std::string& path)
     : uncooled_a::UncooledModel<CPid1286>(row.frame, model, config, path), m_row(row) {
   m_device = &Port();
   m_clock_factor = kTicks1286;
@@ -427,7 +472,9 @@ CPid1286::CPid1286(const Row1286& row, const ModelRecord* model, Implcfg* config
 
 CPid1286::~CPid1286() = default;
 
-uint32_t CPid1286::GetCaps() { return CUsb::GetCaps() | CapsOfVersion(m_row.caps, m_version); }
+uint32_t CPid1286::GetCaps() {
+  return CUsb::GetCaps() | CapsOfVersion(m_row.caps, m_version);
+}
 
 HRESULT CPid1286::SendList(const HwList& list) {
   if (m_row.triples) return Send(list);
@@ -441,14 +488,17 @@ HRESULT CPid1286::SendList(const HwList& list) {
   return S_OK;
 }
 
-HRESULT CPid1286::SendBurst(const HwList& list) { return m_row.triples ? Send(list) : SendBulkPairs(list); }
+HRESULT CPid1286::SendBurst(const HwList& list) {
+  return m_row.triples ? Send(list) : SendBulkPairs(list);
+}
 
 // The row's I/O block with the continuous count the capability bits give: the count
 // register with the loop trigger, else the sensor's trigger mode left.
 uncooled_a::IoLineRow CPid1286::IoRow() {
   uncooled_a::IoLineRow io = m_row.io;
-  io.continuous = (GetCaps() & kCapLoopTrigger) != 0 ? uncooled_a::ContinuousRule::kCountRegister
-                                                      : uncooled_a::ContinuousRule::kLeaveTriggerMode;
+  io.continuous = (GetCaps() & kCapLoopTrigger) != 0
+                      ? uncooled_a::ContinuousRule::kCountRegister
+                      : uncooled_a::ContinuousRule::kLeaveTriggerMode;
   return io;
 }
 
@@ -457,10 +507,14 @@ uncooled_a::IoLineRow CPid1286::IoRow() {
 uint32_t CPid1286::Source(uint8_t src) {
   const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
   switch (src) {
-    case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
-    case kSrcMode1286: return mode;
-    case kSrcEnter1286: return (mode == 1 || mode == 2) && m_previous_mode == 0 ? 1 : 0;
-    default: return 0;
+    case step_src::kDepth:
+      return PlbIsHighDepth() ? 1 : 0;
+    case kSrcMode1286:
+      return mode;
+    case kSrcEnter1286:
+      return (mode == 1 || mode == 2) && m_previous_mode == 0 ? 1 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -471,21 +525,33 @@ HRESULT CPid1286::Body(const Step& step) {
       WriteSensorWindow(r.width, r.height, 0, 0);
       return S_OK;
     }
-    case kBodyLines1286: return WriteLineLengthTable();
-    case kBodyTriggerOn1286: return SetSensorTrigger(true);
-    case kBodyTriggerOff1286: return SetSensorTrigger(false);
-    case kBodySoftware1286: return CIoUsb::SetTriggerSource(m_row.io.software_source);
-    case kBodyMixed1286: return WriteRegister(this, m_row.io.mixed, IoLineMixed() ? 1 : 0);
-    case kBodyIsp1286: return IspInit(Port(), onboard_isp::IspEnableDecision(Cam::m_config), 4, 2);
-    case kBodyExposure100: return SetExpoTimeInternal(100);
-    case step_body::kExpoBoth: return CallExpoProcBoth();
-    default: return E_NOTIMPL;
+    case kBodyLines1286:
+      return WriteLineLengthTable();
+    case kBodyTriggerOn1286:
+      return SetSensorTrigger(true);
+    case kBodyTriggerOff1286:
+      return SetSensorTrigger(false);
+    case kBodySoftware1286:
+      return CIoUsb::SetTriggerSource(m_row.io.software_source);
+    case kBodyMixed1286:
+      return WriteRegister(this, m_row.io.mixed, IoLineMixed() ? 1 : 0);
+    case kBodyIsp1286:
+      return IspInit(Port(), onboard_isp::IspEnableDecision(Cam::m_config), 4, 2);
+    case kBodyExposure100:
+      return SetExpoTimeInternal(100);
+    case step_body::kExpoBoth:
+      return CallExpoProcBoth();
+    default:
+      return E_NOTIMPL;
   }
 }
 
-// ---- Start, stop, still ----------------------------------------------------------------------------
+// ---- Start, stop, still
+// ----------------------------------------------------------------------------
 
-HRESULT CPid1286::InitSensor() { return RunSteps(*this, *this, m_row.start); }
+HRESULT CPid1286::InitSensor() {
+  return RunSteps(*this, *this, m_row.start);
+}
 
 // Standby, 10 ms; not looked at.
 void CPid1286::ShutdownCamera() {
@@ -501,7 +567,8 @@ HRESULT CPid1286::SwitchStill(uint8_t /*resolution*/, uint8_t still, uint8_t /*f
 }
 
 IspStateList CPid1286::GetIspState() {
-  return m_row.isp ? cooled_b::IspStateFFFE0000() : uncooled_a::UncooledModel<CPid1286>::GetIspState();
+  return m_row.isp ? cooled_b::IspStateFFFE0000()
+                   : uncooled_a::UncooledModel<CPid1286>::GetIspState();
 }
 
 // The line length of the current readout under the hold (its failure ends the list), then
@@ -539,7 +606,8 @@ HRESULT CPid1286::StartSensor() {
   return DdrFlush();
 }
 
-// ---- Window, frame memory, bandwidth, depth, region ---------------------------------------------------
+// ---- Window, frame memory, bandwidth, depth, region
+// ---------------------------------------------------
 
 void CPid1286::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF;
@@ -558,7 +626,9 @@ HRESULT CPid1286::WriteFrameGeometry(uint32_t w, uint32_t h) {
     (void)SendList(FrameSlotList128A(s, m_realtime != 0));
   }
   const LinePackingValues p = LinePacking(w, h, deep);
-  if (m_row.triples) return SendList(HwList().Fpga(m_row.map.packing_word, p.word).Fpga(m_row.map.packing_rows, p.rows));
+  if (m_row.triples)
+    return SendList(
+        HwList().Fpga(m_row.map.packing_word, p.word).Fpga(m_row.map.packing_rows, p.rows));
   (void)WriteRegister(this, m_row.map.packing_word, p.word);
   return WriteRegister(this, m_row.map.packing_rows, p.rows);
 }
@@ -583,8 +653,12 @@ HRESULT CPid1286::SetBandwidth(uint8_t percent, bool apply) {
   return S_OK;
 }
 
-void CPid1286::SetHighBitDepth(bool /*deep*/) { (void)HoldAndSetDepth(PlbIsHighDepth()); }
-void CPid1286::SetPixelFormat(uint8_t /*previous*/) { (void)HoldAndSetDepth(PlbIsHighDepth()); }
+void CPid1286::SetHighBitDepth(bool /*deep*/) {
+  (void)HoldAndSetDepth(PlbIsHighDepth());
+}
+void CPid1286::SetPixelFormat(uint8_t /*previous*/) {
+  (void)HoldAndSetDepth(PlbIsHighDepth());
+}
 
 // 1286 below FPGA 0x0206 has no frame slots: realtime at 0xB000; else 0xB600 holds 0 or the
 // slot count.
@@ -641,21 +715,25 @@ HRESULT CPid1286::SetExpoTimeInternal(uint32_t time) {
   const ExposureInputs1286 in = Inputs(time);
   const Exposure128A e = ExposureOf1286(in);
   if (!m_row.triples) {
-    OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", FrameLength1286(in),
-                 in.precise, in.line_length);
+    OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal",
+                 FrameLength1286(in), in.precise, in.line_length);
     return SendBurst(ExposureList1286(e, false, 0, 0));
   }
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, timeclk2fpga = %u, loopperiod = %u",
-               "SetExpoTimeInternal", FrameLength1286(in), in.precise, in.line_length, e.exposure, e.loop);
+               "SetExpoTimeInternal", FrameLength1286(in), in.precise, in.line_length, e.exposure,
+               e.loop);
   m_frame_length.store(e.frame, std::memory_order_relaxed);
   m_shutter.store(e.shutter, std::memory_order_relaxed);
   StrobeTimingF t = StrobeTiming();
   t.shutter = e.shutter, t.frame = e.frame, t.line_length = in.line_length;
-  return SendBurst(ExposureList1286(e, true, StrobePreDelayTicksF(m_pre_delay.load(std::memory_order_relaxed), t),
-                                    StrobeDelayTicksF(m_delay.load(std::memory_order_relaxed), t)));
+  return SendBurst(ExposureList1286(
+      e, true, StrobePreDelayTicksF(m_pre_delay.load(std::memory_order_relaxed), t),
+      StrobeDelayTicksF(m_delay.load(std::memory_order_relaxed), t)));
 }
 
-HRESULT CPid1286::SetExpoGainInternal(uint16_t gain) { return SendBurst(GainList128A(gain)); }
+HRESULT CPid1286::SetExpoGainInternal(uint16_t gain) {
+  return SendBurst(GainList128A(gain));
+}
 
 uint32_t CPid1286::GetMaxFrameRate() {
   return PreciseMax1286({.trigger = m_row.triples && Trigger(),
@@ -674,7 +752,8 @@ uint32_t CPid1286::GetMinFrameRate() {
                          .pixel_mhz = m_row.pixel_mhz});
 }
 
-// ---- Strobe -------------------------------------------------------------------------------------------
+// ---- Strobe
+// -------------------------------------------------------------------------------------------
 
 // 1286 keeps the I/O part's strobe (the times as they stand). The later FPGA's exposure
 // burst carries both strobe counts, so its slots keep the request and count it against the
@@ -689,7 +768,8 @@ HRESULT CPid1286::SetStrobeDelayTime(int32_t microseconds) {
 HRESULT CPid1286::SetStrobePreDelay(uint32_t microseconds) {
   m_pre_delay.store(microseconds, std::memory_order_relaxed);
   HwList l;
-  return SendList(AppendPairF(l, 0xEC1C, 0xEC1D, StrobePreDelayTicksF(microseconds, StrobeTiming())));
+  return SendList(
+      AppendPairF(l, 0xEC1C, 0xEC1D, StrobePreDelayTicksF(microseconds, StrobeTiming())));
 }
 
 HRESULT CPid1286::SetStrobeDelay(uint32_t microseconds) {
@@ -698,9 +778,12 @@ HRESULT CPid1286::SetStrobeDelay(uint32_t microseconds) {
   return SendList(AppendPairF(l, 0xEC20, 0xEC21, StrobeDelayTicksF(microseconds, StrobeTiming())));
 }
 
-// ---- Trigger, sequencer ----------------------------------------------------------------------------
+// ---- Trigger, sequencer
+// ----------------------------------------------------------------------------
 
-HRESULT CPid1286::SetSensorTrigger(bool on) { return SendList(SensorTriggerList1286(on, m_row.triples)); }
+HRESULT CPid1286::SetSensorTrigger(bool on) {
+  return SendList(SensorTriggerList1286(on, m_row.triples));
+}
 
 void CPid1286::SetTriggerMode(uint8_t previous) {
   m_previous_mode = previous;
@@ -711,9 +794,13 @@ void CPid1286::SetTriggerMode(uint8_t previous) {
   }
 }
 
-HRESULT CPid1286::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, IoRow(), count); }
+HRESULT CPid1286::SoftwareTrigger(uint16_t count) {
+  return uncooled_a::TriggerFramesIoLine(*this, IoRow(), count);
+}
 
-HRESULT CPid1286::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, m_row.io, mode); }
+HRESULT CPid1286::SetSequencerMode(uint8_t mode) {
+  return uncooled_a::SetSequencerIoLine(*this, m_row.io, mode);
+}
 
 HRESULT CPid1286::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   return SendList(SequencerExposureListF(m_row.io, step, time));
@@ -725,7 +812,20 @@ HRESULT CPid1286::SetSequencerGain(uint32_t step, uint32_t gain) {
 
 }  // namespace ostrel::models::uncooled_f
 
-ostrel::ICam* ostrel::factory::M1286(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+ostrel::ICam* ostrel::factory::M1286(const char* id, ostrel::Implcfg* config,
+                                     const ::ModelInfo* model) {
   return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1286>(
       ostrel::models::uncooled_f::RowCPid1286(), id, config, model);
+}
+
+ostrel::ICam* ostrel::factory::M148B(const char* id, ostrel::Implcfg* config,
+                                     const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid148B>(
+      ostrel::models::uncooled_f::RowCPid148B(), id, config, model);
+}
+
+ostrel::ICam* ostrel::factory::M1489(const char* id, ostrel::Implcfg* config,
+                                     const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1489>(
+      ostrel::models::uncooled_f::RowCPid1489(), id, config, model);
 }

@@ -61,25 +61,27 @@ enum class StreamEnable1286 : uint8_t { kChecked, kNone, kUnchecked };
 
 struct Row1286 {
   FrameRow frame{};
-  bool triples = false;          // the later FPGA: triples, the stream pause, strobe in the burst
-  double pixel_mhz = 74.25;      // C
+  bool triples = false;            // the later FPGA: triples, the stream pause, strobe in the burst
+  double pixel_mhz = 74.25;        // C
   uint32_t numerator = 742500000;  // C x 10,000,000
   FpgaMap1286 map{};
   uncooled_a::IoLineRow io{};
   std::span<const CapsFromVersion> caps{};
-  uint16_t slots_from = 0;       // frame slots from this version
-  uint16_t bytes_from = 0;       // the ring in bytes from this version, 16-bit words below
-  uint16_t binning_from = 0;     // the start-up's binning flag from this version
-  bool thermometer_3e8a = false; // the sensor's reading at 0x3E8A / 0x3E8B, else 0x128A / 0x128B
+  uint16_t slots_from = 0;        // frame slots from this version
+  uint16_t bytes_from = 0;        // the ring in bytes from this version, 16-bit words below
+  uint16_t binning_from = 0;      // the start-up's binning flag from this version
+  bool thermometer_3e8a = false;  // the sensor's reading at 0x3E8A / 0x3E8B, else 0x128A / 0x128B
   StreamEnable1286 stream_enable = StreamEnable1286::kChecked;
-  bool source_checked = false;   // the stream start answers a failed restore of the source
-  bool isp = false;              // 1489: processor set-up at start, still, processor state
+  bool source_checked = false;    // the stream start answers a failed restore of the source
+  bool isp = false;               // 1489: processor set-up at start, still, processor state
   std::span<const Step> start{};  // InitSensor
   std::span<const Step> video{};  // trigger mode 0
   StepList trigger{};             // trigger modes 1, 2 and any other
   StepList rearm{};               // the cancel (count 0)
 };
-inline const FrameRow& FrameRowOf(const Row1286& row) { return row.frame; }
+inline const FrameRow& FrameRowOf(const Row1286& row) {
+  return row.frame;
+}
 const Row1286& RowCPid1286();  // records 930-931
 const Row1286& RowCPid148B();  // records 932-933
 const Row1286& RowCPid1489();  // records 936-937
@@ -106,14 +108,16 @@ uint32_t FrameLength1286(const ExposureInputs1286& in);
 Exposure128A ExposureOf1286(const ExposureInputs1286& in);
 // The burst: 1286's 13 pairs (shutter and frame under the hold, exposure, offset 250,
 // wait), the later FPGA's 21 with loop period, shutter line and both strobe counts.
-HwList ExposureList1286(const Exposure128A& e, bool strobe, uint32_t pre_delay_ticks, uint32_t delay_ticks);
+HwList ExposureList1286(const Exposure128A& e, bool strobe, uint32_t pre_delay_ticks,
+                        uint32_t delay_ticks);
 
 // ---- Window, frame memory, bandwidth --------------------------------------------------------
 
 // Index 0: the sensor window at (x, y), 16 columns and 8 rows larger, the output w / 4 x h at
 // offset (2, 0x14). Index 1 (the sensor reads its binned array, the FPGA crops): the output
 // at (x / 4 + 2, y + 16).
-HwList WindowList1286(const FpgaMap1286& map, bool binned, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+HwList WindowList1286(const FpgaMap1286& map, bool binned, uint32_t w, uint32_t h, uint32_t x,
+                      uint32_t y);
 
 // Frame slots: in 16-bit words (w x h halved for 8-bit samples, + 2056, of 256,000,000)
 // or in bytes (w x h, doubled deep, + 4096, of 512,000,000).

@@ -26,7 +26,11 @@ struct Record1286 {
 };
 
 const Record1286 kRecords1286[] = {{"cpid1286_m1286", 930, "SIM-M1286", &RowCPid1286()},
-                                   {"cpid1286_m1286_usb2", 931, "SIM-M1286-USB2", &RowCPid1286()}};
+                                   {"cpid1286_m1286_usb2", 931, "SIM-M1286-USB2", &RowCPid1286()},
+                                   {"cpid148b_m148b", 932, "SIM-M148B", &RowCPid148B()},
+                                   {"cpid148b_m148b_usb2", 933, "SIM-M148B-USB2", &RowCPid148B()},
+                                   {"cpid1489_m1489", 936, "SIM-M1489", &RowCPid1489()},
+                                   {"cpid1489_m1489_usb2", 937, "SIM-M1489-USB2", &RowCPid1489()}};
 
 class Model1286GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1286, Row1286>,
                                  public ::testing::WithParamInterface<Record1286> {

@@ -9,6 +9,8 @@
 // (the full readout's y counted from the bottom), trigger modes (an unknown one still
 // restarting the stream), a count of 3, the cancel, strobe, the sequencer, realtime, the
 // thermometer, stop.
+#include "models/uncooled_f/model_1286.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,7 +23,6 @@
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
-#include "models/uncooled_f/model_1286.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
@@ -29,7 +30,9 @@ namespace {
 using camsim::OpKind;
 using uncooled_a::testing::Values;
 
-std::vector<uint16_t> Flat(const HwList& list) { return cooled_a::HostPairsOf(list); }
+std::vector<uint16_t> Flat(const HwList& list) {
+  return cooled_a::HostPairsOf(list);
+}
 
 // ---- Arithmetic -------------------------------------------------------------------------------
 
@@ -48,24 +51,39 @@ TEST(Model1286Arithmetic, ExposureLinesFrameShutterAndCounts) {
     Exposure128A want;  // lines, frame, shutter, exposure, loop, readout, min wait, wait
   } cases[] = {
       // 742,500,000 / (640 x 100) = 11601 lines; 9995 us = 1159.6 lines, rounded.
-      {"10 ms at H 640, 10 fps", Full(10000), {1160, 11601, 10441, 499750, 5000000, 974006, 7326, 474006}},
-      {"lines at frame - 12: the frame is lines + 12, shutter 12", Full(99893),
+      {"10 ms at H 640, 10 fps",
+       Full(10000),
+       {1160, 11601, 10441, 499750, 5000000, 974006, 7326, 474006}},
+      {"lines at frame - 12: the frame is lines + 12, shutter 12",
+       Full(99893),
        {11589, 11601, 12, 4994400, 5000000, 974006, 7326, 7326}},
-      {"one line fewer: shutter 13, the frame kept", Full(99884),
+      {"one line fewer: shutter 13, the frame kept",
+       Full(99884),
        {11588, 11601, 13, 4993950, 5000000, 974006, 7326, 7326}},
-      {"binned: 19 lines of wait", binned, {1546, 15468, 13922, 499750, 5000000, 374949, 6141, 6141}},
-      {"binned and stretched: the shutter margin 14", binned_long,
+      {"binned: 19 lines of wait",
+       binned,
+       {1546, 15468, 13922, 499750, 5000000, 374949, 6141, 6141}},
+      {"binned and stretched: the shutter margin 14",
+       binned_long,
        {30938, 30950, 14, 10000000, 5000000, 374949, 6141, 6141}},
-      {"the later FPGA's 74.0371 MHz", later, {1156, 11568, 10412, 499750, 5000000, 976807, 7347, 476807}},
-      {"0xFFFFF3 lines or more: the longest frame", Full(0xFFFFFFFFu),
+      {"the later FPGA's 74.0371 MHz",
+       later,
+       {1156, 11568, 10412, 499750, 5000000, 976807, 7347, 476807}},
+      {"0xFFFFF3 lines or more: the longest frame",
+       Full(0xFFFFFFFFu),
        {498283315, 0xFFFFFF, 12, 0xFFFFFFFFu, 5000000, 974006, 7326, 7326}},
-      {"USB 2 line length: the shortest frame", Full(10000, 6580),
+      {"USB 2 line length: the shortest frame",
+       Full(10000, 6580),
        {113, 2256, 2143, 499750, 5000000, 10014006, 75326, 9514006}},
-      {"precise 0: the shortest frame, no loop period", Full(1000, 640, 0),
+      {"precise 0: the shortest frame, no loop period",
+       Full(1000, 640, 0),
        {115, 2256, 2141, 49750, 0, 974006, 7326, 924006}},
-      {"line length 0: one line, the shortest frame, no waits", Full(1000, 0),
+      {"line length 0: one line, the shortest frame, no waits",
+       Full(1000, 0),
        {1, 2256, 2255, 49750, 5000000, 0, 0, 0}},
-      {"3 us: one line, no exposure count", Full(3), {1, 11601, 11600, 0, 5000000, 974006, 7326, 973856}},
+      {"3 us: one line, no exposure count",
+       Full(3),
+       {1, 11601, 11600, 0, 5000000, 974006, 7326, 973856}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,15 +94,22 @@ TEST(Model1286Arithmetic, ExposureLinesFrameShutterAndCounts) {
 // 1286's 13 pairs stop after the wait; the later FPGA's 21 go on with loop period, shutter
 // line and both strobe counts.
 TEST(Model1286Arithmetic, TheExposureBursts) {
-  const Exposure128A e{.lines = 1, .frame = 0x012345, .shutter = 0x0A1B2C, .exposure = 0x00051234,
-                       .loop = 0x004C4B40, .readout = 0, .min_wait = 0, .wait = 0x00014321};
-  const std::vector<uint16_t> head = {0x1002, 0x3401, 0x1004, 0x402C, 0x1004, 0x411B, 0x1004, 0x420A, 0x1002,
-                                      0xD445, 0x1002, 0xD523, 0x1002, 0xD601, 0x1002, 0x3400, 0xEC05, 0x0005,
-                                      0xEC06, 0x1234, 0xEC26, 250,    0xEC24, 0x0001, 0xEC25, 0x4321};
+  const Exposure128A e{.lines = 1,
+                       .frame = 0x012345,
+                       .shutter = 0x0A1B2C,
+                       .exposure = 0x00051234,
+                       .loop = 0x004C4B40,
+                       .readout = 0,
+                       .min_wait = 0,
+                       .wait = 0x00014321};
+  const std::vector<uint16_t> head = {0x1002, 0x3401, 0x1004, 0x402C, 0x1004, 0x411B, 0x1004,
+                                      0x420A, 0x1002, 0xD445, 0x1002, 0xD523, 0x1002, 0xD601,
+                                      0x1002, 0x3400, 0xEC05, 0x0005, 0xEC06, 0x1234, 0xEC26,
+                                      250,    0xEC24, 0x0001, 0xEC25, 0x4321};
   EXPECT_EQ(Flat(ExposureList1286(e, false, 7, 8)), head);
   std::vector<uint16_t> all = head;
-  all.insert(all.end(), {0xEC35, 0x004C, 0xEC36, 0x4B40, 0xEC30, 0x000A, 0xEC31, 0x1B2C, 0xEC1C, 0x0002, 0xEC1D,
-                         0x0003, 0xEC20, 0x0004, 0xEC21, 0x0005});
+  all.insert(all.end(), {0xEC35, 0x004C, 0xEC36, 0x4B40, 0xEC30, 0x000A, 0xEC31, 0x1B2C, 0xEC1C,
+                         0x0002, 0xEC1D, 0x0003, 0xEC20, 0x0004, 0xEC21, 0x0005});
   EXPECT_EQ(Flat(ExposureList1286(e, true, 0x00020003, 0x00040005)), all);
 }
 
@@ -92,14 +117,15 @@ TEST(Model1286Arithmetic, WindowsOfBothReadoutsOnBothMaps) {
   const FpgaMap1286 later{.width = 0x0800, .height = 0x0900, .x = 0x0A00, .y = 0x0B00};
   // Full: the sensor window 16 columns and 8 rows larger at (x, y), the output w / 4 x h at
   // (2, 0x14).
-  EXPECT_EQ(Flat(WindowList1286({}, false, 3200, 2200, 0, 1100)),
-            (std::vector<uint16_t>{0x1003, 0x0403, 0x1003, 0x2000, 0x1003, 0x2100, 0x1003, 0x224C, 0x1003, 0x2304,
-                                   0x1003, 0x2490, 0x1003, 0x250C, 0x1003, 0x26A0, 0x1003, 0x2708, 0xA200, 800,
-                                   0xA400, 2200, 0xA600, 2, 0xA800, 0x14}));
+  EXPECT_EQ(
+      Flat(WindowList1286({}, false, 3200, 2200, 0, 1100)),
+      (std::vector<uint16_t>{0x1003, 0x0403, 0x1003, 0x2000, 0x1003, 0x2100, 0x1003, 0x224C, 0x1003,
+                             0x2304, 0x1003, 0x2490, 0x1003, 0x250C, 0x1003, 0x26A0, 0x1003, 0x2708,
+                             0xA200, 800,    0xA400, 2200,   0xA600, 2,      0xA800, 0x14}));
   // Binned: the sensor reads its whole array, the FPGA crops at (x / 4 + 2, y + 16).
   EXPECT_EQ(Flat(WindowList1286(later, true, 1584, 1100, 16, 8)),
-            (std::vector<uint16_t>{0x1003, 0x0400, 0x1003, 0x0500, 0x0800, 396, 0x0900, 1100, 0x0A00, 6, 0x0B00,
-                                   24}));
+            (std::vector<uint16_t>{0x1003, 0x0400, 0x1003, 0x0500, 0x0800, 396, 0x0900, 1100,
+                                   0x0A00, 6, 0x0B00, 24}));
   EXPECT_EQ(Flat(WindowList1286(later, false, 256, 32, 0, 0)).size(), 26u);
 }
 
@@ -113,15 +139,40 @@ TEST(Model1286Arithmetic, FrameSlotsInWordsAndBytes) {
     FrameSlots128A want;
     std::vector<uint16_t> rows;
   } cases[] = {
-      {"words, 8 bits", 3200, 2200, false, true, {3522056, 71},
+      {"words, 8 bits",
+       3200,
+       2200,
+       false,
+       true,
+       {3522056, 71},
        {0xB600, 71, 0xB800, 0xBE08, 0xBA00, 0x35, 0xBC00, 0xB438, 0xBE00, 0x0EE7}},
-      {"words, deep", 3200, 2200, true, true, {7042056, 35},
+      {"words, deep",
+       3200,
+       2200,
+       true,
+       true,
+       {7042056, 35},
        {0xB600, 35, 0xB800, 0x7408, 0xBA00, 0x6B, 0xBC00, 0xDD18, 0xBE00, 0x0EB0}},
-      {"bytes, 8 bits", 3200, 2200, false, false, {7044096, 71},
+      {"bytes, 8 bits",
+       3200,
+       2200,
+       false,
+       false,
+       {7044096, 71},
        {0xB600, 71, 0xB800, 0x7C00, 0xBA00, 0x6B, 0xBC00, 0x6400, 0xBE00, 0x1DCF}},
-      {"bytes, deep", 3200, 2200, true, false, {14084096, 35},
+      {"bytes, deep",
+       3200,
+       2200,
+       true,
+       false,
+       {14084096, 35},
        {0xB600, 35, 0xB800, 0xE800, 0xBA00, 0xD6, 0xBC00, 0xB800, 0xBE00, 0x1D61}},
-      {"words, the smallest window", 256, 32, false, true, {6152, 41611},
+      {"words, the smallest window",
+       256,
+       32,
+       false,
+       true,
+       {6152, 41611},
        {0xB600, 41611, 0xB800, 0x1808, 0xBA00, 0, 0xBC00, 0x1C58, 0xBE00, 0x0F42}},
   };
   for (const auto& c : cases) {
@@ -137,9 +188,10 @@ TEST(Model1286Arithmetic, LineLengthBasesReadoutWaitsAndTheShortestFrame) {
     bool usb3, binned, deep;
     uint32_t base;
     uint16_t wait;
-  } cases[] = {{true, false, false, 640, 40},    {true, false, true, 1280, 1000},  {true, true, false, 480, 40},
-               {true, true, true, 632, 1000},    {false, false, false, 6580, 2000}, {false, false, true, 13160, 4000},
-               {false, true, false, 3568, 2000}, {false, true, true, 7136, 4000}};
+  } cases[] = {{true, false, false, 640, 40},     {true, false, true, 1280, 1000},
+               {true, true, false, 480, 40},      {true, true, true, 632, 1000},
+               {false, false, false, 6580, 2000}, {false, false, true, 13160, 4000},
+               {false, true, false, 3568, 2000},  {false, true, true, 7136, 4000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.usb3 << c.binned << c.deep);
     EXPECT_EQ(LineLengthBase1286(c.usb3, c.binned, c.deep), c.base);
@@ -213,7 +265,8 @@ TEST(Model1286Arithmetic, TheSetUpTableAndCapabilityBitsByVersion) {
   }
 }
 
-// ---- Driver ---------------------------------------------------------------------------------------
+// ---- Driver
+// ---------------------------------------------------------------------------------------
 
 struct Record1286 {
   const char* name;
@@ -222,17 +275,24 @@ struct Record1286 {
   const Row1286* row;
   bool usb3;
 };
-void PrintTo(const Record1286& r, std::ostream* out) { *out << r.name; }
+void PrintTo(const Record1286& r, std::ostream* out) {
+  *out << r.name;
+}
 
 const Record1286 kRecords1286[] = {
     {"M1286", 930, "SIM-M1286", &RowCPid1286(), true},
     {"M1286_USB2", 931, "SIM-M1286-USB2", &RowCPid1286(), false},
+    {"M148B", 932, "SIM-M148B", &RowCPid148B(), true},
+    {"M148B_USB2", 933, "SIM-M148B-USB2", &RowCPid148B(), false},
+    {"M1489", 936, "SIM-M1489", &RowCPid1489(), true},
+    {"M1489_USB2", 937, "SIM-M1489-USB2", &RowCPid1489(), false},
 };
 
 class Model1286DriverTest : public uncooled_e::testing::SimTest1519<CPid1286, Row1286>,
                             public ::testing::WithParamInterface<Record1286> {
  protected:
   bool Later() const { return GetParam().row->triples; }
+  bool Is1489() const { return GetParam().row == &RowCPid1489(); }
   CPid1286& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   CPid1286& StartedIn(uint8_t format = 0, uint8_t trigger = 0, uint8_t resolution = 0) {
     CPid1286& d = OpenRecord();
@@ -261,7 +321,9 @@ class Model1286DriverTest : public uncooled_e::testing::SimTest1519<CPid1286, Ro
     }
     return out;
   }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
+  uint64_t Engine(uint16_t high, uint16_t low) const {
+    return uint64_t(Reg(high)) << 16 | Reg(low);
+  }
   uint32_t SensorWord(uint16_t low, int bytes) const {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = v << 8 | Sensor(uint16_t(low + i));
@@ -327,8 +389,9 @@ TEST_P(Model1286DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
       const size_t mark = cam->trace().Mark();
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       EXPECT_EQ(Requests(mark, Later() ? 0x22 : 0xDA), 1u);  // one request
-      const Exposure128A e = ExposureOf1286({10000, d.line_length(), d.m_precise, d.min_frame(), h, binned,
-                                             GetParam().row->pixel_mhz, GetParam().row->numerator});
+      const Exposure128A e =
+          ExposureOf1286({10000, d.line_length(), d.m_precise, d.min_frame(), h, binned,
+                          GetParam().row->pixel_mhz, GetParam().row->numerator});
       EXPECT_EQ(SensorWord(0x02D4, 3), e.frame);
       EXPECT_EQ(SensorWord(0x0440, 3), e.shutter);
       EXPECT_EQ(Engine(0xEC05, 0xEC06), 499750u);
@@ -354,7 +417,9 @@ TEST_P(Model1286DriverTest, FpgaVersionThresholdsOnBothSides) {
   const struct {
     uint16_t version;
     bool slots, words, flag;
-  } cases[] = {{0x0205, false, false, false}, {0x0206, true, true, false}, {0x06FF, true, true, false},
+  } cases[] = {{0x0205, false, false, false},
+               {0x0206, true, true, false},
+               {0x06FF, true, true, false},
                {0x0700, true, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.version);
@@ -380,7 +445,8 @@ TEST_P(Model1286DriverTest, FpgaVersionThresholdsOnBothSides) {
     const std::vector<PlbFrame> frames = ReadFrames(d, 2, 3200, 2200, 1, buffer_, 68);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, c.version < 0x0700 ? 31778u : 33000u);
+    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp,
+              c.version < 0x0700 ? 31778u : 33000u);
     Unplug();
   }
 }
@@ -585,6 +651,122 @@ TEST_P(Model1286DriverTest, AFailedSetUpEndsTheStartUp) {
   cam->SetFaults({});
   EXPECT_TRUE(ValuesOf(0, WindowWidthReg()).empty());
   EXPECT_TRUE(ValuesOf(0, 0x0200).empty());
+}
+
+// The later FPGA's strobe slots keep the request and count it against the frame timing;
+// the exposure burst repeats both counts (they used to be written directly and then lost
+// to the burst's zero members at the next exposure).
+TEST_P(Model1286DriverTest, TheStrobeSurvivesTheNextExposure) {
+  CPid1286& d = StartedIn();
+  ASSERT_EQ(d.StartSensor(), S_OK);
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  ASSERT_EQ(d.SetPrecise(100), S_OK);
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  d.m_strobe_mode = true;
+  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+  EXPECT_EQ(Engine(0xEC20, 0xEC21), 5000u);
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(20000), S_OK);
+  if (!Later()) {
+    // 1286's 13-pair burst leaves the I/O part's strobe registers alone.
+    EXPECT_TRUE(ValuesOf(mark, 0xEC21).empty());
+    EXPECT_EQ(Engine(0xEC20, 0xEC21), 5000u);
+    return;
+  }
+  EXPECT_EQ(ValuesOf(mark, 0xEC21), Values{5000});
+  EXPECT_EQ(Engine(0xEC20, 0xEC21), 5000u);
+  // A delay of a frame period or more stops 1 us short of the frame in video mode.
+  ASSERT_EQ(d.SetStrobeDelayTime(1000000), S_OK);
+  const uint32_t period = uint32_t(double(d.frame_length() * d.line_length()) / 74.0371);
+  EXPECT_EQ(Engine(0xEC20, 0xEC21), uint64_t(period - 1) * 50);
+  // Pre-delay 0: the whole time from the frame start to the exposure start, kept across
+  // exposures too.
+  d.m_strobe_mode = false;
+  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+  ASSERT_EQ(d.SetExpoTimeInternal(30000), S_OK);
+  const uint32_t start = uint32_t(double((d.shutter_line() + 4) * d.line_length()) / 74.0371);
+  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), uint64_t(start - 100) * 50);
+  EXPECT_EQ(Engine(0xEC20, 0xEC21), 0u);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoGainInternal(300), S_OK);
+  EXPECT_EQ(Requests(mark, 0x22), 1u);
+}
+
+// With the mixed trigger the continuous count pulses even when the source is not the
+// software one; without it, only on the software source.
+TEST_P(Model1286DriverTest, AContinuousCountPulsesWithTheMixedTrigger) {
+  if (!Later())
+    GTEST_SKIP() << "1286 has no loop trigger: a continuous count leaves the trigger mode";
+  CPid1286& d = StartedIn(0, 2);
+  d.m_trigger_source = 1;
+  ASSERT_EQ(d.CIoUsb::SetTriggerSource(1), S_OK);
+  d.m_mixed_trigger = 0;
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{0xFFFF});
+  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
+  d.m_mixed_trigger = 1;
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+}
+
+// 148B's video mode resumes the stream before it re-applies exposure and leaves the sensor's
+// trigger mode; 1489 re-applies first and resumes last. 1489's cancel sets a count of 1.
+TEST_P(Model1286DriverTest, TheOrderOfVideoModeAndTheCancel) {
+  if (!Later()) GTEST_SKIP() << "1286's video mode resumes last (the trigger-mode test shows it)";
+  CPid1286& d = StartedIn(0, 1);
+  ASSERT_EQ(d.StartSensor(), S_OK);
+  d.m_trigger_mode = 0;
+  size_t mark = cam->trace().Mark();
+  d.SetTriggerMode(1);
+  // The order of the resume (pause 0) against the first and the last triple list.
+  size_t resume = 0, first_list = 0, last_list = 0, index = 0;
+  for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
+    ++index;
+    if (op.request == 0x89 && op.wire_value == 0) resume = index;
+    if (op.request == 0x22 && first_list == 0) first_list = index;
+    if (op.request == 0x22) last_list = index;
+  }
+  EXPECT_EQ(Halts(mark), (Values{1, 0}));
+  if (Is1489()) {
+    EXPECT_GT(resume, last_list);
+    EXPECT_EQ(ValuesOf(mark, 0xEC06).front(), 4750u);  // 100 us first
+  } else {
+    EXPECT_LT(resume, first_list);
+  }
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  ExpectFrames(d, 2, 3200, 2200, 0);
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
+  EXPECT_EQ(Halts(mark), (Values{1, 0}));
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Is1489() ? Values{1} : Values{});
+}
+
+// 1489 ends its start-up with its processor's set-up, takes stills with the processor off
+// and answers its processor state; the others leave the still alone and have no state.
+TEST_P(Model1286DriverTest, TheStillFormAndTheProcessorState) {
+  CPid1286& d = StartedIn();
+  EXPECT_EQ(ValuesOf(0, 0xF400).empty(), !Is1489());  // the processor's Bayer code
+  EXPECT_EQ(ValuesOf(0, 0xEE00).empty(), GetParam().row == &RowCPid1286() || Is1489());
+  ASSERT_EQ(d.StartSensor(), S_OK);
+  EXPECT_EQ(Reg(0xEE00), 1u);
+  size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SwitchStill(0, 1, 0), S_OK);
+  EXPECT_EQ(Requests(mark, 0x2A) != 0, Is1489());
+  EXPECT_EQ(Writes(mark).empty(), !Is1489());
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SwitchStill(0, 0, 0), S_OK);
+  EXPECT_EQ(Writes(mark).empty(), !Is1489());
+  if (Is1489()) {
+    const IspStateList state = d.GetIspState();
+    ASSERT_EQ(state.count, 2u);
+    EXPECT_EQ(state.values[0], 0x0000);
+    EXPECT_EQ(state.values[1], 0xFFFE);
+  }
+  ExpectFrames(d, 2, 3200, 2200, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1286DriverTest, ::testing::ValuesIn(kRecords1286),
