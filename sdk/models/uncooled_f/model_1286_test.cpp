@@ -653,6 +653,76 @@ TEST_P(Model1286DriverTest, AFailedSetUpEndsTheStartUp) {
   EXPECT_TRUE(ValuesOf(0, 0x0200).empty());
 }
 
+// Gain in tenths of a decibel at sensor 0x14 / 0x15 of port 0x1007 under the hold, one
+// request; below 100 % (0 included) the floor: code 0.
+TEST_P(Model1286DriverTest, GainCodesWithTheFloor) {
+  CPid1286& d = StartedIn();
+  const struct {
+    uint16_t gain;
+    uint32_t low, high;
+  } cases[] = {{100, 0, 0}, {200, 60, 0}, {1000, 200, 0}, {6300, 0x67, 1}, {99, 0, 0}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gain);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetExpoGainInternal(c.gain), S_OK);
+    EXPECT_EQ(SensorValues(mark, 0x0714), Values{c.low});
+    EXPECT_EQ(SensorValues(mark, 0x0715), Values{c.high});
+    EXPECT_EQ(SensorValues(mark, 0x0234), (Values{1, 0}));  // hold, release
+    EXPECT_EQ(Requests(mark, Later() ? 0x22 : 0xDA), 1u);
+  }
+}
+
+// Regions of both readouts as aligned and written: the sensor window's x and y (full
+// readout: y from the bottom) or the FPGA's crop (binned: x / 4 + 2, y + 16), the output.
+TEST_P(Model1286DriverTest, RegionTableOfBothReadouts) {
+  const struct {
+    uint8_t index;
+    RoiRect in, aligned;
+    uint32_t x, y;  // the sensor window's (index 0) or the crop registers' (index 1)
+  } cases[] = {
+      {0, {0, 0, 0, 0}, {0, 0, 3200, 2200}, 0, 0},
+      {0, {16, 0, 3200, 2200}, {16, 0, 3200, 2200}, 16, 0},
+      {0, {5, 3, 37, 61}, {0, 0, 256, 64}, 0, 2136},
+      {0, {100, 1090, 1000, 1099}, {96, 1088, 1008, 1120}, 96, 1080},
+      {1, {0, 0, 0, 0}, {0, 0, 1584, 1100}, 2, 16},
+      {1, {100, 100, 300, 300}, {96, 100, 352, 300}, 26, 116},
+      {1, {1580, 1090, 1584, 1100}, {1328, 1068, 1584, 1100}, 334, 1084},
+  };
+  for (const uint8_t index : {uint8_t(0), uint8_t(1)}) {
+    CPid1286& d = StartedIn(0, 0, index);
+    for (const auto& c : cases) {
+      if (c.index != index) continue;
+      SCOPED_TRACE(::testing::Message() << int(index) << ": " << c.in.left << "," << c.in.top);
+      const RoiRect a = d.AlignRoi(c.in);
+      uncooled_a::testing::ExpectRect(a, c.aligned);
+      d.WriteRoiRegisters(a);
+      if (index == 0) {
+        EXPECT_EQ(SensorWord(0x0320, 2), c.x);
+        EXPECT_EQ(SensorWord(0x0322, 2), c.y);
+      } else {
+        EXPECT_EQ(Reg(GetParam().row->map.x), c.x);
+        EXPECT_EQ(Reg(GetParam().row->map.y), c.y);
+      }
+      EXPECT_EQ(Reg(WindowWidthReg()), uint32_t(c.aligned.right - c.aligned.left) / 4);
+      EXPECT_EQ(Reg(WindowHeightReg()), uint32_t(c.aligned.bottom - c.aligned.top));
+    }
+    Unplug();
+  }
+}
+
+// A precise value of 0 (before the first frame-rate set) takes the shortest frame and no
+// loop period; nothing divides by it.
+TEST_P(Model1286DriverTest, APreciseOfZeroTakesTheShortestFrame) {
+  CPid1286& d = StartedIn();
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  d.m_precise = 0;
+  ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
+  EXPECT_EQ(SensorWord(0x02D4, 3), d.min_frame());
+  if (Later()) EXPECT_EQ(Engine(0xEC35, 0xEC36), 0u);
+  EXPECT_GT(d.GetMaxFrameRate(), 0u);
+  EXPECT_EQ(d.GetMinFrameRate(), 1u);
+}
+
 // The later FPGA's strobe slots keep the request and count it against the frame timing;
 // the exposure burst repeats both counts (they used to be written directly and then lost
 // to the burst's zero members at the next exposure).
