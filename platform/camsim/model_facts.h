@@ -553,7 +553,8 @@ struct FactsFolder {
   X(UncooledF1382)              \
   X(UncooledF1491)              \
   X(UncooledF128a)              \
-  X(UncooledF1286)
+  X(UncooledF1286)              \
+  X(UncooledF1227)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

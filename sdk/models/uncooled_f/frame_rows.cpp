@@ -12,6 +12,7 @@
 #include "models/uncooled_f/model_1382.h"
 #include "models/uncooled_f/model_128a.h"
 #include "models/uncooled_f/model_1286.h"
+#include "models/uncooled_f/model_1227.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -50,6 +51,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &FrameRowOf(RowCPid1286()),
       &FrameRowOf(RowCPid148B()),
       &FrameRowOf(RowCPid1489()),
+      // CPid1227
+      &FrameRowOf(RowCPid1227()),
   };
   return rows;
 }
