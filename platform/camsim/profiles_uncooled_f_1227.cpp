@@ -1,4 +1,5 @@
-// Simulated camera 1227 ("SIM-M1227") of the 5440 x 3648 sensor with its USB 2 twin, as they show on the wire: the chip id 0x183A at 0xFFFF, the
+// Simulated cameras 1227 ("SIM-M1227") and 1225 ("SIM-M1225", colour) of the 5440 x 3648
+// sensor with their USB 2 twins, as they show on the wire: the chip id 0x183A at 0xFFFF, the
 // capability byte by request 0x10 and the version word at 0xFEFF; the sensor's bytes through
 // the write ports 0x1000, 0x1003, 0x1005 and 0x1006; the readout mode at 0x2000, the line
 // length at 0x8000 and the frame length at 0x4000 / 0x5000 (plain registers); the output size
@@ -29,8 +30,8 @@ constexpr ModelFacts Sensor5440(std::string_view key, uint16_t pid, uint16_t ver
           .trailer = Trailer68(102094000)};
 }
 
-// 1227 on an FPGA with the later binned window offset (from 0x0601).
-constexpr ModelFacts kRows1227[] = {Sensor5440("M1227", 0x1227, 0x0601)};
+// 1227 on an FPGA with the later binned window offset (from 0x0601), 1225 just below it.
+constexpr ModelFacts kRows1227[] = {Sensor5440("M1227", 0x1227, 0x0601), Sensor5440("M1225", 0x1225, 0x0600)};
 
 }  // namespace
 

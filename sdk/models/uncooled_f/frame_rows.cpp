@@ -52,7 +52,9 @@ std::span<const FrameRow* const> AllFrameRows() {
       &FrameRowOf(RowCPid148B()),
       &FrameRowOf(RowCPid1489()),
       // CPid1227
+      // CPid1227, CPid1225
       &FrameRowOf(RowCPid1227()),
+      &FrameRowOf(RowCPid1225()),
   };
   return rows;
 }

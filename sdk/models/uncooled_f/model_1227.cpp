@@ -30,6 +30,7 @@ constexpr uint16_t kBodyKeptSource1227 = 4;  // the trigger source the I/O part 
 constexpr uint16_t kBodySoftware1227 = 5;    // the software source (5), kept
 constexpr uint16_t kBodyMixed1227 = 6;       // 0xEC29 = the mixed flag
 constexpr uint16_t kBodyVideo1227 = 7;       // video mode's chained writes
+constexpr uint16_t kBodyIsp1225 = 8;         // the processor: Bayer 4, demosaic 2
 constexpr uint8_t kSrcMode1227 = 1;          // the trigger mode
 
 constexpr Step Ign1227(Step s) {
@@ -58,6 +59,10 @@ constexpr std::array<ListTriple, kStartUpRows1227> kStartUp1227 = {
     Pair(0x1000, 0x1A01), Pair(0x1000, 0x4504), Pair(0x1000, 0x6F00), Pair(0x1000, 0x7000), Pair(0x1000, 0x7100),
     Pair(0x1000, 0x7200), Pair(0x1000, 0x0002), Sleep(5),             Pair(0x1000, 0x0000), Sleep(25),
     Pair(0x1000, 0x0111)};
+static_assert(kStartUp1227[kStartUpFirstPart1225 - 1].value == 0x0200 && kStartUp1227[29].value == 0x0800);
+constexpr std::span<const ListTriple> kStartUpFirst1225{kStartUp1227.data(), kStartUpFirstPart1225};
+constexpr std::span<const ListTriple> kStartUpRest1225{kStartUp1227.data() + kStartUpFirstPart1225,
+                                                       kStartUpRows1227 - kStartUpFirstPart1225};
 
 constexpr ListTriple kReadout1227[3][6] = {
     {Pair(0x1000, 0x0300), Pair(0x1000, 0x0400), Pair(0x1000, 0x0503), Pair(0x1000, 0x0610), Pair(0x1000, 0x0700),
@@ -83,6 +88,19 @@ constexpr Step kStart1227[] = {
     Ign1227(step::Body(kBodyReadout1227)),
     step::Write(0x0A00, 0xFFFF, OnFail::kIgnore),
     step::Write(0xEE00, 1, OnFail::kIgnore),
+    OSTREL_TRIGGER_REENTRY_1227,
+    step::Result0(),
+};
+// 1225: the table split around the readout mode, the processor; every failure ends it
+// except the readout mode's and the trigger re-entry's.
+constexpr Step kStart1225[] = {
+    step::Table(kStartUpFirst1225, OnFail::kReturn),
+    {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
+    Ign1227(step::Body(kBodyReadout1227)),
+    step::Table(kStartUpRest1225, OnFail::kReturn),
+    step::Write(0x0A00, 0xFFFF, OnFail::kReturn),
+    step::Body(kBodyIsp1225, OnFail::kReturn),
+    step::Write(0xEE00, 1, OnFail::kReturn),
     OSTREL_TRIGGER_REENTRY_1227,
     step::Result0(),
 };
@@ -158,8 +176,20 @@ constexpr FrameRow FrameRow1227(std::string_view label, uint16_t pid, uint8_t st
           .ring_margin = kRingMargin};
 }
 
-// 1227 hands the whole start step to its start-up, which runs pipeline step 1 first.
+// 1227 hands the whole start step to its start-up; 1225 has the frame's form. Both run
+// pipeline step 1 and then the start-up, which is what a camera sees.
 constexpr Row1227 kRow1227{.frame = FrameRow1227("CPid1227", 0x1227, kOwnForm), .caps = kCaps1227, .start = kStart1227};
+constexpr Row1227 kRow1225{.frame = FrameRow1227("CPid1225", 0x1225, 0),
+                           .caps = kCaps1227,
+                           .y_offset_full = 40,
+                           .y_offset_binned = 14,
+                           .y_offset_binned_later = 14,
+                           .binned_later_from = 0,
+                           .sharpen_divisor = 3,
+                           .sharpen_8bit = true,
+                           .isp = true,
+                           .start = kStart1225};
+
 // The denoise block's registers for the range and spatial weights of DenoiseWeightsF.
 constexpr DenoiseRegistersF kDenoiseRegs1227{
     .range = {0x9000, 0x9100, 0x9200, 0x9300, 0x9400, 0x9500, 0x9600, 0x9700, 0x9800, 0x9900, 0x9A00,
@@ -169,6 +199,7 @@ constexpr DenoiseRegistersF kDenoiseRegs1227{
 }  // namespace
 
 const Row1227& RowCPid1227() { return kRow1227; }
+const Row1227& RowCPid1225() { return kRow1225; }
 std::span<const ListTriple> StartUpTable1227() { return kStartUp1227; }
 
 uint32_t YOffset1227(const Row1227& row, uint8_t index, uint16_t version) {
@@ -254,6 +285,7 @@ HRESULT CPid1227::Body(const Step& step) {
     case kBodySoftware1227: return CIoUsb::SetTriggerSource(kGroupFIo.software_source);
     case kBodyMixed1227: return WriteRegister(this, kGroupFIo.mixed, IoLineMixed() ? 1 : 0);
     case kBodyVideo1227: return VideoModeWrites();
+    case kBodyIsp1225: return IspInit(Port(), onboard_isp::IspEnableDecision(Cam::m_config), 4, 2);
     case step_body::kSetResolution: return S_OK;  // SwitchStill has set it
     case step_body::kExpoGain: return CallExpoProcGain();
     default: return E_NOTIMPL;
@@ -432,9 +464,11 @@ HRESULT CPid1227::SetSequencerGain(uint32_t step, uint32_t gain) {
   return WriteRegister(this, kGroupFIo.step_gain, uint16_t(cooled_b::GainCode5440(gain) + 1));
 }
 
-// The strength to both sharpen registers; radius and threshold stay in the camera.
+// The strength (1225: a third of it, 8 bits) to both sharpen registers; radius and
+// threshold stay in the camera.
 HRESULT CPid1227::SetSharpen(int32_t strength) {
-  const uint16_t v = uint16_t(strength);
+  int32_t s = strength / m_row.sharpen_divisor;
+  const uint16_t v = m_row.sharpen_8bit ? uint8_t(s) : uint16_t(s);
   const HRESULT hr = WriteRegister(this, 0x4200, v);
   if (FAILED(hr)) return hr;
   return WriteRegister(this, 0x4300, v);
@@ -447,4 +481,9 @@ HRESULT CPid1227::SetDenoise(uint8_t strength) { return SendBulkPairs(DenoiseLis
 ostrel::ICam* ostrel::factory::M1227(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
   return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1227>(
       ostrel::models::uncooled_f::RowCPid1227(), id, config, model);
+}
+
+ostrel::ICam* ostrel::factory::M1225(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1225>(
+      ostrel::models::uncooled_f::RowCPid1225(), id, config, model);
 }

@@ -1,4 +1,4 @@
-// Camera 1227 (USB 2 twin 0x1228): the 5440 x 3648 sensor
+// Cameras 1227 (USB 2 twin 0x1228) and 1225 (colour, twin 0x1226): the 5440 x 3648 sensor
 // (chip id 0x183A) in three readout modes, one per resolution index (full, half and third
 // height), behind an FPGA that forwards sensor writes through the ports 0x1000, 0x1003,
 // 0x1005 and 0x1006 (sensor offset << 8 | data byte) and keeps line length (0x8000), frame
@@ -6,7 +6,9 @@
 // 49.005 MHz: a frame of V lines of H clocks at precise P (frames per second x 10) is
 // V = 490,050,000 / (H x P).
 //
-// A still is read twice; the first frame is dropped.
+// One class over two rows: 1225 splits its start-up around the readout mode, sets up the
+// camera's Bayer processing, takes other vertical window offsets and sends a third of the
+// sharpen strength. A still is read twice; the first frame is dropped.
 //
 // Arithmetic as free functions over the values they read; the driver sends their lists.
 // Every exposure and bound formula takes a precise value or a line length of 0 by the
@@ -36,6 +38,7 @@ namespace ostrel::models::uncooled_f {
 
 inline constexpr double kClock1227 = cooled_b::kIoClock5440;  // sensor clocks and I/O ticks per microsecond
 inline constexpr uint32_t kStartUpRows1227 = 46;
+inline constexpr uint32_t kStartUpFirstPart1225 = 29;  // 1225's rows before the readout mode
 
 // The sensor's readout modes, exposure, gain, line-length bases and frame-rate bounds are
 // those of the 5440 sensor on the I/O block's boards (cooled_b/family_5440_io.h): what
@@ -47,10 +50,14 @@ struct Row1227 {
   uint8_t y_offset_binned = 15;     // at indices 1 and 2 below `binned_later_from`
   uint8_t y_offset_binned_later = 13;
   uint16_t binned_later_from = 0x0601;
+  uint8_t sharpen_divisor = 1;      // the sharpen registers take strength / divisor
+  bool sharpen_8bit = false;        // ... truncated to 8 bits
+  bool isp = false;                 // the start-up sets up the camera's Bayer processing
   std::span<const Step> start{};    // the start-up after pipeline step 1
 };
 inline const FrameRow& FrameRowOf(const Row1227& row) { return row.frame; }
 const Row1227& RowCPid1227();  // records 920-921
+const Row1227& RowCPid1225();  // records 922-923
 
 // The vertical window offset of `row` at `index` on FPGA version `version`.
 uint32_t YOffset1227(const Row1227& row, uint8_t index, uint16_t version);
@@ -160,5 +167,8 @@ class CPid1227 : public uncooled_a::UncooledModel<CPid1227>,
   std::atomic<uint32_t> m_base{690};
   std::atomic<uint16_t> m_ring{0};
 };
+
+// One class over both rows.
+using CPid1225 = CPid1227;
 
 }  // namespace ostrel::models::uncooled_f

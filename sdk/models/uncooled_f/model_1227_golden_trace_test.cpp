@@ -1,4 +1,4 @@
-// Golden traces of camera 1227 per record (USB 3 and USB 2): open; start at each
+// Golden traces of cameras 1227 and 1225 per record (USB 3 and USB 2): open; start at each
 // of the three readout modes in 8-bit and deep samples; exposures from 0 us to past the
 // frame; gains; bandwidth and the precise frame rate; a region and the full frame;
 // realtime; depth and back; sharpen and denoise; the still switch into index 1 and back;
@@ -26,7 +26,9 @@ struct Record1227 {
 };
 
 const Record1227 kRecords1227[] = {{"cpid1227_m1227", 920, "SIM-M1227", &RowCPid1227()},
-                                   {"cpid1227_m1227_usb2", 921, "SIM-M1227-USB2", &RowCPid1227()}};
+                                   {"cpid1227_m1227_usb2", 921, "SIM-M1227-USB2", &RowCPid1227()},
+                                   {"cpid1225_m1225", 922, "SIM-M1225", &RowCPid1225()},
+                                   {"cpid1225_m1225_usb2", 923, "SIM-M1225-USB2", &RowCPid1225()}};
 
 class Model1227GoldenTraceTest : public ostrel::testing::DriverSimTest<CPid1227, Row1227>,
                                  public ::testing::WithParamInterface<Record1227> {

@@ -1,8 +1,8 @@
-// Camera 1227: the arithmetic against the camera's numbers (exposure lines, frame,
+// Cameras 1227 and 1225: the arithmetic against the camera's numbers (exposure lines, frame,
 // shutter and counts at 49.005 MHz with the 15-line margin, precise 0 and line length 0,
 // gain codes with the floor, windows with their offsets, line lengths, readout waits and
 // frame-rate bounds by index, record and depth, the readout tables, capability bits by
-// version), then the drivers on their simulated cameras over both records: open on chip
+// version), then the drivers on their simulated cameras over all four records: open on chip
 // id 0x183A (a wrong id refused), start at every index in 8-bit and deep samples with
 // stamped frames, bandwidth answering its first failed write, a region with the mode's
 // offsets, trigger modes (an unknown one still restarting the stream), a count of 3, the
@@ -128,7 +128,8 @@ TEST(Model1227Arithmetic, ModesWindowsAndOffsets) {
     uint16_t version;
     uint32_t y;
   } offsets[] = {{&RowCPid1227(), 0, 0x0601, 41}, {&RowCPid1227(), 1, 0x0600, 15}, {&RowCPid1227(), 2, 0x0601, 13},
-                 {&RowCPid1227(), 1, 0x0700, 13}};
+                 {&RowCPid1227(), 1, 0x0700, 13}, {&RowCPid1225(), 0, 0x0601, 40}, {&RowCPid1225(), 1, 0x0600, 14},
+                 {&RowCPid1225(), 2, 0x0601, 14}};
   for (const auto& c : offsets) {
     SCOPED_TRACE(::testing::Message() << c.row->frame.label << " " << int(c.index) << " " << std::hex << c.version);
     EXPECT_EQ(YOffset1227(*c.row, c.index, c.version), c.y);
@@ -177,7 +178,7 @@ TEST(Model1227Arithmetic, StartUpTableCapabilitiesAndDenoise) {
   const std::span<const ListTriple> t = StartUpTable1227();
   ASSERT_EQ(t.size(), 46u);
   EXPECT_EQ(t[0].reg, 0x0A00);
-  EXPECT_EQ(t[28].value, 0x0200);
+  EXPECT_EQ(t[28].value, 0x0200);  // the last of 1225's first part
   EXPECT_EQ(t[42].reg, 0xFFFF);
   EXPECT_EQ(t[42].value, 5);
   EXPECT_EQ(t[44].value, 25);
@@ -190,6 +191,7 @@ TEST(Model1227Arithmetic, StartUpTableCapabilitiesAndDenoise) {
   for (const auto& c : caps) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.version);
     EXPECT_EQ(CapsOfVersion(RowCPid1227().caps, c.version), c.caps);
+    EXPECT_EQ(CapsOfVersion(RowCPid1225().caps, c.version), c.caps);
   }
   // Level 0: the weights of no filtering and the mode word 8; the spatial weight S0 at 0x4B00.
   const std::vector<uint16_t> off = Flat(DenoiseList1227(0));
@@ -222,11 +224,14 @@ void PrintTo(const Record1227& r, std::ostream* out) { *out << r.name; }
 const Record1227 kRecords1227[] = {
     {"M1227", 920, "SIM-M1227", &RowCPid1227(), true, 0x0601},
     {"M1227_USB2", 921, "SIM-M1227-USB2", &RowCPid1227(), false, 0x0601},
+    {"M1225", 922, "SIM-M1225", &RowCPid1225(), true, 0x0600},
+    {"M1225_USB2", 923, "SIM-M1225-USB2", &RowCPid1225(), false, 0x0600},
 };
 
 class Model1227DriverTest : public uncooled_e::testing::SimTest1519<CPid1227, Row1227>,
                             public ::testing::WithParamInterface<Record1227> {
  protected:
+  bool Is1227() const { return GetParam().row == &RowCPid1227(); }
   CPid1227& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   CPid1227& StartedIn(uint8_t index, uint8_t format = 0, uint8_t trigger = 0) {
     CPid1227& d = OpenRecord();
@@ -243,7 +248,7 @@ class Model1227DriverTest : public uncooled_e::testing::SimTest1519<CPid1227, Ro
 
 TEST_P(Model1227DriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
   const ModelRecord& r = *Models().at(GetParam().record);
-  EXPECT_EQ(r.family, std::string("M1227"));
+  EXPECT_EQ(r.family, std::string(Is1227() ? "M1227" : "M1225"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
   CPid1227& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
@@ -297,6 +302,10 @@ TEST_P(Model1227DriverTest, StartsInEveryReadoutModeAndDepthWithStampedFrames) {
       EXPECT_EQ(Reg(0xEE00), 1u);
       EXPECT_EQ(Reg(0x5C00), LinePacking(mode.width, mode.height, deep).word);
       EXPECT_EQ(Reg(0xB600), FrameRing(uint64_t(mode.width) * mode.height * (deep ? 2 : 1)).depth);
+      if (!Is1227()) {
+        EXPECT_EQ(ValuesOf(0, 0xF400), Values{4});  // Bayer 4, demosaic 2
+        EXPECT_EQ(ValuesOf(0, 0xF600), Values{2});
+      }
       ASSERT_EQ(d.SetPrecise(50), S_OK);
       size_t mark = cam->trace().Mark();
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
@@ -370,7 +379,7 @@ TEST_P(Model1227DriverTest, BandwidthLineLengthAndFrameRateBounds) {
   EXPECT_EQ(Reg(0xA200), 456u);
   EXPECT_EQ(Reg(0xA400), 1216u);
   EXPECT_EQ(Reg(0xA600), 8u);
-  EXPECT_EQ(Reg(0xA800), 13u);
+  EXPECT_EQ(Reg(0xA800), Is1227() ? 13u : 14u);
   EXPECT_EQ(e.GetMinFrameRate(), GetParam().usb3 ? 34u : 9u);
 }
 
@@ -490,8 +499,9 @@ TEST_P(Model1227DriverTest, RealtimeSharpenAndDenoise) {
   EXPECT_EQ(d.ring_depth(), FrameRing(uint64_t(5440) * 3648).depth);
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSharpen(300), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x4200), Values{300});
-  EXPECT_EQ(ValuesOf(mark, 0x4300), Values{300});
+  const uint32_t s = Is1227() ? 300u : 100u;
+  EXPECT_EQ(ValuesOf(mark, 0x4200), Values{s});
+  EXPECT_EQ(ValuesOf(mark, 0x4300), Values{s});
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetDenoise(0), S_OK);
   EXPECT_EQ(Requests(mark, 0xDA), 1u);
