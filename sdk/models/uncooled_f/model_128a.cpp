@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "base/log/trace_log.h"
-#include "base/sensor/isp_denoise.h"
 #include "base/sensor/isp_registers.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
@@ -14,6 +13,7 @@
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_13c6.h"
 #include "models/uncooled_f/group_f_shared_1286.h"
+#include "models/uncooled_f/group_f_shared_1227.h"
 #include "models/uncooled_f/model_12da.h"
 #include "win/clock.h"
 
@@ -213,15 +213,11 @@ constexpr Row128A kRow1288{.frame = FrameRow128A("CPid1288", 0x1288, kTrailer128
                            .isp = true,
                            .start = kStartUp1288};
 
-// The denoise block's registers for the range weights R0-R10, R13 ... R31 (every third),
-// R36 ... R51 (every fifth) and the spatial weights S0, S1, S6, S10, S11, S12.
-constexpr std::array<uint8_t, 22> kRangeIndex1288 = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 19, 22, 25, 28, 31,
-                                                     36, 41, 46, 51};
-constexpr std::array<uint16_t, 22> kRangeRegs1288 = {0xA000, 0x4600, 0x4800, 0xB600, 0xB800, 0xBA00, 0xBC00, 0xBE00,
-                                                     0xC000, 0xC200, 0xC400, 0xC600, 0xC800, 0xCA00, 0xCC00, 0xCE00,
-                                                     0xD000, 0xD200, 0x8200, 0x8400, 0x8600, 0xDA00};
-constexpr std::array<uint8_t, 6> kSpatialIndex1288 = {0, 1, 6, 10, 11, 12};
-constexpr std::array<uint16_t, 6> kSpatialRegs1288 = {0xDC00, 0xDE00, 0xF000, 0x8800, 0x8A00, 0x8C00};
+// The denoise block's registers for the range and spatial weights of DenoiseWeightsF.
+constexpr DenoiseRegistersF kDenoiseRegs1288{
+    .range = {0xA000, 0x4600, 0x4800, 0xB600, 0xB800, 0xBA00, 0xBC00, 0xBE00, 0xC000, 0xC200, 0xC400,
+              0xC600, 0xC800, 0xCA00, 0xCC00, 0xCE00, 0xD000, 0xD200, 0x8200, 0x8400, 0x8600, 0xDA00},
+    .spatial = {0xDC00, 0xDE00, 0xF000, 0x8800, 0x8A00, 0x8C00}};
 
 // Sensor offset `offset` of port 0x1002 (the timing page).
 HwList& Timing(HwList& l, uint8_t offset, uint32_t data) { return SensorPort(l, 0x1002, offset, data); }
@@ -629,14 +625,7 @@ HRESULT CPid128A::SetSharpen(int32_t strength) {
 // 1288's denoise block: the 22 range and 6 spatial weights, then the level.
 HRESULT CPid128A::SetDenoise(uint8_t strength) {
   if (!m_row.isp) return CSonyCmos::SetDenoise(strength);
-  DenoiseRangeTable range{};
-  DenoiseSpatialTable spatial{};
-  (void)CalcDenoiseCoef(strength, range, spatial);
-  HwList l;
-  for (size_t i = 0; i < kRangeRegs1288.size(); ++i) l.Fpga(kRangeRegs1288[i], uint16_t(range[kRangeIndex1288[i]]));
-  for (size_t i = 0; i < kSpatialRegs1288.size(); ++i) {
-    l.Fpga(kSpatialRegs1288[i], uint16_t(spatial[kSpatialIndex1288[i]]));
-  }
+  HwList l = DenoiseWeightListF(DenoiseWeightsOfF(strength), kDenoiseRegs1288);
   return SendBulkPairs(l.Fpga(0x9400, strength));
 }
 
