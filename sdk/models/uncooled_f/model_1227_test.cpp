@@ -407,6 +407,7 @@ TEST_P(Model1227DriverTest, TriggerModesCountsStrobeAndSequencer) {
   EXPECT_EQ(Requests(mark, 0xDA), 0u);  // the pulse register by register
   mark = ExpectCancelThenContinuous(d, 0x0A00, m.width, m.height);
   EXPECT_EQ(Reg(0xEC03), 3u);  // continuous leaves the kept count
+  EXPECT_EQ(d.m_burst_count, 3u);
   // A count of 0 to the I/O part is refused and writes nothing.
   mark = cam->trace().Mark();
   EXPECT_EQ(d.SetBurstCount(0), HRESULT(0x80070057));
@@ -424,6 +425,8 @@ TEST_P(Model1227DriverTest, TriggerModesCountsStrobeAndSequencer) {
   EXPECT_EQ(Engine(0xEC38, 0xEC39), uint64_t(e.shutter) * d.line_length());
   EXPECT_EQ(Reg(0xEC40), 0x0401u);
   EXPECT_EQ(Requests(mark, 0xDA), 0u);
+  ASSERT_EQ(d.SetSequencerGain(1, 0), S_OK);  // a gain of 0 takes the floor, never a division by 0
+  EXPECT_EQ(Reg(0xEC40), 0x0001u);
   ExpectSequencerOffExternalThenVideo(d, 0x0A00, 0xEC05, m.width, m.height);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
@@ -539,6 +542,50 @@ TEST_P(Model1227DriverTest, AFailedStartUpWriteEndsTheStartUp) {
   EXPECT_EQ(ValuesOf(0, 0x1000).size(), 2u);
   EXPECT_TRUE(ValuesOf(0, 0x2000).empty());
   EXPECT_TRUE(ValuesOf(0, 0xEE00).empty());
+}
+
+// The version thresholds on both sides: no frame memory and the realtime bypass at 0xB000
+// up to 0x04FF (and at exactly 0x0500 the bypass stays there), the ring from 0x0500; 1227's
+// binned vertical offset 15 below 0x0601 and 13 from it.
+TEST_P(Model1227DriverTest, FpgaVersionThresholdsOnBothSides) {
+  const struct {
+    uint16_t version;
+    bool ring;
+    uint16_t realtime_reg;
+  } cases[] = {{0x04FF, false, 0xB000}, {0x0500, true, 0xB000}, {0x0501, true, 0xB600}, {0x0600, true, 0xB600},
+               {0x0601, true, 0xB600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.version);
+    CPid1227& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, c.version);
+    stream_ = Stream();
+    ASSERT_EQ(d.StartCamera(1), S_OK);
+    EXPECT_EQ(ValuesOf(0, 0xB600).empty(), !c.ring);
+    EXPECT_EQ(Reg(0xA800), YOffset1227(*GetParam().row, 1, c.version));
+    EXPECT_EQ(Reg(0xA800), Is1227() ? (c.version >= 0x0601 ? 13u : 15u) : 14u);
+    EXPECT_EQ(d.GetCaps() & 0x28u, c.version >= 0x0600 ? 0x28u : 0u);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetRealtime(1), S_OK);
+    EXPECT_EQ(ValuesOf(mark, c.realtime_reg), Values{c.realtime_reg == 0xB000 ? 1u : 0u});
+    ExpectFrames(d, 2, 2736, 1824, 0);
+    Unplug();
+  }
+}
+
+// A refused readout-table write ends the table, not the mode switch: the window, line
+// length and the gain still follow.
+TEST_P(Model1227DriverTest, ARefusedReadoutTableWriteEndsOnlyTheTable) {
+  CPid1227& d = StartedIn(0);
+  d.m_resolution = 2;
+  camsim::Faults faults;
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  (void)d.WriteReadoutMode();
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0x2000).empty());
+  EXPECT_EQ(ValuesOf(mark, 0xA200), Values{456});
+  EXPECT_EQ(ValuesOf(mark, 0x8000), Values{cooled_b::LineLength5440(d.line_base(), d.m_bandwidth)});
+  EXPECT_FALSE(SensorValues(mark, 0x0009).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1227DriverTest, ::testing::ValuesIn(kRecords1227),
