@@ -1,14 +1,10 @@
 #include "models/uncooled_f/model_1227.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
-#include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
-#include "models/group1/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/onboard_isp/onboard_isp.h"
 #include "models/uncooled_d/ddr_frames.h"
@@ -187,7 +183,6 @@ constexpr Row1227 kRow1225{.frame = FrameRow1227("CPid1225", 0x1225, 0),
                            .binned_later_from = 0,
                            .sharpen_divisor = 3,
                            .sharpen_8bit = true,
-                           .isp = true,
                            .start = kStart1225};
 
 // The denoise block's registers for the range and spatial weights of DenoiseWeightsF.

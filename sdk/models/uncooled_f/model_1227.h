@@ -52,7 +52,6 @@ struct Row1227 {
   uint16_t binned_later_from = 0x0601;
   uint8_t sharpen_divisor = 1;      // the sharpen registers take strength / divisor
   bool sharpen_8bit = false;        // ... truncated to 8 bits
-  bool isp = false;                 // the start-up sets up the camera's Bayer processing
   std::span<const Step> start{};    // the start-up after pipeline step 1
 };
 inline const FrameRow& FrameRowOf(const Row1227& row) { return row.frame; }
