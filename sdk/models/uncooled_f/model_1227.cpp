@@ -102,15 +102,15 @@ constexpr Step kStart1225[] = {
 };
 #undef OSTREL_TRIGGER_REENTRY_1227
 
-// The still switch after the index is set: readout stopped, sensor standby, the readout
+// The still switch once SwitchStill has set the index: readout stopped, sensor standby, the readout
 // mode, the gain again, then the sensor restarted; the closing list stops at its first
 // failed write.
 constexpr ListTriple kStillRestart1227[] = {Pair(0x1000, 0x0002), Sleep(10), Pair(0x1000, 0x0000),
                                             Sleep(30),            Pair(0x1000, 0x0111), Pair(0x0A00, 0xFFFF)};
 constexpr Step kStill1227[] = {
-    Ign1227(step::Body(step_body::kSetResolution)), step::Write(0x0A00, 0, OnFail::kIgnore),
-    step::Write(0x1000, 3, OnFail::kIgnore),    Ign1227(step::Body(kBodyReadout1227)),
-    Ign1227(step::Body(step_body::kExpoGain)),      step::Table(kStillRestart1227, OnFail::kEnd),
+    step::Write(0x0A00, 0, OnFail::kIgnore),   step::Write(0x1000, 3, OnFail::kIgnore),
+    Ign1227(step::Body(kBodyReadout1227)),     Ign1227(step::Body(step_body::kExpoGain)),
+    step::Table(kStillRestart1227, OnFail::kEnd),
 };
 
 // ---- Trigger sequences ---------------------------------------------------------------------
@@ -281,7 +281,6 @@ HRESULT CPid1227::Body(const Step& step) {
     case kBodyMixed1227: return WriteRegister(this, kGroupFIo.mixed, IoLineMixed() ? 1 : 0);
     case kBodyVideo1227: return VideoModeWrites();
     case kBodyIsp1225: return IspInit(Port(), onboard_isp::IspEnableDecision(Cam::m_config), 4, 2);
-    case step_body::kSetResolution: return S_OK;  // SwitchStill has set it
     case step_body::kExpoGain: return CallExpoProcGain();
     default: return E_NOTIMPL;
   }
