@@ -210,24 +210,28 @@ HRESULT Cm2814Driver::SendWindow(const HwList& list) {
   return WriteRegisterList(this, pairs.data(), uint32_t(pairs.size()));
 }
 
-void Cm2814Driver::Packing(uint32_t width, uint32_t height) {
+// Every write is sent; the first failure is the answer.
+HRESULT Cm2814Driver::Packing(uint32_t width, uint32_t height) {
+  HRESULT hr = S_OK;
+  const auto keep_first = [&hr](HRESULT r) {
+    if (SUCCEEDED(hr)) hr = r;
+  };
   if (MapB()) {
     const DdrFrames3 ddr = ConfigDdrFrames3(width, height, PlbIsHighDepth(), PlBase::m_realtime != 0);
     m_ring_frames = ddr.ring_frames;
-    (void)Send(ddr.ring);
-    (void)Send(ddr.packing);
-    return;
+    keep_first(Send(ddr.ring));
+    keep_first(Send(ddr.packing));
+    return hr;
   }
   const HwList packing = LinePackingList(width, height, PlbIsHighDepth());
-  for (const HwTriple& t : packing.triples()) {
-    (void)WriteRegister(this, t.reg, t.value);
-  }
+  for (const HwTriple& t : packing.triples()) keep_first(WriteRegister(this, t.reg, t.value));
+  return hr;
 }
 
 // ---- Timing -------------------------------------------------------------------------------------
 
-void Cm2814Driver::SetFrameTiming(uint8_t percent, bool apply, bool at_max) {
-  Packing(m_window_width, m_window_height);
+HRESULT Cm2814Driver::SetFrameTiming(uint8_t percent, bool apply, bool at_max) {
+  HRESULT hr = Packing(m_window_width, m_window_height);
   const Cm2814FrameTiming f = Cm2814FrameTimingOf(
       *m_row.map, m_row.model,
       {.resolution = m_resolution, .deep = PlbIsHighDepth(), .usb3 = Usb3(), .low_noise = LowNoiseReadout(),
@@ -235,8 +239,13 @@ void Cm2814Driver::SetFrameTiming(uint8_t percent, bool apply, bool at_max) {
   m_min_frame = f.min_frame;
   m_base_line = f.base_line;
   m_line_length = f.line_length;
-  for (const HwTriple& t : f.list.triples()) (void)WriteRegister(this, t.reg, t.value);
-  if (!apply) return;
+  for (const HwTriple& t : f.list.triples()) {
+    const HRESULT w = WriteRegister(this, t.reg, t.value);
+    if (SUCCEEDED(hr)) hr = w;
+  }
+  // A frame rate over a line length the camera did not take would time nothing it runs.
+  if (FAILED(hr) && m_row.answers_failures) return hr;
+  if (!apply) return hr;
   if (at_max) {
     // The still capture runs at the fastest rate while the stored value stays.
     const uint32_t stored = m_precise;
@@ -245,6 +254,7 @@ void Cm2814Driver::SetFrameTiming(uint8_t percent, bool apply, bool at_max) {
   } else {
     (void)SetPrecise(m_precise);
   }
+  return hr;
 }
 
 HRESULT Cm2814Driver::SetExpoTimeInternal(uint32_t time) {
@@ -263,8 +273,8 @@ uint32_t Cm2814Driver::GetMaxFrameRate() { return MaxPreciseOf(kFrameNumerator, 
 uint32_t Cm2814Driver::GetMinFrameRate() { return MinFrameRate65532(kFrameNumerator, m_base_line); }
 
 HRESULT Cm2814Driver::SetBandwidth(uint8_t percent, bool apply) {
-  SetFrameTiming(percent, apply, false);
-  return S_OK;
+  const HRESULT hr = SetFrameTiming(percent, apply, false);
+  return m_row.answers_failures ? hr : S_OK;
 }
 
 HRESULT Cm2814Driver::SetBurstCount(uint16_t count) {
@@ -277,26 +287,30 @@ HRESULT Cm2814Driver::SetBurstCount(uint16_t count) {
 // ---- Window and modes -------------------------------------------------------------------------
 
 void Cm2814Driver::SetSensorWindow(uint32_t width, uint32_t height, uint32_t xr, uint32_t y) {
-  Packing(width, height);
+  (void)Packing(width, height);
   m_window_width = width;
   m_window_height = height;
   (void)SendWindow(Cm2814WindowList(*m_row.map, m_row.model, m_resolution, LowNoiseReadout(), width, height, xr, y));
 }
 
-void Cm2814Driver::WriteSensorMode() {
+HRESULT Cm2814Driver::WriteSensorMode() {
   const Cm2814Tables& t = *m_row.tables;
   const uint8_t r = std::min<uint8_t>(m_resolution, 3);
   const size_t full = (PlbIsHighDepth() ? 0 : 1) + (LowNoiseReadout() ? 2 : 0);
+  HRESULT hr = S_OK;
   if (MapB()) {
     (void)WriteRegister(this, 0x0400, r != 0 ? r + 1 : (PlbIsHighDepth() ? 0 : 1));
-    (void)SendTable(r != 0 ? t.reduced[r - 1] : t.full[full]);
+    hr = SendTable(r != 0 ? t.reduced[r - 1] : t.full[full]);
   } else if (r != 0) {
-    (void)SendTable(t.reduced[r - 1]);
-  } else if (SUCCEEDED(SendTable(t.full[full]))) {
-    (void)SendTable(t.full_common);
+    hr = SendTable(t.reduced[r - 1]);
+  } else if (SUCCEEDED(hr = SendTable(t.full[full]))) {
+    hr = SendTable(t.full_common);
   }
+  // A window over a readout the sensor did not take would frame rows it does not send.
+  if (FAILED(hr) && m_row.answers_failures) return hr;
   const ResolutionEntry& res = Resolution();
   SetSensorWindow(res.width, res.height, 0, 0);
+  return S_OK;
 }
 
 RoiRect Cm2814Driver::AlignRoi(const RoiRect& rect) {
@@ -310,14 +324,14 @@ void Cm2814Driver::WriteRoiRegisters(const RoiRect& rect) {
   if (w.left == 0 && w.top == 0 && w.right == 0 && w.bottom == 0) w = {0, 0, int32_t(r.width), int32_t(r.height)};
   SetSensorWindow(uint32_t(w.right - w.left), uint32_t(w.bottom - w.top), uint32_t(int32_t(r.width) - w.right),
                   uint32_t(w.top));
-  SetFrameTiming(m_bandwidth, true, false);
+  (void)SetFrameTiming(m_bandwidth, true, false);
 }
 
 void Cm2814Driver::SetHighBitDepth(bool /*deep*/) {
-  if (m_resolution == 0) WriteSensorMode();
+  if (m_resolution == 0) (void)WriteSensorMode();
   (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  Packing(m_window_width, m_window_height);
-  SetFrameTiming(m_bandwidth, true, false);
+  (void)Packing(m_window_width, m_window_height);
+  (void)SetFrameTiming(m_bandwidth, true, false);
 }
 
 // ---- Map B controls -----------------------------------------------------------------------------
@@ -334,7 +348,7 @@ HRESULT Cm2814Driver::SetLowNoiseInternal(int32_t on) {
   const size_t full = (PlbIsHighDepth() ? 0 : 1) + (PlbIsLowNoise() ? 2 : 0);
   (void)SendTable(m_row.tables->full[full]);
   (void)WriteRegister(this, 0x0B00, PlbIsLowNoise() ? 47 : 49);
-  SetFrameTiming(m_bandwidth, true, false);
+  (void)SetFrameTiming(m_bandwidth, true, false);
   return S_OK;
 }
 
@@ -378,7 +392,7 @@ HRESULT Cm2814Driver::StartCamera(uint8_t resolution) {
     }
   }
   if (FAILED(hr = WriteRegister(this, 0x0200, deep))) return hr;
-  WriteSensorMode();
+  if (FAILED(hr = WriteSensorMode())) return hr;
   win::SleepMs(10);
   switch (m_row.start_end) {
     case StartEnd::kIspOff: return WriteRegister(this, 0xF200, 0);
@@ -402,9 +416,9 @@ HRESULT Cm2814Driver::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*f
   (void)WriteRegister(this, m_row.map->gate, 0);
   if (MapB()) (void)WriteRegister(this, 0x1000, 1);
   (void)DdrFlush();
-  WriteSensorMode();
+  (void)WriteSensorMode();
   if (MapB()) (void)WriteRegister(this, 0x1000, 0);
-  SetFrameTiming(m_bandwidth, true, still != 0);
+  (void)SetFrameTiming(m_bandwidth, true, still != 0);
   return WriteRegister(this, m_row.map->gate, 0xFFFF);
 }
 
@@ -474,21 +488,31 @@ HRESULT Cm2814Driver::SoftwareTrigger(uint16_t count) {
   if (count == 0xFFFF) return VideoSwitch();
   if (count == 0) {
     HRESULT hr = Hold(true);
-    if (FAILED(hr)) return hr;
+    if (SUCCEEDED(hr)) {
+      win::SleepMs(10);
+      hr = VideoSwitch();
+    }
+    if (SUCCEEDED(hr)) {
+      win::SleepMs(1);
+      hr = SetTriggerEnable(true);
+    }
+    if (SUCCEEDED(hr)) {
+      win::SleepMs(1);
+      hr = DdrFlush();
+    }
+    // The older rows leave the stream held where a step failed.
+    if (FAILED(hr) && !m_row.answers_failures) return hr;
+    const HRESULT resume = Hold(false);
+    if (FAILED(resume)) return FAILED(hr) ? hr : resume;
     win::SleepMs(10);
-    if (FAILED(hr = VideoSwitch())) return hr;
-    win::SleepMs(1);
-    if (FAILED(hr = SetTriggerEnable(true))) return hr;
-    win::SleepMs(1);
-    if (FAILED(hr = DdrFlush())) return hr;
-    if (FAILED(hr = Hold(false))) return hr;
-    win::SleepMs(10);
-    return S_OK;
+    return FAILED(hr) ? hr : S_OK;
   }
   HRESULT hr = WriteRegister(this, 0xEC03, count);
   if (FAILED(hr)) return hr;
   m_burst_count = count;
-  (void)CallExpoProcTime();
+  // The burst time rides in the exposure's rows.
+  const HRESULT expo = CallExpoProcTime();
+  if (FAILED(expo) && m_row.answers_failures) return expo;
   const bool pulse = m_trigger_source == kSoftwareSource || (MapB() && m_mixed_trigger.load() != 0);
   if (!pulse) return S_OK;
   if (MapB()) return Send(HwList().Append(m_row.tables->pulse));

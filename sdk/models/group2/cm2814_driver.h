@@ -40,6 +40,11 @@ struct Cm2814Row {
   bool rows_one_by_one = false;  // map A colour: tables and window row by row, not in bulk
   StartEnd start_end = StartEnd::kNone;
   const Cm2814Tables* tables = nullptr;
+  // The later rows' answers (the uncooled group-F cameras on this sensor): a failing table
+  // row ends the mode write and the start with it (no window then); the frame timing and
+  // the bandwidth answer their first failed write and then leave the frame rate; a trigger
+  // count answers the exposure's failure; the cancel resumes the stream on every way out.
+  bool answers_failures = false;
 };
 
 extern const Cm2814Row kCm2814;
@@ -91,9 +96,11 @@ class Cm2814Driver : public SonyUsbDriver<Cm2814Driver>, public PlUsb<Cm2814Driv
   HRESULT Send(const HwList& list);
   HRESULT SendTable(std::span<const HwTriple> table);
   HRESULT SendWindow(const HwList& list);
-  void Packing(uint32_t width, uint32_t height);
-  void SetFrameTiming(uint8_t percent, bool apply, bool at_max);
-  void WriteSensorMode();
+  HRESULT Packing(uint32_t width, uint32_t height);
+  // The first failed write; with the row's answers_failures it skips the frame rate.
+  HRESULT SetFrameTiming(uint8_t percent, bool apply, bool at_max);
+  // With the row's answers_failures, the first failing table row (the window unwritten).
+  HRESULT WriteSensorMode();
   void SetSensorWindow(uint32_t width, uint32_t height, uint32_t xr, uint32_t y);
   HRESULT SetTriggerEnable(bool on);
   HRESULT VideoSwitch();  // DdrFlush, gate running, trigger off: each after the previous

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group2/group2_sim_test.h"
+#include "models/group2/pair_board_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/model_1316.h"
@@ -30,30 +30,10 @@ namespace ostrel::models::uncooled_f {
 namespace {
 
 using group2::Cm2811Exposure;
+using group2::testing::ExposureWords;
 using group2::testing::WriteList;
 using uncooled_b::testing::Pairs;
 using uncooled_b::testing::PairsOf;
-
-// The exposure's clock words as the camera reads them back from its 11 rows.
-struct ExposureWords {
-  uint32_t shutter, frame;
-  uint64_t exposure_clocks, offset_clocks, burst_time;
-  friend bool operator==(const ExposureWords&, const ExposureWords&) = default;
-};
-std::ostream& operator<<(std::ostream& o, const ExposureWords& w) {
-  return o << "s " << w.shutter << " VMAX " << w.frame << " clocks " << w.exposure_clocks << " offset "
-           << w.offset_clocks << " T " << w.burst_time;
-}
-ExposureWords WordsOf(const Cm2811Exposure& e) {
-  const Pairs p = PairsOf(e.list);
-  EXPECT_EQ(p.size(), 11u);
-  if (p.size() != 11) return {};
-  return {.shutter = (p[0].second & 0xFF) | (p[1].second & 0x7F) << 8,
-          .frame = p[2].second << 16 | p[3].second,
-          .exposure_clocks = uint64_t(p[4].second) << 16 | p[5].second,
-          .offset_clocks = uint64_t(p[6].second) << 16 | p[7].second,
-          .burst_time = uint64_t(p[8].second) << 32 | uint64_t(p[9].second) << 16 | p[10].second};
-}
 
 TEST(Model1316Arithmetic, ExposureLinesFrameShutterClocksAndBurstTime) {
   const struct {
@@ -84,7 +64,7 @@ TEST(Model1316Arithmetic, ExposureLinesFrameShutterClocksAndBurstTime) {
     SCOPED_TRACE(c.name);
     const Cm2811Exposure e = group2::Cm2811ExposureOf(c.index, c.time_us, c.t);
     EXPECT_EQ(e.lines, c.lines);
-    EXPECT_EQ(WordsOf(e), c.want);
+    EXPECT_EQ(group2::testing::ExposureWordsOf(e.list), c.want);
   }
   // The Part's rows as the camera receives them: shutter in 0x1000 = 0x18nn / 0x19nn.
   EXPECT_EQ(PairsOf(group2::Cm2811ExposureOf(0, 10000, {1200, 4224, 142, 1}).list),
@@ -296,36 +276,10 @@ void PrintTo(const Record1316& r, std::ostream* out) { *out << r.name; }
 const Record1316 kRecords1316[] = {{"usb3", 823, "SIM-M1316", true, 1200, 2496, 500, 20},
                                    {"usb2", 824, "SIM-M1316-USB2", false, 14400, 28800, 6000, 5}};
 
-class Model1316DriverTest : public group2::testing::Group2SimTest<CPid1316, group2::Cm2811Row>,
+class Model1316DriverTest : public group2::testing::PairBoardSimTest<CPid1316, group2::Cm2811Row>,
                             public ::testing::WithParamInterface<Record1316> {
  protected:
   CPid1316& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid1316()); }
-  // A start as the camera object makes it: the sensor's start, then the pipeline's second
-  // step (bandwidth, frame rate and exposure applied).
-  void Start(CPid1316& d, uint8_t index) {
-    ASSERT_EQ(d.StartCamera(index), S_OK);
-    d.InitPipeLineStep2();
-  }
-  uint32_t Pair(uint16_t high, uint16_t low) const { return Reg(high) << 16 | Reg(low); }
-  uint32_t FrameLength() const { return Pair(0x4000, 0x5000); }
-  // Frames of the window at the programmed period (VMAX x HMAX at 72 clocks a
-  // microsecond), stamped at the footer's 104.727 MHz.
-  void ExpectStampedFrames(CPid1316& d, uint32_t w, uint32_t h, uint32_t bytes) {
-    const std::vector<PlbFrame> frames = ReadFrames(d, 3, w, h, bytes, buffer_);
-    group2::testing::ExpectFramesStampedAtThePeriod(frames, double(FrameLength()) * Reg(0x8000) / 72.0);
-  }
-  void Unplug() {
-    stream_.reset();
-    driver.reset();
-    if (cam != nullptr) sim.Unplug(*cam);
-    cam = nullptr;
-  }
-  void TearDown() override {
-    stream_.reset();
-    Group2SimTest::TearDown();
-  }
-  std::unique_ptr<camsim::FrameStream> stream_;
-  std::vector<uint8_t> buffer_;
 };
 
 TEST_P(Model1316DriverTest, OpensOnItsChipIdWithTheCapabilityByteAndNoRevisionRead) {
@@ -388,13 +342,7 @@ TEST_P(Model1316DriverTest, StartsAtEveryReadoutInBothDepthsWithStampedFramesOfT
       EXPECT_EQ(Reg(0xEC00), 0u);
       EXPECT_EQ(Reg(0xEE00), 1u);
       ExpectStampedFrames(d, w, h, deep ? 2 : 1);
-      stream_.reset();
-      EXPECT_EQ(d.StopCamera(), S_OK);
-      EXPECT_EQ(Reg(0x0A00), 0u);
-      EXPECT_EQ(Reg(0x1000), 0x0001u);
-      EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
-      driver.reset();
-      Unplug();
+      ExpectStopToStandbyThenUnplug(d);
     }
   }
 }
@@ -424,10 +372,7 @@ TEST_P(Model1316DriverTest, FrameRateBoundsBandwidthAndThePreciseFrameRate) {
 }
 
 TEST_P(Model1316DriverTest, RegionsAlignToTheReadoutsGridAndShrinkTheFrames) {
-  const struct {
-    uint8_t index;
-    RoiRect in, out;
-  } cases[] = {
+  const AlignCase cases[] = {
       {0, {0, 0, 0, 0}, {0, 0, 6224, 4168}},
       // A 10-pixel-wide request becomes 32 wide, toward the larger margin.
       {0, {100, 101, 110, 110}, {96, 100, 128, 132}},
@@ -438,69 +383,15 @@ TEST_P(Model1316DriverTest, RegionsAlignToTheReadoutsGridAndShrinkTheFrames) {
       {2, {2050, 1380, 2060, 1384}, {2032, 1352, 2064, 1384}},
   };
   CPid1316& d = OpenRecord();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " {" << c.in.left << ", " << c.in.top << ", "
-                                      << c.in.right << ", " << c.in.bottom << "}");
-    Start(d, c.index);
-    EXPECT_EQ(d.AlignRoi(c.in), c.out);
-  }
+  ExpectAlignedRegions(d, cases);
   // A region of the full readout: the window counted from the right edge, frames of it.
-  Start(d, 0);
-  const RoiRect roi = d.AlignRoi({100, 100, 300, 200});
-  d.WriteRoiRegisters(roi);
-  const uint32_t w = uint32_t(roi.right - roi.left), h = uint32_t(roi.bottom - roi.top);
-  EXPECT_EQ(Reg(0xA200) * 4, w);
-  EXPECT_EQ(Reg(0xA400), h);
-  EXPECT_EQ(Reg(0xA600), (6224 - uint32_t(roi.right) + 20) / 4);
-  EXPECT_EQ(d.GetMaxFrameRate(), 720000000u / ((h + 56) * GetParam().line8));
-  stream_ = Stream();
-  ASSERT_EQ(d.StartSensor(), S_OK);
-  ExpectStampedFrames(d, w, h, 1);
-  stream_.reset();
-  d.WriteRoiRegisters({});
-  EXPECT_EQ(Reg(0xA200) * 4, 6224u);
+  ExpectARegionOfTheFullReadoutStreams(d, 6224, 20, 56, GetParam().line8);
 }
 
 TEST_P(Model1316DriverTest, TriggerCountThreeStrobeAndVideoAgain) {
   CPid1316& d = OpenRecord();
   Start(d, 0);
-  stream_ = Stream();
-  ASSERT_EQ(d.StartSensor(), S_OK);
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  EXPECT_EQ(Reg(0xEC00), 1u);
-  EXPECT_EQ(Reg(0xEC01), 5u);
-  EXPECT_EQ(Reg(0x0A00), 0u);
-  const size_t before = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(Reg(0xEC03), 3u);
-  // The burst time follows the count: T = (3 x VMAX + floor) x HMAX.
-  const uint64_t t = uint64_t(Reg(0xEC24)) << 32 | uint64_t(Reg(0xEC29)) << 16 | Reg(0xEC25);
-  EXPECT_EQ(t, (3ull * FrameLength() + 4224) * GetParam().line8);
-  EXPECT_EQ(Writes(before).back(), (std::pair<uint32_t, uint32_t>{0xEC0A, 0}));
-  ReadFrames(d, 3, 6224, 4168, 1, buffer_);
-  win::SleepMs(2000);
-  EXPECT_EQ(cam->trace().Since(before, camsim::OpKind::kFrame).size(), 3u);
-  // An external source arms the count without a pulse.
-  d.m_trigger_source = 1;
-  const size_t external = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(2), S_OK);
-  for (const auto& [reg, value] : Writes(external)) EXPECT_NE(reg, 0xEC0Au);
-  // Count 0xFFFF takes the FPGA out of trigger mode.
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(Reg(0xEC00), 0u);
-  EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
-  // Strobe delay and duration in 72 MHz ticks.
-  ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Pair(0xEC1C, 0xEC1D), 7200u);
-  ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
-  EXPECT_EQ(Pair(0xEC1E, 0xEC1F), 72000u);
-  d.m_trigger_mode = 0;
-  d.SetTriggerMode(1);
-  EXPECT_EQ(Reg(0xEC00), 0u);
-  EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
-  stream_.reset();
-  EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  ExpectTriggerCountThreeStrobeAndVideoAgain(d, 6224, 4168, 4224);
 }
 
 // A start in a trigger mode arms the trigger with the kept source before the stream
@@ -527,28 +418,11 @@ TEST_P(Model1316DriverTest, AStartInTriggerModeArmsTheTriggerAndReloadPulses) {
 }
 
 TEST_P(Model1316DriverTest, TheStillSwitchRunsAtTheStillsFastestRateAndKeepsTheStoredOne) {
-  const ModelRecord& model = *Models().at(GetParam().record);
   CPid1316& d = OpenRecord();
   Start(d, 0);
   ASSERT_EQ(d.SetExpoTime(1000), S_OK);  // shorter than every readout's frame
   ASSERT_EQ(d.SetPrecise(GetParam().precise), S_OK);
-  const uint32_t stored_frame = FrameLength();
-  for (const uint8_t still : {uint8_t(1), uint8_t(2)}) {
-    SCOPED_TRACE(int(still));
-    ASSERT_EQ(d.SwitchStill(still, 1, 0), S_OK);
-    EXPECT_EQ(Reg(0xA200) * 4, model.restab[still].width);
-    EXPECT_EQ(Reg(0xA400), model.restab[still].height);
-    EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
-    // The still's window runs at its fastest: the frame length of its maximum rate.
-    const uint32_t fastest = 720000000u / (d.GetMaxFrameRate() * Reg(0x8000));
-    const uint32_t floor = model.restab[still].height + 56;
-    const uint32_t want = std::max(fastest, floor);
-    EXPECT_EQ(FrameLength(), want + (want & 1));
-    EXPECT_EQ(d.m_precise, GetParam().precise);  // put back, not applied
-    ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
-    EXPECT_EQ(Reg(0xA200) * 4, 6224u);
-    EXPECT_EQ(FrameLength(), stored_frame);  // applied again on the way back
-  }
+  ExpectStillSwitchesAtTheFastestRate(d, *Models().at(GetParam().record), GetParam().precise, 3, 56);
 }
 
 TEST_P(Model1316DriverTest, ConversionGainBeforeAnyPipelineTakesUnityGain) {
@@ -570,25 +444,13 @@ TEST_P(Model1316DriverTest, ACancelWhoseFlushFailsStillResumesTheStream) {
   CPid1316& d = OpenRecord();
   d.m_trigger_mode = 1;
   Start(d, 0);
-  camsim::Faults faults;
-  faults.stall_request = 0x2A;
-  cam->SetFaults(faults);
-  const size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-  std::vector<uint16_t> steps;
-  for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kVendorRequest)) {
-    if (op.request == 0x01) steps.push_back(op.wire_value);
-  }
-  EXPECT_EQ(steps, (std::vector<uint16_t>{0, 3}));
+  ExpectACancelWhoseFlushFailsStillResumesTheStream(d);
 }
 
 TEST_P(Model1316DriverTest, BurstCountZeroIsRefusedWithNothingWritten) {
   CPid1316& d = OpenRecord();
   Start(d, 0);
-  const size_t mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
-  EXPECT_TRUE(Writes(mark).empty());
-  EXPECT_TRUE(cam->trace().Since(mark, camsim::OpKind::kBulkListBegin).empty());
+  ExpectBurstCountZeroRefusedWithNothingWritten(d);
 }
 
 TEST_P(Model1316DriverTest, ARefusedGateWriteAtStopStillPutsTheSensorInStandby) {
