@@ -554,7 +554,8 @@ struct FactsFolder {
   X(UncooledF1491)              \
   X(UncooledF128a)              \
   X(UncooledF1286)              \
-  X(UncooledF1227)
+  X(UncooledF1227)              \
+  X(UncooledF1291)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -13,6 +13,7 @@
 #include "models/uncooled_f/model_128a.h"
 #include "models/uncooled_f/model_1286.h"
 #include "models/uncooled_f/model_1227.h"
+#include "models/uncooled_f/model_1291.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -55,6 +56,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid1227, CPid1225
       &FrameRowOf(RowCPid1227()),
       &FrameRowOf(RowCPid1225()),
+      // CPid1291
+      &FrameRowOf(RowCPid1291()),
   };
   return rows;
 }

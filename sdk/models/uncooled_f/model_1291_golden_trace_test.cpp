@@ -1,0 +1,38 @@
+// Golden traces of cameras 1291 and 128F, one per record (golden_scenarios.h: the sections;
+// golden_trace.h: how the copies are written and updated): open, start at each readout in
+// both depths, exposure, gain, bandwidth, region, trigger modes and counts, strobe, still
+// switch, stop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "models/frame/driver_test_support.h"
+#include "models/group2/golden_scenarios.h"
+#include "models/uncooled_f/model_1291.h"
+
+namespace ostrel::models::uncooled_f {
+namespace {
+
+using Param = std::tuple<size_t, const char*, const group2::Cm2814Row*, const char*>;
+
+class Model1291GoldenTest : public ostrel::testing::DriverSimTest<CPid1291, group2::Cm2814Row>,
+                            public ::testing::WithParamInterface<Param> {};
+
+TEST_P(Model1291GoldenTest, Scenarios) {
+  const auto [record, profile, row, golden] = GetParam();
+  CPid1291& d = Open(record, profile, *row);
+  group2::GoldenSections g(*cam);
+  // One window: a region list is not offered. A minute-long exposure stretches the frame.
+  group2::RunGoldenScenarios(d, g,
+                             {.resolutions = 4, .long_exposure_us = 60000000, .region_list = E_NOTIMPL, .still = true});
+  EXPECT_EQ(cam->UnknownRequests(), 0u);
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, golden, g.Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model1291GoldenTest,
+                         ::testing::Values(Param{952, "SIM-M1291", &RowCPid1291(), "cpid1291_m1291"},
+                                           Param{953, "SIM-M1291-USB2", &RowCPid1291(), "cpid1291_m1291_usb2"}));
+
+}  // namespace
+}  // namespace ostrel::models::uncooled_f
