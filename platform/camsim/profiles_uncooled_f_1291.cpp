@@ -31,7 +31,7 @@ constexpr ModelFacts Sensor9568(std::string_view key, uint16_t pid) {
           .trailer = Trailer68(104727000)};
 }
 
-constexpr ModelFacts kRows1291[] = {Sensor9568("M1291", 0x1291)};
+constexpr ModelFacts kRows1291[] = {Sensor9568("M1291", 0x1291), Sensor9568("M128F", 0x128F)};
 
 }  // namespace
 

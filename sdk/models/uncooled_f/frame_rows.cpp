@@ -57,7 +57,9 @@ std::span<const FrameRow* const> AllFrameRows() {
       &FrameRowOf(RowCPid1227()),
       &FrameRowOf(RowCPid1225()),
       // CPid1291
+      // CPid1291, CPid128F
       &FrameRowOf(RowCPid1291()),
+      &FrameRowOf(RowCPid128F()),
   };
   return rows;
 }

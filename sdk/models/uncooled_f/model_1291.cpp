@@ -115,9 +115,14 @@ const group2::Cm2814Row kRow1291 = {.frame = FrameRow1291("CPid1291", 0x1291), .
                                     .model = {.res1_x_add = 0, .res2_line = 590}, .rows_one_by_one = true,
                                     .start_end = group2::StartEnd::kIspInit, .tables = &kTables1291,
                                     .answers_failures = true};
+const group2::Cm2814Row kRow128F = {.frame = FrameRow1291("CPid128F", 0x128F), .map = &group2::kMapA,
+                                    .model = {.res1_x_add = 1, .res2_line = 610}, .rows_one_by_one = false,
+                                    .start_end = group2::StartEnd::kIspOff, .tables = &kTables1291,
+                                    .answers_failures = true};
 // clang-format on
 
 const group2::Cm2814Row& RowCPid1291() { return kRow1291; }
+const group2::Cm2814Row& RowCPid128F() { return kRow128F; }
 const group2::Cm2814Tables& ReadoutTables1291() { return kTables1291; }
 
 }  // namespace ostrel::models::uncooled_f
@@ -133,6 +138,9 @@ ICam* Make1291(const models::group2::Cm2814Row& row, const char* id, Implcfg* c,
 
 ICam* M1291(const char* id, Implcfg* c, const ::ModelInfo* m) {
   return Make1291(models::uncooled_f::RowCPid1291(), id, c, m);
+}
+ICam* M128F(const char* id, Implcfg* c, const ::ModelInfo* m) {
+  return Make1291(models::uncooled_f::RowCPid128F(), id, c, m);
 }
 
 }  // namespace ostrel::factory

@@ -32,6 +32,7 @@ namespace ostrel::models::uncooled_f {
 inline constexpr double kStampClock1291 = 104.727;  // footer ticks per microsecond
 
 const group2::Cm2814Row& RowCPid1291();  // records 952-953
+const group2::Cm2814Row& RowCPid128F();  // records 950-951
 inline const FrameRow& FrameRowOf(const group2::Cm2814Row& row) { return row.frame; }
 
 // The readout tables both cameras send: start list, full readout by depth (72 rows) with the
@@ -42,5 +43,8 @@ class CPid1291 : public group2::Cm2814Driver {
  public:
   using Cm2814Driver::Cm2814Driver;
 };
+
+// One class over both rows.
+using CPid128F = CPid1291;
 
 }  // namespace ostrel::models::uncooled_f

@@ -32,7 +32,9 @@ TEST_P(Model1291GoldenTest, Scenarios) {
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1291GoldenTest,
                          ::testing::Values(Param{952, "SIM-M1291", &RowCPid1291(), "cpid1291_m1291"},
-                                           Param{953, "SIM-M1291-USB2", &RowCPid1291(), "cpid1291_m1291_usb2"}));
+                                           Param{953, "SIM-M1291-USB2", &RowCPid1291(), "cpid1291_m1291_usb2"},
+                                           Param{950, "SIM-M128F", &RowCPid128F(), "cpid128f_m128f"},
+                                           Param{951, "SIM-M128F-USB2", &RowCPid128F(), "cpid128f_m128f_usb2"}));
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_f

@@ -1,4 +1,4 @@
-// Camera 1291 (9568 x 6380, four readouts) against the cameras' numbers. Without a
+// Cameras 1291 and 128F (9568 x 6380, four readouts) against the cameras' numbers. Without a
 // camera: exposure lines, frame length, shutter, exposure and shutter clocks and the burst
 // time, with precise 0 and line length 0; gain codes with gains below 100 %; the window rows
 // of each readout for both rows; the frame timing by readout, record, depth and bandwidth;
@@ -117,12 +117,15 @@ TEST(Model1291Arithmetic, WindowRowsOfEachReadoutForBothCameras) {
       {"1291 full readout, a region", &RowCPid1291(), 0, 1024, 768, 8544, 0,
        {{0x1000, 0x0619}, {0x1000, 0x0700}, {0x1000, 0x080A}, {0x1000, 0x0903},
         {0xA200, 256}, {0xA400, 768}, {0xA600, 2140}, {0xA800, 0x2F}}},
-      // ys = 2y + 25 = 225, x / 4.
+      // ys = 2y + 25 = 225; 1291 x / 4, 128F (x + 4) / 4.
       {"1291 2x at (16, 100)", &RowCPid1291(), 1, 1024, 512, 16, 100,
        {{0x1000, 0x06E1}, {0x1000, 0x0700}, {0x1000, 0x080A}, {0x1000, 0x0902},
         {0xA200, 256}, {0xA400, 512}, {0xA600, 4}, {0xA800, 0x1D}}},
+      {"128F 2x at (16, 100)", &RowCPid128F(), 1, 1024, 512, 16, 100,
+       {{0x1000, 0x06E1}, {0x1000, 0x0700}, {0x1000, 0x080A}, {0x1000, 0x0902},
+        {0xA200, 256}, {0xA400, 512}, {0xA600, 5}, {0xA800, 0x1D}}},
       // ys = 3y + 27 = 927 = 0x39F.
-      {"3x at (40, 300)", &RowCPid1291(), 2, 64, 32, 40, 300,
+      {"3x at (40, 300)", &RowCPid128F(), 2, 64, 32, 40, 300,
        {{0x1000, 0x069F}, {0x1000, 0x0703}, {0x1000, 0x082A}, {0x1000, 0x0900},
         {0xA200, 16}, {0xA400, 32}, {0xA600, 10}, {0xA800, 0x19}}},
       // The whole 9x readout: ys = 33, 716 rows.
@@ -153,6 +156,8 @@ TEST(Model1291Arithmetic, FrameTimingByReadoutRecordDepthAndBandwidth) {
       {&RowCPid1291(), 0, false, true, 1, 43680, 65534, 36000},
       {&RowCPid1291(), 1, true, false, 100, 900, 900, 800},
       {&RowCPid1291(), 2, true, false, 100, 590, 590, 800},
+      {&RowCPid128F(), 2, true, false, 100, 610, 610, 800},
+      {&RowCPid128F(), 2, false, true, 100, 14640, 14640, 36000},
       {&RowCPid1291(), 3, true, true, 100, 984, 984, 3000},
       // 90,000 / 7 = 12,857, raised to even.
       {&RowCPid1291(), 1, true, false, 7, 900, 12858, 800},
@@ -284,6 +289,8 @@ void PrintTo(const Record1291& r, std::ostream* out) { *out << r.name; }
 const Record1291 kRecords1291[] = {
     {"m1291_usb3", 952, "SIM-M1291", &RowCPid1291(), true, 1820, 3640, 590, 800, 40},
     {"m1291_usb2", 953, "SIM-M1291-USB2", &RowCPid1291(), false, 21840, 43680, 7080, 9600, 2},
+    {"m128f_usb3", 950, "SIM-M128F", &RowCPid128F(), true, 1820, 3640, 610, 800, 40},
+    {"m128f_usb2", 951, "SIM-M128F-USB2", &RowCPid128F(), false, 21840, 43680, 7320, 9600, 2},
 };
 
 class Model1291DriverTest : public group2::testing::PairBoardSimTest<CPid1291, group2::Cm2814Row>,
