@@ -332,6 +332,20 @@ TEST_P(Model1291DriverTest, OpensOnItsChipIdWithTheCapabilityByteAndNoVersionRea
   EXPECT_TRUE(Writes(0).empty());
 }
 
+TEST_P(Model1291DriverTest, TheCapabilityByteAddsItsBitFrom56On) {
+  for (const auto& [level, caps] : {std::pair{55, 0x5u}, {56, 0x20005u}}) {
+    SCOPED_TRACE(level);
+    camsim::Profile profile = *camsim::FindProfile(GetParam().model);
+    profile.feature_level = uint8_t(level);
+    cam = &sim.Plug(profile);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CPid1291>(*GetParam().row, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+    EXPECT_EQ(driver->GetCaps(), caps);
+    Unplug();
+  }
+}
+
 TEST_P(Model1291DriverTest, StartsAtEveryReadoutInBothDepthsWithStampedFramesOfTheWindow) {
   const ModelRecord& model = *Models().at(GetParam().record);
   ASSERT_EQ(model.info.preview, 4u);
