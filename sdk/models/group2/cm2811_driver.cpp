@@ -285,7 +285,7 @@ class Cm2811Driver::Steps final : public StepHooks {
         return IspInit(d_.Port(), IspEnableValue(isp, raw), 1, 1);
       }
       case kCm2811StillTimingBody:
-        d_.SetFrameTiming1(d_.m_bandwidth, true, still_on_ != 0);
+        (void)d_.SetFrameTiming1(d_.m_bandwidth, true, still_on_ != 0);
         return S_OK;
       default:
         return E_NOTIMPL;
@@ -391,13 +391,18 @@ void Cm2811Driver::WriteModeTable() {
   SetSensorWindow(res.width, res.height, 0, 0);
 }
 
-void Cm2811Driver::WritePacking(uint32_t width, uint32_t height) {
+HRESULT Cm2811Driver::WritePacking(uint32_t width, uint32_t height) {
   const HwList list = LinePackingList(width, height, PlbIsHighDepth());
-  for (const HwTriple& t : list.triples()) (void)WriteRegister(this, t.reg, t.value);
+  HRESULT first = S_OK;
+  for (const HwTriple& t : list.triples()) {
+    const HRESULT hr = WriteRegister(this, t.reg, t.value);
+    if (SUCCEEDED(first)) first = hr;
+  }
+  return first;
 }
 
 void Cm2811Driver::SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  WritePacking(w, h);
+  (void)WritePacking(w, h);
   m_window_width = w;
   m_window_height = h;
   const HwList list = Cm2811WindowList(Mode(), w, h, x, y);
@@ -434,19 +439,22 @@ HRESULT Cm2811Driver::SetConversionGain(int32_t gain) {
                        ConversionGainWord(PipelineGainOf(*this), uint8_t(gain != 0 ? 1 : 0)));
 }
 
-void Cm2811Driver::SetFrameTiming1(uint8_t percent, bool apply, bool keep) {
+HRESULT Cm2811Driver::SetFrameTiming1(uint8_t percent, bool apply, bool keep) {
   const Cm2811FrameTiming t = FrameTiming1Of({.mode = Mode(),
                                               .window_height = window_height(),
                                               .usb3 = Usb3(),
                                               .deep = PlbIsHighDepth(),
                                               .percent = percent});
   m_min_frame = t.min_frame;
-  WritePacking(window_width(), window_height());
+  HRESULT hr = WritePacking(window_width(), window_height());
   m_full_line = t.full_line;
   m_line_length = t.line_length;
-  (void)WriteRegister(this, 0x8000, uint16_t(t.line_length));
-  (void)WriteRegister(this, 0xEC28, t.transfer);
-  if (!apply) return;
+  const HRESULT line = WriteRegister(this, 0x8000, uint16_t(t.line_length));
+  const HRESULT transfer = WriteRegister(this, 0xEC28, t.transfer);
+  if (SUCCEEDED(hr)) hr = FAILED(line) ? line : transfer;
+  // A frame rate over a line length the camera did not take would be wrong.
+  if (FAILED(hr)) return hr;
+  if (!apply) return S_OK;
   if (keep) {
     const uint32_t held = m_precise;
     (void)SetPrecise(MaxFrameRateOf(kCm2811FrameConstant, t.min_frame, t.line_length));
@@ -454,10 +462,11 @@ void Cm2811Driver::SetFrameTiming1(uint8_t percent, bool apply, bool keep) {
   } else {
     (void)SetPrecise(m_precise);
   }
+  return S_OK;
 }
 
 HRESULT Cm2811Driver::SetBandwidth(uint8_t percent, bool apply) {
-  SetFrameTiming1(percent, apply, false);
+  (void)SetFrameTiming1(percent, apply, false);
   return S_OK;
 }
 
@@ -472,8 +481,8 @@ uint32_t Cm2811Driver::GetMinFrameRate() {
 void Cm2811Driver::SetHighBitDepth(bool /*deep*/) {
   if (Mode() == 0) WriteModeTable();
   (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  WritePacking(window_width(), window_height());
-  SetFrameTiming1(m_bandwidth, true, false);
+  (void)WritePacking(window_width(), window_height());
+  (void)SetFrameTiming1(m_bandwidth, true, false);
 }
 
 // ---- Region
@@ -491,7 +500,7 @@ void Cm2811Driver::WriteRoiRegisters(const RoiRect& rect) {
   if (r == RoiRect{}) r = {0, 0, int32_t(res.width), int32_t(res.height)};
   SetSensorWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top),
                   uint32_t(int32_t(res.width) - r.right), uint32_t(r.top));
-  SetFrameTiming1(m_bandwidth, true, false);
+  (void)SetFrameTiming1(m_bandwidth, true, false);
 }
 
 // ---- Trigger

@@ -138,7 +138,9 @@ class Cm2811Driver : public SonyUsbDriver<Cm2811Driver>, public PlUsb<Cm2811Driv
   HRESULT ReadFpgaVersion(uint16_t* version) override;
   HRESULT SetBurstCount(uint16_t count) override;
 
-  void SetFrameTiming1(uint8_t percent, bool apply, bool keep);
+  // The frame timing's writes; the first failed one is answered and the frame rate is then
+  // left as it was.
+  HRESULT SetFrameTiming1(uint8_t percent, bool apply, bool keep);
   void WriteModeTable();
   void SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
   HRESULT SetTriggerEnable(bool on);
@@ -150,14 +152,16 @@ class Cm2811Driver : public SonyUsbDriver<Cm2811Driver>, public PlUsb<Cm2811Driv
   uint32_t window_height() const { return m_window_height.load(std::memory_order_relaxed); }
   uint8_t revision() const { return m_revision; }
 
+ protected:
+  uint8_t Mode() const { return m_resolution < 3 ? m_resolution : 2; }
+  HRESULT SendPairs(const HwList& list);  // one bulk request
+
  private:
   class Steps;
-  uint8_t Mode() const { return m_resolution < 3 ? m_resolution : 2; }
   const ResolutionEntry& Resolution() const;
   const Cm2811Tables& Tables() const { return m_row.tables != nullptr ? *m_row.tables : Cm2811ModeTables(); }
-  HRESULT SendPairs(const HwList& list);               // one bulk request
   HRESULT SendTable(std::span<const HwTriple> table);  // the row's table form
-  void WritePacking(uint32_t width, uint32_t height);
+  HRESULT WritePacking(uint32_t width, uint32_t height);  // the first failed write
   HRESULT PausedTriggerRestart();
 
   const Cm2811Row& m_row;
