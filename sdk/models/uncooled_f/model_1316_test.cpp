@@ -24,6 +24,7 @@
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/model_1316.h"
+#include "models/uncooled_f/sensor_6224_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_f {
@@ -42,7 +43,7 @@ TEST(Model1316Arithmetic, ExposureLinesFrameShutterClocksAndBurstTime) {
     uint32_t time_us;
     group2::Cm2811Timing t;  // HMAX, VMAX floor, precise, burst count
     uint32_t lines;
-    ExposureWords want;
+    testing::ExposureWords want;
   } cases[] = {
       // 600 lines; 720,000,000 / (142 x 1200) = 4225, made even; (4226 - 600) / 2 = 1813.
       {"10 ms at HMAX 1200, precise 142", 0, 10000, {1200, 4224, 142, 1}, 600, {1813, 4226, 720000, 4351200, 10140000}},
@@ -64,7 +65,7 @@ TEST(Model1316Arithmetic, ExposureLinesFrameShutterClocksAndBurstTime) {
     SCOPED_TRACE(c.name);
     const Cm2811Exposure e = group2::Cm2811ExposureOf(c.index, c.time_us, c.t);
     EXPECT_EQ(e.lines, c.lines);
-    EXPECT_EQ(group2::testing::ExposureWordsOf(e.list), c.want);
+    EXPECT_EQ(testing::WordsOf(e), c.want);
   }
   // The Part's rows as the camera receives them: shutter in 0x1000 = 0x18nn / 0x19nn.
   EXPECT_EQ(PairsOf(group2::Cm2811ExposureOf(0, 10000, {1200, 4224, 142, 1}).list),
@@ -262,25 +263,10 @@ TEST(Model1316Tables, NoTableRowWritesWhatTheDriverWritesItself) {
 
 // ---- The driver on its simulated camera ------------------------------------------------------
 
-struct Record1316 {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-  uint32_t line8, line_deep;  // HMAX at 100 % of the full readout
-  uint16_t transfer8;
-  uint32_t precise;  // a frame rate inside the record's bounds, below the fastest
-};
-void PrintTo(const Record1316& r, std::ostream* out) { *out << r.name; }
+const testing::Record6224 kRecords1316[] = {{"usb3", 823, "SIM-M1316", true, 1200, 2496, 500, 20},
+                                            {"usb2", 824, "SIM-M1316-USB2", false, 14400, 28800, 6000, 5}};
 
-const Record1316 kRecords1316[] = {{"usb3", 823, "SIM-M1316", true, 1200, 2496, 500, 20},
-                                   {"usb2", 824, "SIM-M1316-USB2", false, 14400, 28800, 6000, 5}};
-
-class Model1316DriverTest : public group2::testing::PairBoardSimTest<CPid1316, group2::Cm2811Row>,
-                            public ::testing::WithParamInterface<Record1316> {
- protected:
-  CPid1316& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid1316()); }
-};
+class Model1316DriverTest : public testing::Sensor6224SimTest<CPid1316, &RowCPid1316> {};
 
 TEST_P(Model1316DriverTest, OpensOnItsChipIdWithTheCapabilityByteAndNoRevisionRead) {
   CPid1316& d = OpenRecord();
@@ -348,21 +334,9 @@ TEST_P(Model1316DriverTest, StartsAtEveryReadoutInBothDepthsWithStampedFramesOfT
 }
 
 TEST_P(Model1316DriverTest, FrameRateBoundsBandwidthAndThePreciseFrameRate) {
-  const Record1316& r = GetParam();
+  const testing::Record6224& r = GetParam();
   CPid1316& d = OpenRecord();
-  Start(d, 0);
-  EXPECT_EQ(Reg(0x8000), r.line8);
-  EXPECT_EQ(Reg(0xEC28), r.transfer8);
-  EXPECT_EQ(d.GetMaxFrameRate(), 720000000u / (4224 * r.line8));  // 142 on USB 3
-  EXPECT_EQ(d.GetMinFrameRate(), 720000000u / (r.line8 * 32764) + 1);  // 19 on USB 3
-  ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
-  EXPECT_EQ(Reg(0x8000), 2 * r.line8 <= 0xFFFE ? 2 * r.line8 : 0xFFFEu);
-  ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
-  // The frame rate asks for 720,000,000 / (precise x HMAX) lines.
-  ASSERT_EQ(d.SetExpoTime(1000), S_OK);
-  ASSERT_EQ(d.SetPrecise(r.precise), S_OK);
-  const uint32_t vmax = std::max<uint32_t>(720000000u / (r.precise * r.line8), 4224);
-  EXPECT_EQ(FrameLength(), vmax + (vmax & 1));
+  ExpectFrameRateBoundsAndBandwidth(d);
   d.m_pixel_format = 2;
   d.SetHighBitDepth(true);
   EXPECT_EQ(Reg(0x0200), 1u);
@@ -372,57 +346,22 @@ TEST_P(Model1316DriverTest, FrameRateBoundsBandwidthAndThePreciseFrameRate) {
 }
 
 TEST_P(Model1316DriverTest, RegionsAlignToTheReadoutsGridAndShrinkTheFrames) {
-  const AlignCase cases[] = {
-      {0, {0, 0, 0, 0}, {0, 0, 6224, 4168}},
-      // A 10-pixel-wide request becomes 32 wide, toward the larger margin.
-      {0, {100, 101, 110, 110}, {96, 100, 128, 132}},
-      {1, {17, 7, 100, 61}, {16, 4, 112, 64}},
-      // Reduced by 3: rows on even lines.
-      {2, {17, 7, 100, 61}, {16, 6, 112, 62}},
-      // Near the right and bottom edges the 32 grows toward the other side.
-      {2, {2050, 1380, 2060, 1384}, {2032, 1352, 2064, 1384}},
-  };
   CPid1316& d = OpenRecord();
-  ExpectAlignedRegions(d, cases);
+  ExpectAlignedRegions(d);
   // A region of the full readout: the window counted from the right edge, frames of it.
   ExpectARegionOfTheFullReadoutStreams(d, 6224, 20, 56, GetParam().line8);
 }
 
 TEST_P(Model1316DriverTest, TriggerCountThreeStrobeAndVideoAgain) {
-  CPid1316& d = OpenRecord();
-  Start(d, 0);
-  ExpectTriggerCountThreeStrobeAndVideoAgain(d, 6224, 4168, 4224);
+  ExpectTriggerCountThreeStrobeAndVideoAgain(OpenRecord());
 }
 
-// A start in a trigger mode arms the trigger with the kept source before the stream
-// starts; reload pulses 0xB400 there, and only clears it in video mode.
 TEST_P(Model1316DriverTest, AStartInTriggerModeArmsTheTriggerAndReloadPulses) {
-  CPid1316& d = OpenRecord();
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 1;
-  Start(d, 0);
-  const size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.StartSensor(), S_OK);
-  WriteList gate;
-  for (const auto& w : Writes(mark)) {
-    if (w.first == 0x0A00 || w.first == 0xEC00 || w.first == 0xEC01 || w.first == 0xEE00) gate.push_back(w);
-  }
-  EXPECT_EQ(gate, (WriteList{{0x0A00, 0}, {0xEC00, 1}, {0xEC01, 1}, {0xEE00, 1}}));
-  size_t reload = cam->trace().Mark();
-  ASSERT_EQ(d.ReloadSensor(), S_OK);
-  EXPECT_EQ(Writes(reload), (WriteList{{0xB400, 0}, {0xB400, 1}}));
-  d.m_trigger_mode = 0;
-  reload = cam->trace().Mark();
-  ASSERT_EQ(d.ReloadSensor(), S_OK);
-  EXPECT_EQ(Writes(reload), (WriteList{{0xB400, 0}}));
+  ExpectTriggerStartArmsAndReloadPulses(OpenRecord());
 }
 
 TEST_P(Model1316DriverTest, TheStillSwitchRunsAtTheStillsFastestRateAndKeepsTheStoredOne) {
-  CPid1316& d = OpenRecord();
-  Start(d, 0);
-  ASSERT_EQ(d.SetExpoTime(1000), S_OK);  // shorter than every readout's frame
-  ASSERT_EQ(d.SetPrecise(GetParam().precise), S_OK);
-  ExpectStillSwitchesAtTheFastestRate(d, *Models().at(GetParam().record), GetParam().precise, 3, 56);
+  ExpectStillSwitchAndBack(OpenRecord());
 }
 
 TEST_P(Model1316DriverTest, ConversionGainBeforeAnyPipelineTakesUnityGain) {
@@ -437,20 +376,12 @@ TEST_P(Model1316DriverTest, ConversionGainBeforeAnyPipelineTakesUnityGain) {
   EXPECT_EQ(Reg(0x1000), 0x2F00u);
 }
 
-// Trigger count 0 halts the stream with legacy step 0 and resumes it with step 3 on every
-// way out: with the frame-memory flush refused, the failure is the answer and step 3 is
-// still sent.
 TEST_P(Model1316DriverTest, ACancelWhoseFlushFailsStillResumesTheStream) {
-  CPid1316& d = OpenRecord();
-  d.m_trigger_mode = 1;
-  Start(d, 0);
-  ExpectACancelWhoseFlushFailsStillResumesTheStream(d);
+  ExpectCancelWithARefusedFlushResumes(OpenRecord());
 }
 
 TEST_P(Model1316DriverTest, BurstCountZeroIsRefusedWithNothingWritten) {
-  CPid1316& d = OpenRecord();
-  Start(d, 0);
-  ExpectBurstCountZeroRefusedWithNothingWritten(d);
+  ExpectBurstCountZeroRefused(OpenRecord());
 }
 
 TEST_P(Model1316DriverTest, ARefusedGateWriteAtStopStillPutsTheSensorInStandby) {

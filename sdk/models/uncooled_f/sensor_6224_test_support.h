@@ -1,0 +1,300 @@
+// What the tests of cameras 1316 and 1293 share: both run the 6224 x 4168 sensor on the
+// register-pair FPGA through the group-2 pair-register driver's bodies, so the exposure's
+// eleven pairs read back the same way and the trigger, reload, cancel, burst count,
+// frame-rate and still checks hold for both records of either camera.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/model_catalogue.h"
+#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/group2/cm2811_driver.h"
+#include "models/group2/golden_scenarios.h"
+#include "models/group2/group2_sim_test.h"
+#include "models/uncooled_b/io_series_sim_test.h"
+#include "win/clock.h"
+
+namespace ostrel::models::uncooled_f::testing {
+
+// The exposure's words as the camera reads them back from its 11 pairs.
+struct ExposureWords {
+  uint32_t shutter, vmax;
+  uint64_t exposure_ticks, shutter_ticks, burst_ticks;
+  friend bool operator==(const ExposureWords&, const ExposureWords&) = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const ExposureWords& w) {
+  return o << "shutter " << w.shutter << " vmax " << w.vmax << " exposure " << w.exposure_ticks
+           << " shutter ticks " << w.shutter_ticks << " T " << w.burst_ticks;
+}
+inline ExposureWords WordsOf(const group2::Cm2811Exposure& e) {
+  const uncooled_b::testing::Pairs p = uncooled_b::testing::PairsOf(e.list);
+  EXPECT_EQ(p.size(), 11u);
+  if (p.size() != 11) return {};
+  return {.shutter = (p[0].second & 0xFF) | (p[1].second & 0x7F) << 8,
+          .vmax = p[2].second << 16 | p[3].second,
+          .exposure_ticks = uint64_t(p[4].second) << 16 | p[5].second,
+          .shutter_ticks = uint64_t(p[6].second) << 16 | p[7].second,
+          .burst_ticks = uint64_t(p[8].second) << 32 | uint64_t(p[9].second) << 16 | p[10].second};
+}
+
+struct Record6224 {
+  const char* name;
+  size_t record;
+  const char* model;
+  bool usb3;
+  uint32_t line8, line_deep;  // line length at 100 % of readout 0
+  uint16_t transfer8;
+  uint32_t precise;  // a frame rate inside the record's bounds
+};
+inline void PrintTo(const Record6224& r, std::ostream* out) {
+  *out << r.name;
+}
+
+template <class Driver, const group2::Cm2811Row& (*kRow)()>
+class Sensor6224SimTest : public group2::testing::Group2SimTest<Driver, group2::Cm2811Row>,
+                          public ::testing::WithParamInterface<Record6224> {
+ protected:
+  using WriteList = group2::testing::WriteList;
+  using Write = std::pair<uint32_t, uint32_t>;
+
+  Driver& OpenRecord() { return this->Open(GetParam().record, GetParam().model, kRow()); }
+  // A start as the camera object makes it: the sensor start-up, then the pipeline's
+  // second step (bandwidth, frame rate and exposure applied).
+  void Start(Driver& d, uint8_t index) {
+    ASSERT_EQ(d.StartCamera(index), S_OK);
+    d.InitPipeLineStep2();
+  }
+  uint32_t Pair(uint16_t high, uint16_t low) const {
+    return this->Reg(high) << 16 | this->Reg(low);
+  }
+  uint32_t FrameLength() const { return Pair(0x4000, 0x5000); }
+  // Frames of the window with consecutive counters, at the programmed period (vmax x line
+  // length at 72 ticks a microsecond) as the footer's 104.727 MHz stamps tell it.
+  void ExpectStampedFrames(Driver& d, uint32_t w, uint32_t h, uint32_t bytes) {
+    const std::vector<PlbFrame> frames = this->ReadFrames(d, 3, w, h, bytes, buffer_);
+    ASSERT_EQ(frames.size(), 3u);
+    group2::testing::ExpectFramesStampedAtThePeriod(
+        frames, double(FrameLength()) * this->Reg(0x8000) / 72.0);
+  }
+  void Unplug() {
+    stream_.reset();
+    this->driver.reset();
+    if (this->cam != nullptr) this->sim.Unplug(*this->cam);
+    this->cam = nullptr;
+  }
+  void TearDown() override {
+    stream_.reset();
+    group2::testing::Group2SimTest<Driver, group2::Cm2811Row>::TearDown();
+  }
+
+  // ---- Checks both cameras pass ------------------------------------------------------------
+
+  // The bounds at the full window, bandwidth 50 % doubling the line length, and the frame
+  // length of a precise frame rate (at least the shortest frame, even).
+  void ExpectFrameRateBoundsAndBandwidth(Driver& d) {
+    const Record6224& r = GetParam();
+    Start(d, 0);
+    EXPECT_EQ(this->Reg(0x8000), r.line8);
+    EXPECT_EQ(this->Reg(0xEC28), r.transfer8);
+    EXPECT_EQ(d.GetMaxFrameRate(), 720000000u / (4224 * r.line8));
+    EXPECT_EQ(d.GetMinFrameRate(), 720000000u / (r.line8 * 32764) + 1);
+    ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
+    EXPECT_EQ(this->Reg(0x8000), std::min(2 * r.line8, 0xFFFEu));
+    ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
+    ASSERT_EQ(d.SetExpoTime(1000), S_OK);
+    ASSERT_EQ(d.SetPrecise(r.precise), S_OK);
+    const uint32_t vmax = std::max<uint32_t>(720000000u / (r.precise * r.line8), 4224);
+    EXPECT_EQ(FrameLength(), vmax + (vmax & 1));
+  }
+
+  // Software trigger: count 3 with its burst time and one pulse, three frames; an external
+  // source arms a count without a pulse; 0xFFFF leaves trigger mode; strobe in 72 MHz
+  // ticks; video mode again; no unknown request.
+  void ExpectTriggerCountThreeStrobeAndVideoAgain(Driver& d) {
+    Start(d, 0);
+    stream_ = this->Stream();
+    ASSERT_EQ(d.StartSensor(), S_OK);
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    EXPECT_EQ(this->Reg(0xEC00), 1u);
+    EXPECT_EQ(this->Reg(0xEC01), 5u);
+    EXPECT_EQ(this->Reg(0x0A00), 0u);
+    const size_t before = this->cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+    EXPECT_EQ(this->Reg(0xEC03), 3u);
+    const uint64_t t =
+        uint64_t(this->Reg(0xEC24)) << 32 | uint64_t(this->Reg(0xEC29)) << 16 | this->Reg(0xEC25);
+    EXPECT_EQ(t, (3ull * FrameLength() + 4224) * GetParam().line8);
+    const WriteList w = this->Writes(before);
+    ASSERT_GE(w.size(), 3u);
+    EXPECT_EQ(WriteList(w.end() - 3, w.end()), (WriteList{{0xEC0A, 0}, {0xEC0A, 1}, {0xEC0A, 0}}));
+    this->ReadFrames(d, 3, 6224, 4168, 1, buffer_);
+    win::SleepMs(2000);
+    EXPECT_EQ(this->cam->trace().Since(before, camsim::OpKind::kFrame).size(), 3u);
+    d.m_trigger_source = 2;
+    const size_t external = this->cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(5), S_OK);
+    EXPECT_EQ(this->Reg(0xEC03), 5u);
+    for (const auto& [reg, value] : this->Writes(external)) EXPECT_NE(reg, 0xEC0Au);
+    ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+    EXPECT_EQ(this->Reg(0xEC00), 0u);
+    EXPECT_EQ(this->Reg(0x0A00), 0xFFFFu);
+    ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+    EXPECT_EQ(Pair(0xEC1C, 0xEC1D), 7200u);
+    ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
+    EXPECT_EQ(Pair(0xEC1E, 0xEC1F), 72000u);
+    d.m_trigger_mode = 0;
+    d.SetTriggerMode(1);
+    EXPECT_EQ(this->Reg(0xEC00), 0u);
+    EXPECT_EQ(this->Reg(0x0A00), 0xFFFFu);
+    stream_.reset();
+    EXPECT_EQ(this->cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
+
+  // A start in a trigger mode arms the trigger with the kept source before the stream
+  // starts; reload pulses 0xB400 there, and only clears it in video mode.
+  void ExpectTriggerStartArmsAndReloadPulses(Driver& d) {
+    d.m_trigger_mode = 2;
+    d.m_trigger_source = 1;
+    Start(d, 0);
+    const size_t mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.StartSensor(), S_OK);
+    WriteList gate;
+    for (const auto& w : this->Writes(mark)) {
+      if (w.first == 0x0A00 || w.first == 0xEC00 || w.first == 0xEC01 || w.first == 0xEE00)
+        gate.push_back(w);
+    }
+    EXPECT_EQ(gate, (WriteList{{0x0A00, 0}, {0xEC00, 1}, {0xEC01, 1}, {0xEE00, 1}}));
+    size_t reload = this->cam->trace().Mark();
+    ASSERT_EQ(d.ReloadSensor(), S_OK);
+    EXPECT_EQ(this->Writes(reload), (WriteList{{0xB400, 0}, {0xB400, 1}}));
+    d.m_trigger_mode = 0;
+    reload = this->cam->trace().Mark();
+    ASSERT_EQ(d.ReloadSensor(), S_OK);
+    EXPECT_EQ(this->Writes(reload), (WriteList{{0xB400, 0}}));
+  }
+
+  // The still switch: the gate closed, the flush, the still readout's table and window,
+  // the frame timing at the still's fastest rate with the stored rate put back, the gate
+  // open; back at readout 0 the stored rate applied again.
+  void ExpectStillSwitchAndBack(Driver& d) {
+    const ModelRecord& model = *Models().at(GetParam().record);
+    Start(d, 0);
+    ASSERT_EQ(d.SetExpoTime(1000), S_OK);
+    ASSERT_EQ(d.SetPrecise(GetParam().precise), S_OK);
+    const uint32_t stored_frame = FrameLength();
+    for (const uint8_t still : {uint8_t(1), uint8_t(2)}) {
+      SCOPED_TRACE(int(still));
+      const size_t mark = this->cam->trace().Mark();
+      ASSERT_EQ(d.SwitchStill(still, 1, 0), S_OK);
+      const WriteList w = this->Writes(mark);
+      ASSERT_GE(w.size(), 4u);
+      EXPECT_EQ(WriteList(w.begin(), w.begin() + 4),
+                (WriteList{{0x0A00, 0}, {0xB200, 1}, {0xB200, 0}, {0x2000, still + 1u}}));
+      EXPECT_EQ(w.back(), (Write{0x0A00, 0xFFFF}));
+      EXPECT_EQ(this->Reg(0xA200) * 4, model.restab[still].width);
+      EXPECT_EQ(this->Reg(0xA400), model.restab[still].height);
+      const uint32_t fastest = 720000000u / (d.GetMaxFrameRate() * this->Reg(0x8000));
+      const uint32_t want = std::max(fastest, model.restab[still].height + 56);
+      EXPECT_EQ(FrameLength(), want + (want & 1));
+      EXPECT_EQ(d.m_precise, GetParam().precise);  // put back, not applied
+      ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
+      EXPECT_EQ(this->Reg(0xA200) * 4, 6224u);
+      EXPECT_EQ(FrameLength(), stored_frame);
+    }
+  }
+
+  // Trigger count 0 halts the stream with legacy step 0 and resumes it with step 3 on
+  // every way out: with the flush refused the failure is the answer and step 3 is sent.
+  void ExpectCancelWithARefusedFlushResumes(Driver& d) {
+    d.m_trigger_mode = 1;
+    Start(d, 0);
+    camsim::Faults faults;
+    faults.stall_request = 0x2A;
+    this->cam->SetFaults(faults);
+    const size_t mark = this->cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
+    std::vector<uint16_t> steps;
+    for (const camsim::Op& op : this->cam->trace().Since(mark, camsim::OpKind::kVendorRequest)) {
+      if (op.request == 0x01) steps.push_back(op.wire_value);
+    }
+    EXPECT_EQ(steps, (std::vector<uint16_t>{0, 3}));
+  }
+
+  // Regions on 16 columns and 4 rows (2 at readout 2), at least 32 x 32, grown toward the
+  // larger margin; all zero the readout's full frame.
+  void ExpectAlignedRegions(Driver& d) {
+    const struct {
+      uint8_t index;
+      RoiRect in, out;
+    } cases[] = {
+        {0, {0, 0, 0, 0}, {0, 0, 6224, 4168}},
+        {1, {0, 0, 0, 0}, {0, 0, 3104, 2084}},
+        {0, {0, 0, 8, 8}, {0, 0, 32, 32}},
+        {0, {100, 101, 110, 110}, {96, 100, 128, 132}},
+        {0, {17, 7, 100, 61}, {16, 4, 112, 64}},
+        {1, {17, 7, 100, 61}, {16, 4, 112, 64}},
+        {2, {17, 7, 100, 61}, {16, 6, 112, 62}},
+        {2, {2050, 1380, 2060, 1384}, {2032, 1352, 2064, 1384}},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << "index " << int(c.index) << " {" << c.in.left << ", " << c.in.top << ", "
+                   << c.in.right << ", " << c.in.bottom << "}");
+      Start(d, c.index);
+      EXPECT_EQ(d.AlignRoi(c.in), c.out);
+    }
+  }
+
+  void ExpectBurstCountZeroRefused(Driver& d) {
+    Start(d, 0);
+    const size_t mark = this->cam->trace().Mark();
+    EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
+    EXPECT_TRUE(this->Writes(mark).empty());
+    EXPECT_TRUE(this->cam->trace().Since(mark, camsim::OpKind::kBulkListBegin).empty());
+  }
+
+  std::unique_ptr<camsim::FrameStream> stream_;
+  std::vector<uint8_t> buffer_;
+};
+
+// The golden-trace scenario of both cameras: open; start at the three readouts in 8-bit
+// and deep samples; exposures from 0 us to past the frame; gains across the range words;
+// bandwidth and the precise frame rate; a region and the full frame; conversion gain; depth
+// and back; the still switch to each reduced readout and back; reload; strobe, software
+// trigger with a count, continuous and cancel, external trigger, video mode again; stop.
+template <class Driver>
+std::string GoldenScenarios6224(Driver& d, group2::GoldenSections& g) {
+  cooled_a::testing::OpenAndStartSections(d, g, 3);
+  (void)d.SetBandwidth(100, false);
+  (void)d.SetPrecise(100);
+  g.Section("bandwidth 100 %, precise 100");
+  cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 10000, 1000000}, {100, 200, 800, 10000},
+                                               {});
+  (void)d.SetBandwidth(50, true);
+  g.Section("bandwidth 50 %");
+  cooled_a::testing::CornerRegionSections(d, g, 6224, 4168);
+  (void)d.SetConversionGain(1);
+  g.Section("conversion gain high");
+  (void)d.SetConversionGain(0);
+  g.Section("conversion gain low");
+  cooled_a::testing::DepthAndStillSections(d, g, 1);
+  (void)d.SwitchStill(2, 1, 0);
+  g.Section("still switch to resolution 2");
+  (void)d.SwitchStill(0, 0, 0);
+  g.Section("back to resolution 0");
+  (void)d.ReloadSensor();
+  g.Section("reload in video mode");
+  cooled_a::testing::IoLineTriggerSections(d, g);
+  return g.Text();
+}
+
+}  // namespace ostrel::models::uncooled_f::testing
