@@ -14,6 +14,7 @@
 #include "models/uncooled_f/model_1286.h"
 #include "models/uncooled_f/model_1227.h"
 #include "models/uncooled_f/model_1291.h"
+#include "models/uncooled_f/model_1293.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -60,6 +61,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid1291, CPid128F
       &FrameRowOf(RowCPid1291()),
       &FrameRowOf(RowCPid128F()),
+      // CPid1293
+      &RowCPid1293().frame,
   };
   return rows;
 }

@@ -1,0 +1,124 @@
+#include "models/uncooled_f/model_1293.h"
+
+#include <string>
+
+#include "base/log/trace_log.h"
+#include "catalogue/family_factories.h"
+#include "device/camera/camera_models.h"
+#include "device/camera/impl_usb.h"
+#include "models/cmos_a/stop_still_forms.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/step_list.h"
+#include "models/frame/usb_constants.h"
+#include "models/group2/cm2809_driver.h"
+#include "models/uncooled_d/service_aliases.h"
+#include "models/uncooled_f/group_f_shared_1293.h"
+
+namespace ostrel::models::uncooled_f {
+namespace {
+
+constexpr uint8_t kStopForm1293 = 6;    // gate closed, sensor standby
+constexpr uint8_t kStillForm1293 = 12;  // gate closed, flush, tables, frame timing, gate open
+
+constexpr VersionedTrailer kFooter1293[] = {{0, TrailerFromEnd(68, kStampClock1293)}};
+
+// clang-format off
+const group2::Cm2811Row kRow1293{
+    .frame = {.label = "CPid1293", .subsystem = 40, .pids = {0x1293, 0x1294}, .base = SensorBase::kSonyCmos,
+              .io = IoMixin::kIoUsb, .io_clock = 72.0, .usb = UsbConstantsOf(SensorBase::kSonyCmos),
+              .chip_id = uncooled_d::OpenUSB1291.chip_id, .open = &uncooled_d::OpenUSB1291.form,
+              .trailer = kFooter1293, .start_form = kOwnForm, .stop_form = kStopForm1293,
+              .still_form = kStillForm1293, .caps = group2::kCapsBodyC},
+    .bulk_tables = false,
+    .video_start_checked = true,
+    .isp_at_start = true,
+    .tables = &kPairTables1293,
+    .reduced3_row_step = 2,
+};
+// clang-format on
+
+}  // namespace
+
+const group2::Cm2811Row& RowCPid1293() {
+  return kRow1293;
+}
+
+group2::Cm2811Exposure ExposureOf1293(uint8_t index, uint32_t time_us,
+                                      const group2::Cm2811Timing& t) {
+  return group2::Cm2811ExposureOf(index, time_us, t);
+}
+
+// The frame's stop and still forms call the index, the tables and the frame timing by role.
+class CPid1293::Steps final : public StepHooks {
+ public:
+  Steps(CPid1293& d, uint8_t resolution, bool still)
+      : d_(d), resolution_(resolution), still_(still) {}
+  HRESULT Body(const Step& s) override {
+    switch (s.id) {
+      case step_body::kSetResolution:
+        d_.m_resolution = resolution_;
+        d_.m_resolution_link = resolution_;
+        return S_OK;
+      case step_body::kSetupStep:
+        d_.WriteModeTable();
+        return S_OK;
+      case step_body::kFrameTiming1:
+        return d_.SetFrameTiming1(d_.m_bandwidth, true, still_);
+      default:
+        return E_NOTIMPL;
+    }
+  }
+
+ private:
+  CPid1293& d_;
+  uint8_t resolution_;
+  bool still_;
+};
+
+CPid1293::~CPid1293() = default;
+
+HRESULT CPid1293::StopCamera() {
+  Steps hooks(*this, m_resolution, false);
+  return RunSteps(*this, hooks, cmos_a::StopForm(row().frame.stop_form));
+}
+
+HRESULT CPid1293::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*flag*/) {
+  Steps hooks(*this, resolution, still != 0);
+  return RunSteps(*this, hooks, cmos_a::StillForm(row().frame.still_form));
+}
+
+HRESULT CPid1293::SetExpoTimeInternal(uint32_t time) {
+  const group2::Cm2811Timing t{.line_length = line_length(),
+                               .min_frame = min_frame(),
+                               .precise = m_precise,
+                               .burst = m_burst_count};
+  const group2::Cm2811Exposure e = ExposureOf1293(Mode(), time, t);
+  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.rate_frame,
+               t.precise, t.line_length);
+  return SendPairs(e.list);
+}
+
+HRESULT CPid1293::StartSensor() {
+  if (m_trigger_mode.load(std::memory_order_relaxed) != 0) {
+    HRESULT hr = SetTriggerEnable(true);
+    if (FAILED(hr)) return hr;
+    hr = SetTriggerSource(m_trigger_source);
+    if (FAILED(hr)) return hr;
+  } else if (SUCCEEDED(DdrFlush()) && SUCCEEDED(WriteRegister(this, 0x0A00, 0xFFFF))) {
+    (void)WriteRegister(this, 0xEC00, 0);
+  }
+  return WriteRegister(this, 0xEE00, 1);
+}
+
+HRESULT CPid1293::SetBandwidth(uint8_t percent, bool apply) {
+  return SetFrameTiming1(percent, apply, false);
+}
+
+}  // namespace ostrel::models::uncooled_f
+
+ostrel::ICam* ostrel::factory::M1293(const char* id, ostrel::Implcfg* config,
+                                     const ::ModelInfo* model) {
+  using ostrel::models::uncooled_f::CPid1293;
+  return new ImplUsb<CPid1293>(model, config, ostrel::models::uncooled_f::RowCPid1293(),
+                               FindCameraRecord(model), config, std::string(id));
+}
