@@ -268,7 +268,7 @@ class Cm2809Driver::Steps final : public StepHooks {
       case step_body::kSetResolution:
         return S_OK;  // stored by the caller before the list
       case step_body::kBandwidthStill:
-        d_.SetFrameTiming(d_.m_bandwidth, true, still_on_ != 0);
+        (void)d_.SetFrameTiming(d_.m_bandwidth, true, still_on_ != 0);
         return S_OK;
       default:
         return E_NOTIMPL;
@@ -372,11 +372,12 @@ void Cm2809Driver::SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t 
   (void)Send(Cm2809WindowList(m_row, Mode(), w, h, x, y));
 }
 
-void Cm2809Driver::ConfigDdr(uint32_t width, uint32_t height) {
+HRESULT Cm2809Driver::ConfigDdr(uint32_t width, uint32_t height) {
   const DdrFrames3 ddr = ConfigDdrFrames3(width, height, PlbIsHighDepth(), m_realtime != 0);
   m_ring_frames = ddr.ring_frames;
-  (void)Send(ddr.ring);
-  (void)Send(ddr.packing);
+  const HRESULT ring = Send(ddr.ring);
+  const HRESULT packing = Send(ddr.packing);
+  return FAILED(ring) ? ring : packing;
 }
 
 HRESULT Cm2809Driver::SetRealtime(uint8_t mode) {
@@ -416,15 +417,18 @@ Cm2809FrameTiming Cm2809Driver::FrameTimingNow(uint8_t percent) const {
                                      .percent = percent});
 }
 
-void Cm2809Driver::SetFrameTiming(uint8_t percent, bool apply, bool keep) {
+HRESULT Cm2809Driver::SetFrameTiming(uint8_t percent, bool apply, bool keep) {
   const Cm2809FrameTiming t = FrameTimingNow(percent);
   m_min_frame = t.min_frame;
-  ConfigDdr(window_width(), window_height());
+  HRESULT hr = ConfigDdr(window_width(), window_height());
   m_full_line = t.full_line;
   m_line_length = t.line_length;
-  (void)WriteRegister(this, 0x0700, uint16_t(t.line_length));
-  (void)WriteRegister(this, 0x1A00, t.transfer);
-  if (!apply) return;
+  const HRESULT line = WriteRegister(this, 0x0700, uint16_t(t.line_length));
+  const HRESULT transfer = WriteRegister(this, 0x1A00, t.transfer);
+  if (SUCCEEDED(hr)) hr = FAILED(line) ? line : transfer;
+  // A frame rate over a line length the camera did not take would be wrong.
+  if (FAILED(hr)) return hr;
+  if (!apply) return S_OK;
   if (keep) {
     const uint32_t held = m_precise;
     (void)SetPrecise(MaxFrameRateOf(m_row.frame_constant, t.min_frame, t.line_length));
@@ -432,10 +436,11 @@ void Cm2809Driver::SetFrameTiming(uint8_t percent, bool apply, bool keep) {
   } else {
     (void)SetPrecise(m_precise);
   }
+  return S_OK;
 }
 
 HRESULT Cm2809Driver::SetBandwidth(uint8_t percent, bool apply) {
-  SetFrameTiming(percent, apply, false);
+  (void)SetFrameTiming(percent, apply, false);
   return S_OK;
 }
 

@@ -200,7 +200,9 @@ class Cm2809Driver : public SonyUsbDriver<Cm2809Driver>, public PlUsb<Cm2809Driv
   HRESULT SetBurstCount(uint16_t count) override;
 
   // ---- Bodies (a model on this design with its own readout tables replaces them) ------------
-  void SetFrameTiming(uint8_t percent, bool apply, bool keep);
+  // The frame timing's writes; the first failed one is answered and the frame rate is then
+  // left as it was.
+  HRESULT SetFrameTiming(uint8_t percent, bool apply, bool keep);
   // The frame timing of a percentage in the current mode, depth and link.
   virtual Cm2809FrameTiming FrameTimingNow(uint8_t percent) const;
   virtual void WriteModeTable();
@@ -224,7 +226,7 @@ class Cm2809Driver : public SonyUsbDriver<Cm2809Driver>, public PlUsb<Cm2809Driv
   }
   const ResolutionEntry& Resolution() const;
   Cm2809Timing Snapshot() const;
-  void ConfigDdr(uint32_t width, uint32_t height);
+  HRESULT ConfigDdr(uint32_t width, uint32_t height);  // the first failed request
   HRESULT Pulse();
   HRESULT RunList(const StepList& list);
 
