@@ -556,7 +556,8 @@ struct FactsFolder {
   X(UncooledF1286)              \
   X(UncooledF1227)              \
   X(UncooledF1291)              \
-  X(UncooledF1293)
+  X(UncooledF1293)              \
+  X(UncooledF154c)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -15,6 +15,7 @@
 #include "models/uncooled_f/model_1227.h"
 #include "models/uncooled_f/model_1291.h"
 #include "models/uncooled_f/model_1293.h"
+#include "models/uncooled_f/model_154c.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -63,6 +64,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &FrameRowOf(RowCPid128F()),
       // CPid1293
       &RowCPid1293().frame,
+      // CPid154C
+      &RowCPid154C().frame,
   };
   return rows;
 }

@@ -19,7 +19,9 @@
 #include <cstddef>
 #include <span>
 
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
 #include "models/group2/cm2811_driver.h"
 
 namespace ostrel::models::uncooled_f {
@@ -40,7 +42,42 @@ std::span<const HwTriple> ModeTable1293(uint8_t index);
 // 0x2F-0x32, 0x36 and 0x37.
 std::span<const HwTriple> FullResolutionTable1293(bool deep, bool low_noise);
 
+// The 68-byte footer of both cameras: counter and tick count at 104.727 MHz.
+inline constexpr VersionedTrailer kFooter6224[] = {{0, TrailerFromEnd(68, 104.727)}};
+
 // The pair FPGA's readout tables in the group-2 driver's form.
 extern const group2::Cm2811Tables kPairTables1293;
+
+// The frame's stop and still forms of both cameras call the still's index, the readout
+// tables and the frame timing by role. A driver names its frame timing step
+// FrameTimingStep(percent, entering still): the first failed write, the stored precise
+// value put back after the still's fastest rate.
+template <class Driver>
+class FrameFormHooks6224 final : public StepHooks {
+ public:
+  FrameFormHooks6224(Driver& d, uint8_t resolution, bool still)
+      : d_(d), resolution_(resolution), still_(still) {}
+  HRESULT Body(const Step& s) override {
+    switch (s.id) {
+      case step_body::kSetResolution:
+        d_.m_resolution = resolution_;
+        d_.m_resolution_link = resolution_;
+        return S_OK;
+      case step_body::kSetupStep:
+        d_.WriteModeTable();
+        return S_OK;
+      case step_body::kFrameTiming1:
+      case step_body::kFrameTiming2:
+        return d_.FrameTimingStep(d_.m_bandwidth, still_);
+      default:
+        return E_NOTIMPL;
+    }
+  }
+
+ private:
+  Driver& d_;
+  uint8_t resolution_;
+  bool still_;
+};
 
 }  // namespace ostrel::models::uncooled_f

@@ -20,14 +20,12 @@ namespace {
 constexpr uint8_t kStopForm1293 = 6;    // gate closed, sensor standby
 constexpr uint8_t kStillForm1293 = 12;  // gate closed, flush, tables, frame timing, gate open
 
-constexpr VersionedTrailer kFooter1293[] = {{0, TrailerFromEnd(68, kStampClock1293)}};
-
 // clang-format off
 const group2::Cm2811Row kRow1293{
     .frame = {.label = "CPid1293", .subsystem = 40, .pids = {0x1293, 0x1294}, .base = SensorBase::kSonyCmos,
               .io = IoMixin::kIoUsb, .io_clock = 72.0, .usb = UsbConstantsOf(SensorBase::kSonyCmos),
               .chip_id = uncooled_d::OpenUSB1291.chip_id, .open = &uncooled_d::OpenUSB1291.form,
-              .trailer = kFooter1293, .start_form = kOwnForm, .stop_form = kStopForm1293,
+              .trailer = kFooter6224, .start_form = kOwnForm, .stop_form = kStopForm1293,
               .still_form = kStillForm1293, .caps = group2::kCapsBodyC},
     .bulk_tables = false,
     .video_start_checked = true,
@@ -48,42 +46,15 @@ group2::Cm2811Exposure ExposureOf1293(uint8_t index, uint32_t time_us,
   return group2::Cm2811ExposureOf(index, time_us, t);
 }
 
-// The frame's stop and still forms call the index, the tables and the frame timing by role.
-class CPid1293::Steps final : public StepHooks {
- public:
-  Steps(CPid1293& d, uint8_t resolution, bool still)
-      : d_(d), resolution_(resolution), still_(still) {}
-  HRESULT Body(const Step& s) override {
-    switch (s.id) {
-      case step_body::kSetResolution:
-        d_.m_resolution = resolution_;
-        d_.m_resolution_link = resolution_;
-        return S_OK;
-      case step_body::kSetupStep:
-        d_.WriteModeTable();
-        return S_OK;
-      case step_body::kFrameTiming1:
-        return d_.SetFrameTiming1(d_.m_bandwidth, true, still_);
-      default:
-        return E_NOTIMPL;
-    }
-  }
-
- private:
-  CPid1293& d_;
-  uint8_t resolution_;
-  bool still_;
-};
-
 CPid1293::~CPid1293() = default;
 
 HRESULT CPid1293::StopCamera() {
-  Steps hooks(*this, m_resolution, false);
+  FrameFormHooks6224<CPid1293> hooks(*this, m_resolution, false);
   return RunSteps(*this, hooks, cmos_a::StopForm(row().frame.stop_form));
 }
 
 HRESULT CPid1293::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*flag*/) {
-  Steps hooks(*this, resolution, still != 0);
+  FrameFormHooks6224<CPid1293> hooks(*this, resolution, still != 0);
   return RunSteps(*this, hooks, cmos_a::StillForm(row().frame.still_form));
 }
 
@@ -112,6 +83,10 @@ HRESULT CPid1293::StartSensor() {
 
 HRESULT CPid1293::SetBandwidth(uint8_t percent, bool apply) {
   return SetFrameTiming1(percent, apply, false);
+}
+
+HRESULT CPid1293::FrameTimingStep(uint8_t percent, bool still) {
+  return SetFrameTiming1(percent, true, still);
 }
 
 }  // namespace ostrel::models::uncooled_f

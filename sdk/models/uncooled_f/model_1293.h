@@ -20,10 +20,9 @@
 
 #include "models/frame/hw_list.h"
 #include "models/group2/cm2811_driver.h"
+#include "models/uncooled_f/group_f_shared_1293.h"
 
 namespace ostrel::models::uncooled_f {
-
-inline constexpr double kStampClock1293 = 104.727;  // footer ticks per microsecond
 
 const group2::Cm2811Row& RowCPid1293();  // records 942-943
 
@@ -47,8 +46,10 @@ class CPid1293 : public group2::Cm2811Driver {
   HRESULT StartSensor() override;
   HRESULT SetBandwidth(uint8_t percent, bool apply) override;
 
+  HRESULT FrameTimingStep(uint8_t percent, bool still);
+
  private:
-  class Steps;
+  friend class FrameFormHooks6224<CPid1293>;
 };
 
 }  // namespace ostrel::models::uncooled_f

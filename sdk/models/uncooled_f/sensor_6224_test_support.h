@@ -271,8 +271,9 @@ class Sensor6224SimTest : public group2::testing::Group2SimTest<Driver, group2::
 // bandwidth and the precise frame rate; a region and the full frame; conversion gain; depth
 // and back; the still switch to each reduced readout and back; reload; strobe, software
 // trigger with a count, continuous and cancel, external trigger, video mode again; stop.
+// With `low_noise` the readout's low-noise setting on and off after the conversion gain.
 template <class Driver>
-std::string GoldenScenarios6224(Driver& d, group2::GoldenSections& g) {
+std::string GoldenScenarios6224(Driver& d, group2::GoldenSections& g, bool low_noise = false) {
   cooled_a::testing::OpenAndStartSections(d, g, 3);
   (void)d.SetBandwidth(100, false);
   (void)d.SetPrecise(100);
@@ -286,6 +287,12 @@ std::string GoldenScenarios6224(Driver& d, group2::GoldenSections& g) {
   g.Section("conversion gain high");
   (void)d.SetConversionGain(0);
   g.Section("conversion gain low");
+  if (low_noise) {
+    (void)d.SetLowNoise(true);
+    g.Section("low noise on");
+    (void)d.SetLowNoise(false);
+    g.Section("low noise off");
+  }
   cooled_a::testing::DepthAndStillSections(d, g, 1);
   (void)d.SwitchStill(2, 1, 0);
   g.Section("still switch to resolution 2");
