@@ -5,6 +5,9 @@
 
 namespace ostrel::models::uncooled_f {
 namespace {
+// A namespace of its own: in a unity batch, the tables of cameras beside it carry the
+// same names.
+namespace sensor6224 {
 
 constexpr uint16_t kSelect = 0x2000;
 
@@ -139,25 +142,26 @@ constexpr std::array<std::array<HwTriple, kFullRows1293>, 4> kFull = {
 static_assert(kMode1[2] == Row(0x1000, 0x02, 0x54) && kMode1.back() == Row(0x100A, 0x7B, 0x00));
 static_assert(kDepthDeep[1] == Row(0x1000, 0x02, 0x80) && kDepth8[0] == HwTriple{0, kSelect, 1});
 
+}  // namespace sensor6224
 }  // namespace
 
-constexpr group2::Cm2811Tables kPairTables1293{.mode0_shallow = kDepth8,
-                                               .mode0_deep = kDepthDeep,
-                                               .common = kCommon,
-                                               .mode1 = kMode1,
-                                               .mode2 = kMode2};
+constexpr group2::Cm2811Tables kPairTables1293{.mode0_shallow = sensor6224::kDepth8,
+                                               .mode0_deep = sensor6224::kDepthDeep,
+                                               .common = sensor6224::kCommon,
+                                               .mode1 = sensor6224::kMode1,
+                                               .mode2 = sensor6224::kMode2};
 
 std::span<const HwTriple> DepthTable1293(bool deep) {
-  return deep ? std::span<const HwTriple>(kDepthDeep) : kDepth8;
+  return deep ? std::span<const HwTriple>(sensor6224::kDepthDeep) : sensor6224::kDepth8;
 }
 std::span<const HwTriple> CommonTable1293() {
-  return kCommon;
+  return sensor6224::kCommon;
 }
 std::span<const HwTriple> ModeTable1293(uint8_t index) {
-  return index == 2 ? std::span<const HwTriple>(kMode2) : kMode1;
+  return index == 2 ? std::span<const HwTriple>(sensor6224::kMode2) : sensor6224::kMode1;
 }
 std::span<const HwTriple> FullResolutionTable1293(bool deep, bool low_noise) {
-  return kFull[(low_noise ? 2 : 0) + (deep ? 1 : 0)];
+  return sensor6224::kFull[(low_noise ? 2 : 0) + (deep ? 1 : 0)];
 }
 
 }  // namespace ostrel::models::uncooled_f

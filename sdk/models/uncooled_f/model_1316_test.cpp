@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group2/pair_board_sim_test.h"
+#include "models/group2/group2_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/model_1316.h"
@@ -31,7 +31,6 @@ namespace ostrel::models::uncooled_f {
 namespace {
 
 using group2::Cm2811Exposure;
-using group2::testing::ExposureWords;
 using group2::testing::WriteList;
 using uncooled_b::testing::Pairs;
 using uncooled_b::testing::PairsOf;
@@ -328,7 +327,13 @@ TEST_P(Model1316DriverTest, StartsAtEveryReadoutInBothDepthsWithStampedFramesOfT
       EXPECT_EQ(Reg(0xEC00), 0u);
       EXPECT_EQ(Reg(0xEE00), 1u);
       ExpectStampedFrames(d, w, h, deep ? 2 : 1);
-      ExpectStopToStandbyThenUnplug(d);
+      stream_.reset();
+      EXPECT_EQ(d.StopCamera(), S_OK);
+      EXPECT_EQ(Reg(0x0A00), 0u);
+      EXPECT_EQ(Reg(0x1000), 0x0001u);
+      EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+      driver.reset();
+      Unplug();
     }
   }
 }
@@ -349,7 +354,20 @@ TEST_P(Model1316DriverTest, RegionsAlignToTheReadoutsGridAndShrinkTheFrames) {
   CPid1316& d = OpenRecord();
   ExpectAlignedRegions(d);
   // A region of the full readout: the window counted from the right edge, frames of it.
-  ExpectARegionOfTheFullReadoutStreams(d, 6224, 20, 56, GetParam().line8);
+  Start(d, 0);
+  const RoiRect roi = d.AlignRoi({100, 100, 300, 200});
+  d.WriteRoiRegisters(roi);
+  const uint32_t w = uint32_t(roi.right - roi.left), h = uint32_t(roi.bottom - roi.top);
+  EXPECT_EQ(Reg(0xA200) * 4, w);
+  EXPECT_EQ(Reg(0xA400), h);
+  EXPECT_EQ(Reg(0xA600), (6224 - uint32_t(roi.right) + 20) / 4);
+  EXPECT_EQ(d.GetMaxFrameRate(), 720000000u / ((h + 56) * GetParam().line8));
+  stream_ = Stream();
+  ASSERT_EQ(d.StartSensor(), S_OK);
+  ExpectStampedFrames(d, w, h, 1);
+  stream_.reset();
+  d.WriteRoiRegisters({});
+  EXPECT_EQ(Reg(0xA200) * 4, 6224u);
 }
 
 TEST_P(Model1316DriverTest, TriggerCountThreeStrobeAndVideoAgain) {

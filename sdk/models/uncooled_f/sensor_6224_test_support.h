@@ -19,31 +19,16 @@
 #include "models/group2/cm2811_driver.h"
 #include "models/group2/golden_scenarios.h"
 #include "models/group2/group2_sim_test.h"
+#include "models/group2/pair_board_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_f::testing {
 
-// The exposure's words as the camera reads them back from its 11 pairs.
-struct ExposureWords {
-  uint32_t shutter, vmax;
-  uint64_t exposure_ticks, shutter_ticks, burst_ticks;
-  friend bool operator==(const ExposureWords&, const ExposureWords&) = default;
-};
-inline std::ostream& operator<<(std::ostream& o, const ExposureWords& w) {
-  return o << "shutter " << w.shutter << " vmax " << w.vmax << " exposure " << w.exposure_ticks
-           << " shutter ticks " << w.shutter_ticks << " T " << w.burst_ticks;
-}
-inline ExposureWords WordsOf(const group2::Cm2811Exposure& e) {
-  const uncooled_b::testing::Pairs p = uncooled_b::testing::PairsOf(e.list);
-  EXPECT_EQ(p.size(), 11u);
-  if (p.size() != 11) return {};
-  return {.shutter = (p[0].second & 0xFF) | (p[1].second & 0x7F) << 8,
-          .vmax = p[2].second << 16 | p[3].second,
-          .exposure_ticks = uint64_t(p[4].second) << 16 | p[5].second,
-          .shutter_ticks = uint64_t(p[6].second) << 16 | p[7].second,
-          .burst_ticks = uint64_t(p[8].second) << 32 | uint64_t(p[9].second) << 16 | p[10].second};
-}
+// The exposure's words as the camera reads them back from its 11 pairs (the boards'
+// common read-back).
+using group2::testing::ExposureWords;
+inline ExposureWords WordsOf(const group2::Cm2811Exposure& e) { return group2::testing::ExposureWordsOf(e.list); }
 
 struct Record6224 {
   const char* name;
@@ -59,42 +44,19 @@ inline void PrintTo(const Record6224& r, std::ostream* out) {
 }
 
 template <class Driver, const group2::Cm2811Row& (*kRow)()>
-class Sensor6224SimTest : public group2::testing::Group2SimTest<Driver, group2::Cm2811Row>,
+class Sensor6224SimTest : public group2::testing::PairBoardSimTest<Driver, group2::Cm2811Row>,
                           public ::testing::WithParamInterface<Record6224> {
  protected:
+  using Board = group2::testing::PairBoardSimTest<Driver, group2::Cm2811Row>;
+  using Board::buffer_;
+  using Board::FrameLength;
+  using Board::Pair;
+  using Board::Start;
+  using Board::stream_;
   using WriteList = group2::testing::WriteList;
   using Write = std::pair<uint32_t, uint32_t>;
 
   Driver& OpenRecord() { return this->Open(GetParam().record, GetParam().model, kRow()); }
-  // A start as the camera object makes it: the sensor start-up, then the pipeline's
-  // second step (bandwidth, frame rate and exposure applied).
-  void Start(Driver& d, uint8_t index) {
-    ASSERT_EQ(d.StartCamera(index), S_OK);
-    d.InitPipeLineStep2();
-  }
-  uint32_t Pair(uint16_t high, uint16_t low) const {
-    return this->Reg(high) << 16 | this->Reg(low);
-  }
-  uint32_t FrameLength() const { return Pair(0x4000, 0x5000); }
-  // Frames of the window with consecutive counters, at the programmed period (vmax x line
-  // length at 72 ticks a microsecond) as the footer's 104.727 MHz stamps tell it.
-  void ExpectStampedFrames(Driver& d, uint32_t w, uint32_t h, uint32_t bytes) {
-    const std::vector<PlbFrame> frames = this->ReadFrames(d, 3, w, h, bytes, buffer_);
-    ASSERT_EQ(frames.size(), 3u);
-    group2::testing::ExpectFramesStampedAtThePeriod(
-        frames, double(FrameLength()) * this->Reg(0x8000) / 72.0);
-  }
-  void Unplug() {
-    stream_.reset();
-    this->driver.reset();
-    if (this->cam != nullptr) this->sim.Unplug(*this->cam);
-    this->cam = nullptr;
-  }
-  void TearDown() override {
-    stream_.reset();
-    group2::testing::Group2SimTest<Driver, group2::Cm2811Row>::TearDown();
-  }
-
   // ---- Checks both cameras pass ------------------------------------------------------------
 
   // The bounds at the full window, bandwidth 50 % doubling the line length, and the frame
@@ -217,16 +179,7 @@ class Sensor6224SimTest : public group2::testing::Group2SimTest<Driver, group2::
   void ExpectCancelWithARefusedFlushResumes(Driver& d) {
     d.m_trigger_mode = 1;
     Start(d, 0);
-    camsim::Faults faults;
-    faults.stall_request = 0x2A;
-    this->cam->SetFaults(faults);
-    const size_t mark = this->cam->trace().Mark();
-    EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
-    std::vector<uint16_t> steps;
-    for (const camsim::Op& op : this->cam->trace().Since(mark, camsim::OpKind::kVendorRequest)) {
-      if (op.request == 0x01) steps.push_back(op.wire_value);
-    }
-    EXPECT_EQ(steps, (std::vector<uint16_t>{0, 3}));
+    this->ExpectACancelWhoseFlushFailsStillResumesTheStream(d);
   }
 
   // Regions on 16 columns and 4 rows (2 at readout 2), at least 32 x 32, grown toward the
@@ -256,14 +209,8 @@ class Sensor6224SimTest : public group2::testing::Group2SimTest<Driver, group2::
 
   void ExpectBurstCountZeroRefused(Driver& d) {
     Start(d, 0);
-    const size_t mark = this->cam->trace().Mark();
-    EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
-    EXPECT_TRUE(this->Writes(mark).empty());
-    EXPECT_TRUE(this->cam->trace().Since(mark, camsim::OpKind::kBulkListBegin).empty());
+    this->ExpectBurstCountZeroRefusedWithNothingWritten(d);
   }
-
-  std::unique_ptr<camsim::FrameStream> stream_;
-  std::vector<uint8_t> buffer_;
 };
 
 // The golden-trace scenario of both cameras: open; start at the three readouts in 8-bit
