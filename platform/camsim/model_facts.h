@@ -557,7 +557,8 @@ struct FactsFolder {
   X(UncooledF1227)              \
   X(UncooledF1291)              \
   X(UncooledF1293)              \
-  X(UncooledF154c)
+  X(UncooledF154c)              \
+  X(UncooledF1223)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

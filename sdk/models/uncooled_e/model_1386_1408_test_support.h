@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "models/group2/group2_sim_test.h"
+#include "models/uncooled_e/model_1408.h"
 #include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_e::testing {
@@ -24,6 +25,19 @@ class Sim178bTest : public uncooled_c::testing::IoTriggerSimTest<Driver, Row> {
   // The frame period the I/O block counts (bits 32-47, 16-31, 0-15).
   uint64_t Period() const {
     return uint64_t(this->Reg(0xEC24)) << 32 | uint64_t(this->Reg(0xEC29)) << 16 | this->Reg(0xEC25);
+  }
+  // The 3072 x 2048 cameras hold the exposure the arithmetic gives for `t` at FPGA
+  // revision `revision`: frame, ticks, the shutter (0xEC2B / 0xEC2A from 1792, else
+  // 0xEC42) in the FPGA and the sensor, the frame period.
+  void ExpectExposureOnTheWire(const Driver& d, uint32_t t, uint16_t revision) {
+    const Exposure178b e = ExposureOf1408({t, d.line_length(), d.m_precise, d.min_frame(), d.index(),
+                                           d.PlbIsHighDepth(), revision, d.m_burst_count});
+    const bool later = revision >= kRevision1792;
+    EXPECT_EQ(Pair(0x4000, 0x5000), e.frame);
+    EXPECT_EQ(Pair(0xEC05, 0xEC06), e.ticks);
+    EXPECT_EQ(later ? Pair(0xEC2A, 0xEC2B) : this->Reg(0xEC42), later ? e.shutter : e.shutter & 0xFFFF);
+    EXPECT_EQ(this->I2c(0x3034) | this->I2c(0x3035) << 8 | this->I2c(0x3036) << 16, e.shutter & 0x1FFFF);
+    EXPECT_EQ(Period(), e.period);
   }
   // Frames of the window at the programmed period: frame length x line length at 27
   // clocks a microsecond.

@@ -53,6 +53,19 @@ HRESULT DdrRealtimeRev1792(RegisterPort& port, uint16_t revision, uint8_t on, ui
   return uncooled_a::SetDdrRealtimeIoLine(port, on, frame_count);
 }
 
+HRESULT FrameMemory1792(RegisterPort& port, uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t revision,
+                        uint16_t& frame_count) {
+  return uncooled_d::ConfigDdrFrames4(port,
+                                      {.width = uint16_t(w),
+                                       .height = uint16_t(h),
+                                       .deep = deep,
+                                       .realtime = realtime,
+                                       .fpga_version = revision,
+                                       .ring_from = kRevision1792,
+                                       .ring_row_by_row = true},
+                                      frame_count);
+}
+
 // ---- Camera 1408: arithmetic -----------------------------------------------------------------
 
 const FrameRow& FrameRowOf(const Row1408& /*row*/) { return kFrame1408; }
@@ -189,36 +202,15 @@ HRESULT CPid1408::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
 }
 
 HRESULT CPid1408::WriteFrameMemory(uint32_t w, uint32_t h) {
-  return uncooled_d::ConfigDdrFrames4(Port(),
-                                      {.width = uint16_t(w),
-                                       .height = uint16_t(h),
-                                       .deep = PlbIsHighDepth(),
-                                       .realtime = m_realtime != 0,
-                                       .fpga_version = m_version,
-                                       .ring_from = kRevision1792,
-                                       .ring_row_by_row = true},
-                                      m_frame_count);
+  return FrameMemory1792(Port(), w, h, PlbIsHighDepth(), m_realtime != 0, m_version, m_frame_count);
 }
 
 // Every write goes out (the line length is stored, so the next exposure counts with the
 // line the camera was asked for); the first failure is answered instead of the frame rate.
 HRESULT CPid1408::SetBandwidth(uint8_t percent, bool apply) {
-  const uint8_t i = index();
   const bool deep = PlbIsHighDepth();
-  m_min_frame.store(uncooled_c::MinFrame1457(i, window_height()), std::memory_order_relaxed);
-  HRESULT hr = WriteFrameMemory(window_width(), window_height());
-  const uint32_t base = BaseLine1408(Usb3(), i, deep);
-  m_base_line.store(base, std::memory_order_relaxed);
-  const uint32_t l = LineLengthFor(base, percent);
-  m_line_length.store(l, std::memory_order_relaxed);
-  const HRESULT line = WriteRegister(this, 0x8000, uint16_t(l));
-  const HRESULT transfer = WriteRegister(this, 0xEC28, TransferWord1408(Usb3(), deep));
-  for (const HRESULT r : {line, transfer}) {
-    if (SUCCEEDED(hr)) hr = r;
-  }
-  if (FAILED(hr)) return hr;
-  if (apply) (void)SetPrecise(m_precise);
-  return S_OK;
+  return Bandwidth3072(*this, WriteFrameMemory(window_width(), window_height()), BaseLine1408(Usb3(), index(), deep),
+                       TransferWord1408(Usb3(), deep), percent, apply);
 }
 
 // At the full frame a depth change runs the whole start-up again; binned only the depth

@@ -27,6 +27,8 @@
 
 #include "base/sensor/capability.h"
 #include "base/sensor/register_port.h"
+#include "models/group1/io_family_timing.h"
+#include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_e/model_1386.h"
 
 namespace ostrel::models::uncooled_e {
@@ -49,6 +51,29 @@ constexpr uint32_t GetCapsRev1792(uint16_t revision, uint64_t model_flags, uint8
 // The realtime switch: below revision 1792 0xB000 = on; from it the ring's frame count
 // 0xB600 = 0 when on, else the count. The write's result.
 HRESULT DdrRealtimeRev1792(RegisterPort& port, uint16_t revision, uint8_t on, uint16_t frame_count);
+
+// The frame memory of the 3072 x 2048 cameras of chip id 0x178B: from revision 1792 the
+// ring of w x h frames (row by row, not answered; its frame count kept in `frame_count`),
+// then the line packing, whose last write answers.
+HRESULT FrameMemory1792(RegisterPort& port, uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t revision,
+                        uint16_t& frame_count);
+
+// Their bandwidth after the frame memory (whose result is `frame_memory`): the minimum
+// frame of the window, the line length of `base` at `percent` and the transfer word kept
+// and written. Every write goes out; the first refused one is answered and the frame rate
+// is then left as it was, else applied again when `apply` is set.
+template <class D>
+HRESULT Bandwidth3072(D& d, HRESULT frame_memory, uint32_t base, uint16_t transfer, uint8_t percent, bool apply) {
+  const uint32_t line = LineLengthFor(base, percent);
+  d.KeepLineTiming(uncooled_c::MinFrame1457(d.index(), d.window_height()), base, line);
+  HRESULT hr = frame_memory;
+  for (const HRESULT r : {WriteRegister(&d, 0x8000, uint16_t(line)), WriteRegister(&d, 0xEC28, transfer)}) {
+    if (SUCCEEDED(hr)) hr = r;
+  }
+  if (FAILED(hr)) return hr;
+  if (apply) (void)d.SetPrecise(d.m_precise);
+  return S_OK;
+}
 
 // ---- Camera 1408 ---------------------------------------------------------------------------
 
@@ -158,6 +183,11 @@ class CPid1408 : public uncooled_a::UncooledModel<CPid1408>, public CIoUsb, publ
   uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
   uint32_t base_line() const { return m_base_line.load(std::memory_order_relaxed); }
   uint16_t frame_count() const { return m_frame_count; }
+  void KeepLineTiming(uint32_t min_frame, uint32_t base, uint32_t line) {
+    m_min_frame.store(min_frame, std::memory_order_relaxed);
+    m_base_line.store(base, std::memory_order_relaxed);
+    m_line_length.store(line, std::memory_order_relaxed);
+  }
 
  private:
   ExposureInputs1408 Inputs(uint32_t time) const;

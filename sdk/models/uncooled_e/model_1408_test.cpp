@@ -201,15 +201,8 @@ class Model1408DriverTest : public testing::Sim178bTest<CPid1408, Row1408>,
     EXPECT_EQ(d.SetPrecise(25), S_OK);
     return d;
   }
-  // The camera holds the exposure the arithmetic gives for `t`.
   void ExpectExposureOnTheWire(const CPid1408& d, uint32_t t) {
-    const Exposure178b e = ExposureOf1408({t, d.line_length(), d.m_precise, d.min_frame(), d.index(),
-                                           d.PlbIsHighDepth(), GetParam().revision, d.m_burst_count});
-    EXPECT_EQ(Pair(0x4000, 0x5000), e.frame);
-    EXPECT_EQ(Pair(0xEC05, 0xEC06), e.ticks);
-    EXPECT_EQ(Later() ? Pair(0xEC2A, 0xEC2B) : Reg(0xEC42), Later() ? e.shutter : e.shutter & 0xFFFF);
-    EXPECT_EQ(I2c(0x3034) | I2c(0x3035) << 8 | I2c(0x3036) << 16, e.shutter & 0x1FFFF);
-    EXPECT_EQ(Period(), e.period);
+    Sim178bTest::ExpectExposureOnTheWire(d, t, GetParam().revision);
   }
 };
 

@@ -16,6 +16,7 @@
 #include "models/uncooled_f/model_1291.h"
 #include "models/uncooled_f/model_1293.h"
 #include "models/uncooled_f/model_154c.h"
+#include "models/uncooled_f/model_1223.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -66,6 +67,9 @@ std::span<const FrameRow* const> AllFrameRows() {
       &RowCPid1293().frame,
       // CPid154C
       &RowCPid154C().frame,
+      // CPid1223, CPid1221
+      &FrameRowOf(RowCPid1223()),
+      &FrameRowOf(RowCPid1221()),
   };
   return rows;
 }
