@@ -270,6 +270,30 @@ void WriteInputRegion(Driver& d, const uint8_t* data) {
   d.WriteRoiRegisters(d.AlignRoi({w / 2, h / 4, w, h}));
 }
 
+// One round per trigger mode of `modes`, each switched from the one before: strobe,
+// exposure `t` and gain, the input's region, `extra`(d), realtime of [12] bit 0, a burst
+// count of [12] >> 4 (0 included) and a trigger count of [12]; then a sequencer step.
+template <class Driver, class Extra>
+void TriggerModeRounds(Driver& d, const uint8_t* data, size_t size, size_t strobe_words, uint32_t t,
+                       std::span<const uint8_t> modes, const Extra& extra) {
+  for (const uint8_t mode : modes) {
+    const uint8_t previous = d.m_trigger_mode;
+    d.m_trigger_mode = mode;
+    d.SetTriggerMode(previous);
+    StrobeExposureAndGain(d, data, size, strobe_words, t);
+    WriteInputRegion(d, data);
+    extra(d);
+    d.m_realtime = data[12] & 1;
+    (void)d.SetRealtime(d.m_realtime);
+    (void)d.SetBurstCount(uint16_t(data[12] >> 4));
+    (void)d.SoftwareTrigger(uint16_t(data[12]));
+  }
+  (void)d.SetSequencerMode(1);
+  (void)d.SetSequencerExpoTime(data[12], t);
+  (void)d.SetSequencerGain(data[12], data[11]);
+  (void)d.SetSequencerMode(0);
+}
+
 // The profile's EEPROM image (grown to `min_size` bytes) with the input's bytes from
 // kOpenHeader on written over it from `address`; `image` holds the bytes the profile
 // then points at.

@@ -29,22 +29,9 @@ template <class Driver>
 void Settings178b(Driver& d, const uint8_t* data, size_t size) {
   fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
   d.m_mixed_trigger = (data[1] & 8) != 0;
-  const uint32_t t = fuzz_models::ExposureOf(data);
-  for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
-    const uint8_t previous = d.m_trigger_mode;
-    d.m_trigger_mode = mode;
-    d.SetTriggerMode(previous);
-    fuzz_models::StrobeExposureAndGain(d, data, size, kStrobeWords178b, t);
-    fuzz_models::WriteInputRegion(d, data);
-    d.m_realtime = data[12] & 1;
-    (void)d.SetRealtime(d.m_realtime);
-    (void)d.SetBurstCount(uint16_t(data[12] >> 4));  // 0 included
-    (void)d.SoftwareTrigger(uint16_t(data[12]));
-  }
-  (void)d.SetSequencerMode(1);
-  (void)d.SetSequencerExpoTime(data[12], t);
-  (void)d.SetSequencerGain(data[12], data[11]);
-  (void)d.SetSequencerMode(0);
+  constexpr uint8_t kModes[] = {0, 1, 2};
+  fuzz_models::TriggerModeRounds(d, data, size, kStrobeWords178b, fuzz_models::ExposureOf(data), kModes,
+                                 [](Driver&) {});
   d.m_pixel_format = d.m_pixel_format != 0 ? 0 : 2;
   d.SetHighBitDepth(d.m_pixel_format != 0);
   (void)d.StopCamera();
