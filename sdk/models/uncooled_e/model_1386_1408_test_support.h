@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "models/group2/group2_sim_test.h"
@@ -38,6 +39,68 @@ class Sim178bTest : public uncooled_c::testing::IoTriggerSimTest<Driver, Row> {
     EXPECT_EQ(later ? Pair(0xEC2A, 0xEC2B) : this->Reg(0xEC42), later ? e.shutter : e.shutter & 0xFFFF);
     EXPECT_EQ(this->I2c(0x3034) | this->I2c(0x3035) << 8 | this->I2c(0x3036) << 16, e.shutter & 0x1FFFF);
     EXPECT_EQ(Period(), e.period);
+  }
+  // A chip id that never comes (every register read refused): the poll's time-out
+  // 0x8007001F; a version word that never comes: the read's failure. Either way no
+  // version kept (neither reload nor the later parts) and nothing written.
+  void ExpectAChipIdOrVersionThatNeverComesFailsTheOpen(size_t record, const char* model, const Row& row) {
+    const struct {
+      const char* name;
+      camsim::Faults faults;
+      bool timed_out;
+    } cases[] = {{"chip id", {.stall_request = 0x0A}, true},
+                 // The open's check, the chip id's read and the capability byte go through.
+                 {"version word", {.stall_next = 4, .stall_after = 9}, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      cam = &this->sim.Plug(*camsim::FindProfile(model));
+      cam->SetFaults(c.faults);
+      this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
+      this->driver = std::make_unique<Driver>(row, Models().at(record), this->config.get(), this->sim.Path(*cam));
+      const HRESULT hr = this->driver->OpenUSB(nullptr);
+      EXPECT_TRUE(FAILED(hr));
+      EXPECT_EQ(hr == HRESULT(0x8007001F), c.timed_out);
+      if (!c.timed_out) EXPECT_EQ(this->Requests(0, 0x10), 1u);
+      EXPECT_EQ(this->driver->version(), 0u);
+      EXPECT_EQ(this->driver->GetCaps() & 0x30000001u, 0u);
+      EXPECT_TRUE(this->Writes(0).empty());
+      this->Unplug();
+    }
+  }
+  // Binned, a depth change writes the depth word alone before the bandwidth (line length
+  // `line`); frames of two-byte samples.
+  void ExpectABinnedDepthChangeWritesTheDepthWordOnly(Driver& d, uint32_t line) {
+    d.m_pixel_format = 2;
+    const size_t mark = cam->trace().Mark();
+    d.SetHighBitDepth(true);
+    EXPECT_EQ(this->ValuesOf(mark, 0x0200), Values{1});
+    EXPECT_TRUE(this->Writes(mark, camsim::Space::kSonyI2c).size() <= 5u);  // at most the exposure's hold
+    EXPECT_TRUE(this->I2cValues(mark, 0x33B9).empty());
+    EXPECT_EQ(this->Reg(0x8000), line);
+    ExpectStampedFrames(d, 1536, 1024, 2);
+  }
+  // Every write of the bandwidth goes out; the first refused one (the transfer word, the
+  // line length, the frame memory's packing) is answered and the frame rate is not applied;
+  // the line length `line` of 100 % is kept for the next exposure.
+  void ExpectARefusedBandwidthWriteIsAnswered(Driver& d, uint32_t line) {
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetBandwidth(50, false), S_OK);
+    const size_t requests = cam->trace().CountSince(mark, camsim::OpKind::kVendorRequest);
+    ASSERT_GE(requests, 3u);
+    for (const size_t refused : {requests - 1, requests - 2, requests - 3}) {
+      SCOPED_TRACE(refused);
+      camsim::Faults faults;
+      faults.stall_after = uint32_t(refused);
+      faults.stall_next = 1;
+      cam->SetFaults(faults);
+      mark = cam->trace().Mark();
+      EXPECT_TRUE(FAILED(d.SetBandwidth(100, true)));
+      cam->SetFaults({});
+      EXPECT_EQ(d.line_length(), line);
+      if (refused == requests - 3) EXPECT_EQ(this->ValuesOf(mark, 0x8000), Values{line});  // the rest still sent
+      EXPECT_TRUE(this->ValuesOf(mark, 0xEC06).empty());
+      EXPECT_TRUE(this->Writes(mark, camsim::Space::kSonyI2c).empty());
+    }
   }
   // Frames of the window at the programmed period: frame length x line length at 27
   // clocks a microsecond.

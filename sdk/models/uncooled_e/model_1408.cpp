@@ -53,6 +53,14 @@ HRESULT DdrRealtimeRev1792(RegisterPort& port, uint16_t revision, uint8_t on, ui
   return uncooled_a::SetDdrRealtimeIoLine(port, on, frame_count);
 }
 
+HRESULT SendRowsOneByOne178b(CUsb& usb, const HwList& list) {
+  HRESULT hr = S_OK;
+  for (const HwTriple& t : list.triples()) {
+    hr = t.target == kTargetFpga ? WriteRegister(&usb, t.reg, t.value) : WriteSonyI2C(&usb, t.reg, t.value);
+  }
+  return hr;
+}
+
 HRESULT FrameMemory1792(RegisterPort& port, uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t revision,
                         uint16_t& frame_count) {
   return uncooled_d::ConfigDdrFrames4(port,
@@ -159,13 +167,6 @@ ExposureInputs1408 CPid1408::Inputs(uint32_t time) const {
           .burst_count = m_burst_count};
 }
 
-HRESULT CPid1408::SendRowsOneByOne(const HwList& list) {
-  HRESULT hr = S_OK;
-  for (const HwTriple& t : list.triples()) {
-    hr = t.target == kTargetFpga ? WriteRegister(this, t.reg, t.value) : WriteSonyI2C(this, t.reg, t.value);
-  }
-  return hr;
-}
 
 // ---- Start, stop --------------------------------------------------------------------------------
 
@@ -233,7 +234,7 @@ HRESULT CPid1408::SetExpoTimeInternal(uint32_t time) {
   const Exposure178b e = ExposureOf1408(in);
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.rate_frame, in.precise,
                in.line_length);
-  return SendRowsOneByOne(ExposureList1408(e, m_version));
+  return SendRowsOneByOne178b(*this, ExposureList1408(e, m_version));
 }
 
 HRESULT CPid1408::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList178b(gain)); }

@@ -58,6 +58,10 @@ HRESULT DdrRealtimeRev1792(RegisterPort& port, uint16_t revision, uint8_t on, ui
 HRESULT FrameMemory1792(RegisterPort& port, uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t revision,
                         uint16_t& frame_count);
 
+// A list's rows one by one, sensor rows by WriteSonyI2C and FPGA rows by WriteRegister;
+// every result but the last is ignored (the exposure's order on these cameras).
+HRESULT SendRowsOneByOne178b(CUsb& usb, const HwList& list);
+
 // Their bandwidth after the frame memory (whose result is `frame_memory`): the minimum
 // frame of the window, the line length of `base` at `percent` and the transfer word kept
 // and written. Every write goes out; the first refused one is answered and the frame rate
@@ -191,9 +195,6 @@ class CPid1408 : public uncooled_a::UncooledModel<CPid1408>, public CIoUsb, publ
 
  private:
   ExposureInputs1408 Inputs(uint32_t time) const;
-  // Rows one by one, sensor rows by WriteSonyI2C and FPGA rows by WriteRegister; every
-  // result but the last is ignored.
-  HRESULT SendRowsOneByOne(const HwList& list);
 
   std::atomic<uint32_t> m_line_length{207};
   std::atomic<uint32_t> m_window_w{kWidth1408};

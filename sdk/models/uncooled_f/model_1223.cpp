@@ -213,14 +213,6 @@ uncooled_e::ExposureInputs1408 CPid1223::Inputs(uint32_t time) const {
           .burst_count = m_burst_count};
 }
 
-HRESULT CPid1223::SendRowsOneByOne(const HwList& list) {
-  HRESULT hr = S_OK;
-  for (const HwTriple& t : list.triples()) {
-    hr = t.target == kTargetFpga ? WriteRegister(this, t.reg, t.value) : WriteSonyI2C(this, t.reg, t.value);
-  }
-  return hr;
-}
-
 // ---- Step hooks -------------------------------------------------------------------------------
 
 uint32_t CPid1223::Source(uint8_t src) {
@@ -346,7 +338,7 @@ HRESULT CPid1223::SetExpoTimeInternal(uint32_t time) {
   const uncooled_e::Exposure178b e = uncooled_e::ExposureOf1408(in);
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.rate_frame, in.precise,
                in.line_length);
-  return SendRowsOneByOne(uncooled_e::ExposureList1408(e, m_version));
+  return uncooled_e::SendRowsOneByOne178b(*this, uncooled_e::ExposureList1408(e, m_version));
 }
 
 HRESULT CPid1223::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(uncooled_e::GainList178b(gain)); }

@@ -165,9 +165,6 @@ class CPid1223 : public uncooled_a::UncooledModel<CPid1223>,
 
  private:
   uncooled_e::ExposureInputs1408 Inputs(uint32_t time) const;
-  // Rows one by one, sensor rows by WriteSonyI2C and FPGA rows by WriteRegister; every
-  // result but the last is ignored.
-  HRESULT SendRowsOneByOne(const HwList& list);
 
   const Row1223& m_row;
   std::atomic<uint32_t> m_line_length{207};

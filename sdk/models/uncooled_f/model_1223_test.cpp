@@ -289,30 +289,9 @@ TEST_P(Model1223DriverTest, OpensOnItsChipIdAndKeepsItsVersion) {
   EXPECT_TRUE(Writes(0).empty());
 }
 
-// A chip id that never comes (every register read refused): the poll's time-out
-// 0x8007001F; a version word that never comes: the read's failure. Either way no version
-// kept and nothing written.
+// A chip id or a version word that never comes fails the open; nothing kept, nothing written.
 TEST_P(Model1223DriverTest, AChipIdOrVersionThatNeverComesFailsTheOpen) {
-  const struct {
-    const char* name;
-    camsim::Faults faults;
-    bool timed_out;
-  } cases[] = {{"chip id", {.stall_request = 0x0A}, true},
-               {"version word", {.stall_next = 4, .stall_after = 9}, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
-    cam->SetFaults(c.faults);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CPid1223>(*GetParam().row, Models().at(GetParam().record), config.get(), sim.Path(*cam));
-    const HRESULT hr = driver->OpenUSB(nullptr);
-    EXPECT_TRUE(FAILED(hr));
-    EXPECT_EQ(hr == HRESULT(0x8007001F), c.timed_out);
-    EXPECT_EQ(driver->version(), 0u);
-    EXPECT_EQ(driver->GetCaps() & 0x30000001u, 0u);
-    EXPECT_TRUE(Writes(0).empty());
-    Unplug();
-  }
+  ExpectAChipIdOrVersionThatNeverComesFailsTheOpen(GetParam().record, GetParam().model, *GetParam().row);
 }
 
 TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfTheWindow) {
@@ -477,39 +456,14 @@ TEST_P(Model1223DriverTest, BandwidthExposureGainRegionRealtimeAndDepth) {
 
 // Binned, a depth change writes the depth word alone before the bandwidth.
 TEST_P(Model1223DriverTest, ABinnedDepthChangeWritesTheDepthWordOnly) {
-  CPid1223& d = StartedAt(1, 0);
-  d.m_pixel_format = 2;
-  const size_t mark = cam->trace().Mark();
-  d.SetHighBitDepth(true);
-  EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
-  EXPECT_TRUE(I2cValues(mark, 0x33B9).empty());
-  EXPECT_EQ(Reg(0x8000), GetParam().usb3 ? 206u : 1160u);
-  ExpectStampedFrames(d, 1536, 1024, 2);
+  ExpectABinnedDepthChangeWritesTheDepthWordOnly(StartedAt(1, 0), GetParam().usb3 ? 206u : 1160u);
 }
 
 // Every write of the bandwidth goes out; the first refused one is answered and the frame
 // rate is not applied (the camera answered 0 and set the frame rate all the same).
 TEST_P(Model1223DriverTest, ARefusedBandwidthWriteIsAnsweredAndTheFrameRateNotApplied) {
-  CPid1223& d = StartedAt(0, 0);
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetBandwidth(50, false), S_OK);
-  const size_t requests = cam->trace().CountSince(mark, camsim::OpKind::kVendorRequest);
-  ASSERT_GE(requests, 3u);
-  // The transfer word, the line length, the frame geometry's packing (its answering write).
-  for (const size_t refused : {requests - 1, requests - 2, requests - 3}) {
-    SCOPED_TRACE(refused);
-    camsim::Faults faults;
-    faults.stall_after = uint32_t(refused);
-    faults.stall_next = 1;
-    cam->SetFaults(faults);
-    mark = cam->trace().Mark();
-    EXPECT_TRUE(FAILED(d.SetBandwidth(100, true)));
-    cam->SetFaults({});
-    EXPECT_EQ(d.line_length(), LineLengthFor(BaseLine1223(*GetParam().row, GetParam().usb3, 0, false), 100));
-    if (refused == requests - 3) EXPECT_EQ(ValuesOf(mark, 0x8000), Values{d.line_length()});  // the rest still sent
-    EXPECT_TRUE(ValuesOf(mark, 0xEC06).empty());
-    EXPECT_TRUE(Writes(mark, camsim::Space::kSonyI2c).empty());
-  }
+  ExpectARefusedBandwidthWriteIsAnswered(
+      StartedAt(0, 0), LineLengthFor(BaseLine1223(*GetParam().row, GetParam().usb3, 0, false), 100));
 }
 
 TEST_P(Model1223DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
