@@ -558,7 +558,8 @@ struct FactsFolder {
   X(UncooledF1291)              \
   X(UncooledF1293)              \
   X(UncooledF154c)              \
-  X(UncooledF1223)
+  X(UncooledF1223)              \
+  X(UncooledF122f)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

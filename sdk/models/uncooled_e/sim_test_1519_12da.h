@@ -116,6 +116,31 @@ class SimTest1519 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
     EXPECT_FALSE(Base::ValuesOf(mark, exposure).empty());
     ExpectFrames(d, 2, w, h, 0);
   }
+  // The same for the cameras whose sensor leaves its trigger mode (no stream register): in
+  // video mode the sensor's trigger register `sensor_trigger` and 0xEC00 go to 0.
+  void ExpectSequencerOffExternalThenVideoBySensor(Driver& d, uint32_t sensor_trigger, uint32_t w, uint32_t h) {
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetSequencerMode(0), S_OK);
+    EXPECT_FALSE(Base::ValuesOf(mark, 0xEC05).empty());
+    d.m_trigger_mode = 2;
+    d.m_mixed_trigger = 1;
+    mark = cam->trace().Mark();
+    d.SetTriggerMode(1);
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC29), Values{1});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), Values{1});
+    d.m_trigger_mode = 0;
+    d.m_mixed_trigger = 0;
+    mark = cam->trace().Mark();
+    d.SetTriggerMode(2);
+    EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC29), Values{0});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC50), Values{0});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), Values{0});
+    EXPECT_EQ(Base::SensorValues(mark, sensor_trigger), Values{0});
+    EXPECT_FALSE(Base::ValuesOf(mark, 0xEC05).empty());
+    ExpectFrames(d, 2, w, h, 0);
+    EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
   // `d` started in software trigger mode: the stream register 0, the trigger on with the
   // kept source, 0xEE00 set; a count of 3 brings w x h frames.
   void ExpectStartedArmed(Driver& d, uint16_t stream, uint32_t w, uint32_t h) {

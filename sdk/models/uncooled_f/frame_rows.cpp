@@ -17,6 +17,7 @@
 #include "models/uncooled_f/model_1293.h"
 #include "models/uncooled_f/model_154c.h"
 #include "models/uncooled_f/model_1223.h"
+#include "models/uncooled_f/model_122f.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -70,6 +71,9 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid1223, CPid1221
       &FrameRowOf(RowCPid1223()),
       &FrameRowOf(RowCPid1221()),
+      // CPid122F, CPid1231
+      &FrameRowOf(RowCPid122F()),
+      &FrameRowOf(RowCPid1231()),
   };
   return rows;
 }

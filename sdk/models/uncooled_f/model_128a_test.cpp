@@ -463,29 +463,9 @@ TEST_P(Model128ADriverTest, TriggerModesCountsStrobeAndSequencer) {
   EXPECT_EQ(Engine(0xEC41, 0xEC42), 499750u);
   EXPECT_EQ(Reg(0xEC40), 61u);
   EXPECT_EQ(Requests(mark, 0xDA), 2u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());  // the ordinary exposure again
-  // External trigger with the mixed flag, then video: the sensor's trigger off, the mixed
-  // flag and the sequencer off, exposure again, frames.
-  d.m_trigger_mode = 2;
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  d.m_trigger_mode = 0;
-  d.m_mixed_trigger = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(SensorValues(mark, 0x0600), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
-  ExpectFrames(d, 2, 1600, 1100, 0);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  // The sequencer off, external trigger with the mixed flag, then video: the sensor's
+  // trigger off, the mixed flag and the sequencer off, exposure again, frames.
+  ExpectSequencerOffExternalThenVideoBySensor(d, 0x0600, 1600, 1100);
 }
 
 // A mode the camera does not know changes nothing, and the stream is started again.
