@@ -1,28 +1,36 @@
-// The open, start and frame reads of cameras 122F and 1231 (four records) against simulated
-// cameras whose chip id, version and register answers and trailers come from the input
-// (model_open_fuzz.h gives the input's layout; [0] picks one of the records below); then, on
-// a camera that opened, a start at the readout of [5] and the depth of [6], a bandwidth of
-// [4] and a frame rate of [11] (0 included), a strobe of [15-18] and an exposure of [7-10]
-// microseconds, gain, a region of [13-14] x 8 pixels, the thermometer, realtime, depth both
-// ways, the sequencer and a trigger count of [12], in video, trigger and an unknown mode.
+// The open, start and frame reads of cameras 122F and 1231 and of camera 12A5 (two records
+// each) against simulated cameras whose chip id, version word (which moves 12A5's clocks,
+// line lengths and ring) and register answers and trailers come from the input
+// (model_open_fuzz.h gives the input's layout; [0] picks one of the six records below);
+// then, on a camera that opened, a start at the readout of [5] (122F, 1231) and the depth
+// of [6], a bandwidth of [4] and a frame rate of [11] (0 included), a strobe of [15-18] and
+// an exposure of [7-10] microseconds, gain, a region of [13-14] x 8 pixels, the
+// thermometer, realtime, depth both ways, the sequencer and a trigger count of [12], in
+// video, trigger and an unknown mode.
 #include "model_open_fuzz.h"
 #include "models/uncooled_f/model_122f.h"
+#include "models/uncooled_f/model_12a5.h"
 
 namespace {
 
 namespace uf = ostrel::models::uncooled_f;
+using Row12A5 = ostrel::models::uncooled_d::Row12A7;
 
 const fuzz_models::FuzzRecord<uf::Row122F> kRecords122F[] = {{946, "SIM-M122F", &uf::RowCPid122F()},
                                                              {947, "SIM-M122F-USB2", &uf::RowCPid122F()},
                                                              {948, "SIM-M1231", &uf::RowCPid1231()},
                                                              {949, "SIM-M1231-USB2", &uf::RowCPid1231()}};
+const fuzz_models::FuzzRecord<Row12A5> kRecords12A5[] = {{924, "SIM-M12A5", &uf::RowCPid12A5()},
+                                                         {925, "SIM-M12A5-USB2", &uf::RowCPid12A5()}};
 constexpr const char* kName122F = "uncooled_f_122f_open_fuzz";
 
-void RunSettings122F(const uint8_t* data, size_t size) {
+template <class D, class Row>
+void RunSettings122F(const fuzz_models::FuzzRecord<Row>& record, uint8_t resolutions, const uint8_t* data,
+                     size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uf::CPid122F>(kRecords122F[data[0] % 4], kName122F, data, keep, [&](uf::CPid122F& d) {
+  fuzz_models::OnOpenedDriver<D>(record, kName122F, data, keep, [&](D& d) {
     d.m_trigger_mode = data[12] % 3;
-    fuzz_models::StartAtInputSettings(d, data, uint8_t(data[5] % 2));
+    fuzz_models::StartAtInputSettings(d, data, uint8_t(data[5] % resolutions));
     const uint32_t exposure = fuzz_models::ExposureOf(data);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(3)}) {
       d.m_trigger_mode = mode;
@@ -46,10 +54,16 @@ void RunSettings122F(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid122F, uf::Row122F>(data, size, kRecords122F, kName122F);
+  (void)fuzz_models::FuzzModelFamilies(data, size, kName122F, fuzz_models::FamilyOf<uf::CPid122F>(kRecords122F),
+                                       fuzz_models::FamilyOf<uf::CPid12A5>(kRecords12A5));
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  RunSettings122F(data, size);
+  const size_t pick = data[0] % 6;
+  if (pick < 4) {
+    RunSettings122F<uf::CPid122F>(kRecords122F[pick], 2, data, size);
+  } else {
+    RunSettings122F<uf::CPid12A5>(kRecords12A5[pick - 4], 1, data, size);
+  }
   return 0;
 }

@@ -31,6 +31,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
+#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 #include "models/uncooled_c/model_14e5.h"
@@ -50,6 +51,7 @@ inline constexpr uint16_t kBodySyncOn1920 = 3;
 inline constexpr uint16_t kBodyWriteSource1920 = 4;   // 0xEC01 = 5, nothing remembered
 inline constexpr uint16_t kBodyShortExposure1920 = 5; // the 100 us exposure
 inline constexpr uint16_t kBodyStoredSource1920 = 6;  // the remembered source again
+inline constexpr uint16_t kBodyIsp1920 = 7;           // the colour processor: Bayer 4, demosaic 1
 
 // The sensor's clocks, then 10 ms on the host.
 inline constexpr ListTriple kClocks1920[] = {
@@ -233,6 +235,7 @@ class FpgaTimed1920 : public uncooled_a::UncooledModel<D>, public CIoUsb, public
         case kBodyWriteSource1920: return d_.WriteTriggerSource(d_.row().io.software_source);
         case kBodyShortExposure1920: return d_.SetExpoTimeInternal(100);
         case kBodyStoredSource1920: return d_.CIoUsb::SetTriggerSource(d_.m_trigger_source);
+        case kBodyIsp1920: return onboard_isp::IspInitByRule(d_.Port(), d_.Cam::m_config, {.bayer = 4, .demosaic = 1});
         case step_body::kExpoBoth: return d_.CallExpoProcBoth();
         default: return E_NOTIMPL;
       }

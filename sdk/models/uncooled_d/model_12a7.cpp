@@ -46,10 +46,6 @@ constexpr FrameRow kFrame12A7{.label = "CPid12A7",
 
 // ---- Start-up as a step list -------------------------------------------------------------------
 
-// The black level's fixed start value, standby off, the FPGA's continuous frame count.
-constexpr ListTriple kRun12A7[] = {step::Pair(0x1004, PageWord(0x58, 0x10)), step::Pair(0x1004, PageWord(0x59, 0x00)),
-                                   step::Pair(0x1002, PageWord(0x00, 0x00)), step::Sleep(10), step::Pair(0x0A00, 0xFFFF)};
-
 // Standby, the clocks, the depth word and the start table end the start-up at a refusal;
 // the readout rows and the window are not looked at; the run list's result is the
 // start-up's.

@@ -56,6 +56,12 @@ std::array<uint16_t, 2> RealtimeWrite12A7(uint16_t revision, uint8_t on, uint16_
 
 // The start-up's fixed end: black level start 0x10, standby off, 10 ms, 0x0A00 = 0xFFFF.
 HwList RunList12A7();
+// The same rows as a start-up table: the black level's fixed start value, standby off,
+// 10 ms, the FPGA's continuous frame count.
+inline constexpr ListTriple kRun12A7[] = {step::Pair(0x1004, uncooled_a::PageWord(0x58, 0x10)),
+                                          step::Pair(0x1004, uncooled_a::PageWord(0x59, 0x00)),
+                                          step::Pair(0x1002, uncooled_a::PageWord(0x00, 0x00)), step::Sleep(10),
+                                          step::Pair(0x0A00, 0xFFFF)};
 
 // ---- Driver --------------------------------------------------------------------------------
 

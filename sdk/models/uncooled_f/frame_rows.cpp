@@ -18,6 +18,7 @@
 #include "models/uncooled_f/model_154c.h"
 #include "models/uncooled_f/model_1223.h"
 #include "models/uncooled_f/model_122f.h"
+#include "models/uncooled_f/model_12a5.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -74,6 +75,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       // CPid122F, CPid1231
       &FrameRowOf(RowCPid122F()),
       &FrameRowOf(RowCPid1231()),
+      // CPid12A5
+      &RowCPid12A5().frame,
   };
   return rows;
 }
