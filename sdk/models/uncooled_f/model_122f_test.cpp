@@ -131,6 +131,37 @@ TEST(Model122FArithmetic, ShortestFramesLineLengthsWaitsAndBounds) {
   EXPECT_EQ(LineLengthFor(30024, 1), 0xFFFEu);
 }
 
+// The readout by resolution index: the output, the FPGA's window words, the shortest frame
+// and the line length at 100 % on USB 3, the line packing in 8 bits and deep.
+TEST(Model122FArithmetic, ReadoutModesByResolutionIndex) {
+  const struct {
+    bool binned;
+    uint32_t w, h;
+    std::vector<uint16_t> window;  // 0xA200, 0xA400, 0xA600, 0xA800 of the whole readout
+    uint32_t min_frame, base;
+    LinePackingValues eight, deep;
+  } cases[] = {
+      // 6464 = 6 x 1024 + 320 (20 units of 16); deep 12 x 512 + 320 (40 units of 8).
+      {false, 6464, 4852, {1616, 4852, 2, 8}, 4904, 1251, {6, 20, 0x1406, 33964}, {12, 40, 0x280C, 63076}},
+      // 3216 = 3 x 1024 + 144 (9); deep 6 x 512 + 144 (18).
+      {true, 3216, 2426, {804, 2426, 2, 10}, 2494, 645, {3, 9, 0x0903, 9704}, {6, 18, 0x1206, 16982}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "binned " << c.binned);
+    const std::vector<uint16_t> rows =
+        Flat(c.binned ? BinnedWindowList122F(c.w, c.h, 0, 0) : WindowList122F(c.w, c.h, 0, 0, 8));
+    std::vector<uint16_t> fpga;
+    for (size_t i = 0; i + 1 < rows.size(); i += 2) {
+      if (rows[i] >= 0xA200) fpga.push_back(rows[i + 1]);
+    }
+    EXPECT_EQ(fpga, c.window);
+    EXPECT_EQ(MinFrame122F(c.binned, c.h), c.min_frame);
+    EXPECT_EQ(LineLengthBase122F(c.binned, true, false), c.base);
+    EXPECT_EQ(LinePacking(c.w, c.h, false), c.eight);
+    EXPECT_EQ(LinePacking(c.w, c.h, true), c.deep);
+  }
+}
+
 TEST(Model122FArithmetic, SensorTriggerSwitchAndSetUpTable) {
   EXPECT_EQ(Flat(SensorTriggerList122F(true)),
             (std::vector<uint16_t>{0x1002, 0x0001, 0x1002, 0x1001, 0x1002, 0x3401, 0x1004, 0x301B, 0x1006, 1,
@@ -224,6 +255,14 @@ TEST_P(Model122FDriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x342B, 0xFFFF),
             HRESULT(0x8007001F));
   EXPECT_TRUE(Writes(0).empty());
+  // The sensor is given 3 s to answer, not the 2 s of most models.
+  std::vector<uint64_t> polls;
+  for (const camsim::Op& op : cam->trace().Since(0, OpKind::kRegisterRead)) {
+    if (op.address == 0xFFFF) polls.push_back(op.time_ns);
+  }
+  ASSERT_GE(polls.size(), 2u);
+  EXPECT_GE(polls.back() - polls.front(), 2900000000u);
+  EXPECT_LT(polls.back() - polls.front(), 3200000000u);
 }
 
 // Both readouts in both depths: the set-up, the readout's mode, the window, streaming; the
@@ -449,7 +488,7 @@ TEST_P(Model122FDriverTest, AFailedSetUpEndsTheStartUp) {
   EXPECT_TRUE(ValuesOf(0, 0xEE00).empty());
 }
 
-TEST_P(Model122FDriverTest, RealtimeAndTheThermometer) {
+TEST_P(Model122FDriverTest, RealtimeTheThermometerAndTheStillForm) {
   CPid122F& d = StartedIn();
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetRealtime(1), S_OK);
@@ -461,6 +500,18 @@ TEST_P(Model122FDriverTest, RealtimeAndTheThermometer) {
   EXPECT_GE(Reads(mark, 0x148E), 1u);
   EXPECT_GE(Reads(mark, 0x148F), 1u);
   EXPECT_EQ(d.GetTemperature(nullptr), E_POINTER);
+  // A reading that never comes is the answer and leaves the caller's value.
+  camsim::Faults faults;
+  faults.stall_request = 0x0A;  // every register read
+  cam->SetFaults(faults);
+  int16_t kept = -7;
+  EXPECT_TRUE(FAILED(d.GetTemperature(&kept)));
+  cam->SetFaults({});
+  EXPECT_EQ(kept, -7);
+  // The still form does nothing.
+  const size_t still = cam->trace().Mark();
+  EXPECT_EQ(d.SwitchStill(0, 1, 0), S_OK);
+  EXPECT_TRUE(Writes(still).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model122FDriverTest, ::testing::ValuesIn(kRecords122F),
