@@ -1,4 +1,4 @@
-# Cameras 122F, 1231 and 12A5: open, start and frame reads against simulated cameras whose
+# Cameras 122F, 1231, 12A5 and 1284: open, start and frame reads against simulated cameras whose
 # identity, version, register answers and trailers come from the input, then bandwidth,
 # frame rate, strobe, exposure, gain, region, thermometer, realtime, depth, sequencer and
 # trigger counts from the input.

@@ -560,7 +560,8 @@ struct FactsFolder {
   X(UncooledF154c)              \
   X(UncooledF1223)              \
   X(UncooledF122f)              \
-  X(UncooledF12a5)
+  X(UncooledF12a5)              \
+  X(UncooledF1284)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

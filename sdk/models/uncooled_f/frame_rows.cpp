@@ -19,6 +19,7 @@
 #include "models/uncooled_f/model_1223.h"
 #include "models/uncooled_f/model_122f.h"
 #include "models/uncooled_f/model_12a5.h"
+#include "models/uncooled_f/model_1284.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -77,6 +78,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &FrameRowOf(RowCPid1231()),
       // CPid12A5
       &RowCPid12A5().frame,
+      // CPid1284
+      &FrameRowOf(RowCPid1284()),
   };
   return rows;
 }

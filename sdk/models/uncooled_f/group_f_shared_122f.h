@@ -72,6 +72,14 @@ inline constexpr StepList kCancelPastFlushF{.steps = kCancelPastFlushStepsF, .cl
 // continuous count leaving the sensor's trigger mode (these cameras have no loop trigger).
 uncooled_a::IoLineRow HostPairIoRowF(double ticks_per_us);
 
+// The sensor's shutter line (port 0x1004, offsets 0x40-0x42) and frame length (port 0x1002,
+// offsets 0xD4-0xD6), 24 bits each, inside the hold 0x3401 / 0x3400: the exposure burst's
+// first eight pairs on the 74.25 MHz sensors.
+HwList& AppendShutterAndFrameF(HwList& l, uint32_t shutter, uint32_t frame);
+// The sensor window at port 0x1003 offsets 0x20-0x27: x (13 bits), y (`y_mask` above bit
+// 7), w + 16 (13 bits), h + 8 (`y_mask`), each low byte first.
+HwList& AppendSensorWindowF(HwList& l, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint32_t y_mask);
+
 // The sequencer step selected (0xEC52), then trunc((t - offset) x K) at 0xEC41 / 0xEC42;
 // below the offset the count is 0 (the 32-bit difference would wrap).
 HwList SequencerExposureFromF(double ticks_per_us, uint32_t step, uint32_t time_us, uint32_t offset_us);

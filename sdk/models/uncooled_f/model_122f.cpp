@@ -148,8 +148,6 @@ constexpr Row122F kRow1231{.frame = FrameRow122F("CPid1231", 0x1231),
                            .binned_window_as_list = true,
                            .depth_under_legacy_stop = true};
 
-HwList& Timing122F(HwList& l, uint8_t offset, uint32_t data) { return SensorPort(l, 0x1002, offset, data); }
-
 uint32_t Ticks122F(double microseconds) { return uint32_t(SplitTicks(TicksOf(microseconds, kTicks122F)).value); }
 
 }  // namespace
@@ -188,14 +186,7 @@ Exposure122F ExposureOf122F(const ExposureInputs122F& in) {
 
 HwList ExposureList122F(const Exposure122F& e) {
   HwList l;
-  l.Fpga(0x1002, 0x3401);
-  SensorPort(l, 0x1004, 0x40, e.shutter);
-  SensorPort(l, 0x1004, 0x41, e.shutter >> 8);
-  SensorPort(l, 0x1004, 0x42, e.shutter >> 16);
-  Timing122F(l, 0xD4, e.frame);
-  Timing122F(l, 0xD5, e.frame >> 8);
-  Timing122F(l, 0xD6, e.frame >> 16);
-  l.Fpga(0x1002, 0x3400);
+  AppendShutterAndFrameF(l, e.shutter, e.frame);
   AppendPairF(l, 0xEC05, 0xEC06, e.exposure);
   l.Fpga(0xEC26, uint16_t(kExposureOffset122F * kTicks122F));
   return AppendPairF(l, 0xEC24, 0xEC25, e.readout);
@@ -205,14 +196,7 @@ HwList ExposureList122F(const Exposure122F& e) {
 
 HwList WindowList122F(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint16_t a800) {
   HwList l;
-  SensorPort(l, 0x1003, 0x20, x);
-  SensorPort(l, 0x1003, 0x21, (x >> 8) & 0x1F);
-  SensorPort(l, 0x1003, 0x22, y);
-  SensorPort(l, 0x1003, 0x23, (y >> 8) & 0x1F);
-  SensorPort(l, 0x1003, 0x24, w + 16);
-  SensorPort(l, 0x1003, 0x25, ((w + 16) >> 8) & 0x1F);
-  SensorPort(l, 0x1003, 0x26, h + 8);
-  SensorPort(l, 0x1003, 0x27, ((h + 8) >> 8) & 0x1F);
+  AppendSensorWindowF(l, w, h, x, y, 0x1F);
   return l.Fpga(0xA200, w / 4).Fpga(0xA400, h).Fpga(0xA600, 2).Fpga(0xA800, a800);
 }
 

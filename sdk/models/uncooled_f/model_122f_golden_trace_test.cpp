@@ -9,10 +9,9 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_e/golden_1519_12da.h"
+#include "models/uncooled_f/golden_two_readouts.h"
 #include "models/uncooled_f/model_122f.h"
 
 namespace ostrel::models::uncooled_f {
@@ -35,20 +34,7 @@ class Model122FGoldenTraceTest : public ostrel::testing::DriverSimTest<CPid122F,
  protected:
   std::string Scenarios(const Record122F& r) {
     CPid122F& d = Open(r.record, r.model, *r.row);
-    group2::GoldenSections g(*cam);
-    cooled_a::testing::OpenAndStartSections(d, g, 2);
-    uncooled_e::testing::BandwidthExposureAndRegionSections(d, g, {0, 10000, 99783, 2000000});
-    d.WriteRoiRegisters({0, 0, 6464, 4000});
-    g.Section("region {0, 0, 6464, 4000}");
-    uncooled_e::testing::RealtimeAndDepthSections(d, g);
-    int16_t tenths = 0;
-    (void)d.GetTemperature(&tenths);
-    g.Section("thermometer");
-    cooled_a::testing::IoLineTriggerSections(d, g);
-    d.m_trigger_mode = 3;
-    d.SetTriggerMode(0);
-    g.Section("unknown trigger mode");
-    return g.Text();
+    return uncooled_f::testing::TwoReadoutGoldenScenarios(d, *cam, {0, 10000, 99783, 2000000}, {0, 0, 6464, 4000});
   }
 };
 

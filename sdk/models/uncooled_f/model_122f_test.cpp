@@ -21,6 +21,7 @@
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
 #include "models/uncooled_f/model_122f.h"
+#include "models/uncooled_f/two_readout_sim_test.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 using camsim::OpKind;
 using uncooled_a::testing::Values;
 
-std::vector<uint16_t> Flat(const HwList& list) { return cooled_a::HostPairsOf(list); }
+using uncooled_f::testing::Flat;
 
 // ---- Arithmetic -------------------------------------------------------------------------------
 
@@ -197,14 +198,7 @@ TEST(Model122FArithmetic, CapabilityBitsAndSequencerByVersion) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-struct Record122F {
-  const char* name;
-  size_t record;
-  const char* model;
-  const Row122F* row;
-  bool usb3;
-};
-void PrintTo(const Record122F& r, std::ostream* out) { *out << r.name; }
+using Record122F = uncooled_f::testing::RecordF<Row122F>;
 
 const Record122F kRecords122F[] = {
     {"M122F", 946, "SIM-M122F", &RowCPid122F(), true},
@@ -213,25 +207,9 @@ const Record122F kRecords122F[] = {
     {"M1231_USB2", 949, "SIM-M1231-USB2", &RowCPid1231(), false},
 };
 
-class Model122FDriverTest : public uncooled_e::testing::SimTest1519<CPid122F, Row122F>,
-                            public ::testing::WithParamInterface<Record122F> {
+class Model122FDriverTest : public uncooled_f::testing::TwoReadoutSimTest<CPid122F, Row122F> {
  protected:
   bool Is122F() const { return GetParam().row == &RowCPid122F(); }
-  CPid122F& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  CPid122F& StartedIn(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
-    CPid122F& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    d.m_trigger_mode = trigger;
-    EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    return d;
-  }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
-  uint32_t SensorWord(uint16_t low, int bytes) const {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | Sensor(uint16_t(low + i));
-    return v;
-  }
 };
 
 TEST_P(Model122FDriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
