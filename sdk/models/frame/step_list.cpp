@@ -67,16 +67,36 @@ class Interpreter {
     return S_OK;
   }
 
+  // Rows written one by one whatever each answers; register 0xFFFF sleeps.
+  void WriteEach(std::span<const ListTriple> table) {
+    for (const ListTriple& t : table) {
+      if (t.reg == 0xFFFF) {
+        win::SleepMs(t.value);
+      } else {
+        (void)WriteRegister(&usb_, t.reg, uint16_t(t.value + Value(t.src)));
+      }
+    }
+  }
+
+  // A failed read leaves 0 and matches no state, not even an awaited 0.
+  bool ReadState(const Step& s, uint16_t& state) {
+    uint16_t v = 0;
+    const bool ok = SUCCEEDED(ReadRegister(&usb_, s.reg, &v));
+    state = ok ? v : 0;
+    (void)Store(s.id, state);
+    return ok;
+  }
+
   HRESULT Poll(const Step& s) {
     uint16_t state = 0;
     for (uint16_t read = 0; read < s.count; ++read) {
       if (read != 0 && s.pause_ms != 0) win::SleepMs(s.pause_ms);
-      uint16_t v = 0;
-      // A failed read counts as a state other than the one awaited.
-      const bool read_ok = SUCCEEDED(ReadRegister(&usb_, s.reg, &v));
-      state = v;
-      (void)Store(s.id, state);
-      if (read_ok && state == s.value) return S_OK;
+      WriteEach(s.table);
+      bool ok = ReadState(s, state);
+      const bool again = ok && s.interim != 0 && state == s.interim;
+      if (again || (ok && state == s.value)) WriteEach(s.alt);
+      if (again) ok = ReadState(s, state);
+      if (ok && state == s.value) return S_OK;
     }
     OSTREL_TRACE_ERROR("%s: train state timeout, %hu", s.tag != nullptr ? s.tag : "RunSteps", state);
     return kTrainingTimeout;

@@ -55,7 +55,8 @@ enum class StepKind : uint8_t {
   kTrigger,      // the driver's trigger with count `value`
   kRead,         // ReadRegister(reg) into member `id`
   kPrimedRead,   // the primed read of reg (two zero writes unless the mode byte is set) into member `id`
-  kPoll,         // read reg until it equals `value`: `count` reads, `pause_ms` between them
+  kPoll,         // read reg until it equals `value`: `count` reads, `pause_ms` between them; with
+                 // `table` a training loop of `count` attempts (see step::Training)
   kBody,         // the driver's named body `id`
   kBranch,       // the next `count` steps run only when `cond` holds for source `src` and `value`
   kResult0,      // the list's current result becomes 0
@@ -122,6 +123,7 @@ struct Step {
   uint16_t pause_ms = 0;  // kPoll pause between reads
   Cond cond = Cond::kNonZero;
   const char* tag = nullptr;  // kPoll: the time-out line's tag
+  uint16_t interim = 0;       // kPoll: a state confirmed and read once more (0: none)
 };
 
 struct StepList {
@@ -180,6 +182,16 @@ constexpr Step Poll(uint16_t reg, uint16_t awaited, uint16_t reads, uint16_t pau
                     uint16_t member = 0) {
   return {.kind = StepKind::kPoll, .reg = reg, .value = awaited, .fail = OnFail::kReturn, .id = member,
           .count = reads, .pause_ms = pause_ms, .tag = tag};
+}
+// A link training of `attempts` attempts: each writes `attempt`'s rows one by one (results
+// ignored, sources added, register 0xFFFF sleeps), then reads `reg`; a failed read counts
+// as 0. A read of `awaited`, or of `interim` (0: none), first sends `confirm` the same way;
+// after `interim` the register is read once more and `awaited` ends the training. When no
+// attempt succeeds: the time-out line with the last state read and 0x8007001F.
+constexpr Step Training(uint16_t reg, uint16_t awaited, uint16_t attempts, std::span<const ListTriple> attempt,
+                        const char* tag, std::span<const ListTriple> confirm = {}, uint16_t interim = 0) {
+  return {.kind = StepKind::kPoll, .reg = reg, .value = awaited, .table = attempt, .fail = OnFail::kReturn,
+          .alt = confirm, .count = attempts, .tag = tag, .interim = interim};
 }
 // The next `steps` steps run only when source `src` compares with `ref` as `cond` says.
 constexpr Step When(uint8_t src, Cond cond, uint16_t ref, uint16_t steps) {

@@ -115,6 +115,60 @@ TEST_F(StepListSimTest, ReadsIntoMembersAndPollsWithTriesAndPauses) {
   EXPECT_EQ(win::SteadyMs() - start, 9u * 2u + 10u);
 }
 
+// The training loop: each attempt's writes, the read, the confirmation after an interim
+// or awaited state; a failed read counts as 0 and the attempts are bounded.
+TEST_F(StepListSimTest, TrainingWritesEachAttemptConfirmsAndGivesUpAfterItsAttempts) {
+  constexpr ListTriple kAttempt[] = {{0, 0x7000, 0, step_src::kDepth}, Sleep(2)};
+  constexpr ListTriple kConfirm[] = {Pair(0x1041, 0x3B32), Sleep(2)};
+  constexpr ListTriple kRestart[] = {Pair(0x7400, 0xFFFF), Pair(0x7000, 1), Sleep(10)};
+  // One host read is two requests: every state stands twice.
+  static constexpr uint16_t kOneThenThree[] = {1, 1, 3, 3};
+  static constexpr uint16_t kThreeAtOnce[] = {3, 3};
+  static constexpr uint16_t kStaysZero[] = {0};
+  static constexpr uint16_t kOneOnFifth[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+  static constexpr uint16_t kOneOnSixth[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1};
+  const struct Case {
+    const char* what;
+    std::span<const uint16_t> states;
+    Step training;
+    HRESULT result;
+    size_t reads, attempt_writes, confirms;
+  } cases[] = {
+      {"1 then 3 in one attempt", kOneThenThree, Training(0x7E00, 3, 10, kAttempt, "InitSensor", kConfirm, 1), S_OK, 2,
+       1, 1},
+      {"3 at once, confirmed", kThreeAtOnce, Training(0x7E00, 3, 10, kAttempt, "InitSensor", kConfirm, 1), S_OK, 1, 1,
+       1},
+      {"a state that stays 0", kStaysZero, Training(0x7E00, 3, 10, kAttempt, "InitSensor", kConfirm, 1),
+       int32_t(0x8007001Fu), 10, 10, 0},
+      {"1 on the fifth attempt", kOneOnFifth, Training(0x7E00, 1, 5, kRestart, "InitSensor"), S_OK, 5, 5, 0},
+      {"1 only on a sixth attempt, never made", kOneOnSixth, Training(0x7E00, 1, 5, kRestart, "InitSensor"),
+       int32_t(0x8007001Fu), 5, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const camsim::Responder states[] = {
+        {camsim::Space::kRegister, 0x7E00, camsim::ResponderKind::kSequence, 0, c.states}};
+    camsim::Profile profile = testing::kStepListProfile;
+    profile.responders = states;
+    camsim::SimCamera& other = sim.Plug(profile);
+    int index = 0;
+    testing::StepDevice d(&index, &record, sim.Path(other), log);
+    d.deep = true;
+    ASSERT_EQ(d.bOpenUSB(true, false), S_OK);
+    const size_t mark = other.trace().Mark();
+    EXPECT_EQ(RunOn(d, {c.training}), c.result);
+    EXPECT_EQ(other.trace().CountSince(mark, camsim::OpKind::kRegisterRead), 2 * c.reads);
+    const auto writes = [&](uint16_t reg, uint16_t value) {
+      size_t n = 0;
+      for (const camsim::Op& op : other.trace().Since(mark))
+        if (op.kind == camsim::OpKind::kRegisterWrite && op.address == reg && op.value == value) ++n;
+      return n;
+    };
+    EXPECT_EQ(writes(0x7000, 1), c.attempt_writes);  // the depth flag, or the restart's 1
+    EXPECT_EQ(writes(0x1041, 0x3B32), c.confirms);
+  }
+}
+
 TEST_F(StepListSimTest, ResultPolicyDecidesWhatAFailureDoes) {
   struct Case {
     OnFail policy;
