@@ -341,7 +341,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         FrameGeometry programmed = geometry;
         const uint32_t units = camera_.Register(f.geometry_space, f.width_register);
         programmed.width = (units - std::min(units, f.width_extra_units)) * f.width_unit;
-        programmed.height = camera_.Register(f.geometry_space, f.height_register);
+        const uint32_t rows = camera_.Register(f.geometry_space, f.height_register);
+        programmed.height = rows - std::min(rows, f.height_extra_rows);
         programmed.height -= std::min(programmed.height, f.rows_after);
         if (f.double_height_register != kNoRegister &&
             camera_.Register(f.geometry_space, f.double_height_register) == f.double_height_value) {

@@ -76,6 +76,7 @@ struct FrameProfile {
   uint32_t height_register = kNoRegister;
   uint32_t width_unit = 1;  // pixels per unit of the width register
   uint32_t width_extra_units = 0;  // units the width register carries beyond the width sent
+  uint32_t height_extra_rows = 0;  // rows the height register carries beyond the rows sent
   // Registers that switch the sample encoding (same space as the geometry): non-zero
   // selects two-byte samples, three-byte RGB.
   uint32_t depth_register = kNoRegister;

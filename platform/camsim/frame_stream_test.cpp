@@ -314,17 +314,18 @@ TEST_F(FrameStreamTest, RegisterGeometryIsCheckedInStrictModeAndFollowedInLenien
   device.reset();
 }
 
-// A width register that carries units beyond the width sent: the lenient stream sends
-// the width less those units (and never below 0 for a smaller word).
-TEST_F(FrameStreamTest, WidthRegisterExtraUnitsAreNotSent) {
+// Width and height registers that carry units and rows beyond those sent: the lenient
+// stream sends the window less them (and never below 0 for a smaller word).
+TEST_F(FrameStreamTest, WidthRegisterExtraUnitsAndHeightExtraRowsAreNotSent) {
   OpenCamera();
   FrameStream::Settings s;
   s.frame = *cam->profile().frame;
   s.frame.width_extra_units = 1;
+  s.frame.height_extra_rows = 2;
   s.geometry_source = GeometrySource::kRegistersLenient;
   FrameStream stream(*cam, s);
   WriteRegisterOnWire(0x0300, 65);
-  WriteRegisterOnWire(0x0302, 48);
+  WriteRegisterOnWire(0x0302, 50);
   stream.Start();
   EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{64u * 48 * 2 + 16}));
   device.reset();

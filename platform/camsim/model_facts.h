@@ -56,6 +56,7 @@ struct WindowFacts {
   uint32_t height = 0x0900;
   uint32_t unit = 4;
   uint32_t extra_units = 0;  // the width register's units beyond the width sent
+  uint32_t extra_rows = 0;   // the height register's rows beyond the rows sent
   uint32_t depth = 0x0200;  // non-zero: two-byte samples
   uint32_t rgb = kNoRegister;     // non-zero: RGB888
   uint32_t packed = kNoRegister;  // `packed_value`: 12-bit pairs in three bytes
@@ -159,6 +160,16 @@ constexpr TrailerLayout Trailer68(uint64_t tick_hz) {
   t.length = 68;
   t.sequence = {48, false, 4};
   t.timestamp = {56, false, 8};
+  t.tick_hz = tick_hz;
+  return t;
+}
+
+// The 20-byte trailer: counter at 0, tick count at 8, from the start.
+constexpr TrailerLayout Trailer20(uint64_t tick_hz) {
+  TrailerLayout t;
+  t.length = 20;
+  t.sequence = {0, false, 4};
+  t.timestamp = {8, false, 8};
   t.tick_hz = tick_hz;
   return t;
 }
@@ -269,6 +280,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.height_register = w.height;
   p.width_unit = w.unit;
   p.width_extra_units = w.extra_units;
+  p.height_extra_rows = w.extra_rows;
   p.depth_register = w.depth;
   p.rgb_register = w.rgb;
   p.packed_register = w.packed;
@@ -561,7 +573,8 @@ struct FactsFolder {
   X(UncooledF1223)              \
   X(UncooledF122f)              \
   X(UncooledF12a5)              \
-  X(UncooledF1284)
+  X(UncooledF1284)              \
+  X(UncooledF122b)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

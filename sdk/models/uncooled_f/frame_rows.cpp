@@ -20,6 +20,7 @@
 #include "models/uncooled_f/model_122f.h"
 #include "models/uncooled_f/model_12a5.h"
 #include "models/uncooled_f/model_1284.h"
+#include "models/uncooled_f/model_122b.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -80,6 +81,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &RowCPid12A5().frame,
       // CPid1284
       &FrameRowOf(RowCPid1284()),
+      // CPid122B
+      &FrameRowCPid122B(),
   };
   return rows;
 }
