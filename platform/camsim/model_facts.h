@@ -574,7 +574,8 @@ struct FactsFolder {
   X(UncooledF122f)              \
   X(UncooledF12a5)              \
   X(UncooledF1284)              \
-  X(UncooledF122b)
+  X(UncooledF122b)              \
+  X(UncooledF122d)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

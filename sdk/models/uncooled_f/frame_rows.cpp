@@ -21,6 +21,7 @@
 #include "models/uncooled_f/model_12a5.h"
 #include "models/uncooled_f/model_1284.h"
 #include "models/uncooled_f/model_122b.h"
+#include "models/uncooled_f/model_122d.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -83,6 +84,8 @@ std::span<const FrameRow* const> AllFrameRows() {
       &FrameRowOf(RowCPid1284()),
       // CPid122B
       &FrameRowCPid122B(),
+      // CPid122D
+      &FrameRowCPid122D(),
   };
   return rows;
 }

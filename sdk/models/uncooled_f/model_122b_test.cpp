@@ -16,8 +16,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/group2/group2_sim_test.h"
 #include "models/group2/variant_sim_test_support.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
-#include "models/uncooled_e/sim_test_1519_12da.h"
+#include "models/uncooled_f/link_trained_sim_test.h"
 #include "models/uncooled_f/model_122b.h"
 
 namespace ostrel::models::uncooled_f {
@@ -133,43 +132,12 @@ TEST(Model122BArithmetic, RegionsAtBothResolutions) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-struct Record122B {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-};
-void PrintTo(const Record122B& r, std::ostream* out) { *out << r.name; }
-
-const Record122B kRecords122B[] = {
+const testing::LinkTrainedRecord kRecords122B[] = {
     {"M122B", 938, "SIM-M122B", true},
     {"M122B_USB2", 939, "SIM-M122B-USB2", false},
 };
 
-class Model122BDriverTest : public uncooled_e::testing::SimTest1519<CPid122B, FrameRow>,
-                            public ::testing::WithParamInterface<Record122B> {
- protected:
-  CPid122B& OpenRecord(const char* model = nullptr) {
-    return Open(GetParam().record, model != nullptr ? model : GetParam().model, FrameRowCPid122B());
-  }
-  CPid122B& StartedIn(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
-    CPid122B& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    d.m_trigger_mode = trigger;
-    EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    return d;
-  }
-  uint64_t Pair(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
-  // n frames of w x h with consecutive counters, stamped 33 ms apart (the 99 MHz tick
-  // count; a wrong divisor is off by a third of a millisecond a frame).
-  void ExpectFrames122B(CPid122B& d, size_t n, uint32_t w, uint32_t h, uint8_t format) {
-    const std::vector<PlbFrame> frames = ReadFrames(d, n, w, h, format == 0 ? 1 : 2, buffer_, 20);
-    ASSERT_EQ(frames.size(), n);
-    group2::testing::ExpectFramesStampedAtThePeriod(frames, 33000.0);
-    for (size_t i = 1; i < n; ++i) EXPECT_EQ(frames[i].info.timestamp - frames[i - 1].info.timestamp, 33000u);
-  }
-};
+using Model122BDriverTest = testing::LinkTrainedSimTest<CPid122B, FrameRowCPid122B>;
 
 TEST_P(Model122BDriverTest, OpensOnItsChipIdAndReadsTheVersionAtEveryCall) {
   const ModelRecord& r = *Models().at(GetParam().record);
@@ -211,7 +179,7 @@ TEST_P(Model122BDriverTest, StartsAtEveryResolutionInBothDepthsWithTheLinkTraine
     SCOPED_TRACE(::testing::Message() << "index " << int(c.resolution) << " format " << int(c.format));
     const uint32_t deep = c.format != 0 ? 1 : 0;
     const uint32_t k = c.resolution != 0 ? 2 : 1;
-    CPid122B& d = StartedIn(c.resolution, c.format);
+    CPid122B& d = StartedAt(c.resolution, c.format);
     EXPECT_EQ(ValuesOf(0, 0x0200).front(), deep);
     EXPECT_EQ(ValuesOf(0, 0x7000), Values{deep});        // one attempt
     EXPECT_EQ(Reads(0, 0x7E00), 4u);                     // 1, then 3 after the confirmation
@@ -242,7 +210,7 @@ TEST_P(Model122BDriverTest, StartsAtEveryResolutionInBothDepthsWithTheLinkTraine
     ASSERT_EQ(d.SetExpoGainInternal(100), S_OK);
     EXPECT_EQ(ValuesOf(mark, 0x104B), Values{0xB010});
     EXPECT_EQ(ValuesOf(mark, 0x1047), Values{0x89F1});
-    ExpectFrames122B(d, 3, c.w, c.h, c.format);
+    ExpectFramesStamped(d, 3, c.w, c.h, c.format);
     mark = cam->trace().Mark();
     EXPECT_EQ(d.StopCamera(), S_OK);
     EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0});
@@ -270,7 +238,7 @@ TEST_P(Model122BDriverTest, ALinkThatNeverTrainsFailsTheStart) {
 
 // Speed 7 uses level 3's wait; every level re-applies the exposure.
 TEST_P(Model122BDriverTest, SpeedLevelsPastThreeUseTheLastRow) {
-  CPid122B& d = StartedIn();
+  CPid122B& d = StartedAt(0);
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
   for (const uint16_t level : {uint16_t(1), uint16_t(7)}) {
     SCOPED_TRACE(level);
@@ -279,11 +247,11 @@ TEST_P(Model122BDriverTest, SpeedLevelsPastThreeUseTheLastRow) {
     EXPECT_EQ(ValuesOf(mark, 0x7800), Values{ReadoutWait122B(std::min<uint16_t>(level, 3), GetParam().usb3, 0, false)});
     EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());
   }
-  ExpectFrames122B(d, 2, 2048, 2046, 0);
+  ExpectFramesStamped(d, 2, 2048, 2046, 0);
 }
 
 TEST_P(Model122BDriverTest, ABinnedRegionIsWrittenInUnbinnedPixels) {
-  CPid122B& d = StartedIn(1);
+  CPid122B& d = StartedAt(1);
   const RoiRect aligned = d.AlignRoi({100, 100, 300, 300});
   ExpectRect(aligned, {96, 100, 304, 300});
   size_t mark = cam->trace().Mark();
@@ -295,7 +263,7 @@ TEST_P(Model122BDriverTest, ABinnedRegionIsWrittenInUnbinnedPixels) {
   EXPECT_EQ(d.window_width(), 208u);
   EXPECT_EQ(d.window_height(), 200u);
   EXPECT_FALSE(ValuesOf(mark, 0x7800).empty());  // the speed follows
-  ExpectFrames122B(d, 2, 208, 200, 0);
+  ExpectFramesStamped(d, 2, 208, 200, 0);
   d.WriteRoiRegisters({});
   EXPECT_EQ(Reg(0xA200), 2048u);
   EXPECT_EQ(Reg(0xA400), 2044u);
@@ -304,7 +272,7 @@ TEST_P(Model122BDriverTest, ABinnedRegionIsWrittenInUnbinnedPixels) {
 
 
 TEST_P(Model122BDriverTest, TriggerModesACountOfThreeTheCancelAndStrobe) {
-  CPid122B& d = StartedIn();
+  CPid122B& d = StartedAt(0);
   d.m_trigger_mode = 1;
   size_t mark = cam->trace().Mark();
   d.SetTriggerMode(0);
@@ -315,7 +283,7 @@ TEST_P(Model122BDriverTest, TriggerModesACountOfThreeTheCancelAndStrobe) {
   EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
   EXPECT_TRUE(ValuesOf(mark, 0xEC29).empty());
   ExpectCountOfThree(d);
-  ExpectFrames122B(d, 3, 2048, 2046, 0);
+  ExpectFramesStamped(d, 3, 2048, 2046, 0);
   mark = cam->trace().Mark();
   EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
   EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
@@ -328,23 +296,7 @@ TEST_P(Model122BDriverTest, TriggerModesACountOfThreeTheCancelAndStrobe) {
   EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
   EXPECT_EQ(ValuesOf(mark, 0x7400), (Values{0, 0xFFFF}));
   EXPECT_TRUE(LegacySteps(mark).empty());
-  // External trigger: the same entry without the source; a count sends no pulse.
-  d.m_trigger_mode = 2;
-  ASSERT_EQ(d.SetTriggerSource(1), S_OK);
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC01).empty());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
-  // A count of 0 through the I/O part is refused with nothing written.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), HRESULT(0x80070057));
-  EXPECT_TRUE(Writes(mark).empty());
-  // The strobe is the I/O part's: ticks of 50 a microsecond.
-  ExpectStrobeTicks(d, 5000, 50000);
+  ExpectExternalCountWithoutPulse(d);
   // Video again: the trigger mode left, the run restarted.
   d.m_trigger_mode = 0;
   mark = cam->trace().Mark();
@@ -352,24 +304,24 @@ TEST_P(Model122BDriverTest, TriggerModesACountOfThreeTheCancelAndStrobe) {
   EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
   EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
   EXPECT_EQ(ValuesOf(mark, 0x7400), (Values{0, 0xFFFF}));
-  ExpectFrames122B(d, 2, 2048, 2046, 0);
+  ExpectFramesStamped(d, 2, 2048, 2046, 0);
 }
 
 // A start in a trigger mode enters it again with the kept source.
 TEST_P(Model122BDriverTest, AStartInTriggerModeArmsTheTrigger) {
-  CPid122B& d = StartedIn(0, 0, 1);
+  CPid122B& d = StartedAt(0, 0, 1);
   EXPECT_EQ(Reg(0xEC00), 1u);
   EXPECT_EQ(Reg(0x7400), 0u);
   EXPECT_EQ(Reg(0xEC01), 5u);
   EXPECT_EQ(Reg(0xEE00), 1u);
   ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  ExpectFrames122B(d, 3, 2048, 2046, 0);
+  ExpectFramesStamped(d, 3, 2048, 2046, 0);
 }
 
 // The flush's stream reset fails: the memory is released all the same and the failure
 // answered; a cancel over it still starts the stream again.
 TEST_P(Model122BDriverTest, AFailedFlushReleasesTheMemoryAndTheCancelResumesTheStream) {
-  CPid122B& d = StartedIn(0, 0, 1);
+  CPid122B& d = StartedAt(0, 0, 1);
   camsim::Faults faults;
   faults.stall_request = 0x2A;
   cam->SetFaults(faults);
@@ -384,7 +336,7 @@ TEST_P(Model122BDriverTest, AFailedFlushReleasesTheMemoryAndTheCancelResumesTheS
 }
 
 TEST_P(Model122BDriverTest, GlobalResetConversionGainAndDepth) {
-  CPid122B& d = StartedIn();
+  CPid122B& d = StartedAt(0);
   size_t mark = cam->trace().Mark();
   const uint64_t before = win::SteadyMs();
   ASSERT_EQ(d.SetGlobalReset(1), S_OK);
@@ -402,11 +354,11 @@ TEST_P(Model122BDriverTest, GlobalResetConversionGainAndDepth) {
   d.SetHighBitDepth(false);  // the argument is not used
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
   EXPECT_EQ(ValuesOf(mark, 0x5A00), Values{4});
-  ExpectFrames122B(d, 2, 2048, 2046, 2);
+  ExpectFramesStamped(d, 2, 2048, 2046, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model122BDriverTest, ::testing::ValuesIn(kRecords122B),
-                         [](const ::testing::TestParamInfo<Record122B>& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_f
