@@ -43,6 +43,9 @@ struct FrameRow {
   uint32_t ring_margin = 0;
 };
 
+// A row that is its own frame row (drivers whose row is the frame row alone).
+inline const FrameRow& FrameRowOf(const FrameRow& row) { return row; }
+
 // The trailer most tables give: `length` bytes whose frame counter and tick count sit
 // `counter_from_end` (20, or 4: the last word) and 12 bytes before the end of the read.
 constexpr TrailerForm TrailerFromEnd(uint32_t length, double divisor, uint32_t counter_from_end = 20) {

@@ -8,6 +8,7 @@
 // conversion gain, the flush that never leaves the memory held, stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -355,6 +356,28 @@ TEST_P(Model122BDriverTest, GlobalResetConversionGainAndDepth) {
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
   EXPECT_EQ(ValuesOf(mark, 0x5A00), Values{4});
   ExpectFramesStamped(d, 2, 2048, 2046, 2);
+}
+
+// The trailer follows the request's own trailer length as the pipeline left it; a length
+// left by another format (68 bytes, past this model's 20) is refused, not read past the
+// frame buffer.
+TEST_P(Model122BDriverTest, APresetTrailerLengthPastTheModelsIsRefused) {
+  CPid122B& d = StartedAt(0);
+  d.WriteRoiRegisters(d.AlignRoi({0, 0, 64, 32}));
+  for (const uint32_t preset : {0u, 68u}) {
+    SCOPED_TRACE(preset);
+    std::vector<uint8_t> buffer(64 * 32 + 20 + 100, 0xAB);
+    PlbFrame frame;
+    frame.data = buffer.data();
+    frame.trailer_length = preset;
+    const int32_t got = d.ReadFrame(frame, 64, 32, nullptr);
+    if (preset == 0) {
+      EXPECT_EQ(got, 1);
+    } else {
+      EXPECT_NE(got, 1);
+      EXPECT_TRUE(std::all_of(buffer.begin() + 64 * 32 + 20, buffer.end(), [](uint8_t b) { return b == 0xAB; }));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model122BDriverTest, ::testing::ValuesIn(kRecords122B),
