@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "base/sensor/cio_usb.h"
 #include "base/usb/cusb.h"
@@ -37,6 +38,15 @@ constexpr const Row& SpeedRowOf(const std::array<Row, N>& rows, uint16_t level) 
 // rest x 256 + whole blocks of 1024 pixels (512 deep), 0x5C00 / 0x5E00 = started blocks x h,
 // low and high half. The last write answers.
 HRESULT WriteLinePackingF(CUsb& usb, uint32_t w, uint32_t h, bool deep);
+
+// The first failed result of writes made one after the other whatever each answered; 0
+// when all went through.
+inline HRESULT FirstFailureF(std::span<const HRESULT> results) {
+  for (const HRESULT hr : results) {
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
 
 // A count n (1 to 0xFFFE) of the I/O block: the burst count, then, with the software
 // source kept, the pulse 0xEC0A = 0, 1, 0 one write at a time. The first failure is

@@ -56,6 +56,17 @@ class LinkTrainedSimTest : public uncooled_e::testing::SimTest1519<Driver, Frame
     ASSERT_EQ(frames.size(), n);
     group2::testing::ExpectFramesStampedAtThePeriod(frames, 33000.0);
   }
+  // The speed on started `d` with its write `n` (from 0) refused: the failure is answered,
+  // though a later write goes through.
+  void ExpectTheSpeedAnswersItsFirstFailedWrite(Driver& d, uint32_t n) {
+    camsim::Faults faults;
+    faults.stall_after = n;
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    EXPECT_TRUE(FAILED(d.SetSpeedInternal(0, true)));
+    cam->SetFaults({});
+    EXPECT_EQ(d.SetSpeedInternal(0, true), S_OK);
+  }
   // External trigger on started `d`: entered without a source change; a count sends no
   // pulse; a count of 0 through the I/O part is refused with nothing written; the strobe is
   // the I/O part's, in ticks of 50 a microsecond.

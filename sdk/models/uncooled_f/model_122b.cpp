@@ -282,13 +282,16 @@ void CPid122B::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y)
 
 HRESULT CPid122B::WriteLinePacking(uint32_t w, uint32_t h) { return WriteLinePackingF(*this, w, h, PlbIsHighDepth()); }
 
+// Every write is made; the first that failed is answered (a refused packing or wait is
+// not reported as a speed that took).
 HRESULT CPid122B::SetSpeedInternal(uint16_t level, bool /*force*/) {
   const uint32_t w = window_width(), h = window_height();
-  (void)WriteLinePacking(w, h);
-  (void)WriteRegister(this, 0x7800, ReadoutWait122B(level, Usb3(), resolution(), PlbIsHighDepth()));
   const uint32_t r = ReadoutTicks122B(h, m_clock_factor);
-  (void)WriteRegister(this, 0xEC24, uint16_t(r >> 16));
-  return WriteRegister(this, 0xEC25, uint16_t(r & 0xFFFF));
+  const HRESULT results[] = {
+      WriteLinePacking(w, h),
+      WriteRegister(this, 0x7800, ReadoutWait122B(level, Usb3(), resolution(), PlbIsHighDepth())),
+      WriteRegister(this, 0xEC24, uint16_t(r >> 16)), WriteRegister(this, 0xEC25, uint16_t(r & 0xFFFF))};
+  return FirstFailureF(results);
 }
 
 // The argument is not used: the depth follows the pipeline's format.

@@ -380,6 +380,11 @@ TEST_P(Model122BDriverTest, APresetTrailerLengthPastTheModelsIsRefused) {
   }
 }
 
+// A refused write of the speed (0x5E00, the packing's last write) is answered, not taken for a speed set.
+TEST_P(Model122BDriverTest, TheSpeedAnswersItsFirstFailedWrite) {
+  ExpectTheSpeedAnswersItsFirstFailedWrite(StartedAt(0), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model122BDriverTest, ::testing::ValuesIn(kRecords122B),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -208,12 +208,13 @@ void CPid122D::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y)
 
 HRESULT CPid122D::WriteFrameGeometry(uint32_t w, uint32_t h) { return WriteLinePackingF(*this, w, h, PlbIsHighDepth()); }
 
+// Both writes are made; the first that failed is answered (a refused wait is not reported
+// as a speed that took). The line length is kept before the writes.
 HRESULT CPid122D::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  (void)WriteFrameGeometry(window_width(), window_height());
   const Speed122D s = SpeedOf122D(level, Usb3(), PlbIsHighDepth());
   m_line_length.store(s.line_length, std::memory_order_relaxed);
-  (void)WriteRegister(this, 0x7800, s.wait);
-  return S_OK;
+  const HRESULT results[] = {WriteFrameGeometry(window_width(), window_height()), WriteRegister(this, 0x7800, s.wait)};
+  return FirstFailureF(results);
 }
 
 void CPid122D::SetHighBitDepth(bool /*deep*/) {

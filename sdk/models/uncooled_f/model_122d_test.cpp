@@ -352,6 +352,11 @@ TEST_P(Model122DDriverTest, DeepSamplesTakeTheDeepSpeedRow) {
   ExpectFramesStamped(d, 2, 512, 400, 2);
 }
 
+// A refused write of the speed (0x7800, the readout wait) is answered, not taken for a speed set.
+TEST_P(Model122DDriverTest, TheSpeedAnswersItsFirstFailedWrite) {
+  ExpectTheSpeedAnswersItsFirstFailedWrite(StartedAt(0), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model122DDriverTest, ::testing::ValuesIn(kRecords122D),
                          [](const auto& info) { return std::string(info.param.name); });
 
