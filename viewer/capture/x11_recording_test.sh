@@ -20,6 +20,8 @@ base=/tmp/kx-x11-series
 
 # The screen above the status bar, where nothing moves once the live picture is shown.
 still_part=1920x770+0+0
+# The live window's tab and picture.
+live_part=964x714+308+60
 # The wizard, centred over the main window.
 dialog=520x380+370+170
 
@@ -31,8 +33,14 @@ inner() {
   x11_capture_settled_within "$work/started.png" "$still_part"
   # The camera's entry, the first of the camera dock's device list.
   xdotool mousemove 60 123 click 1
-  timeout 30 xdotool search --sync --onlyvisible --name '^Video \[M15B2\]$' >/dev/null || true
-  x11_capture_settled_within "$work/live.png" "$still_part"
+  # The live window is a tab inside the main window, not a window of its own that a
+  # search could find: its tab "Video [M15B2]" and the camera's picture are shown when
+  # they look as in the live test's golden picture.
+  x11_capture_matching "$work/live.png" "$goldens/live_window.png" "$live_part"
+  if [ "${KX_UPDATE_GOLDENS:-0}" != 1 ] &&
+     [ "$(x11_differing_pixels "$work/live.png" "$goldens/live_window.png" "$live_part")" != 0 ]; then
+    echo "the camera's live window did not show within 20 s; last capture: $work/live.png"; exit 1
+  fi
   xdotool windowfocus --sync "$wid"; xdotool key alt+c; sleep 0.5; xdotool key t
   local wizard
   wizard=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Time-lapse$' | head -1)
@@ -50,8 +58,8 @@ inner() {
   xdotool click --repeat 10 --delay 30 4
   xdotool click --repeat 6 --delay 30 5
   x11_capture_settled_within "$work/page2.png" "$dialog"
-  xdotool mousemove 828 517 click 1  # Cancel
-  sleep 1
+  x11_window_corner "$wid"
+  x11_click_closes Time-lapse 828 517  # Cancel
   xdotool windowfocus --sync "$wid"; xdotool key ctrl+q
   x11_expect_end "$pid" 0 kestrix
 }
