@@ -46,7 +46,10 @@ endfunction()
 # ASan options of tests that talk to an X server: libxkbcommon-x11 strndup()s a
 # keymap name with a length past its buffer (the name is terminated inside it), which
 # the strict string checks of the sanitizer build report as an overflow of the library.
-set(OSTREL_X11_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0")
+# The programs these tests start have no test main to turn off the leak checker's
+# guess at dynamic TLS blocks (cmake/testing/test_selection.cpp says why), so it is
+# turned off here.
+set(OSTREL_X11_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=0:intercept_tls_get_addr=0")
 
 add_custom_target(threads_tests)
 add_custom_target(fuzz_all)

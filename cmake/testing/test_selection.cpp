@@ -20,6 +20,17 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#if defined(OSTREL_TEST_HAS_LSAN)
+// clang 14's leak checker takes a thread's dynamic TLS block that starts 16 bytes past
+// a page for one of glibc 2.19's and reads its extent from the 16 bytes before it.
+// Since 2.34 glibc malloc()s these blocks, so that is the allocator's chunk header: one
+// run in a few hundred of a program that dlopen()s libraries with thread-local data
+// (Mesa, the camera library) scanned a made-up range and died in the check ("Tracer
+// caught signal 11") after every test had passed. The interception records glibc's
+// heap blocks with no extent anyway, so the check loses nothing without it.
+extern "C" const char* __lsan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 namespace ostrel_test {
 namespace {
 
