@@ -43,7 +43,8 @@ inner() {
   fi
   xdotool windowfocus --sync "$wid"; xdotool key alt+c; sleep 0.5; xdotool key t
   local wizard
-  wizard=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^Time-lapse$' | head -1)
+  wizard=$(x11_dialog_named Time-lapse)
+  [ -n "$wizard" ] || { echo "the time-lapse wizard did not open within 30 s"; exit 1; }
   xdotool windowfocus --sync "$wizard"
   x11_capture_settled_within "$work/page1.png" "$dialog"
   xdotool mousemove 741 517 click 1  # Next >
