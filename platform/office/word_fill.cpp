@@ -156,20 +156,24 @@ class DocumentFill {
   mutable std::vector<ModelRow> models_;  // prepared for writing when first written
 };
 
-constexpr char kStandInKey[] = "ostrel-added-row";
+// A stand-in is an empty element whose name carries its index: naming it costs far less
+// than an attribute would, and no real row of the document bears such a name.
+constexpr char kStandInTag[] = "ostrel-added-row.";
 
 QDomElement DocumentFill::AddStandIn(size_t model) {
-  QDomElement standIn = xml_.createElement(w_(u"tr"));
-  standIn.setAttribute(QString::fromLatin1(kStandInKey), qulonglong(added_.size()));
+  QDomElement standIn = xml_.createElement(QLatin1StringView(kStandInTag) + QString::number(added_.size()));
   added_.push_back({standIn, model, 0, 0, {}});
   return standIn;
 }
 
 const DocumentFill::AddedRow* DocumentFill::FindAdded(const QDomElement& row) const {
-  if (!row.hasAttribute(QString::fromLatin1(kStandInKey))) return nullptr;
+  if (added_.empty()) return nullptr;
+  const QString tag = row.tagName();
+  const QLatin1StringView key(kStandInTag);
+  if (!tag.startsWith(key)) return nullptr;
   bool ok = false;
-  const qulonglong index = row.attribute(QString::fromLatin1(kStandInKey)).toULongLong(&ok);
-  // The key alone could come with a template; only the stand-in itself is one.
+  const qulonglong index = QStringView(tag).mid(key.size()).toULongLong(&ok);
+  // The name alone could come with a template; only the stand-in itself is one.
   if (!ok || index >= added_.size() || added_[index].standIn != row) return nullptr;
   return &added_[index];
 }
@@ -259,10 +263,8 @@ void DocumentFill::WriteAdded(const AddedRow& row, std::string& out) const {
 
 std::string DocumentFill::Serialize() const {
   std::string out;
-  const QString tr = w_(u"tr");
   bool sized = false;
   AppendXml(out, xml_, [&](const QDomElement& e, std::string& o) {
-    if (added_.empty() || e.tagName() != tr) return false;
     const AddedRow* row = FindAdded(e);
     if (!row) return false;
     const size_t before = o.size();
