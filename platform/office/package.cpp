@@ -618,11 +618,12 @@ Result<QByteArray> Package::Save() const {
   std::vector<zip::EntryData> entries;
   entries.reserve(parts_.size());
   for (const Part& p : parts_) {
-    if (p.original >= 0) {
-      entries.push_back({p.name.toStdString(), {}, &originals_[size_t(p.original)]});
-    } else {
-      entries.push_back({p.name.toStdString(), p.data});
-    }
+    zip::EntryData& entry = entries.emplace_back();
+    entry.name = p.name.toStdString();
+    if (p.original >= 0)
+      entry.copy = &originals_[size_t(p.original)];
+    else
+      entry.borrowed = &p.data;  // the part outlives the write: no copy of it
   }
   try {
     const std::string archive = zip::WriteArchive(entries);

@@ -30,6 +30,8 @@ uLong ZCALLBACK WriteGrowing(voidpf, voidpf stream, const void* buffer, uLong si
   return size;
 }
 
+const std::string& Bytes(const EntryData& e) { return e.borrowed != nullptr ? *e.borrowed : e.data; }
+
 [[noreturn]] void Fail(const char* step, const std::string& entry, int code) {
   throw std::runtime_error(std::string("zip archive: ") + step + " failed for \"" + entry + "\" (" +
                            std::to_string(code) + ")");
@@ -43,7 +45,7 @@ std::string WriteArchive(std::span<const EntryData> entries) {
     if (e.name.empty()) throw std::invalid_argument("zip archive: an entry without a name");
     if (!names.insert(e.name).second) throw std::invalid_argument("zip archive: the entry \"" + e.name + "\" twice");
     // Classic (not zip64) archives: every reader opens them.
-    const size_t size = e.copy != nullptr ? std::max(e.copy->data.size(), e.copy->stored.size()) : e.data.size();
+    const size_t size = e.copy != nullptr ? std::max(e.copy->data.size(), e.copy->stored.size()) : Bytes(e).size();
     if (size > std::numeric_limits<uint32_t>::max() / 2)
       throw std::invalid_argument("zip archive: the entry \"" + e.name + "\" is too large");
   }
@@ -67,7 +69,7 @@ std::string WriteArchive(std::span<const EntryData> entries) {
       zipClose(file, nullptr);
       Fail("zipOpenNewFileInZip", e.name, ret);
     }
-    const std::string& bytes = copy != nullptr ? copy->stored : e.data;
+    const std::string& bytes = copy != nullptr ? copy->stored : Bytes(e);
     if (!bytes.empty() && (ret = zipWriteInFileInZip(file, bytes.data(), unsigned(bytes.size()))) != ZIP_OK) {
       zipCloseFileInZip(file);
       zipClose(file, nullptr);

@@ -15,6 +15,9 @@ struct EntryData {
   // When set, this entry of a read archive is written as it was stored (its bytes,
   // method, check and time), and `data` is not used.
   const StoredEntry* copy = nullptr;
+  // When set, the entry's bytes are these, owned by the caller until the archive is
+  // written, and `data` is not used: a package's large parts are not copied to be saved.
+  const std::string* borrowed = nullptr;
 };
 
 // The archive holding `entries` in their order, deflated, with a fixed 1980-01-01 time

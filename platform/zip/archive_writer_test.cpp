@@ -25,6 +25,11 @@ TEST(ArchiveWriter, TheReaderGetsTheFirstEntryBackWithItsCheck) {
   ASSERT_TRUE(r.ok()) << int(r.step) << " " << r.code;
   EXPECT_EQ(out, body);
   EXPECT_EQ(WriteArchive(entries), archive) << "the same entries give the same bytes";
+  // Bytes the caller keeps and lends are written as its own would be.
+  std::vector<EntryData> lent = entries;
+  lent[0].data = "not these";
+  lent[0].borrowed = &body;
+  EXPECT_EQ(WriteArchive(lent), archive);
 }
 
 TEST(ArchiveWriter, RefusesNamesThatNoReaderCouldTellApart) {
