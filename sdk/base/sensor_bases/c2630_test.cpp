@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/usb/usb_test_support.h"
+#include "base/usb/vendor_request.h"
 #include "camsim/profile.h"
 #include "win/clock.h"
 
@@ -84,6 +85,16 @@ TEST_F(C2630BaseTest, NewerRevisionPollsTheBulkStop) {
     EXPECT_EQ(Requests(mark, 0x37), 200u) << fini;
     EXPECT_EQ(win::SteadyMs() - t0, 1000u) << fini;
   }
+}
+
+// The C2630 protocol's FPGA read carries no done status: any third byte is taken.
+TEST_F(C2630BaseTest, FpgaReadTakesTheAnswerWhateverItsThirdByte) {
+  camsim::Profile profile = Revision(2);
+  profile.fpga_status = 5;
+  auto c = Open(profile);
+  uint16_t value = 0xFFFF;
+  EXPECT_EQ(bReadFPGA(c.get(), 0x0042, &value), S_OK);
+  EXPECT_NE(value, 0xFFFF);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/usb/usb_test_support.h"
+#include "camsim/profile.h"
 
 namespace ostrel {
 namespace {
@@ -163,6 +164,30 @@ TEST_F(CUsbSimTest, ListStopsAtTheFirstFailingWrite) {
   EXPECT_EQ(WriteRegisterList(usb.get(), table, 4), HRESULT_FROM_WIN32(usb::kErrorStall));
   // One request and its retry from the local buffer is not made: there is no data.
   EXPECT_EQ(cam.trace().Since(mark, OpKind::kVendorRequest).size(), 1u);
+}
+
+// An FPGA read whose status byte is not 8 is an invalid answer on this protocol: the
+// caller gets a failure, not the two bytes as a value (the newer protocol's answer is
+// taken as it stands: C2630BaseTest).
+TEST_F(CUsbSimTest, FpgaReadRefusesAnAnswerWithoutItsDoneStatus) {
+  struct Case {
+    uint8_t status;
+    HRESULT want;
+  };
+  for (const Case c : {Case{8, S_OK}, Case{5, E_FAIL}, Case{0, E_FAIL}}) {
+    camsim::Profile profile = *camsim::FindProfile("SIMCMOS");
+    profile.fpga_status = c.status;
+    camsim::SimCamera& cam = sim.Plug(profile);
+    HRESULT hr = S_OK;
+    auto usb = Open(cam, hr);
+    ASSERT_EQ(hr, S_OK);
+    uint16_t value = 0;
+    const size_t mark = cam.trace().Mark();
+    EXPECT_EQ(bReadFPGA(usb.get(), 0x0042, &value), c.want) << int(c.status);
+    const auto reads = cam.trace().Since(mark, OpKind::kVendorRequest);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].request, 0x0C);
+  }
 }
 
 }  // namespace
