@@ -10,6 +10,7 @@
 #include "base/log/global_options.h"
 #include "kernels/bayer_arrangement.h"
 #include "kernels/mirror_rotation.h"
+#include "pipeline/frame_common.h"
 #include "pipeline/pipeline_host.h"
 
 namespace ostrel {
@@ -246,6 +247,34 @@ TEST(RgbFrameRoad, SensorTableCoversEveryColourSample) {
           EXPECT_EQ(image[at + 3], 0xA5);  // the fourth sample is carried along
         }
       }
+    }
+  }
+}
+
+// The 8-bit raw table maps every sample only while it is installed and mode bit 0x4 is
+// on; otherwise the raw frame goes on as it came.
+TEST(RawFrameRoad, SensorTableAppliesOnlyWithItsModeBit) {
+  uint8_t invert[256];
+  for (int i = 0; i < 256; ++i) invert[i] = uint8_t(255 - i);
+  struct Case {
+    bool table;
+    uint32_t mark;
+    bool mapped;
+  };
+  for (const Case c : {Case{true, 0x4, true}, Case{true, 0x4 | 0x1, true}, Case{true, 0x0, false},
+                       Case{true, 0x3, false}, Case{false, 0x4, false}}) {
+    HostOptions o;
+    o.Width = 4;
+    o.Height = 2;
+    PipelineHost host(testing::FrameModel(8), o);
+    host->SensorLut = c.table ? invert : nullptr;
+    host->Settings.SettingsMark = c.mark;
+    const uint8_t before[8] = {0, 1, 2, 100, 127, 128, 254, 255};
+    uint8_t raw[8];
+    std::memcpy(raw, before, sizeof raw);
+    ApplySensorLut(*host.get(), host->Settings, raw, sizeof raw);
+    for (size_t i = 0; i < sizeof raw; ++i) {
+      EXPECT_EQ(raw[i], c.mapped ? 255 - before[i] : before[i]) << c.table << " " << c.mark << " " << i;
     }
   }
 }
