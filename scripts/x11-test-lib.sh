@@ -152,3 +152,23 @@ x11_capture_matching() {
     sleep 0.5
   done
 }
+
+# The camera's live window is a tab inside the main window, not a window of its own that
+# a search could find: it has shown once its tab "Video [M15B2]" and the camera's picture
+# (x11_live_part) look as in the live test's golden picture <golden>. Captures the
+# screen into <picture> until they do, 20 s at most, and returns 1 with a message naming
+# the last capture when they never do. When the goldens are being rewritten there is
+# nothing to match yet: it gives the camera 10 s to start, then waits for that part of
+# the screen to settle (an empty view settles too, so look at the rewritten golden).
+#   x11_capture_live <picture> <golden>
+x11_live_part=964x714+308+60
+x11_capture_live() {
+  local out="$1" golden="$2"
+  if [ "${KX_UPDATE_GOLDENS:-0}" = 1 ] || [ ! -f "$golden" ]; then
+    sleep 10; x11_capture_settled_within "$out" "$x11_live_part"; return
+  fi
+  x11_capture_matching "$out" "$golden" "$x11_live_part"
+  [ "$(x11_differing_pixels "$out" "$golden" "$x11_live_part")" = 0 ] && return 0
+  echo "the camera's live window did not show as in $golden within 20 s; last capture: $out"
+  return 1
+}

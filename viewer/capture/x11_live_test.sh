@@ -26,7 +26,9 @@ inner() {
   x11_capture_settled_within "$work/started.png" "$still_part"
   # The camera's entry, the first of the camera dock's device list.
   xdotool mousemove 60 123 click 1
-  timeout 30 xdotool search --sync --onlyvisible --name '^Video \[M15B2\]$' >/dev/null || true
+  # A live window that never shows is told of here; the golden check below then fails
+  # and marks where the last capture differs.
+  x11_capture_live "$work/live.png" "$goldens/live_window.png" || true
   x11_capture_settled_within "$work/live.png" "$still_part"
   xdotool windowfocus --sync "$wid"; xdotool key ctrl+q
   x11_expect_end "$pid" 0 kestrix

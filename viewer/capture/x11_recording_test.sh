@@ -20,8 +20,6 @@ base=/tmp/kx-x11-series
 
 # The screen above the status bar, where nothing moves once the live picture is shown.
 still_part=1920x770+0+0
-# The live window's tab and picture.
-live_part=964x714+308+60
 # The wizard, centred over the main window.
 dialog=520x380+370+170
 
@@ -33,14 +31,7 @@ inner() {
   x11_capture_settled_within "$work/started.png" "$still_part"
   # The camera's entry, the first of the camera dock's device list.
   xdotool mousemove 60 123 click 1
-  # The live window is a tab inside the main window, not a window of its own that a
-  # search could find: its tab "Video [M15B2]" and the camera's picture are shown when
-  # they look as in the live test's golden picture.
-  x11_capture_matching "$work/live.png" "$goldens/live_window.png" "$live_part"
-  if [ "${KX_UPDATE_GOLDENS:-0}" != 1 ] &&
-     [ "$(x11_differing_pixels "$work/live.png" "$goldens/live_window.png" "$live_part")" != 0 ]; then
-    echo "the camera's live window did not show within 20 s; last capture: $work/live.png"; exit 1
-  fi
+  x11_capture_live "$work/live.png" "$goldens/live_window.png"
   xdotool windowfocus --sync "$wid"; xdotool key alt+c; sleep 0.5; xdotool key t
   local wizard
   wizard=$(x11_dialog_named Time-lapse)

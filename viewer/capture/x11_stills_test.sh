@@ -39,8 +39,7 @@ inner() {
   x11_capture_settled_within "$work/started.png" "$still_part"
   # The camera's entry, the first of the camera dock's device list.
   xdotool mousemove 60 123 click 1
-  timeout 30 xdotool search --sync --onlyvisible --name '^Video \[M15B2\]$' >/dev/null || true
-  x11_capture_settled_within "$work/live.png" "$still_part"
+  x11_capture_live "$work/live.png" "$goldens/live_window.png"
   xdotool windowfocus --sync "$wid"; xdotool key ctrl+alt+shift+F8
   wait_for_change "$work/live.png" "$tabs"
   x11_capture_settled_within "$work/captured.png" "$still_part"
