@@ -172,3 +172,17 @@ x11_capture_live() {
   echo "the camera's live window did not show as in $golden within 20 s; last capture: $out"
   return 1
 }
+
+# Ctrl+Q in the main window, then "No" to every question the program asks before it
+# ends (30 s at most); sets `asked` to 1 when a question showed, else 0.
+#   x11_quit_answering_no
+x11_quit_answering_no() {
+  local end=$(( $(date +%s) + 30 )) dialog
+  asked=0
+  xdotool windowfocus --sync "$wid"; xdotool key ctrl+q
+  while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
+    dialog=$(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$wid" | head -1 || true)
+    if [ -n "$dialog" ]; then asked=1; xdotool windowfocus --sync "$dialog" key n || true; fi
+    sleep 0.3
+  done
+}

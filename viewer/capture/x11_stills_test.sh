@@ -43,11 +43,9 @@ inner() {
   xdotool windowfocus --sync "$wid"; xdotool key ctrl+alt+shift+F8
   wait_for_change "$work/live.png" "$tabs"
   x11_capture_settled_within "$work/captured.png" "$still_part"
-  xdotool windowfocus --sync "$wid"; xdotool key ctrl+q
   # The captured picture is not saved yet: the close question, answered No.
-  if timeout 10 xdotool search --sync --onlyvisible --pid "$pid" --name '.' >/dev/null; then
-    sleep 1; xdotool key n || true
-  fi
+  x11_quit_answering_no
+  [ "$asked" = 1 ] || { echo "Ctrl+Q asked nothing about the unsaved still"; exit 1; }
   x11_expect_end "$pid" 0 kestrix
 }
 if [ "$inner_run" = 1 ]; then inner; exit 0; fi

@@ -46,17 +46,6 @@ shows_match_rectangle() {  # <screen capture>
   [ "$(identify -format "%[pixel:p{$match_point}]" "$1")" = 'srgb(0,255,0)' ]
 }
 
-# Ctrl+Q, then "No" to every question the program asks before it ends.
-quit_answering_no() {
-  local end=$(( $(date +%s) + 30 )) dialog
-  xdotool windowfocus --sync "$wid"; xdotool key ctrl+q
-  while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
-    dialog=$(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$wid" | head -1 || true)
-    if [ -n "$dialog" ]; then xdotool windowfocus --sync "$dialog" key n || true; fi
-    sleep 0.3
-  done
-}
-
 inner() {
   set -euo pipefail
   x11_start Kestrix "$program"
@@ -68,7 +57,7 @@ inner() {
   xdotool windowfocus --sync "$wid"; xdotool key ctrl+shift+t
   wait_for_screen 60 "the green match rectangle" shows_match_rectangle
   x11_capture_settled_within "$work/stitching.png" "$still_part"
-  quit_answering_no
+  x11_quit_answering_no
   x11_expect_end "$pid" 0 kestrix
 }
 if [ "$inner_run" = 1 ]; then inner; exit 0; fi
