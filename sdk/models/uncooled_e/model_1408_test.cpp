@@ -25,6 +25,7 @@
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_e/model_1386_1408_test_support.h"
 #include "models/uncooled_e/model_1408.h"
+#include "models/uncooled_e/sim_test_178b_records.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
@@ -174,37 +175,13 @@ TEST(Model1408Arithmetic, WindowRowsAndRegions) {
 
 // ---- Driver on the simulated camera ---------------------------------------------------------
 
-struct Record1408 {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-  uint16_t revision;
-};
-void PrintTo(const Record1408& r, std::ostream* out) { *out << r.name; }
+using Record1408 = testing::Record178b<Row1408>;
 
-const Record1408 kRecords1408[] = {{"M1408", 606, "SIM-M1408", true, 1792},
-                                   {"M1408_USB2", 607, "SIM-M1408-USB2", false, 1792},
-                                   {"M1408_revision_1000", 606, "SIM-M1408-V03E8", true, 1000}};
+const Record1408 kRecords1408[] = {{"M1408", 606, "SIM-M1408", &kRow1408, true, 1792},
+                                   {"M1408_USB2", 607, "SIM-M1408-USB2", &kRow1408, false, 1792},
+                                   {"M1408_revision_1000", 606, "SIM-M1408-V03E8", &kRow1408, true, 1000}};
 
-class Model1408DriverTest : public testing::Sim178bTest<CPid1408, Row1408>,
-                            public ::testing::WithParamInterface<Record1408> {
- protected:
-  bool Later() const { return GetParam().revision >= kRevision1792; }
-  CPid1408& OpenRecord() { return Open(GetParam().record, GetParam().model, kRow1408); }
-  CPid1408& StartedAt(uint8_t resolution, uint8_t format) {
-    CPid1408& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    EXPECT_EQ(d.SetBandwidth(100, false), S_OK);
-    EXPECT_EQ(d.SetPrecise(25), S_OK);
-    return d;
-  }
-  void ExpectExposureOnTheWire(const CPid1408& d, uint32_t t) {
-    Sim178bTest::ExpectExposureOnTheWire(d, t, GetParam().revision);
-  }
-};
+using Model1408DriverTest = testing::Sim178bRecordTest<CPid1408, Row1408>;
 
 TEST_P(Model1408DriverTest, OpensOnItsChipIdAndKeepsItsRevision) {
   const ModelRecord& r = *Models().at(GetParam().record);
@@ -216,7 +193,7 @@ TEST_P(Model1408DriverTest, OpensOnItsChipIdAndKeepsItsRevision) {
   EXPECT_EQ(Requests(0, 0x10), 1u);  // the capability byte
   uint16_t version = 0;
   ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
-  EXPECT_EQ(version, GetParam().revision);
+  EXPECT_EQ(version, GetParam().version);
   EXPECT_EQ(d.GetCaps(), d.CUsb::GetCaps() | (Later() ? 0x30000803u : 0x801u));
   EXPECT_EQ(d.m_clock_factor, 27.0);
   EXPECT_EQ(d.line_length(), 207u);
@@ -272,13 +249,7 @@ TEST_P(Model1408DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       EXPECT_FALSE(ValuesOf(0, 0x5E00).empty());
       EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
       EXPECT_EQ(Reg(0xEE00), 1u);
-      EXPECT_EQ(d.line_length(), LineLengthFor(BaseLine1408(GetParam().usb3, resolution, deep), 100));
-      EXPECT_EQ(Reg(0x8000), d.line_length());
-      EXPECT_EQ(Reg(0xEC28), TransferWord1408(GetParam().usb3, deep));
-      EXPECT_EQ(d.min_frame(), binned ? 2200u : 2128u);
-      ExpectExposureOnTheWire(d, d.PlbGetExpoTime());
-      ExpectStampedFrames(d, w, h, deep ? 2 : 1);
-      ExpectTheStopAndUnplug(d);
+      ExpectTheStartedLineFramesAndStop(d, BaseLine1408(GetParam().usb3, resolution, deep), binned, deep);
     }
   }
 }
@@ -344,18 +315,9 @@ TEST_P(Model1408DriverTest, ARefusedBandwidthWriteIsAnsweredAndTheFrameRateNotAp
 TEST_P(Model1408DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
   CPid1408& d = StartedAt(0, 0);
   ExpectSoftwareTriggerEntered(d);
-  // Three frames: the count (below 1792 the exposure again with the burst time of three
-  // frames), one pulse.
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(d.m_burst_count, 3);
-  EXPECT_EQ(ValuesOf(mark, 0xEC06).empty(), Later());
-  if (!Later()) EXPECT_EQ(Period(), uint64_t(d.line_length()) * (3 * Pair(0x4000, 0x5000) + 2128));
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  EXPECT_EQ(ReadFrames(d, 3, 3072, 2048, 1, buffer_, 68).size(), 3u);
+  ExpectACountOfThreeWithOnePulse(d);
   // The burst count through the I/O part alike; 0 refused, nothing written.
-  mark = cam->trace().Mark();
+  size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetBurstCount(2), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{2});
   EXPECT_EQ(ValuesOf(mark, 0xEC06).empty(), Later());
@@ -375,24 +337,8 @@ TEST_P(Model1408DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
   EXPECT_EQ(ValuesOf(mark, 0xEC0A), Later() ? (Values{0, 1, 0}) : Values{});
   d.m_mixed_trigger = 0;
   ExpectContinuousThenCancel(d);
-  // The sequencer: its mode, a step's exposure and gain code.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 1000), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
-  EXPECT_EQ(Engine(0xEC41, 0xEC42), 27000u);
-  EXPECT_EQ(Reg(0xEC53), 60u);
-  // Video again: the output free running, the trigger off; from 1792 the mixed trigger and
-  // the sequencer off and the exposure again.
-  mark = ExpectVideoAgain(d);
-  EXPECT_EQ(ValuesOf(mark, 0xEC30), Later() ? Values{0} : Values{});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Later() ? Values{0} : Values{});
-  EXPECT_EQ(ValuesOf(mark, 0xEC06).empty(), !Later());
-  ExpectOneLegacyHold(mark);
-  ExpectStampedFrames(d, 3072, 2048, 1);
-  ExpectTheIoLinesAndTheStrobeOnTheClock(d, 27);
+  ExpectASequencerStep(d, 200, 60);
+  ExpectVideoAgainAfterTheSequencer(d);
 }
 
 TEST_P(Model1408DriverTest, ARefusedCountSendsNoPulseAndARefusedRearmLiftsTheLegacyStop) {

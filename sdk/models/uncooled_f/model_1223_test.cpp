@@ -23,6 +23,7 @@
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_1386_1408_test_support.h"
+#include "models/uncooled_e/sim_test_178b_records.h"
 #include "models/uncooled_f/model_1223.h"
 #include "win/clock.h"
 
@@ -220,15 +221,7 @@ TEST(Model1223Arithmetic, StartAndReadoutTables) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-struct Record1223 {
-  const char* name;
-  size_t record;
-  const char* model;
-  const Row1223* row;
-  bool usb3;
-  uint16_t version;
-};
-void PrintTo(const Record1223& r, std::ostream* out) { *out << r.name; }
+using Record1223 = uncooled_e::testing::Record178b<Row1223>;
 
 const Record1223 kRecords1223[] = {
     {"M1223", 926, "SIM-M1223", &RowCPid1223(), true, 0x0700},
@@ -239,24 +232,9 @@ const Record1223 kRecords1223[] = {
     {"M1221_FPGA_06FF", 928, "SIM-M1221-V06FF", &RowCPid1221(), true, 0x06FF},
 };
 
-class Model1223DriverTest : public uncooled_e::testing::Sim178bTest<CPid1223, Row1223>,
-                            public ::testing::WithParamInterface<Record1223> {
+class Model1223DriverTest : public uncooled_e::testing::Sim178bRecordTest<CPid1223, Row1223> {
  protected:
-  bool Later() const { return GetParam().version >= 0x0700; }
   bool Colour() const { return GetParam().row == &RowCPid1221(); }
-  CPid1223& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  CPid1223& StartedAt(uint8_t resolution, uint8_t format) {
-    CPid1223& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    EXPECT_EQ(d.SetBandwidth(100, false), S_OK);
-    EXPECT_EQ(d.SetPrecise(25), S_OK);
-    return d;
-  }
-  void ExpectExposureOnTheWire(const CPid1223& d, uint32_t t) {
-    Sim178bTest::ExpectExposureOnTheWire(d, t, GetParam().version);
-  }
 };
 
 TEST_P(Model1223DriverTest, OpensOnItsChipIdAndKeepsItsVersion) {
@@ -339,13 +317,8 @@ TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       // 1221's Bayer processing: Bayer code 4, demosaic code 2.
       EXPECT_EQ(ValuesOf(0, 0xF400), Colour() ? Values{4} : Values{});
       EXPECT_EQ(ValuesOf(0, 0xF600), Colour() ? Values{2} : Values{});
-      EXPECT_EQ(d.line_length(), LineLengthFor(BaseLine1223(*GetParam().row, GetParam().usb3, resolution, deep), 100));
-      EXPECT_EQ(Reg(0x8000), d.line_length());
-      EXPECT_EQ(Reg(0xEC28), uncooled_e::TransferWord1408(GetParam().usb3, deep));
-      EXPECT_EQ(d.min_frame(), binned ? 2200u : 2128u);
-      ExpectExposureOnTheWire(d, d.PlbGetExpoTime());
-      ExpectStampedFrames(d, w, h, deep ? 2 : 1);
-      ExpectTheStopAndUnplug(d);
+      ExpectTheStartedLineFramesAndStop(d, BaseLine1223(*GetParam().row, GetParam().usb3, resolution, deep), binned,
+                                        deep);
     }
   }
 }
@@ -469,21 +442,12 @@ TEST_P(Model1223DriverTest, ARefusedBandwidthWriteIsAnsweredAndTheFrameRateNotAp
 TEST_P(Model1223DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
   CPid1223& d = StartedAt(0, 0);
   ExpectSoftwareTriggerEntered(d);
-  // Three frames: the count (below 0x0700 the exposure again with the burst time of three
-  // frames), one pulse.
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
-  EXPECT_EQ(d.m_burst_count, 3);
-  EXPECT_EQ(ValuesOf(mark, 0xEC06).empty(), Later());
-  if (!Later()) EXPECT_EQ(Period(), uint64_t(d.line_length()) * (3 * Pair(0x4000, 0x5000) + 2128));
-  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  EXPECT_EQ(ReadFrames(d, 3, 3072, 2048, 1, buffer_, 68).size(), 3u);
+  ExpectACountOfThreeWithOnePulse(d);
   ExpectAZeroBurstCountRefused(d);
   // External from the line without the mixed flag: the count and no pulse.
   d.m_trigger_mode = 2;
   d.m_trigger_source = 0;
-  mark = cam->trace().Mark();
+  size_t mark = cam->trace().Mark();
   d.SetTriggerMode(1);
   EXPECT_EQ(ValuesOf(mark, 0xEC30), Later() ? Values{0} : Values{});
   mark = cam->trace().Mark();
@@ -502,28 +466,13 @@ TEST_P(Model1223DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
   d.m_mixed_trigger = 0;
   ExpectContinuousThenCancel(d);
   // The sequencer: its mode, a step's nine pairs and its gain code.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-  ASSERT_EQ(d.SetSequencerExpoTime(1, 1000), S_OK);
-  ASSERT_EQ(d.SetSequencerGain(1, 150), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC52), (Values{1, 1}));
-  EXPECT_EQ(Engine(0xEC41, 0xEC42), 27000u);
+  ExpectASequencerStep(d, 150, 35);
   const Exposure178b step = ExposureOf1408({1000, d.line_length(), d.m_precise, d.min_frame(), 0, false,
                                             GetParam().version, d.m_burst_count});
   EXPECT_EQ(Reg(0xEC43) | (Reg(0xEC46) << 16), step.shutter);
   EXPECT_EQ(Engine(0xEC45, 0xEC44), step.frame);
   EXPECT_EQ(Engine(0xEC38, 0xEC39), uint64_t(d.line_length()) * step.shutter);
-  EXPECT_EQ(Reg(0xEC53), 35u);
-  // Video again: the output free running, the trigger off; from 0x0700 the mixed flag and
-  // the sequencer off and exposure and gain again.
-  mark = ExpectVideoAgain(d);
-  EXPECT_EQ(ValuesOf(mark, 0xEC30), Later() ? Values{0} : Values{});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Later() ? Values{0} : Values{});
-  EXPECT_EQ(ValuesOf(mark, 0xEC06).empty(), !Later());
-  ExpectOneLegacyHold(mark);
-  ExpectStampedFrames(d, 3072, 2048, 1);
-  ExpectTheIoLinesAndTheStrobeOnTheClock(d, 27);
+  ExpectVideoAgainAfterTheSequencer(d);
 }
 
 // A mode the camera does not know changes nothing and the legacy stop is lifted again.
