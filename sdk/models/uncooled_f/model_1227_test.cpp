@@ -20,6 +20,7 @@
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
+#include "models/uncooled_f/two_readout_sim_test.h"
 #include "models/uncooled_f/group_f_shared_1227.h"
 #include "models/uncooled_f/model_1227.h"
 
@@ -29,7 +30,7 @@ namespace {
 using camsim::OpKind;
 using uncooled_a::testing::Values;
 
-std::vector<uint16_t> Flat(const HwList& list) { return cooled_a::HostPairsOf(list); }
+using uncooled_f::testing::Flat;
 
 // ---- Arithmetic -------------------------------------------------------------------------------
 
@@ -211,15 +212,7 @@ TEST(Model1227Arithmetic, StartUpTableCapabilitiesAndDenoise) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-struct Record1227 {
-  const char* name;
-  size_t record;
-  const char* model;
-  const Row1227* row;
-  bool usb3;
-  uint16_t version;
-};
-void PrintTo(const Record1227& r, std::ostream* out) { *out << r.name; }
+using Record1227 = uncooled_f::testing::RecordF<Row1227>;
 
 const Record1227 kRecords1227[] = {
     {"M1227", 920, "SIM-M1227", &RowCPid1227(), true, 0x0601},
@@ -228,20 +221,9 @@ const Record1227 kRecords1227[] = {
     {"M1225_USB2", 923, "SIM-M1225-USB2", &RowCPid1225(), false, 0x0600},
 };
 
-class Model1227DriverTest : public uncooled_e::testing::SimTest1519<CPid1227, Row1227>,
-                            public ::testing::WithParamInterface<Record1227> {
+class Model1227DriverTest : public uncooled_f::testing::TwoReadoutSimTest<CPid1227, Row1227> {
  protected:
   bool Is1227() const { return GetParam().row == &RowCPid1227(); }
-  CPid1227& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  CPid1227& StartedIn(uint8_t index, uint8_t format = 0, uint8_t trigger = 0) {
-    CPid1227& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    d.m_trigger_mode = trigger;
-    EXPECT_EQ(d.StartCamera(index), S_OK);
-    return d;
-  }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   // The vertical offset the camera's FPGA version asks for at `index`.
   uint32_t YOffset(uint8_t index) const { return YOffset1227(*GetParam().row, index, GetParam().version); }
 };

@@ -20,6 +20,7 @@
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
+#include "models/uncooled_f/two_readout_sim_test.h"
 #include "models/uncooled_f/model_128a.h"
 
 namespace ostrel::models::uncooled_f {
@@ -28,8 +29,7 @@ namespace {
 using camsim::OpKind;
 using uncooled_a::testing::Values;
 
-// A list's rows as register, value, register, value ...
-std::vector<uint16_t> Flat(const HwList& list) { return cooled_a::HostPairsOf(list); }
+using uncooled_f::testing::Flat;
 
 // ---- Arithmetic -------------------------------------------------------------------------------
 
@@ -257,15 +257,7 @@ TEST(Model128AArithmetic, SensorTriggerRows) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-struct Record128A {
-  const char* name;
-  size_t record;
-  const char* model;
-  const Row128A* row;
-  bool usb3;
-  uint16_t version;
-};
-void PrintTo(const Record128A& r, std::ostream* out) { *out << r.name; }
+using Record128A = uncooled_f::testing::RecordF<Row128A>;
 
 const Record128A kRecords128A[] = {
     {"M128A", 916, "SIM-M128A", &RowCPid128A(), true, 0x0705},
@@ -274,25 +266,9 @@ const Record128A kRecords128A[] = {
     {"M1288_USB2", 919, "SIM-M1288-USB2", &RowCPid1288(), false, 0x0400},
 };
 
-class Model128ADriverTest : public uncooled_e::testing::SimTest1519<CPid128A, Row128A>,
-                            public ::testing::WithParamInterface<Record128A> {
+class Model128ADriverTest : public uncooled_f::testing::TwoReadoutSimTest<CPid128A, Row128A> {
  protected:
   bool Is128A() const { return GetParam().row == &RowCPid128A(); }
-  CPid128A& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  CPid128A& StartedIn(uint8_t format = 0, uint8_t trigger = 0) {
-    CPid128A& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    d.m_trigger_mode = trigger;
-    EXPECT_EQ(d.StartCamera(0), S_OK);
-    return d;
-  }
-  uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
-  uint32_t SensorWord(uint16_t low, int bytes) const {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | Sensor(uint16_t(low + i));
-    return v;
-  }
 };
 
 TEST_P(Model128ADriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
@@ -323,7 +299,7 @@ TEST_P(Model128ADriverTest, StartsInBothDepthsWithStampedFrames) {
   for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
     SCOPED_TRACE(::testing::Message() << "format " << int(format));
     const bool deep = format != 0;
-    CPid128A& d = StartedIn(format);
+    CPid128A& d = StartedIn(0, format);
     EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
     EXPECT_EQ(Sensor(0x0400), 0x05u);  // the set-up's first row
     EXPECT_EQ(Sensor(0x13F8), 0xFBu);  // and its last
@@ -480,7 +456,7 @@ TEST_P(Model128ADriverTest, AnUnknownTriggerModeStillRestartsTheStream) {
 }
 
 // A cancel whose flush fails still starts the stream again and answers the failure.
-TEST_P(Model128ADriverTest, AFailedCancelStillResumesTheStream) { ExpectFailedCancelResumes(StartedIn(0, 1)); }
+TEST_P(Model128ADriverTest, AFailedCancelStillResumesTheStream) { ExpectFailedCancelResumes(StartedIn(0, 0, 1)); }
 
 // The strobe set by the user survives the next exposure: the burst repeats it, counted
 // against the new frame timing; a delay of a frame period or more stops 1 us short of it.

@@ -1,6 +1,6 @@
 // Fixture of the driver tests of the group-F cameras with a full and a binned readout whose
-// trigger re-arms under the legacy stop (122F, 1231, 1284): a record parameter (name,
-// catalogue record, simulated camera, row, link), a start at a readout in a depth and a
+// trigger re-arms under the legacy stop (122F, 1231, 1284, 1227, 1225, 128A, 1288): a
+// record parameter (name, catalogue record, simulated camera, row, link, FPGA version), a start at a readout in a depth and a
 // trigger mode, the I/O block's two-register counts, the sensor's multi-byte words and a
 // list's rows as register, value pairs.
 #pragma once
@@ -25,6 +25,7 @@ struct RecordF {
   const char* model;
   const Row* row;
   bool usb3;
+  uint16_t version = 0;  // the simulated camera's FPGA version, where a test turns on it
 };
 template <class Row>
 void PrintTo(const RecordF<Row>& r, std::ostream* out) {
