@@ -50,6 +50,49 @@ class SimTest1519 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
     EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), Values{1});
     EXPECT_EQ(Base::ValuesOf(mark, 0xEC01), Values{5});
   }
+  // Software trigger on started `d` whose sensor triggers too: under the legacy stop the
+  // sensor's trigger register `sensor_trigger` 1, the trigger on, the software source.
+  void ExpectSensorTriggerEntered(Driver& d, uint32_t sensor_trigger) {
+    d.m_trigger_mode = 1;
+    const size_t mark = cam->trace().Mark();
+    d.SetTriggerMode(0);
+    EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
+    EXPECT_EQ(Base::SensorValues(mark, sensor_trigger), Values{1});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), Values{1});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC01), Values{5});
+  }
+  // The cancel: the trigger off and on again under the legacy stop; the mark before it.
+  size_t ExpectTheCancel(Driver& d) {
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
+    EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), (Values{0, 1}));
+    return mark;
+  }
+  // A count of 0 to the I/O part is refused and writes nothing.
+  void ExpectAZeroCountRefused(Driver& d) {
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.SetBurstCount(0), HRESULT(0x80070057));
+    EXPECT_TRUE(Base::Writes(mark).empty());
+  }
+  // A trigger mode the camera does not know changes nothing, and the stream is started
+  // again: two w x h frames.
+  void ExpectAnUnknownTriggerModeRestartsTheStream(Driver& d, uint32_t w, uint32_t h) {
+    d.m_trigger_mode = 3;
+    const size_t mark = cam->trace().Mark();
+    d.SetTriggerMode(0);
+    EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
+    EXPECT_TRUE(Base::ValuesOf(mark, 0xEC00).empty());
+    ExpectFrames(d, 2, w, h, 0);
+  }
+  // Stopping puts the sensor in standby; no unknown request; unplugged after.
+  void ExpectTheStopInStandbyAndUnplug(Driver& d) {
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.StopCamera(), S_OK);
+    EXPECT_EQ(Base::SensorValues(mark, 0x0200), Values{1});
+    EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+    this->Unplug();
+  }
   // A count of 3 with the pulse; the mark before it, for the caller's checks of its requests.
   size_t ExpectCountOfThree(Driver& d) {
     const size_t mark = cam->trace().Mark();

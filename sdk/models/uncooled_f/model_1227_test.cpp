@@ -390,10 +390,7 @@ TEST_P(Model1227DriverTest, TriggerModesCountsStrobeAndSequencer) {
   mark = ExpectCancelThenContinuous(d, 0x0A00, m.width, m.height);
   EXPECT_EQ(Reg(0xEC03), 3u);  // continuous leaves the kept count
   EXPECT_EQ(d.m_burst_count, 3u);
-  // A count of 0 to the I/O part is refused and writes nothing.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), HRESULT(0x80070057));
-  EXPECT_TRUE(Writes(mark).empty());
+  ExpectAZeroCountRefused(d);
   // The strobe is the I/O part's: as asked, and an exposure change leaves it alone.
   ExpectStrobeTicks(d, 4900, 49005);
   ASSERT_EQ(d.SetExpoTimeInternal(20000), S_OK);
@@ -416,12 +413,7 @@ TEST_P(Model1227DriverTest, TriggerModesCountsStrobeAndSequencer) {
 // A mode the camera does not know changes nothing, and the stream is started again.
 TEST_P(Model1227DriverTest, AnUnknownTriggerModeStillRestartsTheStream) {
   CPid1227& d = StartedIn(2);
-  d.m_trigger_mode = 3;
-  const size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_TRUE(ValuesOf(mark, 0xEC00).empty());
-  ExpectFrames(d, 2, 1824, 1216, 0);
+  ExpectAnUnknownTriggerModeRestartsTheStream(d, 1824, 1216);
 }
 
 // A cancel whose flush fails still starts the stream again and answers the failure.

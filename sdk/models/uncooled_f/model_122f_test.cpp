@@ -291,11 +291,7 @@ TEST_P(Model122FDriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
     ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
     EXPECT_EQ(SensorValues(mark, 0x0714), Values{60});
     ExpectFrames(d, 2, w, h, s.format);
-    mark = cam->trace().Mark();
-    EXPECT_EQ(d.StopCamera(), S_OK);
-    EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});  // standby
-    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-    Unplug();
+    ExpectTheStopInStandbyAndUnplug(d);
   }
 }
 
@@ -371,30 +367,18 @@ TEST_P(Model122FDriverTest, TriggerModesCountsCancelContinuousStrobeAndSequencer
   CPid122F& d = StartedIn();
   d.WriteRoiRegisters({0, 0, 256, 64});
   ASSERT_EQ(d.SetPrecise(100), S_OK);
-  d.m_trigger_mode = 1;
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(SensorValues(mark, 0x0600), Values{1});  // the sensor's trigger register
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
-  mark = ExpectCountOfThree(d);
+  ExpectSensorTriggerEntered(d, 0x0600);
+  size_t mark = ExpectCountOfThree(d);
   EXPECT_EQ(Requests(mark, 0xDA), 0u);  // the pulse one register at a time
   ExpectFrames(d, 3, 256, 64, 0);
   // The cancel: off, on, the flush, under the legacy stop.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
+  ExpectTheCancel(d);
   // Continuous: no loop trigger, so the sensor leaves its trigger mode.
   mark = cam->trace().Mark();
   EXPECT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
   EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
-  // A count of 0 to the I/O part is refused and writes nothing.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), HRESULT(0x80070057));
-  EXPECT_TRUE(Writes(mark).empty());
+  ExpectAZeroCountRefused(d);
   // The I/O part's strobe: the times in its ticks.
   ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
   EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 5000u);
@@ -412,12 +396,7 @@ TEST_P(Model122FDriverTest, TriggerModesCountsCancelContinuousStrobeAndSequencer
 TEST_P(Model122FDriverTest, AnUnknownTriggerModeStillRestartsTheStream) {
   CPid122F& d = StartedIn();
   d.WriteRoiRegisters({0, 0, 256, 64});
-  d.m_trigger_mode = 3;
-  const size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_TRUE(ValuesOf(mark, 0xEC00).empty());
-  ExpectFrames(d, 2, 256, 64, 0);
+  ExpectAnUnknownTriggerModeRestartsTheStream(d, 256, 64);
 }
 
 // A cancel whose flush fails still starts the stream again: 122F answers the failure, 1231

@@ -346,11 +346,7 @@ TEST_P(Model128ADriverTest, StartsInBothDepthsWithStampedFrames) {
     ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
     EXPECT_EQ(SensorValues(mark, 0x0714), Values{60});
     ExpectFrames(d, 3, 1600, 1100, format);
-    mark = cam->trace().Mark();
-    EXPECT_EQ(d.StopCamera(), S_OK);
-    EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});  // standby
-    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-    Unplug();
+    ExpectTheStopInStandbyAndUnplug(d);
   }
 }
 
@@ -404,31 +400,19 @@ TEST_P(Model128ADriverTest, ARegionCountsFromTheRightEdge) {
 TEST_P(Model128ADriverTest, TriggerModesCountsStrobeAndSequencer) {
   CPid128A& d = StartedIn();
   ASSERT_EQ(d.SetPrecise(100), S_OK);
-  d.m_trigger_mode = 1;
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(SensorValues(mark, 0x0600), Values{1});  // the sensor's trigger register
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
-  mark = ExpectCountOfThree(d);
+  ExpectSensorTriggerEntered(d, 0x0600);
+  size_t mark = ExpectCountOfThree(d);
   EXPECT_EQ(Requests(mark, 0xDA), 1u);  // the pulse as one pair request
   ExpectFrames(d, 3, 1600, 1100, 0);
   // The cancel: off, a count of 1, on, the flush, under the legacy stop.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
+  mark = ExpectTheCancel(d);
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{1});
   // Continuous with the loop trigger: the count register 0xFFFF and the pulse.
   mark = cam->trace().Mark();
   EXPECT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{0xFFFF});
   EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  // A count of 0 to the I/O part is refused and writes nothing.
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SetBurstCount(0), HRESULT(0x80070057));
-  EXPECT_TRUE(Writes(mark).empty());
+  ExpectAZeroCountRefused(d);
   // Strobe in a trigger mode: as asked.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
@@ -447,12 +431,7 @@ TEST_P(Model128ADriverTest, TriggerModesCountsStrobeAndSequencer) {
 // A mode the camera does not know changes nothing, and the stream is started again.
 TEST_P(Model128ADriverTest, AnUnknownTriggerModeStillRestartsTheStream) {
   CPid128A& d = StartedIn();
-  d.m_trigger_mode = 3;
-  const size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_TRUE(ValuesOf(mark, 0xEC00).empty());
-  ExpectFrames(d, 2, 1600, 1100, 0);
+  ExpectAnUnknownTriggerModeRestartsTheStream(d, 1600, 1100);
 }
 
 // A cancel whose flush fails still starts the stream again and answers the failure.
