@@ -26,7 +26,7 @@
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_d/cud17_bodies.h"
-#include "models/uncooled_d/fpga_timed_1920_sim_test.h"
+#include "models/uncooled_d/sim_test_1920_records.h"
 #include "models/uncooled_d/model_12a7.h"
 
 namespace ostrel::models::uncooled_d {
@@ -129,28 +129,13 @@ TEST(Model12A7Arithmetic, GainBandwidthBoundsRealtimeAndRegions) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-struct Record {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-};
-void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
+using Record = testing::Record1920<Row12A7>;
 
-const Record kRecords[] = {{"M12A7", 558, "SIM-M12A7", true}, {"M12A7_USB2", 559, "SIM-M12A7-USB2", false}};
+const Record kRecords[] = {{"M12A7", 558, "SIM-M12A7", &RowCPid12A7(), true},
+                           {"M12A7_USB2", 559, "SIM-M12A7-USB2", &RowCPid12A7(), false}};
 
-class Model12A7DriverTest : public testing::FpgaTimed1920SimTest<CPid12A7, Row12A7>,
-                            public ::testing::WithParamInterface<Record> {
+class Model12A7DriverTest : public testing::FpgaTimed1920RecordTest<CPid12A7, Row12A7> {
  protected:
-  CPid12A7& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid12A7()); }
-  CPid12A7& OpenAt(uint16_t revision) {
-    CPid12A7& d = OpenWithVersion(GetParam().record, GetParam().model, RowCPid12A7(), revision);
-    d.m_status = S_OK;
-    d.PlbFirstOpen2();
-    return d;
-  }
-  uint32_t FrameLength() const { return Reg(0x4000) << 16 | Reg(0x5000); }
-  uint32_t Shutter() const { return Sensor(0x029A) | (Sensor(0x029B) & 0x0F) << 8; }
   uint32_t Base(bool deep, bool late) const {
     if (GetParam().usb3) return late ? 1328u : 1302u;
     return (late ? 2845u : 2790u) * (deep ? 2u : 1u);
@@ -255,15 +240,7 @@ TEST_P(Model12A7DriverTest, StartsInBothDepthsWithStampedFramesAndStops) {
                                                       .io_clock = 49.005});
     EXPECT_EQ(FrameLength(), e.vmax);
     EXPECT_EQ(Shutter(), e.shs & 0xFFF);
-    const std::vector<PlbFrame> frames = ReadFrames(d, 2, 1920, 1200, deep ? 2 : 1, buffer_, 68);
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-    EXPECT_EQ(frames[1].info.timestamp - frames[0].info.timestamp, 33000u);
-    mark = cam->trace().Mark();
-    EXPECT_EQ(d.StopCamera(), S_OK);
-    EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});
-    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-    Unplug();
+    ExpectStampedFramesAndTheStop(d, 2, deep);
   }
 }
 
@@ -378,12 +355,13 @@ TEST(Model12A1Arithmetic, TheStartUpEndsWithTheSampleDepthBeforeTheFrameCount) {
                                                {0x0200, 1}, {0x0A00, 0xFFFF}}));
 }
 
-const Record kRecords12A1[] = {{"M12A1", 560, "SIM-M12A1", true}, {"M12A1_USB2", 561, "SIM-M12A1-USB2", false}};
+const testing::Record1920<Row12A1> kRecords12A1[] = {{"M12A1", 560, "SIM-M12A1", &RowCPid12A1(), true},
+                                                     {"M12A1_USB2", 561, "SIM-M12A1-USB2", &RowCPid12A1(), false}};
 
 class Model12A1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid12A1, Row12A1>,
-                            public ::testing::WithParamInterface<Record> {
+                            public ::testing::WithParamInterface<testing::Record1920<Row12A1>> {
  protected:
-  CPid12A1& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid12A1()); }
+  CPid12A1& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   uint32_t Base(bool deep) const { return GetParam().usb3 ? (deep ? 484u : 242u) : (deep ? 5704u : 2852u); }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
 };
@@ -555,12 +533,13 @@ TEST(Model14E1Row, IsCamera14EBsRowUnderItsOwnIds) {
   EXPECT_EQ(mine.start_pulse, theirs.start_pulse);
 }
 
-const Record kRecords14E1[] = {{"M14E1", 562, "SIM-M14E1", true}, {"M14E1_USB2", 563, "SIM-M14E1-USB2", false}};
+const testing::Record1920<uncooled_c::Row14EB> kRecords14E1[] = {{"M14E1", 562, "SIM-M14E1", &RowCPid14E1(), true},
+                                                                 {"M14E1_USB2", 563, "SIM-M14E1-USB2", &RowCPid14E1(), false}};
 
 class Model14E1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid14E1, uncooled_c::Row14EB>,
-                            public ::testing::WithParamInterface<Record> {
+                            public ::testing::WithParamInterface<testing::Record1920<uncooled_c::Row14EB>> {
  protected:
-  CPid14E1& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid14E1()); }
+  CPid14E1& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   uint32_t Base(bool deep) const { return GetParam().usb3 ? (deep ? 484u : 242u) : (deep ? 5704u : 2852u); }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
 };

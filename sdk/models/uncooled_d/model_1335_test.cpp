@@ -19,7 +19,7 @@
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_d/cud17_bodies.h"
-#include "models/uncooled_d/fpga_timed_1920_sim_test.h"
+#include "models/uncooled_d/sim_test_1920_records.h"
 #include "models/uncooled_d/model_1335.h"
 
 namespace ostrel::models::uncooled_d {
@@ -65,21 +65,13 @@ TEST(Model1335Row, IsCamera12A7sRowUnderItsOwnIdsWrittenRowByRow) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-struct Record1335 {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-};
-void PrintTo(const Record1335& r, std::ostream* out) { *out << r.name; }
+using Record1335 = testing::Record1920<Row12A7>;
 
-const Record1335 kRecords1335[] = {{"M1335", 805, "SIM-M1335", true}, {"M1335_USB2", 806, "SIM-M1335-USB2", false}};
+const Record1335 kRecords1335[] = {{"M1335", 805, "SIM-M1335", &RowCPid1335(), true},
+                                   {"M1335_USB2", 806, "SIM-M1335-USB2", &RowCPid1335(), false}};
 
-class Model1335DriverTest : public testing::FpgaTimed1920SimTest<CPid1335, Row12A7>,
-                            public ::testing::WithParamInterface<Record1335> {
+class Model1335DriverTest : public testing::FpgaTimed1920RecordTest<CPid1335, Row12A7> {
  protected:
-  CPid1335& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid1335()); }
-  uint32_t FrameLength() const { return Reg(0x4000) << 16 | Reg(0x5000); }
   // The register writes since `mark` as they were sent (a sensor row through the page window
   // as 0x1000 + page, offset << 8 | data), with their virtual times in ms.
   struct Row {
@@ -153,17 +145,7 @@ TEST_P(Model1335DriverTest, StartsRowByRowInBothDepthsWithStampedFrames) {
     ASSERT_EQ(d.SetExpoGainInternal(1000), S_OK);
     EXPECT_EQ(SensorValues(mark, 0x0404), Values{200});
     EXPECT_EQ(Requests(mark, 0xDA), 1u);
-    const std::vector<PlbFrame> frames = ReadFrames(d, 3, 1920, 1200, deep ? 2 : 1, buffer_, 68);
-    ASSERT_EQ(frames.size(), 3u);
-    for (size_t i = 1; i < frames.size(); ++i) {
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      EXPECT_EQ(frames[i].info.timestamp - frames[i - 1].info.timestamp, 33000u);  // 102.094 MHz / 102.094
-    }
-    mark = cam->trace().Mark();
-    EXPECT_EQ(d.StopCamera(), S_OK);
-    EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});
-    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-    Unplug();
+    ExpectStampedFramesAndTheStop(d, 3, deep);
   }
 }
 

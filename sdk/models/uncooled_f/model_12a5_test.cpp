@@ -21,7 +21,7 @@
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_d/cud17_bodies.h"
-#include "models/uncooled_d/fpga_timed_1920_sim_test.h"
+#include "models/uncooled_d/sim_test_1920_records.h"
 #include "models/uncooled_f/model_12a5.h"
 
 namespace ostrel::models::uncooled_f {
@@ -134,29 +134,12 @@ TEST(Model12A5Arithmetic, GainRegionLineLengthAndBounds) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-struct Record12A5 {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-};
-void PrintTo(const Record12A5& r, std::ostream* out) { *out << r.name; }
+using Record12A5 = uncooled_d::testing::Record1920<Row12A7>;
 
-const Record12A5 kRecords12A5[] = {{"M12A5", 924, "SIM-M12A5", true}, {"M12A5_USB2", 925, "SIM-M12A5-USB2", false}};
+const Record12A5 kRecords12A5[] = {{"M12A5", 924, "SIM-M12A5", &RowCPid12A5(), true},
+                                   {"M12A5_USB2", 925, "SIM-M12A5-USB2", &RowCPid12A5(), false}};
 
-class Model12A5DriverTest : public uncooled_d::testing::FpgaTimed1920SimTest<CPid12A5, Row12A7>,
-                            public ::testing::WithParamInterface<Record12A5> {
- protected:
-  CPid12A5& OpenRecord() { return Open(GetParam().record, GetParam().model, RowCPid12A5()); }
-  CPid12A5& OpenAt(uint16_t version) {
-    CPid12A5& d = OpenWithVersion(GetParam().record, GetParam().model, RowCPid12A5(), version);
-    d.m_status = S_OK;
-    d.PlbFirstOpen2();
-    return d;
-  }
-  uint32_t FrameLength() const { return Reg(0x4000) << 16 | Reg(0x5000); }
-  uint32_t Shutter() const { return Sensor(0x029A) | (Sensor(0x029B) & 0x0F) << 8; }
-};
+using Model12A5DriverTest = uncooled_d::testing::FpgaTimed1920RecordTest<CPid12A5, Row12A7>;
 
 TEST_P(Model12A5DriverTest, OpensOnItsChipIdOnly) {
   const ModelRecord& r = *Models().at(GetParam().record);
@@ -246,17 +229,7 @@ TEST_P(Model12A5DriverTest, StartsRowByRowInBothDepthsWithTheProcessorAndStamped
     mark = cam->trace().Mark();
     ASSERT_EQ(d.SetExpoGainInternal(1000), S_OK);
     EXPECT_EQ(SensorValues(mark, 0x0404), Values{200});
-    const std::vector<PlbFrame> frames = ReadFrames(d, 3, 1920, 1200, deep ? 2 : 1, buffer_, 68);
-    ASSERT_EQ(frames.size(), 3u);
-    for (size_t i = 1; i < frames.size(); ++i) {
-      EXPECT_EQ(frames[i].info.seq, frames[i - 1].info.seq + 1);
-      EXPECT_EQ(frames[i].info.timestamp - frames[i - 1].info.timestamp, 33000u);  // 100 MHz / 100
-    }
-    mark = cam->trace().Mark();
-    EXPECT_EQ(d.StopCamera(), S_OK);
-    EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});
-    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-    Unplug();
+    ExpectStampedFramesAndTheStop(d, 3, deep);
   }
 }
 
