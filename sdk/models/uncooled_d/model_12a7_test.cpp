@@ -533,8 +533,9 @@ TEST(Model14E1Row, IsCamera14EBsRowUnderItsOwnIds) {
   EXPECT_EQ(mine.start_pulse, theirs.start_pulse);
 }
 
-const testing::Record1920<uncooled_c::Row14EB> kRecords14E1[] = {{"M14E1", 562, "SIM-M14E1", &RowCPid14E1(), true},
-                                                                 {"M14E1_USB2", 563, "SIM-M14E1-USB2", &RowCPid14E1(), false}};
+const testing::Record1920<uncooled_c::Row14EB> kRecords14E1[] = {
+    {"M14E1", 562, "SIM-M14E1", &RowCPid14E1(), true},
+    {"M14E1_USB2", 563, "SIM-M14E1-USB2", &RowCPid14E1(), false}};
 
 class Model14E1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid14E1, uncooled_c::Row14EB>,
                             public ::testing::WithParamInterface<testing::Record1920<uncooled_c::Row14EB>> {
