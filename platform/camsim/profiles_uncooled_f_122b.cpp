@@ -6,13 +6,13 @@
 // (trained), each host read being two requests; the I/O block's trigger registers with
 // the frame-memory flush at 0xE800; a 20-byte trailer, the frame counter at its start and
 // the tick count at 8, at 99 MHz. Beside the record: a camera whose link never trains.
+#include "camsim/facts_io_series.h"
 #include "camsim/model_facts.h"
 
 namespace camsim {
 namespace {
 
-constexpr uint16_t kLinkStates122b[] = {1, 1, 3};
-constexpr Responder kTraining122b[] = {{Space::kRegister, 0x7E00, ResponderKind::kSequence, 0, kLinkStates122b}};
+// The link trains as the I/O-line series' does; the variant's never leaves 0.
 constexpr Responder kUntrained122b[] = {{Space::kRegister, 0x7E00, ResponderKind::kConstant, 0}};
 
 constexpr TriggerFacts kTrigger122b{.indicator = 0xEC00, .pulse = 0xEC0A, .burst = 0xEC03, .line_mode = 0xEC01,
@@ -36,7 +36,7 @@ constexpr ModelFacts Facts122b(std::string_view key, uint16_t twin, std::span<co
 }
 
 // The record row first (the catalogue-wide tests take it), then the variant.
-constexpr ModelFacts kRows122b[] = {Facts122b("M122B", 0x122C, kTraining122b),
+constexpr ModelFacts kRows122b[] = {Facts122b("M122B", 0x122C, kIoSeriesLinkTraining),
                                     Facts122b("M122B-UNTRAINED", 0, kUntrained122b)};
 constexpr size_t kRecordRows122b = 1;
 
