@@ -40,8 +40,8 @@ class SimTest1519 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
   }
 
   // Software trigger on started `d` under the legacy stop: the stream register 0, the
-  // trigger on, the software source.
-  void ExpectSoftwareTriggerEntered(Driver& d, uint16_t stream) {
+  // trigger on, the software source; the mark before it.
+  size_t ExpectSoftwareTriggerEntered(Driver& d, uint16_t stream) {
     d.m_trigger_mode = 1;
     const size_t mark = cam->trace().Mark();
     d.SetTriggerMode(0);
@@ -49,6 +49,7 @@ class SimTest1519 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
     EXPECT_EQ(Base::ValuesOf(mark, stream), Values{0});
     EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), Values{1});
     EXPECT_EQ(Base::ValuesOf(mark, 0xEC01), Values{5});
+    return mark;
   }
   // Software trigger on started `d` whose sensor triggers too: under the legacy stop the
   // sensor's trigger register `sensor_trigger` 1, the trigger on, the software source.
@@ -67,6 +68,15 @@ class SimTest1519 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
     EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
     EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
     EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), (Values{0, 1}));
+    return mark;
+  }
+  // Video again from a trigger mode: under the legacy stop, the trigger off; the mark before it.
+  size_t ExpectVideoUnderTheLegacyStop(Driver& d) {
+    d.m_trigger_mode = 0;
+    const size_t mark = cam->trace().Mark();
+    d.SetTriggerMode(2);
+    EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC00), Values{0});
     return mark;
   }
   // A count of 0 to the I/O part is refused and writes nothing.

@@ -81,9 +81,7 @@ class LinkTrainedSimTest : public uncooled_e::testing::SimTest1519<Driver, Frame
     ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
     EXPECT_EQ(Base::ValuesOf(mark, 0xEC03), Values{3});
     EXPECT_TRUE(Base::ValuesOf(mark, 0xEC0A).empty());
-    mark = cam->trace().Mark();
-    EXPECT_EQ(d.SetBurstCount(0), HRESULT(0x80070057));
-    EXPECT_TRUE(Base::Writes(mark).empty());
+    Base::ExpectAZeroCountRefused(d);
     Base::ExpectStrobeTicks(d, 5000, 50000);
   }
 };

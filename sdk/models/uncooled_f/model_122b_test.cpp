@@ -274,21 +274,12 @@ TEST_P(Model122BDriverTest, ABinnedRegionIsWrittenInUnbinnedPixels) {
 
 TEST_P(Model122BDriverTest, TriggerModesACountOfThreeTheCancelAndStrobe) {
   CPid122B& d = StartedAt(0);
-  d.m_trigger_mode = 1;
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{1});
-  EXPECT_EQ(ValuesOf(mark, 0x7400), Values{0});
+  size_t mark = ExpectSoftwareTriggerEntered(d, 0x7400);
   EXPECT_EQ(ValuesOf(mark, 0xE800), (Values{1, 0}));  // the model's own flush
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{5});
   EXPECT_TRUE(ValuesOf(mark, 0xEC29).empty());
   ExpectCountOfThree(d);
   ExpectFramesStamped(d, 3, 2048, 2046, 0);
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
+  mark = ExpectTheCancel(d);
   EXPECT_EQ(ValuesOf(mark, 0x7400), (Values{0, 0xFFFF, 0}));
   EXPECT_EQ(ValuesOf(mark, 0x7200), Values{1});
   EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());  // the exposure again
@@ -299,11 +290,7 @@ TEST_P(Model122BDriverTest, TriggerModesACountOfThreeTheCancelAndStrobe) {
   EXPECT_TRUE(LegacySteps(mark).empty());
   ExpectExternalCountWithoutPulse(d);
   // Video again: the trigger mode left, the run restarted.
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  mark = ExpectVideoUnderTheLegacyStop(d);
   EXPECT_EQ(ValuesOf(mark, 0x7400), (Values{0, 0xFFFF}));
   ExpectFramesStamped(d, 2, 2048, 2046, 0);
 }

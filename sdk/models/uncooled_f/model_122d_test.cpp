@@ -297,21 +297,14 @@ TEST_P(Model122DDriverTest, TriggerModesACountOfThreeTheCancelAndStrobe) {
   EXPECT_TRUE(ValuesOf(mark, 0xEC29).empty());
   ExpectCountOfThree(d);
   ExpectFramesStamped(d, 3, 512, 400, 0);
-  mark = cam->trace().Mark();
-  EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
+  mark = ExpectTheCancel(d);
   EXPECT_EQ(ValuesOf(mark, 0x7400), Values{0xFFFF});
   EXPECT_EQ(ValuesOf(mark, 0x7200), Values{1});
   mark = cam->trace().Mark();
   EXPECT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
   EXPECT_EQ(Writes(mark), (WriteList{{0xEC00, 0}, {0x7400, 0xFFFF}, {0x7200, 1}}));
   ExpectExternalCountWithoutPulse(d);
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(LegacySteps(mark), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  mark = ExpectVideoUnderTheLegacyStop(d);
   EXPECT_EQ(ValuesOf(mark, 0x7400), Values{0xFFFF});
   ExpectFramesStamped(d, 2, 512, 400, 0);
 }
