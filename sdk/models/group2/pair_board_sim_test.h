@@ -47,6 +47,22 @@ inline ExposureWords ExposureWordsOf(const HwList& list) {
           .burst_time = uint64_t(p[8].second) << 32 | uint64_t(p[9].second) << 16 | p[10].second};
 }
 
+// The 11 rows of `w` in the order the camera receives them, the shutter line's low byte at
+// sensor register `shutter_row` and its high bits at the next.
+inline std::vector<std::pair<uint32_t, uint32_t>> ExposureRows(uint32_t shutter_row, const ExposureWords& w) {
+  return {{0x1000, shutter_row << 8 | (w.shutter & 0xFF)},
+          {0x1000, (shutter_row + 1) << 8 | (w.shutter >> 8)},
+          {0x4000, w.frame >> 16},
+          {0x5000, w.frame & 0xFFFF},
+          {0xEC05, uint32_t(w.exposure_clocks >> 16)},
+          {0xEC06, uint32_t(w.exposure_clocks & 0xFFFF)},
+          {0xEC42, uint32_t(w.shutter_clocks >> 16)},
+          {0xEC43, uint32_t(w.shutter_clocks & 0xFFFF)},
+          {0xEC24, uint32_t(w.burst_time >> 32)},
+          {0xEC29, uint32_t(w.burst_time >> 16 & 0xFFFF)},
+          {0xEC25, uint32_t(w.burst_time & 0xFFFF)}};
+}
+
 template <class Driver, class Row>
 class PairBoardSimTest : public Group2SimTest<Driver, Row> {
  protected:
@@ -80,6 +96,24 @@ class PairBoardSimTest : public Group2SimTest<Driver, Row> {
     Base::TearDown();
   }
 
+  // On a camera in trigger mode: 0xFFFF leaves it; strobe delay and duration in 72 MHz
+  // ticks; video mode again; then the stream ends and no request went unrecognised.
+  void ExpectTriggerOffStrobeAndVideoAgain(Driver& d) {
+    ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+    EXPECT_EQ(this->Reg(0xEC00), 0u);
+    EXPECT_EQ(this->Reg(0x0A00), 0xFFFFu);
+    ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
+    EXPECT_EQ(Pair(0xEC1C, 0xEC1D), 7200u);
+    ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
+    EXPECT_EQ(Pair(0xEC1E, 0xEC1F), 72000u);
+    d.m_trigger_mode = 0;
+    d.SetTriggerMode(1);
+    EXPECT_EQ(this->Reg(0xEC00), 0u);
+    EXPECT_EQ(this->Reg(0x0A00), 0xFFFFu);
+    stream_.reset();
+    EXPECT_EQ(this->cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
+
   // On a started camera streaming w x h: software trigger mode arms the FPGA with the
   // software source; count 3 writes the count, the burst time (3 x frame length + the
   // shortest frame `min_frame`) x line length and the pulse, and three frames come; an
@@ -105,19 +139,7 @@ class PairBoardSimTest : public Group2SimTest<Driver, Row> {
     const size_t external = this->cam->trace().Mark();
     ASSERT_EQ(d.SoftwareTrigger(2), S_OK);
     for (const auto& [reg, value] : this->Writes(external)) EXPECT_NE(reg, 0xEC0Au);
-    ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-    EXPECT_EQ(this->Reg(0xEC00), 0u);
-    EXPECT_EQ(this->Reg(0x0A00), 0xFFFFu);
-    ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-    EXPECT_EQ(Pair(0xEC1C, 0xEC1D), 7200u);
-    ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
-    EXPECT_EQ(Pair(0xEC1E, 0xEC1F), 72000u);
-    d.m_trigger_mode = 0;
-    d.SetTriggerMode(1);
-    EXPECT_EQ(this->Reg(0xEC00), 0u);
-    EXPECT_EQ(this->Reg(0x0A00), 0xFFFFu);
-    stream_.reset();
-    EXPECT_EQ(this->cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+    ExpectTriggerOffStrobeAndVideoAgain(d);
   }
 
   // On a camera started at index 0 with an exposure shorter than every readout's frame

@@ -68,19 +68,9 @@ TEST(Model1291Arithmetic, ExposureLinesFrameShutterClocksAndBurstTime) {
     EXPECT_EQ(e.lines, c.lines);
     EXPECT_EQ(group2::testing::ExposureWordsOf(e.list), c.want);
   }
-  // The rows of the Part's example, shutter line on sensor registers 0x16 / 0x17.
+  // The rows of a 20 ms exposure, shutter line on sensor registers 0x16 / 0x17.
   EXPECT_EQ(PairsOf(group2::Cm2814ExposureOf(kMapA, {1820, 6440, 60, 0}, 20000).list),
-            (Pairs{{0x1000, 0x1600 | (2901 & 0xFF)},
-                   {0x1000, 0x1700 | (2901 >> 8)},
-                   {0x4000, 0},
-                   {0x5000, 6594},
-                   {0xEC05, 1441440 >> 16},
-                   {0xEC06, 1441440 & 0xFFFF},
-                   {0xEC42, 10559640 >> 16},
-                   {0xEC43, 10559640 & 0xFFFF},
-                   {0xEC24, 0},
-                   {0xEC29, 11720800 >> 16},
-                   {0xEC25, 11720800 & 0xFFFF}}));
+            group2::testing::ExposureRows(0x16, {2901, 6594, 1441440, 10559640, 11720800}));
 }
 
 TEST(Model1291Arithmetic, GainCodesInBothRegisterPairs) {

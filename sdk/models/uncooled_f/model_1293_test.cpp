@@ -122,17 +122,7 @@ TEST(Model1293Exposure, LinesFrameLengthShutterTicksAndBurstTime) {
   }
   // The rows as the camera receives them: the shutter line at sensor 0x18 / 0x19 first.
   EXPECT_EQ(PairsOf(ExposureOf1293(0, 10000, {1200, 4224, 100, 0}).list),
-            (Pairs{{0x1000, 0x1800 | (2700 & 0xFF)},
-                   {0x1000, 0x1900 | (2700 >> 8)},
-                   {0x4000, 0},
-                   {0x5000, 6000},
-                   {0xEC05, 720000 >> 16},
-                   {0xEC06, 720000 & 0xFFFF},
-                   {0xEC42, 6480000 >> 16},
-                   {0xEC43, 6480000 & 0xFFFF},
-                   {0xEC24, 0},
-                   {0xEC29, 5068800 >> 16},
-                   {0xEC25, 5068800 & 0xFFFF}}));
+            group2::testing::ExposureRows(0x18, {2700, 6000, 720000, 6480000, 5068800}));
 }
 
 TEST(Model1293Gain, CodesAndRangeWordsWithTheGainFloor) {

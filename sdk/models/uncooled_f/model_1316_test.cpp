@@ -66,19 +66,9 @@ TEST(Model1316Arithmetic, ExposureLinesFrameShutterClocksAndBurstTime) {
     EXPECT_EQ(e.lines, c.lines);
     EXPECT_EQ(testing::WordsOf(e), c.want);
   }
-  // The Part's rows as the camera receives them: shutter in 0x1000 = 0x18nn / 0x19nn.
+  // The rows as the camera receives them: shutter in 0x1000 = 0x18nn / 0x19nn.
   EXPECT_EQ(PairsOf(group2::Cm2811ExposureOf(0, 10000, {1200, 4224, 142, 1}).list),
-            (Pairs{{0x1000, 0x1800 | (1813 & 0xFF)},
-                   {0x1000, 0x1900 | (1813 >> 8)},
-                   {0x4000, 0},
-                   {0x5000, 4226},
-                   {0xEC05, 720000 >> 16},
-                   {0xEC06, 720000 & 0xFFFF},
-                   {0xEC42, 4351200 >> 16},
-                   {0xEC43, 4351200 & 0xFFFF},
-                   {0xEC24, 0},
-                   {0xEC29, 10140000 >> 16},
-                   {0xEC25, 10140000 & 0xFFFF}}));
+            group2::testing::ExposureRows(0x18, {1813, 4226, 720000, 4351200, 10140000}));
 }
 
 TEST(Model1316Arithmetic, GainCodesRangeAndConversionGainWords) {

@@ -106,19 +106,7 @@ class Sensor6224SimTest : public group2::testing::PairBoardSimTest<Driver, group
     ASSERT_EQ(d.SoftwareTrigger(5), S_OK);
     EXPECT_EQ(this->Reg(0xEC03), 5u);
     for (const auto& [reg, value] : this->Writes(external)) EXPECT_NE(reg, 0xEC0Au);
-    ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-    EXPECT_EQ(this->Reg(0xEC00), 0u);
-    EXPECT_EQ(this->Reg(0x0A00), 0xFFFFu);
-    ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-    EXPECT_EQ(Pair(0xEC1C, 0xEC1D), 7200u);
-    ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
-    EXPECT_EQ(Pair(0xEC1E, 0xEC1F), 72000u);
-    d.m_trigger_mode = 0;
-    d.SetTriggerMode(1);
-    EXPECT_EQ(this->Reg(0xEC00), 0u);
-    EXPECT_EQ(this->Reg(0x0A00), 0xFFFFu);
-    stream_.reset();
-    EXPECT_EQ(this->cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+    this->ExpectTriggerOffStrobeAndVideoAgain(d);
   }
 
   // A start in a trigger mode arms the trigger with the kept source before the stream
