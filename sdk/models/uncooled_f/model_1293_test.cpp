@@ -143,12 +143,7 @@ TEST(Model1293Gain, CodesAndRangeWordsWithTheGainFloor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.gain << " % cg " << int(c.cg));
     EXPECT_EQ(PairsOf(group2::Cm2811GainList(c.gain, c.cg)),
-              (Pairs{{0x1000, 0x3000u | (c.code & 0xFF)},
-                     {0x1000, 0x3100u | (c.code >> 8)},
-                     {0x1000, 0x3200u | (c.code & 0xFF)},
-                     {0x1000, 0x3300u | (c.code >> 8)},
-                     {0x1000, c.a},
-                     {0x1000, c.b}}));
+              testing::GainRows(c.code, c.a, c.b));
   }
 }
 

@@ -91,12 +91,7 @@ TEST(Model1316Arithmetic, GainCodesRangeAndConversionGainWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.gain << " % cg " << int(c.cg));
     EXPECT_EQ(PairsOf(group2::Cm2811GainList(c.gain, c.cg)),
-              (Pairs{{0x1000, 0x3000u | (c.code & 0xFF)},
-                     {0x1000, 0x3100u | (c.code >> 8)},
-                     {0x1000, 0x3200u | (c.code & 0xFF)},
-                     {0x1000, 0x3300u | (c.code >> 8)},
-                     {0x1000, c.cg_word},
-                     {0x1000, c.range}}));
+              testing::GainRows(c.code, c.cg_word, c.range));
     // The conversion-gain switch writes the same word by the pipeline's gain.
     EXPECT_EQ(uncooled_d::ConvGain1000(c.gain, c.cg != 0), c.cg_word);
   }

@@ -30,6 +30,14 @@ namespace ostrel::models::uncooled_f::testing {
 using group2::testing::ExposureWords;
 inline ExposureWords WordsOf(const group2::Cm2811Exposure& e) { return group2::testing::ExposureWordsOf(e.list); }
 
+// The gain's six sensor rows: the code in both register pairs (0x30 / 0x31, 0x32 / 0x33),
+// then the conversion-gain and range words as they stand.
+inline std::vector<std::pair<uint32_t, uint32_t>> GainRows(uint16_t code, uint16_t cg_word, uint16_t range) {
+  return {{0x1000, 0x3000u | (code & 0xFF)}, {0x1000, 0x3100u | (code >> 8)},
+          {0x1000, 0x3200u | (code & 0xFF)}, {0x1000, 0x3300u | (code >> 8)},
+          {0x1000, cg_word},                 {0x1000, range}};
+}
+
 struct Record6224 {
   const char* name;
   size_t record;
