@@ -35,7 +35,7 @@ using uncooled_f::testing::Flat;
 // ---- Arithmetic -------------------------------------------------------------------------------
 
 // The sensor's exposure arithmetic is the 5440 sensor's (shared with the I/O-block boards):
-// this board's numbers, the Part's examples among them, against it.
+// this board's numbers, the documented examples among them, against it.
 TEST(Model1227Arithmetic, ExposureLinesFrameShutterAndTicks) {
   const struct {
     const char* name;
