@@ -33,13 +33,23 @@ using uncooled_a::testing::Values;
 
 using uncooled_f::testing::Flat;
 
+// The counts 1284's burst sends: lines, frame, shutter, exposure, wait.
+struct Exposure1284Counts {
+  uint32_t lines, frame, shutter, exposure, wait;
+  friend bool operator==(const Exposure1284Counts&, const Exposure1284Counts&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Exposure1284Counts& c) {
+    return os << c.lines << ' ' << c.frame << ' ' << c.shutter << ' ' << c.exposure << ' ' << c.wait;
+  }
+};
+Exposure1284Counts CountsOf(const Exposure128A& e) { return {e.lines, e.frame, e.shutter, e.exposure, e.wait}; }
+
 // ---- Arithmetic -------------------------------------------------------------------------------
 
 TEST(Model1284Arithmetic, ExposureLinesFrameShutterAndCounts) {
   const struct {
     const char* name;
-    ExposureInputs1284 in;
-    Exposure1284 want;  // lines, frame, shutter, exposure, wait
+    ExposureInputs1286 in;
+    Exposure1284Counts want;
   } cases[] = {
       // 742,500,000 / (640 x 100) = 11601; Tread = 2260 x 640 x 50 / 74.25 = 974,006, less 500,000.
       {"10 ms at H 640, 10 fps", {10000, 640, 100, 2256, 2200, false}, {1160, 11601, 10441, 499750, 474006}},
@@ -58,10 +68,10 @@ TEST(Model1284Arithmetic, ExposureLinesFrameShutterAndCounts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ExposureOf1284(c.in), c.want);
+    EXPECT_EQ(CountsOf(ExposureOf1286(c.in)), c.want);
   }
-  const Exposure1284 e{.lines = 1, .frame = 0x012345, .shutter = 0x0A1B2C, .exposure = 0x00051234, .wait = 0x00014321};
-  EXPECT_EQ(Flat(ExposureList1284(e)),
+  const Exposure128A e{.lines = 1, .frame = 0x012345, .shutter = 0x0A1B2C, .exposure = 0x00051234, .wait = 0x00014321};
+  EXPECT_EQ(Flat(ExposureList1286(e, false, 0, 0)),
             (std::vector<uint16_t>{0x1002, 0x3401, 0x1004, 0x402C, 0x1004, 0x411B, 0x1004, 0x420A, 0x1002,
                                    0xD445, 0x1002, 0xD523, 0x1002, 0xD601, 0x1002, 0x3400, 0xEC05, 0x0005,
                                    0xEC06, 0x1234, 0xEC26, 250, 0xEC24, 0x0001, 0xEC25, 0x4321}));
@@ -71,14 +81,14 @@ TEST(Model1284Arithmetic, ExposureLinesFrameShutterAndCounts) {
 // 100 % and the readout wait by record and depth.
 TEST(Model1284Arithmetic, ReadoutModesByResolutionIndex) {
   // Full: 3200 + 16 = 0xC90, 2200 + 8 = 0x8A0; y 1100 = 0x44C.
-  EXPECT_EQ(Flat(WindowList1284(false, 3200, 1100, 0, 1100)),
+  EXPECT_EQ(Flat(WindowList1286({}, false, 3200, 1100, 0, 1100)),
             (std::vector<uint16_t>{0x1003, 0x0403, 0x1003, 0x2000, 0x1003, 0x2100, 0x1003, 0x224C, 0x1003, 0x2304,
                                    0x1003, 0x2490, 0x1003, 0x250C, 0x1003, 0x2654, 0x1003, 0x2704, 0xA200, 800,
                                    0xA400, 1100, 0xA600, 2, 0xA800, 0x14}));
-  EXPECT_EQ(Flat(WindowList1284(true, 512, 400, 100, 20)),
+  EXPECT_EQ(Flat(WindowList1286({}, true, 512, 400, 100, 20)),
             (std::vector<uint16_t>{0x1003, 0x0400, 0x1003, 0x0500, 0xA200, 128, 0xA400, 400, 0xA600, 27, 0xA800, 36}));
-  EXPECT_EQ(MinFrame1284(false, 2200), 2256u);
-  EXPECT_EQ(MinFrame1284(true, 400), 1156u);  // binned: whatever the window
+  EXPECT_EQ(MinFrame1286(false, 2200), 2256u);
+  EXPECT_EQ(MinFrame1286(true, 400), 1156u);  // binned: whatever the window
   const struct {
     bool binned, usb3, deep;
     uint32_t base;
@@ -86,12 +96,12 @@ TEST(Model1284Arithmetic, ReadoutModesByResolutionIndex) {
                {false, false, false, 6580}, {false, false, true, 13160}, {true, false, false, 3568}, {true, false, true, 7136}};
   for (const auto& b : bases) {
     SCOPED_TRACE(::testing::Message() << b.binned << b.usb3 << b.deep);
-    EXPECT_EQ(LineLengthBase1284(b.binned, b.usb3, b.deep), b.base);
+    EXPECT_EQ(LineLengthBase1286(b.usb3, b.binned, b.deep), b.base);
   }
-  EXPECT_EQ(ReadoutWait1284(true, false), 40u);
-  EXPECT_EQ(ReadoutWait1284(true, true), 1000u);
-  EXPECT_EQ(ReadoutWait1284(false, false), 2000u);
-  EXPECT_EQ(ReadoutWait1284(false, true), 4000u);
+  EXPECT_EQ(ReadoutWait1286(true, false), 40u);
+  EXPECT_EQ(ReadoutWait1286(true, true), 1000u);
+  EXPECT_EQ(ReadoutWait1286(false, false), 2000u);
+  EXPECT_EQ(ReadoutWait1286(false, true), 4000u);
 }
 
 // Below FPGA 0x0700 the memory of 256,000,000 words takes w x h / 2 words (8 bits) + 2056 a
@@ -100,22 +110,22 @@ TEST(Model1284Arithmetic, FrameSlotsInWordsThenBytes) {
   const struct {
     uint16_t version;
     bool deep;
-    FrameSlots1284 want;
+    FrameSlots128A want;
   } cases[] = {{0x06FF, false, {3522056, 71}},
                {0x06FF, true, {7042056, 35}},
                {0x0700, false, {7044096, 71}},
                {0x0700, true, {14084096, 35}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.version << " deep " << c.deep);
-    EXPECT_EQ(FrameSlotsOf1284(3200, 2200, c.deep, c.version), c.want);
+    EXPECT_EQ(FrameSlotsOf1286(3200, 2200, c.deep, c.version < kBytesFrom1286), c.want);
   }
 }
 
 TEST(Model1284Arithmetic, SensorTriggerSwitchAndSetUpTable) {
-  EXPECT_EQ(Flat(SensorTriggerList1284(true)),
+  EXPECT_EQ(Flat(SensorTriggerList1286(true, false)),
             (std::vector<uint16_t>{0x1002, 0x0001, 0x1002, 0x0C01, 0x1002, 0x3401, 0x1006, 1, 0x1004, 0x3033, 0x1002,
                                    0x3400, 0x1002, 0x0000, 0xFFFF, 10, 0x1002, 0x0C00, 0xEC00, 1}));
-  const std::span<const ListTriple> t = SetUpTable1284();
+  const std::span<const ListTriple> t = SetUpTable1286();
   ASSERT_EQ(t.size(), 152u);
   EXPECT_EQ(t[0].reg, 0x1004);
   EXPECT_EQ(t[0].value, 0x0005);
@@ -188,20 +198,20 @@ TEST_P(Model1284DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
     EXPECT_EQ(ValuesOf(0, 0x2000), Values{binned ? 1u : 0u});        // FPGA 0x0700
     EXPECT_EQ(Reg(0xA200), w / 4);
     EXPECT_EQ(Reg(0xA400), h);
-    EXPECT_EQ(Reg(0xB600), FrameSlotsOf1284(w, h, deep, 0x0700).slots);
+    EXPECT_EQ(Reg(0xB600), FrameSlotsOf1286(w, h, deep, false).slots);
     EXPECT_EQ(Sensor(0x020C), 0x00u);  // master start
     EXPECT_EQ(ValuesOf(0, 0xF400), Values{4});  // Bayer 4, demosaic 2
     EXPECT_EQ(ValuesOf(0, 0xF600), Values{2});
     EXPECT_EQ(ValuesOf(0, 0xEE00), Values{1});
     ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
     EXPECT_EQ(d.min_frame(), binned ? 1156u : 2256u);
-    EXPECT_EQ(SensorWord(0x02D8, 2), LineLengthBase1284(binned, GetParam().usb3, deep));
-    EXPECT_EQ(Reg(0xEC28), ReadoutWait1284(GetParam().usb3, deep));
+    EXPECT_EQ(SensorWord(0x02D8, 2), LineLengthBase1286(GetParam().usb3, binned, deep));
+    EXPECT_EQ(Reg(0xEC28), ReadoutWait1286(GetParam().usb3, deep));
     ASSERT_EQ(d.SetPrecise(20), S_OK);
     size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
     EXPECT_EQ(Requests(mark, 0xDA), 1u);
-    const Exposure1284 e = ExposureOf1284({10000, d.line_length(), d.m_precise, d.min_frame(), h, binned});
+    const Exposure128A e = ExposureOf1286({10000, d.line_length(), d.m_precise, d.min_frame(), h, binned});
     EXPECT_EQ(SensorWord(0x02D4, 3), e.frame);
     EXPECT_EQ(SensorWord(0x0440, 3), e.shutter);
     EXPECT_EQ(Engine(0xEC24, 0xEC25), e.wait);

@@ -146,6 +146,21 @@ constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
                                  step::Body(kBodyIsp1286, OnFail::kReturn),
                                  step::Result0()};
 #undef OSTREL_SETUP_148B
+// 1284 (the first generation's exact form): as 1286, but the master start is not looked at
+// and the colour processor's set-up answers.
+constexpr Step kStartUp1284[] = {
+    step::Table(kSetUpHost1286, OnFail::kReturn),
+    step::Table(kExtraHost1286, OnFail::kReturn),
+    {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
+    step::Table(kReadout1286, OnFail::kReturn),
+    Ign1286(step::Body(kBodyLines1286)),
+    Ign1286(step::Body(kBodyWindow1286)),
+    step::Write(0x1002, 0x0000, OnFail::kIgnore),
+    step::Wait(25),
+    step::Write(0x1002, 0x0C00, OnFail::kIgnore),
+    step::Result0(),
+    step::Body(kBodyIsp1286, OnFail::kKeep),
+};
 
 // ---- Trigger sequences -------------------------------------------------------------------------
 
@@ -331,6 +346,17 @@ constexpr Row1286 kRow1489 = [] {
   return r;
 }();
 
+// 1284: 1286's row with its own start-up end; the stream start answers a failed restore of
+// the trigger source and does not look at 0xEE00.
+constexpr Row1286 kRow1284 = [] {
+  Row1286 r = kRow1286;
+  r.frame = FrameRow1286("CPid1284", 0x1284, OpenUSB428AFfff, kTrailer1286);
+  r.stream_enable = StreamEnable1286::kUnchecked;
+  r.source_checked = true;
+  r.start = kStartUp1284;
+  return r;
+}();
+
 // The first `n` rows of `list`.
 HwList Head1286(const HwList& list, size_t n) {
   return HwList().Append(std::span(list.triples()).first(std::min(n, list.triples().size())));
@@ -344,6 +370,9 @@ uint32_t Ticks1286(double microseconds) {
 
 const Row1286& RowCPid1286() {
   return kRow1286;
+}
+const Row1286& RowCPid1284() {
+  return kRow1284;
 }
 const Row1286& RowCPid148B() {
   return kRow148B;
@@ -828,4 +857,10 @@ ostrel::ICam* ostrel::factory::M1489(const char* id, ostrel::Implcfg* config,
                                      const ::ModelInfo* model) {
   return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1489>(
       ostrel::models::uncooled_f::RowCPid1489(), id, config, model);
+}
+
+ostrel::ICam* ostrel::factory::M1284(const char* id, ostrel::Implcfg* config,
+                                     const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1286>(
+      ostrel::models::uncooled_f::RowCPid1284(), id, config, model);
 }
