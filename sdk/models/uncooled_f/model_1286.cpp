@@ -118,18 +118,19 @@ constexpr ListTriple kStartTriples148B[] = {{kTargetFpga, 0x1002, 0x0000},
 
 // The line length's failure ends its list, not the start-up; the window is not looked at;
 // the master start answers.
-constexpr Step kStartUp1286[] = {
-    step::Table(kSetUpHost1286, OnFail::kReturn),
-    step::Table(kExtraHost1286, OnFail::kReturn),
-    {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
-    step::Table(kReadout1286, OnFail::kReturn),
-    Ign1286(step::Body(kBodyLines1286)),
-    Ign1286(step::Body(kBodyWindow1286)),
-    step::Write(0x1002, 0x0000, OnFail::kIgnore),
-    step::Wait(25),
-    step::Write(0x1002, 0x0C00, OnFail::kReturn),
-    step::Result0(),
-};
+#define OSTREL_SETUP_1286                                                                 \
+  step::Table(kSetUpHost1286, OnFail::kReturn), step::Table(kExtraHost1286, OnFail::kReturn), \
+      {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn}, \
+      step::Table(kReadout1286, OnFail::kReturn), Ign1286(step::Body(kBodyLines1286)),      \
+      Ign1286(step::Body(kBodyWindow1286)), step::Write(0x1002, 0x0000, OnFail::kIgnore),   \
+      step::Wait(25)
+constexpr Step kStartUp1286[] = {OSTREL_SETUP_1286, step::Write(0x1002, 0x0C00, OnFail::kReturn),
+                                 step::Result0()};
+// 1284 (the first generation's exact form): the master start is not looked at and the
+// colour processor's set-up answers.
+constexpr Step kStartUp1284[] = {OSTREL_SETUP_1286, step::Write(0x1002, 0x0C00, OnFail::kIgnore),
+                                 step::Result0(), step::Body(kBodyIsp1286, OnFail::kKeep)};
+#undef OSTREL_SETUP_1286
 #define OSTREL_SETUP_148B                                                    \
   step::Triples(kSetUpTriples148B), step::Triples(kExtraTriples148B),        \
       step::Triples(kDepthReadout148B), Ign1286(step::Body(kBodyLines1286)), \
@@ -146,21 +147,6 @@ constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
                                  step::Body(kBodyIsp1286, OnFail::kReturn),
                                  step::Result0()};
 #undef OSTREL_SETUP_148B
-// 1284 (the first generation's exact form): as 1286, but the master start is not looked at
-// and the colour processor's set-up answers.
-constexpr Step kStartUp1284[] = {
-    step::Table(kSetUpHost1286, OnFail::kReturn),
-    step::Table(kExtraHost1286, OnFail::kReturn),
-    {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
-    step::Table(kReadout1286, OnFail::kReturn),
-    Ign1286(step::Body(kBodyLines1286)),
-    Ign1286(step::Body(kBodyWindow1286)),
-    step::Write(0x1002, 0x0000, OnFail::kIgnore),
-    step::Wait(25),
-    step::Write(0x1002, 0x0C00, OnFail::kIgnore),
-    step::Result0(),
-    step::Body(kBodyIsp1286, OnFail::kKeep),
-};
 
 // ---- Trigger sequences -------------------------------------------------------------------------
 
