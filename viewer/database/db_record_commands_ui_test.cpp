@@ -104,7 +104,10 @@ class DbRecordCommandsUiTest : public DbRecordStoreTest {
   }
 
   std::vector<DbFieldValue> values_;
-  QTemporaryDir files_;
+  // The fresh folders lie in a folder of the test's own, so a name that climbs out of them
+  // lands where only this test could have written.
+  QTemporaryDir outside_;
+  QTemporaryDir files_{outside_.filePath(QStringLiteral("files-XXXXXX"))};
   int folders_ = 0;
   std::vector<DbBlobItem> opened_images_;
   QStringList opened_files_, save_defaults_, file_errors_;
