@@ -1,4 +1,5 @@
 #include "camera_preset_files.h"
+#include "utf16_units.h"
 
 #include <QFile>
 
@@ -37,7 +38,7 @@ int32_t WritePresetFile(const QString& path, std::u16string_view ownerName, std:
 }
 
 QString PresetRecordName(const PresetRecord& record) {
-  return QString::fromStdU16String(win::ReadUtf16Le(std::span<const uint8_t>(record.data(), 256)));
+  return QStringOfUnits(win::ReadUtf16Le(std::span<const uint8_t>(record.data(), 256)));
 }
 
 void SetPresetRecordName(PresetRecord& record, const QString& name) {

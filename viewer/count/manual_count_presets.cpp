@@ -1,4 +1,5 @@
 #include "manual_count_presets.h"
+#include "utf16_units.h"
 
 #include <QAction>
 #include <QMenu>
@@ -101,7 +102,7 @@ Md5Digest DigestOfBody(const uint8_t* data, size_t length) {
 
 QStringList NamesOf(const std::vector<CountManualSaveV2>& list) {
   QStringList names;
-  for (const CountManualSaveV2& p : list) names << QString::fromStdU16String(p.name);
+  for (const CountManualSaveV2& p : list) names << QStringOfUnits(p.name);
   return names;
 }
 
@@ -182,7 +183,7 @@ void LoadManualPreset(ManualCountList& classes, const CountManualSaveV2& preset)
   classes.clear();
   for (const ManualCountClassDef& d : preset.classes) {
     ManualCountClass c;
-    c.name = QString::fromStdU16String(d.name);
+    c.name = QStringOfUnits(d.name);
     c.colour = d.color;
     c.size = ClampManualSize(d.size);
     c.shape = ClampManualShape(d.shape);
@@ -207,7 +208,7 @@ void StoreManualPresets(ProfileStore* profile, const std::vector<CountManualSave
 void FillManualPresetMenu(QMenu& menu, const std::vector<CountManualSaveV2>& list, bool hasClasses) {
   std::vector<CountPresetMenuEntry> entries;
   for (size_t i = 0; i < std::min(list.size(), size_t(kMaxCountPresets)); ++i)
-    entries.push_back({i, QString::fromStdU16String(list[i].name)});
+    entries.push_back({i, QStringOfUnits(list[i].name)});
   FillCountPresetMenu(menu, entries);
   for (QAction* a : menu.actions())
     if (a->data().toInt() == kCmdPresetSave) a->setEnabled(hasClasses);
@@ -228,7 +229,7 @@ CCountManualPresetDlg::CCountManualPresetDlg(ProfileStore* profile, QWidget* par
   LoadManualPresets(profile, presets_);
 }
 
-QString CCountManualPresetDlg::PresetName(int i) const { return QString::fromStdU16String(presets_[size_t(i)].name); }
+QString CCountManualPresetDlg::PresetName(int i) const { return QStringOfUnits(presets_[size_t(i)].name); }
 
 QStringList CCountManualPresetDlg::PresetNames() const { return NamesOf(presets_); }
 

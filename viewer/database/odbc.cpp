@@ -1,4 +1,5 @@
 #include "odbc.h"
+#include "utf16_units.h"
 
 #include <QDate>
 #include <QTime>
@@ -41,7 +42,7 @@ DbError MakeDbError(SQLSMALLINT handle_type, SQLHANDLE handle, SQLRETURN code) {
       if (!Succeeded(r)) break;
       message.resize(size_t(std::min<SQLSMALLINT>(length, SQLSMALLINT(message.size() - 1))));
       records.push_back(MakeDbDiagnostic(FromWide(state, 5), native,
-                                         QString::fromStdU16String(message)));
+                                         QStringOfUnits(message)));
     }
   }
   return DbError(int16_t(code), std::move(records));
@@ -335,7 +336,7 @@ std::optional<QString> DbStatement::GetText(int column) {
     text.append(reinterpret_cast<const char16_t*>(chunk), got);
     if (r == SQL_SUCCESS) break;
   }
-  return QString::fromStdU16String(text);
+  return QStringOfUnits(text);
 }
 
 std::optional<int64_t> DbStatement::GetInt(int column) {

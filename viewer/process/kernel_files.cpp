@@ -1,4 +1,5 @@
 #include "kernel_files.h"
+#include "utf16_units.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ std::optional<KernelRecord> ReadRecord(FieldReader& in, bool ansiNames) {
     k.name = QString::fromStdString(
         win::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(name->data()), name->size())));
   } else {
-    k.name = QString::fromStdU16String(win::ReadUtf16Le(*name, false));
+    k.name = QStringOfUnits(win::ReadUtf16Le(*name, false));
   }
   const auto values = in.Items(count, 4);
   if (!values) return std::nullopt;

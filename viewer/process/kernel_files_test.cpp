@@ -172,6 +172,19 @@ TEST_F(KernelFiles, RecordsRoundTripWithTheirOrderNamesEmptyRecordsAndRepeatedPo
   EXPECT_TRUE(sink.texts.isEmpty());
 }
 
+// A name is its units: a leading U+FEFF or U+FFFE is a character of the name, not a
+// byte-order mark to drop (or to swap the rest by).
+TEST(KernelRecords, NamesBeginningWithAByteOrderMarkRoundTrip) {
+  KernelList records = OwnKernels();
+  ASSERT_GE(records.size(), 2u);
+  records[0].name = QString(QChar(0xFEFF)) + QStringLiteral("fx 3x3");
+  records[1].name = QString(QChar(0xFFFE)) + QStringLiteral("Gr\u00fc\u00dfe");
+  const QByteArray bytes = QByteArray::fromStdString(KernelFileBytes(records));
+  const KernelFileRead back = ReadKernelFile(Bytes(bytes));
+  EXPECT_TRUE(back.complete);
+  EXPECT_EQ(back.records, records);
+}
+
 TEST_F(KernelFiles, AMissingFileFallsBackToTheBuiltInEntries) {
   SetFilesRead();
   // No element file: both lists are the built-in ones, whatever the kernel file holds.

@@ -1,4 +1,5 @@
 #include "app_toolbar_sources.h"
+#include "utf16_units.h"
 
 
 namespace kestrix {
@@ -28,8 +29,8 @@ CalibrationTables AppToolbarSources::Calibration() const {
   tables.current_objective = measure_.nosepiece.CurrentObjective;
   const int count = magnifications_.Count();
   for (int i = 0; i < count; ++i)
-    tables.magnifications.push_back({QString::fromStdU16String(magnifications_.Name(i)),
-                                     QString::fromStdU16String(magnifications_.Unit(i))});
+    tables.magnifications.push_back({QStringOfUnits(magnifications_.Name(i)),
+                                     QStringOfUnits(magnifications_.Unit(i))});
   tables.current_magnification = magnifications_.current;
   return tables;
 }
@@ -44,7 +45,7 @@ void AppToolbarSources::SetCurrentObjective(int index) {
 
 QStringList AppToolbarSources::Targets() const {
   QStringList names;
-  for (const std::u16string& name : targets_.names()) names << QString::fromStdU16String(name);
+  for (const std::u16string& name : targets_.names()) names << QStringOfUnits(name);
   return names;
 }
 

@@ -1,4 +1,5 @@
 #include "grid_services.h"
+#include "utf16_units.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -73,7 +74,7 @@ bool ApplyGridPage(AppState* s, const CGridPage& page, Edition edition) {
 std::vector<GridPreset> PresetsFromRecords(const GridPresetList& records) {
   std::vector<GridPreset> out;
   out.reserve(records.size());
-  for (const GridPresetRecord& r : records) out.push_back({QString::fromStdU16String(r.name), BytesOf(r.lines)});
+  for (const GridPresetRecord& r : records) out.push_back({QStringOfUnits(r.name), BytesOf(r.lines)});
   return out;
 }
 
@@ -198,7 +199,7 @@ void AttachGridServices(AppState* s, OptionCommands* options, Edition edition) {
             const std::optional<ObjectiveCalibration> objective = CurrentObjectiveCalibration(s->measure.nosepiece);
             std::u16string name;
             if (!GetCalibrationName(s->magnifications, objective ? &*objective : nullptr, &name)) return std::string();
-            return QString::fromStdU16String(name).toStdString();
+            return QStringOfUnits(name).toStdString();
           },
       .unitBlank = [s] { return s->measure.defaults.DrawSize_Space != 0; },
   });

@@ -1,4 +1,5 @@
 #include "single_instance.h"
+#include "utf16_units.h"
 
 #include <QDir>
 #include <QLocalSocket>
@@ -104,7 +105,7 @@ void InstanceServer::Read(QLocalSocket* socket) {
     Close(socket);
   }
   // The callback may show windows and run events: take no connection reference past here.
-  for (const std::u16string& path : paths) open_(QString::fromStdU16String(path));
+  for (const std::u16string& path : paths) open_(QStringOfUnits(path));
 }
 
 void InstanceServer::Close(QLocalSocket* socket) {

@@ -1,4 +1,5 @@
 #include "target_pages.h"
+#include "utf16_units.h"
 
 #include <QFile>
 
@@ -8,7 +9,7 @@ namespace kestrix {
 
 QStringList TargetNamesAsText(const TargetNames& names) {
   QStringList text;
-  for (const std::u16string& n : names) text << QString::fromStdU16String(n);
+  for (const std::u16string& n : names) text << QStringOfUnits(n);
   return text;
 }
 

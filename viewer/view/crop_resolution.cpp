@@ -1,4 +1,5 @@
 #include "view/crop_resolution.h"
+#include "utf16_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ void Resolution(CScopeView& v) {
   const MagnificationTable* table = TheCalibrationSources().table;
   const auto& name = v.Services().measurement.setCalibrationName;
   if (chosen->second >= 0 && table && chosen->second < table->Count() && name)
-    name(&v, QString::fromStdU16String(table->Name(chosen->second)));
+    name(&v, QStringOfUnits(table->Name(chosen->second)));
 }
 
 void Dpi(CScopeView& v) {
@@ -102,7 +103,7 @@ class ViewResolutionProviders final : public ResolutionProviders {
     std::vector<MagnificationPreset> presets;
     if (const MagnificationTable* table = TheCalibrationSources().table)
       for (int i = 0; i < table->Count(); ++i)
-        presets.push_back({QString::fromStdU16String(table->Name(i)), table->records[size_t(i)].resolution});
+        presets.push_back({QStringOfUnits(table->Name(i)), table->records[size_t(i)].resolution});
     return presets;
   }
 };
@@ -186,7 +187,7 @@ QString CalibrationStatusText(double r, const MagnificationTable* table, const U
   if (table) {
     for (int i = 0; i < kMagnificationRecords && table->records[size_t(i)].name[0] != 0; ++i) {
       if (std::fabs(table->records[size_t(i)].resolution - r) < kResolutionEpsilon) {
-        name = QString::fromStdU16String(table->Name(i));
+        name = QStringOfUnits(table->Name(i));
         break;
       }
     }

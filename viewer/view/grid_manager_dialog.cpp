@@ -1,4 +1,5 @@
 #include "view/grid_manager_dialog.h"
+#include "utf16_units.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ constexpr int kRename = 1340, kRemove = 1343, kUp = 1346, kDown = 1350, kImport 
 class CGridPresetRenameDlg : public CNameDlg {
  public:
   CGridPresetRenameDlg(const GridPresetList& list, int index, QWidget* parent)
-      : CNameDlg(QString::fromStdU16String(list[size_t(index)].name), 256, 0, parent), list_(list), index_(index) {}
+      : CNameDlg(QStringOfUnits(list[size_t(index)].name), 256, 0, parent), list_(list), index_(index) {}
 
  protected:
   void OnOK() override {
@@ -117,7 +118,7 @@ void CGridManDlg::Select(int row) {
 void CGridManDlg::Fill(int select) {
   list_->clear();
   for (size_t i = 0; i < presets_.size(); ++i)
-    list_->addTopLevelItem(new QTreeWidgetItem({QString::number(i + 1), QString::fromStdU16String(presets_[i].name)}));
+    list_->addTopLevelItem(new QTreeWidgetItem({QString::number(i + 1), QStringOfUnits(presets_[i].name)}));
   Select(select);
 }
 
@@ -134,7 +135,7 @@ void CGridManDlg::OnRename() {
   if (row < 0) return;
   QString name;
   if (chooseName) {
-    name = QString::fromStdU16String(presets_[size_t(row)].name);
+    name = QStringOfUnits(presets_[size_t(row)].name);
     if (!chooseName(name) || !GridPresetRenameAllowed(presets_, row, name, xlate_qstring("ids_fset"))) return;
   } else {
     CGridPresetRenameDlg dialog(presets_, row, this);

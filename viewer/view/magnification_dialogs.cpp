@@ -1,4 +1,5 @@
 #include "view/magnification_dialogs.h"
+#include "utf16_units.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -47,7 +48,7 @@ QString GetMagnificationName(const QString& text) {
 const char* CheckMagnificationName(const MagnificationTable& table, int index, const QString& name) {
   if (name.isEmpty() || name.size() > 31) return "ids_calibratedlgmagnification";
   for (int i = 0; i < table.Count(); ++i)
-    if (i != index && QString::fromStdU16String(table.Name(i)).compare(name, Qt::CaseInsensitive) == 0)
+    if (i != index && QStringOfUnits(table.Name(i)).compare(name, Qt::CaseInsensitive) == 0)
       return "ids_calibratedlgmagnificationexists";
   return nullptr;
 }
@@ -89,9 +90,9 @@ CMagEditDlg::CMagEditDlg(MagnificationTable& table, int index, const UnitSetting
   connect(ok, &QPushButton::clicked, this, &CMagEditDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   xlate_dialog(this, "IDD_CALIBRATE");
-  name_->setEditText(QString::fromStdU16String(table.Name(index)));
+  name_->setEditText(QStringOfUnits(table.Name(index)));
   resolution_->setText(FormatResolution(table.records[size_t(index)].resolution, decimals));
-  const QString unit = QString::fromStdU16String(table.Unit(index));
+  const QString unit = QStringOfUnits(table.Unit(index));
   int selected = -1;
   for (int i = 1; units && i < kUnitCount && units->table[size_t(i)].inUse; ++i) {
     const UnitEntry& u = units->table[size_t(i)];
@@ -192,7 +193,7 @@ void CMagDlg::Fill(int select) {
   list_->clear();
   for (int i = 0; i < table_.Count(); ++i) {
     auto* item = new QTreeWidgetItem(
-        {QString::fromStdU16String(table_.Name(i)), FormatResolution(table_.records[size_t(i)].resolution, decimals_)});
+        {QStringOfUnits(table_.Name(i)), FormatResolution(table_.records[size_t(i)].resolution, decimals_)});
     item->setTextAlignment(1, Qt::AlignHCenter);
     list_->addTopLevelItem(item);
   }
