@@ -184,8 +184,10 @@ class RecordingTest : public EngineTest {
     return handle.get();
   }
   // Waits on the clock until the recording has ended by itself.
+  // The recording ends when the engine stops capturing and its end notice has been posted
+  // (the flag drops just before the post): each start notice has its end notice.
   bool WaitEnded(HVgrab h, uint32_t ms = 120000) {
-    return WaitUntil([&] { return vgrab_fcapturing(h) == 0; }, ms);
+    return WaitUntil([&] { return vgrab_fcapturing(h) == 0 && sink.Of(kRecording).size() % 2 == 0; }, ms);
   }
   std::vector<int64_t> RecordingEvents() {
     std::vector<int64_t> out;
