@@ -102,18 +102,6 @@ TEST_F(Packet2630Test, ShortBlocksAreRefusedOutsideTheirPlaceOrBeyondThirtyTwoBy
 
 // A C2630 camera end to end: its own open-time check and challenge, the legacy
 // steps, and frames read with the C2630 plan and packet check.
-class C2630Usb final : public CUsb {
- public:
-  using CUsb::CUsb;
-  HRESULT bCheckSelf() override { return bCheckSelf2630(*this); }
-  HRESULT bCheckCRC() override { return bCheckCRC2630(*this); }
-  HRESULT SendChallenge(const uint8_t* bytes, uint32_t length) override {
-    return SendChallenge2630(*this, bytes, length);
-  }
-  HRESULT bLegacyInit(uint8_t step) override { return bLegacyInit2630(*this, step); }
-  HRESULT bLegacyFini() override { return bLegacyFini2630(*this); }
-  bool OnGrabPacket(GrabPlan& plan, uint32_t index) override { return OnGrabPacket2630(plan, index); }
-};
 
 class C2630Test : public CUsbSimTest {
  protected:

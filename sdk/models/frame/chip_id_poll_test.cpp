@@ -520,4 +520,72 @@ TEST_F(ChipIdTest, ChipIdThatAppearsLatePasses) {
 }
 
 }  // namespace
+// The sensor-start waits on an open device: an id split over two 8-bit sensor registers
+// (a failed read keeps its byte), an id of which only the high byte counts, the start's
+// own tag, and the quiet form that gives up without a line.
+TEST_F(ChipIdTest, SensorStartPollsReadTheirSensorsAndLogUnderTheirTag) {
+  constexpr OpenForm kBytes = {.source = ChipSource::kSensorBytes, .chip_reg = 0x0016, .chip_reg_low = 0x0017,
+                               .tag = "InitSensor"};
+  constexpr OpenForm kHighByte = {.source = ChipSource::kSensorRead, .chip_reg = 0x302E, .give_up = GiveUp::kMoreThan,
+                                  .private_flag = false, .mismatch_line = false, .timeout_line = TimeoutLine::kNone,
+                                  .id_mask = 0xFF00, .tag = "InitSensor"};
+  constexpr std::array<camsim::Responder, 2> kSplitId = {{{Space::kSensor, 0x0016, ResponderKind::kConstant, 0x0500},
+                                                          {Space::kSensor, 0x0017, ResponderKind::kConstant, 0x7700}}};
+  constexpr std::array<camsim::Responder, 1> kHigh38 = {{{Space::kSensor, 0x302E, ResponderKind::kConstant, 0x38A1}}};
+  constexpr std::array<camsim::Responder, 1> kHigh39 = {{{Space::kSensor, 0x302E, ResponderKind::kConstant, 0x3838}}};
+  struct Case {
+    const char* what;
+    const OpenForm* form;
+    std::span<const camsim::Responder> answers;
+    uint16_t chip_id;
+    HRESULT hr;
+    uint32_t reg;  // whose reads are counted
+    size_t reads;
+    size_t mismatch_lines;
+    const char* timeout_line;
+  } cases[] = {
+      {"two byte registers make the id", &kBytes, kSplitId, 0x0577, S_OK, 0x0017, 1, 0, nullptr},
+      {"a wrong split id times out under the start's tag", &kBytes, kSplitId, 0x0578, E_GEN_FAILURE, 0x0016, 20, 19,
+       "InitSensor: chipid timeout, chipid = 0x0577, id = 0x0578"},
+      {"only the high byte must match", &kHighByte, kHigh38, 0x3800, S_OK, 0x302E, 1, 0, nullptr},
+      {"a low byte of the id's high byte is no match; the quiet form gives up without a line", &kHighByte, kHigh39,
+       0x3900, E_GEN_FAILURE, 0x302E, 21, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camsim::SimCamera& cam = PlugAs("SIM2630", c.answers);
+    HRESULT open_hr = E_FAIL;
+    auto usb = OpenC2630(cam, open_hr);
+    ASSERT_EQ(open_hr, S_OK);
+    TraceLines lines(kFlagSlowDevice);  // honoured by the byte form, ignored by the quiet one
+    if (c.form == &kBytes) g_private_flag.store(kFlagLevelNormal | kFlagLevelError);
+    EXPECT_EQ(PollIdentity(*usb, *c.form, c.chip_id), c.hr);
+    EXPECT_EQ(Reads(cam, Space::kSensor, c.reg), c.reads);
+    EXPECT_EQ(lines.Count("chipid mismatch"), c.mismatch_lines);
+    EXPECT_EQ(lines.Count("chipid timeout"), c.timeout_line != nullptr ? 1u : 0u);
+    if (c.timeout_line != nullptr) {
+      EXPECT_EQ(lines.Count(c.timeout_line), 1u);
+    }
+    sim.Unplug(cam);
+  }
+}
+
+TEST_F(ChipIdTest, SensorByteFormKeepsTheByteOfAFailedRead) {
+  // Round 1 reads 0x05 and 0x00; in round 2 the high byte's read fails and the low one
+  // reads 0x77: the kept 0x05 completes the id in that round.
+  static constexpr uint16_t kLow[] = {0x0000, 0x7700};
+  const std::array<camsim::Responder, 2> answers = {{
+      {Space::kSensor, 0x0016, ResponderKind::kConstant, 0x0500},
+      {Space::kSensor, 0x0017, ResponderKind::kSequence, 0, kLow},
+  }};
+  camsim::SimCamera& cam = PlugAs("SIM2630", answers);
+  HRESULT open_hr = E_FAIL;
+  auto usb = OpenC2630(cam, open_hr);
+  ASSERT_EQ(open_hr, S_OK);
+  constexpr OpenForm kBytes = {.source = ChipSource::kSensorBytes, .chip_reg = 0x0016, .chip_reg_low = 0x0017};
+  cam.SetFaults({.stall_next = 1, .stall_after = 2});
+  EXPECT_EQ(PollIdentity(*usb, kBytes, 0x0577), S_OK);
+  EXPECT_EQ(Reads(cam, Space::kSensor, 0x0017), 2u);
+}
+
 }  // namespace ostrel

@@ -9,13 +9,19 @@ namespace ostrel {
 
 namespace {
 
-constexpr const char* kTag = "OpenUSB";
-
 void Pause(uint32_t ms) {
   if (ms != 0) win::SleepMs(ms);
 }
 
-// One identity read; false when the request failed or its answer is not valid.
+// One byte-0 answer of a sensor register read into `byte`; untouched when it failed.
+void ReadSensorByte(CUsb& usb, uint8_t request, uint16_t reg, uint8_t& byte) {
+  uint8_t b[3] = {};
+  uint32_t got = 0;
+  if (SUCCEEDED(usb.VenReq({1, request, 0, reg}, b, 3, &got, true)) && got >= 1) byte = b[0];
+}
+
+// One identity read; false when the request failed or its answer is not valid. `value`
+// holds the previous answer (the byte form keeps the byte of a failed read).
 bool ReadIdentity(CUsb& usb, const OpenForm& form, uint16_t& value) {
   switch (form.source) {
     case ChipSource::kNone: return false;
@@ -40,6 +46,13 @@ bool ReadIdentity(CUsb& usb, const OpenForm& form, uint16_t& value) {
       value = uint16_t(b[0] << 8 | b[1]);
       return true;
     }
+    case ChipSource::kSensorBytes: {
+      uint8_t high = uint8_t(value >> 8), low = uint8_t(value);
+      ReadSensorByte(usb, form.read_request, form.chip_reg, high);
+      ReadSensorByte(usb, form.read_request, form.chip_reg_low, low);
+      value = uint16_t(high << 8 | low);
+      return true;
+    }
   }
   return false;
 }
@@ -51,19 +64,23 @@ bool Confirmed(CUsb& usb, const OpenForm& form) {
   return SUCCEEDED(ReadRegister(&usb, form.confirm_reg, &value)) && value == form.confirm_value;
 }
 
-HRESULT Poll(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
+}  // namespace
+
+HRESULT PollIdentity(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
+  const char* const kTag = form.tag;
   const uint64_t start = win::TickCount64();
   Pause(form.first_wait_ms);
   uint16_t value = 0;
   for (uint32_t tries = 1;; ++tries) {
-    uint16_t read = 0;
+    uint16_t read = value;
     const bool valid = ReadIdentity(usb, form, read);
     if (valid) {
       value = read;
     } else if (!form.failed_read_keeps) {
       value = 0;
     }
-    const bool matched = valid && (value == chip_id || (form.second_id != 0 && value == form.second_id));
+    const auto same = [&form](uint16_t a, uint16_t b) { return (a & form.id_mask) == (b & form.id_mask); };
+    const bool matched = valid && (same(value, chip_id) || (form.second_id != 0 && same(value, form.second_id)));
     if ((matched || (form.private_flag && (PrivateFlag() & kFlagSlowDevice) != 0)) && Confirmed(usb, form)) {
       return S_OK;
     }
@@ -75,7 +92,7 @@ HRESULT Poll(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
                              unsigned(form.second_id));
         } else if (form.timeout_line == TimeoutLine::kLong) {
           OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx, id = 0x%04hx", kTag, value, chip_id);
-        } else {
+        } else if (form.timeout_line == TimeoutLine::kShort) {
           OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx", kTag, value);
         }
         return E_GEN_FAILURE;
@@ -88,13 +105,15 @@ HRESULT Poll(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
       OSTREL_TRACE("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", kTag, value, chip_id);
     }
     if (form.max_tries != 0 && tries >= form.max_tries) {
-      OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx", kTag, value);
+      if (form.timeout_line != TimeoutLine::kNone) OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx", kTag, value);
       return E_GEN_FAILURE;
     }
     Pause(form.mismatch_pause_ms);
     Pause(form.interval_ms);
   }
 }
+
+namespace {
 
 // Runs the steps into `got`; answers the last version read's result.
 HRESULT RunSteps(CUsb& usb, std::span<const OpenTailStep> steps, OpenOutcome& got, bool& have_revision) {
@@ -150,7 +169,7 @@ HRESULT RunOpen(CUsb& usb, const OpenForm& form, uint16_t chip_id, OpenOutcome& 
   bool have_revision = false;
   (void)RunSteps(usb, form.head, got, have_revision);
   if (form.source != ChipSource::kNone) {
-    hr = Poll(usb, form, chip_id);
+    hr = PollIdentity(usb, form, chip_id);
     if (FAILED(hr)) return hr;
   }
   hr = RunSteps(usb, form.tail, got, have_revision);

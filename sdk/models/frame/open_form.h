@@ -23,6 +23,9 @@ enum class ChipSource : uint8_t {
   kRegister32,    // 32-bit register by request 0x0C; matches only with a zero high half
   kFpgaIdentity,  // bReadFPGA at chip_reg: four bytes, valid with the new protocol or byte 2 == 8
   kSensorRead,    // request `read_request` (IN, value 0, index chip_reg, three bytes): byte 0 << 8 | byte 1
+  // Two 8-bit sensor registers, chip_reg the high byte and chip_reg_low the low one, each
+  // answering in byte 0 of the same read; a failed read keeps the byte it had.
+  kSensorBytes,
 };
 
 // How the time limit compares the time since the start with limit_ms.
@@ -34,6 +37,7 @@ enum class GiveUp : uint8_t {
 enum class TimeoutLine : uint8_t {
   kLong,   // "%s: chipid timeout, chipid = 0x%04hx, id = 0x%04hx"
   kShort,  // "%s: chipid timeout, chipid = 0x%04hx"
+  kNone,   // gives up without a line
 };
 
 // The steps around the poll, in order.
@@ -88,6 +92,9 @@ struct OpenForm {
   TimeoutLine timeout_line = TimeoutLine::kLong;  // at the time limit; the try limit writes the short line
   std::span<const OpenTailStep> tail{};
   OpenResult result = OpenResult::kLastRead;
+  uint16_t chip_reg_low = 0;  // kSensorBytes: the low byte's register
+  uint16_t id_mask = 0xFFFF;  // only these bits of the identity must match
+  const char* tag = "OpenUSB";  // the log lines' tag
 };
 
 class CUsb;
@@ -107,5 +114,9 @@ struct OpenOutcome {
 // S_OK or the form's result after a match; the USB open's failure; E_GEN_FAILURE when
 // the identity never came. `out` and the USB base's feature byte change only on success.
 HRESULT RunOpen(CUsb& usb, const OpenForm& form, uint16_t chip_id, OpenOutcome& out);
+
+// The poll alone, on an open device: the sensor start-ups that wait for their sensor's
+// identity after programming its bridge. S_OK after a match, E_GEN_FAILURE when it never came.
+HRESULT PollIdentity(CUsb& usb, const OpenForm& form, uint16_t chip_id);
 
 }  // namespace ostrel

@@ -10,6 +10,7 @@
 #include "catalogue/family_factories.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
+#include "models/cmos_a/bridge.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "win/clock.h"
@@ -29,7 +30,6 @@ constexpr uint32_t kMaxLineLength = 0x1FFFF;
 // The exposure register (0x3E00-0x3E02) holds 20 bits.
 constexpr uint32_t kMaxExposureValue = 0xFFFFF;
 
-constexpr uint8_t kBridgeRequest = 0x51;
 constexpr uint16_t kSensorIdHigh = 0x3107;
 constexpr uint16_t kSensorIdLow = 0x3108;
 constexpr uint32_t kIdPollMs = 100;
@@ -37,18 +37,8 @@ constexpr uint32_t kIdLimitMs = 2000;
 
 // ---- Tables ------------------------------------------------------------------------------
 
-constexpr uint16_t kBridge[] = {
-    0x2708, 0xF1, 0x2709, 0xFF, 0x270A, 0x02, 0x2705, 0x00, 0x2706, 0x03, 0x276A, 0x00, 0x2780, 0x00,
-    0x2781, 0x00, 0x2782, 0x00, 0x2784, 0x00, 0x2785, 0x08, 0x2786, 0x00, 0x2790, 0xB0, 0x27B4, 0x11,
-    0x20B1, 0xF0, 0x2758, 0x00, 0x275B, 0x00, 0x275E, 0x05, 0x2700, 0x00, 0x2740, 0x00, 0x27D1, 0x02,
-    0x2600, 0x34, 0x2003, 0xBF, 0x2725, 0x0A, 0x260F, 0x10, 0x2728, 0x01, 0x2729, 0x00, 0x2660, 0x01,
-    0x2660, 0x00, 0x276C, 0x01, 0x276C, 0x00, 0x27D0, 0x23, 0x27D1, 0x02, 0x2707, 0x0C, 0x27D2, 0x0C,
-    0x27D3, 0xB8, 0x27D4, 0x00, 0x27D5, 0x00, 0x27D6, 0x00, 0x27D7, 0x00, 0x27D8, 0x00, 0x27D9, 0x2B,
-    0x27DA, 0x00, 0x27DB, 0x00, 0x27DC, 0x00, 0x27DD, 0x01, 0x27DE, 0x00, 0x27DF, 0x0B, 0x27E3, 0xC6,
-    0x27E4, 0x0C, 0x27E5, 0xAD, 0x27E6, 0x07, 0x20F0, 0x03, 0x2008, 0x07, 0x27EF, 0x00, 0x27ED, 0xC9,
-    0x27EE, 0xD2, 0x27F5, 0x20, 0x2704, 0x01, 0x2702, 0x00, 0x275A, 0x03, 0x2759, 0x00, 0x2604, 0x03,
-    0x2007, 0x09, 0x20F0, 0x03, 0x27EF, 0x00, 0x276C, 0x01, 0x276C, 0x00, 0x376C, 0x01, 0x376C, 0x00};
-static_assert(std::size(kBridge) == 2 * 70);
+// The interface chip's later programme; its USB 2 bridge takes 3 at 0x275A.
+const cmos_a::BridgeProgramme kBridge = cmos_a::BridgeProgrammeOf(cmos_a::BridgeLater(3));
 
 // The sensor tables keep the rows that set the output, the frame length and the
 // streaming state as given; the rows between are placeholder analogue trim writes into
@@ -232,12 +222,7 @@ FrameReadPlan Cm2922Driver::FrameRead() {
   return plan;
 }
 
-HRESULT Cm2922Driver::WriteBridge(std::span<const uint16_t> rows) {
-  return WalkRegisterTable<uint16_t>(rows.data(), uint32_t(rows.size()), kSleepMarker,
-                                     [this](uint16_t reg, uint16_t value) {
-                                       return VenReq({0, kBridgeRequest, value, reg}, nullptr, 0, nullptr, true);
-                                     });
-}
+HRESULT Cm2922Driver::WriteBridge(std::span<const uint16_t> rows) { return cmos_a::WriteBridge(*this, rows); }
 
 HRESULT Cm2922Driver::WriteSensor(std::span<const uint16_t> rows) {
   return CmosRegWriteList(rows.data(), uint32_t(rows.size()));
@@ -285,23 +270,15 @@ HRESULT Cm2922Driver::InitSensor() {
 // The sensor's id from its two 8-bit registers, each answering in the first byte of a
 // three-byte read; a failed read keeps the byte read before.
 HRESULT Cm2922Driver::AwaitSensorId() {
-  const uint64_t start = win::TickCount64();
-  uint8_t high = 0, low = 0;
-  for (;;) {
-    win::SleepMs(kIdPollMs);
-    for (const auto& [reg, byte] : {std::pair<uint16_t, uint8_t*>{kSensorIdHigh, &high}, {kSensorIdLow, &low}}) {
-      uint8_t answer[3] = {};
-      uint32_t got = 0;
-      if (SUCCEEDED(VenReq({1, GetReadRequest(), 0, reg}, answer, 3, &got, true)) && got >= 1) *byte = answer[0];
-    }
-    const uint16_t id = uint16_t(high << 8 | low);
-    if (id == kCm2922SensorId || (PrivateFlag() & kFlagSlowDevice) != 0) return S_OK;
-    if (win::TickCount64() - start >= kIdLimitMs) {
-      OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx, id = 0x%04hx", "InitSensor", id, kCm2922SensorId);
-      return E_GEN_FAILURE;
-    }
-    OSTREL_TRACE("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", "InitSensor", id, kCm2922SensorId);
-  }
+  const OpenForm form = {.source = ChipSource::kSensorBytes,
+                         .chip_reg = kSensorIdHigh,
+                         .read_request = GetReadRequest(),
+                         .first_wait_ms = kIdPollMs,
+                         .interval_ms = kIdPollMs,
+                         .limit_ms = kIdLimitMs,
+                         .chip_reg_low = kSensorIdLow,
+                         .tag = "InitSensor"};
+  return PollIdentity(*this, form, kCm2922SensorId);
 }
 
 void Cm2922Driver::SetWindow(uint32_t width, uint32_t height) {

@@ -1,0 +1,42 @@
+// The USB interface chip of the C2630 cameras. Its registers are written by vendor
+// request 0x51 (OUT, value in wValue, register in wIndex, no data, not scrambled) and
+// take one 70-register set-up programme on every camera of the kind; three of its
+// registers follow the sensor behind the chip.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "win/hresult.h"
+
+namespace ostrel {
+class CUsb;
+}
+
+namespace ostrel::models::cmos_a {
+
+inline constexpr uint8_t kBridgeRequest = 0x51;
+inline constexpr size_t kBridgePairs = 70;
+// {register, value} words in the order they are written.
+using BridgeProgramme = std::array<uint16_t, 2 * kBridgePairs>;
+
+// The sensor-dependent registers: pair 32 (0x27D0), pair 58 (0x27F5) and pair 61 (0x275A).
+struct BridgeVariant {
+  uint8_t reg_27d0;
+  uint8_t reg_27f5;
+  uint8_t reg_275a;
+};
+// The 0x0577 sensor's programme (0x275A is 3 on a USB 3 record instead).
+inline constexpr BridgeVariant kBridge0577 = {0xA3, 0x00, 9};
+// The programme of the later sensors (0x0608 family, 1920 x 1080 colour), 0x275A per model.
+inline constexpr BridgeVariant BridgeLater(uint8_t reg_275a) { return {0x23, 0x20, reg_275a}; }
+
+BridgeProgramme BridgeProgrammeOf(const BridgeVariant& variant);
+
+// Walks {register, value} pairs as bridge writes; register 0xFFFF sleeps value ms
+// instead. The first failed write ends the walk and is answered, else S_OK.
+HRESULT WriteBridge(CUsb& usb, std::span<const uint16_t> pairs);
+
+}  // namespace ostrel::models::cmos_a
