@@ -27,7 +27,58 @@ constexpr size_t ValueOfPair(size_t pair) { return 2 * (pair - 1) + 1; }
 static_assert(kCommon[ValueOfPair(32) - 1] == 0x27D0 && kCommon[ValueOfPair(58) - 1] == 0x27F5 &&
               kCommon[ValueOfPair(61) - 1] == 0x275A);
 
+constexpr OlderBridgeProgramme kOlder = {
+    0x2705, 0x00, 0x2706, 0x03, 0x2705, 0x00, 0x2780, 0x00, 0x2781, 0x30, 0x2782, 0x04, 0x2784, 0x00,
+    0x2785, 0x78, 0x2786, 0x44, 0x2790, 0xB0, 0x28CB, 0x01, 0x2600, 0xBA, 0x2003, 0xBF, 0x2758, 0x00,
+    0x275B, 0x00, 0x275C, 0x00, 0x275D, 0x00, 0x275E, 0x00, 0x276C, 0x01, 0x276C, 0x00, 0x2700, 0x00,
+    0x2702, 0x01, 0x2740, 0x00, 0x27B4, 0x11, 0x27B0, 0xFD, 0x276A, 0x00, 0x2728, 0x01, 0x2729, 0x02,
+    0x2660, 0x01, 0x2660, 0x00, 0x276C, 0x01, 0x276C, 0x00, 0x275A, 0x00, 0x2759, 0x00, 0x2604, 0x03,
+    0x2007, 0x01, 0x20F0, 0x03, 0x27EF, 0x00, 0x276C, 0x01, 0x276C, 0x00, 0x376C, 0x01, 0x376C, 0x00,
+    kSleepMarker, 10};
+static_assert(kOlder[ValueOfPair(33) - 1] == 0x275A);
+
 }  // namespace
+
+OlderBridgeProgramme OlderBridgeProgrammeOf(uint8_t reg_275a) {
+  OlderBridgeProgramme p = kOlder;
+  p[ValueOfPair(33)] = reg_275a;
+  return p;
+}
+
+BridgeTimingRows BridgeTimingRowsOf(const BridgeTiming& t, bool masked) {
+  // The high byte's width on the masked chip (8: whole).
+  const uint16_t four = masked ? 0x0F : 0xFF, two = masked ? 0x03 : 0xFF;
+  struct Word {
+    uint16_t low_reg;
+    uint16_t value;
+    uint16_t high_mask;
+  };
+  const Word words[] = {
+      {0x2741, t.line_length, four}, {0x2743, t.h_blank, two}, {0x2745, t.frame_length, four},
+      {0x2747, t.v_blank, two},      {0x2749, t.t[0], four},
+  };
+  const Word later[] = {
+      {0x2711, t.t[1], four}, {0x2713, t.t[2], four}, {0x2715, t.t[3], 0xFF}, {0x2717, t.t[4], 0xFF},
+      {0x2720, t.h_crop, 0xFF}, {0x2722, t.v_crop, 0xFF}, {0x2724, t.width, 0xFF}, {0x2726, t.height, 0xFF},
+  };
+  BridgeTimingRows rows{};
+  size_t i = 0;
+  const auto put = [&](const Word& w) {
+    rows[i++] = w.low_reg;
+    rows[i++] = w.value & 0xFF;
+    rows[i++] = uint16_t(w.low_reg + 1);
+    rows[i++] = (w.value >> 8) & w.high_mask;
+  };
+  for (const Word& w : words) put(w);
+  rows[i++] = 0x2710;
+  rows[i++] = 0x73;
+  for (const Word& w : later) put(w);
+  return rows;
+}
+
+HRESULT WriteBridgeTiming(CUsb& usb, const BridgeTiming& timing, bool masked) {
+  return WriteBridge(usb, BridgeTimingRowsOf(timing, masked));
+}
 
 BridgeProgramme BridgeProgrammeOf(const BridgeVariant& variant) {
   BridgeProgramme p = kCommon;

@@ -58,6 +58,42 @@ TEST(BridgeProgramme, SensorsDifferOnlyInTheirThreeRegisters) {
   }
 }
 
+TEST(BridgeProgramme, TheOlderProgrammeEndsWithItsPauseAndTakesTheSensorsRegister) {
+  const OlderBridgeProgramme p = OlderBridgeProgrammeOf(1);
+  EXPECT_EQ(p[0], 0x2705);
+  EXPECT_EQ(p[2 * 32], 0x275A);
+  EXPECT_EQ(p[2 * 32 + 1], 1);
+  EXPECT_EQ(OlderBridgeProgrammeOf(0)[2 * 32 + 1], 0);
+  EXPECT_EQ(p[2 * 41], 0x376C);
+  EXPECT_EQ(p[2 * 42], 0xFFFF);  // the pause pair
+  EXPECT_EQ(p[2 * 42 + 1], 10);
+}
+
+TEST(BridgeTiming, TwentySevenRegistersLowByteFirstAndTheMaskedHighBytes) {
+  const BridgeTiming t = {.width = 0x1234, .h_crop = 0xABCD, .height = 0x0F0E, .v_crop = 0xFEDC,
+                          .line_length = 0xF1A0, .h_blank = 0xE7B1, .frame_length = 0xD2C2, .v_blank = 0xFBD3,
+                          .t = {0xF4E4, 0xF5E5, 0xF6E6, 0xF7E7, 0xF8E8}};
+  using Rows = std::vector<std::pair<uint16_t, uint16_t>>;
+  const auto rows = [](const BridgeTimingRows& r) {
+    Rows out;
+    for (size_t i = 0; i < r.size(); i += 2) out.emplace_back(r[i], r[i + 1]);
+    return out;
+  };
+  const Rows whole = {{0x2741, 0xA0}, {0x2742, 0xF1}, {0x2743, 0xB1}, {0x2744, 0xE7}, {0x2745, 0xC2},
+                      {0x2746, 0xD2}, {0x2747, 0xD3}, {0x2748, 0xFB}, {0x2749, 0xE4}, {0x274A, 0xF4},
+                      {0x2710, 0x73}, {0x2711, 0xE5}, {0x2712, 0xF5}, {0x2713, 0xE6}, {0x2714, 0xF6},
+                      {0x2715, 0xE7}, {0x2716, 0xF7}, {0x2717, 0xE8}, {0x2718, 0xF8}, {0x2720, 0xCD},
+                      {0x2721, 0xAB}, {0x2722, 0xDC}, {0x2723, 0xFE}, {0x2724, 0x34}, {0x2725, 0x12},
+                      {0x2726, 0x0E}, {0x2727, 0x0F}};
+  EXPECT_EQ(rows(BridgeTimingRowsOf(t, false)), whole);
+  Rows masked = whole;
+  for (auto& [reg, value] : masked) {
+    if (reg == 0x2742 || reg == 0x2746 || reg == 0x274A || reg == 0x2712 || reg == 0x2714) value &= 0x0F;
+    if (reg == 0x2744 || reg == 0x2748) value &= 0x03;
+  }
+  EXPECT_EQ(rows(BridgeTimingRowsOf(t, true)), masked);
+}
+
 struct BridgeWriteTest : CUsbSimTest {
   camsim::SimCamera& Plug() {
     profile = *camsim::FindProfile("SIM2630");
