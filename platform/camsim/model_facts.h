@@ -575,7 +575,8 @@ struct FactsFolder {
   X(UncooledF12a5)              \
   X(UncooledF1284)              \
   X(UncooledF122b)              \
-  X(UncooledF122d)
+  X(UncooledF122d)              \
+  X(CmosA1377)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -1,0 +1,41 @@
+// Simulated cameras of the 0x0577 sensor on the older USB bridge, as they show on the
+// wire: the sensor's id 0x0577 in its 8-bit registers 0x0016/0x0017 (read by the CMOS read
+// request, first reply byte; asked at every sensor start and region change, never at the
+// open); interface-chip registers by request 0x51; sensor registers by the CMOS write
+// request, streaming once 0x0100 = 1; grouped-parameter hold 0x0104. No window registers
+// (the frame is the window the host asked for), no footer, no trigger input, a last packet
+// that may come short. The cameras registered twice have a USB 2 twin.
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+constexpr Responder kIdLow0577[] = {{Space::kSensor, 0x0017, ResponderKind::kConstant, 0x7700}};
+
+constexpr ModelFacts Sensor0577(std::string_view key, uint16_t pid, uint16_t twin_pid, uint32_t width,
+                                uint32_t height) {
+  return {.key = key,
+          .pid = pid,
+          .twin_pid = twin_pid,
+          .base = SensorBase::kC2630,
+          .sensor_space = Space::kSensor,
+          .chip_source = ChipIdSource::kSensor,
+          .chip_register = 0x0016,
+          .chip_id = 0x0500,
+          .version_register = kNoRegister,
+          .width = width,
+          .height = height,
+          .stream = {.enable = 0x0100},
+          .window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister},
+          .responders = kIdLow0577};
+}
+
+constexpr ModelFacts kRows0577[] = {
+    Sensor0577("M1377", 0x1377, 0x1378, 3664, 2748),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CmosA1377, kRows0577)
+
+}  // namespace camsim
