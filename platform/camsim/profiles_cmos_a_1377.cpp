@@ -32,6 +32,19 @@ constexpr ModelFacts Sensor0577(std::string_view key, uint16_t pid, uint16_t twi
 
 constexpr ModelFacts kRows0577[] = {
     Sensor0577("M1377", 0x1377, 0x1378, 3664, 2748),
+    Sensor0577("M1379", 0x1379, 0x137A, 3840, 3040),
+    Sensor0577("M13A3", 0x13A3, 0x13A4, 3328, 2548),
+    Sensor0577("M1394", 0x1394, 0x1395, 3664, 2748),
+    Sensor0577("M13AB", 0x13AB, 0x13AC, 3840, 3040),
+    Sensor0577("M13A7", 0x13A7, 0, 3264, 2448),
+    Sensor0577("M13A8", 0x13A8, 0, 3488, 2616),
+    Sensor0577("M1397", 0x1397, 0, 3584, 2748),
+    Sensor0577("M1398", 0x1398, 0, 3840, 3040),
+    Sensor0577("M13A1", 0x13A1, 0x13A2, 3328, 2548),
+    Sensor0577("M139B", 0x139B, 0x139C, 3664, 2748),
+    Sensor0577("M1390", 0x1390, 0x1391, 3840, 3040),
+    Sensor0577("M1349", 0x1349, 0, 3584, 2748),
+    Sensor0577("M134A", 0x134A, 0, 3840, 3040),
 };
 
 }  // namespace

@@ -454,5 +454,18 @@ ICam* Make0577(const char* label, const char* id, Implcfg* c, const ::ModelInfo*
 }  // namespace
 
 ICam* M1377(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1377", id, c, m); }
+ICam* M1379(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1379", id, c, m); }
+ICam* M13A3(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A3", id, c, m); }
+ICam* M1394(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1394", id, c, m); }
+ICam* M13AB(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13AB", id, c, m); }
+ICam* M13A7(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A7", id, c, m); }
+ICam* M13A8(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A8", id, c, m); }
+ICam* M1397(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1397", id, c, m); }
+ICam* M1398(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1398", id, c, m); }
+ICam* M13A1(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A1", id, c, m); }
+ICam* M139B(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel139B", id, c, m); }
+ICam* M1390(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1390", id, c, m); }
+ICam* M1349(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1349", id, c, m); }
+ICam* M134A(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel134A", id, c, m); }
 
 }  // namespace ostrel::factory

@@ -27,7 +27,9 @@ struct Record0577 {
 };
 
 const Record0577 kRecords[] = {{"cmodel1377_m1377", "M1377", false, "SIM-M1377", "CModel1377"},
-                               {"cmodel1377_m1377_usb2", "M1377", true, "SIM-M1377-USB2", "CModel1377"}};
+                               {"cmodel1377_m1377_usb2", "M1377", true, "SIM-M1377-USB2", "CModel1377"},
+                               {"cmodel13a3_m13a3", "M13A3", false, "SIM-M13A3", "CModel13A3"},
+                               {"cmodel13a7_m13a7", "M13A7", false, "SIM-M13A7", "CModel13A7"}};
 
 size_t RecordOf(const Record0577& r) {
   for (size_t i = 0; i < Models().size(); ++i) {

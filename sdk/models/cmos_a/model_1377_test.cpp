@@ -20,6 +20,8 @@
 #include "catalogue/model_pixel_format.h"
 #include "models/cmos_a/model_1377.h"
 #include "models/frame/driver_test_support.h"
+#include "base/log/trace_log.h"
+#include "catalogue/trace_capture.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_a {
@@ -121,55 +123,118 @@ TEST_F(Model1377Test, TheOpenOnlyOpensTheDevice) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
-class Model1377StartTest : public Model1377Test, public ::testing::WithParamInterface<uint8_t> {};
+struct StartCase0577 {
+  const char* label;
+  uint8_t index;
+};
 
+class Model1377StartTest : public Model1377Test, public ::testing::WithParamInterface<StartCase0577> {};
+
+// Every camera on its first record (the USB 3 one where it has two), at each resolution.
 TEST_P(Model1377StartTest, FormatLegacyStepBridgeIdTablesWindowTimingStreaming) {
-  const uint8_t index = GetParam();
-  CModel1377& d = OpenOn(Standard());
-  const Size0577 s = d.row().sizes[index];
+  const auto [label, index] = GetParam();
+  const std::string key = "M" + std::string(label).substr(6);
+  const Row0577& row = Row0577Of(label);
+  CModel1377& d = OpenOn(*camsim::FindProfile("SIM-" + key), FirstRecordOf(key.c_str()), row);
+  const bool usb3 = row.variant == Variant0577::kA;
+  EXPECT_EQ(d.usb3(), usb3);
+  const Size0577 s = row.sizes[index];
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.StartCamera(index), S_OK);
   // The packet format of the resolution, then legacy step 2.
   EXPECT_EQ(FormatSince(*cam, mark), (std::pair<uint16_t, uint16_t>{s.width, s.height}));
-  const std::vector<Op> legacy = Requests(*cam, mark, 0x01);
+  const std::vector<uint16_t> legacy = LegacySteps(*cam, mark);
   ASSERT_FALSE(legacy.empty());
-  EXPECT_EQ(legacy[0].wire_value, 2);
-  // The record is the USB 3 one: 0x275A = 3; then the window's eleven interface words.
-  Pairs bridge = AsPairs(BridgeTable0577(Variant0577::kA, true));
-  const Window0577 w = WindowOf0577(d.row(), index, s.width, s.height, 0, 0);
+  EXPECT_EQ(legacy[0], 2);
+  // The interface chip's programme (0x275A = 3 on a USB 3 record), then the window's
+  // eleven interface words.
+  Pairs bridge = AsPairs(BridgeTable0577(row.variant, usb3));
+  const Window0577 w = WindowOf0577(row, index, s.width, s.height, 0, 0);
   Append(bridge, AsPairs(w.bridge));
   EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga), bridge);
+  EXPECT_EQ(Fpga(0x275A), usb3 ? 3u : 9u);
   // Then the sensor: tables, the window, the line length and exposure it leads to, streaming.
   Pairs sensor = AsPairs(PllTable0577());
   Append(sensor, AsPairs(SetupTable0577()));
   Append(sensor, AsPairs(ModeTable0577()));
-  Append(sensor, AsPairs(BinningTable0577(d.row(), index)));
+  Append(sensor, AsPairs(BinningTable0577(row, index)));
   Append(sensor, AsPairs(w.sensor));
-  const LineLength0577 l = LineLengthOf0577(d.row(), true, d.m_speed, index, s.width);
+  const LineLength0577 l = LineLengthOf0577(row, usb3, d.m_speed, index, s.width);
   Append(sensor, AsPairs(l.rows));
-  Append(sensor, AsPairs(ExposureOf0577(Variant0577::kA, true, d.PlbGetExpoTime(), l.line_length, s.height).rows));
+  Append(sensor, AsPairs(ExposureOf0577(row.variant, usb3, d.PlbGetExpoTime(), l.line_length, s.height).rows));
   sensor.emplace_back(0x0100, 1);
   EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister), sensor);
   EXPECT_EQ(d.line_length(), l.line_length);
   EXPECT_EQ(d.image_width(), s.width);
   EXPECT_EQ(d.image_height(), s.height);
+  // Frames of the resolution's size come whole through the packet check, also when the
+  // last data packet comes 32 bytes short (the rest following in one more packet).
+  camsim::FrameStream stream(*cam, SmallFrames({s.width, s.height, camsim::PixelEncoding::kRaw8, 8}));
+  camsim::StreamFaults faults;
+  faults.early_end = 32;
+  stream.SetFaults(faults);
+  stream.Start();
+  std::vector<uint8_t> buffer(stream.FrameBytes(), 0);
+  PlbFrame f;
+  f.data = buffer.data();
+  f.pixel_format = RAW8;
+  ASSERT_EQ(d.ReadFrame(f, s.width, s.height, nullptr), 1);
+  EXPECT_EQ(buffer, stream.ExpectedFrame(0, 0, 0));
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, Model1377StartTest, ::testing::Values(0, 1, 2));
+std::vector<StartCase0577> StartCases0577() {
+  std::vector<StartCase0577> cases;
+  for (const Row0577& row : Rows0577()) {
+    for (uint8_t i = 0; i < row.resolutions; ++i) cases.push_back({row.label.data(), i});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cameras, Model1377StartTest, ::testing::ValuesIn(StartCases0577()),
+                         [](const ::testing::TestParamInfo<StartCase0577>& info) {
+                           return std::string(info.param.label).substr(6) + "_Resolution" +
+                                  std::to_string(info.param.index);
+                         });
+
+// The trace lines written while it lives, at the normal and error levels and `flags`.
+struct TraceLines0577 : TraceCapture {
+  explicit TraceLines0577(uint32_t flags) { g_private_flag = kFlagLevelNormal | kFlagLevelError | flags; }
+};
 
 TEST_F(Model1377Test, AWrongSensorIdEndsTheStartAfterTwoSecondsWithoutASensorWrite) {
   win::VirtualClockScope clock;
   CModel1377& d = OpenOn(WithId(0x0578));
+  TraceLines0577 lines(0);
   const size_t mark = cam->trace().Mark();
   const uint64_t start = win::TickCount64();
   EXPECT_EQ(d.StartCamera(0), kIdTimeout);
   EXPECT_GE(win::TickCount64() - start, 2000u);
   EXPECT_TRUE(WritesIn(*cam, mark, Space::kRegister).empty());
-  // Both id registers read at each attempt, one attempt per 100 ms.
+  // Both id registers read at each attempt, one attempt per 100 ms; a mismatch line for
+  // each attempt but the last, which writes the time-out line.
   const size_t reads = cam->trace().CountSince(mark, OpKind::kRegisterRead);
+  EXPECT_EQ(reads % 2, 0u);
   EXPECT_GE(reads, 2u * 20);
   EXPECT_LE(reads, 2u * 21);
+  EXPECT_EQ(lines.Count("InitSensor: chipid mismatch, chipid = 0x0578, id = 0x0577"), reads / 2 - 1);
+  EXPECT_EQ(lines.Count("InitSensor: chipid timeout, chipid = 0x0578, id = 0x0577"), 1u);
+}
+
+// The slow-device flag ends the start's wait after one attempt whatever the sensor
+// answers; the region change's wait still needs the sensor's id.
+TEST_F(Model1377Test, TheSlowDeviceFlagEndsOnlyTheStartsWait) {
+  win::VirtualClockScope clock;
+  CModel1377& d = OpenOn(WithId(0x1234));
+  TraceLines0577 lines(kFlagSlowDevice);
+  size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.StartCamera(0), S_OK);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterRead), 2u);
+  EXPECT_EQ(lines.Count("chipid"), 0u);
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.ApplyRoi({0, 0, 320, 32}), kIdTimeout);
+  EXPECT_TRUE(WritesIn(*cam, mark, Space::kRegister).empty());
+  EXPECT_EQ(lines.Count("chipid"), 0u) << "the region change waits without a line";
 }
 
 TEST_F(Model1377Test, ARegionChangeReprogramsTheSensorForTheRegion) {
@@ -286,28 +351,6 @@ TEST_F(Model1377Test, StopWritesNothing) {
   const size_t mark = cam->trace().Mark();
   EXPECT_EQ(d.StopCamera(), S_OK);
   EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
-}
-
-TEST_F(Model1377Test, FramesOfEachResolutionAreReadWhole) {
-  for (uint8_t index : {uint8_t(0), uint8_t(2)}) {
-    SCOPED_TRACE(int(index));
-    CModel1377& d = OpenOn(Standard());
-    ASSERT_EQ(d.StartCamera(index), S_OK);
-    const Size0577 s = d.row().sizes[index];
-    camsim::FrameStream stream(*cam, SmallFrames({s.width, s.height, camsim::PixelEncoding::kRaw8, 8}));
-    camsim::StreamFaults faults;
-    faults.early_end = 32;
-    stream.SetFaults(faults);
-    stream.Start();
-    std::vector<uint8_t> buffer(stream.FrameBytes(), 0);
-    PlbFrame f;
-    f.data = buffer.data();
-    f.pixel_format = RAW8;
-    ASSERT_EQ(d.ReadFrame(f, s.width, s.height, nullptr), 1);
-    EXPECT_EQ(buffer, stream.ExpectedFrame(0, 0, 0));
-    driver.reset();
-    sim.Unplug(*cam);
-  }
 }
 
 }  // namespace
