@@ -4,7 +4,8 @@
 // open); interface-chip registers by request 0x51; sensor registers by the CMOS write
 // request, streaming once 0x0100 = 1; grouped-parameter hold 0x0104. No window registers
 // (the frame is the window the host asked for), no footer, no trigger input, a last packet
-// that may come short. The cameras registered twice have a USB 2 twin.
+// that may come short. The cameras registered twice are USB 3 cameras with a USB 2 twin,
+// the others USB 2 cameras.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -17,6 +18,7 @@ constexpr ModelFacts Sensor0577(std::string_view key, uint16_t pid, uint16_t twi
   return {.key = key,
           .pid = pid,
           .twin_pid = twin_pid,
+          .usb3 = twin_pid != 0,  // the cameras registered once are USB 2 cameras
           .base = SensorBase::kC2630,
           .sensor_space = Space::kSensor,
           .chip_source = ChipIdSource::kSensor,
