@@ -261,7 +261,8 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
       // Pairs: {register, value}; triples: {space selector, register, value} with
       // selector 0 register, 1 FPGA, 2 sensor, or the camera's own targets: 0x02BA
       // its FPGA registers (those of request 0x0B), 0x0134, 0x0120, 0x0160 and 0x0166 the
-      // image sensor on I2C (those of request 0x26); 0xFFFF in the first word is a wait.
+      // image sensor on I2C (those of request 0x26), as are 0x016C (an 8-bit register)
+      // and 0x026C (a 16-bit register pair); 0xFFFF in the first word is a wait.
       const uint16_t first = LittleEndian16(e);
       if (first == 0xFFFF) {
         wait_ms = triples ? LittleEndian16(e + 4) : LittleEndian16(e + 2);
@@ -275,7 +276,8 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
         const Space space = setup.request == 0xDB ? Space::kSonyI2c : Space::kRegister;
         WriteLocked(space, first, LittleEndian16(e + 2), setup.request, false);
       } else {
-        const bool i2c = first == 0x0134 || first == 0x0120 || first == 0x0160 || first == 0x0166;
+        const bool i2c = first == 0x0134 || first == 0x0120 || first == 0x0160 || first == 0x0166 ||
+                         first == 0x016C || first == 0x026C;
         const Space space = first == 1   ? Space::kFpga
                             : first == 2 ? Space::kSensor
                             : i2c        ? Space::kSonyI2c

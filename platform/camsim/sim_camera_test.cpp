@@ -146,7 +146,8 @@ TEST_F(SimCameraTest, BulkTriplesReachTheSpaceTheirTargetNames) {
     uint16_t target;
     Space space;
   } cases[] = {{0x02BA, Space::kRegister}, {0x0134, Space::kSonyI2c}, {0x0160, Space::kSonyI2c},
-               {0x0166, Space::kSonyI2c},  {0x0001, Space::kFpga},     {0x0002, Space::kSensor}};
+               {0x0166, Space::kSonyI2c},  {0x016C, Space::kSonyI2c},  {0x026C, Space::kSonyI2c},
+               {0x0001, Space::kFpga},     {0x0002, Space::kSensor}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     // {target, 0x3E08, 0x5A}, little-endian.
