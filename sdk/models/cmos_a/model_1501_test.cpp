@@ -580,7 +580,7 @@ void IgnoreEvent1501(unsigned, void*) {}
 
 class Model1501CameraTest : public DriverCameraFixture {};
 
-TEST_F(Model1501CameraTest, OpensStreamsBothResolutionsAndTakesSettingsWhileStreaming) {
+TEST_F(Model1501CameraTest, OpensStreamsEachReadoutAndTakesSettingsWhileStreaming) {
   camsim::SimCamera* plugged = nullptr;
   CameraHandle handle(nullptr, &Ostrel_Close);
   OpenThroughApi(kRecordUsb3, "SIM-M1501", plugged, handle);
@@ -601,26 +601,38 @@ TEST_F(Model1501CameraTest, OpensStreamsBothResolutionsAndTakesSettingsWhileStre
   ASSERT_EQ(Ostrel_get_Option(h, 11, &mode), S_OK);
   EXPECT_EQ(mode, 0);
 
-  // The binned readout with a small region keeps the frames small.
-  ASSERT_EQ(Ostrel_put_eSize(h, 1), S_OK);
-  ASSERT_EQ(Ostrel_put_Roi(h, 0, 0, 320, 372), S_OK);
-  std::vector<uint8_t> image(size_t(2560) * 1920 * 4);
-  ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent1501, nullptr), S_OK);
-  FrameInfo info{};
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(Ostrel_WaitImageV4(h, 5000, image.data(), 0, 8, 0, &info), S_OK) << i;
-    EXPECT_EQ(info.width, 320u);
-    EXPECT_EQ(info.height, 372u);
-  }
+  // Each readout with a small region, which keeps the frames small; the region's start
+  // is counted from the right-hand edge.
+  const struct {
+    uint32_t index, width, frame_lines, level0_line;
+  } readouts[] = {{1, 2560, 1920 + 500, 24000}, {0, 5120, 3840 + 275, 42000}};
+  std::vector<uint8_t> image(size_t(320) * 372 * 4 + 4096);
   (void)Ostrel_put_AutoExpoEnable(h, 0);
-  ASSERT_EQ(Ostrel_put_ExpoTime(h, 1000000), S_OK);
-  EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x0340), 1920u + 500);
-  ASSERT_EQ(Ostrel_put_ExpoAGain(h, 1000), S_OK);
-  EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x3062), 53u);
-  ASSERT_EQ(Ostrel_WaitImageV4(h, 5000, image.data(), 0, 8, 0, &info), S_OK);
-  EXPECT_EQ(Ostrel_Stop(h), S_OK);
+  for (const auto& r : readouts) {
+    SCOPED_TRACE(::testing::Message() << "resolution " << r.index);
+    ASSERT_EQ(Ostrel_put_eSize(h, r.index), S_OK);
+    ASSERT_EQ(Ostrel_put_Roi(h, 0, 0, 320, 372), S_OK);
+    ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent1501, nullptr), S_OK);
+    FrameInfo info{};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(Ostrel_WaitImageV4(h, 5000, image.data(), 0, 8, 0, &info), S_OK) << i;
+      EXPECT_EQ(info.width, 320u);
+      EXPECT_EQ(info.height, 372u);
+    }
+    EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x034C), 324u);
+    EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x0344), (r.width - 320) * (r.index == 1 ? 2 : 1));
+    ASSERT_EQ(Ostrel_put_ExpoTime(h, 1000000), S_OK);
+    EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x0340), r.frame_lines);
+    ASSERT_EQ(Ostrel_put_ExpoAGain(h, 1000), S_OK);
+    EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x3062), 53u);
+    EXPECT_EQ(Ostrel_put_Speed(h, 0), S_OK);
+    EXPECT_EQ(cam.Register(Space::kSonyI2c, 0x0342), r.level0_line);
+    EXPECT_EQ(Ostrel_put_Speed(h, 2), S_OK);
+    ASSERT_EQ(Ostrel_WaitImageV4(h, 5000, image.data(), 0, 8, 0, &info), S_OK);
+    EXPECT_EQ(Ostrel_Stop(h), S_OK);
+  }
   handle.reset();
-  EXPECT_GE(stream.FramesSent(), 4u);
+  EXPECT_GE(stream.FramesSent(), 8u);
   EXPECT_EQ(cam.trace().CountSince(0, OpKind::kUnknown), 0u);
   sim.Unplug(cam);
 }
