@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "catalogue/family_factories.h"
 #include "device/camera/camera_models.h"
@@ -14,7 +13,6 @@
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/onboard_isp.h"
-#include "win/clock.h"
 
 namespace ostrel::models::cmos_a {
 
