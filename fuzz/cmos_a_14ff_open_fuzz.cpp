@@ -18,7 +18,8 @@ namespace {
 
 namespace ca = ostrel::models::cmos_a;
 
-const fuzz_models::FuzzRecord<ca::Row14FF> kRecords14FF[] = {{460, "SIM-M14FF", &ca::RowCModel14FF()}};
+const fuzz_models::FuzzRecord<ca::Row14FF> kRecords14FF[] = {{460, "SIM-M14FF", &ca::RowCModel14FF()},
+                                                             {461, "SIM-M1500", &ca::RowCModel1500()}};
 constexpr const char* kName14FF = "cmos_a_14ff_open_fuzz";
 
 uint32_t Word32At(const uint8_t* data, size_t size, size_t at) {

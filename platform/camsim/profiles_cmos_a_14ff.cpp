@@ -36,7 +36,7 @@ constexpr ModelFacts Sensor1920(std::string_view key, uint16_t pid) {
                      .line_period = 0x8000}};
 }
 
-constexpr ModelFacts kRows14FF[] = {Sensor1920("M14FF", 0x14FF)};
+constexpr ModelFacts kRows14FF[] = {Sensor1920("M14FF", 0x14FF), Sensor1920("M1500", 0x1500)};
 
 }  // namespace
 

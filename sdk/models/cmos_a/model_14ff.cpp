@@ -432,5 +432,8 @@ ICam* Make14FF(const models::cmos_a::Row14FF& row, const char* id, Implcfg* c, c
 ICam* M14FF(const char* id, Implcfg* c, const ::ModelInfo* m) {
   return Make14FF(models::cmos_a::RowCModel14FF(), id, c, m);
 }
+ICam* M1500(const char* id, Implcfg* c, const ::ModelInfo* m) {
+  return Make14FF(models::cmos_a::RowCModel1500(), id, c, m);
+}
 
 }  // namespace ostrel::factory

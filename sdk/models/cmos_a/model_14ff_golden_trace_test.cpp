@@ -98,7 +98,8 @@ TEST_P(Model14FFGoldenTraceTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model14FFGoldenTraceTest,
-                         ::testing::Values(Record{"cmodel14ff_m14ff", 460, "SIM-M14FF", &RowCModel14FF()}),
+                         ::testing::Values(Record{"cmodel14ff_m14ff", 460, "SIM-M14FF", &RowCModel14FF()},
+                                           Record{"cmodel1500_m1500", 461, "SIM-M1500", &RowCModel1500()}),
                          group2::GoldenFileName<Record>);
 
 }  // namespace

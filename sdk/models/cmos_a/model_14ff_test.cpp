@@ -456,7 +456,8 @@ TEST_P(Model14FFSimTest, AnIdentityWithABadStatusByteNeverCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model14FFSimTest,
-                         ::testing::Values(Record14FF{460, "SIM-M14FF", &RowCModel14FF()}),
+                         ::testing::Values(Record14FF{460, "SIM-M14FF", &RowCModel14FF()},
+                                           Record14FF{461, "SIM-M1500", &RowCModel1500()}),
                          [](const auto& info) { return std::string(info.param.profile + 4); });
 
 }  // namespace
