@@ -194,6 +194,7 @@ void FrameStream::OnPort(uint32_t word) {
 void FrameStream::OnGate(uint32_t value) {
   {
     std::lock_guard lock(mutex_);
+    gate_left_ = value;
     if (value != 0) {
       if (running_) {
         value = 0;  // only reopened: nothing to start
@@ -305,8 +306,10 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       const bool loop = trigger_mode && held.burst_register != kNoRegister &&
                         camera_.Register(held.geometry_space, held.burst_register) == held.loop_burst;
       // The gate holds frames only outside trigger mode; in trigger mode the triggers do.
-      const bool gate_closed =
-          held.gate_register != kNoRegister && camera_.Register(held.gate_space, held.gate_register) == 0;
+      const uint32_t gate = held.gate_register == kNoRegister ? kNoRegister
+                                                               : camera_.Register(held.gate_space, held.gate_register);
+      const bool counting = held.gate_counts && gate != kNoRegister && gate != 0 && gate != held.loop_burst;
+      const bool gate_closed = gate == 0 || (counting && gate_left_ == 0);
       const bool hold = trigger_mode ? !loop && held_release_ == 0 : gate_closed;
       const bool may = running_ && !paused_ && !hold && (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
       if (may) {
@@ -328,6 +331,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           next_due_ns_ = now + PeriodNsLocked();
           if (settings_.delivery != Delivery::kFreeRun) --remaining_;
           if (trigger_mode && !loop) --held_release_;
+          if (counting && !trigger_mode) --gate_left_;
         } else {
           wait_ns = next_due_ns_ - now;
         }

@@ -70,6 +70,9 @@ struct FrameProfile {
   // its pause and timing.
   Space gate_space = Space::kRegister;
   uint32_t gate_register = kNoRegister;
+  // A gate that counts: a value other than 0 and `loop_burst` lets that many frames go
+  // (outside trigger mode) and holds the rest until the gate is written again.
+  bool gate_counts = false;
   // Registers the host programs the region size into (kNoRegister: none).
   Space geometry_space = Space::kRegister;
   uint32_t width_register = kNoRegister;
@@ -250,6 +253,7 @@ class FrameStream {
   uint64_t generation_ = 0;  // bumped by start, stop and flush: the frame being sent is dropped
   uint32_t remaining_ = 0;   // kCount: frames left; kTriggered: triggers pending
   uint32_t held_release_ = 0;  // frames the triggers released in trigger mode
+  uint32_t gate_left_ = 0;     // frames a counting gate still lets go
   bool port_trigger_ = false;  // the sensor board's trigger mode (port_register)
   uint64_t next_due_ns_ = 0;
   uint64_t period_from_ns_ = 0;  // when the period that ends at next_due_ns_ began

@@ -237,6 +237,30 @@ TEST_F(FrameStreamTest, GateHoldsFramesOnlyOutsideTriggerMode) {
   device.reset();
 }
 
+// A counting gate sends as many frames as its value says and holds the rest until it is
+// written again; 0xFFFF runs without end and 0 holds.
+TEST_F(FrameStreamTest, ACountingGateSendsItsCountOfFrames) {
+  OpenCamera();
+  FrameStream::Settings s = Triggered();
+  s.frame.gate_register = 0x0610;
+  s.frame.gate_counts = true;
+  auto stream = std::make_unique<FrameStream>(*cam, s);
+  WriteRegisterOnWire(0x0610, 2);
+  EXPECT_TRUE(stream->Running());
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);  // two, no more
+  WriteRegisterOnWire(0x0610, 0);
+  WriteRegisterOnWire(0x0610, 1);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0610, 0xFFFF);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  WriteRegisterOnWire(0x0610, 0);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  device.reset();
+}
+
 // A sensor board switched to trigger mode through its port holds frames like 0xEC00.
 TEST_F(FrameStreamTest, PortProgrammedTriggerModeHoldsFramesToo) {
   OpenCamera();

@@ -47,6 +47,7 @@ struct StreamFacts {
   uint32_t enable = 0xEE00;
   uint32_t gate = kNoRegister;
   bool start_command = false;  // the start command 0x8A starts the frames as well
+  bool gate_counts = false;    // a gate value other than 0 and 0xFFFF is a frame count
 };
 
 // Where the host programs the window and the sample form (all in `space`).
@@ -274,6 +275,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.start_on_command = f.stream.start_command;
   p.gate_space = f.stream.space;
   p.gate_register = f.stream.gate;
+  p.gate_counts = f.stream.gate_counts;
   const WindowFacts& w = f.window_registers;
   p.geometry_space = w.space;
   p.width_register = w.width;

@@ -350,6 +350,25 @@ TEST_P(Model14FFSimTest, TriggerModeHoldsTheFramesUntilATriggerCounts) {
   EXPECT_EQ(cam->UnknownRequests(), 0u);
 }
 
+// A count of three: three frames, then the camera holds the output until the next count.
+TEST_P(Model14FFSimTest, ACountedTriggerSendsThatManyFrames) {
+  CModel14FF& d = OpenIt();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  d.WriteRoiRegisters(d.AlignRoi({0, 0, 16, 16}));
+  camsim::FrameStream stream(*cam, SmallFrames({368, 304, camsim::PixelEncoding::kRaw8, 8}));
+  std::vector<uint8_t> buffer(size_t(368) * 304);
+  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+  EXPECT_EQ(ReadFrames(d, 368, 304, 0, buffer, 3), (std::vector<int32_t>{1, 1, 1}));
+  // A read with a time limit (as in video mode) finds no fourth frame.
+  d.m_trigger_mode = 0;
+  EXPECT_EQ(ReadFrames(d, 368, 304, 0, buffer, 1), std::vector<int32_t>{0});
+  EXPECT_EQ(stream.FramesSent(), 3u);
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_EQ(ReadFrames(d, 368, 304, 0, buffer, 1), std::vector<int32_t>{1});
+}
+
 TEST_P(Model14FFSimTest, GuidePulsesLedAndTheStop) {
   CModel14FF& d = OpenIt();
   ASSERT_EQ(d.StartCamera(0), S_OK);
