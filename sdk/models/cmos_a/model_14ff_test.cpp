@@ -463,6 +463,42 @@ TEST_P(Model14FFSimTest, AnotherFpgaIdentityFailsTheOpenAfterThirtyTries) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kRegisterWrite), 0u);
 }
 
+// An FPGA before 0x0101 has no tail light; the private flag takes any identity.
+TEST_P(Model14FFSimTest, AnOlderFpgaHasNoTailLightAndThePrivateFlagTakesAnyIdentity) {
+  camsim::Profile profile = *camsim::FindProfile(GetParam().profile);
+  std::vector<camsim::Responder> answers(profile.responders.begin(), profile.responders.end());
+  ASSERT_EQ(answers[1].address, 0xFEFFu);
+  answers[0].value = 0x1234;
+  answers[1].value = 0x0100;
+  profile.responders = answers;
+  cam = &sim.Plug(profile);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CModel14FF>(*GetParam().row, Models().at(GetParam().record), config.get(),
+                                        sim.Path(*cam));
+  const uint32_t saved = g_private_flag.load();
+  g_private_flag.store(saved | kFlagSlowDevice);
+  const HRESULT hr = driver->OpenUSB(nullptr);
+  g_private_flag.store(saved);
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_EQ(Requests(0, 0x0C).size(), 2u);  // the first answer, then the version
+  EXPECT_EQ(driver->fpga_version(), 0x0100);
+  EXPECT_EQ(driver->GetCaps() & 0x10u, 0u);
+}
+
+// The camera sends no trailer: a request that carries a trailer length larger than the
+// frame's rule allows reads nothing.
+TEST_P(Model14FFSimTest, ATrailerLengthTheCameraDoesNotSendReadsNothing) {
+  CModel14FF& d = OpenIt();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  camsim::FrameStream stream(*cam, SmallFrames({1920, 1080, camsim::PixelEncoding::kRaw8, 8}));
+  std::vector<uint8_t> buffer(size_t(1920) * 1080 + 64);
+  PlbFrame f;
+  f.data = buffer.data();
+  f.trailer_length = 64;
+  EXPECT_EQ(d.ReadFrame(f, 1920, 1080, nullptr), -1);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kFrame), 0u);
+}
+
 TEST_P(Model14FFSimTest, AnIdentityWithABadStatusByteNeverCounts) {
   camsim::Profile profile = *camsim::FindProfile(GetParam().profile);
   profile.fpga_status = 7;
