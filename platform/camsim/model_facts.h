@@ -580,7 +580,8 @@ struct FactsFolder {
   X(UncooledF122d)              \
   X(CmosA1377)                  \
   X(CmosA1501)                  \
-  X(CmosA14ff)
+  X(CmosA14ff)                  \
+  X(CmosA149b)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
