@@ -71,6 +71,9 @@ std::vector<uint16_t> LegacySteps(camsim::SimCamera& cam, size_t mark) {
   for (const Op& op : Requests(cam, mark, 0x01)) out.push_back(op.wire_value);
   return out;
 }
+bool EndsWith(const Writes& all, const Writes& tail) {
+  return all.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), all.rbegin());
+}
 bool Contains(const Writes& all, const Writes& part) {
   return std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
 }
@@ -176,7 +179,7 @@ TEST_P(Model149BScenario, OpensStartsAtEveryResolutionAndTakesItsSettings) {
     // The start rows close it.
     const Writes start = row.sensor == Sensor149B::k38xx ? Writes{{0x3000, 0}, {0x3002, 0}}
                                                          : Rows(StartTable149B(row));
-    EXPECT_TRUE(std::equal(start.rbegin(), start.rend(), sensor.rbegin()));
+    EXPECT_TRUE(EndsWith(sensor, start));
 
     // Frames of the resolution's geometry.
     camsim::FrameStream stream(
@@ -294,6 +297,51 @@ TEST_F(Model149BTest, ThePrivateFlagEndsTheWaitAfterItsFirstReadExceptOnTwelveAD
     Replug();
   }
   g_private_flag.store(saved, std::memory_order_relaxed);
+}
+
+// Which failures end the start: the requests before the first sensor write are the
+// format request, the legacy step, the 70 interface-chip rows and the id read.
+TEST_F(Model149BTest, TheStartEndsAtTheFailuresThatMatterAndGoesOnPastTheOthers) {
+  constexpr uint32_t kBefore = 73;
+  struct Case {
+    const char* name;
+    const Member& member;
+    uint32_t passing;  // requests answered before the one that stalls
+    bool fails;
+  };
+  const Case kCases[] = {
+      // The 0x0608 sensor goes on past its 0x3002 / 0x3000 writes; 12AD ends there.
+      {"149B 0x3002", kMembers[0], kBefore, false},
+      {"12AD 0x3002", kMembers[4], kBefore, true},
+      {"149B set-up table A", kMembers[0], kBefore + 2, true},
+      {"149B mode table", kMembers[0], kBefore + 2 + 26 + 78, true},
+      // A failed window-mode row ends only its table.
+      {"149B window-mode table", kMembers[0], kBefore + 2 + 26 + 78 + 10, false},
+      {"14E3 mode table", kMembers[3], kBefore + 2 + 128, true},
+      {"14E3 window-mode table", kMembers[3], kBefore + 2 + 128 + 17, false},
+      {"12AD window-mode table", kMembers[4], kBefore + 2 + 26 + 66 + 8, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CModel149B& d = OpenOn(c.member);
+    const size_t mark = cam->trace().Mark();
+    cam->SetFaults({.stall_next = 1, .stall_after = c.passing});
+    const HRESULT hr = d.StartCamera(0);
+    cam->SetFaults({});
+    EXPECT_EQ(FAILED(hr), c.fails) << std::hex << hr;
+    const Writes w = WritesIn(*cam, mark, Space::kRegister);
+    // A start that went on ends with its start rows; one that ended wrote none of them.
+    const Writes start = c.member.row->sensor == Sensor149B::k38xx
+                             ? Writes{{0x3000, 0}, {0x3002, 0}}
+                             : Rows(StartTable149B(*c.member.row));
+    EXPECT_EQ(EndsWith(w, start), !c.fails);
+    if (!c.fails && std::string(c.name).find("window-mode") != std::string::npos) {
+      // The table's rows after the failed one were not sent.
+      const Writes table = Rows(WindowModeTable149B(*c.member.row, 0));
+      EXPECT_FALSE(Contains(w, Writes(table.begin() + 1, table.end())));
+    }
+    Replug();
+  }
 }
 
 // A failed write inside a group must not leave the sensor holding its timing: the
