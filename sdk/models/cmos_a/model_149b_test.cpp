@@ -90,6 +90,23 @@ const Member kMembers[] = {
     {"M12AD", &kCModel12AD, 0x12AD, "SIM-M12AD"},
 };
 
+// The driver's resolution rows are the records' (every record of the key, twins too).
+TEST(Model149BRecords, TheRowsResolutionsAreTheRecordsTable) {
+  EnsureModelsRegistered();
+  for (const Member& m : kMembers) {
+    for (const uint16_t pid : {m.pid, uint16_t(m.pid + 1)}) {
+      const ModelRecord* r = Models().FindByProductId(pid);
+      if (pid != m.pid && (r == nullptr || r->family == nullptr || std::string(r->family) != m.key)) continue;
+      ASSERT_NE(r, nullptr) << m.key;
+      ASSERT_EQ(r->info.preview, m.row->resolutions.size()) << m.key;
+      for (size_t i = 0; i < m.row->resolutions.size(); ++i) {
+        EXPECT_EQ(r->restab[i].width, m.row->resolutions[i].width) << m.key << " " << i;
+        EXPECT_EQ(r->restab[i].height, m.row->resolutions[i].height) << m.key << " " << i;
+      }
+    }
+  }
+}
+
 class Model149BTest : public ostrel::testing::DriverSimTest<CModel149B, Row149B> {
  protected:
   CModel149B& OpenOn(const Member& m, const camsim::Profile& profile) {
