@@ -23,6 +23,7 @@
 #include "models/frame/driver_test_support.h"
 #include "ostrel.h"
 #include "win/clock.h"
+#include "win/debug_output.h"
 
 namespace ostrel::models::cmos_a {
 namespace {
@@ -96,7 +97,8 @@ TEST(Model149BRecords, TheRowsResolutionsAreTheRecordsTable) {
   for (const Member& m : kMembers) {
     for (const uint16_t pid : {m.pid, uint16_t(m.pid + 1)}) {
       const ModelRecord* r = Models().FindByProductId(pid);
-      if (pid != m.pid && (r == nullptr || r->family == nullptr || std::string(r->family) != m.key)) continue;
+      if (pid != m.pid && (r == nullptr || r->family == nullptr || std::string(r->family) != m.key))
+        continue;
       ASSERT_NE(r, nullptr) << m.key;
       ASSERT_EQ(r->info.preview, m.row->resolutions.size()) << m.key;
       for (size_t i = 0; i < m.row->resolutions.size(); ++i) {
@@ -267,28 +269,50 @@ INSTANTIATE_TEST_SUITE_P(Classes, Model149BScenario, ::testing::ValuesIn(kMember
                          [](const auto& info) { return std::string(info.param.key); });
 
 // The id wait: 100 ms before each read; the 0x0608 and 0x3308 sensors give up once
-// 2000 ms have passed (20 reads), 12AD only past them (21 reads); nothing is written to
-// the sensor after a wait that gave up.
+// 2000 ms have passed (20 reads, a mismatch line for each read before the last), 12AD
+// only past them (21 reads) and with the short line alone; nothing is written to the
+// sensor after a wait that gave up.
 TEST_F(Model149BTest, AnIdThatNeverComesEndsTheStartBeforeAnySensorWrite) {
   struct Case {
     const Member& member;
     uint16_t wrong;
     size_t reads;
+    size_t mismatch_lines;
+    const char* timeout_line;
   };
-  for (const Case& c : {Case{kMembers[0], 0x0609, 20}, Case{kMembers[3], 0x3309, 20},
-                        Case{kMembers[4], 0x3952, 21}}) {
+  const Case kCases[] = {
+      {kMembers[0], 0x0609, 20, 19, "InitSensor: chipid timeout, chipid = 0x0609, id = 0x0608\n"},
+      {kMembers[3], 0x3309, 20, 19, "InitSensor: chipid timeout, chipid = 0x3309, id = 0x3308\n"},
+      {kMembers[4], 0x3952, 21, 0, "InitSensor: chipid timeout, chipid = 0x3952\n"},
+  };
+  std::vector<std::string> lines;
+  win::SetDebugSinkForTesting([&lines](std::string_view text) { lines.emplace_back(text); });
+  const uint32_t saved = PrivateFlag();
+  g_private_flag.store(kFlagLevelNormal | kFlagLevelError, std::memory_order_relaxed);
+  const auto count = [&lines](std::string_view needle) {
+    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(needle) != std::string::npos;
+    }));
+  };
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.member.key);
+    lines.clear();
     CModel149B& d = OpenOn(c.member, Answering(c.member, c.wrong));
     const size_t mark = cam->trace().Mark();
     const uint64_t start = win::TickCount64();
     EXPECT_EQ(d.StartCamera(0), E_GEN_FAILURE);
     EXPECT_GE(win::TickCount64() - start, 2000u);
     EXPECT_EQ(SensorReads(*cam, mark).size(), c.reads);
+    EXPECT_EQ(count("InitSensor: chipid mismatch"), c.mismatch_lines);
+    EXPECT_EQ(count(c.timeout_line), 1u);
+    EXPECT_EQ(count("chipid timeout"), 1u);
     EXPECT_TRUE(WritesIn(*cam, mark, Space::kRegister).empty());
     EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga).size(), 70u)
         << "the interface chip's programme came before";
     Replug();
   }
+  g_private_flag.store(saved, std::memory_order_relaxed);
+  win::SetDebugSinkForTesting({});
 }
 
 // Only the high byte tells 12AD's sensor.
