@@ -581,7 +581,8 @@ struct FactsFolder {
   X(CmosA1377)                  \
   X(CmosA1501)                  \
   X(CmosA14ff)                  \
-  X(CmosA149b)
+  X(CmosA149b)                  \
+  X(CmosA1375)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
