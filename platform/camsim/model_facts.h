@@ -582,7 +582,8 @@ struct FactsFolder {
   X(CmosA1501)                  \
   X(CmosA14ff)                  \
   X(CmosA149b)                  \
-  X(CmosA1375)
+  X(CmosA1375)                  \
+  X(CmosA123B)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

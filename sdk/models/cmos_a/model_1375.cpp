@@ -7,20 +7,17 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/bridge.h"
-#include "models/cmos_a/c2630_align_roi.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/held_register_list.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/cmos_a/c2630_sensor_window.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
-#include "models/frame/step_list.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_a {
 
 namespace {
 
-constexpr uint64_t kFlagUsb3Record = 0x40;
 constexpr double kLineClock0457 = 191.325;  // lines per microsecond x line length
 constexpr uint32_t kMaxLines0457 = 0xFFFF;
 constexpr uint32_t kResetWait0457Ms = 100;
@@ -64,56 +61,18 @@ static_assert(kSetup0457[2 * 5] == 0x3F80 && kSetup0457[2 * 43] == kBlockFirst04
 
 // The window by resolution index (index 0 for any other).
 struct WindowColumn0457 {
-  uint16_t size_add;      // X and Y size beyond the output
-  uint16_t scale;         // X and Y start: scale x (offset + start_add)
-  uint16_t start_add;
-  uint16_t end_sub;       // end = start + scale x size - end_sub
-  uint16_t frame_add;     // frame length beyond Y size
-  uint16_t read_mode;
-  bool bin_flag;          // 0x800 more while the bin/skip mode is 0
+  SensorWindowRule sensor;
   uint16_t line_usb3, line_usb2;  // base line length; 0: the output width + 3288
-  uint8_t crop;
+  uint8_t crop;                   // the interface chip's crop start
 };
 constexpr WindowColumn0457 kWindow0457[] = {
-    {8, 1, 4, 1, 140, 0x4041, false, 0, 0, 4},
-    {4, 2, 2, 3, 70, 0x40C3, true, 3700, 3000, 2},
-    {4, 4, 1, 7, 40, 0x41C7, true, 3700, 1636, 2},
+    {{8, 1, 4, 4, 1, 140, 0x4041, 0}, 0, 0, 4},
+    {{4, 2, 2, 2, 3, 70, 0x40C3, 0x800}, 3700, 3000, 2},
+    {{4, 4, 1, 1, 7, 40, 0x41C7, 0x800}, 3700, 1636, 2},
 };
 
-constexpr UsbConstants kUsb0457 = UsbConstantsOf(SensorBase::kC2630);
-
-// The chip-id wait: 100 ms before every read of 0x0000, given up after more than 2 s;
-// a failed read counts as id 0. The start logs the time-out, the region write does not.
-constexpr OpenForm ChipIdWait0457(bool logged) {
-  return {.source = ChipSource::kSensorRead,
-          .chip_reg = 0x0000,
-          .first_wait_ms = 100,
-          .interval_ms = 100,
-          .limit_ms = 2000,
-          .give_up = GiveUp::kMoreThan,
-          .private_flag = false,
-          .mismatch_line = false,
-          .timeout_line = logged ? TimeoutLine::kShort : TimeoutLine::kNone,
-          .tag = "InitSensor"};
-}
-
-// The still form's bodies.
-class StillHooks0457 final : public StepHooks {
- public:
-  StillHooks0457(CModel1375& d, uint8_t resolution) : d_(d), resolution_(resolution) {}
-  HRESULT Body(const Step& step) override {
-    switch (step.id) {
-      case step_body::kSetResolution: d_.m_resolution = resolution_; return S_OK;
-      case step_body::kStartup: return d_.InitSensor();
-      case step_body::kExpoGain: return d_.CallExpoProcGain();
-      default: return E_NOTIMPL;
-    }
-  }
-
- private:
-  CModel1375& d_;
-  uint8_t resolution_;
-};
+// The chip-id wait: 0x0000 every 100 ms, the first after 100 ms.
+constexpr OpenForm ChipIdWait0457(bool logged) { return SensorIdWait2630(0x0000, 100, 100, logged); }
 
 }  // namespace
 
@@ -152,15 +111,7 @@ uint16_t LineLengthOf0457(uint16_t base_line_length, uint16_t level, bool usb3) 
 
 Window0457 WindowOf0457(uint8_t index, uint16_t w, uint16_t h, uint16_t x, uint16_t y, bool usb3, bool bin_skip) {
   const WindowColumn0457& c = kWindow0457[index == 1 || index == 2 ? index : 0];
-  Window0457 v{};
-  v.x_size = uint16_t(w + c.size_add);
-  v.y_size = uint16_t(h + c.size_add);
-  v.x_start = uint16_t(c.scale * (x + c.start_add));
-  v.y_start = uint16_t(c.scale * (y + c.start_add));
-  v.x_end = uint16_t(v.x_start + c.scale * v.x_size - c.end_sub);
-  v.y_end = uint16_t(v.y_start + c.scale * v.y_size - c.end_sub);
-  v.frame_length = uint16_t(v.y_size + c.frame_add);
-  v.read_mode = uint16_t(c.read_mode + (c.bin_flag && !bin_skip ? 0x800 : 0));
+  Window0457 v{SensorWindowOf(c.sensor, w, h, x, y, bin_skip), 0, 0};
   v.base_line_length = c.line_usb3 == 0 ? uint16_t(w + 3288) : (usb3 ? c.line_usb3 : c.line_usb2);
   v.crop = c.crop;
   return v;
@@ -183,83 +134,24 @@ std::span<const uint16_t> BridgeTable0457() { return kBridge0457; }
 
 // ---- Rows ----------------------------------------------------------------------------
 
-const Row0457& RowCModel1375() {
-  static const Row0457 row{FrameRowNamed("CModel1375"), {{{2592, 1944}, {1296, 972}, {648, 486}}}, true};
+const C2630Row& RowCModel1375() {
+  static const C2630Row row{FrameRowNamed("CModel1375"), {{{2592, 1944}, {1296, 972}, {648, 486}}}, true, kRoiRule0457};
   return row;
 }
 
-const Row0457& RowCModel1396() {
-  static const Row0457 row{FrameRowNamed("CModel1396"), {{{2592, 1944}, {1296, 972}, {648, 486}}}, false};
+const C2630Row& RowCModel1396() {
+  static const C2630Row row{FrameRowNamed("CModel1396"), {{{2592, 1944}, {1296, 972}, {648, 486}}}, false, kRoiRule0457};
   return row;
 }
 
 // ---- Driver --------------------------------------------------------------------------
 
-CModel1375::CModel1375(const Row0457& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : C2630(&m_resolution_link, row.frame.usb.endpoint, model, config, path, row.frame.usb.transfer_blocks,
-            row.frame.usb.framing),
-      PlUsb<CModel1375>(model, config),
-      m_row(row) {
-  PlBase::m_sensor = this;
-}
-
 CModel1375::~CModel1375() = default;
 
-bool CModel1375::usb3() const { return m_row.usb3_aware && (ModelFlags() & kFlagUsb3Record) != 0; }
-
-Resolution2630 CModel1375::Current() const { return m_row.resolutions[m_resolution < 3 ? m_resolution : 0]; }
-
-HRESULT CModel1375::OpenDevice() {
-  OpenOutcome out;
-  return RunOpen(*this, *m_row.frame.open, 0, out);
-}
-
-// Pixel bytes only: no footer, so neither time stamp nor sequence number.
-FrameReadPlan CModel1375::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, 0);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-HRESULT CModel1375::WriteSensor(std::span<const uint16_t> rows) {
-  return CmosRegWriteList(rows.data(), uint32_t(rows.size()));
-}
-
-HRESULT CModel1375::AwaitChipId(bool logged) {
-  OpenForm form = ChipIdWait0457(logged);
-  form.read_request = GetReadRequest();
-  return PollIdentity(*this, form, kChipId0457);
-}
-
-// ---- Start, stop, still --------------------------------------------------------------
-
-HRESULT CModel1375::StartCamera(uint8_t resolution) {
-  InitPipeLineStep1(resolution);
-  m_resolution_link = m_resolution;
-  return InitSensor();
-}
-
-HRESULT CModel1375::StopCamera() { return S_OK; }
-
-HRESULT CModel1375::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
-  StillHooks0457 hooks(*this, resolution);
-  const HRESULT hr = RunSteps(*this, hooks, StillForm(m_row.frame.still_form));
-  m_resolution_link = m_resolution;
-  return hr;
-}
-
 HRESULT CModel1375::InitSensor() {
-  m_resolution_link = m_resolution;
+  HRESULT hr = BeginStartup(kBridge0457, ChipIdWait0457(true), kChipId0457);
+  if (FAILED(hr)) return hr;
   const Resolution2630 r = Current();
-  HRESULT hr = Set2630Format(*this, r.width, r.height);
-  if (FAILED(hr)) return hr;
-  hr = bLegacyInit(2);
-  if (FAILED(hr)) return hr;
-  hr = WriteBridge(*this, kBridge0457);
-  if (FAILED(hr)) return hr;
-  hr = AwaitChipId(true);
-  if (FAILED(hr)) return hr;
   hr = CmosRegWrite(0x0103, 1);
   if (FAILED(hr)) return hr;
   win::SleepMs(kResetWait0457Ms);
@@ -277,6 +169,20 @@ HRESULT CModel1375::WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) 
   (void)WriteBridge(*this, BridgeWindowRows0457(w, h, v.crop));
   // The line length follows the new base, and the exposure is written again with it.
   return PlBase::SetSpeed(m_speed, true);
+}
+
+HRESULT CModel1375::ApplyRoi(const RoiRect& rect) {
+  const C2630Region g = RegionOf(rect);
+  const HRESULT id = BeginRegion(g, kBridge0457, ChipIdWait0457(false), kChipId0457);
+  if (FAILED(id)) return id;
+  (void)CmosRegWrite(0x0103, 1);
+  win::SleepMs(kResetWait0457Ms);
+  (void)WriteSensor(kPll0457);
+  (void)WriteSensor(kSetup0457);
+  (void)WriteWindow(g.width, g.height, g.x, g.y);
+  (void)CmosRegWrite(0x301A, 0x021C);
+  (void)CallExpoProcGain();
+  return bLegacyInit(3);
 }
 
 // ---- Settings ------------------------------------------------------------------------
@@ -297,41 +203,6 @@ HRESULT CModel1375::SetSpeedInternal(uint16_t level, bool /*force*/) {
   const uint16_t length = LineLengthOf0457(base_line_length(), level, usb3());
   m_line_length.store(length, std::memory_order_relaxed);
   return CmosRegWrite(0x300C, length);
-}
-
-// The read mode follows at the region write the start step runs after the stream started.
-HRESULT CModel1375::SetBinSkipMode(int32_t /*mode*/) {
-  m_roi_changed = 1;
-  return S_OK;
-}
-
-RoiRect CModel1375::AlignRoi(const RoiRect& rect) {
-  const Resolution2630 r = Current();
-  return AlignRoiC2630(rect, kRoiRule0457, r.width, r.height);
-}
-
-void CModel1375::WriteRoiRegisters(const RoiRect& rect) { (void)ApplyRoi(rect); }
-
-HRESULT CModel1375::ApplyRoi(const RoiRect& rect) {
-  const Resolution2630 r = Current();
-  RoiRect a = rect;
-  if (a == RoiRect{}) a.right = r.width, a.bottom = r.height;
-  const uint16_t w = uint16_t(a.right - a.left), h = uint16_t(a.bottom - a.top);
-  const uint16_t x = uint16_t(r.width - a.right), y = uint16_t(a.top);
-  (void)bLegacyInit(4);
-  (void)Set2630Format(*this, w, h);
-  (void)bLegacyInit(2);
-  (void)WriteBridge(*this, kBridge0457);
-  const HRESULT id = AwaitChipId(false);
-  if (FAILED(id)) return id;
-  (void)CmosRegWrite(0x0103, 1);
-  win::SleepMs(kResetWait0457Ms);
-  (void)WriteSensor(kPll0457);
-  (void)WriteSensor(kSetup0457);
-  (void)WriteWindow(w, h, x, y);
-  (void)CmosRegWrite(0x301A, 0x021C);
-  (void)CallExpoProcGain();
-  return bLegacyInit(3);
 }
 
 }  // namespace ostrel::models::cmos_a

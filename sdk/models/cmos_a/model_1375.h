@@ -20,21 +20,14 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
-#include <string>
 
-#include "base/sensor_bases/c2630.h"
-#include "models/frame/frame_row.h"
-#include "models/frame/pl_usb.h"
+#include "models/cmos_a/c2630_sensor_driver.h"
+#include "models/cmos_a/c2630_sensor_window.h"
 
 namespace ostrel::models::cmos_a {
 
 inline constexpr uint16_t kChipId0457 = 0x0457;
 inline constexpr uint16_t kStartLineLength0457 = 5880;
-
-struct Resolution2630 {
-  uint16_t width;
-  uint16_t height;
-};
 
 // ---- Arithmetic ----------------------------------------------------------------------
 
@@ -55,8 +48,7 @@ uint16_t GainCode0457(uint16_t gain_percent);
 uint16_t LineLengthOf0457(uint16_t base_line_length, uint16_t level, bool usb3);
 
 // The sensor window of resolution `index` for an output of w x h at offsets x, y.
-struct Window0457 {
-  uint16_t x_size, y_size, x_start, y_start, x_end, y_end, frame_length, read_mode;
+struct Window0457 : SensorWindow2630 {
   uint16_t base_line_length;
   uint8_t crop;  // the interface chip's crop start
 };
@@ -71,58 +63,32 @@ std::span<const uint16_t> PllTable0457();
 std::span<const uint16_t> SetupTable0457();
 std::span<const uint16_t> BridgeTable0457();
 
-// ---- Row -----------------------------------------------------------------------------
+// ---- Rows and driver -----------------------------------------------------------------
 
-struct Row0457 {
-  const FrameRow& frame;
-  std::array<Resolution2630, 3> resolutions;
-  bool usb3_aware;  // false: the USB 2 line lengths whatever the record says
-};
-const Row0457& RowCModel1375();  // records 247-248
-const Row0457& RowCModel1396();  // record 625
-inline const FrameRow& FrameRowOf(const Row0457& row) { return row.frame; }
+const C2630Row& RowCModel1375();  // records 247-248
+const C2630Row& RowCModel1396();  // record 625
 
-// ---- Driver --------------------------------------------------------------------------
-
-class CModel1375 : public C2630, public PlUsb<CModel1375> {
+class CModel1375 : public C2630SensorDriver<CModel1375> {
  public:
-  CModel1375(const Row0457& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  using C2630SensorDriver::C2630SensorDriver;
   ~CModel1375() override;
 
-  // ---- What PlUsb takes from the sensor class ----------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
-
-  // ---- Handle operations -------------------------------------------------------------
-  HRESULT StartCamera(uint8_t resolution);
-  HRESULT StopCamera();
-  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
-
-  // ---- Cam slots ---------------------------------------------------------------------
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
-  HRESULT SetBinSkipMode(int32_t mode) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
 
-  // The region write with its result (the base's caller drops it).
-  HRESULT ApplyRoi(const RoiRect& rect);
+  // The sensor start-up (start, still) and the region write with its result (the base's
+  // caller drops it).
   HRESULT InitSensor();
+  HRESULT ApplyRoi(const RoiRect& rect);
 
   // What tests read back.
   uint16_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint16_t base_line_length() const { return m_base_line_length.load(std::memory_order_relaxed); }
-  bool usb3() const;
 
  private:
-  Resolution2630 Current() const;
-  HRESULT AwaitChipId(bool logged);
-  HRESULT WriteSensor(std::span<const uint16_t> rows);
   HRESULT WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
 
-  const Row0457& m_row;
-  int m_resolution_link = 0;
   std::atomic<uint16_t> m_line_length{kStartLineLength0457};
   std::atomic<uint16_t> m_base_line_length{kStartLineLength0457};
 };

@@ -8,74 +8,43 @@
 
 #include <string>
 
+#include "models/cmos_a/c2630_golden_scenarios.h"
 #include "models/cmos_a/model_1375.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
 
 namespace ostrel::models::cmos_a {
 namespace {
 
-struct Record {
+struct Record1375 {
   const char* file;
   size_t record;
   const char* model;
-  const Row0457* row;
+  const C2630Row* row;
 };
 
-const Record kRecords[] = {{"cmodel1375_m1375", 247, "SIM-M1375", &RowCModel1375()},
-                           {"cmodel1375_m1375_usb2", 248, "SIM-M1375-USB2", &RowCModel1375()},
-                           {"cmodel1396_m1396", 625, "SIM-M1396", &RowCModel1396()}};
+const Record1375 kRecords1375[] = {{"cmodel1375_m1375", 247, "SIM-M1375", &RowCModel1375()},
+                                   {"cmodel1375_m1375_usb2", 248, "SIM-M1375-USB2", &RowCModel1375()},
+                                   {"cmodel1396_m1396", 625, "SIM-M1396", &RowCModel1396()}};
 
-class Model1375GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1375, Row0457>,
-                                 public ::testing::WithParamInterface<Record> {
- protected:
-  std::string Scenarios(const Record& r) {
-    CModel1375& d = Open(r.record, r.model, *r.row);
-    group2::GoldenSections g(*cam);
-    g.Section("open");
-    for (uint8_t index : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
-      (void)d.StartCamera(index);
-      (void)d.StartSensor();
-      g.Section("start, resolution " + std::to_string(index));
-      (void)d.StopCamera();
-      g.Section("stop");
-    }
-    (void)d.StartCamera(1);
-    g.Skip();
-    for (uint32_t time : {10000u, 2000000u, 10000u}) {
-      (void)d.SetExpoTimeInternal(time);
-      g.Section("exposure " + std::to_string(time) + " us");
-    }
-    for (uint16_t gain : {uint16_t(100), uint16_t(199), uint16_t(200), uint16_t(201), uint16_t(500)}) {
-      (void)d.SetExpoGainInternal(gain);
-      g.Section("gain " + std::to_string(gain));
-    }
-    for (uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
-      (void)d.SetSpeed(level, true);
-      g.Section("speed " + std::to_string(level));
-    }
-    d.WriteRoiRegisters(d.AlignRoi({100, 101, 300, 201}));
-    g.Section("region (100, 101, 300, 201)");
-    (void)d.SetBinSkipMode(0);
-    g.Section("bin/skip change");
-    d.WriteRoiRegisters(d.AlignRoi({}));
-    g.Section("whole region");
-    (void)d.SwitchStill(0, 1, 0);
-    g.Section("still at resolution 0");
-    (void)d.StopCamera();
-    g.Section("stop");
-    driver.reset();
-    g.Section("close");
-    return g.Text();
-  }
-};
+class Model1375GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1375, C2630Row>,
+                                 public ::testing::WithParamInterface<Record1375> {};
 
 TEST_P(Model1375GoldenTraceTest, MatchesItsReviewedTrace) {
-  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+  const Record1375& r = GetParam();
+  CModel1375& d = Open(r.record, r.model, *r.row);
+  const std::string text = cmos_a::testing::RunC2630GoldenScenarios(
+      d, *cam,
+      {.scenario_resolution = 1,
+       .exposures_us = {10000, 2000000, 10000},
+       .gains = {100, 199, 200, 201, 500},
+       .speeds = 3,
+       .region = {100, 101, 300, 201}},
+      [this] { driver.reset(); });
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, r.file, text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, Model1375GoldenTraceTest, ::testing::ValuesIn(kRecords),
+INSTANTIATE_TEST_SUITE_P(Records, Model1375GoldenTraceTest, ::testing::ValuesIn(kRecords1375),
                          [](const auto& info) { return std::string(info.param.file); });
 
 }  // namespace

@@ -10,19 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "camsim/frame_stream.h"
-#include "camsim/model_facts.h"
 #include "catalogue/model_catalogue.h"
-#include "catalogue/model_pixel_format.h"
-#include "models/cmos_a/c2630_test_support.h"
-#include "models/frame/camera_fixture.h"
+#include "models/cmos_a/c2630_driver_test_support.h"
 #include "models/frame/driver_test_support.h"
-#include "ostrel.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_a {
@@ -35,7 +28,6 @@ using namespace cmos_a::testing;
 
 constexpr size_t kRecord1375 = 247;  // USB 3; 248 its USB 2 twin
 constexpr size_t kRecord1396 = 625;
-constexpr HRESULT kIdTimeout = HRESULT(0x8007001F);
 
 // ---- Arithmetic ----------------------------------------------------------------------
 
@@ -105,14 +97,14 @@ TEST(Model1375Arithmetic, WindowByResolution) {
     Window0457 v;
   };
   const Case kCases[] = {
-      {0, 2592, 1944, 0, 0, true, false, {2600, 1952, 4, 4, 2603, 1955, 2092, 0x4041, 5880, 4}},
-      {0, 320, 32, 100, 50, false, false, {328, 40, 104, 54, 431, 93, 180, 0x4041, 3608, 4}},
-      {1, 1296, 972, 0, 0, true, true, {1300, 976, 4, 4, 2601, 1953, 1046, 0x40C3, 3700, 2}},
-      {1, 1296, 972, 0, 0, false, false, {1300, 976, 4, 4, 2601, 1953, 1046, 0x48C3, 3000, 2}},
-      {2, 648, 486, 0, 0, true, true, {652, 490, 4, 4, 2605, 1957, 530, 0x41C7, 3700, 2}},
-      {2, 648, 486, 0, 0, false, false, {652, 490, 4, 4, 2605, 1957, 530, 0x49C7, 1636, 2}},
+      {0, 2592, 1944, 0, 0, true, false, {{2600, 1952, 4, 4, 2603, 1955, 2092, 0x4041}, 5880, 4}},
+      {0, 320, 32, 100, 50, false, false, {{328, 40, 104, 54, 431, 93, 180, 0x4041}, 3608, 4}},
+      {1, 1296, 972, 0, 0, true, true, {{1300, 976, 4, 4, 2601, 1953, 1046, 0x40C3}, 3700, 2}},
+      {1, 1296, 972, 0, 0, false, false, {{1300, 976, 4, 4, 2601, 1953, 1046, 0x48C3}, 3000, 2}},
+      {2, 648, 486, 0, 0, true, true, {{652, 490, 4, 4, 2605, 1957, 530, 0x41C7}, 3700, 2}},
+      {2, 648, 486, 0, 0, false, false, {{652, 490, 4, 4, 2605, 1957, 530, 0x49C7}, 1636, 2}},
       // Any other index takes index 0's column.
-      {5, 320, 32, 0, 0, true, false, {328, 40, 4, 4, 331, 43, 180, 0x4041, 3608, 4}},
+      {5, 320, 32, 0, 0, true, false, {{328, 40, 4, 4, 331, 43, 180, 0x4041}, 3608, 4}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(int(c.index));
@@ -169,36 +161,11 @@ TEST(Model1375Arithmetic, TablesHoldTheirGivenRows) {
 
 // ---- On the simulated camera ----------------------------------------------------------
 
-class Model1375Test : public ostrel::testing::DriverSimTest<CModel1375, Row0457> {
+class Model1375Test : public C2630DriverTest<CModel1375> {
  protected:
   CModel1375& Open1375() { return Open(kRecord1375, "SIM-M1375", RowCModel1375()); }
-  // Opens the driver on `profile` (kept by the test: the camera refers to it).
-  CModel1375& OpenOn(const camsim::Profile& profile, size_t record, const Row0457& row) {
-    cam = &sim.Plug(profile);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel1375>(row, Models().at(record), config.get(), sim.Path(*cam));
-    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
-    driver->m_status = S_OK;
-    driver->PlbFirstOpen2();
-    return *driver;
-  }
   // A camera whose sensor answers `id` at 0x0000.
-  const camsim::Profile& WithChipId(uint32_t id) {
-    profile_ = *camsim::FindProfile("SIM-M1375");
-    answers_.assign(profile_.responders.begin(), profile_.responders.end());
-    for (camsim::Responder& r : answers_) {
-      if (r.space == Space::kSensor && r.address == 0x0000) r.value = id;
-    }
-    profile_.responders = answers_;
-    return profile_;
-  }
-  void Replug() {
-    driver.reset();
-    sim.Unplug(*cam);
-  }
-
-  camsim::Profile profile_;
-  std::vector<camsim::Responder> answers_;
+  const camsim::Profile& WithChipId(uint32_t id) { return variant_.Of("SIM-M1375", 0x0000, id); }
 };
 
 TEST_F(Model1375Test, TheOpenOnlyOpensTheDevice) {
@@ -213,7 +180,7 @@ struct StartCase {
   const char* name;
   size_t record;
   const char* profile;
-  const Row0457* row;
+  const C2630Row* row;
   uint8_t index;
   uint16_t width, height;
   uint16_t line_length;  // at the record's default speed
@@ -223,8 +190,7 @@ class Model1375StartTest : public Model1375Test, public ::testing::WithParamInte
 
 TEST_P(Model1375StartTest, FormatLegacyStepBridgeChipIdTablesWindowSpeedExposure) {
   const StartCase& c = GetParam();
-  camsim::Profile profile = *camsim::FindProfile(c.profile);
-  CModel1375& d = OpenOn(profile, c.record, *c.row);
+  CModel1375& d = OpenOn(*camsim::FindProfile(c.profile), c.record, *c.row);
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.StartCamera(c.index), S_OK);
 
@@ -275,14 +241,7 @@ TEST_P(Model1375StartTest, FormatLegacyStepBridgeChipIdTablesWindowSpeedExposure
   EXPECT_EQ(Reg(0x0104), 0u) << "the hold is released";
 
   // Frames of the resolution's geometry.
-  camsim::FrameStream stream(*cam, SmallFrames({c.width, c.height, camsim::PixelEncoding::kRaw8, 8}));
-  stream.Start();
-  std::vector<uint8_t> buffer(stream.FrameBytes(), 0);
-  PlbFrame f;
-  f.data = buffer.data();
-  f.pixel_format = RAW8;
-  ASSERT_EQ(d.ReadFrame(f, c.width, c.height, nullptr), 1);
-  EXPECT_EQ(buffer, stream.ExpectedFrame(0, 0, 0));
+  ExpectAFrameOf(d, c.width, c.height);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
@@ -448,9 +407,7 @@ TEST_F(Model1375Test, TheRegionWriteRestartsTheSensorWithTheWindowOffsetFromTheR
   const size_t mark = cam->trace().Mark();
   const RoiRect roi = d.AlignRoi({96, 100, 416, 202});
   EXPECT_EQ(d.ApplyRoi(roi), S_OK);
-  std::vector<uint16_t> steps;
-  for (const Op& op : Requests(*cam, mark, 0x01)) steps.push_back(op.wire_value);
-  EXPECT_EQ(steps, (std::vector<uint16_t>{4, 2, 3}));
+  EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 3}));
   const std::vector<Op> format = Requests(*cam, mark, 0x11);
   ASSERT_EQ(format.size(), 1u);
   EXPECT_EQ(format[0].wire_value, 320);
@@ -476,9 +433,7 @@ TEST_F(Model1375Test, ARegionWriteWithoutTheChipIdWritesNoSensorRegister) {
   const size_t mark = cam->trace().Mark();
   EXPECT_EQ(d.ApplyRoi({0, 0, 320, 32}), kIdTimeout);
   EXPECT_TRUE(SensorWrites(*cam, mark).empty());
-  std::vector<uint16_t> steps;
-  for (const Op& op : Requests(*cam, mark, 0x01)) steps.push_back(op.wire_value);
-  EXPECT_EQ(steps, (std::vector<uint16_t>{4, 2}));
+  EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2}));
 }
 
 TEST_F(Model1375Test, ABinSkipChangeOnlyMarksTheRegionForRewriting) {
@@ -505,9 +460,7 @@ TEST_F(Model1375Test, TheStillSwitchRestartsTheSensorBetweenLegacySteps) {
   const size_t mark = cam->trace().Mark();
   EXPECT_EQ(d.SwitchStill(1, 1, 0), S_OK);
   EXPECT_EQ(d.m_resolution, 1);
-  std::vector<uint16_t> steps;
-  for (const Op& op : Requests(*cam, mark, 0x01)) steps.push_back(op.wire_value);
-  EXPECT_EQ(steps, (std::vector<uint16_t>{4, 2, 3}));
+  EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 3}));
   const std::vector<Op> format = Requests(*cam, mark, 0x11);
   ASSERT_EQ(format.size(), 1u);
   EXPECT_EQ(format[0].wire_value, 1296);
@@ -518,78 +471,20 @@ TEST_F(Model1375Test, TheStillSwitchRestartsTheSensorBetweenLegacySteps) {
   const size_t mark2 = cam->trace().Mark();
   (void)bad.SwitchStill(1, 1, 0);
   for (const auto& [reg, value] : SensorWrites(*cam, mark2)) EXPECT_EQ(reg, 0x305Eu) << "only the gain";
-  steps.clear();
-  for (const Op& op : Requests(*cam, mark2, 0x01)) steps.push_back(op.wire_value);
-  EXPECT_EQ(steps, (std::vector<uint16_t>{4, 2, 3}));
+  EXPECT_EQ(LegacySteps(mark2), (std::vector<uint16_t>{4, 2, 3}));
 }
 
 // ---- Through the exported C API ----
 
-class Model1375CameraTest : public DriverCameraFixture {
- protected:
-  camsim::Profile profile_;
-  std::vector<camsim::Responder> answers_;
-  std::vector<uint8_t> image_ = std::vector<uint8_t>(size_t(2592) * 1944 * 4);
-};
-
-void IgnoreEvent(unsigned, void*) {}
+class Model1375CameraTest : public C2630CameraTest {};
 
 TEST_F(Model1375CameraTest, OpensStreamsAndStops) {
-  for (const auto& [record, model] : {std::pair<size_t, const char*>{kRecord1375, "SIM-M1375"},
-                                      std::pair<size_t, const char*>{kRecord1396, "SIM-M1396"}}) {
-    SCOPED_TRACE(model);
-    camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(model));
-    camsim::FrameStream stream(cam);
-    const std::optional<std::string> id = EnumeratedId(*Models().at(record));
-    ASSERT_TRUE(id.has_value());
-    HOstrel h = Ostrel_Open(id->c_str());
-    ASSERT_NE(h, nullptr);
-    std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
-    // No trigger input.
-    EXPECT_EQ(Ostrel_put_Option(h, 11, 2), HRESULT(0x80004001));
-    ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
-    FrameInfo info{};
-    for (int i = 0; i < 3; ++i) {
-      ASSERT_EQ(Ostrel_WaitImageV4(h, 5000, image_.data(), 0, 8, 0, &info), S_OK) << i;
-      EXPECT_EQ(info.width, 2592u);
-      EXPECT_EQ(info.height, 1944u);
-    }
-    (void)Ostrel_put_AutoExpoEnable(h, 0);
-    size_t mark = cam.trace().Mark();
-    ASSERT_EQ(Ostrel_put_ExpoTime(h, 10000), S_OK);
-    const uint32_t line = cam.Register(Space::kRegister, 0x300C);
-    EXPECT_EQ(SensorWrites(cam, mark).back(),
-              (std::pair<uint32_t, uint32_t>{0x3012, ExposureOf0457(10000, uint16_t(line)).lines}));
-    mark = cam.trace().Mark();
-    ASSERT_EQ(Ostrel_put_ExpoAGain(h, 400), S_OK);
-    EXPECT_EQ(SensorWrites(cam, mark), (Pairs{{0x305E, 0x4010}}));
-    ASSERT_EQ(Ostrel_WaitImageV4(h, 5000, image_.data(), 0, 8, 0, &info), S_OK);
-    EXPECT_EQ(Ostrel_Stop(h), S_OK);
-    closer.reset();
-    EXPECT_GE(stream.FramesSent(), 4u);
-    EXPECT_EQ(cam.trace().CountSince(0, OpKind::kUnknown), 0u);
-    sim.Unplug(cam);
-  }
+  ExpectOpensStreamsAndStops({kRecord1375, "SIM-M1375", 2592, 1944, 400, {{0x305E, 0x4010}}, 0x0000, 0});
+  ExpectOpensStreamsAndStops({kRecord1396, "SIM-M1396", 2592, 1944, 150, {{0x305E, 0x2008}}, 0x0000, 0});
 }
 
 TEST_F(Model1375CameraTest, AWrongChipIdFailsTheStart) {
-  profile_ = *camsim::FindProfile("SIM-M1375");
-  answers_.assign(profile_.responders.begin(), profile_.responders.end());
-  for (camsim::Responder& r : answers_) {
-    if (r.space == Space::kSensor && r.address == 0x0000) r.value = 0x5704;
-  }
-  profile_.responders = answers_;
-  camsim::SimCamera& cam = sim.Plug(profile_);
-  const std::optional<std::string> id = EnumeratedId(*Models().at(kRecord1375));
-  ASSERT_TRUE(id.has_value());
-  HOstrel h = Ostrel_Open(id->c_str());
-  ASSERT_NE(h, nullptr) << "the open checks no id";
-  std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
-  const size_t mark = cam.trace().Mark();
-  EXPECT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), kIdTimeout);
-  EXPECT_TRUE(SensorWrites(cam, mark).empty());
-  closer.reset();
-  sim.Unplug(cam);
+  ExpectAWrongChipIdFailsTheStart({kRecord1375, "SIM-M1375", 2592, 1944, 100, {}, 0x0000, 0x5704});
 }
 
 }  // namespace
