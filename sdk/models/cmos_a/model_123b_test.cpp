@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
 #include "models/cmos_a/c2630_driver_test_support.h"
+#include "models/group2/variant_sim_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "win/clock.h"
 
@@ -234,7 +236,11 @@ TEST_F(Model123BTest, AChipIdThatNeverComesFailsTheStartBeforeAnySensorWrite) {
     CModel123B& d = OpenOn(WithChipId(id));
     const size_t mark = cam->trace().Mark();
     const uint64_t start = win::TickCount64();
+    const ostrel::testing::CollectedTrace lines;
     EXPECT_EQ(d.StartCamera(0), kIdTimeout);
+    char line[64];
+    std::snprintf(line, sizeof line, "InitSensor: chipid timeout, chipid = 0x%04x", id & 0xFFFF);
+    EXPECT_EQ(lines.Count(line), 1u);
     EXPECT_GT(win::TickCount64() - start, 2000u);
     // Read at once and every 50 ms: at 2000 ms it goes on, at 2050 ms it gives up.
     EXPECT_EQ(SensorReads(*cam, mark).size(), 42u);
@@ -354,7 +360,9 @@ TEST_F(Model123BTest, TheRegionWriteRestartsTheSensorWithTheWindowOffsetFromTheR
 TEST_F(Model123BTest, ARegionWriteWithoutTheChipIdWritesNoSensorRegister) {
   CModel123B& d = OpenOn(WithChipId(0x1234));
   const size_t mark = cam->trace().Mark();
+  const ostrel::testing::CollectedTrace lines;
   EXPECT_EQ(d.ApplyRoi({0, 0, 192, 32}), kIdTimeout);
+  EXPECT_EQ(lines.Count("chipid"), 0u) << "the region write gives up without a line";
   EXPECT_TRUE(SensorWrites(*cam, mark).empty());
 }
 

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
 #include "models/cmos_a/c2630_driver_test_support.h"
+#include "models/group2/variant_sim_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "win/clock.h"
 
@@ -264,7 +266,12 @@ TEST_F(Model1375Test, AChipIdThatNeverComesFailsTheStartBeforeAnySensorWrite) {
     CModel1375& d = OpenOn(WithChipId(id), kRecord1375, RowCModel1375());
     const size_t mark = cam->trace().Mark();
     const uint64_t start = win::TickCount64();
+    const ostrel::testing::CollectedTrace lines;
     EXPECT_EQ(d.StartCamera(0), kIdTimeout);
+    char line[64];
+    std::snprintf(line, sizeof line, "InitSensor: chipid timeout, chipid = 0x%04x", id & 0xFFFF);
+    EXPECT_EQ(lines.Count(line), 1u);
+    EXPECT_EQ(lines.Count("chipid mismatch"), 0u);
     // A read every 100 ms; at 2000 ms it has not given up yet, after more than that it has.
     EXPECT_GT(win::TickCount64() - start, 2000u);
     EXPECT_EQ(SensorReads(*cam, mark).size(), 21u);
@@ -431,7 +438,9 @@ TEST_F(Model1375Test, TheRegionWriteRestartsTheSensorWithTheWindowOffsetFromTheR
 TEST_F(Model1375Test, ARegionWriteWithoutTheChipIdWritesNoSensorRegister) {
   CModel1375& d = OpenOn(WithChipId(0x1234), kRecord1375, RowCModel1375());
   const size_t mark = cam->trace().Mark();
+  const ostrel::testing::CollectedTrace lines;
   EXPECT_EQ(d.ApplyRoi({0, 0, 320, 32}), kIdTimeout);
+  EXPECT_EQ(lines.Count("chipid"), 0u) << "the region write gives up without a line";
   EXPECT_TRUE(SensorWrites(*cam, mark).empty());
   EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2}));
 }
