@@ -583,7 +583,8 @@ struct FactsFolder {
   X(CmosA14ff)                  \
   X(CmosA149b)                  \
   X(CmosA1375)                  \
-  X(CmosA123B)
+  X(CmosA123B)                  \
+  X(CmosA117d)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
