@@ -584,7 +584,8 @@ struct FactsFolder {
   X(CmosA149b)                  \
   X(CmosA1375)                  \
   X(CmosA123B)                  \
-  X(CmosA117d)
+  X(CmosA117d)                  \
+  X(CmosA132a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

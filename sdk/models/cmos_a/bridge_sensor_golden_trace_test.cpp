@@ -8,6 +8,7 @@
 #include <string>
 
 #include "models/cmos_a/model_117d.h"
+#include "models/cmos_a/model_132a.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -79,6 +80,16 @@ TEST_P(Model117DGoldenTest, Scenarios) {
 
 INSTANTIATE_TEST_SUITE_P(Records, Model117DGoldenTest, ::testing::ValuesIn(kRecords117D),
                          group2::GoldenFileName<Golden117D>);
+
+using Model132AGoldenTest = ostrel::testing::DriverSimTest<CModel132A, Row132A>;
+
+TEST_F(Model132AGoldenTest, Scenarios) {
+  CModel132A& d = Open(408, "SIM-M132A", RowCModel132A());
+  GoldenSections g(*cam);
+  RunScenarios(d, g, 1, false);
+  EXPECT_EQ(cam->UnknownRequests(), 0u);
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, "cmodel132a_m132a", g.Text());
+}
 
 }  // namespace
 }  // namespace ostrel::models::cmos_a
