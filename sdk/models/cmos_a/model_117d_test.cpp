@@ -211,6 +211,8 @@ struct Record117D {
 const Record117D kRecords[] = {{"M117D", kRecord117D, "SIM-M117D", &RowCModel117D()},
                                {"M117C", kRecord117C, "SIM-M117C", &RowCModel117C()}};
 
+using DriverSimTestOf117D = ostrel::testing::DriverSimTest<CModel117D, Row117D>;
+
 class Model117DSimTest : public ostrel::testing::DriverSimTest<CModel117D, Row117D>,
                          public ::testing::WithParamInterface<Record117D> {
  protected:
@@ -360,6 +362,22 @@ TEST_P(Model117DSimTest, AFailedStartRowEndsTheStart) {
     EXPECT_NE(w.first, 0x1001u) << "nor the rest of the start table";
     EXPECT_NE(w.first, 0x1003u) << "nor the clock rows";
   }
+}
+
+// 117C's record carries a second product id, 0x1220: that camera opens on the same
+// identity and starts as the first.
+TEST_F(DriverSimTestOf117D, TheSecondProductIdOf117COpensAndStarts) {
+  camsim::Profile second = *camsim::FindProfile("SIM-M117C");
+  second.product_id = 0x1220;
+  cam = &sim.Plug(second);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CModel117D>(RowCModel117C(), Models().at(kRecord117C), config.get(), sim.Path(*cam));
+  ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+  driver->m_status = S_OK;
+  driver->PlbFirstOpen2();
+  EXPECT_EQ(driver->StartCamera(1), S_OK);
+  EXPECT_EQ(Fpga(0x2000), 1u) << "the binned readout selected";
+  EXPECT_EQ(Fpga(0xA200) * 4, 1920u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model117DSimTest, ::testing::ValuesIn(kRecords),
