@@ -8,7 +8,7 @@ namespace ostrel::models::cmos_a {
 
 namespace {
 
-HRESULT WriteWords(CUsb& usb, const std::vector<uint16_t>& words) {
+HRESULT WriteFpgaWords(CUsb& usb, const std::vector<uint16_t>& words) {
   if (words.empty()) return S_OK;
   return bWriteFPGAList(&usb, words.data(), uint32_t(words.size()));
 }
@@ -19,14 +19,14 @@ HRESULT WriteFpgaRows(CUsb& usb, std::span<const FpgaRow> rows) {
   std::vector<uint16_t> words;
   words.reserve(rows.size() * 2);
   for (const FpgaRow& r : rows) words.insert(words.end(), {r.reg, r.value});
-  return WriteWords(usb, words);
+  return WriteFpgaWords(usb, words);
 }
 
 HRESULT WriteFpgaList(CUsb& usb, const HwList& list) {
   std::vector<uint16_t> words;
   words.reserve(list.triples().size() * 2);
   for (const HwTriple& t : list.triples()) words.insert(words.end(), {t.reg, t.value});
-  return WriteWords(usb, words);
+  return WriteFpgaWords(usb, words);
 }
 
 HRESULT WriteFpgaEach(CUsb& usb, const HwList& list) {
