@@ -245,8 +245,8 @@ TEST_P(Model117DSimTest, AWrongIdentityOrABadStatusByteFailsTheOpenAfterTwoSecon
   EXPECT_EQ(OpenChanged(bad_status), kChipIdTimeout);
 }
 
-// Open, start at every readout with its mode, window and line length, frames of the full
-// readout's window, exposure, gain, speed, a region, the still form, stop.
+// Open, start at every readout with its mode, window, line length and frames of its size,
+// exposure, gain, speed, a region, the still form, stop.
 TEST_P(Model117DSimTest, Scenario) {
   CModel117D& d = OpenParam();
   const Row117D& row = *GetParam().row;
@@ -263,27 +263,26 @@ TEST_P(Model117DSimTest, Scenario) {
     EXPECT_EQ(d.line_length(), LineLength117D(row, d.m_speed, r));
     EXPECT_EQ(Fpga(0x8000), d.line_length());
     EXPECT_EQ(d.window_height(), row.sizes[r].height);
-    if (r <= 1 || row.reduced.from_2) {
-      EXPECT_EQ(Fpga(0xA200) * (r == 0 ? 6u : row.reduced.unit), row.sizes[r].width);
-      EXPECT_EQ(Fpga(0xA400), row.sizes[r].height);
-    }
-    (void)d.StopCamera();
-  }
-  // Frames of the full readout come at the window's size.
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  const uint32_t w = Fpga(0xA200) * 6, h = Fpga(0xA400);
-  EXPECT_EQ(w, row.sizes[0].width);
-  {
-    camsim::FrameStream stream(*cam);
-    stream.Start();
-    std::vector<uint8_t> buffer(stream.FrameBytes(), 0);
-    EXPECT_EQ(buffer.size(), size_t(w) * h);
-    for (int i = 0; i < 2; ++i) {
+    // The readout's frames come at its size: the camera withholds a frame whose window
+    // (0xA200 in units of 6 pixels at the full readout, of the row's unit at the others)
+    // differs from it.
+    const uint32_t w = row.sizes[r].width, h = row.sizes[r].height;
+    camsim::FrameStream::Settings settings = SmallFrames({w, h, camsim::PixelEncoding::kRaw8, 8});
+    settings.frame.width_unit = r == 0 ? 6 : row.reduced.unit;
+    settings.geometry_source = camsim::GeometrySource::kRegistersStrict;
+    {
+      camsim::FrameStream stream(*cam, settings);
+      stream.Start();
+      std::vector<uint8_t> buffer(stream.FrameBytes(), 0);
       PlbFrame f;
       f.data = buffer.data();
       ASSERT_EQ(d.ReadFrame(f, w, h, nullptr), 1);
+      EXPECT_EQ(buffer, stream.ExpectedFrame(0, 0, 0));
     }
+    (void)d.StopCamera();
   }
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const uint32_t h = row.sizes[0].height;
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
   EXPECT_EQ(FpgaWrites(*cam, mark), PairsOf(ExposureOf117D(row, 0, h, d.line_length(), 10000).list));
