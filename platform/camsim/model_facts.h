@@ -585,7 +585,8 @@ struct FactsFolder {
   X(CmosA1375)                  \
   X(CmosA123B)                  \
   X(CmosA117d)                  \
-  X(CmosA132a)
+  X(CmosA132a)                  \
+  X(CmosA1381)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -1,0 +1,77 @@
+// Golden traces of the CCmos cameras with directly addressed sensor registers, one per
+// record: open; start at each resolution (sensor-ready wait, tables, window, mode,
+// frames running); exposure short and long; gain; each speed level; a region; the still
+// form; stop; close. Compared with the reviewed copies under golden/ (golden_trace.h says
+// how to update them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "models/cmos_a/model_1381.h"
+#include "models/frame/driver_test_support.h"
+#include "models/frame/golden_trace.h"
+#include "models/group2/golden_scenarios.h"
+
+namespace ostrel::models::cmos_a {
+namespace {
+
+struct Record {
+  const char* file;
+  size_t record;
+  const char* model;
+  const DirectRow* row;
+};
+
+const Record kRecords[] = {{"cmodel1381_m1381", 412, "SIM-M1381", &kCModel1381}};
+
+class DirectGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1381, DirectRow>,
+                              public ::testing::WithParamInterface<Record> {
+ protected:
+  std::string Scenarios(const Record& r) {
+    CModel1381& d = Open(r.record, r.model, *r.row);
+    group2::GoldenSections g(*cam);
+    g.Section("open");
+    for (uint8_t index = 0; index < r.row->resolutions; ++index) {
+      (void)d.StartCamera(index);
+      g.Section("start, resolution " + std::to_string(index));
+      (void)d.StopCamera();
+      g.Section("stop");
+    }
+    (void)d.StartCamera(0);
+    g.Skip();
+    for (uint32_t time : {0u, 10000u, 2000000u}) {
+      (void)d.SetExpoTimeInternal(time);
+      g.Section("exposure " + std::to_string(time) + " us");
+    }
+    for (uint16_t gain : {uint16_t(100), uint16_t(400), uint16_t(1600)}) {
+      (void)d.SetExpoGainInternal(gain);
+      g.Section("gain " + std::to_string(gain));
+    }
+    for (uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
+      (void)d.SetSpeed(level, true);
+      g.Section("speed " + std::to_string(level));
+    }
+    d.WriteRoiRegisters(d.AlignRoi({0, 0, 100, 100}));
+    g.Section("region 100 x 100");
+    (void)d.SwitchStill(uint8_t(r.row->resolutions - 1), 1, 0);
+    g.Section("still, entering");
+    (void)d.SwitchStill(0, 0, 0);
+    g.Section("still, leaving");
+    (void)d.StopCamera();
+    g.Section("stop");
+    EXPECT_EQ(cam->UnknownRequests(), 0u);
+    driver.reset();
+    g.Section("close");
+    return g.Text();
+  }
+};
+
+TEST_P(DirectGoldenTraceTest, MatchesItsReviewedTrace) {
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DirectGoldenTraceTest, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.file); });
+
+}  // namespace
+}  // namespace ostrel::models::cmos_a
