@@ -267,7 +267,13 @@ void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   SCOPED_TRACE(std::string(rc.profile->model) + ", record " + std::to_string(rc.index));
   const ModelRecord& record = *rc.record;
   camsim::SimCamera& cam = sim.Plug(*rc.profile);
-  const camsim::FrameGeometry full = cam.profile().frame->geometry;
+  // The regions lie inside the readout the camera starts in: the record's default
+  // resolution, which a binned default makes smaller than the sensor.
+  camsim::FrameGeometry full = cam.profile().frame->geometry;
+  if (record.defres != 0 && record.defres < record.info.preview) {
+    full.width = std::min(full.width, record.info.res[record.defres].width);
+    full.height = std::min(full.height, record.info.res[record.defres].height);
+  }
   const bool counted = camsim::TrailerOf(*key_.facts).sequence.bytes != 0;
   const bool software_trigger = (record.info.flag & kFlagTrigSoftware) != 0;
   const bool external_trigger = (record.info.flag & kFlagTrigExternal) != 0;
