@@ -13,7 +13,10 @@ namespace {
 
 namespace ca = ostrel::models::cmos_a;
 
-const fuzz_models::FuzzRecord<ca::DirectRow> kRecords1381[] = {{412, "SIM-M1381", &ca::kCModel1381}};
+const fuzz_models::FuzzRecord<ca::DirectRow> kRecords1381[] = {
+    {412, "SIM-M1381", &ca::kCModel1381}, {624, "SIM-M13C3", &ca::kCModel13C3}, {411, "SIM-M1107", &ca::kCModel1107},
+    {409, "SIM-M110F", &ca::kCModel110F}, {410, "SIM-M1106", &ca::kCModel1106}, {413, "SIM-M1208", &ca::kCModel1208},
+    {414, "SIM-M128C", &ca::kCModel128C}, {415, "SIM-M1108", &ca::kCModel1108}};
 constexpr const char* kName1381 = "cmos_a_1381_open_fuzz";
 
 void RunSettings1381(const uint8_t* data) {

@@ -498,8 +498,19 @@ ICam* MakeDirect(const models::cmos_a::DirectRow& row, const char* id, Implcfg* 
 }
 }  // namespace
 
-ICam* M1381(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return MakeDirect<models::cmos_a::CModel1381>(models::cmos_a::kCModel1381, id, c, m);
-}
+// One factory per key, each over its class and row.
+#define OSTREL_DIRECT_CMOS_FACTORY(pid)                                                 \
+  ICam* M##pid(const char* id, Implcfg* c, const ::ModelInfo* m) {                      \
+    return MakeDirect<models::cmos_a::CModel##pid>(models::cmos_a::kCModel##pid, id, c, m); \
+  }
+OSTREL_DIRECT_CMOS_FACTORY(1381)
+OSTREL_DIRECT_CMOS_FACTORY(13C3)
+OSTREL_DIRECT_CMOS_FACTORY(1107)
+OSTREL_DIRECT_CMOS_FACTORY(110F)
+OSTREL_DIRECT_CMOS_FACTORY(1106)
+OSTREL_DIRECT_CMOS_FACTORY(1208)
+OSTREL_DIRECT_CMOS_FACTORY(128C)
+OSTREL_DIRECT_CMOS_FACTORY(1108)
+#undef OSTREL_DIRECT_CMOS_FACTORY
 
 }  // namespace ostrel::factory

@@ -22,7 +22,12 @@ struct Record {
   const DirectRow* row;
 };
 
-const Record kRecords[] = {{"cmodel1381_m1381", 412, "SIM-M1381", &kCModel1381}};
+const Record kRecords[] = {
+    {"cmodel1381_m1381", 412, "SIM-M1381", &kCModel1381}, {"cmodel13c3_m13c3", 624, "SIM-M13C3", &kCModel13C3},
+    {"cmodel1107_m1107", 411, "SIM-M1107", &kCModel1107}, {"cmodel110f_m110f", 409, "SIM-M110F", &kCModel110F},
+    {"cmodel1106_m1106", 410, "SIM-M1106", &kCModel1106}, {"cmodel1208_m1208", 413, "SIM-M1208", &kCModel1208},
+    {"cmodel128c_m128c", 414, "SIM-M128C", &kCModel128C}, {"cmodel1108_m1108", 415, "SIM-M1108", &kCModel1108},
+};
 
 class DirectGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1381, DirectRow>,
                               public ::testing::WithParamInterface<Record> {

@@ -328,14 +328,30 @@ TEST(DirectMode, ModeTablesByFpgaAndResolution) {
 
 class Model1381Test : public ostrel::testing::DriverSimTest<CModel1381, DirectRow> {
  protected:
-  CModel1381& OpenOn(const camsim::Profile& profile) {
+  // Opens the driver of `row` for `record` on `profile` (kept by the caller: the camera
+  // refers to it).
+  CModel1381& OpenRow(const DirectRow& row, size_t record, const camsim::Profile& profile) {
     cam = &sim.Plug(profile);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel1381>(kCModel1381, Models().at(kRecord1381), config.get(), sim.Path(*cam));
+    driver = std::make_unique<CModel1381>(row, Models().at(record), config.get(), sim.Path(*cam));
     EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
     driver->m_status = S_OK;
     driver->PlbFirstOpen2();
     return *driver;
+  }
+  CModel1381& OpenOn(const camsim::Profile& profile) { return OpenRow(kCModel1381, kRecord1381, profile); }
+  // Reads one frame of `size`, which the camera sends only when its window registers
+  // program exactly that size.
+  void ExpectAFrameOf(CModel1381& d, const DirectSize& size) {
+    camsim::FrameStream::Settings settings = SmallFrames({size.width, size.height, camsim::PixelEncoding::kRaw8, 8});
+    settings.geometry_source = camsim::GeometrySource::kRegistersStrict;
+    camsim::FrameStream stream(*cam, settings);
+    stream.Start();
+    std::vector<uint8_t> buffer(size_t(size.width) * size.height, 0);
+    PlbFrame f;
+    f.data = buffer.data();
+    f.pixel_format = RAW8;
+    EXPECT_EQ(d.ReadFrame(f, size.width, size.height, nullptr), 1);
   }
   const camsim::Profile& Standard() const { return *camsim::FindProfile("SIM-M1381"); }
   // The standard camera with `address` in `space` answering `value` (or no such answer).
@@ -398,17 +414,7 @@ TEST_P(Model1381StartTest, WaitsForTheSensorProgramsItAndRunsTheFrames) {
   // The frame length counts from the window just programmed.
   const DirectExposure e = ExposureOf(kCModel1381, d.State(), d.PlbGetExpoTime());
   EXPECT_EQ((Last(fpga, 0x4000) << 16) | Last(fpga, 0x5000), e.timing.frame);
-  // Frames of the window's geometry: the camera sends what its window registers say.
-  camsim::FrameStream::Settings settings = SmallFrames({size.width, size.height, camsim::PixelEncoding::kRaw8, 8});
-  settings.geometry_source = camsim::GeometrySource::kRegistersStrict;
-  camsim::FrameStream stream(*cam, settings);
-  stream.Start();
-  std::vector<uint8_t> buffer(size_t(size.width) * size.height, 0);
-  PlbFrame f;
-  f.data = buffer.data();
-  f.pixel_format = RAW8;
-  ASSERT_EQ(d.ReadFrame(f, size.width, size.height, nullptr), 1);
-  EXPECT_EQ(stream.FrameBytes(), buffer.size());
+  ExpectAFrameOf(d, size);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
@@ -492,6 +498,169 @@ TEST_F(Model1381Test, SettingsRegionStillAndStop) {
   EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga), (Writes{{0x0A00, 0}, {0x0A00, 0}}));
   EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister), (Writes{{0x3003, 1}}));
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+// ---- Every class on its first record ---------------------------------------------------
+
+struct ScenarioCase {
+  const char* name;
+  size_t record;
+  const char* profile;
+  const DirectRow* row;
+};
+
+const ScenarioCase kScenarios[] = {
+    {"CModel1381", 412, "SIM-M1381", &kCModel1381}, {"CModel13C3", 624, "SIM-M13C3", &kCModel13C3},
+    {"CModel1107", 411, "SIM-M1107", &kCModel1107}, {"CModel110F", 409, "SIM-M110F", &kCModel110F},
+    {"CModel1106", 410, "SIM-M1106", &kCModel1106}, {"CModel1208", 413, "SIM-M1208", &kCModel1208},
+    {"CModel128C", 414, "SIM-M128C", &kCModel128C}, {"CModel1108", 415, "SIM-M1108", &kCModel1108},
+};
+
+class DirectScenarioTest : public Model1381Test, public ::testing::WithParamInterface<ScenarioCase> {
+ protected:
+  CModel1381& OpenCase(const camsim::Profile& profile) {
+    return OpenRow(*GetParam().row, GetParam().record, profile);
+  }
+  // Starts at `r` and reads one frame of the resolution's size.
+  void StartAndReadAFrame(CModel1381& d, uint8_t r) {
+    const DirectRow& row = *GetParam().row;
+    const DirectSize size = row.sizes[r];
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.StartCamera(r), S_OK);
+    if (row.ready.reg != 0) {
+      const std::vector<Op> reads = cam->trace().Since(mark, OpKind::kRegisterRead);
+      ASSERT_FALSE(reads.empty());
+      EXPECT_EQ(reads.front().address, row.ready.reg);
+    }
+    const Writes fpga = WritesIn(*cam, mark, Space::kFpga);
+    ASSERT_GE(fpga.size(), 2u);
+    EXPECT_EQ(fpga.back(), (std::pair<uint32_t, uint32_t>{0x0A00, 0xFFFF}));
+    // 128C's start ends with the run alone; the others stop the output first.
+    EXPECT_EQ(fpga[fpga.size() - 2] == (std::pair<uint32_t, uint32_t>{0x0A00, 0}), row.member != Direct::k128C);
+    ExpectAFrameOf(d, size);
+  }
+};
+
+TEST_P(DirectScenarioTest, OpensStartsAtEveryResolutionSetsStillsAndStops) {
+  const DirectRow& row = *GetParam().row;
+  CModel1381& d = OpenCase(*camsim::FindProfile(GetParam().profile));
+  EXPECT_TRUE(WritesIn(*cam, 0, Space::kRegister).empty()) << "no sensor write at open";
+  for (uint8_t r = 0; r < row.resolutions; ++r) {
+    SCOPED_TRACE(int(r));
+    StartAndReadAFrame(d, r);
+    ASSERT_EQ(d.StopCamera(), S_OK);
+  }
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  // Exposure: the frame length the rule gives goes out, the hold is released last.
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  const DirectExposure e = ExposureOf(row, d.State(), 10000);
+  Writes fpga = WritesIn(*cam, mark, Space::kFpga);
+  EXPECT_EQ((Last(fpga, 0x4000) << 16) | Last(fpga, 0x5000), e.timing.frame);
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister).back(), (std::pair<uint32_t, uint32_t>{row.hold, 0}));
+  // Gain and speed.
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoGainInternal(400), S_OK);
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister), RowsOf(GainRows(row.gain, 400), kTargetCmos));
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSpeedInternal(1, true), S_OK);
+  EXPECT_EQ(Last(WritesIn(*cam, mark, Space::kFpga), 0x8000), LineLengthOf(row, d.State(), 1));
+  EXPECT_EQ(d.line_length(), LineLengthOf(row, d.State(), 1));
+  // A region: its window goes to the row's window map, then the speed again.
+  const RoiRect region = d.AlignRoi({0, 0, 100, 100});
+  mark = cam->trace().Mark();
+  d.WriteRoiRegisters(region);
+  fpga = WritesIn(*cam, mark, Space::kFpga);
+  EXPECT_EQ(Last(fpga, row.window.height), uint32_t(region.bottom - region.top));
+  EXPECT_NE(Last(fpga, 0x8000), 0xDEADBEEFu);
+  // The still form of the frame row, entering at the last resolution and leaving again.
+  if (row.frame->still_form != 0) {
+    const uint8_t still = uint8_t(row.resolutions - 1);
+    EXPECT_EQ(d.SwitchStill(still, 1, 0), S_OK);
+    EXPECT_EQ(d.m_resolution, still);
+    EXPECT_EQ(d.SwitchStill(0, 0, 0), S_OK);
+    EXPECT_EQ(d.m_resolution, 0);
+  }
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.StopCamera(), S_OK);
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga).front(), (std::pair<uint32_t, uint32_t>{0x0A00, 0}));
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+// The cameras whose open only opens the device find a sensor that never answers at the
+// start: it ends with 0x8007001F before any sensor or FPGA write.
+TEST_P(DirectScenarioTest, ASensorNeverReadyFailsTheStart) {
+  const DirectRow& row = *GetParam().row;
+  if (row.ready.reg == 0) GTEST_SKIP() << "no ready wait at start";
+  camsim::Profile profile = *camsim::FindProfile(GetParam().profile);
+  std::vector<camsim::Responder> answers(profile.responders.begin(), profile.responders.end());
+  for (camsim::Responder& a : answers) {
+    if (a.space == Space::kSensor && a.address == row.ready.reg) a.value ^= 0x0100;
+  }
+  profile.responders = answers;
+  CModel1381& d = OpenCase(profile);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.StartCamera(0), HRESULT(0x8007001F));
+  EXPECT_EQ(cam->trace().Since(mark, OpKind::kRegisterRead).size(), row.ready.tries);
+  EXPECT_TRUE(cam->trace().Since(mark, OpKind::kRegisterWrite).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, DirectScenarioTest, ::testing::ValuesIn(kScenarios),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 1208's still rescales the exposure by 4 across the switch: four times the binned
+// preview's time, a quarter of the full one's.
+TEST_F(Model1381Test, StillExposureOf1208RescalesByFour) {
+  struct Case {
+    uint8_t preview, still;
+  };
+  const Case cases[] = {{1, 0}, {0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.preview));
+    CModel1381& d = OpenRow(kCModel1208, 413, *camsim::FindProfile("SIM-M1208"));
+    ASSERT_EQ(d.StartCamera(c.preview), S_OK);
+    // The preview's exposure time as the pipeline reports it.
+    const uint32_t taken = d.PlbGetExpoTime();
+    ASSERT_GE(taken, 4u);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SwitchStill(c.still, 1, 0), S_OK);
+    DirectState s = d.State();
+    s.line = c.still != 0 ? 400 : 1680;
+    const uint32_t expected_time = c.preview != 0 ? taken * 4 : taken >> 2;
+    const DirectExposure e = ExposureOf(kCModel1208, s, expected_time);
+    const Writes sensor = WritesIn(*cam, mark, Space::kRegister);
+    EXPECT_EQ(Last(sensor, 0x3058), e.timing.shutter & 0xFF);
+    EXPECT_EQ(Last(sensor, 0x3059), (e.timing.shutter >> 8) & 0xFF);
+    EXPECT_EQ(Last(WritesIn(*cam, mark, Space::kFpga), 0x8000), s.line);
+    driver.reset();
+    sim.Unplug(*cam);
+  }
+}
+
+// 110F's reduced resolution reads binned or skipped rows; the exposure clock follows.
+TEST_F(Model1381Test, BinOrSkipOf110FRewritesTheReadoutAndTheExposure) {
+  CModel1381& d = OpenRow(kCModel110F, 409, *camsim::FindProfile("SIM-M110F"));
+  ASSERT_EQ(d.StartCamera(1), S_OK);
+  for (const int32_t skip : {1, 0}) {
+    SCOPED_TRACE(skip);
+    d.m_skip = uint32_t(skip);
+    const size_t mark = cam->trace().Mark();
+    (void)d.SetBinSkipMode(skip);
+    const Writes sensor = WritesIn(*cam, mark, Space::kRegister);
+    ASSERT_GE(sensor.size(), 3u);
+    EXPECT_EQ(sensor[0], (std::pair<uint32_t, uint32_t>{0x3005, uint32_t(skip)}));
+    EXPECT_EQ(sensor[1], (std::pair<uint32_t, uint32_t>{0x3006, skip != 0 ? 0x33u : 0x22u}));
+    EXPECT_EQ(sensor[2], (std::pair<uint32_t, uint32_t>{0x3007, 0}));
+  }
+  // 1 s at line length 950: 56.95 / 2 clocks a microsecond skipping, 56.95 / 4 binning.
+  DirectState s = d.State();
+  s.line = 950;
+  s.skip = true;
+  EXPECT_EQ(ExposureOf(kCModel110F, s, 1000000).lines, 29974u);
+  s.skip = false;
+  EXPECT_EQ(ExposureOf(kCModel110F, s, 1000000).lines, 14987u);
+  s.resolution = 0;
+  EXPECT_EQ(ExposureOf(kCModel110F, s, 1000000).lines, 59947u);
 }
 
 // ---- Through the exported C API ----
