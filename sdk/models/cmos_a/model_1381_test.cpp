@@ -637,6 +637,38 @@ TEST_F(Model1381Test, StillExposureOf1208RescalesByFour) {
   }
 }
 
+// 1107 and 1108 enter their still at the level-0 line length of the still resolution and
+// write the exposure for it at once; leaving, the speed level's line length comes back.
+TEST_F(Model1381Test, StillsOf1107And1108EnterAtTheLevelZeroLineLength) {
+  struct Case {
+    const DirectRow* row;
+    size_t record;
+    const char* profile;
+    uint8_t still;
+    uint32_t still_line;
+  };
+  const Case cases[] = {{&kCModel1107, 411, "SIM-M1107", 1, 8280},
+                        {&kCModel1107, 411, "SIM-M1107", 2, 7920},
+                        {&kCModel1108, 415, "SIM-M1108", 1, 7560}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    CModel1381& d = OpenRow(*c.row, c.record, *camsim::FindProfile(c.profile));
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    const uint32_t preview_line = d.line_length();
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SwitchStill(c.still, 1, 0), S_OK);
+    EXPECT_EQ(d.line_length(), c.still_line);
+    EXPECT_EQ(Last(WritesIn(*cam, mark, Space::kFpga), 0x8000), c.still_line);
+    const DirectExposure e = ExposureOf(*c.row, d.State(), d.PlbGetExpoTime());
+    EXPECT_EQ(Last(WritesIn(*cam, mark, Space::kRegister), c.row->shutter), e.timing.shutter & 0xFF);
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
+    EXPECT_EQ(d.line_length(), preview_line);
+    driver.reset();
+    sim.Unplug(*cam);
+  }
+}
+
 // 110F's reduced resolution reads binned or skipped rows; the exposure clock follows.
 TEST_F(Model1381Test, BinOrSkipOf110FRewritesTheReadoutAndTheExposure) {
   CModel1381& d = OpenRow(kCModel110F, 409, *camsim::FindProfile("SIM-M110F"));
@@ -669,8 +701,13 @@ class Model1381CameraTest : public DriverCameraFixture {};
 
 void IgnoreEvent(unsigned, void*) {}
 
+// None of the eight has a trigger input: the external mode is refused, the software mode
+// is the camera object's.
+TEST_F(Model1381CameraTest, NoTriggerInput) {
+  for (const ScenarioCase& c : kScenarios) ExpectOnlyTheSoftwareTriggerMode(c.record, c.profile);
+}
+
 TEST_F(Model1381CameraTest, OpensStreamsAndStops) {
-  ExpectOnlyTheSoftwareTriggerMode(kRecord1381, "SIM-M1381");
   camsim::SimCamera* cam = nullptr;
   CameraHandle handle(nullptr, &Ostrel_Close);
   OpenThroughApi(kRecord1381, "SIM-M1381", cam, handle);
