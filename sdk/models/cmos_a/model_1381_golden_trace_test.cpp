@@ -8,6 +8,7 @@
 #include <string>
 
 #include "models/cmos_a/model_1381.h"
+#include "models/cmos_a/model_1381_records_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -15,25 +16,13 @@
 namespace ostrel::models::cmos_a {
 namespace {
 
-struct Record {
-  const char* file;
-  size_t record;
-  const char* model;
-  const DirectRow* row;
-};
-
-const Record kRecords[] = {
-    {"cmodel1381_m1381", 412, "SIM-M1381", &kCModel1381}, {"cmodel13c3_m13c3", 624, "SIM-M13C3", &kCModel13C3},
-    {"cmodel1107_m1107", 411, "SIM-M1107", &kCModel1107}, {"cmodel110f_m110f", 409, "SIM-M110F", &kCModel110F},
-    {"cmodel1106_m1106", 410, "SIM-M1106", &kCModel1106}, {"cmodel1208_m1208", 413, "SIM-M1208", &kCModel1208},
-    {"cmodel128c_m128c", 414, "SIM-M128C", &kCModel128C}, {"cmodel1108_m1108", 415, "SIM-M1108", &kCModel1108},
-};
+using Record = DirectRecord;
 
 class DirectGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1381, DirectRow>,
                               public ::testing::WithParamInterface<Record> {
  protected:
   std::string Scenarios(const Record& r) {
-    CModel1381& d = Open(r.record, r.model, *r.row);
+    CModel1381& d = Open(r.record, r.profile, *r.row);
     group2::GoldenSections g(*cam);
     g.Section("open");
     for (uint8_t index = 0; index < r.row->resolutions; ++index) {
@@ -72,11 +61,11 @@ class DirectGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1381, 
 };
 
 TEST_P(DirectGoldenTraceTest, MatchesItsReviewedTrace) {
-  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().golden, Scenarios(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, DirectGoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         [](const auto& info) { return std::string(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(Records, DirectGoldenTraceTest, ::testing::ValuesIn(kDirectRecords),
+                         [](const auto& info) { return std::string(info.param.golden); });
 
 }  // namespace
 }  // namespace ostrel::models::cmos_a

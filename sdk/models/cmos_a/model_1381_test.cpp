@@ -9,6 +9,7 @@
 //   or speed still releases the hold and is answered).
 // - Through the exported C API: open, stream, no trigger input, stop.
 #include "models/cmos_a/model_1381.h"
+#include "models/cmos_a/model_1381_records_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -502,19 +503,8 @@ TEST_F(Model1381Test, SettingsRegionStillAndStop) {
 
 // ---- Every class on its first record ---------------------------------------------------
 
-struct ScenarioCase {
-  const char* name;
-  size_t record;
-  const char* profile;
-  const DirectRow* row;
-};
-
-const ScenarioCase kScenarios[] = {
-    {"CModel1381", 412, "SIM-M1381", &kCModel1381}, {"CModel13C3", 624, "SIM-M13C3", &kCModel13C3},
-    {"CModel1107", 411, "SIM-M1107", &kCModel1107}, {"CModel110F", 409, "SIM-M110F", &kCModel110F},
-    {"CModel1106", 410, "SIM-M1106", &kCModel1106}, {"CModel1208", 413, "SIM-M1208", &kCModel1208},
-    {"CModel128C", 414, "SIM-M128C", &kCModel128C}, {"CModel1108", 415, "SIM-M1108", &kCModel1108},
-};
+using ScenarioCase = DirectRecord;
+const auto& kScenarios = kDirectRecords;
 
 class DirectScenarioTest : public Model1381Test, public ::testing::WithParamInterface<ScenarioCase> {
  protected:
