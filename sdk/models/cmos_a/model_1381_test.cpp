@@ -595,6 +595,31 @@ TEST_P(DirectScenarioTest, ASensorNeverReadyFailsTheStart) {
   EXPECT_TRUE(cam->trace().Since(mark, OpKind::kRegisterWrite).empty());
 }
 
+// A failing write in the middle of the exposure or gain is answered, and the rows after it
+// still go out, the hold's release last; 1208's exposure list ends the operation at its
+// failure instead (its frame length is not written).
+TEST_P(DirectScenarioTest, AFailedWriteIsAnsweredAndTheHoldReleased) {
+  const DirectRow& row = *GetParam().row;
+  CModel1381& d = OpenCase(*camsim::FindProfile(GetParam().profile));
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  size_t mark = cam->trace().Mark();
+  cam->SetFaults({.stall_next = 1, .stall_after = 1});  // the second write
+  EXPECT_TRUE(FAILED(d.SetExpoTimeInternal(10000)));
+  const Writes fpga = WritesIn(*cam, mark, Space::kFpga);
+  if (row.order == ShutterOrder::kListThenFrame) {
+    EXPECT_TRUE(fpga.empty()) << "the list's failure ends the exposure";
+  } else {
+    EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister).back(), (std::pair<uint32_t, uint32_t>{row.hold, 0}));
+    EXPECT_NE(Last(fpga, 0x5000), 0xDEADBEEFu);
+  }
+  if (row.gain.hold != 0) {
+    mark = cam->trace().Mark();
+    cam->SetFaults({.stall_next = 1, .stall_after = 1});
+    EXPECT_TRUE(FAILED(d.SetExpoGainInternal(400)));
+    EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister).back(), (std::pair<uint32_t, uint32_t>{row.gain.hold, 0}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Classes, DirectScenarioTest, ::testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
 
