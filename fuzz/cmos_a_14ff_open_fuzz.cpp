@@ -3,7 +3,8 @@
 // that never comes must end the open with the time-out, nothing written), then, on a camera
 // that opened, a start in the depth of [6] and a frame of a small region whose packets the
 // input cuts short, stalls or silences (model_open_fuzz.h), a second start in trigger mode
-// with a count of [12] (and one of 1 + [12] before its frame is read), exposure, gain,
+// with a count of [12], then free-running (0xFFFF) with whole frames for a read without a
+// time limit, exposure, gain,
 // black level, a guide pulse of the input's direction and duration, and the stop.
 //
 // Input: [0] record, [1] flags (bit 0 keeps the identity, bit 1 answers every read at
@@ -45,10 +46,12 @@ void Run14FF(const fuzz_models::FuzzRecord<ca::Row14FF>& r, const uint8_t* data,
         d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
         fuzz_models::StartAndReadRegion(d, r.index, 0, data[13], data[14], fuzz_models::kOpenTrailer);
         d.m_trigger_mode = 1;
+        stream.ClearFaults();
         if (SUCCEEDED(d.StartCamera(0))) {
           (void)d.SoftwareTrigger(data[12]);
-          // A trigger mode reads without a time limit: only after a count that sends frames.
-          (void)d.SoftwareTrigger(uint16_t(1 + data[12]));
+          // A trigger mode reads without a time limit: only while the camera runs free (a
+          // counted frame may go out before the region's read is set up).
+          (void)d.SoftwareTrigger(0xFFFF);
           fuzz_models::ReadInputRegion(d, data);
           (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
           (void)d.SetExpoGainInternal(uint16_t(data[4]) * 40);

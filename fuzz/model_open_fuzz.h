@@ -95,6 +95,9 @@ class InputStream {
     const std::span<const uint8_t> patch(data + kOpenHeader, std::min(kOpenTrailer, size - kOpenHeader));
     stream_.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, kOpenTrailer));
   }
+  // Frames from here on arrive whole: a read without a time limit (a trigger mode's)
+  // must not wait for a frame the input dropped.
+  void ClearFaults() { stream_.SetFaults({}); }
 
  private:
   static camsim::FrameStream::Settings SettingsOf(const camsim::Profile& profile) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "base/sensor_bases/ccmos.h"
+#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_row.h"
@@ -24,14 +25,6 @@
 #include "models/frame/step_list.h"
 
 namespace ostrel::models::cmos_a {
-
-// The frame row of class `label` in this folder's frame table.
-inline const FrameRow& CmosFrameRow(std::string_view label) {
-  for (const FrameRow& row : FrameRows()) {
-    if (row.label == label) return row;
-  }
-  throw std::out_of_range("no frame row for this class");
-}
 
 template <class D>
 class CCmosFrameModel : public CCmos, public PlUsb<D>, public StepHooks {

@@ -115,7 +115,7 @@ int32_t RoundUp117D(int32_t v, int32_t step) { return RoundDown117D(v + step - 1
 
 const Row117D& RowCModel117D() { return kRow117D; }
 const Row117D& RowCModel117C() { return kRow117C; }
-const FrameRow& FrameRowOf(const Row117D& row) { return CmosFrameRow(row.label); }
+const FrameRow& FrameRowOf(const Row117D& row) { return FrameRowNamed(row.label); }
 
 std::span<const FpgaRow> StartTable117D() { return kStart117D; }
 std::span<const FpgaRow> BaseTable117D() { return kBase117D; }

@@ -41,7 +41,7 @@ const Row132A kRow132A{};
 }  // namespace
 
 const Row132A& RowCModel132A() { return kRow132A; }
-const FrameRow& FrameRowOf(const Row132A& row) { return CmosFrameRow(row.label); }
+const FrameRow& FrameRowOf(const Row132A& row) { return FrameRowNamed(row.label); }
 
 std::span<const FpgaRow> StartTable132A(size_t table) {
   return table < kStartTables132A.size() ? kStartTables132A[table] : std::span<const FpgaRow>{};

@@ -1,3 +1,4 @@
+#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/model_1377.h"
 
 #include <algorithm>
@@ -170,12 +171,7 @@ const Row0577& Row0577Of(std::string_view label) {
   throw std::invalid_argument("no 0x0577 row " + std::string(label));
 }
 
-const FrameRow& FrameRowOf(const Row0577& row) {
-  for (const FrameRow& f : FrameRows()) {
-    if (f.label == row.label) return f;
-  }
-  throw std::invalid_argument("no frame row " + std::string(row.label));
-}
+const FrameRow& FrameRowOf(const Row0577& row) { return FrameRowNamed(row.label); }
 
 // ---- Arithmetic ----------------------------------------------------------------------
 

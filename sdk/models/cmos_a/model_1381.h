@@ -37,6 +37,7 @@
 #include <string>
 
 #include "base/sensor_bases/ccmos.h"
+#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/pl_usb.h"
@@ -135,8 +136,6 @@ struct DirectRow {
   uint16_t new_fpga = 0x0103;     // the first version of the new FPGA
 };
 
-// The frame row of class `label` in this group's frame rows (null: none).
-const FrameRow* FrameRowNamed(std::string_view label);
 
 // The frame row a driver row names.
 inline const FrameRow& FrameRowOf(const DirectRow& row) { return *row.frame; }

@@ -223,16 +223,9 @@ constexpr double kSteps03dB1381 = 66.66666666666667;
 
 }  // namespace
 
-const FrameRow* FrameRowNamed(std::string_view label) {
-  for (const FrameRow& r : FrameRows()) {
-    if (r.label == label) return &r;
-  }
-  return nullptr;
-}
-
 // clang-format off
 const DirectRow kCModel1381 = {
-    .frame = FrameRowNamed("CModel1381"), .member = Direct::k1381,
+    .frame = &FrameRowNamed("CModel1381"), .member = Direct::k1381,
     .sizes = {{{2048, 1536}, {1920, 1080}, {1600, 1200}, {1024, 768}}}, .resolutions = 4,
     .line = 1000, .height = 1536, .width = 2048,
     .clock = {27.0, 27.0, 27.0, 27.0},
@@ -244,7 +237,7 @@ const DirectRow kCModel1381 = {
     .frame_memory = true, .reads_version = true};
 
 const DirectRow kCModel13C3 = {
-    .frame = FrameRowNamed("CModel13C3"), .member = Direct::k13C3,
+    .frame = &FrameRowNamed("CModel13C3"), .member = Direct::k13C3,
     .sizes = {{{2048, 1536}, {1024, 768}}}, .resolutions = 2,
     .line = 1000, .height = 1536, .width = 2048,
     .clock = {27.0, 27.0, 27.0, 27.0},
@@ -256,7 +249,7 @@ const DirectRow kCModel13C3 = {
     .frame_memory = true, .reads_version = true};
 
 const DirectRow kCModel1107 = {
-    .frame = FrameRowNamed("CModel1107"), .member = Direct::k1107,
+    .frame = &FrameRowNamed("CModel1107"), .member = Direct::k1107,
     .sizes = {{{2048, 1536}, {1920, 1080}, {1600, 1200}}}, .resolutions = 3,
     .line = 3480, .height = 1536, .width = 2048,
     .clock = {64.0, 64.0 * 0.75, 64.0, 64.0},
@@ -267,7 +260,7 @@ const DirectRow kCModel1107 = {
     .init = kInit1107, .still = kStill1107};
 
 const DirectRow kCModel110F = {
-    .frame = FrameRowNamed("CModel110F"), .member = Direct::k110F,
+    .frame = &FrameRowNamed("CModel110F"), .member = Direct::k110F,
     .sizes = {{{1280, 960}, {640, 480}}}, .resolutions = 2,
     .line = 1900, .height = 960, .width = 1280,
     .clock = {56.95, 56.95, 56.95, 56.95}, .clock_by_skip = true,
@@ -280,7 +273,7 @@ const DirectRow kCModel110F = {
     .init = kInit110F};
 
 const DirectRow kCModel1106 = {
-    .frame = FrameRowNamed("CModel1106"), .member = Direct::k1106,
+    .frame = &FrameRowNamed("CModel1106"), .member = Direct::k1106,
     .sizes = {{{1920, 1080}}}, .resolutions = 1,
     .line = 3400, .height = 1080, .width = 1920,
     .clock = {66.5, 66.5, 66.5, 66.5},
@@ -294,7 +287,7 @@ const DirectRow kCModel1106 = {
     .init = kInit1106};
 
 const DirectRow kCModel1208 = {
-    .frame = FrameRowNamed("CModel1208"), .member = Direct::k1208,
+    .frame = &FrameRowNamed("CModel1208"), .member = Direct::k1208,
     .sizes = {{{2592, 1944}, {1296, 972}}}, .resolutions = 2,
     .line = 840, .height = 1944, .width = 2592,
     .conversion = Conversion::kInteger, .clock = {24, 24, 24, 24},
@@ -308,7 +301,7 @@ const DirectRow kCModel1208 = {
     .init = kInit1208, .still = kStill1208, .still_rescales = true, .reads_version = true};
 
 const DirectRow kCModel128C = {
-    .frame = FrameRowNamed("CModel128C"), .member = Direct::k128C,
+    .frame = &FrameRowNamed("CModel128C"), .member = Direct::k128C,
     .sizes = {{{2592, 1944}, {1280, 960}, {640, 480}}}, .resolutions = 3,
     .line = 12600, .height = 1944, .width = 2592,
     .conversion = Conversion::kInteger, .clock = {48, 48, 48, 48},
@@ -320,7 +313,7 @@ const DirectRow kCModel128C = {
     .init = kInit128C};
 
 const DirectRow kCModel1108 = {
-    .frame = FrameRowNamed("CModel1108"), .member = Direct::k1108,
+    .frame = &FrameRowNamed("CModel1108"), .member = Direct::k1108,
     .sizes = {{{3072, 1728}, {1280, 720}}}, .resolutions = 2,
     .line = 12600, .height = 1728, .width = 3072,
     .conversion = Conversion::kInteger, .clock = {128, 128, 128, 128},

@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/bridge.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/model_149b.h"
@@ -169,15 +170,8 @@ constexpr LineTable149B kLine14E3 = {
 constexpr LineTable149B kLine12AD = {
     {{1460, 550, 550, 550}, {1050, 365, 365, 365}, {730, 275, 275, 275}}};
 
-const FrameRow& FrameRowNamed149B(std::string_view label) {
-  for (const FrameRow& r : FrameRows()) {
-    if (r.label == label) return r;
-  }
-  throw "no frame row of this class";
-}
-
 Row149B Row0608(std::string_view label) {
-  return {.frame = FrameRowNamed149B(label),
+  return {.frame = FrameRowNamed(label),
           .resolutions = kSizes0608,
           .usb3 = kLineUsb3_149B,
           .usb2 = kLineUsb2_149B,
@@ -196,7 +190,7 @@ const Row149B kCModel1475 = [] {
   r.setup_a = kSetupA1475;
   return r;
 }();
-const Row149B kCModel14E3 = {.frame = FrameRowNamed149B("CModel14E3"),
+const Row149B kCModel14E3 = {.frame = FrameRowNamed("CModel14E3"),
                              .sensor = Sensor149B::k3308,
                              .resolutions = kSizes14E3,
                              .chip_reg = 0x3CBC,
@@ -212,7 +206,7 @@ const Row149B kCModel14E3 = {.frame = FrameRowNamed149B("CModel14E3"),
                              .margin = 8,
                              .usb3 = kLine14E3,
                              .usb2 = kLine14E3};
-const Row149B kCModel12AD = {.frame = FrameRowNamed149B("CModel12AD"),
+const Row149B kCModel12AD = {.frame = FrameRowNamed("CModel12AD"),
                              .sensor = Sensor149B::k38xx,
                              .resolutions = kSizes12AD,
                              .chip_reg = 0x302E,

@@ -1,3 +1,4 @@
+#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/model_14ff.h"
 
 #include <algorithm>
@@ -157,13 +158,6 @@ class CountHooks final : public StepHooks {
 
 // The standard read with the trailer length the request carries (the pipeline's).
 constexpr VersionedTrailer kAsGiven14FF[] = {{0, {.length = 0, .decodes = false, .stored = false, .preset = true}}};
-
-const FrameRow& FrameRowNamed(std::string_view label) {
-  for (const FrameRow& row : FrameRows()) {
-    if (row.label == label) return row;
-  }
-  throw std::logic_error("no frame row for this camera");
-}
 
 }  // namespace
 
