@@ -1,0 +1,61 @@
+// The golden-trace frame of cameras 1239 and 120F: a record's driver opened on its
+// simulated camera, the sections every record runs first (open; start and stop at each
+// resolution) and last (the still switch into the binned still and back, stop, close).
+// A model's test adds its own sections between them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "models/cmos_a/older_bridge_test_support.h"
+#include "models/frame/golden_trace.h"
+#include "models/group2/golden_scenarios.h"
+
+namespace ostrel::models::cmos_a::testing {
+
+template <class Driver>
+class OlderBridgeGoldenTest : public OlderBridgeSimTest<Driver>,
+                              public ::testing::WithParamInterface<group2::GoldenRecord> {
+ protected:
+  // Opens the record's driver and writes the first sections; the driver is left started
+  // at resolution 0 (those writes not kept).
+  Driver& OpenAndStart(const OlderBridgeRow& row) {
+    const camsim::Profile& profile = *camsim::FindProfile(this->GetParam().model);
+    Driver& d = this->OpenOn(profile, RecordOf(profile.product_id), row);
+    sections_ = std::make_unique<group2::GoldenSections>(*this->cam);
+    sections_->Section("open");
+    for (uint8_t index = 0; index < row.outputs.size(); ++index) {
+      (void)d.StartCamera(index);
+      (void)d.StartSensor();
+      sections_->Section("start, resolution " + std::to_string(index));
+      (void)d.StopCamera();
+      sections_->Section("stop");
+    }
+    (void)d.StartCamera(0);
+    sections_->Skip();
+    return d;
+  }
+  group2::GoldenSections& sections() { return *sections_; }
+  // The last sections; the text of them all.
+  std::string StillStopAndClose(Driver& d) {
+    (void)d.SwitchStill(1, 1, 0);
+    sections_->Section("still at resolution 1");
+    (void)d.SwitchStill(0, 0, 0);
+    sections_->Section("back to resolution 0");
+    (void)d.StopCamera();
+    sections_->Section("stop");
+    this->driver.reset();
+    sections_->Section("close");
+    return sections_->Text();
+  }
+  void ExpectItsReviewedTrace(const std::string& text) {
+    ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, this->GetParam().file, text);
+  }
+
+ private:
+  std::unique_ptr<group2::GoldenSections> sections_;
+};
+
+}  // namespace ostrel::models::cmos_a::testing
