@@ -11,6 +11,7 @@
 // microseconds (and the random reads' seed), [11-12] stream fault, [13-14] region / 8,
 // [12] also the speed level.
 #include "model_open_fuzz.h"
+#include "models/cmos_a/model_120f.h"
 #include "models/cmos_a/model_1239.h"
 
 namespace {
@@ -70,7 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
   static const Record kRecords[] = {{RecordOf1239(0x1239), "SIM-M1239", &ca::Row1239()},
-                                    {RecordOf1239(0x123A), "SIM-M1239-USB2", &ca::Row1239()}};
-  Run1239<ca::CModel1239>(kRecords[data[0] % 2], 2, data, size);
+                                    {RecordOf1239(0x123A), "SIM-M1239-USB2", &ca::Row1239()},
+                                    {RecordOf1239(0x120F), "SIM-M120F", &ca::Row120F()},
+                                    {RecordOf1239(0x1210), "SIM-M120F-USB2", &ca::Row120F()}};
+  const size_t pick = data[0] % 4;
+  if (pick < 2) {
+    Run1239<ca::CModel1239>(kRecords[pick], 2, data, size);
+  } else {
+    Run1239<ca::CModel120F>(kRecords[pick], 3, data, size);
+  }
   return 0;
 }

@@ -31,6 +31,7 @@ constexpr ModelFacts OlderBridgeCamera(std::string_view key, uint16_t pid, uint3
 
 constexpr ModelFacts kRows1239[] = {
     OlderBridgeCamera("M1239", 0x1239, 0x3622, 0xE200, 2304, 1536, {.enable = 0x0100}),
+    OlderBridgeCamera("M120F", 0x120F, 0x0000, 0x1801, 2592, 1944, {.enable = kNoRegister, .start_command = true}),
 };
 
 }  // namespace

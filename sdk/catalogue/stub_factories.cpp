@@ -9,7 +9,6 @@
 #define OSTREL_STUB_FACTORIES(X) \
   X(M103A) \
   X(M1039) \
-  X(M120F) \
   X(M8306) \
   X(M8307) \
   X(M8309) \
