@@ -212,7 +212,9 @@ HRESULT CModel120F::ApplyRoi(const RoiRect& rect) {
   return bLegacyInit(3);
 }
 
-void CModel120F::WriteRoiRegisters(const RoiRect& rect) { m_roi_result = ApplyRoi(rect); }
+void CModel120F::WriteRoiRegisters(const RoiRect& rect) {
+  m_roi_result.store(ApplyRoi(rect), std::memory_order_relaxed);
+}
 
 }  // namespace ostrel::models::cmos_a
 

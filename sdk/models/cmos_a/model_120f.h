@@ -79,8 +79,8 @@ class CModel120F : public OlderBridgeCamera<CModel120F> {
   HRESULT InitSensor();
 
   uint16_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  // What the last region restart answered.
-  HRESULT roi_result() const { return m_roi_result; }
+  // What the last region restart answered (the caller of the region write does not use it).
+  HRESULT roi_result() const { return m_roi_result.load(std::memory_order_relaxed); }
 
  private:
   // The sensor pairs, the line length, the chip's timing and the speed (forced): the
@@ -89,7 +89,8 @@ class CModel120F : public OlderBridgeCamera<CModel120F> {
   HRESULT ApplyRoi(const RoiRect& rect);
 
   std::atomic<uint16_t> m_line_length{kLineLength120F};
-  HRESULT m_roi_result = S_OK;
+  // Written where the region is written (the grab thread while streaming).
+  std::atomic<HRESULT> m_roi_result{S_OK};
 };
 
 }  // namespace ostrel::models::cmos_a

@@ -392,6 +392,12 @@ TEST_F(Camera120FTest, AFrameIsReadWholeWithAShortLastPacket) {
   ExpectAFrameWithAShortLastPacketReadWhole(d, d.OutputOf(2));
 }
 
+TEST_F(Camera120FTest, TheGuidePortTakesAPulse) {
+  auto& d = Standard();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ExpectTheGuidePulse(d);
+}
+
 // ---- Through the exported C API ------------------------------------------------------
 
 class Api120FTest : public DriverCameraFixture {

@@ -416,6 +416,12 @@ TEST_F(Camera1239Test, FramesAreWidthByHeightBytesAndALastPacketMayComeShort) {
   }
 }
 
+TEST_F(Camera1239Test, TheGuidePortTakesAPulse) {
+  auto& d = Standard();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ExpectTheGuidePulse(d);
+}
+
 // ---- Through the exported C API ------------------------------------------------------
 
 class Api1239Test : public DriverCameraFixture {

@@ -11,7 +11,8 @@
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while a caller changes speed or window:
-// the members those share are relaxed atomics in the model classes.
+// the members those share are relaxed atomics in the model classes. A region write
+// runs where the camera object writes regions (the grab thread while streaming).
 #pragma once
 
 #include <cstdint>

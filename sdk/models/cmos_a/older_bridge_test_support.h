@@ -144,6 +144,20 @@ class OlderBridgeSimTest : public ostrel::testing::DriverSimTest<Driver, OlderBr
     EXPECT_EQ(buffer, stream.ExpectedFrame(0, 0, 0));
     EXPECT_EQ(GetFrameReadCounters(d).bad_blocks, 0u);
   }
+  // The base's guide pulse: request 0x82 + direction in 30 ms units and their rest; a
+  // direction past 4 is refused with nothing sent.
+  void ExpectTheGuidePulse(Driver& d) {
+    size_t mark = this->cam->trace().Mark();
+    EXPECT_EQ(d.St4PlusGuide(2, 1000), S_OK);
+    const std::vector<camsim::Op> pulse = Requests(*this->cam, mark, 0x84);
+    ASSERT_EQ(pulse.size(), 1u);
+    EXPECT_EQ(pulse[0].wire_value, 33);
+    EXPECT_EQ(pulse[0].wire_index, 10);
+    mark = this->cam->trace().Mark();
+    EXPECT_EQ(d.St4PlusGuide(5, 1000), E_INVALIDARG);
+    EXPECT_TRUE(this->cam->trace().Since(mark).empty());
+    EXPECT_EQ(this->cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
   void Replug() {
     this->driver.reset();
     this->sim.Unplug(*this->cam);
