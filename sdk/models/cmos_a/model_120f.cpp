@@ -8,6 +8,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
+#include "pipeline/pipeline.h"
 
 namespace ostrel::models::cmos_a {
 
@@ -152,7 +153,13 @@ std::span<const uint8_t, 256> RawTable120F() { return std::span<const uint8_t, 2
 // ---- Driver --------------------------------------------------------------------------
 
 CModel120F::CModel120F(const OlderBridgeRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : OlderBridgeCamera<CModel120F>(row, model, config, path) {}
+    : OlderBridgeCamera<CModel120F>(row, model, config, path) {
+  // The 8-bit pipeline maps every raw sample through the sensor's table: the pipeline
+  // made later takes it from here, one that exists already is given it now. A caller's
+  // own linear table replaces it.
+  PlBase::m_linear8 = kRaw120F;
+  if (const PipelineRef p = PlBase::pipeline8()) (void)PL_SetLinear(p, kRaw120F, nullptr);
+}
 
 CModel120F::~CModel120F() = default;
 

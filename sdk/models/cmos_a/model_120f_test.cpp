@@ -21,6 +21,7 @@
 #include "models/cmos_a/older_bridge_test_support.h"
 #include "models/frame/camera_fixture.h"
 #include "ostrel.h"
+#include "pipeline/pipeline.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_a {
@@ -390,6 +391,15 @@ TEST_F(Camera120FTest, AFrameIsReadWholeWithAShortLastPacket) {
   CModel120F& d = Standard();
   ASSERT_EQ(d.StartCamera(2), S_OK);
   ExpectAFrameWithAShortLastPacketReadWhole(d, d.OutputOf(2));
+}
+
+TEST_F(Camera120FTest, TheEightBitPipelineMapsRawSamplesThroughTheSensorsTable) {
+  CModel120F& d = Standard();
+  EXPECT_EQ(d.m_linear8, RawTable120F().data());
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const PipelineRef p = d.pipeline8();
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->SensorLut.load(), RawTable120F().data());
 }
 
 TEST_F(Camera120FTest, TheGuidePortTakesAPulse) {
