@@ -5,13 +5,6 @@
 
 namespace ostrel::models::cmos_a {
 
-const FrameRow& FrameRowLabelled(std::string_view label) {
-  for (const FrameRow& row : FrameRows()) {
-    if (row.label == label) return row;
-  }
-  throw std::logic_error("no frame row " + std::string(label));
-}
-
 OpenForm IdentityWait(const IdentityByte& identity, uint8_t read_request, TimeoutLine line) {
   return {.source = ChipSource::kSensorRead,
           .chip_reg = identity.reg,

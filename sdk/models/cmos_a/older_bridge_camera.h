@@ -24,6 +24,7 @@
 #include "base/sensor_bases/c2630.h"
 #include "base/usb/c2630_protocol.h"
 #include "catalogue/model_catalogue.h"
+#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/bridge.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
@@ -59,9 +60,6 @@ struct OlderBridgeRow {
   IdentityByte identity;
 };
 
-// The frame table's row of `label`; the table holds a row for every class of the folder.
-const FrameRow& FrameRowLabelled(std::string_view label);
-
 // The identity wait of `identity`: more than 2000 ms give up with `line` ("InitSensor"),
 // no private flag, no mismatch line, a failed read counting as 0.
 OpenForm IdentityWait(const IdentityByte& identity, uint8_t read_request, TimeoutLine line);
@@ -76,11 +74,11 @@ template <class Model>
 class OlderBridgeCamera : public C2630, public PlUsb<Model>, public StepHooks {
  public:
   OlderBridgeCamera(const OlderBridgeRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-      : C2630(&m_resolution_link, FrameRowLabelled(row.label).usb.endpoint, model, config, path,
-              FrameRowLabelled(row.label).usb.transfer_blocks, FrameRowLabelled(row.label).usb.framing),
+      : C2630(&m_resolution_link, FrameRowNamed(row.label).usb.endpoint, model, config, path,
+              FrameRowNamed(row.label).usb.transfer_blocks, FrameRowNamed(row.label).usb.framing),
         PlUsb<Model>(model, config),
         m_row(row),
-        m_frame(FrameRowLabelled(row.label)) {
+        m_frame(FrameRowNamed(row.label)) {
     PlBase::m_sensor = this;
   }
 
