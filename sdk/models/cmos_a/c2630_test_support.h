@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/sensor/register_port.h"
 #include "camsim/sim_camera.h"
 
 namespace ostrel::models::cmos_a::testing {
@@ -28,10 +29,18 @@ inline Pairs WritesIn(camsim::SimCamera& cam, size_t mark, camsim::Space space) 
 inline Pairs SensorWrites(camsim::SimCamera& cam, size_t mark) { return WritesIn(cam, mark, camsim::Space::kRegister); }
 inline Pairs BridgeWrites(camsim::SimCamera& cam, size_t mark) { return WritesIn(cam, mark, camsim::Space::kFpga); }
 
-// {register, value} words as pairs.
+// {register, value} words as pairs, a sleep row among them.
 inline Pairs Rows(std::span<const uint16_t> words) {
   Pairs out;
   for (size_t i = 0; i + 1 < words.size(); i += 2) out.emplace_back(words[i], words[i + 1]);
+  return out;
+}
+// The same as the writes they make: sleep rows make none.
+inline Pairs WrittenRows(std::span<const uint16_t> words) {
+  Pairs out;
+  for (const auto& row : Rows(words)) {
+    if (row.first != kSleepMarker) out.push_back(row);
+  }
   return out;
 }
 inline void Append(Pairs& to, const Pairs& more) { to.insert(to.end(), more.begin(), more.end()); }

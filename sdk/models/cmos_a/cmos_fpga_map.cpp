@@ -42,6 +42,14 @@ HRESULT WriteCmosRows(CCmos& cmos, const HwList& rows, RowResults results) {
   return first;
 }
 
+HRESULT WriteHeldFpgaList(CUsb& usb, std::span<const uint16_t> words) {
+  if (words.size() < 4) return bWriteFPGAList(&usb, words.data(), uint32_t(words.size()));
+  const size_t release = words.size() - 2;
+  const HRESULT hr = bWriteFPGAList(&usb, words.data(), uint32_t(release));
+  const HRESULT released = bWriteFPGA(&usb, words[release], words[release + 1]);
+  return FAILED(hr) ? hr : released;
+}
+
 HRESULT CmosDdrFlush(CCmos& cmos) {
   HRESULT hr = bWriteFPGA(&cmos, cmos_fpga::kFlush, 1);
   if (FAILED(hr)) return hr;

@@ -14,12 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "models/frame/hw_list.h"
 #include "win/hresult.h"
 
 namespace ostrel {
 class CCmos;
+class CUsb;
 }
 
 namespace ostrel::models::cmos_a {
@@ -71,6 +73,12 @@ enum class RowResults : uint8_t {
 // The rows in order: FPGA rows by bWriteFPGA, sensor rows by the CMOS write request,
 // waits by the host clock.
 HRESULT WriteCmosRows(CCmos& cmos, const HwList& rows, RowResults results = RowResults::kFirstFailureAllRun);
+
+// FPGA {register, value} words whose first pair sets the sensor's group hold and whose
+// last pair releases it. A failed write ends the pairs between, but the release is
+// written on every way out, so the sensor never stays deaf to timing writes; the first
+// failure is answered.
+HRESULT WriteHeldFpgaList(CUsb& usb, std::span<const uint16_t> words);
 
 // The frame-memory flush: 0xB200 = 1, 1 ms, the stream reset (request 0x2A), 30 ms,
 // 0xB200 = 0, 1 ms. The first failing step ends it with its result.

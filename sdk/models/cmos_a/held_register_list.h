@@ -15,9 +15,23 @@ class CCmos;
 
 namespace ostrel::models::cmos_a {
 
-// Writes {register, value} pairs in order through the model's CMOS register write; the
-// last pair is the release. The first failed write ends the walk; the release is still
-// written (its own result then unused) and the failure is answered. S_OK when all went.
+// Writes {register, value} pairs in order through `write`; the last pair is the release.
+// The first failed write ends the walk; the release is still written and the failure
+// answered, else the release's result.
+template <class Write>
+HRESULT WriteHeldRows(std::span<const uint16_t> rows, Write write) {
+  if (rows.size() < 2) return S_OK;
+  HRESULT first = S_OK;
+  const size_t close = rows.size() - 2;
+  for (size_t i = 0; i < close; i += 2) {
+    first = write(rows[i], rows[i + 1]);
+    if (FAILED(first)) break;
+  }
+  const HRESULT released = write(rows[close], rows[close + 1]);
+  return FAILED(first) ? first : released;
+}
+
+// The same through the model's CMOS register write.
 HRESULT WriteHeldList(CCmos& sensor, std::span<const uint16_t> pairs);
 
 }  // namespace ostrel::models::cmos_a

@@ -30,7 +30,7 @@ namespace {
 using camsim::OpKind;
 using camsim::Space;
 using testing::Pairs;
-using testing::Rows;
+using testing::WrittenRows;
 
 // ---- Arithmetic ----------------------------------------------------------------------
 
@@ -60,7 +60,7 @@ TEST(Exposure120F, LinesByTimeLineLengthAndSpeed) {
     const Exposure120F e = Exposure120FOf(c.line, c.level, c.usb3, c.index, c.time_us);
     EXPECT_EQ(e.factor, c.factor);
     EXPECT_EQ(e.lines, c.lines);
-    EXPECT_EQ(Rows(e.rows), (Pairs{{0x08, (c.lines >> 16) & 0x0F}, {0x09, c.lines & 0xFFFF}}));
+    EXPECT_EQ(WrittenRows(e.rows), (Pairs{{0x08, (c.lines >> 16) & 0x0F}, {0x09, c.lines & 0xFFFF}}));
   }
 }
 
@@ -75,7 +75,7 @@ TEST(Gain120F, ColourGainCodes) {
                {1100, 0x10C, 0x10C, 0x10C}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);
-    EXPECT_EQ(Rows(Gain120FOf(c.percent)), (Pairs{{0x2B, c.r}, {0x2C, c.g1}, {0x2D, c.g2}, {0x2E, c.r}}));
+    EXPECT_EQ(WrittenRows(Gain120FOf(c.percent)), (Pairs{{0x2B, c.r}, {0x2C, c.g1}, {0x2D, c.g2}, {0x2E, c.r}}));
   }
 }
 
@@ -116,7 +116,7 @@ TEST(Window120F, SensorRowsLineLengthAndTimingByIndexAndMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Window120F win = Window120FOf(c.index, c.skip, c.w, c.h, c.x, c.y);
-    EXPECT_EQ(Rows(win.rows), (Pairs{{0x01, c.r01}, {0x02, c.r02}, {0x03, c.r03}, {0x04, c.r04}, {0x05, c.r05},
+    EXPECT_EQ(WrittenRows(win.rows), (Pairs{{0x01, c.r01}, {0x02, c.r02}, {0x03, c.r03}, {0x04, c.r04}, {0x05, c.r05},
                                      {0x06, 16}, {0x22, c.r22}, {0x23, c.r22}}));
     EXPECT_EQ(win.line_length, c.line);
     const BridgeTiming& t = win.timing;
@@ -158,7 +158,7 @@ TEST(Region120F, AlignedOnEightColumnsAndTwoRowsAtLeast80By32) {
 
 TEST(Tables120F, ResetTableAndRawTable) {
   EXPECT_EQ(ResetTable120F().size(), 2 * kResetPairs120F);
-  EXPECT_EQ(Rows(ResetTable120F()), (Pairs{{0x0D, 1}, {0x0D, 0}, {0x0A, 0x8000}, {0x10, 0x51}, {0x11, 0x4001},
+  EXPECT_EQ(WrittenRows(ResetTable120F()), (Pairs{{0x0D, 1}, {0x0D, 0}, {0x0A, 0x8000}, {0x10, 0x51}, {0x11, 0x4001},
                                            {0x12, 7}, {0x10, 0x53}, {0x49, 0}, {0x20, 0x4040}}));
   uint32_t sleeps = 0;
   for (size_t i = 0; i < ResetTable120F().size(); i += 2) {
@@ -187,9 +187,9 @@ class Camera120FTest : public testing::OlderBridgeSimTest<CModel120F> {
   // The window, clock and exposure writes of a window of `w` x `h` at (`x`, `y`).
   static Pairs WindowWrites(CModel120F& d, uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
     const Window120F win = Window120FOf(d.index(), d.m_skip != 0, w, h, x, y);
-    Pairs p = Rows(win.rows);
-    testing::Append(p, Rows(Clock120FOf(d.m_speed, d.Usb3(), d.index())));
-    testing::Append(p, Rows(Exposure120FOf(win.line_length, d.m_speed, d.Usb3(), d.index(), d.PlbGetExpoTime()).rows));
+    Pairs p = WrittenRows(win.rows);
+    testing::Append(p, WrittenRows(Clock120FOf(d.m_speed, d.Usb3(), d.index())));
+    testing::Append(p, WrittenRows(Exposure120FOf(win.line_length, d.m_speed, d.Usb3(), d.index(), d.PlbGetExpoTime()).rows));
     return p;
   }
 };
@@ -209,13 +209,13 @@ TEST_P(Start120FTest, FormatLegacyStepProgrammeIdentityResetWindowTimingClockExp
   const SensorOutput o = d.OutputOf(index);
   testing::ExpectStartPrologue(*cam, mark, o, 0x0000);
 
-  Pairs sensor = Rows(ResetTable120F());
+  Pairs sensor = WrittenRows(ResetTable120F());
   testing::Append(sensor, WindowWrites(d, o.width, o.height, 0, 0));
   EXPECT_EQ(testing::SensorWrites(*cam, mark), sensor);
   const Window120F win = Window120FOf(index, d.m_skip != 0, o.width, o.height, 0, 0);
   EXPECT_EQ(d.line_length(), win.line_length);
   Pairs bridge = testing::OlderProgrammeWrites();
-  testing::Append(bridge, Rows(BridgeTimingRowsOf(win.timing, /*masked=*/true)));
+  testing::Append(bridge, WrittenRows(BridgeTimingRowsOf(win.timing, /*masked=*/true)));
   EXPECT_EQ(testing::BridgeWrites(*cam, mark), bridge);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
@@ -271,13 +271,13 @@ TEST_F(Camera120FTest, TheStartAnswersItsFirstFailureAndWritesTheRest) {
     cam->SetFaults({.stall_next = 1, .stall_after = c.stall_after});
     EXPECT_TRUE(FAILED(d.StartCamera(0)));
     const Pairs w = testing::SensorWrites(*cam, mark);
-    const Pairs reset = Rows(ResetTable120F());
+    const Pairs reset = WrittenRows(ResetTable120F());
     EXPECT_TRUE(std::equal(reset.begin(), reset.begin() + ptrdiff_t(c.reset_writes), w.begin()));
     Pairs after = c.window_whole ? WindowWrites(d, 2592, 1944, 0, 0) : Pairs{};
     if (!c.window_whole) {
       // The window's rows stop at the refused one; the clock and the exposure follow.
-      after = Rows(Clock120FOf(d.m_speed, d.Usb3(), 0));
-      testing::Append(after, Rows(Exposure120FOf(3508, d.m_speed, d.Usb3(), 0, d.PlbGetExpoTime()).rows));
+      after = WrittenRows(Clock120FOf(d.m_speed, d.Usb3(), 0));
+      testing::Append(after, WrittenRows(Exposure120FOf(3508, d.m_speed, d.Usb3(), 0, d.PlbGetExpoTime()).rows));
     }
     EXPECT_EQ((Pairs{w.begin() + ptrdiff_t(c.reset_writes), w.end()}), after);
     EXPECT_EQ(d.line_length(), 3508) << "the window's line length is kept";
@@ -291,12 +291,12 @@ TEST_F(Camera120FTest, SpeedWritesTheClockAndAnswersItsFailure) {
   ASSERT_EQ(d.StartCamera(1), S_OK);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSpeedInternal(3, true), S_OK);
-  EXPECT_EQ(testing::SensorWrites(*cam, mark), Rows(Clock120FOf(3, false, 1)));
+  EXPECT_EQ(testing::SensorWrites(*cam, mark), WrittenRows(Clock120FOf(3, false, 1)));
   EXPECT_EQ(Reg(0x11), uint32_t(52 << 8 | 1)) << "26, doubled outside index 0";
   EXPECT_EQ(d.line_length(), 1280 + 2016) << "the speed leaves the line length";
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-  EXPECT_EQ(testing::SensorWrites(*cam, mark), Rows(Exposure120FOf(3296, d.m_speed, false, 1, 10000).rows));
+  EXPECT_EQ(testing::SensorWrites(*cam, mark), WrittenRows(Exposure120FOf(3296, d.m_speed, false, 1, 10000).rows));
   cam->SetFaults({.stall_request = 0x0B});
   EXPECT_TRUE(FAILED(d.SetSpeedInternal(2, true)));
   EXPECT_TRUE(FAILED(d.SetExpoTimeInternal(10000)));
@@ -343,7 +343,7 @@ TEST_F(Camera120FTest, TheRegionRestartsTheSensorForItsWindow) {
     testing::ExpectOneFormat(*cam, mark, {c.w, c.h});
     EXPECT_EQ(testing::IdReads(*cam, mark, 0x0000), 1u);
     const Pairs w = testing::SensorWrites(*cam, mark);
-    Pairs head = Rows(ResetTable120F());
+    Pairs head = WrittenRows(ResetTable120F());
     testing::Append(head, WindowWrites(d, c.w, c.h, c.x, c.y));
     ASSERT_GE(w.size(), head.size() + 5);
     EXPECT_EQ((Pairs{w.begin(), w.begin() + ptrdiff_t(head.size())}), head);

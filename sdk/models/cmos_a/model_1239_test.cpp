@@ -29,7 +29,7 @@ namespace {
 using camsim::OpKind;
 using camsim::Space;
 using testing::Pairs;
-using testing::Rows;
+using testing::WrittenRows;
 
 // ---- Arithmetic ----------------------------------------------------------------------
 
@@ -69,10 +69,10 @@ TEST(Exposure1239, LinesLineLengthAndFrameByTime) {
                             {0x320E, c.frame >> 8},
                             {0x320F, c.frame & 0xFF},
                             {0x3812, 0x30}};
-    EXPECT_EQ(Rows(e.rows), expected);
+    EXPECT_EQ(WrittenRows(e.rows), expected);
   }
   // The documented bytes of the first case.
-  EXPECT_EQ(Rows(Exposure1239Of(2500, 10000).rows),
+  EXPECT_EQ(WrittenRows(Exposure1239Of(2500, 10000).rows),
             (Pairs{{0x3812, 0}, {0x320C, 0x09}, {0x320D, 0xC4}, {0x3E01, 0x3C}, {0x3E02, 0x00}, {0x320E, 0x06},
                    {0x320F, 0x40}, {0x3812, 0x30}}));
 }
@@ -124,7 +124,7 @@ TEST(Window1239, OutputRowsAndTimingByIndex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.index));
     const Window1239 win = Window1239Of(c.index, c.w, c.h, 2500, 1600);
-    EXPECT_EQ(Rows(win.rows), c.rows);
+    EXPECT_EQ(WrittenRows(win.rows), c.rows);
     EXPECT_EQ(win.timing.width, c.w);
     EXPECT_EQ(win.timing.height, c.h);
     EXPECT_EQ(win.timing.h_crop, c.h_crop);
@@ -153,7 +153,7 @@ TEST(Tables1239, SetUpAndBinningTablesHoldTheirGivenRows) {
     for (const uint32_t own : {0x3812u, 0x320Cu, 0x320Eu, 0x3E01u, 0x3208u, 0x3221u, 0x3622u, 0x3220u, 0x5000u})
       EXPECT_NE(reg, own) << std::hex << reg;
   }
-  EXPECT_EQ(Rows(BinningTable1239()),
+  EXPECT_EQ(WrittenRows(BinningTable1239()),
             (Pairs{{0x3220, 0x14}, {0x3215, 0x31}, {0x3213, 0x04}, {0x3239, 0x03}, {0x5000, 0x46}, {0x5901, 0x04},
                    {0x5900, 0xF2}, {0x3211, 0x04}, {0x303F, 0x82}}));
 }
@@ -170,12 +170,12 @@ class Camera1239Test : public testing::OlderBridgeSimTest<CModel1239> {
   CModel1239& Standard(const char* name = kProfile1239) { return OpenOn(*camsim::FindProfile(name)); }
   // The sensor writes a start at `index` makes, from the tables and the arithmetic.
   static Pairs StartWrites(CModel1239& d, uint8_t index) {
-    Pairs w = Rows(SetupTable1239());
-    if (index == 1) testing::Append(w, Rows(BinningTable1239()));
+    Pairs w = WrittenRows(SetupTable1239());
+    if (index == 1) testing::Append(w, WrittenRows(BinningTable1239()));
     const Exposure1239 e = Exposure1239Of(d.line_length(), d.PlbGetExpoTime());
-    testing::Append(w, Rows(e.rows));
+    testing::Append(w, WrittenRows(e.rows));
     const SensorOutput o = d.OutputOf(index);
-    testing::Append(w, Rows(Window1239Of(index, o.width, o.height, d.line_length(), e.frame_length).rows));
+    testing::Append(w, WrittenRows(Window1239Of(index, o.width, o.height, d.line_length(), e.frame_length).rows));
     testing::Append(w, Pairs{{0x3221, 6}, {0x0100, 1}});
     return w;
   }
@@ -210,7 +210,7 @@ TEST_P(Start1239Test, FormatLegacyStepProgrammeIdentityTablesWindowTimingStreami
   // The chip: its older programme, then the masked timing of the window.
   const Exposure1239 e = Exposure1239Of(d.line_length(), d.PlbGetExpoTime());
   Pairs bridge = testing::OlderProgrammeWrites();
-  testing::Append(bridge, Rows(BridgeTimingRowsOf(Window1239Of(index, o.width, o.height, d.line_length(), e.frame_length).timing,
+  testing::Append(bridge, WrittenRows(BridgeTimingRowsOf(Window1239Of(index, o.width, o.height, d.line_length(), e.frame_length).timing,
                                     /*masked=*/true)));
   EXPECT_EQ(testing::BridgeWrites(*cam, mark), bridge);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
@@ -314,7 +314,7 @@ TEST_F(Camera1239Test, TheExposureSendsADoubledLineAndKeepsTheStoredOne) {
   ASSERT_EQ(d.StartCamera(0), S_OK);
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
-  EXPECT_EQ(testing::SensorWrites(*cam, mark), Rows(Exposure1239Of(2500, 100000).rows));
+  EXPECT_EQ(testing::SensorWrites(*cam, mark), WrittenRows(Exposure1239Of(2500, 100000).rows));
   EXPECT_EQ(Reg(0x320C) << 8 | Reg(0x320D), 10000u);
   EXPECT_EQ(d.line_length(), 2500);
   EXPECT_EQ(d.frame_length(), 1600);
@@ -381,16 +381,16 @@ TEST_F(Camera1239Test, TheStillSwitchRestartsTheSensorWithItsOwnExposure) {
     testing::ExpectOneFormat(*cam, mark, d.OutputOf(c.to));
     EXPECT_EQ(testing::IdReads(*cam, mark, 0x3622), 1u);
     const Pairs w = testing::SensorWrites(*cam, mark);
-    const Pairs expo = Rows(Exposure1239Of(d.line_length(), t * c.numerator / c.denominator).rows);
+    const Pairs expo = WrittenRows(Exposure1239Of(d.line_length(), t * c.numerator / c.denominator).rows);
     EXPECT_NE(std::search(w.begin(), w.end(), expo.begin(), expo.end()), w.end());
-    const Pairs setup = Rows(SetupTable1239());
+    const Pairs setup = WrittenRows(SetupTable1239());
     EXPECT_TRUE(std::equal(setup.begin(), setup.end(), w.begin()));
     // Streaming on, then the gain again.
     ASSERT_GE(w.size(), 4u);
     EXPECT_EQ((Pairs{w.end() - 4, w.end() - 2}), (Pairs{{0x3221, 6}, {0x0100, 1}}));
     EXPECT_EQ(w[w.size() - 2].first, 0x3E08u);
     EXPECT_EQ(w.back().first, 0x3E09u);
-    const Pairs binning = Rows(BinningTable1239());
+    const Pairs binning = WrittenRows(BinningTable1239());
     EXPECT_EQ(std::search(w.begin(), w.end(), binning.begin(), binning.end()) != w.end(), c.to == 1);
     Replug();
   }

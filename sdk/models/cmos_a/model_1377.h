@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "base/sensor_bases/c2630.h"
+#include "models/cmos_a/held_register_list.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/step_list.h"
@@ -118,20 +119,6 @@ std::span<const uint16_t> SetupTable0577();
 std::span<const uint16_t> ModeTable0577();
 std::span<const uint16_t> BinningTable0577(const Row0577& row, uint8_t index);
 std::array<uint16_t, 140> BridgeTable0577(Variant0577 variant, bool usb3);
-
-// Writes `rows` through `write` up to the first failure, then always the closing row
-// (the grouped-parameter release); answers the first failure, else the closing row's.
-template <class Write>
-HRESULT WriteHeldRows(std::span<const uint16_t> rows, Write write) {
-  HRESULT first = S_OK;
-  const size_t close = rows.size() - 2;
-  for (size_t i = 0; i < close; i += 2) {
-    first = write(rows[i], rows[i + 1]);
-    if (FAILED(first)) break;
-  }
-  const HRESULT released = write(rows[close], rows[close + 1]);
-  return FAILED(first) ? first : released;
-}
 
 // ---- Driver --------------------------------------------------------------------------
 

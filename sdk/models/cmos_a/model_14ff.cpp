@@ -9,7 +9,7 @@
 #include "catalogue/family_factories.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
-#include "models/cmos_a/cmos_fpga_map_14ff.h"
+#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
@@ -165,7 +165,7 @@ constexpr VersionedTrailer kAsGiven14FF[] = {{0, {.length = 0, .decodes = false,
 
 Exposure14FF Exposure14FFOf(uint32_t time_us, uint32_t line_length, uint32_t height) {
   Exposure14FF e;
-  e.lines = IntegerExposureLines(time_us, kClock14FF, line_length);
+  e.lines = LinesByInteger(time_us, kClock14FF, line_length);
   if (uint64_t(e.lines) < uint64_t(height) + kShortLimit14FF) {
     e.shutter = height + kShutterBase14FF - e.lines;
     e.frame = height + kFramePad14FF;
@@ -363,7 +363,7 @@ HRESULT CModel14FF::SetBlackLevel(int32_t level) {
   return WriteHeldFpgaList(*this, words);
 }
 
-HRESULT CModel14FF::DdrFlush() { return FpgaDdrFlush(*this); }
+HRESULT CModel14FF::DdrFlush() { return CmosDdrFlush(*this); }
 
 HRESULT CModel14FF::SetRealtime(uint8_t mode) {
   m_realtime.store(mode, std::memory_order_relaxed);

@@ -20,15 +20,4 @@ OpenForm IdentityWait(const IdentityByte& identity, uint8_t read_request, Timeou
           .tag = "InitSensor"};
 }
 
-std::vector<Step> HeldRowSteps(std::span<const uint16_t> rows) {
-  std::vector<Step> steps;
-  steps.reserve(rows.size() / 2);
-  for (size_t i = 0; i + 1 < rows.size(); i += 2) {
-    Step s = step::Cmos(rows[i], rows[i + 1]);
-    s.fail = OnFail::kReturn;
-    steps.push_back(s);
-  }
-  return steps;
-}
-
 }  // namespace ostrel::models::cmos_a

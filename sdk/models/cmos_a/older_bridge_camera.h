@@ -25,6 +25,7 @@
 #include "base/usb/c2630_protocol.h"
 #include "catalogue/model_catalogue.h"
 #include "models/cmos_a/frame_row_named.h"
+#include "models/cmos_a/held_register_list.h"
 #include "models/cmos_a/bridge.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
@@ -63,12 +64,6 @@ struct OlderBridgeRow {
 // The identity wait of `identity`: more than 2000 ms give up with `line` ("InitSensor"),
 // no private flag, no mismatch line, a failed read counting as 0.
 OpenForm IdentityWait(const IdentityByte& identity, uint8_t read_request, TimeoutLine line);
-
-// {register, value} pairs as steps of the CMOS register request, each failure ending
-// the list; the last pair releases the sensor's grouped hold the first one set and runs
-// on every exit, so a failed write never leaves the sensor ignoring its timing. The
-// list answers its first failure.
-std::vector<Step> HeldRowSteps(std::span<const uint16_t> rows);
 
 template <class Model>
 class OlderBridgeCamera : public C2630, public PlUsb<Model>, public StepHooks {
@@ -169,13 +164,7 @@ class OlderBridgeCamera : public C2630, public PlUsb<Model>, public StepHooks {
     return PollIdentity(*this, IdentityWait(id, GetReadRequest(), line), uint16_t(id.byte << 8));
   }
   void WriteTiming(const BridgeTiming& t) { (void)WriteBridgeTiming(*this, t, /*masked=*/true); }
-  HRESULT WriteHeld(std::span<const uint16_t> rows) {
-    const std::vector<Step> steps = HeldRowSteps(rows);
-    if (steps.empty()) return S_OK;
-    NoStepHooks none;
-    return RunSteps(*this, none,
-                    StepList{.steps = std::span(steps).first(steps.size() - 1), .close = std::span(steps).last(1)});
-  }
+  HRESULT WriteHeld(std::span<const uint16_t> rows) { return WriteHeldList(*this, rows); }
   HRESULT WriteRows(std::span<const uint16_t> rows) { return CmosRegWriteList(rows.data(), uint32_t(rows.size())); }
 
   int m_resolution_link = 0;

@@ -15,14 +15,13 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "catalogue/model_catalogue.h"
+#include "models/cmos_a/c2630_test_support.h"
 #include "models/cmos_a/older_bridge_camera.h"
 #include "base/usb/usb_frame_read.h"
 #include "catalogue/model_pixel_format.h"
 #include "models/frame/driver_test_support.h"
 
 namespace ostrel::models::cmos_a::testing {
-
-using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
 // The catalogue record whose first product id is `pid`.
 inline size_t RecordOf(uint16_t pid) {
@@ -35,35 +34,6 @@ inline size_t RecordOf(uint16_t pid) {
   return 0;
 }
 
-// {register, value} of the writes in `space` since `mark`.
-inline Pairs WritesIn(camsim::SimCamera& cam, size_t mark, camsim::Space space) {
-  Pairs out;
-  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
-    if (op.space == space) out.emplace_back(op.address, op.value);
-  }
-  return out;
-}
-inline Pairs SensorWrites(camsim::SimCamera& cam, size_t mark) { return WritesIn(cam, mark, camsim::Space::kRegister); }
-inline Pairs BridgeWrites(camsim::SimCamera& cam, size_t mark) { return WritesIn(cam, mark, camsim::Space::kFpga); }
-
-// {register, value} words as the writes they make: sleep rows make none.
-inline Pairs Rows(std::span<const uint16_t> words) {
-  Pairs out;
-  for (size_t i = 0; i + 1 < words.size(); i += 2) {
-    if (words[i] != kSleepMarker) out.emplace_back(words[i], words[i + 1]);
-  }
-  return out;
-}
-inline void Append(Pairs& a, const Pairs& b) { a.insert(a.end(), b.begin(), b.end()); }
-
-// The vendor requests of code `request` since `mark`.
-inline std::vector<camsim::Op> Requests(camsim::SimCamera& cam, size_t mark, uint8_t request) {
-  std::vector<camsim::Op> out;
-  for (const camsim::Op& op : cam.trace().Since(mark)) {
-    if (op.kind == camsim::OpKind::kVendorRequest && op.request == request) out.push_back(op);
-  }
-  return out;
-}
 // The legacy steps (request 0x01) since `mark`.
 inline std::vector<uint16_t> LegacySteps(camsim::SimCamera& cam, size_t mark) {
   std::vector<uint16_t> steps;
@@ -96,7 +66,7 @@ inline void ExpectStartPrologue(camsim::SimCamera& cam, size_t mark, const Senso
 }
 
 // The interface chip's older programme as the writes it makes.
-inline Pairs OlderProgrammeWrites() { return Rows(OlderBridgeProgrammeOf(kOlderBridge275a)); }
+inline Pairs OlderProgrammeWrites() { return WrittenRows(OlderBridgeProgrammeOf(kOlderBridge275a)); }
 
 template <class Driver>
 class OlderBridgeSimTest : public ostrel::testing::DriverSimTest<Driver, OlderBridgeRow> {
