@@ -160,7 +160,10 @@ HRESULT CModel123B::WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) 
 HRESULT CModel123B::ApplyRoi(const RoiRect& rect) {
   const C2630Region g = RegionOf(rect);
   const HRESULT id = BeginRegion(g, kBridge2C01, ChipIdWait2C01(false), kChipId2C01);
-  if (FAILED(id)) return id;
+  if (FAILED(id)) {
+    (void)bLegacyInit(3);  // nothing programmed; the stream the head held goes on
+    return id;
+  }
   (void)WriteSensor(kPll2C01);
   (void)WriteSensor(kSetup2C01);
   (void)WriteWindow(g.width, g.height, g.x, g.y);

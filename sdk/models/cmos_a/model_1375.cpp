@@ -174,7 +174,10 @@ HRESULT CModel1375::WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) 
 HRESULT CModel1375::ApplyRoi(const RoiRect& rect) {
   const C2630Region g = RegionOf(rect);
   const HRESULT id = BeginRegion(g, kBridge0457, ChipIdWait0457(false), kChipId0457);
-  if (FAILED(id)) return id;
+  if (FAILED(id)) {
+    (void)bLegacyInit(3);  // nothing programmed; the stream the head held goes on
+    return id;
+  }
   (void)CmosRegWrite(0x0103, 1);
   win::SleepMs(kResetWait0457Ms);
   (void)WriteSensor(kPll0457);

@@ -442,7 +442,8 @@ TEST_F(Model1375Test, ARegionWriteWithoutTheChipIdWritesNoSensorRegister) {
   EXPECT_EQ(d.ApplyRoi({0, 0, 320, 32}), kIdTimeout);
   EXPECT_EQ(lines.Count("chipid"), 0u) << "the region write gives up without a line";
   EXPECT_TRUE(SensorWrites(*cam, mark).empty());
-  EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2}));
+  // The stream the region write held runs on.
+  EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 3}));
 }
 
 TEST_F(Model1375Test, ABinSkipChangeOnlyMarksTheRegionForRewriting) {

@@ -395,8 +395,11 @@ HRESULT CModel1377::ApplyRoi(const RoiRect& rect) {
   (void)Set2630Format(*this, width, height);
   (void)bLegacyInit(2);
   (void)InitSensorRegs();
-  // A sensor that never answers is not programmed.
-  if (FAILED(AwaitChipId(true))) return E_GEN_FAILURE;
+  // A sensor that never answers is not programmed; the stream held above goes on.
+  if (FAILED(AwaitChipId(true))) {
+    (void)bLegacyInit(3);
+    return E_GEN_FAILURE;
+  }
   (void)WritePairs(kPll0577);
   (void)WritePairs(kSetup0577);
   (void)WriteModeTable();

@@ -268,13 +268,14 @@ TEST_F(Model1377Test, AnAllZeroRegionWritesTheWholeResolution) {
   EXPECT_EQ(FormatSince(*cam, mark), (std::pair<uint16_t, uint16_t>{1832, 1374}));
 }
 
+// Nothing reaches the sensor, and the stream the region change held runs on (legacy step 3).
 TEST_F(Model1377Test, ARegionChangeWhoseSensorNeverAnswersWritesNothingAfterTheWait) {
   win::VirtualClockScope clock;
   CModel1377& d = OpenOn(WithId(0x0578));
   const size_t mark = cam->trace().Mark();
   EXPECT_EQ(d.ApplyRoi({0, 0, 320, 32}), kIdTimeout);
   EXPECT_TRUE(WritesIn(*cam, mark, Space::kRegister).empty());
-  EXPECT_EQ(LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2}));
+  EXPECT_EQ(LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2, 3}));
 }
 
 // A failed row in the middle of a grouped list still releases the hold, and the failure

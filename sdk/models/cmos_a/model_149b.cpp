@@ -366,8 +366,11 @@ HRESULT CModel149B::ApplyRoi(const RoiRect& rect) {
   (void)bLegacyInit(2);
   (void)InitSensorRegs();
   if (m_row.sensor == Sensor149B::k38xx) {
-    // A sensor that does not answer is left unprogrammed.
-    if (FAILED(AwaitChipId(true))) return E_GEN_FAILURE;
+    // A sensor that does not answer is left unprogrammed; the stream held above goes on.
+    if (FAILED(AwaitChipId(true))) {
+      (void)bLegacyInit(3);
+      return E_GEN_FAILURE;
+    }
   }
   (void)CmosRegWrite(0x3002, 1);
   (void)CmosRegWrite(0x3000, 1);

@@ -442,7 +442,8 @@ TEST_F(Model149BTest, TwelveADsRegionWriteEndsWhenTheSensorStopsAnswering) {
   EXPECT_EQ(again.ApplyRoi({0, 0, 312, 372}), E_GEN_FAILURE);
   EXPECT_EQ(SensorReads(*cam, mark).size(), 21u);
   EXPECT_TRUE(WritesIn(*cam, mark, Space::kRegister).empty());
-  EXPECT_EQ(LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2}));
+  // The stream the region write held runs on.
+  EXPECT_EQ(LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2, 3}));
 }
 
 // 14E3: the conversion gain writes 0x3030 and the gain again with its factor; the black
