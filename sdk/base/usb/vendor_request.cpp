@@ -153,11 +153,12 @@ HRESULT bReadFPGA(CUsb* usb, uint16_t reg, uint16_t* value) {
   uint8_t b[4] = {};
   const HRESULT hr = usb->VenReq({1, 0x0C, 0, reg}, b, 4, nullptr, true);
   if (FAILED(hr)) return hr;
-  *value = uint16_t(b[0] * 256 + b[1]);
+  // An answer without its done status is no value: the caller keeps the one it had.
   if (!usb->c2630() && b[2] != 8) {
     OSTREL_TRACE_ERROR("%s: err, 0x%02hhx", "bReadFPGA", b[0]);
     return E_FAIL;
   }
+  *value = uint16_t(b[0] * 256 + b[1]);
   return S_OK;
 }
 

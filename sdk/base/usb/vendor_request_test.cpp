@@ -167,8 +167,9 @@ TEST_F(CUsbSimTest, ListStopsAtTheFirstFailingWrite) {
 }
 
 // An FPGA read whose status byte is not 8 is an invalid answer on this protocol: the
-// caller gets a failure, not the two bytes as a value (the newer protocol's answer is
-// taken as it stands: C2630BaseTest).
+// caller gets a failure, not the two bytes as a value, and keeps the value it had (a
+// version word read into the sensor part survives a bad answer). The newer protocol's
+// answer is taken as it stands: C2630BaseTest.
 TEST_F(CUsbSimTest, FpgaReadRefusesAnAnswerWithoutItsDoneStatus) {
   struct Case {
     uint8_t status;
@@ -181,9 +182,12 @@ TEST_F(CUsbSimTest, FpgaReadRefusesAnAnswerWithoutItsDoneStatus) {
     HRESULT hr = S_OK;
     auto usb = Open(cam, hr);
     ASSERT_EQ(hr, S_OK);
-    uint16_t value = 0;
+    constexpr uint16_t kKept = 0xBEEF;
+    uint16_t value = kKept;
     const size_t mark = cam.trace().Mark();
     EXPECT_EQ(bReadFPGA(usb.get(), 0x0042, &value), c.want) << int(c.status);
+    if (FAILED(c.want)) EXPECT_EQ(value, kKept) << int(c.status);
+    else EXPECT_EQ(value, uint16_t(cam.Register(camsim::Space::kFpga, 0x0042))) << int(c.status);
     const auto reads = cam.trace().Since(mark, OpKind::kVendorRequest);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0].request, 0x0C);
