@@ -6,12 +6,15 @@
 //   - the register body of the conversion gain (0x3019, camera 149B);
 //   - the FPGA bodies of camera 1381 (the version read at FPGA 0xFEFF, the real-time
 //     word at FPGA 0xB600);
-//   - the USB base's guide pulse in 30 ms units and the register form of the version.
+//   - the two opens that only open the device, with and without the legacy start;
+//   - the USB base's guide pulse in 30 ms units and the register form of the version;
+//   - the camera object's guide pulse, which is the sensor part's own.
 // The values are worked out by hand from the documented laws, never taken from the bodies.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +22,14 @@
 #include "base/sensor/sensor_test_support.h"
 #include "catalogue/model_catalogue.h"
 #include "models/cmos_a/c2630_test_support.h"
+#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/model_1375.h"
 #include "models/cmos_a/model_1381.h"
 #include "models/cmos_a/model_149b.h"
+#include "models/frame/camera_fixture.h"
 #include "models/frame/driver_test_support.h"
+#include "models/frame/open_form.h"
+#include "ostrel.h"
 
 namespace ostrel::models::cmos_a {
 namespace {
@@ -215,6 +222,49 @@ TEST_F(Borrowed1381, RealtimeWritesFpga0xB600) {
   }
 }
 
+// ---- Opens that only open the device ---------------------------------------------------
+
+// The legacy-start open (camera 1106's) and the plain one (camera 1375's): on firmware
+// below 0x0100 only the first sends the legacy steps 1, 0, 1 (request 0x01, index 15);
+// from 0x0100 on both send the new-open request 0x87 instead. Neither reads an identity.
+class BorrowedOpens : public CUsbSimTest {};
+
+TEST_F(BorrowedOpens, TheOpenOnlyFormsSendTheLegacyStepsOrTheNewOpen) {
+  struct Case {
+    const char* label;
+    uint16_t bcd;
+    std::vector<uint16_t> legacy_steps;
+    size_t new_opens;
+  };
+  const Case cases[] = {
+      {"CModel1106", 0x00FF, {1, 0, 1}, 0},
+      {"CModel1106", 0x0100, {}, 1},
+      {"CModel1375", 0x00FF, {}, 0},
+      {"CModel1375", 0x0100, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.label << " at 0x" << std::hex << c.bcd);
+    camsim::Profile profile = *camsim::FindProfile("SIMCMOS");
+    profile.bcd_device = c.bcd;
+    camsim::SimCamera& cam = sim.Plug(profile);
+    auto usb = Make(sim.Path(cam));
+    const OpenForm* form = FrameRowNamed(c.label).open;
+    ASSERT_NE(form, nullptr);
+    OpenOutcome out;
+    EXPECT_EQ(RunOpen(*usb, *form, 0, out), S_OK);
+    std::vector<uint16_t> steps;
+    for (const camsim::Op& op : Requests(cam, 0, 0x01)) {
+      EXPECT_EQ(op.wire_index, 15u);
+      steps.push_back(op.wire_value);
+    }
+    EXPECT_EQ(steps, c.legacy_steps);
+    EXPECT_EQ(Requests(cam, 0, 0x87).size(), c.new_opens);
+    EXPECT_EQ(cam.trace().CountSince(0, camsim::OpKind::kRegisterRead), 0u);
+    usb.reset();
+    sim.Unplug(cam);
+  }
+}
+
 // ---- USB base bodies -------------------------------------------------------------------
 
 // Request 0x82 + direction, value = duration / 30, index = duration mod 30; a duration
@@ -266,6 +316,46 @@ TEST(BorrowedVersionRegisterForm, ReadsRegister0xFEFF) {
   ostrel::testing::FakePort refusing;
   refusing.fail_at = 0;
   EXPECT_TRUE(FAILED(ReadFpgaVersion(refusing, &version)));
+}
+
+// ---- The camera object's guide pulse ---------------------------------------------------
+
+// Through the exported API the pulse is the sensor part's: camera 14FF counts in half
+// milliseconds (100 ms -> 200 / 30 = 6 steps, 20 left over), camera 1375 keeps the USB
+// base's 30 ms units (3 steps, 10 left over). A direction the camera object refuses sends
+// nothing.
+class BorrowedGuideThroughApi : public DriverCameraFixture {};
+
+TEST_F(BorrowedGuideThroughApi, ThePulseIsTheSensorPartsOwn) {
+  struct Case {
+    uint16_t pid;
+    const char* profile;
+    uint8_t request;
+    uint16_t value, index;
+  };
+  const Case cases[] = {{0x14FF, "SIM-M14FF", 0x83, 6, 20}, {0x1375, "SIM-M1375", 0x83, 3, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile);
+    camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(c.profile));
+    const ModelRecord* record = Models().FindByProductId(c.pid);
+    ASSERT_NE(record, nullptr);
+    const std::optional<std::string> id = EnumeratedId(*record);
+    ASSERT_TRUE(id.has_value());
+    CameraHandle h(Ostrel_Open(id->c_str()), Ostrel_Close);
+    ASSERT_NE(h, nullptr);
+    size_t mark = cam.trace().Mark();
+    ASSERT_EQ(Ostrel_ST4PlusGuide(h.get(), 1, 100), S_OK);
+    const std::vector<camsim::Op> sent = Requests(cam, mark, c.request);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].wire_value, c.value);
+    EXPECT_EQ(sent[0].wire_index, c.index);
+    mark = cam.trace().Mark();
+    EXPECT_EQ(Ostrel_ST4PlusGuide(h.get(), 0, 0), E_INVALIDARG);
+    EXPECT_EQ(Ostrel_ST4PlusGuide(h.get(), 5, 100), E_INVALIDARG);
+    EXPECT_TRUE(cam.trace().Since(mark, camsim::OpKind::kVendorRequest).empty());
+    h.reset();
+    sim.Unplug(cam);
+  }
 }
 
 }  // namespace
