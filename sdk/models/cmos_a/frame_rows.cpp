@@ -93,6 +93,19 @@ constexpr TrailerForm PresetPlus20(double divisor) {
 constexpr VersionedTrailer kPresetPlus20By99[] = {{0, PresetPlus20(99.0)}};
 constexpr VersionedTrailer kPresetPlus20By100[] = {{0, PresetPlus20(100.0)}};
 
+// A 0x0577 camera on the C2630 base whose still switch (form 15) answers its first failure.
+constexpr FrameRow Row0577Restart(std::string_view label, uint16_t pid) {
+  return {.label = label,
+          .subsystem = 41,
+          .pids = {pid},
+          .base = SensorBase::kC2630,
+          .io = IoMixin::kNone,
+          .usb = kUsbC2630,
+          .open = &kOpenOnly,
+          .trailer = kAsGiven,
+          .still_form = 15};
+}
+
 // Stop and still forms are numbered by their rows in this folder's stop and still
 // lists (0: none); start forms are the template's except where the model starts itself.
 constexpr FrameRow kRows[] = {
@@ -676,8 +689,12 @@ constexpr FrameRow kRows[] = {
      .start_form = kOwnForm,
      .stop_form = 6,
      .still_form = 13},
+    // The 8 to 12 MP cameras of the 0x0577 sensor: their still switch answers its first
+    // failure.
+    Row0577Restart("CModel13A5", 0x13A5), Row0577Restart("CModel13A6", 0x13A6),
+    Row0577Restart("CModel137E", 0x137E), Row0577Restart("CModel137F", 0x137F),
 };
-static_assert(std::size(kRows) == 57, "one row per class of the frame table");
+static_assert(std::size(kRows) == 61, "one row per class of the frame table");
 
 }  // namespace
 

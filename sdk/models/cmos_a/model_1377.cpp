@@ -48,6 +48,12 @@ constexpr Row0577 kRows0577[] = {
     {"CModel1390", kA0577, 3, kSizes3840_0577, Same0577(104, 0)},
     {"CModel1349", kB0577, 3, kSizes3584_0577, Same0577(232, 144)},
     {"CModel134A", kB0577, 3, kSizes3840_0577, Same0577(104, 0)},
+    // 13A5 reads the 13A7 crop; the four take the region change's released stream, and
+    // 137F leaves its image size to the start.
+    {"CModel13A5", kB0577, 3, kSizes3264_0577, {{{392, 294}, {424, 318}, {424, 318}}}, true, true},
+    {"CModel13A6", kB0577, 3, kSizes3488_0577, Same0577(280, 210), true, true},
+    {"CModel137E", kB0577, 3, kSizes3584_0577, Same0577(232, 144), true, true},
+    {"CModel137F", kB0577, 3, kSizes3840_0577, Same0577(104, 0), false, true},
 };
 
 // ---- Tables --------------------------------------------------------------------------
@@ -276,8 +282,8 @@ CModel1377::CModel1377(const Row0577& row, const ModelRecord* model, Implcfg* co
       PlUsb<CModel1377>(model, config),
       m_row(row),
       m_frame(FrameRowOf(row)),
-      m_width(row.sizes[0].width),
-      m_height(row.sizes[0].height) {
+      m_width(row.window_preset ? row.sizes[0].width : 0),
+      m_height(row.window_preset ? row.sizes[0].height : 0) {
   PlBase::m_sensor = this;
 }
 
@@ -337,7 +343,8 @@ HRESULT CModel1377::Body(const Step& step) {
 }
 
 // The sensor's id from its two 8-bit registers. The start's wait logs each mismatch and
-// the time-out and yields to the private flag; the region change's waits silently.
+// the time-out and yields to the private flag; the region change's waits without a
+// mismatch line, logging only the time-out where its row releases the stream after it.
 HRESULT CModel1377::AwaitChipId(bool quiet) {
   OpenForm form = {.source = ChipSource::kSensorBytes,
                    .chip_reg = 0x0016,
@@ -351,7 +358,8 @@ HRESULT CModel1377::AwaitChipId(bool quiet) {
     form.give_up = GiveUp::kMoreThan;
     form.private_flag = false;
     form.mismatch_line = false;
-    form.timeout_line = TimeoutLine::kNone;
+    form.timeout_line = m_row.region_releases_stream ? TimeoutLine::kLong : TimeoutLine::kNone;
+    form.tag = "ApplyRoi";
   }
   return PollIdentity(*this, form, kChipId0577);
 }
@@ -395,8 +403,11 @@ HRESULT CModel1377::ApplyRoi(const RoiRect& rect) {
   (void)Set2630Format(*this, width, height);
   (void)bLegacyInit(2);
   (void)InitSensorRegs();
-  // A sensor that never answers is not programmed; the stream held above goes on.
-  if (FAILED(AwaitChipId(true))) {
+  // A sensor that never answers is not programmed; the stream the change held goes on
+  // (and where the row says so the sensor is told to stream), so the camera is not left
+  // silent.
+  if (const HRESULT id = AwaitChipId(true); FAILED(id)) {
+    if (m_row.region_releases_stream) (void)CmosRegWrite(kStream0577, 1);
     (void)bLegacyInit(3);
     return E_GEN_FAILURE;
   }
@@ -466,5 +477,9 @@ ICam* M139B(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577(
 ICam* M1390(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1390", id, c, m); }
 ICam* M1349(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1349", id, c, m); }
 ICam* M134A(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel134A", id, c, m); }
+ICam* M13A5(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A5", id, c, m); }
+ICam* M13A6(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A6", id, c, m); }
+ICam* M137E(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel137E", id, c, m); }
+ICam* M137F(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel137F", id, c, m); }
 
 }  // namespace ostrel::factory

@@ -1,6 +1,6 @@
-// The fourteen cameras of the 0x0577 sensor on the C2630 base (1377, 1379, 13A3, 1394,
-// 13AB, 13A7, 13A8, 1397, 1398, 13A1, 139B, 1390, 1349, 134A): one sensor, one driver
-// class over one row per camera. A row gives the resolution table, the window origin on
+// The eighteen cameras of the 0x0577 sensor on the C2630 base (1377, 1379, 13A3, 1394,
+// 13AB, 13A7, 13A8, 1397, 1398, 13A1, 139B, 1390, 1349, 134A, 13A5, 13A6, 137E, 137F):
+// one sensor, one driver class over one row per camera. A row gives the resolution table, the window origin on
 // the sensor array (by index for 13A7), and the variant of the exposure, speed and
 // interface-chip code: variant A for the cameras registered twice (a USB 3 record and a
 // USB 2 one), variant B for those with one record.
@@ -61,6 +61,13 @@ struct Row0577 {
   uint8_t resolutions = 3;  // 2: full and 2 x 2 only
   std::array<Size0577, 3> sizes{};
   std::array<Origin0577, 3> origin{};  // by resolution index
+  // false: the image size is first set by the start's window (before it, speed and
+  // exposure work from a size of 0).
+  bool window_preset = true;
+  // true: a region change whose sensor never answers its id logs the time-out and still
+  // lets the stream go (streaming on, legacy step 3), answering 0x8007001F; false: it
+  // ends at the wait without another write.
+  bool region_releases_stream = false;
 };
 
 // The rows, in the order of the class list above.
@@ -189,5 +196,9 @@ using CModel139B = CModel1377;
 using CModel1390 = CModel1377;
 using CModel1349 = CModel1377;
 using CModel134A = CModel1377;
+using CModel13A5 = CModel1377;
+using CModel13A6 = CModel1377;
+using CModel137E = CModel1377;
+using CModel137F = CModel1377;
 
 }  // namespace ostrel::models::cmos_a

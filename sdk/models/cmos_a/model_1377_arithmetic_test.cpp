@@ -51,6 +51,16 @@ TEST(Exposure0577, LinesFrameLengthAndHalvings) {
       {"B line length 0 gives 8 lines", V::kB, false, 1000000, 0, 2748, 8, 2808, 0},
       // The low 32 bits of 4294967295 x 420 lines (4294966876), halved 17 times.
       {"A longest time at line length 1", V::kA, true, 0xFFFFFFFFu, 1, 2748, 32767, 32767, 17},
+      // 13A5 at its full 2448 lines: a short exposure keeps the frame at 2508 lines; 3 s
+      // needs 85736 lines and halves once, 10 s three times.
+      {"B 13A5 10 ms", V::kB, false, 10000, 5880, 2448, 286, 2508, 0},
+      {"B 13A5 3 s halves once", V::kB, false, 3000000, 5880, 2448, 42857, 42868, 1},
+      {"B 13A5 10 s halves three times", V::kB, false, 10000000, 5880, 2448, 35714, 35717, 3},
+      // At a line length of 168 a microsecond is a line.
+      {"B 13A5 below height + 38", V::kB, false, 2485, 168, 2448, 2485, 2508, 0},
+      {"B 13A5 at height + 38 lines + 22", V::kB, false, 2486, 168, 2448, 2486, 2508, 0},
+      {"B 13A5 past height + 38", V::kB, false, 2487, 168, 2448, 2487, 2509, 0},
+      {"B line length 0 at 13A5's height", V::kB, false, 10000, 0, 2448, 8, 2508, 0},
   };
   for (const ExposureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +144,16 @@ TEST(LineLength0577, ByVariantLevelIndexAndUsbMode) {
       {"CModel13A7", true, 2, 1, 100, 3000},  // 2900 is below the binned minimum
       {"CModel13A7", true, 0, 5, 800, 10 * 800 + 680},  // indexes past 2 read as 2
       {"CModel1377", true, 0, 5, 912, 6 * 912 + 680},
+      // The 8 to 12 MP cameras.
+      {"CModel13A5", false, 0, 1, 1600, 16900},
+      {"CModel13A5", false, 2, 2, 800, 4100},
+      {"CModel13A5", false, 0, 0, 3264, 9 * 3264 + 1440},
+      {"CModel13A5", false, 2, 0, 200, 4600},  // 4400 is below the full readout's minimum
+      {"CModel13A6", false, 1, 2, 872, 6 * 872 + 680},
+      {"CModel137E", false, 1, 1, 1792, 6 * 1792 + 2500},
+      {"CModel137F", false, 2, 0, 3840, 4 * 3840 + 3600},
+      {"CModel137F", false, 9, 2, 960, 2 * 960 + 2500},  // levels past 2 read as 2
+      {"CModel137F", false, 0, 0, 0, 4600},  // 137F before its start: no width yet
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(std::string(c.label) + " level " + std::to_string(c.level) + " index " + std::to_string(c.index) +
@@ -164,6 +184,11 @@ TEST(Window0577, StartAndEndOnTheSensorArray) {
       {"CModel13A7", 0, 3264, 2448, 0, 0, 392, 294, 392 + 3272 - 1, 294 + 2456 - 1},
       {"CModel13A7", 1, 1600, 1200, 0, 0, 424, 318, 424 + 2 * 1608 - 1, 318 + 2 * 1208 - 1},
       {"CModel13A7", 2, 800, 600, 0, 0, 424, 318, 424 + 4 * 808 - 1, 318 + 4 * 608 - 1},
+      {"CModel13A5", 0, 3264, 2448, 0, 0, 392, 294, 392 + 3272 - 1, 294 + 2456 - 1},
+      {"CModel13A5", 1, 1600, 1200, 0, 0, 424, 318, 424 + 2 * 1608 - 1, 318 + 2 * 1208 - 1},
+      {"CModel13A6", 2, 320, 32, 8, 2, 280 + 32, 210 + 8, 312 + 4 * 328 - 1, 218 + 4 * 40 - 1},
+      {"CModel137E", 0, 3584, 2748, 0, 0, 232, 144, 232 + 3592 - 1, 144 + 2756 - 1},
+      {"CModel137F", 1, 1920, 1516, 0, 0, 104, 0, 104 + 2 * 1928 - 1, 2 * 1524 - 1},
   };
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(std::string(c.label) + " index " + std::to_string(c.index));
@@ -208,6 +233,10 @@ TEST(AlignRoi0577, EvenRowsColumnsOfEightAtLeast320By32) {
       {"short rows grow down", "CModel1377", 0, {0, 10, 320, 20}, {0, 10, 320, 42}},
       {"short rows at the bottom grow up", "CModel1377", 0, {0, 2740, 320, 2748}, {0, 2716, 320, 2748}},
       {"large regions only snap", "CModel1377", 0, {9, 3, 1001, 501}, {8, 2, 1008, 502}},
+      {"13A5 100 x 10 at 0, 0 rounds out then grows", "CModel13A5", 0, {0, 0, 100, 10}, {0, 0, 320, 32}},
+      {"137F all zero at index 2", "CModel137F", 2, {0, 0, 0, 0}, {0, 0, 960, 758}},
+      {"13A6 at the binned right edge grows left", "CModel13A6", 1, {1700, 1301, 1744, 1308},
+       {1424, 1276, 1744, 1308}},
   };
   for (const RoiCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,7 +318,7 @@ TEST(Tables0577, TheInterfaceChipProgrammeTakes3OnlyOnAUsb3VariantA) {
 // The rows' sizes are the catalogue's resolution tables of their records, and the
 // variant follows the registrations: A with a USB 3 record and its twin, B with one.
 TEST(Pairs0577, SizesAndVariantsFollowTheRecords) {
-  ASSERT_EQ(Rows0577().size(), 14u);
+  ASSERT_EQ(Rows0577().size(), 18u);
   for (const Row0577& row : Rows0577()) {
     SCOPED_TRACE(std::string(row.label));
     const std::string key = "M" + std::string(row.label.substr(6));

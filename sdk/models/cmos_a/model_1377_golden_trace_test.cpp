@@ -1,6 +1,7 @@
 // Golden traces of the 0x0577 cameras, one per class form: variant A on its USB 3 record
 // and on its USB 2 twin (1377), the two-resolution form (13A3), variant B with its
-// per-index window origin (13A7). Each: open; start at each resolution (format request,
+// per-index window origin (13A7), and each of the 8 to 12 MP cameras (13A5, 13A6, 137E,
+// 137F: the still switch answering its first failure, 137F's size set at start). Each: open; start at each resolution (format request,
 // legacy step, interface-chip programme, sensor id, tables, window, timing, streaming);
 // exposure, gain and speed; a region; the still switch; stop; close. The rows the other
 // cameras differ in (sizes, origin) are pinned by the arithmetic tables. Compared with
@@ -29,7 +30,11 @@ struct Record0577 {
 const Record0577 kRecords[] = {{"cmodel1377_m1377", "M1377", false, "SIM-M1377", "CModel1377"},
                                {"cmodel1377_m1377_usb2", "M1377", true, "SIM-M1377-USB2", "CModel1377"},
                                {"cmodel13a3_m13a3", "M13A3", false, "SIM-M13A3", "CModel13A3"},
-                               {"cmodel13a7_m13a7", "M13A7", false, "SIM-M13A7", "CModel13A7"}};
+                               {"cmodel13a7_m13a7", "M13A7", false, "SIM-M13A7", "CModel13A7"},
+                               {"cmodel13a5_m13a5", "M13A5", false, "SIM-M13A5", "CModel13A5"},
+                               {"cmodel13a6_m13a6", "M13A6", false, "SIM-M13A6", "CModel13A6"},
+                               {"cmodel137e_m137e", "M137E", false, "SIM-M137E", "CModel137E"},
+                               {"cmodel137f_m137f", "M137F", false, "SIM-M137F", "CModel137F"}};
 
 size_t RecordOf(const Record0577& r) {
   for (size_t i = 0; i < Models().size(); ++i) {

@@ -92,9 +92,9 @@ class Model1377Test : public ostrel::testing::DriverSimTest<CModel1377, Row0577>
     return *driver;
   }
   const camsim::Profile& Standard() const { return *camsim::FindProfile("SIM-M1377"); }
-  // The standard camera answering `id` in its sensor's id registers.
-  const camsim::Profile& WithId(uint16_t id) {
-    profile_ = Standard();
+  // The standard camera (or `model`'s) answering `id` in its sensor's id registers.
+  const camsim::Profile& WithId(uint16_t id, const char* model = "SIM-M1377") {
+    profile_ = *camsim::FindProfile(model);
     answers_.assign(profile_.responders.begin(), profile_.responders.end());
     for (camsim::Responder& r : answers_) {
       if (r.space == Space::kSensor && r.address == 0x0016) r.value = id & 0xFF00;
@@ -102,6 +102,16 @@ class Model1377Test : public ostrel::testing::DriverSimTest<CModel1377, Row0577>
     }
     profile_.responders = answers_;
     return profile_;
+  }
+  // Opens camera `label` ("CModel13A5" ...) on its record and facts row, answering `id`.
+  CModel1377& Open13A5(const char* label, uint16_t id = kChipId0577) {
+    const std::string key = "M" + std::string(label).substr(6);
+    return OpenOn(WithId(id, ("SIM-" + key).c_str()), FirstRecordOf(key.c_str()), Row0577Of(label));
+  }
+  // Closes the driver and unplugs its camera, for the next camera of a loop.
+  void Unplug() {
+    driver.reset();
+    sim.Unplug(*cam);
   }
   // The next `after` requests are answered, the one after them stalls.
   void StallAfter(uint32_t after) {
@@ -344,6 +354,107 @@ TEST_F(Model1377Test, TheStillSwitchRestartsTheSensorBetweenLegacySteps) {
   const Pairs sensor = WritesIn(*cam, mark, Space::kRegister);
   ASSERT_GE(sensor.size(), 4u);
   EXPECT_EQ(RegistersOf(sensor.end() - 4, sensor.end()), (std::vector<uint32_t>{0x0104, 0x0204, 0x0205, 0x0104}));
+}
+
+// ---- The 8 to 12 MP cameras (13A5, 13A6, 137E, 137F) -----------------------------------
+
+constexpr const char* kLabels13A5[] = {"CModel13A5", "CModel13A6", "CModel137E", "CModel137F"};
+
+TEST_F(Model1377Test, The8To12MpCamerasEndTheStartOnAWrongSensorIdWithoutASensorWrite) {
+  win::VirtualClockScope clock;
+  for (const char* label : kLabels13A5) {
+    SCOPED_TRACE(label);
+    CModel1377& d = Open13A5(label, 0x0578);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.StartCamera(0), kIdTimeout);
+    EXPECT_TRUE(WritesIn(*cam, mark, Space::kRegister).empty());
+    Unplug();
+  }
+}
+
+// A region change whose sensor never answers logs the time-out and lets the stream go
+// again (streaming on, legacy step 3) instead of leaving it stopped without a word; the
+// older cameras' change ends at the wait (above).
+TEST_F(Model1377Test, The8To12MpCamerasReleaseTheStreamWhenTheRegionChangesSensorNeverAnswers) {
+  win::VirtualClockScope clock;
+  CModel1377& d = Open13A5("CModel13A5", 0x0578);
+  TraceLines0577 lines(kFlagSlowDevice);  // the start passes the wait, the region change does not
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.ApplyRoi({0, 0, 320, 32}), kIdTimeout);
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister), (Pairs{{0x0100, 1}}));
+  EXPECT_EQ(LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2, 3}));
+  EXPECT_EQ(lines.Count("ApplyRoi: chipid timeout, chipid = 0x0578, id = 0x0577"), 1u);
+  EXPECT_EQ(lines.Count("chipid mismatch"), 0u);
+}
+
+// The still switch answers its first failure (a sensor gone silent fails the restart's
+// start-up), still lets the stream go, and pushes no gain onto the unstarted sensor; the
+// older cameras answer only the closing legacy step.
+TEST_F(Model1377Test, The8To12MpCamerasStillSwitchAnswersItsFirstFailure) {
+  win::VirtualClockScope clock;
+  const std::pair<const char*, HRESULT> cases[] = {{"CModel13A5", kIdTimeout}, {"CModel1397", S_OK}};
+  for (const auto& [label, want] : cases) {
+    SCOPED_TRACE(label);
+    CModel1377& d = label == std::string("CModel1397")
+                        ? OpenOn(WithId(0x0578, "SIM-M1397"), FirstRecordOf("M1397"), Row0577Of(label))
+                        : Open13A5(label, 0x0578);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.SwitchStill(1, 1, 0), want);
+    EXPECT_EQ(d.m_resolution, 1);
+    EXPECT_EQ(LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2, 3}));
+    const Pairs sensor = WritesIn(*cam, mark, Space::kRegister);
+    const bool gain = std::any_of(sensor.begin(), sensor.end(), [](const auto& p) { return p.first == 0x0205; });
+    if (FAILED(want)) EXPECT_FALSE(gain);
+    Unplug();
+  }
+}
+
+TEST_F(Model1377Test, The8To12MpCamerasStillSwitchStartsTheSensorAtTheNewResolution) {
+  CModel1377& d = Open13A5("CModel13A5");
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SwitchStill(2, 1, 0), S_OK);
+  EXPECT_EQ(FormatSince(*cam, mark), (std::pair<uint16_t, uint16_t>{800, 600}));
+  EXPECT_EQ(d.image_width(), 800);
+  // The 4 x 4 readout's window further in on the array, and 10W + 680 at speed 0.
+  EXPECT_EQ(Reg(0x0344) << 8 | Reg(0x0345), 424u);
+  EXPECT_EQ(Reg(0x0346) << 8 | Reg(0x0347), 318u);
+  EXPECT_EQ(Reg(0x0901), 0x42u);
+  EXPECT_EQ(Reg(0x0387), 0x03u);
+}
+
+// 137F's image size is first set by the start's window; the others start at full size.
+TEST_F(Model1377Test, The12MpCameraTakesItsImageSizeFromTheStart) {
+  for (const char* label : kLabels13A5) {
+    SCOPED_TRACE(label);
+    CModel1377& d = Open13A5(label);
+    const bool preset = d.row().window_preset;
+    EXPECT_EQ(preset, label != std::string("CModel137F"));
+    EXPECT_EQ(d.image_width(), preset ? d.row().sizes[0].width : 0);
+    EXPECT_EQ(d.image_height(), preset ? d.row().sizes[0].height : 0);
+    ASSERT_EQ(d.StartCamera(2), S_OK);
+    EXPECT_EQ(d.image_width(), d.row().sizes[2].width);
+    EXPECT_EQ(d.image_height(), d.row().sizes[2].height);
+    Unplug();
+  }
+}
+
+TEST_F(Model1377Test, The8To12MpCamerasRegionChangeReadsTheRegionOut) {
+  CModel1377& d = Open13A5("CModel13A5");
+  ASSERT_EQ(d.StartCamera(1), S_OK);
+  const RoiRect r = d.AlignRoi({0, 0, 100, 10});
+  ASSERT_EQ(r, (RoiRect{0, 0, 320, 32}));
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.ApplyRoi(r), S_OK);
+  EXPECT_EQ(LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2, 3}));
+  EXPECT_EQ(FormatSince(*cam, mark), (std::pair<uint16_t, uint16_t>{320, 32}));
+  EXPECT_EQ(d.line_length(), LineLengthOf0577(d.row(), false, d.m_speed, 1, 320).line_length);
+  const Pairs sensor = WritesIn(*cam, mark, Space::kRegister);
+  const Pairs window = AsPairs(WindowOf0577(d.row(), 1, 320, 32, 0, 0).sensor);
+  EXPECT_NE(std::search(sensor.begin(), sensor.end(), window.begin(), window.end()), sensor.end());
+  EXPECT_EQ(sensor.back(), (std::pair<uint32_t, uint32_t>{0x0100, 1}));
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 TEST_F(Model1377Test, StopWritesNothing) {

@@ -65,7 +65,13 @@ constexpr Step kT13[] = {Body(kSetResolution), Write(0x0A00, 0), DdrFlush(), Bod
 constexpr Step kT14[] = {Body(kSetResolution), Write(0x0100, 0), Write(0x1000, 1), DdrFlush(), Body(kSetupStep),
                          Write(0x1000, 0), Body(step_body::kFrameTiming2), Write(0x0100, 0xFFFF)};
 
-constexpr std::array<StepList, 15> kStill = {{{},
+// Form 1 whose first failure ends the restart and is answered; the stream is let go all
+// the same (form 1 answers only the closing step).
+constexpr Step kT15[] = {Body(kSetResolution),
+                         {.kind = StepKind::kLegacyInit, .value = 4, .fail = OnFail::kReturn},
+                         Body(kStartup, OnFail::kReturn), Body(kExpoGain, OnFail::kReturn)};
+
+constexpr std::array<StepList, 16> kStill = {{{},
                                                {kT1, kLegacyGo, 1},
                                                {kT2, kLegacyGo, 1},
                                                {kT3, kLegacyGo, 1},
@@ -79,7 +85,8 @@ constexpr std::array<StepList, 15> kStill = {{{},
                                                {kT11},
                                                {kT12},
                                                {kT13},
-                                               {kT14}}};
+                                               {kT14},
+                                               {kT15, kLegacyGo, 1}}};
 
 }  // namespace
 

@@ -76,7 +76,8 @@ TEST_F(StepListSimTest, CmosStillFormsSendTheirSequences) {
            "W reg 0x0A00 0xFFFF\n"},
       {14, "body set resolution\nW reg 0x0100 0x0000\nW reg 0x1000 0x0001\nddr flush\nbody set-up step\n"
            "W reg 0x1000 0x0000\nbody frame timing 2\nW reg 0x0100 0xFFFF\n"},
-      {15, ""},
+      {15, "body set resolution\nrequest 0x01 value 4\nbody start-up\nbody expo gain\nrequest 0x01 value 3\n"},
+      {16, ""},
   };
   ExpectForms(cases, StillForm);
 }
@@ -89,13 +90,24 @@ TEST_F(StepListSimTest, CmosStillForm3WritesTheConversionGainSwitch) {
 
 TEST_F(StepListSimTest, CmosStillFormsLetTheStreamGoWhenTheSensorStartFails) {
   device->body_result = E_FAIL;
-  for (const uint8_t form : {1, 2, 3}) {
+  for (const uint8_t form : {1, 2, 3, 15}) {
     log.Start();
     (void)Run(StillForm(form));
     const std::string ran = log.Render();
     ASSERT_GE(ran.size(), 21u);
     EXPECT_EQ(ran.substr(ran.size() - 21), "request 0x01 value 3\n") << int(form);
   }
+}
+
+// Form 15 answers the restart's failure (form 1 only its closing step) and pushes no gain
+// after a failed start-up.
+TEST_F(StepListSimTest, CmosStillForm15AnswersTheFirstFailure) {
+  EXPECT_EQ(Run(StillForm(15)), S_OK);
+  device->body_result = E_FAIL;
+  EXPECT_EQ(Run(StillForm(1)), S_OK);
+  log.Start();
+  EXPECT_EQ(Run(StillForm(15)), E_FAIL);
+  EXPECT_EQ(log.Render(), "body set resolution\nrequest 0x01 value 4\nbody start-up\nrequest 0x01 value 3\n");
 }
 
 // The group-F stops of one register write (0x1002 = 1; 0x0A00 = 0) answer that write:
