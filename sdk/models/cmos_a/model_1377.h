@@ -1,9 +1,10 @@
 // The eighteen cameras of the 0x0577 sensor on the C2630 base (1377, 1379, 13A3, 1394,
 // 13AB, 13A7, 13A8, 1397, 1398, 13A1, 139B, 1390, 1349, 134A, 13A5, 13A6, 137E, 137F):
-// one sensor, one driver class over one row per camera. A row gives the resolution table, the window origin on
-// the sensor array (by index for 13A7), and the variant of the exposure, speed and
-// interface-chip code: variant A for the cameras registered twice (a USB 3 record and a
-// USB 2 one), variant B for those with one record.
+// one sensor, one driver class over one row per camera. A row gives the resolution
+// table, the window origin on the sensor array (by index for 13A7 and 13A5), the variant
+// of the exposure, speed and interface-chip code (variant A for the cameras registered
+// twice, a USB 3 record and a USB 2 one; variant B for those with one record), whether
+// the image size is preset, and how a region change ends when the sensor never answers.
 //
 // The open only opens the device; the sensor's id (registers 0x0016/0x0017) is awaited
 // at every sensor start and region change. Sensor registers are 8-bit at 16-bit
