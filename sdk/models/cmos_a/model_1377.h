@@ -65,9 +65,9 @@ struct Row0577 {
   // false: the image size is first set by the start's window (before it, speed and
   // exposure work from a size of 0).
   bool window_preset = true;
-  // true: a region change whose sensor never answers its id logs the time-out and still
-  // lets the stream go (streaming on, legacy step 3), answering 0x8007001F; false: it
-  // ends at the wait without another write.
+  // A region change whose sensor never answers its id answers 0x8007001F and lets the
+  // stream it held go (legacy step 3); true: it also logs the time-out and turns the
+  // sensor's streaming on.
   bool region_releases_stream = false;
 };
 
