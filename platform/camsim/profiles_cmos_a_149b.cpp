@@ -1,6 +1,6 @@
 // Simulated cameras 149B, 1499 ("SIM-M149B", "SIM-M1499", USB 3, with their USB 2 twins)
-// and 1475 (USB 2) of the 2688 x 1520 sensor that answers 0x0608 at its register 0x3429;
-// 14E3 (USB 2) of its sister sensor answering 0x3308 at 0x3CBC; 12AD (USB 3 and twin) of
+// 1475 and 1476 (USB 2) of the 2688 x 1520 sensor that answers 0x0608 at its register
+// 0x3429; 14E3 and 1524 (USB 2) of its sister sensor answering 0x3308 at 0x3CBC; 12AD (USB 3 and twin) of
 // the 2592 x 1944 sensor whose 0x302E answers 0x38 in its high byte. All on the older
 // USB interface chip: its registers by request 0x51, the packet format by request 0x11,
 // the sensor's 8-bit registers at 16-bit addresses by the CMOS write request and read by
@@ -39,6 +39,9 @@ constexpr ModelFacts kRows149B[] = {
     Bridged149B("M14E3", 0x14E3, 0, 0x3CBC, 0x3308, 2688, 1520),
     // Only the high byte names the sensor; the low byte is its revision.
     Bridged149B("M12AD", 0x12AD, 0x12AE, 0x302E, 0x3852, 2592, 1944),
+    // The same two sensors behind cameras 1476 (four centred crops) and 1524 (binned 2x).
+    Bridged149B("M1476", 0x1476, 0, 0x3429, 0x0608, 2688, 1520),
+    Bridged149B("M1524", 0x1524, 0, 0x3CBC, 0x3308, 2688, 1520),
 };
 
 }  // namespace

@@ -693,8 +693,28 @@ constexpr FrameRow kRows[] = {
     // failure.
     Row0577Restart("CModel13A5", 0x13A5), Row0577Restart("CModel13A6", 0x13A6),
     Row0577Restart("CModel137E", 0x137E), Row0577Restart("CModel137F", 0x137F),
+    // Later rows of this group on the same frame forms.
+    {.label = "CModel1476",
+     .subsystem = 41,
+     .pids = {0x1476},
+     .base = SensorBase::kC2630,
+     .io = IoMixin::kNone,
+     .usb = kUsbC2630,
+     .open = &kOpenOnly,
+     .trailer = kAsGiven,
+     .still_form = 1},
+    {.label = "CModel1524",
+     .subsystem = 41,
+     .pids = {0x1524},
+     .base = SensorBase::kC2630,
+     .io = IoMixin::kNone,
+     .usb = kUsbC2630,
+     .open = &kOpenOnly,
+     .trailer = kAsGiven,
+     .still_form = 3},
 };
 static_assert(std::size(kRows) == 61, "one row per class of the frame table");
+static_assert(std::size(kRows) == 59, "one row per class of the frame table");
 
 }  // namespace
 

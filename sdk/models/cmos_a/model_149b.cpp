@@ -339,7 +339,7 @@ HRESULT CModel149B::InitSensor() {
     if (FAILED(hr = CmosRegWrite(0x3000, 0))) return hr;
     return CmosRegWrite(0x3002, 0);
   }
-  if (m_row.sensor == Sensor149B::k3308) (void)WriteBlackLevel(GetBlackLevel());
+  if (m_row.own_black_level) (void)WriteBlackLevel(GetBlackLevel());
   return WriteSensor(StartTable149B(m_row));
 }
 
@@ -435,7 +435,7 @@ HRESULT CModel149B::SetConversionGain(int32_t gain) {
 }
 
 HRESULT CModel149B::SetBlackLevel(int32_t level) {
-  if (m_row.sensor != Sensor149B::k3308) return C2630::SetBlackLevel(level);
+  if (!m_row.own_black_level) return C2630::SetBlackLevel(level);
   return WriteBlackLevel(uint16_t(level));
 }
 
@@ -469,6 +469,12 @@ ICam* M14E3(const char* id, Implcfg* c, const ::ModelInfo* m) {
 }
 ICam* M12AD(const char* id, Implcfg* c, const ::ModelInfo* m) {
   return Make149B(models::cmos_a::kCModel12AD, id, c, m);
+}
+ICam* M1476(const char* id, Implcfg* c, const ::ModelInfo* m) {
+  return Make149B(models::cmos_a::kCModel1476, id, c, m);
+}
+ICam* M1524(const char* id, Implcfg* c, const ::ModelInfo* m) {
+  return Make149B(models::cmos_a::kCModel1524, id, c, m);
 }
 
 }  // namespace ostrel::factory

@@ -1,10 +1,10 @@
-// Cameras 149B (USB 3, twin 0x149C), 1499 (USB 3, twin 0x149A) and 1475 (USB 2): the
-// 2688 x 1520 colour sensor with chip id 0x0608 at 0x3429 on the C2630 interface chip;
-// camera 14E3 (USB 2): its sister sensor (chip id 0x3308 at 0x3CBC, registers at other
-// addresses); camera 12AD (USB 3, twin 0x12AE): the 2592 x 1944 sensor whose 0x302E
-// answers 0x38 in its high byte.
+// Cameras 149B (USB 3, twin 0x149C), 1499 (USB 3, twin 0x149A), 1475 and 1476 (USB 2):
+// the 2688 x 1520 colour sensor with chip id 0x0608 at 0x3429 on the C2630 interface
+// chip; cameras 14E3 and 1524 (USB 2): its sister sensor (chip id 0x3308 at 0x3CBC,
+// registers at other addresses); camera 12AD (USB 3, twin 0x12AE): the 2592 x 1944
+// sensor whose 0x302E answers 0x38 in its high byte.
 //
-// The five share one register scheme: sensor registers from 0x3000 up (8-bit values at
+// The seven share one register scheme: sensor registers from 0x3000 up (8-bit values at
 // 16-bit addresses, the CMOS write request), a hold at 0x3001 around every group of
 // timing writes, a 20-bit frame length, a line length and a shutter line counted back
 // from the end of the frame. So they are one class over rows: the registers, the
@@ -79,6 +79,13 @@ struct Row149B {
   LineTable149B usb2{};
   std::array<double, 2> usb2_scale{};
   std::span<const uint16_t> setup_a;  // 26 values over the shared registers (12AD too)
+  // The sensor's set-up table B and mode table where the camera's differ (empty: the
+  // sensor's own).
+  std::span<const uint16_t> setup_b;
+  std::span<const uint16_t> mode;
+  // 14E3 writes its black level at the start and by its own rows; 1524 leaves it to the
+  // base.
+  bool own_black_level = false;
   uint16_t start_line_length = 2000;
   uint16_t start_height = 1520;
 };
@@ -88,6 +95,8 @@ extern const Row149B kCModel1499;
 extern const Row149B kCModel1475;
 extern const Row149B kCModel14E3;
 extern const Row149B kCModel12AD;
+extern const Row149B kCModel1476;
+extern const Row149B kCModel1524;
 
 // ---- Arithmetic ------------------------------------------------------------------------
 
@@ -196,10 +205,12 @@ class CModel149B : public C2630, public PlUsb<CModel149B>, private StepHooks {
   std::atomic<uint16_t> m_height;
 };
 
-// One class over the five rows.
+// One class over the seven rows.
 using CModel1499 = CModel149B;
 using CModel1475 = CModel149B;
 using CModel14E3 = CModel149B;
 using CModel12AD = CModel149B;
+using CModel1476 = CModel149B;
+using CModel1524 = CModel149B;
 
 }  // namespace ostrel::models::cmos_a

@@ -1,4 +1,4 @@
-// Cameras 149B, 1499, 1475, 14E3 and 12AD without a device: the exposure's lines, frame
+// Cameras 149B, 1499, 1475, 1476, 14E3, 1524 and 12AD without a device: the exposure's lines, frame
 // length and shutter line with their rows, the gain codes, the line length by speed,
 // USB mode and resolution, the window rows and the region alignment.
 #include <gtest/gtest.h>
@@ -52,6 +52,26 @@ const ExposureCase kExposures[] = {
     {"Row12AD_index0_margin_9", &kCModel12AD, 550, 1944, 0, 1000000, 90000, 90009, 9},
     // A 20-bit shutter line: 2 x 40000 + 612 - 1.
     {"Row12AD_shutter_past_16_bits", &kCModel12AD, 550, 40000, 0, 0, 1, 80612, 80611},
+    // Cameras 1476 and 1524.
+    // 100000 x 49.5 / 7200 + 0.5 = 688; V = 1520 + 130.
+    {"M1476_index0_hmax7200_100ms", &kCModel1476, 7200, 1520, 0, 100000, 688, 1650, 962},
+    // 1e6 x 49.5 / 7200 = 6875 lines, past the frame: F = lines + 3, S = 3.
+    {"M1476_long_exposure_stretches_the_frame", &kCModel1476, 7200, 1520, 0, 1000000, 6875,
+     6878, 3},
+    {"M1476_last_line_inside_the_frame", &kCModel1476, 99, 1520, 0, 3292, 1646, 1650, 4},
+    {"M1476_first_line_past_the_frame", &kCModel1476, 99, 1520, 0, 3294, 1647, 1650, 3},
+    {"M1476_crop3_height760", &kCModel1476, 1800, 760, 3, 10000, 275, 890, 615},
+    {"M1476_line_length0_one_line", &kCModel1476, 0, 1520, 0, 100000, 1, 1650, 1649},
+    {"M1476_frame_capped_at_20_bits", &kCModel1476, 99, 1520, 0, 2 * 0xFFFFC, 0xFFFFC, 0xFFFFF,
+     3},
+    // 10000 x 24 / 1400 + 0.5 = 171; binned: V = 2 x 760 + 130.
+    {"M1524_binned_doubles_the_floor", &kCModel1524, 1400, 760, 1, 10000, 171, 1650, 1479},
+    {"M1524_full_margin8_inside", &kCModel1524, 24, 1520, 0, 1641, 1641, 1650, 9},
+    {"M1524_full_margin8_past", &kCModel1524, 24, 1520, 0, 1642, 1642, 1650, 8},
+    {"M1524_long_exposure", &kCModel1524, 5000, 1520, 0, 2000000, 9600, 9608, 8},
+    {"M1524_line_length0_one_line", &kCModel1524, 0, 760, 1, 10000, 1, 1650, 1649},
+    {"M1524_frame_capped_at_20_bits", &kCModel1524, 24, 1520, 0, 0xFFFF7, 0xFFFF7, 0xFFFFF, 8},
+    {"M1524_frame_just_below_the_cap", &kCModel1524, 24, 1520, 0, 0xFFFF6, 0xFFFF6, 0xFFFFE, 8},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ExposureTable149B, ::testing::ValuesIn(kExposures),
                          [](const auto& info) { return std::string(info.param.name); });

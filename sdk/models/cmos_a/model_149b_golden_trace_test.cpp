@@ -1,4 +1,4 @@
-// Golden traces of cameras 149B, 1499, 1475, 14E3 and 12AD, one per record (the USB 3
+// Golden traces of cameras 149B, 1499, 1475, 1476, 14E3, 1524 and 12AD, one per record (the USB 3
 // records and their USB 2 twins): open; start at each resolution (format request, legacy
 // step, interface-chip programme, id wait, tables, window, line length and exposure,
 // start rows) and stop; exposure, the longest exposure, gain, the three speeds, the
@@ -33,6 +33,8 @@ const GoldenCase kCases[] = {
     {"cmodel14e3_m14e3", 0x14E3, "SIM-M14E3", &kCModel14E3},
     {"cmodel12ad_m12ad", 0x12AD, "SIM-M12AD", &kCModel12AD},
     {"cmodel12ad_m12ad_usb2", 0x12AE, "SIM-M12AD-USB2", &kCModel12AD},
+    {"cmodel1476_m1476", 0x1476, "SIM-M1476", &kCModel1476},
+    {"cmodel1524_m1524", 0x1524, "SIM-M1524", &kCModel1524},
 };
 
 // The catalogue index of the record whose first product id is `pid`.
@@ -76,7 +78,7 @@ class Model149BGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel149
       (void)d.SetConversionGain(cg);
       g.Section("conversion gain " + std::to_string(cg));
     }
-    if (c.row->sensor == Sensor149B::k3308) {
+    if (c.row->own_black_level) {
       (void)d.SetBlackLevel(0x150);
       g.Section("black level 0x150");
     }

@@ -1,10 +1,11 @@
-// The sensor tables and rows of cameras 149B, 1499, 1475, 14E3 and 12AD.
+// The sensor tables and rows of cameras 149B, 1499, 1475, 1476, 14E3, 1524 and 12AD.
 //
 // Every row the cameras are known to receive stands verbatim. The rows between (set-up
-// table B of the 0x0608 sensor, 14E3's set-up table, 12AD's set-up table B) are
+// table B of the 0x0608 sensor and 1476's, the set-up tables of 14E3 and 1524, 12AD's
+// set-up table B) are
 // placeholders of the group-1 kind: their values are the sensor maker's and unknown
 // here, so they write 0x10 + i into analogue trim registers at 0x3600 + i (0x4000 + i on
-// 14E3) inside the table's documented register range, which no other write of this
+// the 0x3308 sensor) inside the table's documented register range, which no other write of this
 // driver touches. 12AD's window-mode tables give their first rows and the window; their
 // other registers take the 0x0608 sensor's window-mode values where it has the register,
 // else 0. Replace them with the maker's values when a real camera is at hand.
@@ -139,6 +140,24 @@ constexpr auto kWindowModeFull12AD =
 constexpr auto kWindowModeBinned12AD =
     Table149B<45>().Rows(kWindowModeHeadBinned12AD).Rows(kWindowModeBody12AD).Done();
 
+// ---- Cameras 1476 and 1524: the same sensors with set-up tables of their own ---------------
+
+// 1476's table B ends one given row earlier than 149B's.
+constexpr uint16_t kSetupBTail1476[] = {0x3797, 0x07, 0x3798, 0xBF, 0x3798, 0x07, 0x37B0, 0x37};
+constexpr auto kSetupB1476 =
+    Table149B<78>().Rows(kSetupBHead149B).Trim(0x3600, 4).Rows(kSetupBTail1476).Done();
+constexpr uint16_t kSetupHead1524[] = {0x3148, 0x00, 0x3412, 0x01, 0x3460, 0x21,
+                                       0x3492, 0x08, 0x3930, 0x01, 0x3B1D, 0x17};
+constexpr uint16_t kSetupTail1524[] = {0x4563, 0x22, 0x4564, 0x22, 0x4E30, 0x01,
+                                       0x4E31, 0x00, 0x4E32, 0x03, 0x4E33, 0x02};
+constexpr auto kSetup1524 =
+    Table149B<128>().Rows(kSetupHead1524).Trim(0x4000, 6).Rows(kSetupTail1524).Done();
+// 1524's table G: the black level cleared, then 14E3's mode rows.
+constexpr uint16_t kBlackLevelClear1524[] = {0x30DC, 0x00, 0x30DD, 0x00};
+constexpr auto kMode1524 = Table149B<19>().Rows(kBlackLevelClear1524).Rows(kMode14E3).Done();
+static_assert(kSetupB1476[2 * 74] == 0x3797 && kSetupB1476[2 * 73] == 0x3600 + 67);
+static_assert(kSetup1524[2 * 122] == 0x4563 && kSetup1524[2 * 121] == 0x4000 + 115);
+
 static_assert(kSetupB149B[2 * 77] == 0x37B0 && kSetupB149B[2 * 75] == 0x3798 &&
               kSetupB149B[2 * 76] == 0x3798);
 static_assert(kSetup14E3[2 * 127] == 0x4E33 && kSetupB12AD[2 * 65] == 0x3796);
@@ -205,7 +224,8 @@ const Row149B kCModel14E3 = {.frame = FrameRowNamed("CModel14E3"),
                              .margin_0 = 8,
                              .margin = 8,
                              .usb3 = kLine14E3,
-                             .usb2 = kLine14E3};
+                             .usb2 = kLine14E3,
+                             .own_black_level = true};
 const Row149B kCModel12AD = {.frame = FrameRowNamed("CModel12AD"),
                              .sensor = Sensor149B::k38xx,
                              .resolutions = kSizes12AD,
@@ -227,11 +247,29 @@ const Row149B kCModel12AD = {.frame = FrameRowNamed("CModel12AD"),
                              .start_line_length = 550,
                              .start_height = 1944};
 
+// 1476: 1475's sensor values, line lengths and 0x275A with a table B of its own.
+const Row149B kCModel1476 = [] {
+  Row149B r = kCModel1475;
+  r.frame = FrameRowNamed("CModel1476");
+  r.setup_b = kSetupB1476;
+  return r;
+}();
+// 1524: 14E3 without its black-level rows, with set-up and mode tables of its own.
+const Row149B kCModel1524 = [] {
+  Row149B r = kCModel14E3;
+  r.frame = FrameRowNamed("CModel1524");
+  r.setup_b = kSetup1524;
+  r.mode = kMode1524;
+  r.own_black_level = false;
+  return r;
+}();
+
 std::span<const uint16_t> SetupTableA149B(const Row149B& row) {
   return row.setup_a;
 }
 
 std::span<const uint16_t> SetupTableB149B(const Row149B& row) {
+  if (!row.setup_b.empty()) return row.setup_b;
   switch (row.sensor) {
     case Sensor149B::k3308:
       return kSetup14E3;
@@ -244,6 +282,7 @@ std::span<const uint16_t> SetupTableB149B(const Row149B& row) {
 }
 
 std::span<const uint16_t> ModeTable149B(const Row149B& row) {
+  if (!row.mode.empty()) return row.mode;
   switch (row.sensor) {
     case Sensor149B::k3308:
       return kMode14E3;

@@ -1,4 +1,4 @@
-// Cameras 149B, 1499, 1475, 14E3 and 12AD on their simulated cameras: the open that only
+// Cameras 149B, 1499, 1475, 1476, 14E3, 1524 and 12AD on their simulated cameras: the open that only
 // opens the device; the sensor start at every resolution (format request, legacy step,
 // interface-chip programme, the sensor's id, set-up and mode tables, window, line length
 // and exposure, start rows); the id that never comes; exposure, gain and speed inside the
@@ -88,7 +88,8 @@ struct Member {
 const Member kMembers[] = {
     {"M149B", &kCModel149B, 0x149B, "SIM-M149B"}, {"M1499", &kCModel1499, 0x1499, "SIM-M1499"},
     {"M1475", &kCModel1475, 0x1475, "SIM-M1475"}, {"M14E3", &kCModel14E3, 0x14E3, "SIM-M14E3"},
-    {"M12AD", &kCModel12AD, 0x12AD, "SIM-M12AD"},
+    {"M12AD", &kCModel12AD, 0x12AD, "SIM-M12AD"}, {"M1476", &kCModel1476, 0x1476, "SIM-M1476"},
+    {"M1524", &kCModel1524, 0x1524, "SIM-M1524"},
 };
 
 // The driver's resolution rows are the records' (every record of the key, twins too).
@@ -284,6 +285,8 @@ TEST_F(Model149BTest, AnIdThatNeverComesEndsTheStartBeforeAnySensorWrite) {
       {kMembers[0], 0x0609, 20, 19, "InitSensor: chipid timeout, chipid = 0x0609, id = 0x0608\n"},
       {kMembers[3], 0x3309, 20, 19, "InitSensor: chipid timeout, chipid = 0x3309, id = 0x3308\n"},
       {kMembers[4], 0x3952, 21, 0, "InitSensor: chipid timeout, chipid = 0x3952\n"},
+      {kMembers[5], 0x0618, 20, 19, "InitSensor: chipid timeout, chipid = 0x0618, id = 0x0608\n"},
+      {kMembers[6], 0x3300, 20, 19, "InitSensor: chipid timeout, chipid = 0x3300, id = 0x3308\n"},
   };
   std::vector<std::string> lines;
   win::SetDebugSinkForTesting([&lines](std::string_view text) { lines.emplace_back(text); });
@@ -361,6 +364,14 @@ TEST_F(Model149BTest, TheStartEndsAtTheFailuresThatMatterAndGoesOnPastTheOthers)
       {"14E3 mode table", kMembers[3], kBefore + 2 + 128, true},
       {"14E3 window-mode table", kMembers[3], kBefore + 2 + 128 + 17, false},
       {"12AD window-mode table", kMembers[4], kBefore + 2 + 26 + 66 + 8, false},
+      // 1476: tables A, B and C end the start, D only itself; 1524: its set-up table A
+      // (128) and G (19) end it, its mode table only itself.
+      {"1476 set-up table B", kMembers[5], kBefore + 2 + 26 + 77, true},
+      {"1476 mode table", kMembers[5], kBefore + 2 + 26 + 78 + 9, true},
+      {"1476 window-mode table", kMembers[5], kBefore + 2 + 26 + 78 + 10, false},
+      {"1524 set-up table", kMembers[6], kBefore + 2 + 127, true},
+      {"1524 mode table", kMembers[6], kBefore + 2 + 128 + 18, true},
+      {"1524 window-mode table", kMembers[6], kBefore + 2 + 128 + 19, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -397,7 +408,7 @@ TEST_F(Model149BTest, AFailureInsideAGroupStillReleasesTheHold) {
       {"gain", [](CModel149B& d) { return d.SetExpoGainInternal(400); }},
       {"speed", [](CModel149B& d) { return d.SetSpeedInternal(0, true); }},
   };
-  for (const Member& m : {kMembers[0], kMembers[3], kMembers[4]}) {
+  for (const Member& m : {kMembers[0], kMembers[3], kMembers[4], kMembers[5], kMembers[6]}) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(m.key) + " " + c.name);
       CModel149B& d = OpenOn(m);
@@ -468,6 +479,34 @@ TEST_F(Model149BTest, FourteenE3ConversionGainAndBlackLevel) {
   Replug();
   CModel149B& t = OpenOn(kMembers[4]);
   EXPECT_EQ(t.SetConversionGain(1), E_NOTIMPL);
+}
+
+// 1524: the conversion gain writes 0x3030 and the gain again with its factor (100 % at
+// high conversion gain is the code of 324 %: 34); its black level is the base's, not
+// 14E3's rows; the still switch sets 0x3030 from the conversion gain.
+TEST_F(Model149BTest, FifteenTwentyFourConversionGainStillAndBlackLevel) {
+  CModel149B& d = OpenOn(kMembers[6]);
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_EQ(d.SetExpoGainInternal(100), S_OK);
+  size_t mark = cam->trace().Mark();
+  // Through the pipeline, which keeps the setting the gain reads back.
+  EXPECT_EQ(d.SetCG(1), S_OK);
+  ASSERT_EQ(d.PlbGetCG(), 1);
+  Writes w = WritesIn(*cam, mark, Space::kRegister);
+  ASSERT_FALSE(w.empty());
+  EXPECT_EQ(w.front(), (std::pair<uint32_t, uint32_t>{0x3030, 1}));
+  EXPECT_TRUE(
+      Contains(w, Writes{{0x3001, 1}, {0x3030, 1}, {0x3070, 34}, {0x3071, 0}, {0x3001, 0}}));
+  mark = cam->trace().Mark();
+  (void)d.SetBlackLevel(0x150);
+  EXPECT_FALSE(Contains(WritesIn(*cam, mark, Space::kRegister), Writes{{0x30DC, 0xA0}}));
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SwitchStill(1, 1, 0), S_OK);
+  w = WritesIn(*cam, mark, Space::kRegister);
+  // InitSensor's table G ends with 0x30CD; the still form's 0x3030 comes after it.
+  EXPECT_TRUE(Contains(w, Writes{{0x3030, 1}}));
+  EXPECT_TRUE(Contains(w, Rows(ModeTable149B(*kMembers[6].row))));
+  EXPECT_TRUE(Contains(w, Rows(WindowModeTable149B(*kMembers[6].row, 1))));
 }
 
 // ---- Through the exported C API ----
