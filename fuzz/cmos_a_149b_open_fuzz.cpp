@@ -1,5 +1,5 @@
 // The sensor start, region write, settings and frame reads of cameras 149B, 1499, 1475,
-// 14E3 and 12AD (eight records) against simulated cameras whose sensor id, firmware
+// 14E3, 12AD, 1476 and 1524 (ten records) against simulated cameras whose sensor id, firmware
 // revision and register answers come from the input (model_open_fuzz.h gives the
 // layout; [0] picks the record, flags bit 0 keeps the true id, else [2-3] flip its bits,
 // [4] is the firmware revision): a start at the resolution of [5], a small region of
@@ -23,6 +23,7 @@ const Record149B kRecords149B[] = {
     {0x1499, "SIM-M1499", &ca::kCModel1499}, {0x149A, "SIM-M1499-USB2", &ca::kCModel1499},
     {0x1475, "SIM-M1475", &ca::kCModel1475}, {0x14E3, "SIM-M14E3", &ca::kCModel14E3},
     {0x12AD, "SIM-M12AD", &ca::kCModel12AD}, {0x12AE, "SIM-M12AD-USB2", &ca::kCModel12AD},
+    {0x1476, "SIM-M1476", &ca::kCModel1476}, {0x1524, "SIM-M1524", &ca::kCModel1524},
 };
 constexpr const char* kName149B = "cmos_a_149b_open_fuzz";
 
