@@ -509,6 +509,26 @@ TEST_F(Model149BTest, FifteenTwentyFourConversionGainStillAndBlackLevel) {
   EXPECT_TRUE(Contains(w, Rows(WindowModeTable149B(*kMembers[6].row, 1))));
 }
 
+// 1476 at its full crop: speed 0 stores the line length 7200 that the exposure reads, so
+// 100000 us are 688 lines in a frame of 1650 with the shutter at 962.
+TEST_F(Model149BTest, FourteenSeventySixExposureReadsTheLineLengthOfItsSpeed) {
+  CModel149B& d = OpenOn(kMembers[5]);
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_EQ(d.SetSpeedInternal(0, true), S_OK);
+  EXPECT_EQ(d.line_length(), 7200);
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister),
+            (Writes{{0x3001, 1},
+                    {0x3058, 962 & 0xFF},
+                    {0x3059, 962 >> 8},
+                    {0x305A, 0},
+                    {0x3030, 1650 & 0xFF},
+                    {0x3031, 1650 >> 8},
+                    {0x3032, 0},
+                    {0x3001, 0}}));
+}
+
 // ---- Through the exported C API ----
 
 class Model149BCameraTest : public DriverCameraFixture,
