@@ -1,9 +1,10 @@
 // Cameras 1476 (the 0x0608 sensor in four centred crops) and 1524 (the 0x3308 sensor,
 // full and binned 2x) without a device: the exposure rows at each camera's registers
-// (their lines, frame length and shutter cases are rows of the class's exposure table in
-// model_149b_arithmetic_test.cpp); gain to codes with 1524's conversion gain; line length by speed and resolution;
-// the window and interface-chip crop rows by resolution; the region alignment; and the
-// given rows of their own tables. Expected values are worked out by hand.
+// (their lines, frame length and shutter cases are rows of the class's exposure table
+// in model_149b_arithmetic_test.cpp); gain to codes with 1524's conversion gain; line
+// length by speed and resolution; the window and interface-chip crop rows by
+// resolution; the region alignment; and the given rows of their own tables. Expected
+// values are worked out by hand.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,12 +20,11 @@ using Words1476 = std::vector<uint16_t>;
 // One list each: the shutter (low, high, 0) then the frame length (bits 0-7, 8-15, 16-19),
 // at each camera's own registers.
 TEST(Exposure1476Rows, ShutterThenFrameLengthAtEachCamerasRegisters) {
-  EXPECT_EQ(ExposureOf149B(kCModel1476, 7200, 1520, 0, 100000).rows,
-            (Words1476{0x3058, 0xC2, 0x3059, 0x03, 0x305A, 0, 0x3030, 0x72, 0x3031, 0x06, 0x3032,
-                       0}));
+  EXPECT_EQ(
+      ExposureOf149B(kCModel1476, 7200, 1520, 0, 100000).rows,
+      (Words1476{0x3058, 0xC2, 0x3059, 0x03, 0x305A, 0, 0x3030, 0x72, 0x3031, 0x06, 0x3032, 0}));
   EXPECT_EQ(ExposureOf149B(kCModel1524, 24, 1520, 0, 0xFFFF7).rows,
-            (Words1476{0x3050, 8, 0x3051, 0, 0x3052, 0, 0x3028, 0xFF, 0x3029, 0xFF, 0x302A,
-                       0x0F}));
+            (Words1476{0x3050, 8, 0x3051, 0, 0x3052, 0, 0x3028, 0xFF, 0x3029, 0xFF, 0x302A, 0x0F}));
 }
 
 TEST(Gain1476, CodesAtUnityFloorAnd1524sConversionGain) {
@@ -63,15 +63,25 @@ TEST(LineLength1476, BySpeedAndResolution) {
     uint16_t length;
   };
   const Case kCases[] = {
-      {&kCModel1476, 0, 0, 7200}, {&kCModel1476, 0, 1, 5400}, {&kCModel1476, 0, 2, 4400},
-      {&kCModel1476, 0, 3, 3600}, {&kCModel1476, 1, 0, 5400}, {&kCModel1476, 1, 2, 3300},
-      {&kCModel1476, 2, 1, 2700}, {&kCModel1476, 2, 3, 1800},
+      {&kCModel1476, 0, 0, 7200},
+      {&kCModel1476, 0, 1, 5400},
+      {&kCModel1476, 0, 2, 4400},
+      {&kCModel1476, 0, 3, 3600},
+      {&kCModel1476, 1, 0, 5400},
+      {&kCModel1476, 1, 2, 3300},
+      {&kCModel1476, 2, 1, 2700},
+      {&kCModel1476, 2, 3, 1800},
       // A level above 2 takes level 2's; an index above 3 index 3's.
-      {&kCModel1476, 9, 7, 1800}, {&kCModel1524, 0, 0, 5000}, {&kCModel1524, 0, 1, 1400},
-      {&kCModel1524, 1, 0, 3750}, {&kCModel1524, 1, 1, 1050}, {&kCModel1524, 2, 0, 1800},
+      {&kCModel1476, 9, 7, 1800},
+      {&kCModel1524, 0, 0, 5000},
+      {&kCModel1524, 0, 1, 1400},
+      {&kCModel1524, 1, 0, 3750},
+      {&kCModel1524, 1, 1, 1050},
+      {&kCModel1524, 2, 0, 1800},
       {&kCModel1524, 2, 1, 500},
       // Every index other than 0 is the binned one's.
-      {&kCModel1524, 0, 3, 1400}, {&kCModel1524, 5, 2, 500},
+      {&kCModel1524, 0, 3, 1400},
+      {&kCModel1524, 5, 2, 500},
   };
   for (const Case& c : kCases) {
     // Both cameras are USB 2 records; the line lengths do not depend on the mode.
@@ -100,11 +110,11 @@ TEST(Window1476, SensorWindowAndCropByResolution) {
        1520,
        0,
        0,
-       {0x302C, 36,   0x302D, 0,    0x302E, 0x98, 0x302F, 0x0A, 0x3056, 0x02, 0x3057, 0x06,
-        0x3074, 60,   0x3075, 0,    0x3076, 0x02, 0x3077, 0x06, 0x30C6, 0,    0x30C7, 0,
-        0x30CE, 0,    0x30CF, 0,    0x30D8, 0x44, 0x30D9, 0x06},
-       {0x2710, 0x73, 0x2720, 0x0C, 0x2721, 0, 0x2722, 0x1E, 0x2723, 0, 0x2724, 0x80, 0x2725,
-        0x0A, 0x2726, 0xF0, 0x2727, 0x05}},
+       {0x302C, 36,     0x302D, 0,      0x302E, 0x98,   0x302F, 0x0A,   0x3056, 0x02,   0x3057,
+        0x06,   0x3074, 60,     0x3075, 0,      0x3076, 0x02,   0x3077, 0x06,   0x30C6, 0,
+        0x30C7, 0,      0x30CE, 0,      0x30CF, 0,      0x30D8, 0x44,   0x30D9, 0x06},
+       {0x2710, 0x73, 0x2720, 0x0C, 0x2721, 0, 0x2722, 0x1E, 0x2723, 0, 0x2724, 0x80, 0x2725, 0x0A,
+        0x2726, 0xF0, 0x2727, 0x05}},
       // The smallest crop: x + 708, y + 440 (past 110: 18 and 100), v = 440 + 6 + 778.
       {"M1476 crop 3",
        &kCModel1476,
@@ -113,11 +123,11 @@ TEST(Window1476, SensorWindowAndCropByResolution) {
        760,
        0,
        0,
-       {0x302C, 0xC4, 0x302D, 0x02, 0x302E, 0x58, 0x302F, 0x05, 0x3056, 0x0A, 0x3057, 0x03,
-        0x3074, 0xB8, 0x3075, 0x01, 0x3076, 0x0A, 0x3077, 0x03, 0x30C6, 18,   0x30C7, 0,
-        0x30CE, 100,  0x30CF, 0,    0x30D8, 0xC8, 0x30D9, 0x04},
-       {0x2710, 0x73, 0x2720, 0x0C, 0x2721, 0, 0x2722, 0x1E, 0x2723, 0, 0x2724, 0x40, 0x2725,
-        0x05, 0x2726, 0xF8, 0x2727, 0x02}},
+       {0x302C, 0xC4,   0x302D, 0x02,   0x302E, 0x58,   0x302F, 0x05,   0x3056, 0x0A,   0x3057,
+        0x03,   0x3074, 0xB8,   0x3075, 0x01,   0x3076, 0x0A,   0x3077, 0x03,   0x30C6, 18,
+        0x30C7, 0,      0x30CE, 100,    0x30CF, 0,      0x30D8, 0xC8,   0x30D9, 0x04},
+       {0x2710, 0x73, 0x2720, 0x0C, 0x2721, 0, 0x2722, 0x1E, 0x2723, 0, 0x2724, 0x40, 0x2725, 0x05,
+        0x2726, 0xF8, 0x2727, 0x02}},
       // Binned: origin and size doubled (2 x (320 + 8), 2 x (32 + 10)); the chip crops at 4, 16.
       {"M1524 binned region",
        &kCModel1524,
@@ -126,8 +136,8 @@ TEST(Window1476, SensorWindowAndCropByResolution) {
        32,
        10,
        4,
-       {0x303C, 20, 0x303D, 0, 0x303E, 0x90, 0x303F, 0x02, 0x3044, 8, 0x3045, 0, 0x3046, 84,
-        0x3047, 0},
+       {0x303C, 20, 0x303D, 0, 0x303E, 0x90, 0x303F, 0x02, 0x3044, 8, 0x3045, 0, 0x3046, 84, 0x3047,
+        0},
        {0x2710, 0x73, 0x2720, 4, 0x2721, 0, 0x2722, 0x10, 0x2723, 0, 0x2724, 0x40, 0x2725, 0x01,
         0x2726, 32, 0x2727, 0}},
       {"M1524 full frame",
