@@ -713,8 +713,7 @@ constexpr FrameRow kRows[] = {
      .trailer = kAsGiven,
      .still_form = 3},
 };
-static_assert(std::size(kRows) == 61, "one row per class of the frame table");
-static_assert(std::size(kRows) == 59, "one row per class of the frame table");
+static_assert(std::size(kRows) == 63, "one row per class of the frame table");
 
 }  // namespace
 
