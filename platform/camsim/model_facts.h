@@ -587,7 +587,8 @@ struct FactsFolder {
   X(CmosA117d)                  \
   X(CmosA132a)                  \
   X(CmosA1381)                  \
-  X(CmosA1239)
+  X(CmosA1239)                  \
+  X(CmosA1430)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -552,7 +552,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1189", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1186", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1235", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"M1345", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // M1345 is one of the 3.1 MP CCmos cameras of subsystem 41 (the table had 42 and no base).
+    {"M1345", 41, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1187", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1236", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1346", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},

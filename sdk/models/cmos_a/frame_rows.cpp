@@ -712,8 +712,40 @@ constexpr FrameRow kRows[] = {
      .open = &kOpenOnly,
      .trailer = kAsGiven,
      .still_form = 3},
+    // 3.1 MP sensor behind the frame-timing FPGA; the identity is polled at the start.
+    {.label = "CModel1430",
+     .subsystem = 41,
+     .pids = {0x1430},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .open = &kOpenVersion,
+     .trailer = kAsGiven,
+     .stop_form = 9,
+     .still_form = 6},
+    {.label = "CModel1345",
+     .subsystem = 41,
+     .pids = {0x1345},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .open = &kOpenVersion,
+     .trailer = kAsGiven,
+     .stop_form = 9,
+     .still_form = 6},
+    {.label = "CModel10B9",
+     .subsystem = 41,
+     .pids = {0x10B9},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .open = &kOpenVersion,
+     .trailer = kAsGiven,
+     .stop_form = 9,
+     .still_form = 6},
 };
 static_assert(std::size(kRows) == 63, "one row per class of the frame table");
+static_assert(std::size(kRows) == 60, "one row per class of the frame table");
 
 }  // namespace
 
