@@ -18,8 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/log/trace_log.h"
 #include "camsim/frame_stream.h"
 #include "catalogue/model_pixel_format.h"
+#include "catalogue/trace_capture.h"
 #include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 #include "win/clock.h"
@@ -173,15 +175,41 @@ TEST_F(Model1430Test, AnIdentityThatNeverComesEndsTheStartWithNothingWritten) {
   for (const Record1430& r : kRecords1430) {
     SCOPED_TRACE(r.name);
     CModel1430& d = Open1430(r, {{Space::kSensor, r.row().identity_reg, 0x0901}});
+    TraceCapture trace;
     const size_t mark = cam->trace().Mark();
     const uint64_t start = win::TickCount64();
     EXPECT_EQ(d.StartCamera(0), HRESULT(0x8007001F));
+    EXPECT_EQ(trace.Count("SensorStartup: chipid timeout, chipid = 0x0901"), 1u);
     EXPECT_EQ(cam->trace().Since(mark, OpKind::kRegisterRead).size(), 30u);
     EXPECT_GE(win::TickCount64() - start, 29u * 30u);
     EXPECT_TRUE(cam->trace().Since(mark, OpKind::kRegisterWrite).empty()) << "nothing programmed";
     driver.reset();
     sim.Unplug(*cam);
   }
+}
+
+// A failing write of the clock, set-up, mode-select or start table ends the start with it.
+TEST_F(Model1430Test, AFailingStartTableWriteEndsTheStart) {
+  CModel1430& d = Open1430(kRecords1430[0]);
+  const size_t mark = cam->trace().Mark();
+  // The identity read and 0x3003 go through; the clock table's second write stalls.
+  cam->SetFaults({.stall_next = 1, .stall_after = 3});
+  EXPECT_TRUE(FAILED(d.StartCamera(0)));
+  const Writes1430 sensor = WritesSince1430(*cam, mark, Space::kRegister);
+  EXPECT_EQ(LastOf1430(sensor, 0x3012), 0xDEADBEEFu) << "no set-up table after the failure";
+  EXPECT_TRUE(WritesSince1430(*cam, mark, Space::kFpga).empty()) << "no frames started";
+}
+
+// The private flag still takes whatever sensor answers.
+TEST_F(Model1430Test, ThePrivateFlagAcceptsAnyIdentity) {
+  CModel1430& d = Open1430(kRecords1430[0], {{Space::kSensor, 0x3016, 0x1234}});
+  const size_t mark = cam->trace().Mark();
+  g_private_flag.store(kFlagSlowDevice);
+  const HRESULT hr = d.StartCamera(0);
+  g_private_flag.store(0);
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(cam->trace().Since(mark, OpKind::kRegisterRead).size(), 1u);
+  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kFpga).back(), (std::pair<uint32_t, uint32_t>{0x0A00, 0xFFFF}));
 }
 
 TEST_F(Model1430Test, SettingsWriteTheirRegisters) {
