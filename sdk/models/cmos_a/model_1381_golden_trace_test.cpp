@@ -9,6 +9,7 @@
 
 #include "models/cmos_a/model_1381.h"
 #include "models/cmos_a/model_1381_records_test_support.h"
+#include "models/cmos_a/ccmos_golden_settings.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -33,20 +34,7 @@ class DirectGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1381, 
     }
     (void)d.StartCamera(0);
     g.Skip();
-    for (uint32_t time : {0u, 10000u, 2000000u}) {
-      (void)d.SetExpoTimeInternal(time);
-      g.Section("exposure " + std::to_string(time) + " us");
-    }
-    for (uint16_t gain : {uint16_t(100), uint16_t(400), uint16_t(1600)}) {
-      (void)d.SetExpoGainInternal(gain);
-      g.Section("gain " + std::to_string(gain));
-    }
-    for (uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
-      (void)d.SetSpeed(level, true);
-      g.Section("speed " + std::to_string(level));
-    }
-    d.WriteRoiRegisters(d.AlignRoi({0, 0, 100, 100}));
-    g.Section("region 100 x 100");
+    CmosSettingsSections(d, g);
     (void)d.SwitchStill(uint8_t(r.row->resolutions - 1), 1, 0);
     g.Section("still, entering");
     (void)d.SwitchStill(0, 0, 0);

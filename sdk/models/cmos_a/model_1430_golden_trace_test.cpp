@@ -9,6 +9,7 @@
 
 #include "models/cmos_a/model_1430.h"
 #include "models/cmos_a/model_1430_test_support.h"
+#include "models/cmos_a/ccmos_golden_settings.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -44,20 +45,7 @@ class GoldenTrace1430Test : public Sim1430Test, public ::testing::WithParamInter
     }
     (void)d.StartCamera(0);
     g.Skip();
-    for (uint32_t time : {0u, 10000u, 2000000u}) {
-      (void)d.SetExpoTimeInternal(time);
-      g.Section("exposure " + std::to_string(time) + " us");
-    }
-    for (uint16_t gain : {uint16_t(100), uint16_t(400), uint16_t(1600)}) {
-      (void)d.SetExpoGainInternal(gain);
-      g.Section("gain " + std::to_string(gain));
-    }
-    for (uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
-      (void)d.SetSpeed(level, true);
-      g.Section("speed " + std::to_string(level));
-    }
-    d.WriteRoiRegisters(d.AlignRoi({0, 0, 100, 100}));
-    g.Section("region 100 x 100");
+    CmosSettingsSections(d, g);
     if (row.black_level) {
       (void)d.SetBlackLevel(37);
       g.Section("black level 37");

@@ -10,6 +10,7 @@
 // - Through the exported C API: open, stream and stop; the trigger modes each record has.
 #include "models/cmos_a/model_1430.h"
 #include "models/cmos_a/model_1430_test_support.h"
+#include "models/cmos_a/c2630_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,10 @@ namespace {
 using camsim::Op;
 using camsim::OpKind;
 using camsim::Space;
-using Writes1430 = std::vector<std::pair<uint32_t, uint32_t>>;
+using Writes1430 = testing::Pairs;
+using testing::Requests;
+using testing::WritesIn;
 
-Writes1430 WritesSince1430(camsim::SimCamera& cam, size_t mark, Space space) {
-  Writes1430 out;
-  for (const Op& op : cam.trace().Since(mark, OpKind::kRegisterWrite)) {
-    if (op.space == space) out.emplace_back(op.address, op.value);
-  }
-  return out;
-}
 uint32_t LastOf1430(const Writes1430& w, uint32_t reg) {
   uint32_t v = 0xDEADBEEF;
   for (const auto& [r, value] : w) {
@@ -51,15 +47,6 @@ uint32_t LastOf1430(const Writes1430& w, uint32_t reg) {
 size_t CountOf1430(const Writes1430& w, std::pair<uint32_t, uint32_t> write) {
   return size_t(std::count(w.begin(), w.end(), write));
 }
-// Vendor requests `request` since `mark`, as {wValue, wIndex}.
-std::vector<std::pair<uint16_t, uint16_t>> RequestsSince1430(camsim::SimCamera& cam, size_t mark, uint8_t request) {
-  std::vector<std::pair<uint16_t, uint16_t>> out;
-  for (const Op& op : cam.trace().Since(mark, OpKind::kVendorRequest)) {
-    if (op.request == request) out.emplace_back(op.wire_value, op.wire_index);
-  }
-  return out;
-}
-
 class Model1430Test : public Sim1430Test {
  protected:
   // Reads one frame of w x h, which the camera sends only when its window registers
@@ -80,7 +67,7 @@ class Model1430Test : public Sim1430Test {
 TEST_F(Model1430Test, TheOpenReadsTheFpgaVersionOnly) {
   CModel1430& d = Open1430(kRecords1430[0], {FpgaVersion1430(0x0102)});
   EXPECT_EQ(d.version(), 0x0102);
-  EXPECT_TRUE(WritesSince1430(*cam, 0, Space::kRegister).empty()) << "no sensor write at open";
+  EXPECT_TRUE(WritesIn(*cam, 0, Space::kRegister).empty()) << "no sensor write at open";
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
@@ -112,7 +99,7 @@ TEST_P(Start1430Test, PollsTheIdentityProgramsTheSensorAndRunsTheFrames) {
   ASSERT_NE(first_of(OpKind::kRegisterRead), ops.end());
   EXPECT_EQ(first_of(OpKind::kRegisterRead)->address, row.identity_reg);
   EXPECT_LT(first_of(OpKind::kRegisterRead), first_of(OpKind::kRegisterWrite)) << "the identity before any write";
-  const Writes1430 sensor = WritesSince1430(*cam, mark, Space::kRegister);
+  const Writes1430 sensor = WritesIn(*cam, mark, Space::kRegister);
   ASSERT_FALSE(sensor.empty());
   EXPECT_EQ(sensor.front(), (std::pair<uint32_t, uint32_t>{0x3003, 1}));
   EXPECT_EQ(LastOf1430(sensor, 0x3061), 0xB1u) << "the newer clock table";
@@ -120,8 +107,8 @@ TEST_P(Start1430Test, PollsTheIdentityProgramsTheSensorAndRunsTheFrames) {
   EXPECT_EQ(LastOf1430(sensor, 0x3130), row.mode_table[1].value) << "table E";
   EXPECT_EQ(LastOf1430(sensor, 0x3044), row.release_second);
   EXPECT_EQ(LastOf1430(sensor, 0x3009), row.mode_select[5].value);
-  EXPECT_EQ(RequestsSince1430(*cam, mark, 0x22).size(), 1u);
-  const Writes1430 fpga = WritesSince1430(*cam, mark, Space::kFpga);
+  EXPECT_EQ(Requests(*cam, mark, 0x22).size(), 1u);
+  const Writes1430 fpga = WritesIn(*cam, mark, Space::kFpga);
   EXPECT_EQ(LastOf1430(fpga, 0xA200), size.width / 4u);
   EXPECT_EQ(LastOf1430(fpga, 0xA400), size.height);
   EXPECT_EQ(LastOf1430(fpga, 0x2000), row.trigger ? r : (r == 1 ? 2u : 0u));
@@ -144,13 +131,13 @@ TEST_F(Model1430Test, TheOlderFpgaTakesItsClockStartWindowAndLineLengths) {
   CModel1430& d = Open1430(kRecords1430[0], {FpgaVersion1430(0x0102)});
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.StartCamera(1), S_OK);
-  const Writes1430 sensor = WritesSince1430(*cam, mark, Space::kRegister);
+  const Writes1430 sensor = WritesIn(*cam, mark, Space::kRegister);
   EXPECT_EQ(LastOf1430(sensor, 0x3061), 0x31u);
   EXPECT_EQ(LastOf1430(sensor, 0x306C), 0x2Cu);
   EXPECT_EQ(LastOf1430(sensor, 0x3044), 0x02u);
   EXPECT_EQ(LastOf1430(sensor, 0x350B), 1u);
   EXPECT_EQ(LastOf1430(sensor, 0x3036), 0x18u);
-  const Writes1430 fpga = WritesSince1430(*cam, mark, Space::kFpga);
+  const Writes1430 fpga = WritesIn(*cam, mark, Space::kFpga);
   EXPECT_EQ(LastOf1430(fpga, 0xA800), 6u);
   ASSERT_EQ(d.SetSpeedInternal(1, true), S_OK);
   EXPECT_EQ(d.line_length(), 1100u);
@@ -161,10 +148,10 @@ TEST_F(Model1430Test, TheNewerFpgaOf10B9IsTakenWhateverItsVersion) {
   CModel1430& d = Open1430(kRecords1430[2], {FpgaVersion1430(0x0100)});
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.StartCamera(2), S_OK);
-  const Writes1430 sensor = WritesSince1430(*cam, mark, Space::kRegister);
+  const Writes1430 sensor = WritesIn(*cam, mark, Space::kRegister);
   EXPECT_EQ(LastOf1430(sensor, 0x3061), 0xB1u);
   EXPECT_EQ(LastOf1430(sensor, 0x3044), 0xB5u);
-  const Writes1430 fpga = WritesSince1430(*cam, mark, Space::kFpga);
+  const Writes1430 fpga = WritesIn(*cam, mark, Space::kFpga);
   EXPECT_EQ(LastOf1430(fpga, 0xAA00), 2u);
   EXPECT_EQ(LastOf1430(fpga, 0x2000), 2u);
   EXPECT_EQ(LastOf1430(fpga, 0xA800), 8u);
@@ -195,9 +182,9 @@ TEST_F(Model1430Test, AFailingStartTableWriteEndsTheStart) {
   // The identity read and 0x3003 go through; the clock table's second write stalls.
   cam->SetFaults({.stall_next = 1, .stall_after = 3});
   EXPECT_TRUE(FAILED(d.StartCamera(0)));
-  const Writes1430 sensor = WritesSince1430(*cam, mark, Space::kRegister);
+  const Writes1430 sensor = WritesIn(*cam, mark, Space::kRegister);
   EXPECT_EQ(LastOf1430(sensor, 0x3012), 0xDEADBEEFu) << "no set-up table after the failure";
-  EXPECT_TRUE(WritesSince1430(*cam, mark, Space::kFpga).empty()) << "no frames started";
+  EXPECT_TRUE(WritesIn(*cam, mark, Space::kFpga).empty()) << "no frames started";
 }
 
 // The private flag still takes whatever sensor answers.
@@ -209,7 +196,7 @@ TEST_F(Model1430Test, ThePrivateFlagAcceptsAnyIdentity) {
   g_private_flag.store(0);
   EXPECT_EQ(hr, S_OK);
   EXPECT_EQ(cam->trace().Since(mark, OpKind::kRegisterRead).size(), 1u);
-  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kFpga).back(), (std::pair<uint32_t, uint32_t>{0x0A00, 0xFFFF}));
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga).back(), (std::pair<uint32_t, uint32_t>{0x0A00, 0xFFFF}));
 }
 
 TEST_F(Model1430Test, SettingsWriteTheirRegisters) {
@@ -219,23 +206,23 @@ TEST_F(Model1430Test, SettingsWriteTheirRegisters) {
   size_t mark = cam->trace().Mark();
   // 1670 lines: 1670 x 5220 / 27 us.
   ASSERT_EQ(d.SetExpoTimeInternal(322867), S_OK);
-  Writes1430 sensor = WritesSince1430(*cam, mark, Space::kRegister);
+  Writes1430 sensor = WritesIn(*cam, mark, Space::kRegister);
   EXPECT_EQ(sensor.front(), (std::pair<uint32_t, uint32_t>{0x3001, 1}));
   EXPECT_EQ(LastOf1430(sensor, 0x301E), 11u);
   EXPECT_EQ(sensor.back(), (std::pair<uint32_t, uint32_t>{0x3001, 0}));
-  EXPECT_EQ(LastOf1430(WritesSince1430(*cam, mark, Space::kFpga), 0x5000), 1681u);
+  EXPECT_EQ(LastOf1430(WritesIn(*cam, mark, Space::kFpga), 0x5000), 1681u);
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(323061), S_OK);  // 1671 lines
-  EXPECT_EQ(LastOf1430(WritesSince1430(*cam, mark, Space::kRegister), 0x301E), 10u);
-  EXPECT_EQ(LastOf1430(WritesSince1430(*cam, mark, Space::kFpga), 0x5000), 1681u);
+  EXPECT_EQ(LastOf1430(WritesIn(*cam, mark, Space::kRegister), 0x301E), 10u);
+  EXPECT_EQ(LastOf1430(WritesIn(*cam, mark, Space::kFpga), 0x5000), 1681u);
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
-  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kRegister),
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister),
             (Writes1430{{0x3001, 1}, {0x3014, 60}, {0x3015, 0}, {0x3001, 0}}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetRealtime(1), S_OK);
   ASSERT_EQ(d.SetSpeedInternal(1, true), S_OK);
-  Writes1430 fpga = WritesSince1430(*cam, mark, Space::kFpga);
+  Writes1430 fpga = WritesIn(*cam, mark, Space::kFpga);
   EXPECT_EQ(LastOf1430(fpga, 0xB600), 0u) << "real time";
   EXPECT_EQ(LastOf1430(fpga, 0x5C00), 0x3000u);
   EXPECT_EQ(fpga.back(), (std::pair<uint32_t, uint32_t>{0x8000, 2672}));
@@ -252,11 +239,11 @@ TEST_F(Model1430Test, ARegionReprogramsTheWindowSpeedExposureAndFlushes) {
     d.WriteRoiRegisters(roi);
     const uint16_t w = uint16_t(roi.right - roi.left), h = uint16_t(roi.bottom - roi.top);
     EXPECT_EQ(d.window_height(), h);
-    const Writes1430 fpga = WritesSince1430(*cam, mark, Space::kFpga);
+    const Writes1430 fpga = WritesIn(*cam, mark, Space::kFpga);
     EXPECT_EQ(LastOf1430(fpga, 0xA200), w / 4u);
     EXPECT_EQ(LastOf1430(fpga, 0x5000), h + 145u) << "the frame length of the new window";
     EXPECT_EQ(CountOf1430(fpga, {0xB200, 1}), r.row().frame_memory ? 1u : 0u);
-    EXPECT_EQ(LastOf1430(WritesSince1430(*cam, mark, Space::kRegister), 0x3001), 0u);
+    EXPECT_EQ(LastOf1430(WritesIn(*cam, mark, Space::kRegister), 0x3001), 0u);
     ExpectAFrameOf1430(d, w, h);
     driver.reset();
     sim.Unplug(*cam);
@@ -267,7 +254,7 @@ TEST_F(Model1430Test, BlackLevelOf1345GoesToTwoRegisters) {
   CModel1430& d = Open1430(kRecords1430[1]);
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetBlackLevel(37), S_OK);
-  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kSonyI2c), (Writes1430{{0x300A, 0x50}, {0x300B, 2}}));
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kSonyI2c), (Writes1430{{0x300A, 0x50}, {0x300B, 2}}));
 }
 
 TEST_F(Model1430Test, TriggerOf10B9CountsStopsAndRunsTheFrames) {
@@ -276,20 +263,20 @@ TEST_F(Model1430Test, TriggerOf10B9CountsStopsAndRunsTheFrames) {
   size_t mark = cam->trace().Mark();
   d.m_trigger_mode.store(1);
   d.SetTriggerMode(0);
-  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0}}));
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0}}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0}, {0x0A00, 3}}));
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0}, {0x0A00, 3}}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0}}));
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0}}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0xFFFF}}));
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0xFFFF}}));
   mark = cam->trace().Mark();
   d.m_trigger_mode.store(0);
   d.SetTriggerMode(1);
-  EXPECT_EQ(WritesSince1430(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0xFFFF}}));
+  EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0xFFFF}}));
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   // 1430 has none.
   driver.reset();
@@ -307,18 +294,18 @@ TEST_F(Model1430Test, StillSwitchReloadsTheModeAndStopEndsTheFrames) {
     size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SwitchStill(still, 1, 0), S_OK);
     EXPECT_EQ(d.index(), still);
-    const Writes1430 fpga = WritesSince1430(*cam, mark, Space::kFpga);
+    const Writes1430 fpga = WritesIn(*cam, mark, Space::kFpga);
     ASSERT_GE(fpga.size(), 4u);
     EXPECT_EQ(fpga[0], (std::pair<uint32_t, uint32_t>{0x0A00, 0}));
     EXPECT_EQ(fpga[1], (std::pair<uint32_t, uint32_t>{0x0A00, 0}));
     EXPECT_EQ(fpga.back(), (std::pair<uint32_t, uint32_t>{0x0A00, 0xFFFF}));
     EXPECT_EQ(LastOf1430(fpga, 0xA400), r.row().sizes[still].height);
-    EXPECT_EQ(LastOf1430(WritesSince1430(*cam, mark, Space::kRegister), 0x3007), 0x40u) << "table E";
+    EXPECT_EQ(LastOf1430(WritesIn(*cam, mark, Space::kRegister), 0x3007), 0x40u) << "table E";
     ExpectAFrameOf1430(d, r.row().sizes[still].width, r.row().sizes[still].height);
     mark = cam->trace().Mark();
     EXPECT_EQ(d.StopCamera(), S_OK);
-    EXPECT_EQ(WritesSince1430(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0}, {0x0A00, 0}}));
-    EXPECT_EQ(WritesSince1430(*cam, mark, Space::kRegister), (Writes1430{{0x3003, 1}}));
+    EXPECT_EQ(WritesIn(*cam, mark, Space::kFpga), (Writes1430{{0x0A00, 0}, {0x0A00, 0}}));
+    EXPECT_EQ(WritesIn(*cam, mark, Space::kRegister), (Writes1430{{0x3003, 1}}));
     EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
     driver.reset();
     sim.Unplug(*cam);
