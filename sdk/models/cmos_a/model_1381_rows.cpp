@@ -6,6 +6,7 @@
 
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/model_1381.h"
+#include "models/cmos_a/placeholder_rows.h"
 
 namespace ostrel::models::cmos_a {
 
@@ -16,21 +17,8 @@ namespace b = direct_body;
 
 // ---- Tables ------------------------------------------------------------------------------
 
-// A table of N rows: `head` verbatim, placeholders, `tail` verbatim. Placeholder i writes
-// sensor address 0x3600 + i, which no other write of these cameras touches.
-template <size_t N>
-constexpr std::array<ListTriple, N> Table1381(std::initializer_list<ListTriple> head,
-                                              std::initializer_list<ListTriple> tail = {}, uint16_t seed = 0) {
-  std::array<ListTriple, N> t{};
-  size_t n = 0;
-  for (const ListTriple& r : head) t[n++] = r;
-  for (uint16_t i = 0; n < N - tail.size(); ++i) t[n++] = Pair(uint16_t(0x3600 + i), uint16_t((seed + 7 * i) & 0xFF));
-  for (const ListTriple& r : tail) t[n++] = r;
-  return t;
-}
-
 // 1381 and 13C3.
-constexpr auto kBase1381 = Table1381<82>({}, {}, 0x11);
+constexpr auto kBase1381 = PlaceholderRows<82>({}, {}, 0x11);
 constexpr ListTriple kStandby1381[] = {Pair(0x3000, 1), Pair(0x3005, 2), Pair(0x3006, 0), Pair(0x3007, 0x40),
                                        Pair(0x3008, 1), Pair(0x3009, 2), Pair(0x300A, 0), Pair(0x300B, 0),
                                        Pair(0x3010, 1)};
@@ -38,11 +26,11 @@ constexpr ListTriple kReleaseNew1381[] = {Pair(0x3000, 0), Sleep(25), Pair(0x304
                                           Pair(0x3044, 0xA5)};
 constexpr ListTriple kReleaseOld1381[] = {Pair(0x3044, 2), Pair(0x3504, 0x0C), Pair(0x3505, 0x0C), Pair(0x350B, 1),
                                           Pair(0x3000, 0)};
-constexpr auto kTiming1381 = Table1381<26>({Pair(0x3130, 0x4D), Pair(0x31EB, 0x44), Pair(0x351C, 0x10)},
+constexpr auto kTiming1381 = PlaceholderRows<26>({Pair(0x3130, 0x4D), Pair(0x31EB, 0x44), Pair(0x351C, 0x10)},
                                            {Pair(0x3586, 0x37), Pair(0x3587, 0)}, 0x23);
 
 // 1107.
-constexpr auto kBase1107 = Table1381<70>({Pair(0x3012, 0x0E), Pair(0x3013, 1), Pair(0x309D, 0x82)},
+constexpr auto kBase1107 = PlaceholderRows<70>({Pair(0x3012, 0x0E), Pair(0x3013, 1), Pair(0x309D, 0x82)},
                                          {Pair(0x333C, 1), Pair(0x333D, 3)}, 0x35);
 constexpr ListTriple kStandby1107[] = {Pair(0x3000, 1), Pair(0x3005, 2), Pair(0x3007, 0), Pair(0x3009, 2),
                                        Pair(0x300A, 0), Pair(0x300B, 0), Pair(0x3010, 1)};
@@ -50,7 +38,7 @@ constexpr ListTriple kRelease1107[] = {Pair(0x3000, 0),    Sleep(25), Pair(0x304
                                        Pair(0x3044, 0xA5), Sleep(30)};
 
 // 110F.
-constexpr auto kBase110F = Table1381<41>(
+constexpr auto kBase110F = PlaceholderRows<41>(
     {Pair(0x305C, 0x2C), Pair(0x305D, 0), Pair(0x305E, 0x2C), Pair(0x305F, 0), Sleep(10), Pair(0x300F, 0)},
     {Pair(0x329B, 0xF1), Pair(0x329C, 0x0C)}, 0x47);
 constexpr ListTriple kTail110F[] = {Pair(0x3009, 0x11), Pair(0x3044, 1), Pair(0x3054, 0x67), Pair(0x300A, 0),
@@ -59,7 +47,7 @@ constexpr ListTriple kTail110F[] = {Pair(0x3009, 0x11), Pair(0x3044, 1), Pair(0x
 // 1106.
 constexpr ListTriple kStart1106[] = {Pair(0x305C, 0x18), Pair(0x305D, 0),    Pair(0x305E, 0x20), Pair(0x305F, 1),
                                      Pair(0x315E, 0x1A), Pair(0x3164, 0x1A), Pair(0x3480, 0x49), Sleep(10)};
-constexpr auto kBase1106 = Table1381<41>({Pair(0x300F, 0), Pair(0x3010, 0x21), Pair(0x3012, 0x64)},
+constexpr auto kBase1106 = PlaceholderRows<41>({Pair(0x300F, 0), Pair(0x3010, 0x21), Pair(0x3012, 0x64)},
                                          {Pair(0x33B2, 0x1A), Pair(0x33B3, 4)}, 0x59);
 constexpr ListTriple kMode1106[] = {Pair(0x3005, 1),    Pair(0x3046, 1), Pair(0x3007, 0x40), Pair(0x3009, 0x12),
                                     Pair(0x3012, 0x64), Pair(0x3013, 0), Pair(0x300A, 0),    Pair(0x300B, 0),
@@ -69,24 +57,24 @@ constexpr ListTriple kMode1106[] = {Pair(0x3005, 1),    Pair(0x3046, 1), Pair(0x
 constexpr ListTriple kClock1208[] = {Pair(0x300C, 0x3B), Pair(0x300D, 0x2A), Pair(0x314C, 0xC6), Pair(0x314D, 0),
                                      Pair(0x315A, 2),    Pair(0x3168, 0xA0), Pair(0x316A, 0x7E), Pair(0x319E, 1),
                                      Sleep(10)};
-constexpr auto kBase1208 = Table1381<67>({Pair(0x304C, 0x14), Pair(0x3288, 0x21)},
+constexpr auto kBase1208 = PlaceholderRows<67>({Pair(0x304C, 0x14), Pair(0x3288, 0x21)},
                                          {Pair(0x3794, 0x7A), Pair(0x3796, 0xA1)}, 0x6B);
 constexpr ListTriple kSet1208[] = {Pair(0x37B0, 0x37), Pair(0x3A01, 3), Pair(0x319D, 1),    Pair(0x304E, 0),
                                    Pair(0x304F, 0),    Pair(0x3302, 0), Pair(0x3303, 0),    Pair(0x31A0, 0x20),
                                    Pair(0x31A1, 0x0F)};
-constexpr auto kBinned1208 = Table1381<63>({Pair(0x3018, 1), Pair(0x3050, 0), Pair(0x3199, 0x10), Pair(0x3300, 1),
+constexpr auto kBinned1208 = PlaceholderRows<63>({Pair(0x3018, 1), Pair(0x3050, 0), Pair(0x3199, 0x10), Pair(0x3300, 1),
                                             Pair(0x341C, 0xFF), Pair(0x341D, 1)},
                                            {}, 0x7D);
-constexpr auto kFull1208 = Table1381<55>({Pair(0x3018, 4), Pair(0x3050, 1), Pair(0x3199, 0), Pair(0x3300, 0),
+constexpr auto kFull1208 = PlaceholderRows<55>({Pair(0x3018, 4), Pair(0x3050, 1), Pair(0x3199, 0), Pair(0x3300, 0),
                                           Pair(0x341C, 0x47), Pair(0x341D, 0)},
                                          {}, 0x8F);
 
 // 128C and 1108.
-constexpr auto kBase128C = Table1381<40>({Pair(0x3011, 0), Pair(0x301B, 0x1E), Pair(0x3037, 8)},
+constexpr auto kBase128C = PlaceholderRows<40>({Pair(0x3011, 0), Pair(0x301B, 0x1E), Pair(0x3037, 8)},
                                          {Pair(0x33B9, 0), Sleep(5)}, 0x91);
-constexpr auto kArrayFull128C = Table1381<47>({Pair(0x310C, 0), Pair(0x33BE, 0x0C)}, {}, 0xA3);
-constexpr auto kArrayReduced128C = Table1381<47>({Pair(0x310C, 1), Pair(0x33BE, 0x21)}, {}, 0xB5);
-constexpr auto kArray1108 = Table1381<48>({Pair(0x310C, 0), Pair(0x33BE, 0x0C)}, {}, 0xC7);
+constexpr auto kArrayFull128C = PlaceholderRows<47>({Pair(0x310C, 0), Pair(0x33BE, 0x0C)}, {}, 0xA3);
+constexpr auto kArrayReduced128C = PlaceholderRows<47>({Pair(0x310C, 1), Pair(0x33BE, 0x21)}, {}, 0xB5);
+constexpr auto kArray1108 = PlaceholderRows<48>({Pair(0x310C, 0), Pair(0x33BE, 0x0C)}, {}, 0xC7);
 constexpr ListTriple kSix128C[] = {Pair(0x3007, 1), Pair(0x3004, 3), Pair(0x3059, 0x31),
                                    Pair(0x301B, 0x1E), Pair(0x3015, 0), Pair(0x3016, 0)};
 constexpr ListTriple kTail128C[] = {Pair(0x3007, 0), Pair(0x305E, 0), Pair(0x3000, 6), Sleep(3), Pair(0x3000, 0),

@@ -1,4 +1,5 @@
 #include "models/cmos_a/model_1430.h"
+#include "models/cmos_a/placeholder_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,26 +20,13 @@ namespace {
 
 using step::Pair;
 
-// A table of N rows: `head` verbatim, placeholders, `tail` verbatim. Placeholder i writes
-// sensor address 0x3600 + i, which no other write of these cameras touches.
-template <size_t N>
-constexpr std::array<ListTriple, N> Placeheld1430(std::initializer_list<ListTriple> head,
-                                                  std::initializer_list<ListTriple> tail, uint16_t seed) {
-  std::array<ListTriple, N> t{};
-  size_t n = 0;
-  for (const ListTriple& r : head) t[n++] = r;
-  for (uint16_t i = 0; n < N - tail.size(); ++i) t[n++] = Pair(uint16_t(0x3600 + i), uint16_t((seed + 5 * i) & 0xFF));
-  for (const ListTriple& r : tail) t[n++] = r;
-  return t;
-}
-
-constexpr auto kSetup1430 = Placeheld1430<82>({Pair(0x3012, 0x0E), Pair(0x3013, 0x01), Pair(0x3016, 0x09),
+constexpr auto kSetup1430 = PlaceholderRows<82>({Pair(0x3012, 0x0E), Pair(0x3013, 0x01), Pair(0x3016, 0x09),
                                                Pair(0x3017, 0x00), Pair(0x301D, 0x00), Pair(0x3048, 0x2D)},
                                               {Pair(0x3427, 0x10), Pair(0x3004, 0x10)}, 0x21);
-constexpr auto kMode1430 = Placeheld1430<27>({Pair(0x3007, 0x40), Pair(0x3130, 0x4D), Pair(0x31EB, 0x44),
+constexpr auto kMode1430 = PlaceholderRows<27>({Pair(0x3007, 0x40), Pair(0x3130, 0x4D), Pair(0x31EB, 0x44),
                                               Pair(0x351C, 0x10), Pair(0x351D, 0x06)},
                                              {}, 0x33);
-constexpr auto kMode10B9 = Placeheld1430<27>({Pair(0x3007, 0x40), Pair(0x3130, 0x89), Pair(0x31EB, 0x80),
+constexpr auto kMode10B9 = PlaceholderRows<27>({Pair(0x3007, 0x40), Pair(0x3130, 0x89), Pair(0x31EB, 0x80),
                                               Pair(0x351C, 0x10), Pair(0x351D, 0x06)},
                                              {}, 0x33);
 
