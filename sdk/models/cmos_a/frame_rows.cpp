@@ -744,8 +744,7 @@ constexpr FrameRow kRows[] = {
      .stop_form = 9,
      .still_form = 6},
 };
-static_assert(std::size(kRows) == 63, "one row per class of the frame table");
-static_assert(std::size(kRows) == 60, "one row per class of the frame table");
+static_assert(std::size(kRows) == 66, "one row per class of the frame table");
 
 }  // namespace
 
