@@ -19,6 +19,7 @@ struct C2630GoldenPlan {
   std::initializer_list<uint16_t> gains;
   uint16_t speeds;  // levels 0 to speeds - 1
   RoiRect region;
+  uint8_t resolutions = 3;  // started in turn from index 0
 };
 
 // `close` ends the driver (the fixture's reset) after the last section.
@@ -26,7 +27,7 @@ template <class Driver, class Close>
 std::string RunC2630GoldenScenarios(Driver& d, camsim::SimCamera& cam, const C2630GoldenPlan& p, Close close) {
   group2::GoldenSections g(cam);
   g.Section("open");
-  for (uint8_t index : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+  for (uint8_t index = 0; index < p.resolutions; ++index) {
     (void)d.StartCamera(index);
     (void)d.StartSensor();
     g.Section("start, resolution " + std::to_string(index));

@@ -743,8 +743,28 @@ constexpr FrameRow kRows[] = {
      .trailer = kAsGiven,
      .stop_form = 9,
      .still_form = 6},
+    // Cameras 14A1 and 14A2: the open only opens the device; the FPGA is waited for at
+    // every start.
+    {.label = "CModel14A1",
+     .subsystem = 41,
+     .pids = {0x14A1},
+     .base = SensorBase::kC2630,
+     .io = IoMixin::kNone,
+     .usb = kUsbC2630,
+     .open = &kOpenOnly,
+     .trailer = kAsGiven,
+     .still_form = 15},
+    {.label = "CModel14A2",
+     .subsystem = 41,
+     .pids = {0x14A2},
+     .base = SensorBase::kC2630,
+     .io = IoMixin::kNone,
+     .usb = kUsbC2630,
+     .open = &kOpenOnly,
+     .trailer = kAsGiven,
+     .still_form = 15},
 };
-static_assert(std::size(kRows) == 66, "one row per class of the frame table");
+static_assert(std::size(kRows) == 69, "one row per class of the frame table");
 
 }  // namespace
 

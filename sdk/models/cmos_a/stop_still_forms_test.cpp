@@ -110,6 +110,12 @@ TEST_F(StepListSimTest, CmosStillForm15AnswersTheFirstFailure) {
   EXPECT_EQ(log.Render(), "body set resolution\nrequest 0x01 value 4\nbody start-up\nrequest 0x01 value 3\n");
 }
 
+// Beside form 15, forms 1-3 answer only the let-go: a failed body does not show.
+TEST_F(StepListSimTest, CmosStillForm1AnswersOnlyTheLetGo) {
+  device->body_result = E_FAIL;
+  EXPECT_EQ(Run(StillForm(1)), S_OK);
+}
+
 // The group-F stops of one register write (0x1002 = 1; 0x0A00 = 0) answer that write:
 // S_OK when it went out, its failure when the camera refused it.
 TEST_F(StepListSimTest, CmosOneWriteStopFormsAnswerTheirWrite) {
