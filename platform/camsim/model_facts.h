@@ -589,7 +589,8 @@ struct FactsFolder {
   X(CmosA1381)                  \
   X(CmosA1239)                  \
   X(CmosA1430)                  \
-  X(CmosA14a1)
+  X(CmosA14a1)                  \
+  X(CmosA151b)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -763,8 +763,19 @@ constexpr FrameRow kRows[] = {
      .open = &kOpenOnly,
      .trailer = kAsGiven,
      .still_form = 15},
+    // Camera 151B: no FPGA; the sensor's id is waited for at every start.
+    {.label = "CModel151B",
+     .subsystem = 41,
+     .pids = {0x151B},
+     .base = SensorBase::kC2630,
+     .io = IoMixin::kNone,
+     .usb = kUsbC2630,
+     .open = &kOpenOnly,
+     .trailer = kAsGiven,
+     .still_form = 16},
 };
 static_assert(std::size(kRows) == 69, "one row per class of the frame table");
+static_assert(std::size(kRows) == 60, "one row per class of the frame table");
 
 }  // namespace
 

@@ -71,7 +71,10 @@ constexpr Step kT15[] = {Body(kSetResolution),
                          {.kind = StepKind::kLegacyInit, .value = 4, .fail = OnFail::kReturn},
                          Body(kStartup, OnFail::kReturn), Body(kExpoGain, OnFail::kReturn)};
 
-constexpr std::array<StepList, 16> kStill = {{{},
+// The still switch that leaves exposure and gain as they were.
+constexpr Step kT16[] = {Body(kSetResolution), LegacyInit(4), Body(kStartup)};
+
+constexpr std::array<StepList, 17> kStill = {{{},
                                                {kT1, kLegacyGo, 1},
                                                {kT2, kLegacyGo, 1},
                                                {kT3, kLegacyGo, 1},
@@ -86,7 +89,8 @@ constexpr std::array<StepList, 16> kStill = {{{},
                                                {kT12},
                                                {kT13},
                                                {kT14},
-                                               {kT15, kLegacyGo, 1}}};
+                                               {kT15, kLegacyGo, 1},
+                                               {kT16, kLegacyGo, 1}}};
 
 }  // namespace
 

@@ -77,7 +77,8 @@ TEST_F(StepListSimTest, CmosStillFormsSendTheirSequences) {
       {14, "body set resolution\nW reg 0x0100 0x0000\nW reg 0x1000 0x0001\nddr flush\nbody set-up step\n"
            "W reg 0x1000 0x0000\nbody frame timing 2\nW reg 0x0100 0xFFFF\n"},
       {15, "body set resolution\nrequest 0x01 value 4\nbody start-up\nbody expo gain\nrequest 0x01 value 3\n"},
-      {16, ""},
+      {16, "body set resolution\nrequest 0x01 value 4\nbody start-up\nrequest 0x01 value 3\n"},
+      {17, ""},
   };
   ExpectForms(cases, StillForm);
 }
@@ -90,7 +91,7 @@ TEST_F(StepListSimTest, CmosStillForm3WritesTheConversionGainSwitch) {
 
 TEST_F(StepListSimTest, CmosStillFormsLetTheStreamGoWhenTheSensorStartFails) {
   device->body_result = E_FAIL;
-  for (const uint8_t form : {1, 2, 3, 15}) {
+  for (const uint8_t form : {1, 2, 3, 15, 16}) {
     log.Start();
     (void)Run(StillForm(form));
     const std::string ran = log.Render();
