@@ -303,6 +303,28 @@ TEST_F(Model14A1Test, TheRegionWriteRestartsAndCutsTheWindow) {
   EXPECT_EQ(WritesBy(mark2, 0x0D).back(), (std::pair<uint32_t, uint32_t>{0x5000, 2200}));
 }
 
+// Deep samples: the FPGA's depth, the start-up again, twice the line length and the
+// packet window's doubled rows; the stored region is written again.
+TEST_F(Model14A1Test, DeepSamplesDoubleTheLineAndRewriteTheRegion) {
+  CModel14A1& d = Open14A1();
+  ASSERT_GT(Models().at(kRecord14A1)->maxbitdepth, 8);
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_EQ(d.SetSpeed(0, true), S_OK);
+  d.m_roi_left = 8, d.m_roi_top = 2, d.m_roi_right = 136, d.m_roi_bottom = 130;
+  d.m_pixel_format = 2;  // 12 bits a sample
+  const size_t mark = cam->trace().Mark();
+  d.SetHighBitDepth(true);
+  EXPECT_EQ(Fpga(0x0200), 1u);
+  EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 2, 4, 2, 2})) << "the depth, then the region";
+  EXPECT_EQ(Fpga(0x8000), 12280u);
+  EXPECT_EQ(d.line_length(), 12280u);
+  EXPECT_EQ(d.window_height(), 128) << "the stored region written again";
+  // Two bytes a sample: the interface chip's window takes twice the rows.
+  EXPECT_EQ(Fpga(0x2720), 2u);
+  EXPECT_EQ(Fpga(0x2726), 0u);
+  EXPECT_EQ(Fpga(0x2727), 1u);
+}
+
 // The still switch: the resolution stored, the stream held, the start-up, exposure and
 // gain, and the stream let go; the first failure is the answer, the let-go still runs.
 TEST_F(Model14A1Test, TheStillSwitchAnswersItsFirstFailureAndLetsTheStreamGo) {
