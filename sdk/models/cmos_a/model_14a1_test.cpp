@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/log/trace_log.h"
 #include "models/cmos_a/c2630_driver_test_support.h"
 #include "models/frame/driver_test_support.h"
 
@@ -241,6 +243,36 @@ TEST_F(Model14A1Test, AnFpgaThatNeverAnswersFailsTheStart) {
   EXPECT_TRUE(WritesBy(mark, 0x0B).empty()) << "no sensor write";
   EXPECT_TRUE(WritesBy(mark, 0x0D).empty()) << "no FPGA write";
   EXPECT_EQ(Fpga(0x0A00), 0u) << "no frames";
+  Replug();
+  // The private flag 0x80000 takes any answer at the first read.
+  const uint32_t flags = g_private_flag.load();
+  g_private_flag.store(flags | 0x80000);
+  CModel14A1& any = OpenOn(WithFpgaId(0x1234), kRecord14A1, RowCModel14A1());
+  const size_t mark2 = cam->trace().Mark();
+  EXPECT_EQ(any.StartCamera(0), S_OK);
+  g_private_flag.store(flags);
+  reads = 0;
+  for (const Op& op : cam->trace().Since(mark2, OpKind::kRegisterRead)) reads += op.address == 0xFFFF;
+  EXPECT_EQ(reads, 1u);
+}
+
+// A refused mode row ends the mode table; the FPGA's readout mode is written all the
+// same and the start goes on.
+TEST_F(Model14A1Test, AFailedModeRowStillSetsTheReadoutMode) {
+  CModel14A1& dry = Open14A1();
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(dry.StartCamera(1), S_OK);
+  const int64_t before = RequestsBeforeWrite(*cam, mark, 0x300D, 0x05);
+  ASSERT_GT(before, 0);
+  Replug();
+  CModel14A1& d = Open14A1();
+  mark = cam->trace().Mark();
+  cam->SetFaults({.stall_next = 1, .stall_after = uint32_t(before)});
+  EXPECT_EQ(d.StartCamera(1), S_OK);
+  const Pairs sensor = WritesBy(mark, 0x0B);
+  EXPECT_EQ(std::find(sensor.begin(), sensor.end(), std::pair<uint32_t, uint32_t>{0x300E, 0x23}), sensor.end());
+  EXPECT_EQ(Fpga(0x2000), 2u);
+  EXPECT_EQ(Fpga(0x0A00), 0xFFFFu);
 }
 
 TEST_F(Model14A1Test, ExposureGainAndSpeedOnSensorAndFpga) {
