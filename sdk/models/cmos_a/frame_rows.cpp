@@ -775,7 +775,6 @@ constexpr FrameRow kRows[] = {
      .still_form = 16},
 };
 static_assert(std::size(kRows) == 69, "one row per class of the frame table");
-static_assert(std::size(kRows) == 60, "one row per class of the frame table");
 
 }  // namespace
 
