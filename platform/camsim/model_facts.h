@@ -590,7 +590,8 @@ struct FactsFolder {
   X(CmosA1239)                  \
   X(CmosA1430)                  \
   X(CmosA14a1)                  \
-  X(CmosA151b)
+  X(CmosA151b)                  \
+  X(CmosB1002)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

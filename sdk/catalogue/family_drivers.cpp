@@ -417,7 +417,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1160", 36, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M117A", 36, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M12DE", 36, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"M1002", 41, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // Its driver is of the group-B CMOS cameras (subsystem 42), not 41 as first listed.
+    {"M1002", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M129E", 41, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M10FF", 41, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M10FE", 41, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},

@@ -179,8 +179,9 @@ TEST(FamilyDrivers, ThirdSectionSubsystemCounts) {
   std::map<int, size_t> families;
   for (const auto& [key, index] : CatalogueFamilies())
     if (index >= 524 && index < 774) ++families[FindFamilyDriver(key)->subsystem];
+  // M1002 counts with subsystem 42, whose driver it has.
   EXPECT_EQ(families, (std::map<int, size_t>{{2, 4}, {31, 10}, {32, 6}, {33, 7}, {36, 32},
-                                             {38, 24}, {39, 23}, {41, 30}, {43, 1}}));
+                                             {38, 24}, {39, 23}, {41, 29}, {42, 1}, {43, 1}}));
 }
 
 TEST(FamilyDrivers, FourthSectionAnchors) {
