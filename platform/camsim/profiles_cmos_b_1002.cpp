@@ -5,7 +5,8 @@
 // data); frames once the run-state register 0x301A is written. The window registers
 // (start and end columns and rows) are not decoded: tests give the frame geometry.
 // No FPGA, no trailer, no trigger input.
-//   M1002: 1280 x 960.
+//   M1002, M1004, M1003, MB133, MB134 (also 0xB136), MB135, MB121, MB124, MB123, MB122:
+//   1280 x 960.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -30,6 +31,15 @@ constexpr ModelFacts Sensor2402(ModelFacts f) {
 
 constexpr ModelFacts kRowsCmosB1002[] = {
     Sensor2402({.key = "M1002", .pid = 0x1002}),
+    Sensor2402({.key = "M1004", .pid = 0x1004}),
+    Sensor2402({.key = "M1003", .pid = 0x1003}),
+    Sensor2402({.key = "MB133", .pid = 0xB133}),
+    Sensor2402({.key = "MB134", .pid = 0xB134}),
+    Sensor2402({.key = "MB135", .pid = 0xB135}),
+    Sensor2402({.key = "MB121", .pid = 0xB121}),
+    Sensor2402({.key = "MB124", .pid = 0xB124}),
+    Sensor2402({.key = "MB123", .pid = 0xB123}),
+    Sensor2402({.key = "MB122", .pid = 0xB122}),
 };
 
 }  // namespace

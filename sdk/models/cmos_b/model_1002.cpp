@@ -408,6 +408,15 @@ namespace ostrel::factory {
                                                     std::string(id));                                          \
   }
 OSTREL_CMOS_B_FACTORY(M1002, RowCModel1002)
+OSTREL_CMOS_B_FACTORY(M1004, RowCModel1004)
+OSTREL_CMOS_B_FACTORY(M1003, RowCModel1003)
+OSTREL_CMOS_B_FACTORY(MB133, RowCModelB133)
+OSTREL_CMOS_B_FACTORY(MB134, RowCModelB134)
+OSTREL_CMOS_B_FACTORY(MB135, RowCModelB135)
+OSTREL_CMOS_B_FACTORY(MB121, RowCModelB121)
+OSTREL_CMOS_B_FACTORY(MB124, RowCModelB124)
+OSTREL_CMOS_B_FACTORY(MB123, RowCModelB123)
+OSTREL_CMOS_B_FACTORY(MB122, RowCModelB122)
 #undef OSTREL_CMOS_B_FACTORY
 
 }  // namespace ostrel::factory
