@@ -261,5 +261,65 @@ TEST_F(Model1002SimTest, TheHalfResolutionWindowAndItsEnding) {
   }
 }
 
+TEST_F(Model1002SimTest, B123sFirstPushAnswersItsRunStateFailureWithoutTheFlowRequest) {
+  CModel1002& d = OpenRow(RowCModelB123());
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  cam->SetFaults({.stall_request = 0x0B});
+  const uint64_t start = win::SteadyMs();
+  EXPECT_LT(d.StartSensor(), 0);
+  EXPECT_LT(win::SteadyMs() - start, 300u) << "no sleep after the failure";
+  EXPECT_EQ(FlowSince(*cam, mark), Writes1002{});
+  cam->SetFaults({});
+}
+
+TEST_F(Model1002SimTest, AFailedStartUpTableWriteEndsTheStart) {
+  CModel1002& d = OpenRow(RowCModel1004());
+  const size_t mark = cam->trace().Mark();
+  cam->SetFaults({.stall_request = 0x0B});
+  EXPECT_LT(d.StartCamera(0), 0) << "the table's failure is answered";
+  cam->SetFaults({});
+  size_t writes = 0;
+  for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kVendorRequest)) {
+    if (op.request == 0x0B) ++writes;
+  }
+  EXPECT_EQ(writes, 2u) << "the reset's write (its failure passed over) and the table's first, nothing after";
+}
+
+// Exposure to lines through the driver, for the first form (1002) and the second (B121):
+// the writes of each step from the start's clocking (line length 2200 at speed 0 for the
+// first form, 2300 for the second), the line length re-applied only when it changes.
+TEST_F(Model1002SimTest, ExposureToLinesOfBothFormsAsRegisterWrites) {
+  const struct {
+    const char* name;
+    const Row1002* row;
+    std::vector<uint32_t> times;
+    Writes1002 want;  // the writes of the last exposure
+  } cases[] = {
+      {"1002: 10 ms", &RowCModel1002(), {10000}, {{0x3012, 190}}},
+      {"1002: past 65535 lines, 0x300C = 0xFFFE", &RowCModel1002(), {4000000}, {{0x300C, 0xFFFE}, {0x3012, 2563}}},
+      {"1002: back to the table's line", &RowCModel1002(), {4000000, 10000}, {{0x300C, 2200}, {0x3012, 190}}},
+      {"B121: 10 ms", &RowCModelB121(), {10000}, {{0x3012, 130}}},
+      {"B121: reaching 0x10000 lines", &RowCModelB121(), {6000000}, {{0x300C, 0xFFFE}, {0x3012, 2747}}},
+      {"B121: long exposure restarts the sensor", &RowCModelB121(), {89000001},
+       {{0x301A, 0x10D8}, {0x3030, 32}, {0x302E, 2}, {0x302C, 6}, {0x302A, 12}, {0x300C, 0xFFFE},
+        {0x301A, 0x10DE}, {0x3012, 7243}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    CModel1002& d = OpenRow(*k.row);
+    d.m_speed = 0;
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    size_t mark = 0;
+    for (uint32_t t : k.times) {
+      mark = cam->trace().Mark();
+      ASSERT_EQ(d.SetExpoTimeInternal(t), S_OK);
+    }
+    EXPECT_EQ(WritesSince(*cam, mark), k.want);
+    driver.reset();
+    sim.Unplug(*cam);
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::models::cmos_b
