@@ -321,5 +321,48 @@ TEST_F(Model1002SimTest, ExposureToLinesOfBothFormsAsRegisterWrites) {
   }
 }
 
+// Deep samples arrive with their nibbles turned: turned back after the frame, except on
+// B122, which keeps them as sent. A trigger-mode read has no time limit.
+TEST_F(Model1002SimTest, DeepSamplesAreTurnedBackExceptOnB122) {
+  const struct {
+    const Row1002* row;
+    bool turned_back;
+  } cases[] = {{&RowCModel1002(), true}, {&RowCModelB121(), true}, {&RowCModelB122(), false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.row->label);
+    CModel1002& d = OpenRow(*k.row);
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    const camsim::FrameGeometry sent{64, 32, camsim::PixelEncoding::kRaw16Rotated, 12};
+    {
+      camsim::FrameStream stream(*cam, SmallFrames(sent));
+      stream.Start();
+      std::vector<uint8_t> buffer(size_t(64) * 32 * 2);
+      PlbFrame f;
+      f.data = buffer.data();
+      f.pixel_format = 2;
+      ASSERT_EQ(d.ReadFrame(f, 64, 32, nullptr), 1);
+      camsim::FrameGeometry plain = sent;
+      if (k.turned_back) plain.encoding = camsim::PixelEncoding::kRaw16;
+      EXPECT_EQ(buffer, camsim::EncodePattern(plain, 0));
+    }
+    EXPECT_NE(d.FrameRead().wait_ms, kWaitForever);
+    d.m_trigger_mode.store(1);
+    EXPECT_EQ(d.FrameRead().wait_ms, kWaitForever);
+    driver.reset();
+    sim.Unplug(*cam);
+  }
+}
+
+TEST_F(Model1002SimTest, ThePipelineSpeedMarksTheRegionOnlyWhenItChanges) {
+  CModel1002& d = OpenRow(RowCModel1002());
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetSpeed(d.m_speed, false), 1) << "nothing changed";
+  EXPECT_EQ(d.m_roi_changed.load(), 0);
+  EXPECT_EQ(d.SetSpeed(uint16_t(d.m_speed == 3 ? 2 : 3), false), S_OK);
+  EXPECT_EQ(d.m_roi_changed.load(), 1) << "the clocking follows with the region";
+  EXPECT_EQ(WritesSince(*cam, mark), Writes1002{});
+}
+
 }  // namespace
 }  // namespace ostrel::models::cmos_b
