@@ -8,6 +8,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/cmos_b/frame_flow_request.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -18,7 +19,6 @@ namespace ostrel::models::cmos_b {
 namespace {
 
 constexpr uint16_t kSleep1002 = 0xFFFF;
-constexpr uint16_t kFlowRequest1002 = 0x22;
 
 // The long start-up table: the sequencer programme (276 words into 0x3086), analogue
 // settings and two run-state cycles. The sequencer's first five words are the sensor's;
@@ -201,7 +201,8 @@ FrameReadPlan CModel1002::FrameRead() {
 // A triggered frame holds the flow again once it is in.
 int32_t CModel1002::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
   const int32_t r = PlUsb<CModel1002>::ReadFrame(frame, width, height, stop);
-  if (r == 1 && m_row.trigger && m_trigger_mode.load(std::memory_order_relaxed) != 0) (void)Flow(0);
+  const bool triggered = m_row.trigger && m_trigger_mode.load(std::memory_order_relaxed) != 0;
+  if (r == 1 && triggered) (void)Flow(kFrameFlowHold);
   return r;
 }
 
@@ -239,12 +240,12 @@ uint16_t CModel1002::ReadSensor(uint16_t reg) {
 }
 
 uint16_t CModel1002::FlowValue() {
-  if (!m_row.trigger) return 0;
-  return m_trigger_mode.load(std::memory_order_relaxed) != 0 ? 0 : 1;
+  if (!m_row.trigger) return kFrameFlowHold;
+  return m_trigger_mode.load(std::memory_order_relaxed) != 0 ? kFrameFlowHold : kFrameFlowRun;
 }
 
 HRESULT CModel1002::Flow(uint16_t value) {
-  return VenReq({0, kFlowRequest1002, value, uint16_t(PlbIsHighDepth() ? 1 : 0)}, nullptr, 0, nullptr, true);
+  return FrameFlowRequest(*this, value, PlbIsHighDepth());
 }
 
 // ---- Start, stop ----------------------------------------------------------------------
@@ -361,7 +362,7 @@ void CModel1002::SetHighBitDepth(bool deep) {
     CCmos::SetHighBitDepth(deep);
     return;
   }
-  const HRESULT hr = VenReq({0, kFlowRequest1002, FlowValue(), uint16_t(deep ? 1 : 0)}, nullptr, 0, nullptr, true);
+  const HRESULT hr = FrameFlowRequest(*this, FlowValue(), deep);
   if (FAILED(hr)) return;
   m_roi_changed.store(1);
   (void)CallExpoProcTime();
@@ -370,10 +371,10 @@ void CModel1002::SetHighBitDepth(bool deep) {
 HRESULT CModel1002::SoftwareTrigger(uint16_t count) {
   if (!m_row.trigger) return CCmos::SoftwareTrigger(count);
   if (m_row.clocking == Clocking1002::kTableA) {
-    (void)Flow(0);
+    (void)Flow(kFrameFlowHold);
     if (count == 0) return S_OK;
   } else if (count == 0) {
-    (void)Flow(0);
+    (void)Flow(kFrameFlowHold);
     return S_OK;
   }
   m_long.store(WantedExposure() > m_row.long_threshold_us, std::memory_order_relaxed);
@@ -384,7 +385,7 @@ HRESULT CModel1002::SoftwareTrigger(uint16_t count) {
   hr = CmosRegWrite(kRunReg1002, kStreaming1002);
   if (FAILED(hr)) return hr;
   win::SleepMs(count == 0xFFFF ? 10 : 300);
-  (void)Flow(1);
+  (void)Flow(kFrameFlowRun);
   return S_OK;
 }
 
