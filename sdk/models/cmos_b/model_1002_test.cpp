@@ -364,5 +364,29 @@ TEST_F(Model1002SimTest, ThePipelineSpeedMarksTheRegionOnlyWhenItChanges) {
   EXPECT_EQ(WritesSince(*cam, mark), Writes1002{});
 }
 
+// B122 clocks with the 8-bit values whatever the pixel format; its neighbours take the
+// deep column when the format is deep.
+TEST_F(Model1002SimTest, B122KeepsTheEightBitClockingInADeepFormat) {
+  const struct {
+    const Row1002* row;
+    Writes1002 clocking;
+  } cases[] = {
+      {&RowCModelB122(), {{0x3030, 40}, {0x302E, 2}, {0x302C, 2}, {0x302A, 8}, {0x300C, 2300}}},
+      {&RowCModelB124(), {{0x3030, 40}, {0x302E, 2}, {0x302C, 2}, {0x302A, 16}, {0x300C, 2700}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.row->label);
+    CModel1002& d = OpenRow(*k.row);
+    d.m_pixel_format = 2;
+    d.m_speed = 0;
+    ASSERT_TRUE(d.PlbIsHighDepth()) << "the record takes deep samples";
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    EXPECT_TRUE(Contains(WritesSince(*cam, mark), k.clocking));
+    driver.reset();
+    sim.Unplug(*cam);
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::models::cmos_b
