@@ -93,8 +93,9 @@ constexpr TrailerForm PresetPlus20(double divisor) {
 constexpr VersionedTrailer kPresetPlus20By99[] = {{0, PresetPlus20(99.0)}};
 constexpr VersionedTrailer kPresetPlus20By100[] = {{0, PresetPlus20(100.0)}};
 
-// A 0x0577 camera on the C2630 base whose still switch (form 15) answers its first failure.
-constexpr FrameRow Row0577Restart(std::string_view label, uint16_t pid) {
+// A camera of this group on the C2630 base whose open only opens the device (the sensor
+// or FPGA is waited for at each start), with the given still form.
+constexpr FrameRow C2630OpenOnlyRow(std::string_view label, uint16_t pid, uint8_t still_form) {
   return {.label = label,
           .subsystem = 41,
           .pids = {pid},
@@ -103,7 +104,20 @@ constexpr FrameRow Row0577Restart(std::string_view label, uint16_t pid) {
           .usb = kUsbC2630,
           .open = &kOpenOnly,
           .trailer = kAsGiven,
-          .still_form = 15};
+          .still_form = still_form};
+}
+// A CCmos camera of this group whose open reads the FPGA version; stop form 9, still form 6.
+constexpr FrameRow CmosVersionRow(std::string_view label, uint16_t pid) {
+  return {.label = label,
+          .subsystem = 41,
+          .pids = {pid},
+          .base = SensorBase::kCmos,
+          .io = IoMixin::kNone,
+          .usb = kUsbCmos,
+          .open = &kOpenVersion,
+          .trailer = kAsGiven,
+          .stop_form = 9,
+          .still_form = 6};
 }
 
 // Stop and still forms are numbered by their rows in this folder's stop and still
@@ -691,88 +705,21 @@ constexpr FrameRow kRows[] = {
      .still_form = 13},
     // The 8 to 12 MP cameras of the 0x0577 sensor: their still switch answers its first
     // failure.
-    Row0577Restart("CModel13A5", 0x13A5), Row0577Restart("CModel13A6", 0x13A6),
-    Row0577Restart("CModel137E", 0x137E), Row0577Restart("CModel137F", 0x137F),
+    C2630OpenOnlyRow("CModel13A5", 0x13A5, 15), C2630OpenOnlyRow("CModel13A6", 0x13A6, 15),
+    C2630OpenOnlyRow("CModel137E", 0x137E, 15), C2630OpenOnlyRow("CModel137F", 0x137F, 15),
     // Later rows of this group on the same frame forms.
-    {.label = "CModel1476",
-     .subsystem = 41,
-     .pids = {0x1476},
-     .base = SensorBase::kC2630,
-     .io = IoMixin::kNone,
-     .usb = kUsbC2630,
-     .open = &kOpenOnly,
-     .trailer = kAsGiven,
-     .still_form = 1},
-    {.label = "CModel1524",
-     .subsystem = 41,
-     .pids = {0x1524},
-     .base = SensorBase::kC2630,
-     .io = IoMixin::kNone,
-     .usb = kUsbC2630,
-     .open = &kOpenOnly,
-     .trailer = kAsGiven,
-     .still_form = 3},
+    C2630OpenOnlyRow("CModel1476", 0x1476, 1),
+    C2630OpenOnlyRow("CModel1524", 0x1524, 3),
     // 3.1 MP sensor behind the frame-timing FPGA; the identity is polled at the start.
-    {.label = "CModel1430",
-     .subsystem = 41,
-     .pids = {0x1430},
-     .base = SensorBase::kCmos,
-     .io = IoMixin::kNone,
-     .usb = kUsbCmos,
-     .open = &kOpenVersion,
-     .trailer = kAsGiven,
-     .stop_form = 9,
-     .still_form = 6},
-    {.label = "CModel1345",
-     .subsystem = 41,
-     .pids = {0x1345},
-     .base = SensorBase::kCmos,
-     .io = IoMixin::kNone,
-     .usb = kUsbCmos,
-     .open = &kOpenVersion,
-     .trailer = kAsGiven,
-     .stop_form = 9,
-     .still_form = 6},
-    {.label = "CModel10B9",
-     .subsystem = 41,
-     .pids = {0x10B9},
-     .base = SensorBase::kCmos,
-     .io = IoMixin::kNone,
-     .usb = kUsbCmos,
-     .open = &kOpenVersion,
-     .trailer = kAsGiven,
-     .stop_form = 9,
-     .still_form = 6},
+    CmosVersionRow("CModel1430", 0x1430),
+    CmosVersionRow("CModel1345", 0x1345),
+    CmosVersionRow("CModel10B9", 0x10B9),
     // Cameras 14A1 and 14A2: the open only opens the device; the FPGA is waited for at
     // every start.
-    {.label = "CModel14A1",
-     .subsystem = 41,
-     .pids = {0x14A1},
-     .base = SensorBase::kC2630,
-     .io = IoMixin::kNone,
-     .usb = kUsbC2630,
-     .open = &kOpenOnly,
-     .trailer = kAsGiven,
-     .still_form = 15},
-    {.label = "CModel14A2",
-     .subsystem = 41,
-     .pids = {0x14A2},
-     .base = SensorBase::kC2630,
-     .io = IoMixin::kNone,
-     .usb = kUsbC2630,
-     .open = &kOpenOnly,
-     .trailer = kAsGiven,
-     .still_form = 15},
+    C2630OpenOnlyRow("CModel14A1", 0x14A1, 15),
+    C2630OpenOnlyRow("CModel14A2", 0x14A2, 15),
     // Camera 151B: no FPGA; the sensor's id is waited for at every start.
-    {.label = "CModel151B",
-     .subsystem = 41,
-     .pids = {0x151B},
-     .base = SensorBase::kC2630,
-     .io = IoMixin::kNone,
-     .usb = kUsbC2630,
-     .open = &kOpenOnly,
-     .trailer = kAsGiven,
-     .still_form = 16},
+    C2630OpenOnlyRow("CModel151B", 0x151B, 16),
 };
 static_assert(std::size(kRows) == 69, "one row per class of the frame table");
 
