@@ -591,7 +591,8 @@ struct FactsFolder {
   X(CmosA1430)                  \
   X(CmosA14a1)                  \
   X(CmosA151b)                  \
-  X(CmosB1002)
+  X(CmosB1002)                  \
+  X(CmosA10ff)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

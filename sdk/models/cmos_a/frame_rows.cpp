@@ -720,8 +720,25 @@ constexpr FrameRow kRows[] = {
     C2630OpenOnlyRow("CModel14A2", 0x14A2, 15),
     // Camera 151B: no FPGA; the sensor's id is waited for at every start.
     C2630OpenOnlyRow("CModel151B", 0x151B, 16),
+    // Cameras 10FF and 10FE open, read frames and stop by their own routines (two FPGA
+    // generations).
+    {.label = "CModel10FF",
+     .subsystem = 41,
+     .pids = {0x10FF, 0x1368},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .own_frame_read = true},
+    {.label = "CModel10FE",
+     .subsystem = 41,
+     .pids = {0x10FE, 0x1367},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .own_frame_read = true},
 };
 static_assert(std::size(kRows) == 69, "one row per class of the frame table");
+static_assert(std::size(kRows) == 57 + 2, "one row per class of the frame table");
 
 }  // namespace
 

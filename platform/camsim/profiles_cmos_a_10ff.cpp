@@ -1,0 +1,48 @@
+// Simulated cameras 10FF ("SIM-M10FF", product id 0x10FF; "SIM-M10FF-USB2", 0x1368) and
+// 10FE ("SIM-M10FE", 0x10FE; "SIM-M10FE-USB2", 0x1367): the 1920 x 1080 sensor of chip id
+// 0xB200 behind the camera FPGA, as they show on the wire: USB 2 on endpoint 2 (events on
+// 3); the sensor's id at its register 0x301E read by request 0x0A (three bytes); the FPGA
+// identity 0x327A at 0xFFFF ({0x32, 0x7A, 8, 0}) and the version word 0x0300 (the new
+// generation) at 0xFEFF, by request 0x0C; sensor writes by the CMOS register request
+// (legacy) or through the FPGA's bridge registers 0x1002-0x1006 (FPGA writes); frames once
+// the frame output 0x0A00 is written non-zero, held while it holds 0, n frames for a
+// count n, without end for 0xFFFF; the sample depth at FPGA 0x0200; no trailer; the guide
+// port's requests 0x82-0x86.
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+constexpr Responder kFpgaIdentity10FF[] = {{Space::kFpga, 0xFFFF, ResponderKind::kConstant, 0x327A}};
+
+constexpr ModelFacts Sensor10FF(std::string_view key, uint16_t pid, uint16_t twin_pid) {
+  return {.key = key,
+          .pid = pid,
+          .twin_pid = twin_pid,
+          .usb3 = false,
+          .frame_endpoint = 0x82,
+          .event_endpoint = 0x83,
+          .base = SensorBase::kCmos,
+          .sensor_space = Space::kSensor,
+          .chip_source = ChipIdSource::kSensor,
+          .chip_register = 0x301E,
+          .chip_id = 0xB200,
+          .version_space = Space::kFpga,
+          .version_register = 0xFEFF,
+          .version = 0x0300,
+          .width = 1920,
+          .height = 1080,
+          .period_ms = 62,
+          .stream = {.space = Space::kFpga, .enable = kNoRegister, .gate = 0x0A00, .gate_counts = true},
+          .window_registers = {.space = Space::kFpga, .width = kNoRegister, .height = kNoRegister,
+                               .depth = 0x0200},
+          .responders = kFpgaIdentity10FF};
+}
+
+constexpr ModelFacts kRows10FF[] = {Sensor10FF("M10FF", 0x10FF, 0x1368), Sensor10FF("M10FE", 0x10FE, 0x1367)};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CmosA10ff, kRows10FF)
+
+}  // namespace camsim
