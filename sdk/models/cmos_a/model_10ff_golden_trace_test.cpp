@@ -1,0 +1,106 @@
+// Golden traces of cameras 10FF and 10FE, one per record and FPGA generation (the first
+// product id runs the legacy FPGA, the second reads version 0x0300): open (version,
+// identity), start in video mode, exposure (in the frame, past it), gain, the speed
+// levels, a region and the whole frame again, black level and depth in both depths,
+// conversion gain, realtime, trigger mode with counts 1 and 3, the cancel, video again,
+// a guide pulse, the still (nothing), stop, close. Compared with the reviewed copies
+// under golden/ (golden_trace.h says how to update them).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "models/cmos_a/model_10ff.h"
+#include "models/frame/driver_test_support.h"
+#include "models/frame/golden_trace.h"
+#include "models/group2/golden_scenarios.h"
+
+namespace ostrel::models::cmos_a {
+namespace {
+
+struct Record10FFGolden {
+  const char* file;
+  size_t record;
+  const char* model;
+  const Row10FF* row;
+};
+
+class Model10FFGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel10FF, Row10FF>,
+                                 public ::testing::WithParamInterface<Record10FFGolden> {
+ protected:
+  std::string Scenarios(const Record10FFGolden& r) {
+    CModel10FF& d = Open(r.record, r.model, *r.row);
+    group2::GoldenSections g(*cam);
+    g.Section("open");
+    (void)d.StartCamera(0);
+    g.Section("start, video mode");
+    for (uint32_t time : {0u, 10000u, 2000000u}) {
+      (void)d.SetExpoTimeInternal(time);
+      g.Section("exposure " + std::to_string(time) + " us");
+    }
+    for (uint16_t gain : {uint16_t(100), uint16_t(200), uint16_t(5000)}) {
+      (void)d.SetExpoGainInternal(gain);
+      g.Section("gain " + std::to_string(gain));
+    }
+    for (uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3)}) {
+      (void)d.SetSpeed(level, true);
+      g.Section("speed " + std::to_string(level));
+    }
+    d.WriteRoiRegisters(d.AlignRoi({1900, 1000, 1910, 1010}));
+    g.Section("region at the far corner");
+    d.WriteRoiRegisters({0, 0, 0, 0});
+    g.Section("whole frame");
+    for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+      d.m_pixel_format = format;
+      (void)d.SetBlackLevel(10);
+      g.Section(std::string("black level 10, format ") + std::to_string(format));
+      d.SetHighBitDepth(d.PlbIsHighDepth());
+      g.Section(std::string("depth of format ") + std::to_string(format));
+    }
+    d.m_pixel_format = 0;
+    d.SetHighBitDepth(false);
+    g.Skip();
+    (void)d.SetConversionGain(0);
+    g.Section("conversion gain low");
+    (void)d.SetRealtime(1);
+    g.Section("realtime on");
+    (void)d.SetRealtime(0);
+    g.Section("realtime off");
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    g.Section("software trigger mode");
+    for (uint16_t count : {uint16_t(1), uint16_t(3)}) {
+      (void)d.SoftwareTrigger(count);
+      g.Section("trigger " + std::to_string(count));
+    }
+    (void)d.SoftwareTrigger(0);
+    g.Section("trigger cancel");
+    d.m_trigger_mode = 0;
+    d.SetTriggerMode(1);
+    g.Section("video mode");
+    (void)d.St4PlusGuide(0, 100);
+    g.Section("guide 100 ms direction 0");
+    (void)d.SwitchStill(0, 1, 0);
+    g.Section("still");
+    (void)d.StopCamera();
+    g.Section("stop");
+    EXPECT_EQ(cam->UnknownRequests(), 0u);
+    driver.reset();
+    g.Section("close");
+    return g.Text();
+  }
+};
+
+TEST_P(Model10FFGoldenTraceTest, MatchesItsReviewedTrace) {
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, Scenarios(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Model10FFGoldenTraceTest,
+    ::testing::Values(Record10FFGolden{"cmodel10ff_m10ff_legacy", 774, "SIM-M10FF", &RowCModel10FF()},
+                      Record10FFGolden{"cmodel10ff_m1368_new", 774, "SIM-M10FF-USB2", &RowCModel10FF()},
+                      Record10FFGolden{"cmodel10fe_m10fe_legacy", 775, "SIM-M10FE", &RowCModel10FE()},
+                      Record10FFGolden{"cmodel10fe_m1367_new", 775, "SIM-M10FE-USB2", &RowCModel10FE()}),
+    group2::GoldenFileName<Record10FFGolden>);
+
+}  // namespace
+}  // namespace ostrel::models::cmos_a
