@@ -12,7 +12,7 @@
 // [5] the version word's low byte, [6] deep samples when odd, [7-10] exposure in
 // microseconds and the random seed, [11] stream fault, [12] its size and the trigger count,
 // [13-14] region width and height / 8, [15-18] guide duration, [19] guide direction.
-#include "model_open_fuzz.h"
+#include "ccmos_counted_trigger_fuzz.h"
 #include "models/cmos_a/model_14ff.h"
 
 namespace {
@@ -22,12 +22,6 @@ namespace ca = ostrel::models::cmos_a;
 const fuzz_models::FuzzRecord<ca::Row14FF> kRecords14FF[] = {{460, "SIM-M14FF", &ca::RowCModel14FF()},
                                                              {461, "SIM-M1500", &ca::RowCModel1500()}};
 constexpr const char* kName14FF = "cmos_a_14ff_open_fuzz";
-
-uint32_t Word32At(const uint8_t* data, size_t size, size_t at) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < 4 && at + i < size; ++i) v |= uint32_t(data[at + i]) << (8 * i);
-  return v;
-}
 
 void Run14FF(const fuzz_models::FuzzRecord<ca::Row14FF>& r, const uint8_t* data, size_t size) {
   const auto edit = [&](camsim::Profile& profile, std::vector<camsim::Responder>& answers) {
@@ -40,26 +34,7 @@ void Run14FF(const fuzz_models::FuzzRecord<ca::Row14FF>& r, const uint8_t* data,
   };
   fuzz_models::OnOpenedDriver<ca::CModel14FF>(
       r, kName14FF, data, edit, [&](ca::CModel14FF& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        fuzz_models::InputStream stream(cam, profile, data, size);
-        d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
-        fuzz_models::StartAndReadRegion(d, r.index, 0, data[13], data[14], fuzz_models::kOpenTrailer);
-        d.m_trigger_mode = 1;
-        stream.ClearFaults();
-        if (SUCCEEDED(d.StartCamera(0))) {
-          (void)d.SoftwareTrigger(data[12]);
-          // A trigger mode reads without a time limit: only while the camera runs free (a
-          // counted frame may go out before the region's read is set up).
-          (void)d.SoftwareTrigger(0xFFFF);
-          fuzz_models::ReadInputRegion(d, data);
-          (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-          (void)d.SetExpoGainInternal(uint16_t(data[4]) * 40);
-          (void)d.SetBlackLevel(data[12]);
-          (void)d.St4PlusGuide(size > 19 ? data[19] : 0, Word32At(data, size, 15));
-          (void)d.SoftwareTrigger(0);
-        }
-        (void)d.StopCamera();
+        fuzz_models::RunCountedTriggerCamera(d, cam, profile, r.index, data, size);
       });
 }
 
