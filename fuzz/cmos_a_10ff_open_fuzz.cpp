@@ -1,4 +1,4 @@
-// The open, start and frame reads of cameras 10FF and 10FE under both product ids against
+// The open, start and frame reads of cameras 10FF, 10FE and 1219 under both product ids against
 // simulated cameras whose sensor chip id, FPGA identity, identity status byte and version
 // word come from the input (an identity that never comes must end the open with the
 // time-out, nothing written; the version decides the FPGA generation), then, on a camera
@@ -23,7 +23,9 @@ namespace ca = ostrel::models::cmos_a;
 const fuzz_models::FuzzRecord<ca::Row10FF> kRecords10FF[] = {{774, "SIM-M10FF", &ca::RowCModel10FF()},
                                                              {774, "SIM-M10FF-USB2", &ca::RowCModel10FF()},
                                                              {775, "SIM-M10FE", &ca::RowCModel10FE()},
-                                                             {775, "SIM-M10FE-USB2", &ca::RowCModel10FE()}};
+                                                             {775, "SIM-M10FE-USB2", &ca::RowCModel10FE()},
+                                                             {776, "SIM-M1219", &ca::RowCModel1219()},
+                                                             {777, "SIM-M1219-USB2", &ca::RowCModel1219()}};
 constexpr const char* kName10FF = "cmos_a_10ff_open_fuzz";
 
 void Run10FF(const fuzz_models::FuzzRecord<ca::Row10FF>& r, const uint8_t* data, size_t size) {
@@ -32,7 +34,9 @@ void Run10FF(const fuzz_models::FuzzRecord<ca::Row10FF>& r, const uint8_t* data,
     for (camsim::Responder& a : answers) {
       if (a.space == camsim::Space::kFpga && a.address == 0xFFFF) a.value ^= flip;
       if (a.space == camsim::Space::kSensor && a.address == 0x301E) a.value ^= flip;
-      if (a.space == camsim::Space::kFpga && a.address == 0xFEFF) a.value = uint16_t(data[5]) << 4;
+      if (a.space == camsim::Space::kFpga && (a.address == 0xFEFF || a.address == 0xFCFF)) {
+        a.value = uint16_t(data[5]) << 4;
+      }
     }
     profile.fpga_status = (data[4] & 0x80) != 0 ? 8 : data[4];
   };

@@ -7,7 +7,8 @@
 // (legacy) or through the FPGA's bridge registers 0x1002-0x1006 (FPGA writes); frames once
 // the frame output 0x0A00 is written non-zero, held while it holds 0, n frames for a
 // count n, without end for 0xFFFF; the sample depth at FPGA 0x0200; no trailer; the guide
-// port's requests 0x82-0x86.
+// port's requests 0x82-0x86. Camera 1219 ("SIM-M1219", 0x1219; "SIM-M1219-USB2", 0x1369)
+// on the same board, 18 frames a second, version 0x0300 also at 0xFCFF.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -39,7 +40,21 @@ constexpr ModelFacts Sensor10FF(std::string_view key, uint16_t pid, uint16_t twi
           .responders = kFpgaIdentity10FF};
 }
 
-constexpr ModelFacts kRows10FF[] = {Sensor10FF("M10FF", 0x10FF, 0x1368), Sensor10FF("M10FE", 0x10FE, 0x1367)};
+// Camera 1219 always reads its version (0xFCFF under its first id, 0xFEFF under 0x1369):
+// both answer the new generation here; its identity is the FPGA's.
+constexpr Responder kVersions1219[] = {{Space::kFpga, 0xFCFF, ResponderKind::kConstant, 0x0300}};
+constexpr ModelFacts Camera1219() {
+  ModelFacts f = Sensor10FF("M1219", 0x1219, 0x1369);
+  f.chip_source = ChipIdSource::kFpgaIdentity;
+  f.chip_register = 0xFFFF;
+  f.chip_id = 0x327A;
+  f.period_ms = 55;
+  f.responders = kVersions1219;
+  return f;
+}
+
+constexpr ModelFacts kRows10FF[] = {Sensor10FF("M10FF", 0x10FF, 0x1368), Sensor10FF("M10FE", 0x10FE, 0x1367),
+                                    Camera1219()};
 
 }  // namespace
 

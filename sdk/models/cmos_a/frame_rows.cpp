@@ -736,9 +736,17 @@ constexpr FrameRow kRows[] = {
      .io = IoMixin::kNone,
      .usb = kUsbCmos,
      .own_frame_read = true},
+    {.label = "CModel1219",
+     .subsystem = 41,
+     .pids = {0x1219, 0x1369},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .own_frame_read = true},
 };
 static_assert(std::size(kRows) == 69, "one row per class of the frame table");
 static_assert(std::size(kRows) == 57 + 2, "one row per class of the frame table");
+static_assert(std::size(kRows) == 57 + 3, "one row per class of the frame table");
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "base/usb/vendor_request.h"
 #include "catalogue/family_factories.h"
@@ -27,7 +28,11 @@ constexpr double kLegacyClock10FF = 66.5;
 // Short exposures keep the frame at the window plus 45 lines; the shutter counts from it.
 constexpr ShutterMargin kMargin10FF{.test_margin = 7, .long_frame = 8, .long_shutter = 7, .short_less = 1};
 constexpr uint32_t kFramePad10FF = 45;
-constexpr uint16_t kLegacyLines10FF[] = {6800, 5100, 3400};  // level 0, 1, 2 and above
+constexpr uint16_t kNewLines10FF[] = {2600, 1950, 1340, 3400};  // level 0, 1, 2, 3 and above
+constexpr uint16_t kLegacyLines10FF[] = {6800, 5100, 3400};     // level 0, 1, 2 and above
+constexpr uint16_t kNewLines1219[] = {2600, 1950, 1336};
+constexpr uint16_t kLegacyLines1219[] = {3720, 2500, 1860};
+constexpr uint32_t kNewClock10FF = 27;
 constexpr uint16_t kHold10FF = 0x3001;
 constexpr uint16_t kOutput10FF = 0x0A00;
 constexpr uint16_t kRun10FF = 0xFFFF;
@@ -69,6 +74,21 @@ constexpr uint16_t kTableC10FF[] = {0x3005, 0x01, 0x3046, 0x01, 0x3007, 0x40};
 constexpr uint16_t kTableD10FF[] = {0x3012, 0x64, 0x3013, 0x00, 0x300A, 0x00, 0x300B, 0x00,
                                     0x300E, 0xF0, 0x3129, 0x00, 0x317C, 0x00, 0x31EC, 0x0E};
 static_assert(std::size(kTableB10FF) == 2 * 10 && std::size(kTableC10FF) == 2 * 3 && std::size(kTableD10FF) == 2 * 8);
+
+// Camera 1219: table A's first eight pairs (through its 10 ms wait), then E, and F (new
+// FPGA) or G and H (legacy FPGA) around the conversion gain.
+constexpr auto kTableAHead1219 = [] {
+  std::array<uint16_t, 2 * 8> t{};
+  std::copy_n(kTableA10FF.begin(), t.size(), t.begin());
+  return t;
+}();
+constexpr uint16_t kTableE1219[] = {0x3011, 0x02, 0x309E, 0x4A, 0x309F, 0x4A, 0x30D2, 0x19, 0x30D7, 0x03, 0x313B, 0x61};
+constexpr uint16_t kTableF1219[] = {0x3005, 0x01, 0x300E, 0xF0, 0x3129, 0x00, 0x317C, 0x00, 0x31EC, 0x0E,
+                                    0x3046, 0xE1, 0x3007, 0x40, 0x300A, 0x00, 0x300B, 0x00, 0x3000, 0x00};
+constexpr uint16_t kTableG1219[] = {0x3005, 0x01, 0x3129, 0x00, 0x317C, 0x00, 0x31EC, 0x0E, 0x3046, 0xE1, 0x3007, 0x40};
+constexpr uint16_t kTableH1219[] = {0x300A, 0x00, 0x300B, 0x00, 0x300E, 0x00};
+static_assert(std::size(kTableE1219) == 2 * 6 && std::size(kTableF1219) == 2 * 10 && std::size(kTableG1219) == 2 * 6 &&
+              std::size(kTableH1219) == 2 * 3);
 
 // Sensor register 0xHHLL = v through the new FPGA's bridge: register 0x1000 + (0xHH -
 // 0x2E), value 0xLL << 8 | v.
@@ -155,6 +175,16 @@ constexpr auto kStartLegacy10FF = Joined10FF(
     SensorSteps10FF(std::to_array(kTableC10FF), false), GainSteps10FF(false),
     SensorSteps10FF(std::to_array(kTableD10FF), false), std::to_array<Step>({Ignoring10FF(Body(kBodyDepthReg10FF))}),
     CloseSteps10FF(false));
+// Camera 1219: depth on both generations, no standby and no FPGA depth register.
+constexpr auto kStartNew1219 = Joined10FF(
+    std::to_array<Step>({Ignoring10FF(Body(kBodyDepth10FF)), Sensor10FF(0x3003, 1, true), Wait(10)}),
+    SensorSteps10FF(kTableAHead1219, true), SensorSteps10FF(std::to_array(kTableE1219), true),
+    SensorSteps10FF(std::to_array(kTableF1219), true), GainSteps10FF(true), CloseSteps10FF(true));
+constexpr auto kStartLegacy1219 = Joined10FF(
+    std::to_array<Step>({Ignoring10FF(Body(kBodyDepth10FF)), Sensor10FF(0x3003, 1, false), Wait(10)}),
+    SensorSteps10FF(kTableAHead1219, false), SensorSteps10FF(std::to_array(kTableE1219), false),
+    SensorSteps10FF(std::to_array(kTableG1219), false), GainSteps10FF(false),
+    SensorSteps10FF(std::to_array(kTableH1219), false), CloseSteps10FF(false));
 
 // The trigger's forms; the first failing step ends each with its result.
 constexpr Step kTriggerRun10FF[] = {Returning10FF(Fpga(kOutput10FF, kRun10FF))};
@@ -163,8 +193,11 @@ constexpr Step kTriggerStop10FF[] = {Returning10FF(LegacyInit(0)), Wait(10),  Re
 constexpr Step kTriggerCount10FF[] = {Returning10FF(Fpga(kOutput10FF, 0)),
                                       {.kind = StepKind::kFpga, .reg = kOutput10FF, .src = kSrcCount10FF,
                                        .fail = OnFail::kReturn}};
-// Legacy: output off, then the count; the count's write answers.
+// Legacy: output off, then the count; the count's write answers (camera 1219: a failed
+// stop answers first).
 constexpr Step kTriggerLegacy10FF[] = {Fpga(kOutput10FF, 0),
+                                       {.kind = StepKind::kFpga, .reg = kOutput10FF, .src = kSrcCount10FF}};
+constexpr Step kTriggerLegacy1219[] = {Returning10FF(Fpga(kOutput10FF, 0)),
                                        {.kind = StepKind::kFpga, .reg = kOutput10FF, .src = kSrcCount10FF}};
 
 // The trigger-mode switch: output off (a trigger mode) or on (video); the new FPGA wraps
@@ -179,6 +212,14 @@ constexpr auto kTriggerModeNew10FF =
                                     Ignoring10FF(StreamReset()), Wait(30)}));
 constexpr auto kTriggerModeLegacy10FF = Joined10FF(
     kModeSwitch10FF, std::to_array<Step>({Wait(20), Ignoring10FF(StreamReset()), Wait(30)}));
+
+// FPGA rows as one held list: the release goes out on every way.
+HRESULT HeldFpgaRows10FF(CUsb& usb, const HwList& rows) {
+  std::vector<uint16_t> words;
+  words.reserve(rows.triples().size() * 2);
+  for (const HwTriple& t : rows.triples()) words.insert(words.end(), {t.reg, uint16_t(t.value)});
+  return WriteHeldFpgaList(usb, words);
+}
 
 // The stop: frames off, the sensor reset, 10 ms; nothing is looked at.
 constexpr Step kStopNew10FF[] = {Ignoring10FF(Trigger(0)), Sensor10FF(0x3003, 1, true), Wait(10)};
@@ -217,45 +258,63 @@ constexpr OpenForm IdentityForm10FF(bool new_fpga, const char* tag) {
 
 // ---- Arithmetic ----------------------------------------------------------------------
 
-Exposure10FF LegacyExposure10FF(uint32_t time_us, uint32_t line_length, uint32_t height) {
+Exposure10FF Exposure10FFOf(uint32_t time_us, uint32_t line_length, uint32_t height, const Forms10FF& forms,
+                            bool new_fpga) {
   Exposure10FF e;
-  e.lines = LinesByDouble(time_us, kLegacyClock10FF, line_length);
+  if (!new_fpga) {
+    e.lines = LinesByDouble(time_us, forms.legacy_clock, line_length);
+  } else if (forms.new_lines_double) {
+    e.lines = LinesByDouble(time_us, double(kNewClock10FF), line_length);
+  } else {
+    e.lines = LinesByInteger(time_us, kNewClock10FF, line_length);
+  }
   const ShutterTiming t = ShutterOf(e.lines, height + kFramePad10FF, kMargin10FF);
   e.shutter = t.shutter;
   e.frame = t.frame;
-  e.rows.Sensor(kHold10FF, 1)
-      .Sensor(0x3020, e.shutter & 0xFF)
-      .Sensor(0x3021, (e.shutter >> 8) & 0xFF)
-      .Sensor(0x3022, (e.shutter >> 16) & 1)
-      .Fpga(cmos_fpga::kFrameLengthHigh, e.frame >> 16)
-      .Fpga(cmos_fpga::kFrameLengthLow, e.frame & 0xFFFF)
-      .Sensor(kHold10FF, 0);
+  const uint32_t high = new_fpga ? forms.new_shutter_high : 1;
+  const auto sensor = [&e, new_fpga](uint16_t reg, uint32_t v) {
+    if (new_fpga) {
+      e.rows.Fpga(BridgeOf10FF(reg), BridgeWordOf10FF(reg, uint16_t(v)));
+    } else {
+      e.rows.Sensor(reg, v);
+    }
+  };
+  sensor(kHold10FF, 1);
+  sensor(0x3020, e.shutter & 0xFF);
+  sensor(0x3021, (e.shutter >> 8) & 0xFF);
+  sensor(0x3022, (e.shutter >> 16) & high);
+  e.rows.Fpga(cmos_fpga::kFrameLengthHigh, e.frame >> 16).Fpga(cmos_fpga::kFrameLengthLow, e.frame & 0xFFFF);
+  sensor(kHold10FF, 0);
   return e;
 }
 
 uint16_t GainCode10FF(uint16_t percent) { return GainSteps(percent, kSteps03dB); }
 
-uint16_t LineLength10FF(uint16_t level, bool deep, bool new_fpga) {
-  if (new_fpga) return LineLength14FF(level, deep);
-  const uint16_t l = kLegacyLines10FF[std::min<size_t>(level, std::size(kLegacyLines10FF) - 1)];
+uint16_t LineLength10FF(uint16_t level, bool deep, bool new_fpga, const Forms10FF& forms) {
+  const std::span<const uint16_t> lines = new_fpga ? forms.new_lines : forms.legacy_lines;
+  const uint16_t l = lines[std::min<size_t>(level, lines.size() - 1)];
   return deep ? uint16_t(l * 2) : l;
 }
 
 uint16_t BlackLevelValue10FF(uint32_t level, bool deep) { return deep ? uint16_t(level) : uint16_t(level << 4); }
 
-HwList LegacyWindow10FF(uint16_t width, uint16_t height, uint16_t x, uint16_t y) {
+HwList LegacyWindow10FF(uint16_t width, uint16_t height, uint16_t x, uint16_t y, const Forms10FF& forms) {
   const uint16_t ys = uint16_t(y + 8), xs = uint16_t(x + 12);
   HwList rows = CmosRows();
   const auto split = [&rows](uint16_t reg, uint16_t v) { rows.Sensor(reg, v & 0xFF).Sensor(uint16_t(reg + 1), (v >> 8) & 7); };
   split(0x303C, ys), split(0x303E, height), split(0x3040, xs), split(0x3042, width);
-  AddWindow(rows, kWindow8200, width, height, 0, 13);
+  if (forms.legacy_window_in_groups) {
+    AddWindow(rows, kWindow8200, width / 4u, height, 1, 13);
+  } else {
+    AddWindow(rows, kWindow8200, width, height, 0, 13);
+  }
   return rows;
 }
 
-RoiRect AlignRoi10FF(const RoiRect& in, bool new_fpga) {
+RoiRect AlignRoi10FF(const RoiRect& in, bool new_fpga, const Forms10FF& forms) {
   if (new_fpga) return AlignRoi14FF(in);
   const RoiRect r{std::max(in.left, 0), std::max(in.top, 0), std::max(in.right, 0), std::max(in.bottom, 0)};
-  return AlignRegion(r, {.column_step = 4, .row_step = 4, .min_width = kMinWidth10FF, .min_height = kMinHeight10FF},
+  return AlignRegion(r, {.column_step = forms.legacy_column_step, .row_step = 4, .min_width = kMinWidth10FF, .min_height = kMinHeight10FF},
                      int32_t(kWidth10FF), int32_t(kHeight10FF));
 }
 
@@ -265,18 +324,57 @@ std::span<const uint16_t> TableA10FF(bool new_fpga) {
 std::span<const uint16_t> TableB10FF() { return kTableB10FF; }
 std::span<const uint16_t> TableC10FF() { return kTableC10FF; }
 std::span<const uint16_t> TableD10FF() { return kTableD10FF; }
+std::span<const uint16_t> Tables1219(char name) {
+  switch (name) {
+    case 'A': return kTableAHead1219;
+    case 'E': return kTableE1219;
+    case 'F': return kTableF1219;
+    case 'G': return kTableG1219;
+    case 'H': return kTableH1219;
+    default: return {};
+  }
+}
 
 // ---- Rows ----------------------------------------------------------------------------
 
 namespace {
-constexpr Row10FF kRow10FF{.label = "CModel10FF", .version_pid = 0x1368, .legacy_tag = "CheckChipIdV1",
-                           .new_tag = "CheckChipIdV2"};
-constexpr Row10FF kRow10FE{.label = "CModel10FE", .version_pid = 0x1367, .legacy_tag = "OpenUSB",
-                           .new_tag = "OpenUSB"};
+constexpr Forms10FF kForms10FF{.new_lines = kNewLines10FF, .legacy_lines = kLegacyLines10FF};
+constexpr Row10FF kRow10FF{.label = "CModel10FF",
+                           .version_pid = 0x1368,
+                           .legacy_tag = "CheckChipIdV1",
+                           .new_tag = "CheckChipIdV2",
+                           .forms = kForms10FF,
+                           .start_new = kStartNew10FF,
+                           .start_legacy = kStartLegacy10FF};
+constexpr Row10FF kRow10FE{.label = "CModel10FE",
+                           .version_pid = 0x1367,
+                           .forms = kForms10FF,
+                           .start_new = kStartNew10FF,
+                           .start_legacy = kStartLegacy10FF};
+constexpr Row10FF kRow1219{.label = "CModel1219",
+                           .version_pid = 0x1219,
+                           .version_reg = 0xFCFF,
+                           .other_version_reg = 0xFEFF,
+                           .legacy_fpga_id = kLegacyFpgaId1219,
+                           .forms = {.legacy_clock = 35.7,
+                                     .new_lines_double = true,
+                                     .new_shutter_high = 3,
+                                     .new_lines = kNewLines1219,
+                                     .legacy_lines = kLegacyLines1219,
+                                     .depth_request_always = true,
+                                     .legacy_trigger_checked = true,
+                                     .gain_mode_from_argument = true,
+                                     .legacy_column_step = 8,
+                                     .legacy_window_in_groups = true,
+                                     .rotate_always = true,
+                                     .version_always = true},
+                           .start_new = kStartNew1219,
+                           .start_legacy = kStartLegacy1219};
 }  // namespace
 
 const Row10FF& RowCModel10FF() { return kRow10FF; }
 const Row10FF& RowCModel10FE() { return kRow10FE; }
+const Row10FF& RowCModel1219() { return kRow1219; }
 
 // ---- Driver --------------------------------------------------------------------------
 
@@ -298,11 +396,13 @@ HRESULT CModel10FF::OpenDevice() {
   HRESULT hr = RunOpen(*this, kUsbOnly10FF, 0, out);
   if (FAILED(hr)) return hr;
   // The product id is known once the device is open.
+  const uint16_t reg = product_id() == m_row.version_pid ? m_row.version_reg : m_row.other_version_reg;
   uint16_t version = 0;
-  if (product_id() == m_row.version_pid && FAILED(bReadFPGA(this, cmos_fpga::kVersion, &version))) version = 0;
+  if (reg != 0 && FAILED(bReadFPGA(this, reg, &version))) version = 0;
   const bool fresh = NewFpga10FF(version);
-  hr = PollIdentity(*this, IdentityForm10FF(fresh, fresh ? m_row.new_tag : m_row.legacy_tag),
-                    fresh ? kFpgaId10FF : kChipId10FF);
+  const bool by_fpga = fresh || m_row.legacy_fpga_id != 0;
+  hr = PollIdentity(*this, IdentityForm10FF(by_fpga, fresh ? m_row.new_tag : m_row.legacy_tag),
+                    fresh ? kFpgaId10FF : by_fpga ? m_row.legacy_fpga_id : kChipId10FF);
   if (FAILED(hr)) return hr;
   m_version = version;
   return S_OK;
@@ -312,7 +412,7 @@ FrameReadPlan CModel10FF::FrameRead() {
   FrameReadPlan plan = TrailerPlan(kAsGiven10FF, 0);
   plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
   plan.capacity = Cam::m_model->framesize;
-  plan.rotate12 = new_fpga();
+  plan.rotate12 = new_fpga() || m_row.forms.rotate_always;
   return plan;
 }
 
@@ -334,8 +434,7 @@ HRESULT CModel10FF::StopCamera() {
 }
 
 HRESULT CModel10FF::InitSensor() {
-  if (new_fpga()) return RunSteps(*this, *this, std::span<const Step>(kStartNew10FF));
-  return RunSteps(*this, *this, std::span<const Step>(kStartLegacy10FF));
+  return RunSteps(*this, *this, new_fpga() ? m_row.start_new : m_row.start_legacy);
 }
 
 uint32_t CModel10FF::Source(uint8_t src) {
@@ -367,11 +466,10 @@ HRESULT CModel10FF::SensorWrite(uint16_t reg, uint8_t value) {
 // Every row goes out, the release included, and the first failure answers: a failed
 // shutter write is not reported as a set exposure.
 HRESULT CModel10FF::SetExpoTimeInternal(uint32_t time) {
-  if (new_fpga()) {
-    const Exposure14FF e = Exposure14FFOf(time, line_length(), window_height());
-    return WriteHeldFpgaList(*this, e.words);
-  }
-  return WriteCmosRows(*this, LegacyExposure10FF(time, line_length(), window_height()).rows);
+  const bool fresh = new_fpga();
+  const Exposure10FF e = Exposure10FFOf(time, line_length(), window_height(), m_row.forms, fresh);
+  if (fresh) return HeldFpgaRows10FF(*this, e.rows);
+  return WriteCmosRows(*this, e.rows);
 }
 
 HRESULT CModel10FF::SetExpoGainInternal(uint16_t gain) {
@@ -386,13 +484,13 @@ HRESULT CModel10FF::SetSpeedInternal(uint16_t level, bool /*force*/) {
         FrameSize14FF(window_width(), window_height(), m_realtime.load(std::memory_order_relaxed) != 0);
     (void)bWriteFPGAList(this, size.data(), uint32_t(size.size()));
   }
-  const uint16_t l = LineLength10FF(level, PlbIsHighDepth(), fresh);
+  const uint16_t l = LineLength10FF(level, PlbIsHighDepth(), fresh, m_row.forms);
   m_line_length.store(l, std::memory_order_relaxed);
   return bWriteFPGA(this, cmos_fpga::kLineLength, l);
 }
 
 void CModel10FF::SetHighBitDepth(bool deep) {
-  if (new_fpga()) {
+  if (new_fpga() || m_row.forms.depth_request_always) {
     (void)DepthRequest(0, deep ? 0 : 1);
     win::SleepMs(10);
     (void)DepthRequest(1, deep ? 1 : 0);
@@ -404,7 +502,10 @@ void CModel10FF::SetHighBitDepth(bool deep) {
 
 HRESULT CModel10FF::SoftwareTrigger(uint16_t count) {
   CountHooks10FF hooks(count);
-  if (!new_fpga()) return RunSteps(*this, hooks, kTriggerLegacy10FF);
+  if (!new_fpga()) {
+    return RunSteps(*this, hooks, m_row.forms.legacy_trigger_checked ? std::span<const Step>(kTriggerLegacy1219)
+                                                                     : std::span<const Step>(kTriggerLegacy10FF));
+  }
   if (count == kRun10FF) return RunSteps(*this, hooks, kTriggerRun10FF);
   if (count == 0) return RunSteps(*this, hooks, kTriggerStop10FF);
   return RunSteps(*this, hooks, kTriggerCount10FF);
@@ -420,7 +521,7 @@ void CModel10FF::SetTriggerMode(uint8_t /*previous*/) {
 
 // Legacy: the argument chooses; new: the pipeline's conversion gain, set before the call.
 HRESULT CModel10FF::SetConversionGain(int32_t mode) {
-  const bool high = new_fpga() ? PlbGetCG() != 0 : mode != 0;
+  const bool high = new_fpga() && !m_row.forms.gain_mode_from_argument ? PlbGetCG() != 0 : mode != 0;
   return SensorWrite(0x3009, high ? 0x12 : 0x02);
 }
 
@@ -447,14 +548,14 @@ HRESULT CModel10FF::St4PlusGuide(uint32_t direction, uint32_t duration) {
   return VenReq({0, g.request, g.value, g.index}, nullptr, 0, nullptr, true);
 }
 
-// The legacy generation has no version word to give.
+// The legacy generation of 10FF and 10FE has no version word to give.
 HRESULT CModel10FF::ReadFpgaVersion(uint16_t* version) {
-  if (!new_fpga()) return E_NOTIMPL;
+  if (!new_fpga() && !m_row.forms.version_always) return E_NOTIMPL;
   if (version != nullptr) *version = m_version;
   return S_OK;
 }
 
-RoiRect CModel10FF::AlignRoi(const RoiRect& rect) { return AlignRoi10FF(rect, new_fpga()); }
+RoiRect CModel10FF::AlignRoi(const RoiRect& rect) { return AlignRoi10FF(rect, new_fpga(), m_row.forms); }
 
 void CModel10FF::WriteRoiRegisters(const RoiRect& rect) {
   RoiRect r = rect;
@@ -472,7 +573,7 @@ void CModel10FF::SetSensorWindow(uint16_t width, uint16_t height, uint16_t x, ui
     (void)DdrFlush();
     return;
   }
-  (void)WriteCmosRows(*this, LegacyWindow10FF(width, height, x, y));
+  (void)WriteCmosRows(*this, LegacyWindow10FF(width, height, x, y, m_row.forms));
   (void)SetSpeed(m_speed, true);
 }
 
@@ -494,6 +595,9 @@ ICam* M10FF(const char* id, Implcfg* c, const ::ModelInfo* m) {
 }
 ICam* M10FE(const char* id, Implcfg* c, const ::ModelInfo* m) {
   return Make10FF(models::cmos_a::RowCModel10FE(), id, c, m);
+}
+ICam* M1219(const char* id, Implcfg* c, const ::ModelInfo* m) {
+  return Make10FF(models::cmos_a::RowCModel1219(), id, c, m);
 }
 
 }  // namespace ostrel::factory

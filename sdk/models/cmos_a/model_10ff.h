@@ -1,4 +1,4 @@
-// Cameras 10FF (ids 10FF and 1368) and 10FE (ids 10FE and 1367): the 1920 x 1080 sensor
+// Cameras 10FF (ids 10FF and 1368), 10FE (ids 10FE and 1367) and 1219 (1219, 1369): the 1920 x 1080 sensor
 // of chip id 0xB200 (16-bit registers, 8-bit values) behind a camera FPGA that owns the
 // frame and line length, the output window, the frame memory and the frame output
 // 0x0A00. Two FPGA generations: below version 0x300 (legacy) the host writes the sensor
@@ -10,7 +10,10 @@
 // second product id of each camera reads the version word (0xFEFF); the first always
 // runs the legacy forms. Every operation that differs tests the version afresh.
 //
-// One class over two rows: the cameras differ only in their open.
+// One class over three rows: 10FE differs from 10FF only in its open; 1219 always reads
+// the version (0xFCFF under id 0x1219), knows its legacy FPGA by identity 0x290C, and
+// has its own tables, clocks, line lengths, legacy window and alignment, depth switch and
+// turns deep frames on both generations (the row's forms).
 //
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs
 // on the grab thread while a trigger may come from the caller's. The fields the settings
@@ -36,6 +39,7 @@ namespace ostrel::models::cmos_a {
 
 inline constexpr uint16_t kChipId10FF = 0xB200;      // sensor 0x301E (legacy FPGA)
 inline constexpr uint16_t kFpgaId10FF = 0x327A;      // FPGA 0xFFFF (new FPGA)
+inline constexpr uint16_t kLegacyFpgaId1219 = 0x290C;  // camera 1219's legacy FPGA
 inline constexpr uint16_t kNewFpga10FF = 0x0300;     // the first version of the new generation
 inline constexpr uint32_t kWidth10FF = 1920;
 inline constexpr uint32_t kHeight10FF = 1080;
@@ -43,50 +47,81 @@ inline constexpr uint32_t kStartLineLength10FF = 3400;
 
 inline bool NewFpga10FF(uint16_t version) { return version >= kNewFpga10FF; }
 
-// The legacy exposure of `time_us` at `line_length` in a window `height` lines high:
-// lines in 66.5 clocks per microsecond, the shutter counted from the frame's end and the
-// frame length, and the rows (sensor hold, shutter bytes, FPGA frame length, release).
+struct Forms10FF;
+
+// The exposure of `time_us` at `line_length` in a window `height` lines high on the FPGA
+// generation: lines, the shutter counted from the frame's end and the frame length, and
+// the rows (sensor hold, shutter bytes, FPGA frame length, release) in the generation's
+// form (CMOS writes, or bridge writes as FPGA rows).
 struct Exposure10FF {
   uint32_t lines = 0;
   uint32_t shutter = 0;
   uint32_t frame = 0;
   HwList rows = CmosRows();
 };
-Exposure10FF LegacyExposure10FF(uint32_t time_us, uint32_t line_length, uint32_t height);
+Exposure10FF Exposure10FFOf(uint32_t time_us, uint32_t line_length, uint32_t height, const Forms10FF& forms,
+                            bool new_fpga);
 
 // The sensor's gain code (0.3 dB steps) for `percent`; unity and below give 0.
 uint16_t GainCode10FF(uint16_t percent);
 
 // The line length of speed level `level` on the FPGA generation, doubled for deep samples.
-uint16_t LineLength10FF(uint16_t level, bool deep, bool new_fpga);
+uint16_t LineLength10FF(uint16_t level, bool deep, bool new_fpga, const Forms10FF& forms);
 
 // The black level as the sensor's 9-bit value: 16 times the value in 8-bit frames.
 uint16_t BlackLevelValue10FF(uint32_t level, bool deep);
 
 // The legacy window: eight sensor rows and the FPGA's output window at 0x8200-0x8800.
-HwList LegacyWindow10FF(uint16_t width, uint16_t height, uint16_t x, uint16_t y);
+HwList LegacyWindow10FF(uint16_t width, uint16_t height, uint16_t x, uint16_t y, const Forms10FF& forms);
 
-// The region the window takes: edges on multiples of 4 (legacy) or 16 (new), at least
-// 368 x 304, grown toward the side with room; all zero is the whole frame.
-RoiRect AlignRoi10FF(const RoiRect& in, bool new_fpga);
+// The region the window takes: edges on multiples of 16 (new) or the legacy steps, at
+// least 368 x 304, grown toward the side with room; all zero is the whole frame.
+RoiRect AlignRoi10FF(const RoiRect& in, bool new_fpga, const Forms10FF& forms);
 
 // Table A in the sensor's own form ({register, value}, register 0xFFFF a wait) and in the
-// bridge form of the new FPGA; tables B (new), C and D (legacy).
+// bridge form of the new FPGA; tables B (new), C and D (legacy); camera 1219's tables E,
+// F (new), G and H (legacy).
 std::span<const uint16_t> TableA10FF(bool new_fpga);
 std::span<const uint16_t> TableB10FF();
 std::span<const uint16_t> TableC10FF();
 std::span<const uint16_t> TableD10FF();
+std::span<const uint16_t> Tables1219(char name);
 
 // ---- Rows ----------------------------------------------------------------------------
 
+// How a camera of the family differs from 10FF (the defaults).
+struct Forms10FF {
+  double legacy_clock = 66.5;     // legacy lines per microsecond of line clock
+  bool new_lines_double = false;  // new FPGA: lines in double precision (else 64-bit integers)
+  uint8_t new_shutter_high = 1;   // new FPGA: the bits of 0x3022 (bit 16, or bits 16-17)
+  std::span<const uint16_t> new_lines{};     // line lengths by level, the last for every higher
+  std::span<const uint16_t> legacy_lines{};
+  bool depth_request_always = false;    // request 0x22 on both generations (no FPGA 0x0200)
+  bool legacy_trigger_checked = false;  // legacy: a failed output stop ends the trigger
+  bool gain_mode_from_argument = false;  // conversion gain from the argument on both generations
+  int32_t legacy_column_step = 4;
+  bool legacy_window_in_groups = false;  // legacy 0x8200 in 4-pixel groups, 0x8600 = 1
+  bool rotate_always = false;            // deep frames turned on both generations
+  bool version_always = false;           // the version query answers on both generations
+};
+
 struct Row10FF {
   std::string_view label;  // the frame row's label in this folder's frame rows
-  uint16_t version_pid;    // the product id that reads the FPGA version word
-  const char* legacy_tag;  // the time-out line's tag on each generation
-  const char* new_tag;
+  // The version word: read at `version_reg` under product id `version_pid`, at
+  // `other_version_reg` under the others (0: none read).
+  uint16_t version_pid = 0;
+  uint16_t version_reg = 0xFEFF;
+  uint16_t other_version_reg = 0;
+  uint16_t legacy_fpga_id = 0;  // 0: the legacy FPGA's identity is the sensor's chip id
+  const char* legacy_tag = "OpenUSB";  // the time-out line's tag on each generation
+  const char* new_tag = "OpenUSB";
+  Forms10FF forms{};
+  std::span<const Step> start_new{};
+  std::span<const Step> start_legacy{};
 };
 const Row10FF& RowCModel10FF();  // record 774
 const Row10FF& RowCModel10FE();  // record 775
+const Row10FF& RowCModel1219();  // records 776 and 777
 
 // ---- Driver --------------------------------------------------------------------------
 
@@ -129,6 +164,7 @@ class CModel10FF : public CCmos, public PlUsb<CModel10FF>, private StepHooks {
   uint32_t window_height() const { return m_height.load(std::memory_order_relaxed); }
   uint16_t fpga_version() const { return m_version; }
   bool new_fpga() const { return NewFpga10FF(m_version); }
+  const Row10FF& row() const { return m_row; }
 
  private:
   HRESULT InitSensor();
@@ -148,7 +184,8 @@ class CModel10FF : public CCmos, public PlUsb<CModel10FF>, private StepHooks {
   std::atomic<uint8_t> m_realtime{0};
 };
 
-// One class over both rows.
+// One class over the rows.
 using CModel10FE = CModel10FF;
+using CModel1219 = CModel10FF;
 
 }  // namespace ostrel::models::cmos_a

@@ -1,4 +1,4 @@
-// Golden traces of cameras 10FF and 10FE, one per record and FPGA generation (the first
+// Golden traces of cameras 10FF, 10FE and 1219, one per record and FPGA generation (the first
 // product id runs the legacy FPGA, the second reads version 0x0300): open (version,
 // identity), start in video mode, exposure (in the frame, past it), gain, the speed
 // levels, a region and the whole frame again, black level and depth in both depths,
@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Record10FFGolden{"cmodel10ff_m10ff_legacy", 774, "SIM-M10FF", &RowCModel10FF()},
                       Record10FFGolden{"cmodel10ff_m1368_new", 774, "SIM-M10FF-USB2", &RowCModel10FF()},
                       Record10FFGolden{"cmodel10fe_m10fe_legacy", 775, "SIM-M10FE", &RowCModel10FE()},
-                      Record10FFGolden{"cmodel10fe_m1367_new", 775, "SIM-M10FE-USB2", &RowCModel10FE()}),
+                      Record10FFGolden{"cmodel10fe_m1367_new", 775, "SIM-M10FE-USB2", &RowCModel10FE()},
+                      Record10FFGolden{"cmodel1219_m1219", 776, "SIM-M1219", &RowCModel1219()},
+                      Record10FFGolden{"cmodel1219_m1369", 777, "SIM-M1219-USB2", &RowCModel1219()}),
     group2::GoldenFileName<Record10FFGolden>);
 
 }  // namespace

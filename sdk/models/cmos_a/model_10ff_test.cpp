@@ -40,42 +40,64 @@ Pairs PairsOfRows(const HwList& list) {
 
 struct Exposure10FFCase {
   const char* what;
+  const Row10FF* row;
+  bool fresh;
   uint32_t time_us, line_length, height;
   uint32_t lines, shutter, frame;
 };
 
-class LegacyExposure10FFTest : public ::testing::TestWithParam<Exposure10FFCase> {};
+class Exposure10FFTest : public ::testing::TestWithParam<Exposure10FFCase> {};
 
-TEST_P(LegacyExposure10FFTest, LinesShutterAndFrameLength) {
+TEST_P(Exposure10FFTest, LinesShutterAndFrameLength) {
   const Exposure10FFCase& c = GetParam();
-  const Exposure10FF e = LegacyExposure10FF(c.time_us, c.line_length, c.height);
+  const Exposure10FF e = Exposure10FFOf(c.time_us, c.line_length, c.height, c.row->forms, c.fresh);
   EXPECT_EQ(e.lines, c.lines);
   EXPECT_EQ(e.shutter, c.shutter);
   EXPECT_EQ(e.frame, c.frame);
-  // Sensor hold, the shutter's three bytes, the FPGA's frame length halves, release.
-  EXPECT_EQ(PairsOfRows(e.rows), (Pairs{{0x3001, 1},
-                                         {0x3020, c.shutter & 0xFF},
-                                         {0x3021, (c.shutter >> 8) & 0xFF},
-                                         {0x3022, (c.shutter >> 16) & 1},
-                                         {0x4000, c.frame >> 16},
-                                         {0x5000, c.frame & 0xFFFF},
-                                         {0x3001, 0}}));
+  // Sensor hold, the shutter's three bytes (0x3022 one bit, or two on camera 1219's new
+  // FPGA), the FPGA's frame length halves, release; sensor rows through the bridge on
+  // the new FPGA.
+  const uint32_t high = c.fresh ? c.row->forms.new_shutter_high : 1;
+  const Pairs sensor = {{0x3001, 1},
+                        {0x3020, c.shutter & 0xFF},
+                        {0x3021, (c.shutter >> 8) & 0xFF},
+                        {0x3022, (c.shutter >> 16) & high},
+                        {0x4000, c.frame >> 16},
+                        {0x5000, c.frame & 0xFFFF},
+                        {0x3001, 0}};
+  Pairs expected;
+  for (const auto& [reg, value] : sensor) {
+    const bool fpga = reg == 0x4000 || reg == 0x5000 || !c.fresh;
+    expected.emplace_back(fpga ? reg : 0x1002, fpga ? value : ((reg & 0xFF) << 8) | value);
+  }
+  EXPECT_EQ(PairsOfRows(e.rows), expected);
   EXPECT_EQ(e.rows.triples()[4].target, kTargetFpga);
-  EXPECT_EQ(e.rows.triples()[1].target, kTargetCmos);
+  EXPECT_EQ(e.rows.triples()[1].target, c.fresh ? kTargetFpga : kTargetCmos);
 }
 
+const Row10FF* const k10FF = &RowCModel10FF();
+const Row10FF* const k1219 = &RowCModel1219();
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LegacyExposure10FFTest,
+    Cases, Exposure10FFTest,
     ::testing::Values(
-        Exposure10FFCase{"10 ms at the start line", 10000, 3400, 1080, 196, 928, 1125},
-        Exposure10FFCase{"0 us is one line", 0, 3400, 1080, 1, 1123, 1125},
-        Exposure10FFCase{"line length 0 is one line", 10000, 0, 1080, 1, 1123, 1125},
-        Exposure10FFCase{"h + 37 lines stay in the frame", 11170, 665, 1080, 1117, 7, 1125},
-        Exposure10FFCase{"h + 38 lines lengthen the frame", 11180, 665, 1080, 1118, 7, 1126},
-        Exposure10FFCase{"1 s at level 0", 1000000, 6800, 1080, 9779, 7, 9787},
-        Exposure10FFCase{"the shutter's bit 16", 0, 3400, 0xFFFF, 1, 0x1002A, 0x1002C},
-        Exposure10FFCase{"a count past 32 bits is one line", 0xFFFFFFFF, 1, 1080, 1, 1123, 1125},
-        Exposure10FFCase{"a small window", 20000, 3400, 304, 391, 7, 399}),
+        Exposure10FFCase{"10 ms at the start line", k10FF, false, 10000, 3400, 1080, 196, 928, 1125},
+        Exposure10FFCase{"0 us is one line", k10FF, false, 0, 3400, 1080, 1, 1123, 1125},
+        Exposure10FFCase{"line length 0 is one line", k10FF, false, 10000, 0, 1080, 1, 1123, 1125},
+        Exposure10FFCase{"h + 37 lines stay in the frame", k10FF, false, 11170, 665, 1080, 1117, 7, 1125},
+        Exposure10FFCase{"h + 38 lines lengthen the frame", k10FF, false, 11180, 665, 1080, 1118, 7, 1126},
+        Exposure10FFCase{"1 s at level 0", k10FF, false, 1000000, 6800, 1080, 9779, 7, 9787},
+        Exposure10FFCase{"the shutter's bit 16", k10FF, false, 0, 3400, 0xFFFF, 1, 0x1002A, 0x1002C},
+        Exposure10FFCase{"a count past 32 bits is one line", k10FF, false, 0xFFFFFFFF, 1, 1080, 1, 1123, 1125},
+        Exposure10FFCase{"a small window", k10FF, false, 20000, 3400, 304, 391, 7, 399},
+        Exposure10FFCase{"new FPGA in integers", k10FF, true, 10000, 3400, 1080, 79, 1045, 1125},
+        Exposure10FFCase{"new FPGA line length 0", k10FF, true, 10000, 0, 1080, 1, 1123, 1125},
+        Exposure10FFCase{"new FPGA one bit of 0x3022", k10FF, true, 0, 3400, 0x20000, 1, 0x2002B, 0x2002D},
+        Exposure10FFCase{"1219 legacy at 35.7", k1219, false, 10000, 3720, 1080, 96, 1028, 1125},
+        Exposure10FFCase{"1219 new in double precision", k1219, true, 10000, 2600, 1080, 104, 1020, 1125},
+        Exposure10FFCase{"1219 new line length 0", k1219, true, 10000, 0, 1080, 1, 1123, 1125},
+        Exposure10FFCase{"1219 new two bits of 0x3022", k1219, true, 0, 2600, 0x20000, 1, 0x2002B, 0x2002D},
+        Exposure10FFCase{"1219 long exposure", k1219, true, 1000000, 1336, 1080, 20210, 7, 20218}),
     [](const auto& info) {
       std::string name;
       for (const char* p = info.param.what; *p != 0; ++p) name += std::isalnum(uint8_t(*p)) ? *p : '_';
@@ -90,13 +112,15 @@ TEST(Gain10FFTest, ThreeTenthsDecibelStepsFromUnityUp) {
 }
 
 TEST(LineLength10FFTest, LevelsOfBothGenerationsAndTheirDeepDoubles) {
-  const std::tuple<bool, uint16_t, uint16_t, uint16_t> cases[] = {
-      {false, 0, 6800, 13600}, {false, 1, 5100, 10200}, {false, 2, 3400, 6800}, {false, 7, 3400, 6800},
-      {true, 0, 2600, 5200},   {true, 1, 1950, 3900},   {true, 2, 1340, 2680},  {true, 3, 3400, 6800},
-      {true, 9, 3400, 6800}};
-  for (const auto& [fresh, level, shallow, deep] : cases) {
-    EXPECT_EQ(LineLength10FF(level, false, fresh), shallow) << fresh << " " << level;
-    EXPECT_EQ(LineLength10FF(level, true, fresh), deep) << fresh << " " << level;
+  const std::tuple<const Row10FF*, bool, uint16_t, uint16_t, uint16_t> cases[] = {
+      {k10FF, false, 0, 6800, 13600}, {k10FF, false, 1, 5100, 10200}, {k10FF, false, 2, 3400, 6800},
+      {k10FF, false, 7, 3400, 6800},  {k10FF, true, 0, 2600, 5200},   {k10FF, true, 1, 1950, 3900},
+      {k10FF, true, 2, 1340, 2680},   {k10FF, true, 3, 3400, 6800},   {k10FF, true, 9, 3400, 6800},
+      {k1219, false, 0, 3720, 7440},  {k1219, false, 1, 2500, 5000},  {k1219, false, 5, 1860, 3720},
+      {k1219, true, 0, 2600, 5200},   {k1219, true, 1, 1950, 3900},   {k1219, true, 3, 1336, 2672}};
+  for (const auto& [row, fresh, level, shallow, deep] : cases) {
+    EXPECT_EQ(LineLength10FF(level, false, fresh, row->forms), shallow) << row->label << fresh << " " << level;
+    EXPECT_EQ(LineLength10FF(level, true, fresh, row->forms), deep) << row->label << fresh << " " << level;
   }
 }
 
@@ -107,30 +131,39 @@ TEST(BlackLevel10FFTest, SixteenTimesInEightBitFrames) {
 }
 
 TEST(Window10FFTest, LegacyWindowInSensorRowsAndTheFpgaWindowAt8200) {
-  EXPECT_EQ(PairsOfRows(LegacyWindow10FF(1920, 1080, 0, 0)),
+  EXPECT_EQ(PairsOfRows(LegacyWindow10FF(1920, 1080, 0, 0, k10FF->forms)),
             (Pairs{{0x303C, 8}, {0x303D, 0}, {0x303E, 0x38}, {0x303F, 4}, {0x3040, 12}, {0x3041, 0},
                    {0x3042, 0x80}, {0x3043, 7}, {0x8200, 1920}, {0x8400, 1080}, {0x8600, 0}, {0x8800, 13}}));
-  const HwList small = LegacyWindow10FF(368, 304, 1544, 708);
+  // Camera 1219's legacy FPGA takes the width in 4-pixel groups and 1 at 0x8600.
+  EXPECT_EQ(PairsOfRows(LegacyWindow10FF(1920, 1080, 0, 0, k1219->forms)),
+            (Pairs{{0x303C, 8}, {0x303D, 0}, {0x303E, 0x38}, {0x303F, 4}, {0x3040, 12}, {0x3041, 0},
+                   {0x3042, 0x80}, {0x3043, 7}, {0x8200, 480}, {0x8400, 1080}, {0x8600, 1}, {0x8800, 13}}));
+  const HwList small = LegacyWindow10FF(368, 304, 1544, 708, k10FF->forms);
   EXPECT_EQ(PairsOfRows(small).front(), (std::pair<uint32_t, uint32_t>{0x303C, (708 + 8) & 0xFF}));
   EXPECT_EQ(PairsOfRows(small)[5], (std::pair<uint32_t, uint32_t>{0x3041, ((1544 + 12) >> 8) & 7}));
 }
 
 TEST(AlignRoi10FFTest, FourPixelStepsOnTheLegacyFpgaSixteenOnTheNew) {
-  const std::tuple<bool, RoiRect, RoiRect> cases[] = {
-      {true, {0, 0, 0, 0}, {0, 0, 1920, 1080}},
-      {false, {0, 0, 0, 0}, {0, 0, 1920, 1080}},
-      {true, {0, 0, 100, 100}, {0, 0, 368, 304}},
-      {true, {1900, 1000, 1910, 1010}, {1552, 720, 1920, 1024}},
-      {false, {1900, 1000, 1910, 1010}, {1544, 708, 1912, 1012}},
-      {false, {2, 3, 370, 307}, {0, 0, 372, 308}},
-      {true, {2, 3, 370, 307}, {0, 0, 384, 320}},
-      {false, {100, 100, 900, 700}, {100, 100, 900, 700}},
+  const std::tuple<const Row10FF*, bool, RoiRect, RoiRect> cases[] = {
+      {k10FF, true, {0, 0, 0, 0}, {0, 0, 1920, 1080}},
+      {k10FF, false, {0, 0, 0, 0}, {0, 0, 1920, 1080}},
+      {k10FF, true, {0, 0, 100, 100}, {0, 0, 368, 304}},
+      {k10FF, true, {1900, 1000, 1910, 1010}, {1552, 720, 1920, 1024}},
+      {k10FF, false, {1900, 1000, 1910, 1010}, {1544, 708, 1912, 1012}},
+      {k10FF, false, {2, 3, 370, 307}, {0, 0, 372, 308}},
+      {k10FF, true, {2, 3, 370, 307}, {0, 0, 384, 320}},
+      {k10FF, false, {100, 100, 900, 700}, {100, 100, 900, 700}},
+      // Camera 1219's legacy FPGA: columns in steps of 8, rows of 4.
+      {k1219, false, {2, 3, 370, 307}, {0, 0, 376, 308}},
+      {k1219, false, {1900, 1000, 1910, 1010}, {1544, 708, 1912, 1012}},
+      {k1219, false, {100, 102, 900, 702}, {96, 100, 904, 704}},
+      {k1219, true, {1900, 1000, 1910, 1010}, {1552, 720, 1920, 1024}},
   };
-  for (const auto& [fresh, in, out] : cases) {
-    const RoiRect got = AlignRoi10FF(in, fresh);
+  for (const auto& [row, fresh, in, out] : cases) {
+    const RoiRect got = AlignRoi10FF(in, fresh, row->forms);
     EXPECT_TRUE(got.left == out.left && got.top == out.top && got.right == out.right && got.bottom == out.bottom)
-        << fresh << ": " << in.left << "," << in.top << "," << in.right << "," << in.bottom << " -> " << got.left
-        << "," << got.top << "," << got.right << "," << got.bottom;
+        << row->label << " " << fresh << ": " << in.left << "," << in.top << "," << in.right << "," << in.bottom
+        << " -> " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
   }
 }
 
@@ -163,6 +196,16 @@ TEST(Tables10FFTest, RowCountsGivenRowsAndTheBridgeForm) {
   ASSERT_EQ(TableD10FF().size(), 2u * 8);
   EXPECT_EQ(TableD10FF()[8], 0x300E);
   EXPECT_EQ(TableD10FF()[9], 0xF0);
+  // Camera 1219: table A up to its wait, E, F (ending in operate), G, H.
+  const std::tuple<char, size_t, uint16_t, uint16_t> counts[] = {
+      {'A', 8, 0xFFFF, 10}, {'E', 6, 0x313B, 0x61}, {'F', 10, 0x3000, 0x00}, {'G', 6, 0x3007, 0x40},
+      {'H', 3, 0x300E, 0x00}};
+  for (const auto& [name, pairs, last_reg, last_value] : counts) {
+    const std::span<const uint16_t> t = Tables1219(name);
+    ASSERT_EQ(t.size(), 2 * pairs) << name;
+    EXPECT_EQ(t[t.size() - 2], last_reg) << name;
+    EXPECT_EQ(t[t.size() - 1], last_value) << name;
+  }
 }
 
 // ---- On the simulated camera ---------------------------------------------------------------
@@ -172,13 +215,38 @@ struct Record10FF {
   const char* profile;
   const Row10FF* row;
   bool new_fpga;
+  bool older_board = false;  // camera 1219 with the legacy FPGA: version 0x0200, identity 0x290C
 };
 
 class Model10FFSimTest : public ostrel::testing::DriverSimTest<CModel10FF, Row10FF>,
                          public ::testing::WithParamInterface<Record10FF> {
  protected:
-  CModel10FF& OpenIt() { return Open(GetParam().record, GetParam().profile, *GetParam().row); }
+  CModel10FF& OpenIt() {
+    if (!GetParam().older_board) return Open(GetParam().record, GetParam().profile, *GetParam().row);
+    PlugWith(Profile());
+    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
+    driver->m_status = S_OK;
+    driver->PlbFirstOpen2();
+    return *driver;
+  }
+  // The record's simulated camera; camera 1219's older board answers the legacy version
+  // and identity.
+  camsim::Profile Profile() {
+    camsim::Profile profile = *camsim::FindProfile(GetParam().profile);
+    if (GetParam().older_board) {
+      answers_.assign(profile.responders.begin(), profile.responders.end());
+      for (camsim::Responder& r : answers_) {
+        if (r.address == 0xFFFF) r.value = kLegacyFpgaId1219;
+        if (r.address == 0xFEFF || r.address == 0xFCFF) r.value = 0x0200;
+      }
+      profile.responders = answers_;
+    }
+    return profile;
+  }
   bool Fresh() const { return GetParam().new_fpga; }
+  bool Is1219() const { return GetParam().row == &RowCModel1219(); }
+  const Forms10FF& Forms() const { return GetParam().row->forms; }
+  std::vector<camsim::Responder> answers_;
   void PlugWith(camsim::Profile profile) {
     cam = &sim.Plug(profile);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
@@ -233,7 +301,16 @@ TEST_P(Model10FFSimTest, OpensOnTheIdentityOfItsGeneration) {
   uint16_t version = 0x1111;
   const std::vector<camsim::Op> fpga_reads = Requests(0, 0x0C);
   const std::vector<camsim::Op> sensor_reads = Requests(0, 0x0A);
-  if (Fresh()) {
+  if (Is1219()) {
+    // Always a version (0xFCFF under id 0x1219), then the FPGA's identity.
+    EXPECT_EQ(d.fpga_version(), Fresh() ? 0x0300 : 0x0200);
+    EXPECT_EQ(d.ReadFpgaVersion(&version), S_OK);
+    EXPECT_EQ(version, d.fpga_version());
+    ASSERT_EQ(fpga_reads.size(), 2u);
+    EXPECT_EQ(fpga_reads[0].wire_index, d.product_id() == 0x1219 ? 0xFCFF : 0xFEFF);
+    EXPECT_EQ(fpga_reads[1].wire_index, 0xFFFF);
+    EXPECT_TRUE(sensor_reads.empty());
+  } else if (Fresh()) {
     EXPECT_EQ(d.fpga_version(), 0x0300);
     EXPECT_EQ(d.ReadFpgaVersion(&version), S_OK);
     EXPECT_EQ(version, 0x0300);
@@ -259,7 +336,9 @@ TEST_P(Model10FFSimTest, StartsInVideoModeAndStreamsFramesOfTheWindow) {
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   const Pairs sensor = SensorWrites(mark);
-  ASSERT_GT(sensor.size(), 60u);
+  ASSERT_GT(sensor.size(), 40u);
+  // Camera 1219 goes from table A's head to its table E.
+  if (Is1219()) EXPECT_EQ(sensor[8], (std::pair<uint32_t, uint32_t>{0x3011, 0x02}));
   EXPECT_EQ(sensor.front(), (std::pair<uint32_t, uint32_t>{0x3003, 1}));  // reset first
   EXPECT_EQ(sensor[1], (std::pair<uint32_t, uint32_t>{0x305C, 0x18}));
   // The record's conversion gain is high; the sensor operates again after the window.
@@ -268,20 +347,21 @@ TEST_P(Model10FFSimTest, StartsInVideoModeAndStreamsFramesOfTheWindow) {
   const Pairs fpga = Writes(mark, Space::kFpga);
   EXPECT_EQ(fpga.back(), (std::pair<uint32_t, uint32_t>{0x0A00, 0xFFFF}));
   const std::vector<camsim::Op> depth = Requests(mark, 0x22);
+  EXPECT_EQ(depth.empty(), !Fresh() && !Forms().depth_request_always);
+  if (!depth.empty()) EXPECT_EQ(depth[0].wire_value, 1);
   if (Fresh()) {
-    ASSERT_FALSE(depth.empty());
-    EXPECT_EQ(depth[0].wire_value, 1);
     EXPECT_EQ(Fpga(0xA200), 480u);
     EXPECT_EQ(Fpga(0xA400), 1080u);
     EXPECT_EQ(Fpga(0x5C00), 16200u);  // 480 x 1080 four-pixel groups = 16200 x 32
   } else {
-    EXPECT_TRUE(depth.empty());
-    EXPECT_EQ(Fpga(0x8200), 1920u);
+    EXPECT_EQ(Fpga(0x8200), Forms().legacy_window_in_groups ? 480u : 1920u);
     EXPECT_EQ(Fpga(0x8400), 1080u);
     EXPECT_EQ(Fpga(0x8800), 13u);
-    EXPECT_NE(std::find(fpga.begin(), fpga.end(), std::pair<uint32_t, uint32_t>{0x0200, 0}), fpga.end());
+    // The FPGA's depth register, where the camera takes no depth request.
+    EXPECT_EQ(std::find(fpga.begin(), fpga.end(), std::pair<uint32_t, uint32_t>{0x0200, 0}) != fpga.end(),
+              !Forms().depth_request_always);
   }
-  EXPECT_EQ(Fpga(0x8000), LineLength10FF(d.m_speed, false, Fresh()));
+  EXPECT_EQ(Fpga(0x8000), LineLength10FF(d.m_speed, false, Fresh(), d.row().forms));
   EXPECT_EQ(d.line_length(), Fpga(0x8000));
 
   // A region: its aligned window, then frames of that size.
@@ -290,7 +370,7 @@ TEST_P(Model10FFSimTest, StartsInVideoModeAndStreamsFramesOfTheWindow) {
   const uint32_t w = uint32_t(region.right - region.left), h = uint32_t(region.bottom - region.top);
   EXPECT_EQ(w, 368u);
   EXPECT_EQ(d.window_height(), h);
-  EXPECT_EQ(Fpga(Fresh() ? 0xA200 : 0x8200), Fresh() ? w / 4 : w);
+  EXPECT_EQ(Fpga(Fresh() ? 0xA200 : 0x8200), Fresh() || Forms().legacy_window_in_groups ? w / 4 : w);
   camsim::FrameStream stream(*cam, SmallFrames({w, h, camsim::PixelEncoding::kRaw8, 8}));
   (void)bWriteFPGA(&d, 0x0A00, 0xFFFF);
   std::vector<uint8_t> buffer(size_t(w) * h * 2);
@@ -298,16 +378,17 @@ TEST_P(Model10FFSimTest, StartsInVideoModeAndStreamsFramesOfTheWindow) {
   EXPECT_EQ(cam->UnknownRequests(), 0u);
 }
 
-// Deep samples come with turned nibbles from the new FPGA only.
-TEST_P(Model10FFSimTest, DeepSamplesAreTurnedBackOnlyOnTheNewFpga) {
+// Deep samples come with turned nibbles from the new FPGA only (camera 1219: from both).
+TEST_P(Model10FFSimTest, DeepSamplesAreTurnedBackWhereTheCameraTurnsThem) {
   CModel10FF& d = OpenIt();
   d.m_pixel_format = 2;
   if (!d.PlbIsHighDepth()) GTEST_SKIP() << "the record takes 8-bit samples only";
   ASSERT_EQ(d.StartCamera(0), S_OK);
-  EXPECT_EQ(d.line_length(), LineLength10FF(d.m_speed, true, Fresh()));
+  EXPECT_EQ(d.line_length(), LineLength10FF(d.m_speed, true, Fresh(), d.row().forms));
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 16, 16}));
+  const bool turned = Fresh() || Forms().rotate_always;
   const camsim::FrameGeometry sent{368, 304,
-                                   Fresh() ? camsim::PixelEncoding::kRaw16Rotated : camsim::PixelEncoding::kRaw16, 12};
+                                   turned ? camsim::PixelEncoding::kRaw16Rotated : camsim::PixelEncoding::kRaw16, 12};
   camsim::FrameStream stream(*cam, SmallFrames(sent));
   (void)bWriteFPGA(&d, 0x0A00, 0xFFFF);
   std::vector<uint8_t> buffer(size_t(368) * 304 * 2);
@@ -321,17 +402,20 @@ TEST_P(Model10FFSimTest, ExposureGainSpeedBlackLevelAndDepthReachTheCamera) {
   CModel10FF& d = OpenIt();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetSpeed(2, true), S_OK);
-  EXPECT_EQ(Fpga(0x8000), Fresh() ? 1340u : 3400u);
+  const uint32_t line = LineLength10FF(2, false, Fresh(), Forms());
+  EXPECT_EQ(Fpga(0x8000), line);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-  if (Fresh()) {
-    const Exposure14FF e = Exposure14FFOf(10000, 1340, 1080);
-    EXPECT_EQ(Fpga(0x5000), e.frame);
-    EXPECT_EQ(SensorWrites(mark)[1], (std::pair<uint32_t, uint32_t>{0x3020, e.shutter & 0xFF}));
-  } else {
+  const Exposure10FF e = Exposure10FFOf(10000, line, 1080, Forms(), Fresh());
+  EXPECT_EQ(Fpga(0x5000), e.frame);
+  EXPECT_EQ(SensorWrites(mark), (Pairs{{0x3001, 1},
+                                       {0x3020, e.shutter & 0xFF},
+                                       {0x3021, (e.shutter >> 8) & 0xFF},
+                                       {0x3022, 0},
+                                       {0x3001, 0}}));
+  if (!Fresh() && !Is1219()) {
     // The example: 10 ms at 3400 is 196 lines, frame 1125, shutter 928.
-    EXPECT_EQ(Writes(mark, Space::kRegister),
-              (Pairs{{0x3001, 1}, {0x3020, 928 & 0xFF}, {0x3021, 928 >> 8}, {0x3022, 0}, {0x3001, 0}}));
+    EXPECT_EQ(e.shutter, 928u);
     EXPECT_EQ(Writes(mark, Space::kFpga), (Pairs{{0x4000, 0}, {0x5000, 1125}}));
   }
   // The long-exposure switch: past h + 37 lines the frame grows.
@@ -349,7 +433,10 @@ TEST_P(Model10FFSimTest, ExposureGainSpeedBlackLevelAndDepthReachTheCamera) {
   EXPECT_EQ(SensorWrites(mark), (Pairs{{0x3001, 1}, {0x300A, 160}, {0x300B, 0}, {0x3001, 0}}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetConversionGain(0), S_OK);
-  EXPECT_EQ(SensorWrites(mark).size(), 1u);
+  // The argument chooses on the legacy FPGA and on camera 1219; else the pipeline's
+  // conversion gain (high on this record).
+  const uint32_t chosen = !Fresh() || Forms().gain_mode_from_argument ? 0x02 : (d.PlbGetCG() != 0 ? 0x12 : 0x02);
+  EXPECT_EQ(SensorWrites(mark), (Pairs{{0x3009, chosen}}));
 
   // Realtime: the FPGA's buffered mode on the new generation, nothing on the legacy one.
   mark = cam->trace().Mark();
@@ -361,12 +448,12 @@ TEST_P(Model10FFSimTest, ExposureGainSpeedBlackLevelAndDepthReachTheCamera) {
   const bool deep = d.PlbIsHighDepth();
   mark = cam->trace().Mark();
   d.SetHighBitDepth(deep);
-  if (Fresh()) {
+  if (Fresh() || Forms().depth_request_always) {
     EXPECT_EQ(Requests(mark, 0x22).size(), 2u);
   } else {
     EXPECT_EQ(Writes(mark, Space::kFpga).front(), (std::pair<uint32_t, uint32_t>{0x0200, deep ? 1u : 0u}));
   }
-  EXPECT_EQ(Fpga(0x8000), LineLength10FF(2, deep, Fresh()));
+  EXPECT_EQ(Fpga(0x8000), LineLength10FF(2, deep, Fresh(), d.row().forms));
   EXPECT_EQ(cam->UnknownRequests(), 0u);
 }
 
@@ -454,16 +541,17 @@ TEST_P(Model10FFSimTest, AFailedExposureRowIsAnsweredAndTheHoldReleased) {
 // Another sensor (legacy) or FPGA (new) fails the open after 30 reads 50 ms apart, with
 // nothing written after it.
 TEST_P(Model10FFSimTest, AnotherIdentityFailsTheOpenAfterThirtyReads) {
-  camsim::Profile profile = *camsim::FindProfile(GetParam().profile);
+  camsim::Profile profile = Profile();
+  const bool by_fpga = Fresh() || Is1219();
   std::vector<camsim::Responder> answers(profile.responders.begin(), profile.responders.end());
   for (camsim::Responder& r : answers) {
-    if (r.address == (Fresh() ? 0xFFFFu : 0x301Eu)) r.value ^= 0x0100;
+    if (r.address == (by_fpga ? 0xFFFFu : 0x301Eu)) r.value ^= 0x0100;
   }
   profile.responders = answers;
   PlugWith(profile);
   const uint64_t start = win::TickCount64();
   EXPECT_EQ(driver->OpenUSB(nullptr), kChipIdTimeout);
-  EXPECT_EQ(Requests(0, Fresh() ? 0x0C : 0x0A).size(), Fresh() ? 31u : 30u);  // the version, then 30 tries
+  EXPECT_EQ(Requests(0, by_fpga ? 0x0C : 0x0A).size(), by_fpga ? 31u : 30u);  // the version, then 30 tries
   EXPECT_GE(win::TickCount64() - start, 1500u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kRegisterWrite), 0u);
 }
@@ -472,9 +560,15 @@ TEST_P(Model10FFSimTest, AnotherIdentityFailsTheOpenAfterThirtyReads) {
 // forms and must then show the sensor's identity.
 TEST_P(Model10FFSimTest, AVersionWithABadStatusByteCountsAsLegacy) {
   if (!Fresh()) GTEST_SKIP() << "the first product id reads no version";
-  camsim::Profile profile = *camsim::FindProfile(GetParam().profile);
+  camsim::Profile profile = Profile();
   profile.fpga_status = 7;
   PlugWith(profile);
+  if (Is1219()) {
+    // Its identity is the FPGA's too: it never counts, and the open fails.
+    EXPECT_EQ(driver->OpenUSB(nullptr), kChipIdTimeout);
+    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kRegisterWrite), 0u);
+    return;
+  }
   ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
   EXPECT_FALSE(driver->new_fpga());
   EXPECT_EQ(Requests(0, 0x0A).size(), 1u);  // the sensor's identity
@@ -484,11 +578,15 @@ INSTANTIATE_TEST_SUITE_P(Records, Model10FFSimTest,
                          ::testing::Values(Record10FF{774, "SIM-M10FF", &RowCModel10FF(), false},
                                            Record10FF{774, "SIM-M10FF-USB2", &RowCModel10FF(), true},
                                            Record10FF{775, "SIM-M10FE", &RowCModel10FE(), false},
-                                           Record10FF{775, "SIM-M10FE-USB2", &RowCModel10FE(), true}),
+                                           Record10FF{775, "SIM-M10FE-USB2", &RowCModel10FE(), true},
+                                           Record10FF{776, "SIM-M1219", &RowCModel1219(), true},
+                                           Record10FF{777, "SIM-M1219-USB2", &RowCModel1219(), true},
+                                           Record10FF{776, "SIM-M1219", &RowCModel1219(), false, true},
+                                           Record10FF{777, "SIM-M1219-USB2", &RowCModel1219(), false, true}),
                          [](const auto& info) {
                            std::string name = info.param.profile + 4;
                            std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
+                           return info.param.older_board ? name + "_older_board" : name;
                          });
 
 }  // namespace
