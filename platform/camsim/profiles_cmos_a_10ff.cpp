@@ -53,8 +53,28 @@ constexpr ModelFacts Camera1219() {
   return f;
 }
 
+// Camera 1251 ("SIM-M1251"): the same sensor behind the C2630 interface chip (registers by
+// request 0x51, the packet format by 0x11, the legacy steps by 0x01); its id read at
+// 0x301E by request 0x0A; frames, width x height bytes without a trailer, once the chip's
+// timing starts (0x2710 = 0x73).
+constexpr ModelFacts kFacts1251{.key = "M1251",
+                                .pid = 0x1251,
+                                .usb3 = false,
+                                .base = SensorBase::kC2630,
+                                .sensor_space = Space::kSensor,
+                                .chip_source = ChipIdSource::kSensor,
+                                .chip_register = 0x301E,
+                                .chip_id = 0xB200,
+                                .version_register = kNoRegister,
+                                .width = 1920,
+                                .height = 1080,
+                                .period_ms = 62,
+                                .stream = {.space = Space::kFpga, .enable = 0x2710},
+                                .window_registers = {.width = kNoRegister, .height = kNoRegister,
+                                                     .depth = kNoRegister}};
+
 constexpr ModelFacts kRows10FF[] = {Sensor10FF("M10FF", 0x10FF, 0x1368), Sensor10FF("M10FE", 0x10FE, 0x1367),
-                                    Camera1219()};
+                                    Camera1219(), kFacts1251};
 
 }  // namespace
 

@@ -6,6 +6,12 @@ namespace ostrel::models::cmos_a {
 namespace {
 
 constexpr UsbConstants kUsbC2630 = UsbConstantsOf(SensorBase::kC2630);
+// Camera 1251 keeps 12 reads in flight.
+constexpr UsbConstants kUsbC2630Ring12 = [] {
+  UsbConstants u = UsbConstantsOf(SensorBase::kC2630);
+  u.transfer_blocks = 12;
+  return u;
+}();
 constexpr UsbConstants kUsbC2630WideRing = UsbConstantsOf(SensorBase::kC2630, true);
 constexpr UsbConstants kUsbCmos = UsbConstantsOf(SensorBase::kCmos);
 constexpr UsbConstants kUsbSonyCmos = UsbConstantsOf(SensorBase::kSonyCmos);
@@ -743,10 +749,20 @@ constexpr FrameRow kRows[] = {
      .io = IoMixin::kNone,
      .usb = kUsbCmos,
      .own_frame_read = true},
+    // Camera 1251 opens (the interface chip, the sensor's id) and reads its plain frames by
+    // its own routines.
+    {.label = "CModel1251",
+     .subsystem = 41,
+     .pids = {0x1251},
+     .base = SensorBase::kC2630,
+     .io = IoMixin::kNone,
+     .usb = kUsbC2630Ring12,
+     .own_frame_read = true},
 };
 static_assert(std::size(kRows) == 69, "one row per class of the frame table");
 static_assert(std::size(kRows) == 57 + 2, "one row per class of the frame table");
 static_assert(std::size(kRows) == 57 + 3, "one row per class of the frame table");
+static_assert(std::size(kRows) == 57 + 4, "one row per class of the frame table");
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "models/cmos_a/model_10ff.h"
+#include "models/cmos_a/golden_setting_sweeps.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -33,18 +34,7 @@ class Model10FFGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel10F
     g.Section("open");
     (void)d.StartCamera(0);
     g.Section("start, video mode");
-    for (uint32_t time : {0u, 10000u, 2000000u}) {
-      (void)d.SetExpoTimeInternal(time);
-      g.Section("exposure " + std::to_string(time) + " us");
-    }
-    for (uint16_t gain : {uint16_t(100), uint16_t(200), uint16_t(5000)}) {
-      (void)d.SetExpoGainInternal(gain);
-      g.Section("gain " + std::to_string(gain));
-    }
-    for (uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3)}) {
-      (void)d.SetSpeed(level, true);
-      g.Section("speed " + std::to_string(level));
-    }
+    SweepExposureGainSpeed(d, g, {100, 200, 5000});
     d.WriteRoiRegisters(d.AlignRoi({1900, 1000, 1910, 1010}));
     g.Section("region at the far corner");
     d.WriteRoiRegisters({0, 0, 0, 0});

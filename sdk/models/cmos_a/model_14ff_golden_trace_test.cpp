@@ -9,6 +9,7 @@
 #include <string>
 
 #include "models/cmos_a/model_14ff.h"
+#include "models/cmos_a/golden_setting_sweeps.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -32,18 +33,7 @@ class Model14FFGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel14F
     g.Section("open");
     (void)d.StartCamera(0);
     g.Section("start, video mode");
-    for (uint32_t time : {0u, 10000u, 2000000u}) {
-      (void)d.SetExpoTimeInternal(time);
-      g.Section("exposure " + std::to_string(time) + " us");
-    }
-    for (uint16_t gain : {uint16_t(100), uint16_t(200), uint16_t(1000)}) {
-      (void)d.SetExpoGainInternal(gain);
-      g.Section("gain " + std::to_string(gain));
-    }
-    for (uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3)}) {
-      (void)d.SetSpeed(level, true);
-      g.Section("speed " + std::to_string(level));
-    }
+    SweepExposureGainSpeed(d, g, {100, 200, 1000});
     d.WriteRoiRegisters(d.AlignRoi({100, 101, 300, 201}));
     g.Section("region 368 x 304 at 96, 96");
     d.WriteRoiRegisters({0, 0, 0, 0});
