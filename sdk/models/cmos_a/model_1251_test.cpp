@@ -214,6 +214,25 @@ TEST_F(Model1251SimTest, ExposureGainSpeedStillAndStop) {
   EXPECT_EQ(cam->UnknownRequests(), 0u);
 }
 
+// A failed row of a hold-framed list is answered, and the hold is still released: the
+// sensor would otherwise take no later timing write.
+TEST_F(Model1251SimTest, AFailedTimingRowStillReleasesTheHold) {
+  CModel1251& d = OpenIt();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  for (const bool exposure : {true, false}) {
+    const size_t mark = cam->trace().Mark();
+    camsim::Faults faults;
+    faults.stall_after = 2;  // the hold and one more row go through
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    EXPECT_TRUE(FAILED(exposure ? d.SetExpoTimeInternal(20000) : d.SetSpeed(1, true))) << exposure;
+    const Pairs1251 writes = Writes(mark, Space::kRegister);
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), (std::pair<uint32_t, uint32_t>{0x3001, 1}));
+    EXPECT_EQ(writes.back(), (std::pair<uint32_t, uint32_t>{0x3001, 0})) << exposure;
+  }
+}
+
 // Another sensor: the open ends after about 2 s of 50 ms reads with the time-out, and
 // writes no sensor register.
 TEST_F(Model1251SimTest, AnotherSensorIdFailsTheOpen) {
