@@ -759,10 +759,7 @@ constexpr FrameRow kRows[] = {
      .usb = kUsbC2630Ring12,
      .own_frame_read = true},
 };
-static_assert(std::size(kRows) == 69, "one row per class of the frame table");
-static_assert(std::size(kRows) == 57 + 2, "one row per class of the frame table");
-static_assert(std::size(kRows) == 57 + 3, "one row per class of the frame table");
-static_assert(std::size(kRows) == 57 + 4, "one row per class of the frame table");
+static_assert(std::size(kRows) == 73, "one row per class of the frame table");
 
 }  // namespace
 
