@@ -592,7 +592,8 @@ struct FactsFolder {
   X(CmosA14a1)                  \
   X(CmosA151b)                  \
   X(CmosB1002)                  \
-  X(CmosA10ff)
+  X(CmosA10ff)                  \
+  X(CmosA129e)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -77,6 +77,14 @@ constexpr OpenForm kRegisterFf00Revision{
 constexpr OpenForm kRegisterFfffLimit3000RevisionFeff{
     .chip_reg = 0xFFFF, .limit_ms = 3000, .tail = kRevisionThenFeff};
 
+// The same at 0xFFFF, then the version word at 0xFEFF.
+constexpr OpenForm kFpgaIdentityFfff30Tries = [] {
+  OpenForm form = kFpgaIdentity30Tries;
+  form.chip_reg = 0xFFFF;
+  form.tail = kVersionFpgaFeff;
+  return form;
+}();
+
 // Trailers. The standard read takes the request's trailer length as the pipeline left it.
 constexpr VersionedTrailer kAsGiven[] = {
     {0, {.length = 0, .decodes = false, .stored = false, .preset = true}}};
@@ -758,8 +766,18 @@ constexpr FrameRow kRows[] = {
      .io = IoMixin::kNone,
      .usb = kUsbC2630Ring12,
      .own_frame_read = true},
+    {.label = "CModel129E",
+     .subsystem = 41,
+     .pids = {0x129E, 0x1334, 0x1591},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .chip_id = 0x225A,
+     .open = &kFpgaIdentityFfff30Tries,
+     .trailer = kAsGiven},
 };
 static_assert(std::size(kRows) == 73, "one row per class of the frame table");
+static_assert(std::size(kRows) == 58, "one row per class of the frame table");
 
 }  // namespace
 
