@@ -1,4 +1,4 @@
-# Camera 129E: open on an FPGA identity answer from the input (flipped bits, bad status
+# Cameras 129E and 1005: open on an FPGA identity (1005: its sensor identity at start) answer from the input (flipped bits, bad status
 # bytes) on either FPGA generation, start and frame reads with blocks short, long, silent or
 # stalled, then exposure, gain, speed, bin/skip, black level, region, trigger count, guide
 # pulse and stop from the input.

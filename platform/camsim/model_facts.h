@@ -593,7 +593,8 @@ struct FactsFolder {
   X(CmosA151b)                  \
   X(CmosB1002)                  \
   X(CmosA10ff)                  \
-  X(CmosA129e)
+  X(CmosA129e)                  \
+  X(CmosA1005)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

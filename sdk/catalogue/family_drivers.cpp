@@ -586,7 +586,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MB310", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1004", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1003", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"M1005", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // Its driver is the 1.2 MP FPGA-timed pair of subsystem 41 (with 129E), not group 42's.
+    {"M1005", 41, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MA131", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MA310", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MA312", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},

@@ -775,9 +775,19 @@ constexpr FrameRow kRows[] = {
      .chip_id = 0x225A,
      .open = &kFpgaIdentityFfff30Tries,
      .trailer = kAsGiven},
+    // Checks its sensor's identity at start, not at open.
+    {.label = "CModel1005",
+     .subsystem = 41,
+     .pids = {0x1005},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .open = &kOpenOnly,
+     .trailer = kAsGiven},
 };
 static_assert(std::size(kRows) == 73, "one row per class of the frame table");
 static_assert(std::size(kRows) == 58, "one row per class of the frame table");
+static_assert(std::size(kRows) == 59, "one row per class of the frame table");
 
 }  // namespace
 

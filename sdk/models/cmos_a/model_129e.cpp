@@ -122,9 +122,13 @@ std::span<const FpgaRow> ClosingTable129E() { return kClosing129ETable; }
 // ---- Arithmetic ------------------------------------------------------------------------
 
 Exposure129E ExposureOf129E(uint32_t time_us, uint32_t line, uint8_t index, uint32_t height) {
-  Exposure129E e;
-  e.lines = LinesByDouble(time_us, kClock129E, line);
   const uint32_t frame = index == 0 ? height + kFramePad129E : kIndex1Frame129E;
+  return TimedExposure129E(LinesByDouble(time_us, kClock129E, line), frame);
+}
+
+Exposure129E TimedExposure129E(uint32_t lines, uint32_t frame) {
+  Exposure129E e;
+  e.lines = lines;
   const ShutterTiming s = ShutterOf(e.lines, frame, {.test_margin = 7, .long_frame = 8, .long_shutter = 8});
   e.frame = s.frame;
   e.shutter = s.shutter;
@@ -231,20 +235,25 @@ RoiRect AlignRoi129E(const RoiRect& in, uint8_t index, uint16_t version) {
   const int32_t column = new_fpga ? 16 : 4, row = new_fpga ? 16 : 2;
   r = {Down129E(r.left, column), Down129E(r.top, row), Up129E(r.right, column), Up129E(r.bottom, row)};
   if (index != 0) return r;
-  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return {0, 0, int32_t(kWidth129E), int32_t(kHeight129E)};
-  constexpr int32_t kMinWidth = 320, kMinHeight = 120, kW = int32_t(kWidth129E), kH = int32_t(kHeight129E);
-  if ((r.left == 0 && r.right == 0) || r.right - r.left < kMinWidth) {
+  return GrowToLeast129E(r, 320, 120);
+}
+
+RoiRect GrowToLeast129E(const RoiRect& aligned, int32_t min_width, int32_t min_height) {
+  RoiRect r = aligned;
+  constexpr int32_t kW = int32_t(kWidth129E), kH = int32_t(kHeight129E);
+  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return {0, 0, kW, kH};
+  if ((r.left == 0 && r.right == 0) || r.right - r.left < min_width) {
     if (r.left < kW - r.right) {
-      r.right = r.left + kMinWidth;
+      r.right = r.left + min_width;
     } else {
-      r.left = r.right - kMinWidth;
+      r.left = r.right - min_width;
     }
   }
-  if (r.bottom - r.top < kMinHeight) {
+  if (r.bottom - r.top < min_height) {
     if (r.top < kH - r.bottom) {
-      r.bottom = r.top + kMinHeight;
+      r.bottom = r.top + min_height;
     } else {
-      r.top = r.bottom - kMinHeight;
+      r.top = r.bottom - min_height;
     }
   }
   return r;

@@ -51,6 +51,9 @@ struct Exposure129E {
   HwList list;
 };
 Exposure129E ExposureOf129E(uint32_t time_us, uint32_t line, uint8_t index, uint32_t height);
+// The same from a count of lines and the frame length it is measured against (camera 1005's
+// clock and frame differ).
+Exposure129E TimedExposure129E(uint32_t lines, uint32_t frame);
 
 // Gain in tenths of a decibel, trunc(200 x log10(g / 100)), 100 % at least.
 uint16_t GainCode129E(uint16_t percent);
@@ -75,6 +78,10 @@ uint16_t ConversionGainWord129E(uint8_t index, bool high_cg);
 
 // The region the window takes at `index` on an FPGA `version`.
 RoiRect AlignRoi129E(const RoiRect& in, uint8_t index, uint16_t version);
+// The full-readout rule both cameras of this sensor share, on an edge-aligned region: all
+// zero is the whole 1280 x 960 frame; a region narrower or lower than the least window
+// grows to it toward the side with more room.
+RoiRect GrowToLeast129E(const RoiRect& aligned, int32_t min_width, int32_t min_height);
 
 // The guide pulse of `duration_ms` in `direction` (0-3, 4 stops): request 0x82 + direction,
 // the pulse in 15 ms steps (value) and the rest in half milliseconds (index). False, with

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "models/cmos_a/model_129e.h"
+#include "models/cmos_a/model_129e_golden_scenario.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -51,51 +52,7 @@ class Model129EGoldenTest : public ostrel::testing::DriverSimTest<CModel129E, Ro
 TEST_P(Model129EGoldenTest, Scenarios) {
   CModel129E& d = OpenGeneration(GetParam().version);
   GoldenSections g(*cam);
-  g.Section("open");
-  for (uint8_t r = 0; r < 2; ++r) {
-    EXPECT_EQ(d.StartCamera(r), S_OK);
-    g.Section("start, resolution " + std::to_string(r));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
-  EXPECT_EQ(d.StartCamera(0), S_OK);
-  g.Skip();
-  for (const uint32_t time : {0u, 10000u, 110333u, 1000000u}) {
-    EXPECT_EQ(d.SetExpoTimeInternal(time), S_OK);
-    g.Section("exposure " + std::to_string(time) + " us");
-  }
-  for (const uint16_t gain : {uint16_t(100), uint16_t(200), uint16_t(1000)}) {
-    EXPECT_EQ(d.SetExpoGainInternal(gain), S_OK);
-    g.Section("gain " + std::to_string(gain) + " %");
-  }
-  for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
-    EXPECT_EQ(d.SetSpeedInternal(level, true), S_OK);
-    g.Section("speed " + std::to_string(level));
-  }
-  EXPECT_EQ(d.SetBlackLevel(5), S_OK);
-  g.Section("black level 5");
-  d.WriteRoiRegisters(d.AlignRoi({100, 101, 300, 201}));
-  g.Section("region {100, 101, 300, 201}");
-  d.WriteRoiRegisters({});
-  g.Section("full window");
-  (void)d.SetBinSkipMode(1);
-  g.Section("bin/skip switch");
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  g.Section("trigger mode on");
-  EXPECT_EQ(d.SoftwareTrigger(1), S_OK);
-  g.Section("trigger 1");
-  EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
-  g.Section("trigger 0");
-  d.m_trigger_mode = 0;
-  d.SetTriggerMode(1);
-  g.Section("trigger mode off");
-  EXPECT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  g.Section("trigger continuous");
-  EXPECT_EQ(d.St4PlusGuide(0, 100), S_OK);
-  g.Section("guide north 100 ms");
-  (void)d.StopCamera();
-  g.Section("stop");
+  testing::RunFpgaTimedScenario129E(d, g, 110333);
   EXPECT_EQ(cam->UnknownRequests(), 0u);
   ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().file, g.Text());
 }
