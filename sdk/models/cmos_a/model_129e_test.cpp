@@ -373,6 +373,27 @@ TEST_F(Model129ESimTest, OlderFpgaSkipsFlushRealTimeAndFrameSize) {
   EXPECT_EQ(cam->UnknownRequests(), 0u);
 }
 
+// Deep samples come with their nibbles turned; the read turns them back after each whole frame.
+TEST_F(Model129ESimTest, DeepSamplesAreTurnedBackAfterAWholeFrame) {
+  ASSERT_EQ(OpenChanged(Unchanged), S_OK);
+  CModel129E& d = *driver;
+  d.m_pixel_format = 2;
+  if (!d.PlbIsHighDepth()) GTEST_SKIP() << "the record takes 8-bit samples only";
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  EXPECT_EQ(d.line_length(), LineLength129E(d.m_speed, 0, false, true)) << "the deep line length";
+  const camsim::FrameGeometry sent{320, 120, camsim::PixelEncoding::kRaw16Rotated, 12};
+  camsim::FrameStream stream(*cam, SmallFrames(sent));
+  stream.Start();
+  std::vector<uint8_t> buffer(size_t(320) * 120 * 2);
+  PlbFrame f;
+  f.data = buffer.data();
+  f.pixel_format = 2;
+  ASSERT_EQ(d.ReadFrame(f, 320, 120, nullptr), 1);
+  camsim::FrameGeometry plain = sent;
+  plain.encoding = camsim::PixelEncoding::kRaw16;
+  EXPECT_EQ(buffer, camsim::EncodePattern(plain, 0));
+}
+
 // A refused row inside the exposure list: the hold (2:0x01) is still released and the
 // failure answered.
 TEST_F(Model129ESimTest, AFailedExposureRowStillReleasesTheGroupHold) {
