@@ -9,6 +9,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/cmos_a/frame_count_trigger.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -67,10 +68,6 @@ constexpr uint16_t kLines129E[3][3][2] = {{{3600, 1800}, {1800, 900}, {2800, 162
 constexpr uint16_t kOutput129E = cmos_fpga::kFrameOutput;
 constexpr uint8_t kSrcCount129E = 1;  // the trigger's frame count
 
-constexpr Step Returning129E(Step s) {
-  s.fail = OnFail::kReturn;
-  return s;
-}
 constexpr Step Ignoring129E(Step s) {
   s.fail = OnFail::kIgnore;
   return s;
@@ -78,25 +75,6 @@ constexpr Step Ignoring129E(Step s) {
 // The frame count on an FPGA before 0x300: 0, then the count; the last result answers.
 constexpr Step kCountOld129E[] = {Ignoring129E(Fpga(kOutput129E, 0)),
                                   {.kind = StepKind::kFpga, .reg = kOutput129E, .src = kSrcCount129E}};
-// From 0x300 on: continuous, the stop with a flush between the legacy steps, or a count.
-constexpr Step kRun129E[] = {Returning129E(Fpga(kOutput129E, cmos_fpga::kFrameRun))};
-constexpr Step kStop129E[] = {Returning129E(LegacyInit(0)), Wait(10),   Returning129E(Fpga(kOutput129E, 0)),
-                              Returning129E(DdrFlush()),    Returning129E(LegacyInit(3)), Wait(10)};
-constexpr Step kCount129E[] = {Returning129E(Fpga(kOutput129E, 0)),
-                               {.kind = StepKind::kFpga, .reg = kOutput129E, .src = kSrcCount129E,
-                                .fail = OnFail::kReturn}};
-// The trigger-mode switch: output off (a trigger mode) or on (video) between the legacy
-// steps with a flush, a stream reset and 30 ms; nothing is reported.
-constexpr Step kTriggerMode129E[] = {Ignoring129E(LegacyInit(0)),
-                                     Wait(10),
-                                     When(step_src::kTrigger, Cond::kNonZero, 0, 1),
-                                     Ignoring129E(Trigger(0)),
-                                     When(step_src::kTrigger, Cond::kZero, 0, 1),
-                                     Ignoring129E(Trigger(cmos_fpga::kFrameRun)),
-                                     Ignoring129E(DdrFlush()),
-                                     Ignoring129E(LegacyInit(3)),
-                                     Ignoring129E(StreamReset()),
-                                     Wait(30)};
 constexpr Step kStopSteps129E[] = {Ignoring129E(Trigger(0)), Ignoring129E(Fpga(kP2_129E, 0x0301)), Wait(10)};
 
 constexpr uint16_t Lo129E(uint32_t v) { return uint16_t(v & 0xFF); }
@@ -359,12 +337,10 @@ void CModel129E::SetHighBitDepth(bool deep) {
 HRESULT CModel129E::SoftwareTrigger(uint16_t count) {
   m_count = count;
   if (!NewFpga()) return RunSteps(*this, *this, kCountOld129E);
-  if (count == cmos_fpga::kFrameRun) return RunSteps(*this, *this, kRun129E);
-  if (count == 0) return RunSteps(*this, *this, kStop129E);
-  return RunSteps(*this, *this, kCount129E);
+  return RunFrameCount(*this, count);
 }
 
-void CModel129E::SetTriggerMode(uint8_t /*previous*/) { (void)RunSteps(*this, *this, kTriggerMode129E); }
+void CModel129E::SetTriggerMode(uint8_t /*previous*/) { RunFrameCountModeSwitch(*this); }
 
 RoiRect CModel129E::AlignRoi(const RoiRect& rect) { return AlignRoi129E(rect, index(), m_version); }
 

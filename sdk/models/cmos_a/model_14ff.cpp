@@ -10,6 +10,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/cmos_a/frame_count_trigger.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
@@ -88,14 +89,9 @@ constexpr auto kSecondSteps14FF = RowSteps(std::to_array(kSecond14FF));
 constexpr uint16_t kBodyDepth14FF = 1;       // request 0x22: value 1, index 1 for deep samples
 constexpr uint16_t kBodyFullWindow14FF = 2;  // ProgramWindow(1920, 1080, 0, 0)
 constexpr uint16_t kBodyTenMs14FF = 3;       // a 10 ms exposure
-constexpr uint8_t kSrcCount14FF = 1;         // the trigger's frame count
 
 constexpr Step Ignoring14FF(Step s) {
   s.fail = OnFail::kIgnore;
-  return s;
-}
-constexpr Step Returning14FF(Step s) {
-  s.fail = OnFail::kReturn;
   return s;
 }
 
@@ -124,37 +120,6 @@ constexpr auto kStart14FF = [] {
   for (const Step& x : kStartTail14FF) s[n++] = x;
   return s;
 }();
-
-// The trigger's three forms; the first failing step ends each with its result.
-constexpr Step kTriggerRun14FF[] = {Returning14FF(Fpga(kOutput14FF, kRun14FF))};
-constexpr Step kTriggerStop14FF[] = {Returning14FF(LegacyInit(0)), Wait(10),  Returning14FF(Fpga(kOutput14FF, 0)),
-                                     Returning14FF(DdrFlush()),    Returning14FF(LegacyInit(3)), Wait(10)};
-constexpr Step kTriggerCount14FF[] = {Returning14FF(Fpga(kOutput14FF, 0)),
-                                      {.kind = StepKind::kFpga, .reg = kOutput14FF, .src = kSrcCount14FF,
-                                       .fail = OnFail::kReturn}};
-
-// The trigger-mode switch: output off (a trigger mode) or on (video) between the legacy
-// steps 0 and 3 with a flush, a stream reset and 30 ms; nothing is reported.
-constexpr Step kTriggerMode14FF[] = {Ignoring14FF(LegacyInit(0)),
-                                     Wait(10),
-                                     When(step_src::kTrigger, Cond::kNonZero, 0, 1),
-                                     Ignoring14FF(Trigger(0)),
-                                     When(step_src::kTrigger, Cond::kZero, 0, 1),
-                                     Ignoring14FF(Trigger(kRun14FF)),
-                                     Ignoring14FF(DdrFlush()),
-                                     Ignoring14FF(LegacyInit(3)),
-                                     Ignoring14FF(StreamReset()),
-                                     Wait(30)};
-
-// The frame count as the count step's value.
-class CountHooks final : public StepHooks {
- public:
-  explicit CountHooks(uint16_t count) : count_(count) {}
-  uint32_t Source(uint8_t src) override { return src == kSrcCount14FF ? count_ : 0; }
-
- private:
-  uint16_t count_;
-};
 
 // The standard read with the trailer length the request carries (the pipeline's).
 constexpr VersionedTrailer kAsGiven14FF[] = {{0, {.length = 0, .decodes = false, .stored = false, .preset = true}}};
@@ -346,13 +311,10 @@ void CModel14FF::SetHighBitDepth(bool deep) {
 }
 
 HRESULT CModel14FF::SoftwareTrigger(uint16_t count) {
-  CountHooks hooks(count);
-  if (count == kRun14FF) return RunSteps(*this, hooks, kTriggerRun14FF);
-  if (count == 0) return RunSteps(*this, hooks, kTriggerStop14FF);
-  return RunSteps(*this, hooks, kTriggerCount14FF);
+  return RunFrameCount(*this, count);
 }
 
-void CModel14FF::SetTriggerMode(uint8_t /*previous*/) { (void)RunSteps(*this, *this, kTriggerMode14FF); }
+void CModel14FF::SetTriggerMode(uint8_t /*previous*/) { RunFrameCountModeSwitch(*this); }
 
 HRESULT CModel14FF::SetConversionGain(int32_t /*mode*/) {
   return bWriteFPGA(this, kBridge14FF, PlbGetCG() != 0 ? 0x0912 : 0x0902);
