@@ -785,9 +785,7 @@ constexpr FrameRow kRows[] = {
      .open = &kOpenOnly,
      .trailer = kAsGiven},
 };
-static_assert(std::size(kRows) == 73, "one row per class of the frame table");
-static_assert(std::size(kRows) == 58, "one row per class of the frame table");
-static_assert(std::size(kRows) == 59, "one row per class of the frame table");
+static_assert(std::size(kRows) == 75, "one row per class of the frame table");
 
 }  // namespace
 

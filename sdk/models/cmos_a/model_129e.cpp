@@ -10,6 +10,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_count_trigger.h"
+#include "models/cmos_b/frame_flow_request.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -264,7 +265,7 @@ uint32_t CModel129E::Source(uint8_t src) {
 }
 
 HRESULT CModel129E::FlowRequest(uint16_t value, uint16_t index) {
-  return VenReq({0, 0x22, value, index}, nullptr, 0, nullptr, true);
+  return cmos_b::FrameFlowRequest(*this, value, index != 0);
 }
 
 HRESULT CModel129E::InitSensor() {
