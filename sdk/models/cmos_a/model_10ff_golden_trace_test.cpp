@@ -32,47 +32,16 @@ class Model10FFGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel10F
     CModel10FF& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
     g.Section("open");
-    (void)d.StartCamera(0);
-    g.Section("start, video mode");
-    SweepExposureGainSpeed(d, g, {100, 200, 5000});
-    d.WriteRoiRegisters(d.AlignRoi({1900, 1000, 1910, 1010}));
-    g.Section("region at the far corner");
-    d.WriteRoiRegisters({0, 0, 0, 0});
-    g.Section("whole frame");
-    for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
-      d.m_pixel_format = format;
-      (void)d.SetBlackLevel(10);
-      g.Section(std::string("black level 10, format ") + std::to_string(format));
-      d.SetHighBitDepth(d.PlbIsHighDepth());
-      g.Section(std::string("depth of format ") + std::to_string(format));
-    }
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Skip();
-    (void)d.SetConversionGain(0);
-    g.Section("conversion gain low");
-    (void)d.SetRealtime(1);
-    g.Section("realtime on");
-    (void)d.SetRealtime(0);
-    g.Section("realtime off");
-    d.m_trigger_mode = 1;
-    d.SetTriggerMode(0);
-    g.Section("software trigger mode");
-    for (uint16_t count : {uint16_t(1), uint16_t(3)}) {
-      (void)d.SoftwareTrigger(count);
-      g.Section("trigger " + std::to_string(count));
-    }
-    (void)d.SoftwareTrigger(0);
-    g.Section("trigger cancel");
-    d.m_trigger_mode = 0;
-    d.SetTriggerMode(1);
-    g.Section("video mode");
-    (void)d.St4PlusGuide(0, 100);
-    g.Section("guide 100 ms direction 0");
-    (void)d.SwitchStill(0, 1, 0);
-    g.Section("still");
-    (void)d.StopCamera();
-    g.Section("stop");
+    CountedTriggerScenario(d, g,
+                           {.gains = {100, 200, 5000},
+                            .region = {1900, 1000, 1910, 1010},
+                            .region_label = "region at the far corner",
+                            .black_level = 10,
+                            .conversion_gain_label = "conversion gain low",
+                            .video_extras = [&] {
+                              (void)d.St4PlusGuide(0, 100);
+                              g.Section("guide 100 ms direction 0");
+                            }});
     EXPECT_EQ(cam->UnknownRequests(), 0u);
     driver.reset();
     g.Section("close");

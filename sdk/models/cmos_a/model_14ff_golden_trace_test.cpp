@@ -31,51 +31,20 @@ class Model14FFGoldenTraceTest : public ostrel::testing::DriverSimTest<CModel14F
     CModel14FF& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
     g.Section("open");
-    (void)d.StartCamera(0);
-    g.Section("start, video mode");
-    SweepExposureGainSpeed(d, g, {100, 200, 1000});
-    d.WriteRoiRegisters(d.AlignRoi({100, 101, 300, 201}));
-    g.Section("region 368 x 304 at 96, 96");
-    d.WriteRoiRegisters({0, 0, 0, 0});
-    g.Section("whole frame");
-    for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
-      d.m_pixel_format = format;
-      (void)d.SetBlackLevel(5);
-      g.Section(std::string("black level 5, format ") + std::to_string(format));
-      d.SetHighBitDepth(d.PlbIsHighDepth());
-      g.Section(std::string("depth of format ") + std::to_string(format));
-    }
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Skip();
-    (void)d.SetConversionGain(0);
-    g.Section("conversion gain");
-    (void)d.SetRealtime(1);
-    g.Section("realtime on");
-    (void)d.SetRealtime(0);
-    g.Section("realtime off");
-    d.m_trigger_mode = 1;
-    d.SetTriggerMode(0);
-    g.Section("software trigger mode");
-    for (uint16_t count : {uint16_t(1), uint16_t(3)}) {
-      (void)d.SoftwareTrigger(count);
-      g.Section("trigger " + std::to_string(count));
-    }
-    (void)d.SoftwareTrigger(0);
-    g.Section("trigger cancel");
-    d.m_trigger_mode = 0;
-    d.SetTriggerMode(1);
-    g.Section("video mode");
-    (void)d.St4PlusGuide(2, 1000);
-    (void)d.St4PlusGuide(4, 0);
-    g.Section("guide 1000 ms direction 2, stop");
-    (void)d.SetLedState(0, 1, 0);
-    (void)d.SetLedState(0, 0, 0);
-    g.Section("LED on, off");
-    (void)d.SwitchStill(0, 1, 0);
-    g.Section("still");
-    (void)d.StopCamera();
-    g.Section("stop");
+    CountedTriggerScenario(d, g,
+                           {.gains = {100, 200, 1000},
+                            .region = {100, 101, 300, 201},
+                            .region_label = "region 368 x 304 at 96, 96",
+                            .black_level = 5,
+                            .conversion_gain_label = "conversion gain",
+                            .video_extras = [&] {
+                              (void)d.St4PlusGuide(2, 1000);
+                              (void)d.St4PlusGuide(4, 0);
+                              g.Section("guide 1000 ms direction 2, stop");
+                              (void)d.SetLedState(0, 1, 0);
+                              (void)d.SetLedState(0, 0, 0);
+                              g.Section("LED on, off");
+                            }});
     EXPECT_EQ(cam->UnknownRequests(), 0u);
     driver.reset();
     g.Section("close");

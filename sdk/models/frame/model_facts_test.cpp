@@ -12,13 +12,14 @@
 namespace ostrel {
 namespace {
 
-// The record of `key` registered under product id `pid`; null when there is none.
+// The record of `key` registered under product id `pid` (its first id, or a further id the
+// same record answers to, as a camera sold under a second id); null when there is none.
 const ModelRecord* RecordOf(std::string_view key, uint16_t pid) {
   EnsureModelsRegistered();
   const ModelTable& table = Models();
   for (size_t i = 0; i < table.size(); ++i) {
     const ModelRecord* r = table.at(i);
-    if (r != nullptr && r->pid0 == pid && FamilyKeyOf(*r) == key) return r;
+    if (r != nullptr && (r->pid0 == pid || r->pid1 == pid || r->pid2 == pid) && FamilyKeyOf(*r) == key) return r;
   }
   return nullptr;
 }
