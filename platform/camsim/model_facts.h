@@ -594,7 +594,8 @@ struct FactsFolder {
   X(CmosB1002)                  \
   X(CmosA10ff)                  \
   X(CmosA129e)                  \
-  X(CmosA1005)
+  X(CmosA1005)                  \
+  X(CmosB1186)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

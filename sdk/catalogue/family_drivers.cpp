@@ -604,7 +604,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MF132", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF130", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF200", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF310", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // F310 is a CCmos camera, as its siblings A310 and A312.
+    {"MF310", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF312", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF510", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF800", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
