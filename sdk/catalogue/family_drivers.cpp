@@ -603,7 +603,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MC014", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF132", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF130", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF200", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // F200 is a CCmos camera, as the 3.1 MP cameras of its sensor.
+    {"MF200", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // F310 is a CCmos camera, as its siblings A310 and A312.
     {"MF310", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF312", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
