@@ -595,7 +595,8 @@ struct FactsFolder {
   X(CmosA10ff)                  \
   X(CmosA129e)                  \
   X(CmosA1005)                  \
-  X(CmosB1186)
+  X(CmosB1186)                  \
+  X(CmosB1235)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -89,6 +89,7 @@ struct CameraFlow {
   Pairs gain_writes;
   uint32_t chip_reg;
   uint32_t wrong_id;
+  uint32_t exposure_reg = 0x3012;
 };
 
 class C2630CameraTest : public DriverCameraFixture {
@@ -117,7 +118,7 @@ class C2630CameraTest : public DriverCameraFixture {
     (void)Ostrel_put_AutoExpoEnable(h, 0);
     size_t mark = cam.trace().Mark();
     ASSERT_EQ(Ostrel_put_ExpoTime(h, 10000), S_OK);
-    EXPECT_EQ(SensorWrites(cam, mark).back().first, 0x3012u) << "the exposure in lines";
+    EXPECT_EQ(SensorWrites(cam, mark).back().first, c.exposure_reg) << "the exposure in lines";
     mark = cam.trace().Mark();
     ASSERT_EQ(Ostrel_put_ExpoAGain(h, c.gain), S_OK);
     EXPECT_EQ(SensorWrites(cam, mark), c.gain_writes);

@@ -784,8 +784,17 @@ constexpr FrameRow kRows[] = {
      .usb = kUsbCmos,
      .open = &kOpenOnly,
      .trailer = kAsGiven},
+    // Checks its sensor's identity at every start, not at open.
+    {.label = "CModel1235",
+     .subsystem = 42,
+     .pids = {0x1235},
+     .base = SensorBase::kC2630,
+     .io = IoMixin::kNone,
+     .usb = kUsbC2630,
+     .open = &kOpenOnly,
+     .trailer = kAsGiven},
 };
-static_assert(std::size(kRows) == 75, "one row per class of the frame table");
+static_assert(std::size(kRows) == 76, "one row per class of the frame table");
 
 }  // namespace
 
