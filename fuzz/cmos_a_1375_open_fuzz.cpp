@@ -34,21 +34,7 @@ void Run1375(const fuzz_models::FuzzRecord<ca::C2630Row>& r, uint32_t id_reg, co
   };
   fuzz_models::OnOpenedDriver<Driver>(
       r, kName1375, data, edit, [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        fuzz_models::InputStream stream(cam, profile, data, size);
-        d.m_pixel_format = 0;
-        fuzz_models::StartAndReadRegion(d, r.index, data[5], data[13], data[14], fuzz_models::kOpenTrailer);
-        (void)d.StartCamera(uint8_t(data[5] % 3));
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 8));
-        (void)d.SetSpeed(uint16_t(data[6] % 5), true);
-        fuzz_models::WriteInputRegion(d, data);
-        (void)d.SwitchStill(uint8_t((data[5] + 1) % 3), 1, 0);
-        (void)d.SwitchStill(uint8_t(data[5] % 3), 0, 0);
-        (void)d.SetBinSkipMode(data[6] & 1);
-        (void)d.StopCamera();
-        d.CloseUSB();
+        fuzz_models::C2630SensorRound(d, cam, profile, r.index, data, size, 5);
       });
 }
 

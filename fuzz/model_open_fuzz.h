@@ -391,4 +391,28 @@ int FuzzModelOpen(const uint8_t* data, size_t size, std::span<const FuzzRecord<R
   return FuzzModelFamilies(data, size, name, FuzzFamily<Driver, Row>{records});
 }
 
+// The C2630 sensor drivers' round on an opened camera: a start at index [5] with a small
+// region read twice, an exposure of [7-10] microseconds, gain [4] x 8, speed [6] %
+// `speeds`, the input's region, the still switch there and back, a bin/skip change, stop
+// and close.
+template <class Driver>
+void C2630SensorRound(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile, size_t record,
+                      const uint8_t* data, size_t size, uint16_t speeds) {
+  d.m_status = S_OK;
+  d.PlbFirstOpen2();
+  InputStream stream(cam, profile, data, size);
+  d.m_pixel_format = 0;
+  StartAndReadRegion(d, record, data[5], data[13], data[14], kOpenTrailer);
+  (void)d.StartCamera(uint8_t(data[5] % 3));
+  (void)d.SetExpoTimeInternal(ExposureOf(data));
+  (void)d.SetExpoGainInternal(uint16_t(data[4] * 8));
+  (void)d.SetSpeed(uint16_t(data[6] % speeds), true);
+  WriteInputRegion(d, data);
+  (void)d.SwitchStill(uint8_t((data[5] + 1) % 3), 1, 0);
+  (void)d.SwitchStill(uint8_t(data[5] % 3), 0, 0);
+  (void)d.SetBinSkipMode(data[6] & 1);
+  (void)d.StopCamera();
+  d.CloseUSB();
+}
+
 }  // namespace fuzz_models
