@@ -153,6 +153,9 @@ struct ModelFacts {
   const SensorProfile* sensor = nullptr;  // thermal model with the cooler's registers
   std::span<const uint8_t> eeprom = {};
   const ChamberSensor* chamber = nullptr;  // the chamber's humidity and temperature sensor
+  uint8_t cmos_read_request = 0;   // the sensor read's own request code (0: 0x0A)
+  uint8_t cmos_write_request = 0;  // the sensor write's own request code (0: 0x0B)
+  bool clock_request = false;      // request 0x0A out selects the clocking
 };
 
 // The 68-byte trailer: counter at 48, tick count at 56, from the start.
@@ -402,6 +405,9 @@ struct FactsProfiles {
       p.frame = &frames[i];
       p.sensor = f.sensor;
       p.chamber = f.chamber;
+      p.cmos_read_request = f.cmos_read_request;
+      p.cmos_write_request = f.cmos_write_request;
+      p.clock_request = f.clock_request;
     }
     return a;
   }();
@@ -596,7 +602,8 @@ struct FactsFolder {
   X(CmosA129e)                  \
   X(CmosA1005)                  \
   X(CmosB1186)                  \
-  X(CmosB1235)
+  X(CmosB1235)                  \
+  X(CmosBA131)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -118,6 +118,12 @@ struct Profile {
   uint8_t fpga_status = 8;
   // The chamber's humidity and temperature sensor; null: none (the request is unknown).
   const ChamberSensor* chamber = nullptr;
+  // CMOS cameras that reach their sensor by their own request codes: these codes serve
+  // as the base's read (0x0A) and write (0x0B); 0: the base's codes only.
+  uint8_t cmos_read_request = 0;
+  uint8_t cmos_write_request = 0;
+  // Request 0x0A out without data selects the camera's clocking (accepted and traced).
+  bool clock_request = false;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

@@ -426,6 +426,10 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
   Reply reply;
   const bool in = setup.IsIn();
   const uint8_t request = setup.request;
+  // A camera's own sensor request codes are served as the base's.
+  const uint8_t served = profile_.cmos_read_request != 0 && request == profile_.cmos_read_request     ? 0x0A
+                         : profile_.cmos_write_request != 0 && request == profile_.cmos_write_request ? 0x0B
+                                                                                                      : request;
   const uint16_t key = KeyLocked();
   const bool ccd = profile_.base == SensorBase::kCcd;
   const bool c2630 = profile_.base == SensorBase::kC2630;
@@ -498,7 +502,7 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
   if (profile_.fpga_spi && request >= SimFpgaSpi::kRequestCommand && request <= SimFpgaSpi::kRequestMode)
     return FpgaSpiLocked(setup, data, length);
 
-  switch (request) {
+  switch (served) {
     case 0x0B:
       if (!write_form_ok()) break;
       {
@@ -600,6 +604,7 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
         reply.transferred = 3;
         return reply;
       }
+      if (!in && length == 0 && profile_.clock_request && request == 0x0A) return reply;
       if (!in || length != 2) break;
       const uint32_t v = ReadLocked(Space::kRegister, uint16_t(setup.index ^ key), request);
       data[0] = uint8_t(v >> 8);
