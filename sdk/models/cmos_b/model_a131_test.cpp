@@ -303,6 +303,14 @@ TEST_F(ModelA131SimTest, Camera6035RefusesAnotherSensorAtTheFirstRead) {
   }
 }
 
+TEST_F(ModelA131SimTest, Camera6035WhoseChipIdNeverComesIsRefusedWithNothingWritten) {
+  CModelA131& d = OpenCase(kSimCasesA131[3]);
+  cam->SetFaults({.stall_request = 0x0A});
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.StartCamera(0), kChipIdTimeoutA131);
+  EXPECT_EQ(WritesSince(mark, 0x0B), WritesA131{});
+}
+
 TEST_F(ModelA131SimTest, TheStartAnswersAFailedLegacyStepOn6131) {
   CModelA131& d = OpenCase(kSimCasesA131[1]);
   d.m_speed = 0;
