@@ -603,7 +603,8 @@ struct FactsFolder {
   X(CmosA1005)                  \
   X(CmosB1186)                  \
   X(CmosB1235)                  \
-  X(CmosBA131)
+  X(CmosBA131)                  \
+  X(CmosB11fc)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

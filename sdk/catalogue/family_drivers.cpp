@@ -501,7 +501,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1231", 40, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kPid, {}},
     {"M128F", 40, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kPid, {}},
     {"M1291", 40, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kPid, {}},
-    {"M1207", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // M1207: on CCmos, as its driver has it (11FC's class).
+    {"M1207", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1156", 36, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1158", 36, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M11D4", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB04"},

@@ -1,0 +1,36 @@
+// Simulated 1280 x 960 cameras with the line-count exposure sensor on the CCmos base, as
+// they show on the wire: USB 2, frames on endpoint 0x82, width x height bytes without a
+// trailer; the sensor's 16-bit addresses with 8-bit values written by request 0x0B;
+// frames once the streaming register 0x0100 is written. No chip id, no FPGA, no trigger.
+// The window registers are not decoded: tests give the frame geometry.
+//   M11FC, M1207: 1280 x 960.
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+constexpr ModelFacts LineCountSensor11FC(ModelFacts f) {
+  f.usb3 = false;
+  f.frame_endpoint = 0x82;
+  f.event_endpoint = 0x83;
+  f.base = SensorBase::kCmos;
+  f.sensor_space = Space::kSensor;
+  f.chip_source = ChipIdSource::kNone;
+  f.version_register = kNoRegister;
+  f.width = 1280;
+  f.height = 960;
+  f.stream = {.enable = 0x0100};
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  return f;
+}
+
+constexpr ModelFacts kRowsCmosB11fc[] = {
+    LineCountSensor11FC({.key = "M11FC", .pid = 0x11FC}),
+    LineCountSensor11FC({.key = "M1207", .pid = 0x1207}),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CmosB11fc, kRowsCmosB11fc)
+
+}  // namespace camsim
