@@ -7,6 +7,8 @@
 // No FPGA, no trailer, no trigger input.
 //   M1002, M1004, M1003, MB133, MB134 (also 0xB136), MB135, MB121, MB124, MB123, MB122:
 //   1280 x 960.
+//   MF132, M6122: the same sensor with a table-driven start; their frames are width x
+//   height bytes as well.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -40,6 +42,8 @@ constexpr ModelFacts kRowsCmosB1002[] = {
     Sensor2402({.key = "MB124", .pid = 0xB124}),
     Sensor2402({.key = "MB123", .pid = 0xB123}),
     Sensor2402({.key = "MB122", .pid = 0xB122}),
+    Sensor2402({.key = "MF132", .pid = 0xF132}),
+    Sensor2402({.key = "M6122", .pid = 0x6122}),
 };
 
 }  // namespace

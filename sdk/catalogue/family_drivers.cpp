@@ -602,7 +602,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MC850", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MC010", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MC014", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF132", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // MF132: on CCmos, as its driver has it (one class with 6122).
+    {"MF132", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // MF130 drives the 1.3 MP sensor with four gains on the CCmos base (the table left it open).
     {"MF130", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // F200 is a CCmos camera, as the 3.1 MP cameras of its sensor.
