@@ -1,0 +1,127 @@
+#include "models/cmos_b/model_c310_arithmetic.h"
+
+#include <algorithm>
+#include <span>
+
+namespace ostrel::models::cmos_b {
+
+namespace {
+
+constexpr uint32_t kClocksPerUsC310[3] = {80, 90, 98};
+constexpr uint16_t kMultiplierC310[3] = {120, 135, 147};
+
+// {first gain of the step, code}: the codes climb with the gain; below the first row 6.
+struct GainStepC310 {
+  uint16_t from;
+  uint16_t code;
+};
+constexpr GainStepC310 kGainStepsC310[] = {
+    {104, 7},  {108, 8},  {113, 9},  {118, 10}, {123, 11}, {130, 12}, {137, 13},
+    {144, 14}, {153, 15}, {162, 16}, {173, 18}, {186, 20}, {200, 22}, {217, 24},
+    {236, 26}, {260, 28}, {289, 30},
+};
+// B310's steps beyond 288 %.
+constexpr GainStepC310 kGainStepsB310[] = {
+    {325, 32}, {371, 36}, {434, 40}, {520, 44}, {650, 48}, {867, 56},
+};
+
+uint16_t CodeOfStepsC310(std::span<const GainStepC310> steps, uint16_t percent, uint16_t below) {
+  uint16_t code = below;
+  for (const GainStepC310& s : steps) {
+    if (percent < s.from) break;
+    code = s.code;
+  }
+  return code;
+}
+
+// Stretches the line length until the count fits 16 bits.
+ShutterC310 FitShutterC310(uint64_t n, uint32_t line) {
+  while (n > 0xFFFF) {
+    n /= 2;
+    line *= 2;
+  }
+  return {uint16_t(n), line};
+}
+
+struct WindowRowC310 {
+  uint16_t increment, first_col, last_col, first_row, last_row, frame;
+};
+
+}  // namespace
+
+uint32_t ClocksPerUsC310(uint16_t level) { return kClocksPerUsC310[std::min<uint16_t>(level, 2)]; }
+uint16_t ClockMultiplierC310(uint16_t level) { return kMultiplierC310[std::min<uint16_t>(level, 2)]; }
+
+ShutterC310 ShutterOfC310(uint32_t time_us, uint16_t level, uint32_t line) {
+  if (line == 0) return {0, 0};
+  uint64_t n = (uint64_t(time_us) * ClocksPerUsC310(level) + line / 2) / line;
+  if (n > 0xFFFFFFFFu) n = 0;
+  return FitShutterC310(n, line);
+}
+
+ShutterC310 ShutterOfB310(uint32_t time_us, uint32_t line) {
+  if (line == 0) return {0, 0};
+  // 64 bits: 32 would wrap past 214 s and expose far too short.
+  return FitShutterC310(uint64_t(time_us) * 20u / line, line);
+}
+
+HwList ShutterListC310(const ShutterC310& s, uint32_t written, bool halved) {
+  HwList list;
+  if (s.line != 0 && s.line != written) list.Sensor(kLineRegC310, halved ? s.line / 2 : s.line);
+  list.Sensor(kExposureRegC310, s.lines);
+  return list;
+}
+
+uint16_t GainCodeC310(uint16_t percent, bool extended) {
+  const uint16_t code = CodeOfStepsC310(kGainStepsC310, percent, 6);
+  return extended ? CodeOfStepsC310(kGainStepsB310, percent, code) : code;
+}
+
+uint16_t LineRegisterC310(KindC310 kind, bool usb3, uint8_t index) {
+  if (usb3) return 1150;
+  if (kind == KindC310::k3312) return index == 1 ? 1500 : 3000;
+  if (index == 0) return 3000;
+  return index == 1 ? 1500 : 2500;
+}
+
+uint16_t SpeedLineB310(uint16_t level, uint8_t index) {
+  uint16_t v = 1200;
+  if (level == 1) v = index == 0 ? 1000 : 900;
+  if (level >= 2) v = index == 0 ? 800 : 750;
+  return uint16_t(v * 2);
+}
+
+HwList WindowListC310(KindC310 kind, bool usb3, uint8_t index, uint32_t width, uint32_t height) {
+  WindowRowC310 w{1, 0, uint16_t(width), 0, uint16_t(height), uint16_t(height + 160)};
+  if (kind == KindC310::k3312) {
+    if (index == 0) w = {1, 134, 2053, 6, uint16_t(usb3 ? 1085 : 1089), 1200};
+    if (index == 1) w = {1, 134, 1413, 6, 729, 800};
+  } else {
+    if (index == 0) w = {1, 134, 2181, 6, 1539, 1560};
+    if (index == 1) w = {3, 134, 2179, 6, 1543, 800};
+  }
+  HwList list;
+  list.Sensor(0x30A2, w.increment).Sensor(0x30A6, w.increment);
+  list.Sensor(0x3004, w.first_col).Sensor(0x3008, w.last_col);
+  list.Sensor(0x3002, w.first_row).Sensor(0x3006, w.last_row);
+  list.Sensor(0x300A, w.frame).Sensor(0x3040, 0).Sensor(kRunRegC310, kWindowDoneC310);
+  return list;
+}
+
+HwList WindowListB310(uint8_t index) {
+  WindowRowC310 w{1, 0, 0, 0, 0, 160};
+  uint16_t mode = 0;
+  if (index == 0) w = {1, 134, 2181, 4, 1539, 1630};
+  if (index == 1) {
+    w = {3, 134, 2179, 4, 1537, 830};
+    mode = 0x3000;
+  }
+  HwList list;
+  list.Sensor(0x30A2, w.increment).Sensor(0x30A6, w.increment);
+  list.Sensor(0x3004, w.first_col).Sensor(0x3008, w.last_col);
+  list.Sensor(0x3002, w.first_row).Sensor(0x3006, w.last_row);
+  list.Sensor(0x300A, w.frame).Sensor(0x3040, mode).Sensor(kRunRegC310, kAfterClockC310);
+  return list;
+}
+
+}  // namespace ostrel::models::cmos_b
