@@ -596,7 +596,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MA014", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MFC15", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MC310", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MC312", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // MC312 writes its sensor through the CSonyCmos short-address window (the table had CCmos).
+    {"MC312", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MC510", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1392", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MC850", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
@@ -610,7 +611,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MF200", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // F310 is a CCmos camera, as its siblings A310 and A312.
     {"MF310", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF312", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // MF312 is a sibling of MC312 on CSonyCmos (the table left the base open).
+    {"MF312", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF510", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF800", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF900", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
