@@ -604,7 +604,8 @@ struct FactsFolder {
   X(CmosB1186)                  \
   X(CmosB1235)                  \
   X(CmosBA131)                  \
-  X(CmosB11fc)
+  X(CmosB11fc)                  \
+  X(CmosBC310)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "models/cmos_a/cmos_fpga_map.h"
+
 namespace ostrel::models::cmos_b {
 
 namespace {
@@ -66,7 +68,7 @@ ShutterC310 ShutterOfB310(uint32_t time_us, uint32_t line) {
 }
 
 HwList ShutterListC310(const ShutterC310& s, uint32_t written, bool halved) {
-  HwList list;
+  HwList list = cmos_a::CmosRows();
   if (s.line != 0 && s.line != written) list.Sensor(kLineRegC310, halved ? s.line / 2 : s.line);
   list.Sensor(kExposureRegC310, s.lines);
   return list;
@@ -100,7 +102,7 @@ HwList WindowListC310(KindC310 kind, bool usb3, uint8_t index, uint32_t width, u
     if (index == 0) w = {1, 134, 2181, 6, 1539, 1560};
     if (index == 1) w = {3, 134, 2179, 6, 1543, 800};
   }
-  HwList list;
+  HwList list = cmos_a::CmosRows();
   list.Sensor(0x30A2, w.increment).Sensor(0x30A6, w.increment);
   list.Sensor(0x3004, w.first_col).Sensor(0x3008, w.last_col);
   list.Sensor(0x3002, w.first_row).Sensor(0x3006, w.last_row);
@@ -116,7 +118,7 @@ HwList WindowListB310(uint8_t index) {
     w = {3, 134, 2179, 4, 1537, 830};
     mode = 0x3000;
   }
-  HwList list;
+  HwList list = cmos_a::CmosRows();
   list.Sensor(0x30A2, w.increment).Sensor(0x30A6, w.increment);
   list.Sensor(0x3004, w.first_col).Sensor(0x3008, w.last_col);
   list.Sensor(0x3002, w.first_row).Sensor(0x3006, w.last_row);
