@@ -605,7 +605,8 @@ struct FactsFolder {
   X(CmosB1235)                  \
   X(CmosBA131)                  \
   X(CmosB11fc)                  \
-  X(CmosBC310)
+  X(CmosBC310)                  \
+  X(CmosBC312)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
