@@ -606,7 +606,8 @@ struct FactsFolder {
   X(CmosBA131)                  \
   X(CmosB11fc)                  \
   X(CmosBC310)                  \
-  X(CmosBC312)
+  X(CmosBC312)                  \
+  X(CmosB1346)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

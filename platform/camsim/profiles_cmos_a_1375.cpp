@@ -6,29 +6,13 @@
 // (read at the sensor start, not at the open); frames once the control word 0x301A is
 // written (the simulator cannot tell its streaming bit apart). No window registers, no
 // trailer, no trigger input, a last packet that may come short.
-#include "camsim/model_facts.h"
+#include "camsim/sensor_0457_facts.h"
 
 namespace camsim {
 namespace {
 
-constexpr ModelFacts Sensor0457(std::string_view key, uint16_t pid, uint16_t twin) {
-  return {.key = key,
-          .pid = pid,
-          .twin_pid = twin,
-          .usb3 = twin != 0,
-          .base = SensorBase::kC2630,
-          .sensor_space = Space::kSensor,
-          .chip_source = ChipIdSource::kSensor,
-          .chip_register = 0x0000,
-          .chip_id = 0x0457,
-          .version_register = kNoRegister,
-          .width = 2592,
-          .height = 1944,
-          .stream = {.enable = 0x301A},
-          .window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister}};
-}
-
-constexpr ModelFacts kRows1375[] = {Sensor0457("M1375", 0x1375, 0x1376), Sensor0457("M1396", 0x1396, 0)};
+constexpr ModelFacts kRows1375[] = {Sensor0457Facts("M1375", 0x1375, 0x1376, 2592, 1944),
+                                    Sensor0457Facts("M1396", 0x1396, 0, 2592, 1944)};
 
 }  // namespace
 

@@ -86,9 +86,12 @@ class CModel1375 : public C2630SensorDriver<CModel1375> {
   uint16_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint16_t base_line_length() const { return m_base_line_length.load(std::memory_order_relaxed); }
 
- private:
+ protected:
+  // The window of an output of w x h at x, y, its base line length and the line length
+  // that follows it (the exposure pushed again).
   HRESULT WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
 
+ private:
   std::atomic<uint16_t> m_line_length{kStartLineLength0457};
   std::atomic<uint16_t> m_base_line_length{kStartLineLength0457};
 };
