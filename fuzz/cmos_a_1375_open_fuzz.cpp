@@ -7,6 +7,7 @@
 // [7-10] microseconds, gain [4] x 8, speed [6] % 5 (one past the records' highest), the
 // input's region written, the still switch there and back, a bin/skip change, stop and
 // close. Nothing may crash or hang.
+#include "c2630_sensor_fuzz_run.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_a/model_123b.h"
 #include "models/cmos_a/model_1375.h"
@@ -17,26 +18,11 @@ namespace ca = ostrel::models::cmos_a;
 
 constexpr const char* kName1375 = "cmos_a_1375_open_fuzz";
 
-
 const fuzz_models::FuzzRecord<ca::C2630Row> kRecords0457[] = {{247, "SIM-M1375", &ca::RowCModel1375()},
                                                               {248, "SIM-M1375-USB2", &ca::RowCModel1375()},
                                                               {625, "SIM-M1396", &ca::RowCModel1396()}};
 const fuzz_models::FuzzRecord<ca::C2630Row> kRecords2C01[] = {{251, "SIM-M123B", &ca::RowCModel123B()},
                                                               {252, "SIM-M123B-USB2", &ca::RowCModel123B()}};
-
-template <class Driver>
-void Run1375(const fuzz_models::FuzzRecord<ca::C2630Row>& r, uint32_t id_reg, const uint8_t* data, size_t size) {
-  const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
-  const auto edit = [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
-    for (camsim::Responder& a : answers) {
-      if (a.space == camsim::Space::kSensor && a.address == id_reg) a.value ^= flip;
-    }
-  };
-  fuzz_models::OnOpenedDriver<Driver>(
-      r, kName1375, data, edit, [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::C2630SensorRound(d, cam, profile, r.index, data, size, 5);
-      });
-}
 
 }  // namespace
 
@@ -46,9 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   win::VirtualClockScope clock;
   const size_t pick = data[0] % (std::size(kRecords0457) + std::size(kRecords2C01));
   if (pick < std::size(kRecords0457)) {
-    Run1375<ca::CModel1375>(kRecords0457[pick], 0x0000, data, size);
+    fuzz_models::RunC2630Sensor<ca::CModel1375>(kRecords0457[pick], kName1375, 0x0000, data, size);
   } else {
-    Run1375<ca::CModel123B>(kRecords2C01[pick - std::size(kRecords0457)], 0x3000, data, size);
+    fuzz_models::RunC2630Sensor<ca::CModel123B>(kRecords2C01[pick - std::size(kRecords0457)], kName1375, 0x3000,
+                                                 data, size);
   }
   return 0;
 }

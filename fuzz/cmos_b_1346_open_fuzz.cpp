@@ -3,9 +3,10 @@
 // and frame delivery come from the input: the id the start and the region write wait for
 // (flipped by [2-3] unless [1] bit 0 keeps it), short, silent, stalled or cut frames by
 // [11] and [12]. On a camera that opened: a start at index [5], a small region of
-// [13-14] x 8 pixels read twice, an exposure of [7-10] microseconds, gain [4] x 8, speed
+// [13-14] x 8 pixels read twice, another start, an exposure of [7-10] microseconds, gain [4] x 8, speed
 // [6] % 5, the input's region written, the still switch there and back, a bin/skip
 // change, stop and close. Nothing may crash or hang.
+#include "c2630_sensor_fuzz_run.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_1346.h"
 
@@ -21,38 +22,13 @@ const fuzz_models::FuzzRecord<cb::C2630Row> kRecords1346[] = {
     {1159, "SIM-M1399", &cb::RowCModel1399()},      {1160, "SIM-M1399-USB2", &cb::RowCModel1399()},
     {1161, "SIM-M14C6", &cb::RowCModel14C6()},      {1162, "SIM-M14C6-USB2", &cb::RowCModel14C6()}};
 
-void Run1346(const fuzz_models::FuzzRecord<cb::C2630Row>& r, const uint8_t* data, size_t size) {
-  const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
-  const auto edit = [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
-    for (camsim::Responder& a : answers) {
-      if (a.space == camsim::Space::kSensor && a.address == 0x0000) a.value ^= flip;
-    }
-  };
-  fuzz_models::OnOpenedDriver<cb::CModel1346>(
-      r, kName1346, data, edit, [&](cb::CModel1346& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        fuzz_models::InputStream stream(cam, profile, data, size);
-        d.m_pixel_format = 0;
-        fuzz_models::StartAndReadRegion(d, r.index, data[5], data[13], data[14], fuzz_models::kOpenTrailer);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 8));
-        (void)d.SetSpeed(uint16_t(data[6] % 5), true);
-        fuzz_models::WriteInputRegion(d, data);
-        (void)d.SwitchStill(uint8_t((data[5] + 1) % 3), 1, 0);
-        (void)d.SwitchStill(uint8_t(data[5] % 3), 0, 0);
-        (void)d.SetBinSkipMode(data[6] & 1);
-        (void)d.StopCamera();
-        d.CloseUSB();
-      });
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  Run1346(kRecords1346[data[0] % std::size(kRecords1346)], data, size);
+  fuzz_models::RunC2630Sensor<cb::CModel1346>(kRecords1346[data[0] % std::size(kRecords1346)], kName1346, 0x0000,
+                                              data, size);
   return 0;
 }
