@@ -607,7 +607,8 @@ struct FactsFolder {
   X(CmosB11fc)                  \
   X(CmosBC310)                  \
   X(CmosBC312)                  \
-  X(CmosB1346)
+  X(CmosB1346)                  \
+  X(CmosBC510)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

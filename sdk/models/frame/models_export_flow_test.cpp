@@ -259,6 +259,15 @@ Region FirstRegion(const camsim::FrameGeometry& full) {
   return {(full.width / 4 + 6) & ~1u, (full.height / 4 + 2) & ~1u, std::min(336u, full.width / 2),
           std::min(272u, full.height / 2)};
 }
+// The readout the camera starts in: the record's default resolution, which a binned
+// default makes smaller than the sensor.
+camsim::FrameGeometry StartReadout(const ModelRecord& record, camsim::FrameGeometry full) {
+  if (record.defres != 0 && record.defres < record.info.preview) {
+    full.width = std::min(full.width, record.info.res[record.defres].width);
+    full.height = std::min(full.height, record.info.res[record.defres].height);
+  }
+  return full;
+}
 Region SecondRegion(const camsim::FrameGeometry& full) {
   return {(full.width / 2 - 50) & ~1u, (full.height / 2 - 30) & ~1u, 200, 96};
 }
@@ -269,11 +278,7 @@ void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   camsim::SimCamera& cam = sim.Plug(*rc.profile);
   // The regions lie inside the readout the camera starts in: the record's default
   // resolution, which a binned default makes smaller than the sensor.
-  camsim::FrameGeometry full = cam.profile().frame->geometry;
-  if (record.defres != 0 && record.defres < record.info.preview) {
-    full.width = std::min(full.width, record.info.res[record.defres].width);
-    full.height = std::min(full.height, record.info.res[record.defres].height);
-  }
+  const camsim::FrameGeometry full = StartReadout(record, cam.profile().frame->geometry);
   const bool counted = camsim::TrailerOf(*key_.facts).sequence.bytes != 0;
   const bool software_trigger = (record.info.flag & kFlagTrigSoftware) != 0;
   const bool external_trigger = (record.info.flag & kFlagTrigExternal) != 0;
@@ -390,7 +395,7 @@ void ModelsExportFlowTest::OpenAndPullOne(const RecordCamera& rc) {
   ASSERT_NE(h, nullptr);
   std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
   EXPECT_EQ(Ostrel_query_Model(h), &rc.record->info);
-  const Region region = SecondRegion(cam.profile().frame->geometry);
+  const Region region = SecondRegion(StartReadout(*rc.record, cam.profile().frame->geometry));
   (void)SetRegion(h, cam, region.x, region.y, region.width, region.height);
   KeepFewBuffers(h, *rc.record);
   ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
