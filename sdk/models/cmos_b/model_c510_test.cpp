@@ -165,6 +165,39 @@ TEST_F(ModelC510SimTest, Camera3511LeavesRegister0ALone) {
   }
 }
 
+// The n-th start write (0x0D=1, 0x0D=0, the four clock writes, 0x49, 0x0A, 0x20) fails:
+// C510 ends the start at any of them, 3510 only at the first reset, the clock list and
+// 0x20; a start that ends writes no window.
+TEST_F(ModelC510SimTest, AFailingStartWriteEndsTheStartByRow) {
+  struct Case {
+    const RowC510* row;
+    const char* model;
+    size_t record;
+    uint32_t failing;
+    bool ends;
+  } cases[] = {{&RowCModelC510(), "SIM-MC510", kRecordC510, 0, true},
+               {&RowCModelC510(), "SIM-MC510", kRecordC510, 1, true},
+               {&RowCModelC510(), "SIM-MC510", kRecordC510, 6, true},
+               {&RowCModelC510(), "SIM-MC510", kRecordC510, 7, true},
+               {&RowCModel3510(), "SIM-M3510", kRecord3510, 0, true},
+               {&RowCModel3510(), "SIM-M3510", kRecord3510, 1, false},
+               {&RowCModel3510(), "SIM-M3510", kRecord3510, 3, true},
+               {&RowCModel3510(), "SIM-M3510", kRecord3510, 6, false},
+               {&RowCModel3510(), "SIM-M3510", kRecord3510, 7, false},
+               {&RowCModel3510(), "SIM-M3510", kRecord3510, 8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.row->label << " failing write " << c.failing);
+    CModelC510& d = Open(c.record, c.model, *c.row);
+    const size_t mark = cam->trace().Mark();
+    cam->SetFaults({.stall_next = 1, .stall_after = c.failing});
+    const HRESULT hr = d.StartCamera(0);
+    EXPECT_EQ(FAILED(hr), c.ends);
+    EXPECT_EQ(Has(WritesSince(mark), 0x06, 34), !c.ends) << "the window follows only a start that went on";
+    driver.reset();
+    sim.Unplug(*cam);
+  }
+}
+
 TEST_F(ModelC510SimTest, BinSkipRewritesTheWindowAndTheStillRunsAtTheLevel0Clock) {
   CModelC510& d = Open(kRecordC510, "SIM-MC510", RowCModelC510());
   ASSERT_EQ(d.StartCamera(1), S_OK);
