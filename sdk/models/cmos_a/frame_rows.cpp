@@ -841,8 +841,7 @@ constexpr FrameRow kRows[] = {
      .trailer = kAsGiven,
      .still_form = 15},
 };
-static_assert(std::size(kRows) == 76, "one row per class of the frame table");
-static_assert(std::size(kRows) == 80, "one row per class of the frame table");
+static_assert(std::size(kRows) == 81, "one row per class of the frame table");
 
 }  // namespace
 
