@@ -23,7 +23,7 @@ constexpr ModelFacts SensorC312(ModelFacts f) {
 constexpr ModelFacts kRowsCmosBC312[] = {
     SensorC312({.key = "MC312", .pid = 0xC312, .twin_pid = 0xD312}),
     SensorC312({.key = "M3314", .pid = 0x3314, .twin_pid = 0x4314}),
-    SensorC312({.key = "MF312", .pid = 0xF312}),
+    SensorC312({.key = "MF312", .pid = 0xF312, .usb3 = false}),
 };
 
 }  // namespace

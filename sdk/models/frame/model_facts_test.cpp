@@ -42,8 +42,12 @@ TEST(ModelFacts, EveryRowMatchesTheCatalogueRecordsOfItsKey) {
         const ModelRecord* r = RecordOf(f.key, id.pid);
         ASSERT_NE(r, nullptr) << "no record of the key under 0x" << std::hex << id.pid;
         EXPECT_EQ((r->info.flag & kFlagUsb3) != 0, id.usb3) << std::hex << id.pid;
-        EXPECT_EQ(r->maxwidth, f.width) << std::hex << id.pid;
-        EXPECT_EQ(r->maxheight, f.height) << std::hex << id.pid;
+        // The sensor's size, or the binned readout a record starts in (its frames come at
+        // that size until the driver switches).
+        const bool whole = r->maxwidth == f.width && r->maxheight == f.height;
+        const bool start = r->defres != 0 && r->defres < r->info.preview &&
+                           r->info.res[r->defres].width == f.width && r->info.res[r->defres].height == f.height;
+        EXPECT_TRUE(whole || start) << std::hex << id.pid << std::dec << ": " << f.width << " x " << f.height;
       }
     }
   }
