@@ -86,7 +86,7 @@ struct Exposure0577 {
   uint32_t lines = 0;
   uint32_t frame = 0;
   uint32_t halvings = 0;
-  Pairs0577 rows;  // 0x0104 = 1 ... 0x0104 = 0
+  Pairs0577 rows{};  // 0x0104 = 1 ... 0x0104 = 0
 };
 // `usb3`: the record carries the USB 3 flag (variant A only reads it).
 Exposure0577 ExposureOf0577(Variant0577 variant, bool usb3, uint32_t time_us, uint16_t line_length,

@@ -35,7 +35,8 @@ void TenRows(HwList& l, uint16_t e, uint16_t v_start, uint16_t v, uint16_t h_sta
 void WindowBytes(HwList& l, uint16_t first, std::initializer_list<uint16_t> values, uint16_t mask) {
   uint16_t reg = first;
   for (uint16_t v : values) {
-    l.Sensor(reg++, v & 0xFF).Sensor(reg++, (v >> 8) & mask);
+    l.Sensor(reg, v & 0xFF).Sensor(uint16_t(reg + 1), (v >> 8) & mask);
+    reg = uint16_t(reg + 2);
   }
 }
 

@@ -78,11 +78,11 @@ struct Row149B {
   LineTable149B usb3{};
   LineTable149B usb2{};
   std::array<double, 2> usb2_scale{};
-  std::span<const uint16_t> setup_a;  // 26 values over the shared registers (12AD too)
+  std::span<const uint16_t> setup_a{};  // 26 values over the shared registers (12AD too)
   // The sensor's set-up table B and mode table where the camera's differ (empty: the
   // sensor's own).
-  std::span<const uint16_t> setup_b;
-  std::span<const uint16_t> mode;
+  std::span<const uint16_t> setup_b{};
+  std::span<const uint16_t> mode{};
   // 14E3 writes its black level at the start and by its own rows; 1524 leaves it to the
   // base.
   bool own_black_level = false;

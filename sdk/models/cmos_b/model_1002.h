@@ -37,7 +37,7 @@ enum class FirstPush1002 : uint8_t {
 };
 
 struct Row1002 {
-  std::string_view label;
+  std::string_view label{};
   Clocking1002 clocking = Clocking1002::kTableA;
   uint32_t long_threshold_us = 100000000;  // long-exposure mode above it
   bool fine_gain = true;                   // the gain writes 0x305E
