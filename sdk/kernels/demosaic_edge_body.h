@@ -48,9 +48,10 @@ OSTREL_LANES_TARGET inline V Interp(V v, V g1, V g2, V a1, V a2) {
   const V rising = L::And(L::CmpGt32(v, g1), L::CmpGt32(g2, v));
   const V falling = L::And(L::CmpGt32(v, g2), L::CmpGt32(g1, v));
   const V monotonic = L::Or(rising, falling);
-  // Monotonic lanes have g1 != g2; the others divide by 1 and are not kept.
+  // Monotonic lanes have g1 != g2; the others divide 0 by 1 and are not kept (a zero
+  // product, so their sum cannot overflow).
   const V divisor = L::Select(monotonic, L::Sub32(g2, g1), L::Set32(1));
-  const V a = L::Sub32(v, g1), b = L::Sub32(a2, a1);
+  const V a = L::And(monotonic, L::Sub32(v, g1)), b = L::Sub32(a2, a1);
   const V along = L::Add32(a1, Wide ? L::MulDiv32(a, b, divisor) : L::MulDivSmall32(a, b, divisor));
   const V curvature = L::Sub32(L::Sub32(L::Add32(v, v), g1), g2);
   const V mean = L::Add32(Quarter<L>(curvature), L::Srai32(L::Add32(a1, a2), 1));

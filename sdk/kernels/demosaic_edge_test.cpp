@@ -18,7 +18,10 @@ TEST(EdgeInterp, FollowsGreenOnlyWhereItIsStrictlyMonotonic) {
                         Case{20, 30, 10, 140, 100, 120},   // falling green
                         Case{10, 10, 30, 100, 140, 115},   // v equals g1: not strict
                         Case{0, 10, 30, 100, 141, 110},    // (-40) / 4 + 120
-                        Case{60000, 0, 65535, 0, 65535, 60000}}) {  // 64-bit product
+                        Case{60000, 0, 65535, 0, 65535, 60000},   // 64-bit product
+                        // Not monotonic, with a product that would overflow 32 bits if
+                        // it were formed: 32767 + 16484.
+                        Case{65534, 0, 0, 100, 32869, 49251}}) {
     EXPECT_EQ(EdgeInterp(c.v, c.g1, c.g2, c.a1, c.a2), c.expected)
         << c.v << " " << c.g1 << " " << c.g2 << " " << c.a1 << " " << c.a2;
   }
