@@ -14,6 +14,8 @@ constexpr uint16_t kGainC312[81] = {
     848, 854, 860, 865, 871, 876, 881, 886, 891, 895, 899, 904, 908, 912, 916, 919, 923,
     926, 930, 933, 936, 939, 942, 945, 947, 950, 952, 955, 957, 959,
 };
+// The last step whose code fits 16 bits: 1024 x 143 - 15425 = 0xFFBF.
+constexpr uint32_t kTopGainStepC312 = 143;
 
 }  // namespace
 
@@ -62,7 +64,9 @@ uint16_t GainCodeC312(uint16_t percent) {
   const uint32_t q = uint32_t(std::max<uint16_t>(percent, 100)) * 13 / 10;
   const uint32_t b = (q - 100) / 3;
   if (b <= 80) return kGainC312[b];
-  return uint16_t(1024 * b - 15425);
+  // Past step 143 (407 %) the upper bits would wrap out of 16 bits and the gain fall back
+  // towards unity: the top code holds instead.
+  return uint16_t(1024 * std::min(b, kTopGainStepC312) - 15425);
 }
 
 HwList GainListC312(uint16_t percent) {

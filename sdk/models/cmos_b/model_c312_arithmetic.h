@@ -6,7 +6,8 @@
 // rows the sensor-mode register 0x2000).
 //
 // Rules kept: a gain below 100 % counts as 100 % (the step would be negative and index
-// before the table); a line count past 17 bits runs at the longest line length, 4095.
+// before the table); a gain past 407 % holds the top code 0xFFBF (the 16-bit code would
+// wrap and the gain fall); a line count past 17 bits runs at the longest line length, 4095.
 //
 // Threads: pure functions.
 #pragma once
@@ -40,7 +41,8 @@ ExposureC312 ExposureOfC312(KindC312 kind, bool usb3, uint8_t index, uint32_t ti
 // 0x07, 0x08 when the line length differs from `written`; then 0x09-0x0D.
 HwList ExposureListC312(const ExposureC312& e, uint32_t written);
 
-// The 16-bit gain code of a gain in percent (unity 100 -> 299) and its three registers.
+// The 16-bit gain code of a gain in percent (unity 100 -> 299, 407 % and up 0xFFBF) and
+// its three registers.
 uint16_t GainCodeC312(uint16_t percent);
 HwList GainListC312(uint16_t percent);
 

@@ -80,6 +80,10 @@ TEST(SensorC312Gain, CodesWithTheFloor) {
       {262, 959},   // q 340, b 80: the table's last
       {264, 1983},  // b 81: the low bits stay 959, the upper ones b - 80
       {400, 62399},  // q 520, b 140: upper bits 60
+      {407, 0xFFBF},  // q 529, b 143: the top code, upper bits 63
+      // Past it the code would wrap out of 16 bits (410 % to 959, 500 % to 0x9FBF: less
+      // gain than at 400 %): it holds at the top.
+      {410, 0xFFBF},  {500, 0xFFBF}, {1000, 0xFFBF},
   };
   for (const auto& c : cases) EXPECT_EQ(GainCodeC312(c.percent), c.code) << c.percent;
   EXPECT_EQ(WritesOfC312(GainListC312(100)), (WritesC312{{kS, 0x05, 0x2B}, {kS, 0x06, 0x01}, {kS, 0x61, 0}}));
