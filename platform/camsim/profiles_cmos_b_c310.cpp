@@ -1,8 +1,8 @@
 // Simulated 3.1 MP cameras with the 16-bit-register sensor on the CCmos base, as they
-// show on the wire: frames on endpoint 0x82; the sensor's 16-bit registers written by
-// request 0x0B; no identity to read; frames once the run-state register 0x301A is
-// written. Firmware from revision 3 on (the device descriptor's 0x0100) sends one byte
-// after each frame. No FPGA, no trigger input.
+// show on the wire: frames on endpoint 0x81 (bulk pipe 1, not the CCmos cameras' usual
+// 2); the sensor's 16-bit registers written by request 0x0B; no identity to read; frames
+// once the run-state register 0x301A is written. Firmware from revision 3 on (the device
+// descriptor's 0x0100) sends one byte after each frame. No FPGA, no trigger input.
 //   MC310 (USB 2 twin D310), M3310 (twin 4310): 2048 x 1534.
 #include "camsim/model_facts.h"
 
@@ -11,8 +11,8 @@ namespace {
 
 constexpr ModelFacts SensorC310(ModelFacts f) {
   f.usb3 = true;
-  f.frame_endpoint = 0x82;
-  f.event_endpoint = 0x83;
+  f.frame_endpoint = 0x81;
+  f.event_endpoint = 0x82;
   f.base = SensorBase::kCmos;
   f.sensor_space = Space::kSensor;
   f.chip_source = ChipIdSource::kNone;

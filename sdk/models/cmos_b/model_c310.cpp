@@ -59,7 +59,8 @@ constexpr TrailerForm kOneMoreByteC310{.length = 0, .decodes = false, .extra_byt
 // Device open only; the port is reset after it.
 constexpr OpenForm kOpenC310{.legacy_init = false, .source = ChipSource::kNone};
 
-constexpr UsbConstants kUsbC310 = UsbConstantsOf(SensorBase::kCmos);
+// Frames come on bulk pipe 1, not the CCmos cameras' usual 2.
+constexpr UsbConstants kUsbC310 = {.endpoint = 1, .transfer_blocks = 4, .framing = false, .legacy_init = false};
 
 }  // namespace
 
