@@ -519,6 +519,25 @@ TEST_F(ChipIdTest, ChipIdThatAppearsLatePasses) {
   EXPECT_EQ(Reads(cam, Space::kRegister, 0xFF00), 6u);
 }
 
+// A form's interface-selection step reaches the USB open: on the kernel-driver road a
+// USB 2 camera still at alternate setting 0 is moved to setting 1; without the step it
+// stays at 0. (The camera is plugged without its sensor personality, which keeps an
+// interface view of its own.)
+TEST_F(ChipIdTest, TheInterfaceSelectionStepSelectsTheSecondSettingOnTheKernelRoad) {
+  profile = *camsim::FindProfile("SIMCMOS");
+  profile.sensor = nullptr;
+  camsim::SimCamera& cam = sim.Plug(profile);
+  for (const bool select : {false, true}) {
+    SCOPED_TRACE(select);
+    cam.SelectAlternateSetting(0);
+    auto usb = Make("0-5101");
+    const OpenForm form{.legacy_init = false, .select_alternate = select, .source = ChipSource::kNone};
+    OpenOutcome out;
+    EXPECT_EQ(RunOpen(*usb, form, 0, out), S_OK);
+    EXPECT_EQ(cam.AlternateSetting(), select ? 1u : 0u);
+  }
+}
+
 }  // namespace
 // The sensor-start waits on an open device: an id split over two 8-bit sensor registers
 // (a failed read keeps its byte), an id of which only the high byte counts, the start's

@@ -163,7 +163,7 @@ HRESULT RunSteps(CUsb& usb, std::span<const OpenTailStep> steps, OpenOutcome& go
 }  // namespace
 
 HRESULT RunOpen(CUsb& usb, const OpenForm& form, uint16_t chip_id, OpenOutcome& out) {
-  HRESULT hr = usb.bOpenUSB(form.legacy_init, false);
+  HRESULT hr = usb.bOpenUSB(form.legacy_init, form.select_alternate);
   if (FAILED(hr)) return hr;
   OpenOutcome got;
   bool have_revision = false;
