@@ -13,14 +13,18 @@ namespace {
 
 using Golden11FC = GoldenSensorRecord<Row11FC>;
 const Golden11FC kRecords11FC[] = {
-    {"cmodel11fc_m11fc", 1058, "SIM-M11FC", &RowCModel11FC()},
-    {"cmodel1207_m1207", 954, "SIM-M1207", &RowCModel1207()},
+    {"cmodel11fc_m11fc", 1058, "SIM-M11FC", &RowCModel11FC(), 2, 3, -1},
+    {"cmodel1207_m1207", 954, "SIM-M1207", &RowCModel1207(), 2, 3, -1},
 };
 
 using Model11FCGoldenTest = GoldenSensorTest<CModel11FC, Row11FC>;
 
 TEST_P(Model11FCGoldenTest, Scenarios) {
-  RunScenario({.exposure_before_speed = true, .exposures = {0, 10000, 1000000, 10000}, .gains = {50, 100, 150, 1000}});
+  RunScenario({.exposure_before_speed = true,
+               .exposures = {0, 10000, 1000000, 10000},
+               .gains = {50, 100, 150, 1000},
+               .still = false,
+               .still_index = 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model11FCGoldenTest, ::testing::ValuesIn(kRecords11FC),

@@ -15,16 +15,17 @@ namespace {
 
 using GoldenC310 = GoldenSensorRecord<RowC310>;
 const GoldenC310 kRecordsC310[] = {
-    {"cmodelc310_mc310", 1098, "SIM-MC310", &RowCModelC310()},
-    {"cmodelc310_mc310_usb2", 1099, "SIM-MC310-USB2", &RowCModelC310()},
-    {"cmodel3310_m3310", 1151, "SIM-M3310", &RowCModel3310()},
-    {"cmodel3310_m3310_usb2", 1152, "SIM-M3310-USB2", &RowCModel3310()},
+    {"cmodelc310_mc310", 1098, "SIM-MC310", &RowCModelC310(), 2, 3, -1},
+    {"cmodelc310_mc310_usb2", 1099, "SIM-MC310-USB2", &RowCModelC310(), 2, 3, -1},
+    {"cmodel3310_m3310", 1151, "SIM-M3310", &RowCModel3310(), 2, 3, -1},
+    {"cmodel3310_m3310_usb2", 1152, "SIM-M3310-USB2", &RowCModel3310(), 2, 3, -1},
 };
 
 using ModelC310GoldenTest = GoldenSensorTest<CModelC310, RowC310>;
 
 TEST_P(ModelC310GoldenTest, Scenarios) {
-  RunScenario({.exposures = {0, 10000, 2000000, 10000000, 10000},
+  RunScenario({.exposure_before_speed = false,
+               .exposures = {0, 10000, 2000000, 10000000, 10000},
                .gains = {50, 100, 104, 288, 289, 300},
                .still = true,
                .still_index = 1});

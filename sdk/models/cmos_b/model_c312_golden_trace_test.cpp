@@ -15,17 +15,18 @@ namespace {
 
 using GoldenC312 = GoldenSensorRecord<RowC312>;
 const GoldenC312 kRecordsC312[] = {
-    {"cmodelc312_mc312", 1100, "SIM-MC312", &RowCModelC312()},
-    {"cmodelc312_mc312_usb2", 1101, "SIM-MC312-USB2", &RowCModelC312()},
-    {"cmodel3314_m3314", 1155, "SIM-M3314", &RowCModel3314()},
-    {"cmodel3314_m3314_usb2", 1156, "SIM-M3314-USB2", &RowCModel3314()},
-    {"cmodelf312_mf312", 1116, "SIM-MF312", &RowCModelF312(), 3},
+    {"cmodelc312_mc312", 1100, "SIM-MC312", &RowCModelC312(), 2, 3, -1},
+    {"cmodelc312_mc312_usb2", 1101, "SIM-MC312-USB2", &RowCModelC312(), 2, 3, -1},
+    {"cmodel3314_m3314", 1155, "SIM-M3314", &RowCModel3314(), 2, 3, -1},
+    {"cmodel3314_m3314_usb2", 1156, "SIM-M3314-USB2", &RowCModel3314(), 2, 3, -1},
+    {"cmodelf312_mf312", 1116, "SIM-MF312", &RowCModelF312(), 3, 3, -1},
 };
 
 using ModelC312GoldenTest = GoldenSensorTest<CModelC312, RowC312>;
 
 TEST_P(ModelC312GoldenTest, Scenarios) {
-  RunScenario({.exposures = {0, 10000, 2000000, 20000000, 10000},
+  RunScenario({.exposure_before_speed = false,
+               .exposures = {0, 10000, 2000000, 20000000, 10000},
                .gains = {50, 100, 264, 400, 500},
                .still = true,
                .still_index = 1});

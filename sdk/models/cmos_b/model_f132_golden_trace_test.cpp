@@ -21,7 +21,11 @@ const GoldenF132 kRecordsF132[] = {
 using ModelF132GoldenTest = GoldenSensorTest<CModelF132, RowF132>;
 
 TEST_P(ModelF132GoldenTest, Scenarios) {
-  RunScenario({.exposures = {0, 10000, 2000000}, .gains = {50, 100, 150, 1000}, .still = true, .still_index = 0});
+  RunScenario({.exposure_before_speed = false,
+               .exposures = {0, 10000, 2000000},
+               .gains = {50, 100, 150, 1000},
+               .still = true,
+               .still_index = 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ModelF132GoldenTest, ::testing::ValuesIn(kRecordsF132),
