@@ -170,6 +170,29 @@ std::span<const uint16_t> LongTable1002() { return kLongTable1002; }
 std::span<const uint16_t> ShortTable1002() { return kShortTable1002; }
 std::span<const uint16_t> TableB122() { return kTableB122; }
 
+// ---- Shared by the sensor's drivers -------------------------------------------------------
+
+uint16_t ReadSensorWord1002(CCmos& cmos, uint16_t reg) {
+  uint8_t b[3] = {};
+  uint32_t got = 0;
+  if (FAILED(cmos.VenReq({1, cmos.GetReadRequest(), 0, reg}, b, 3, &got, true)) || got < 2) return 0;
+  return uint16_t(b[0] << 8 | b[1]);
+}
+
+HRESULT WriteCoarseGain1002(CCmos& cmos, uint8_t code) {
+  const uint16_t b0 = ReadSensorWord1002(cmos, 0x30B0);
+  const uint16_t e4 = ReadSensorWord1002(cmos, 0x3EE4);
+  (void)cmos.CmosRegWrite(0x30B0, CoarseWord30B0(b0, code));
+  return cmos.CmosRegWrite(0x3EE4, CoarseWord3EE4(e4, code));
+}
+
+FrameReadPlan PixelFramePlan1002(bool trigger_mode, uint32_t expo_max_us, uint32_t framesize) {
+  FrameReadPlan plan = TrailerPlan({}, 0);
+  plan.wait_ms = FrameWaitLimitMs(trigger_mode, expo_max_us);
+  plan.capacity = framesize;
+  return plan;
+}
+
 // ---- Driver ---------------------------------------------------------------------------
 
 namespace {
@@ -191,9 +214,8 @@ HRESULT CModel1002::OpenDevice() {
 }
 
 FrameReadPlan CModel1002::FrameRead() {
-  FrameReadPlan plan = TrailerPlan({}, 0);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
+  FrameReadPlan plan =
+      PixelFramePlan1002(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
   plan.rotate12 = m_row.rotate;
   return plan;
 }
@@ -224,20 +246,6 @@ Timing1002 CModel1002::TimingNow(uint16_t speed) {
 
 uint32_t CModel1002::WantedExposure() { return PlBase::PlbGetExpoTime(); }
 
-HRESULT CModel1002::WriteWords(std::span<const uint16_t> words, bool stop_at_failure) {
-  HwList rows = cmos_a::CmosRows();
-  AppendWords1002(rows, words);
-  return cmos_a::WriteCmosRows(*this, rows,
-                               stop_at_failure ? cmos_a::RowResults::kStopAtFailure
-                                               : cmos_a::RowResults::kFirstFailureAllRun);
-}
-
-uint16_t CModel1002::ReadSensor(uint16_t reg) {
-  uint8_t b[3] = {};
-  uint32_t got = 0;
-  if (FAILED(VenReq({1, GetReadRequest(), 0, reg}, b, 3, &got, true)) || got < 2) return 0;
-  return uint16_t(b[0] << 8 | b[1]);
-}
 
 uint16_t CModel1002::FlowValue() {
   if (!m_row.trigger) return kFrameFlowHold;
@@ -274,13 +282,13 @@ HRESULT CModel1002::InitSensor() {
                          .tag = "InitSensor"};
   HRESULT hr = PollIdentity(*this, form, kChipId1002);
   if (FAILED(hr)) return hr;
-  (void)WriteWords(m_row.reset, true);
-  hr = WriteWords(m_row.table, true);
+  (void)CmosRegWriteList(m_row.reset.data(), uint32_t(m_row.reset.size()));
+  hr = CmosRegWriteList(m_row.table.data(), uint32_t(m_row.table.size()));
   return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CModel1002::StopCamera() {
-  (void)WriteWords(m_row.stop, true);
+  (void)CmosRegWriteList(m_row.stop.data(), uint32_t(m_row.stop.size()));
   return S_OK;
 }
 
@@ -330,10 +338,7 @@ HRESULT CModel1002::SetExpoTimeInternal(uint32_t time) {
 
 HRESULT CModel1002::SetExpoGainInternal(uint16_t gain) {
   const uint8_t code = GainToCoarseCode(gain);
-  const uint16_t b0 = ReadSensor(0x30B0);
-  const uint16_t e4 = ReadSensor(0x3EE4);
-  (void)CmosRegWrite(0x30B0, CoarseWord30B0(b0, code));
-  const HRESULT hr = CmosRegWrite(0x3EE4, CoarseWord3EE4(e4, code));
+  const HRESULT hr = WriteCoarseGain1002(*this, code);
   if (!m_row.fine_gain) return hr;
   return CmosRegWrite(0x305E, FineGain305E(gain, code));
 }

@@ -69,6 +69,17 @@ std::span<const uint16_t> LongTable1002();
 std::span<const uint16_t> ShortTable1002();
 std::span<const uint16_t> TableB122();
 
+// ---- What every driver of the sensor shares ---------------------------------------------
+
+// Register `reg` by the model's read request: one request in of three bytes, the word in
+// the first two; 0 when the read fails or comes short.
+uint16_t ReadSensorWord1002(CCmos& cmos, uint16_t reg);
+// The coarse gain words of `code`: 0x30B0 and 0x3EE4 read, changed and written back;
+// answers the 0x3EE4 write.
+HRESULT WriteCoarseGain1002(CCmos& cmos, uint8_t code);
+// Frames of pixel bytes alone, waited for as the trigger mode and exposure bound say.
+FrameReadPlan PixelFramePlan1002(bool trigger_mode, uint32_t expo_max_us, uint32_t framesize);
+
 class CModel1002 : public CCmos, public PlUsb<CModel1002> {
  public:
   CModel1002(const Row1002& row, const ModelRecord* model, Implcfg* config, const std::string& path);
@@ -113,8 +124,6 @@ class CModel1002 : public CCmos, public PlUsb<CModel1002> {
   HRESULT ClockAndLineLength(uint16_t speed, bool long_mode);
   HRESULT Flow(uint16_t value);
   uint16_t FlowValue();
-  uint16_t ReadSensor(uint16_t reg);
-  HRESULT WriteWords(std::span<const uint16_t> words, bool stop_at_failure);
 
   const Row1002& m_row;
   int m_resolution_link = 0;

@@ -7,6 +7,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/cmos_b/model_1002.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -79,22 +80,7 @@ HRESULT CModel11FC::OpenDevice() {
 
 // One byte per pixel, no trailer.
 FrameReadPlan CModel11FC::FrameRead() {
-  FrameReadPlan plan = TrailerPlan({}, 0);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-HRESULT CModel11FC::WriteWords(std::span<const uint16_t> words) {
-  HwList rows = cmos_a::CmosRows();
-  for (size_t i = 0; i + 1 < words.size(); i += 2) {
-    if (words[i] == kSleep11FC) {
-      rows.Wait(words[i + 1]);
-    } else {
-      rows.Sensor(words[i], words[i + 1]);
-    }
-  }
-  return cmos_a::WriteCmosRows(*this, rows, cmos_a::RowResults::kStopAtFailure);
+  return PixelFramePlan1002(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
 }
 
 // ---- Start, stop ----------------------------------------------------------------------
@@ -108,9 +94,9 @@ HRESULT CModel11FC::StartCamera(uint8_t resolution) {
 HRESULT CModel11FC::InitSensor() {
   (void)CmosRegWrite(kSoftReset11FC, 1);
   win::SleepMs(10);
-  HRESULT hr = WriteWords(kSensorTable11FC);
+  HRESULT hr = CmosRegWriteList(kSensorTable11FC.data(), uint32_t(kSensorTable11FC.size()));
   if (FAILED(hr)) return hr;
-  hr = WriteWords(kAnalogueTable11FC);
+  hr = CmosRegWriteList(kAnalogueTable11FC, uint32_t(std::size(kAnalogueTable11FC)));
   if (FAILED(hr)) return hr;
   const ResolutionEntry& res = Cam::m_model->restab[std::min<int>(m_resolution_link, 1)];
   (void)cmos_a::WriteCmosRows(*this, WindowList11FC(res.width, res.height));

@@ -60,8 +60,6 @@ class CModel11FC : public CCmos, public PlUsb<CModel11FC> {
   const Row11FC& row() const { return m_row; }
 
  private:
-  HRESULT WriteWords(std::span<const uint16_t> words);
-
   const Row11FC& m_row;
   int m_resolution_link = 0;
   std::atomic<uint32_t> m_line{0};

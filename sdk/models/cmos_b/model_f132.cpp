@@ -7,7 +7,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_b/model_1002_arithmetic.h"
+#include "models/cmos_b/model_1002.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -76,17 +76,7 @@ HRESULT CModelF132::OpenDevice() {
 }
 
 FrameReadPlan CModelF132::FrameRead() {
-  FrameReadPlan plan = TrailerPlan({}, 0);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint16_t CModelF132::ReadSensorF132(uint16_t reg) {
-  uint8_t b[3] = {};
-  uint32_t got = 0;
-  if (FAILED(VenReq({1, GetReadRequest(), 0, reg}, b, 3, &got, true)) || got < 2) return 0;
-  return uint16_t(b[0] << 8 | b[1]);
+  return PixelFramePlan1002(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
 }
 
 // ---- Start, still, stop ----------------------------------------------------------------
@@ -171,10 +161,7 @@ HRESULT CModelF132::ExposureAt(uint32_t time, uint16_t level) {
 HRESULT CModelF132::SetExpoTimeInternal(uint32_t time) { return ExposureAt(time, m_speed); }
 
 HRESULT CModelF132::SetExpoGainInternal(uint16_t gain) {
-  const uint16_t b0 = ReadSensorF132(0x30B0);
-  const uint16_t e4 = ReadSensorF132(0x3EE4);
-  (void)CmosRegWrite(0x30B0, CoarseWord30B0(b0, kCoarseCodeF132));
-  (void)CmosRegWrite(0x3EE4, CoarseWord3EE4(e4, kCoarseCodeF132));
+  (void)WriteCoarseGain1002(*this, kCoarseCodeF132);
   const HwList rows = GainListF132(gain);
   HRESULT hr = S_OK;
   for (const HwTriple& t : rows.triples()) hr = CmosRegWrite(t.reg, t.value);

@@ -58,8 +58,6 @@ class CModelF132 : public CCmos, public PlUsb<CModelF132> {
   const RowF132& row() const { return m_row; }
 
  private:
-  uint16_t ReadSensorF132(uint16_t reg);
-
   const RowF132& m_row;
   int m_resolution_link = 0;
   std::atomic<uint32_t> m_line{0};
