@@ -4,6 +4,9 @@
 // frames once the streaming register 0x0100 is written. No chip id, no FPGA, no trigger.
 // The window registers are not decoded: tests give the frame geometry.
 //   M11FC, M1207: 1280 x 960.
+//   M1238: the same sensor behind the C2630 interface chip: its registers by request 0x51,
+//   the packet format by request 0x11, the legacy steps by request 0x01, frames in the
+//   chip's packets on endpoint 0x81.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -27,6 +30,13 @@ constexpr ModelFacts LineCountSensor11FC(ModelFacts f) {
 constexpr ModelFacts kRowsCmosB11fc[] = {
     LineCountSensor11FC({.key = "M11FC", .pid = 0x11FC}),
     LineCountSensor11FC({.key = "M1207", .pid = 0x1207}),
+    [] {
+      ModelFacts f = LineCountSensor11FC({.key = "M1238", .pid = 0x1238});
+      f.frame_endpoint = 0x81;
+      f.event_endpoint = 0x82;
+      f.base = SensorBase::kC2630;
+      return f;
+    }(),
 };
 
 }  // namespace

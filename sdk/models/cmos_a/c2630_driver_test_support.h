@@ -41,11 +41,12 @@ struct ChipIdVariant {
   }
 };
 
-template <class Driver>
-class C2630DriverTest : public ostrel::testing::DriverSimTest<Driver, C2630Row> {
+// `Row`: what the driver is built over (the C2630 frame's row, or a model's own).
+template <class Driver, class Row = C2630Row>
+class C2630DriverTest : public ostrel::testing::DriverSimTest<Driver, Row> {
  protected:
   // Opens the driver of `record` on `profile` (kept by the caller: the camera refers to it).
-  Driver& OpenOn(const camsim::Profile& profile, size_t record, const C2630Row& row) {
+  Driver& OpenOn(const camsim::Profile& profile, size_t record, const Row& row) {
     this->cam = &this->sim.Plug(profile);
     this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
     this->driver = std::make_unique<Driver>(row, Models().at(record), this->config.get(), this->sim.Path(*this->cam));

@@ -186,7 +186,7 @@ HRESULT WriteCoarseGain1002(CCmos& cmos, uint8_t code) {
   return cmos.CmosRegWrite(0x3EE4, CoarseWord3EE4(e4, code));
 }
 
-FrameReadPlan PixelFramePlan1002(bool trigger_mode, uint32_t expo_max_us, uint32_t framesize) {
+FrameReadPlan PixelBytesFramePlan(bool trigger_mode, uint32_t expo_max_us, uint32_t framesize) {
   FrameReadPlan plan = TrailerPlan({}, 0);
   plan.wait_ms = FrameWaitLimitMs(trigger_mode, expo_max_us);
   plan.capacity = framesize;
@@ -215,7 +215,7 @@ HRESULT CModel1002::OpenDevice() {
 
 FrameReadPlan CModel1002::FrameRead() {
   FrameReadPlan plan =
-      PixelFramePlan1002(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
+      PixelBytesFramePlan(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
   plan.rotate12 = m_row.rotate;
   return plan;
 }

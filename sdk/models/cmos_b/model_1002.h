@@ -78,7 +78,7 @@ uint16_t ReadSensorWord1002(CCmos& cmos, uint16_t reg);
 // answers the 0x3EE4 write.
 HRESULT WriteCoarseGain1002(CCmos& cmos, uint8_t code);
 // Frames of pixel bytes alone, waited for as the trigger mode and exposure bound say.
-FrameReadPlan PixelFramePlan1002(bool trigger_mode, uint32_t expo_max_us, uint32_t framesize);
+FrameReadPlan PixelBytesFramePlan(bool trigger_mode, uint32_t expo_max_us, uint32_t framesize);
 
 class CModel1002 : public CCmos, public PlUsb<CModel1002> {
  public:

@@ -67,7 +67,7 @@ CModel11FC::CModel11FC(const Row11FC& row, const ModelRecord* model, Implcfg* co
     : CCmos(&m_resolution_link, kUsb11FC.endpoint, model, config, path, kUsb11FC.transfer_blocks, kUsb11FC.framing),
       PlUsb<CModel11FC>(model, config),
       m_row(row),
-      m_line(row.preset_line) {
+      m_lines(row.preset_line) {
   PlBase::m_sensor = this;
 }
 
@@ -80,7 +80,7 @@ HRESULT CModel11FC::OpenDevice() {
 
 // One byte per pixel, no trailer.
 FrameReadPlan CModel11FC::FrameRead() {
-  return PixelFramePlan1002(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
+  return PixelBytesFramePlan(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
 }
 
 // ---- Start, stop ----------------------------------------------------------------------
@@ -92,50 +92,67 @@ HRESULT CModel11FC::StartCamera(uint8_t resolution) {
 }
 
 HRESULT CModel11FC::InitSensor() {
-  (void)CmosRegWrite(kSoftReset11FC, 1);
-  win::SleepMs(10);
-  HRESULT hr = CmosRegWriteList(kSensorTable11FC.data(), uint32_t(kSensorTable11FC.size()));
-  if (FAILED(hr)) return hr;
-  hr = CmosRegWriteList(kAnalogueTable11FC, uint32_t(std::size(kAnalogueTable11FC)));
+  SoftReset11FC(*this);
+  const HRESULT hr = WriteSensorTables11FC(*this);
   if (FAILED(hr)) return hr;
   const ResolutionEntry& res = Cam::m_model->restab[std::min<int>(m_resolution_link, 1)];
   (void)cmos_a::WriteCmosRows(*this, WindowList11FC(res.width, res.height));
   // The line length of the speed level, and the exposure again over it.
   (void)PlBase::SetSpeed(m_speed, true);
-  return CmosRegWrite(0x3228, 0);
+  return CmosRegWrite(kStartEndReg11FC, 0);
 }
 
 HRESULT CModel11FC::StopCamera() {
-  (void)CmosRegWrite(kSoftReset11FC, 1);
-  win::SleepMs(10);
+  SoftReset11FC(*this);
   return S_OK;
 }
 
 // ---- Speed, exposure, gain ------------------------------------------------------------
 
 HRESULT CModel11FC::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint16_t line = LineLengthOf11FC(Speeds11FC::k11FC, level);
-  m_line.store(line, std::memory_order_relaxed);
-  m_written.store(line, std::memory_order_relaxed);
-  (void)CmosRegWrite(0x320C, line >> 8);
-  return CmosRegWrite(0x320D, line & 0xFF);
+  return WriteSpeed11FC(*this, m_lines, Speeds11FC::k11FC, level);
 }
 
-HRESULT CModel11FC::SetExpoTimeInternal(uint32_t time) {
-  const Expo11FC e = ExpoOf11FC(time, base_line());
-  if (e.line != written_line()) {
-    (void)cmos_a::WriteCmosRows(*this, LineLengthList11FC(e.line));
-    m_written.store(e.line, std::memory_order_relaxed);
+HRESULT CModel11FC::SetExpoTimeInternal(uint32_t time) { return WriteExposure11FC(*this, m_lines, time); }
+
+HRESULT CModel11FC::SetExpoGainInternal(uint16_t gain) { return WriteGain11FC(*this, gain, m_row.gain_as_list); }
+
+// ---- Shared by the sensor's drivers ---------------------------------------------------
+
+void SoftReset11FC(CCmos& cmos) {
+  (void)cmos.CmosRegWrite(kSoftReset11FC, 1);
+  win::SleepMs(10);
+}
+
+HRESULT WriteSensorTables11FC(CCmos& cmos) {
+  const HRESULT hr = cmos.CmosRegWriteList(kSensorTable11FC.data(), uint32_t(kSensorTable11FC.size()));
+  if (FAILED(hr)) return hr;
+  return cmos.CmosRegWriteList(kAnalogueTable11FC, uint32_t(std::size(kAnalogueTable11FC)));
+}
+
+HRESULT WriteSpeed11FC(CCmos& cmos, LineLengths11FC& lines, Speeds11FC table, uint16_t level) {
+  const uint16_t line = LineLengthOf11FC(table, level);
+  lines.base.store(line, std::memory_order_relaxed);
+  lines.written.store(line, std::memory_order_relaxed);
+  (void)cmos.CmosRegWrite(0x320C, line >> 8);
+  return cmos.CmosRegWrite(0x320D, line & 0xFF);
+}
+
+HRESULT WriteExposure11FC(CCmos& cmos, LineLengths11FC& lines, uint32_t time_us) {
+  const Expo11FC e = ExpoOf11FC(time_us, lines.base.load(std::memory_order_relaxed));
+  if (e.line != lines.written.load(std::memory_order_relaxed)) {
+    (void)cmos_a::WriteCmosRows(cmos, LineLengthList11FC(e.line));
+    lines.written.store(e.line, std::memory_order_relaxed);
   }
-  return cmos_a::WriteCmosRows(*this, ExpoList11FC(e));
+  return cmos_a::WriteCmosRows(cmos, ExpoList11FC(e));
 }
 
-HRESULT CModel11FC::SetExpoGainInternal(uint16_t gain) {
-  const HwList rows = GainList11FC(gain);
-  if (m_row.gain_as_list) return cmos_a::WriteCmosRows(*this, rows);
+HRESULT WriteGain11FC(CCmos& cmos, uint16_t percent, bool as_list) {
+  const HwList rows = GainList11FC(percent);
+  if (as_list) return cmos_a::WriteCmosRows(cmos, rows);
   const auto& t = rows.triples();
-  (void)CmosRegWrite(t[0].reg, t[0].value);
-  return CmosRegWrite(t[1].reg, t[1].value);
+  (void)cmos.CmosRegWrite(t[0].reg, t[0].value);
+  return cmos.CmosRegWrite(t[1].reg, t[1].value);
 }
 
 }  // namespace ostrel::models::cmos_b

@@ -35,6 +35,29 @@ const Row11FC& RowCModel1207();  // record 954
 std::span<const uint16_t> SensorTable11FC();
 std::span<const uint16_t> AnalogueTable11FC();
 
+// ---- What the sensor's drivers share (11FC and 1207 on CCmos, 1238 on C2630) ---------
+
+// The line lengths a driver keeps: the base one of the speed level and the one last
+// written to 0x320C-0x320D. Relaxed atomics: auto exposure runs on the pipeline thread.
+struct LineLengths11FC {
+  explicit LineLengths11FC(uint32_t preset) : base(preset) {}
+  std::atomic<uint32_t> base{0};
+  std::atomic<uint32_t> written{0};
+};
+
+// Soft reset (its result passed over) and 10 ms.
+void SoftReset11FC(CCmos& cmos);
+// The sensor table and the analogue table; the first failed write ends them and is answered.
+HRESULT WriteSensorTables11FC(CCmos& cmos);
+// The line length of speed `level` from `table`, kept as both line lengths and written as
+// two single writes; answers the second.
+HRESULT WriteSpeed11FC(CCmos& cmos, LineLengths11FC& lines, Speeds11FC table, uint16_t level);
+// The exposure over the base line length: the line length first where the halving
+// changed it (results passed over), then the lines and frame length as one list, answered.
+HRESULT WriteExposure11FC(CCmos& cmos, LineLengths11FC& lines, uint32_t time_us);
+// The gain as one list, or as two single writes answering the second.
+HRESULT WriteGain11FC(CCmos& cmos, uint16_t percent, bool as_list);
+
 class CModel11FC : public CCmos, public PlUsb<CModel11FC> {
  public:
   CModel11FC(const Row11FC& row, const ModelRecord* model, Implcfg* config, const std::string& path);
@@ -55,15 +78,14 @@ class CModel11FC : public CCmos, public PlUsb<CModel11FC> {
 
   HRESULT InitSensor();
 
-  uint32_t base_line() const { return m_line.load(std::memory_order_relaxed); }
-  uint32_t written_line() const { return m_written.load(std::memory_order_relaxed); }
+  uint32_t base_line() const { return m_lines.base.load(std::memory_order_relaxed); }
+  uint32_t written_line() const { return m_lines.written.load(std::memory_order_relaxed); }
   const Row11FC& row() const { return m_row; }
 
  private:
   const Row11FC& m_row;
   int m_resolution_link = 0;
-  std::atomic<uint32_t> m_line{0};
-  std::atomic<uint32_t> m_written{0};
+  LineLengths11FC m_lines;
 };
 
 }  // namespace ostrel::models::cmos_b

@@ -58,16 +58,16 @@ HwList GainList11FC(uint16_t percent) {
   return rows;
 }
 
-HwList WindowList11FC(uint32_t width, uint32_t height) {
+HwList WindowList11FC(uint32_t width, uint32_t height, uint8_t offset) {
   HwList rows = cmos_a::CmosRows();
   rows.Sensor(0x3208, (width >> 8) & 0xFF)
       .Sensor(0x3209, width & 0xFF)
       .Sensor(0x320A, (height >> 8) & 0xFF)
       .Sensor(0x320B, height & 0xFF)
       .Sensor(0x3210, 0)
-      .Sensor(0x3211, 3)
+      .Sensor(0x3211, offset)
       .Sensor(0x3212, 0)
-      .Sensor(0x3213, 3);
+      .Sensor(0x3213, offset);
   return rows;
 }
 

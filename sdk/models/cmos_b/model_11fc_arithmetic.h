@@ -20,6 +20,7 @@ inline constexpr uint32_t kClockPerUs11FC = 48;
 inline constexpr uint16_t kMinLines11FC = 6;
 inline constexpr uint16_t kMinFrame11FC = 1000;
 inline constexpr uint16_t kMaxLines11FC = 4095;  // the exposure registers carry 12 bits
+inline constexpr uint16_t kStartEndReg11FC = 0x3228;  // written 0 as a start's last step
 
 // The line length of speed `level`; levels past the table take the last column's.
 enum class Speeds11FC : uint8_t {
@@ -45,7 +46,8 @@ HwList ExpoList11FC(const Expo11FC& e);
 // The gain code (16 = unity) and its rows 0x3E08, 0x3E09.
 uint16_t GainCode11FC(uint16_t percent);
 HwList GainList11FC(uint16_t percent);
-// The window of resolution `width` x `height`: 0x3208-0x320B, offsets 0x3210-0x3213 = 0,3,0,3.
-HwList WindowList11FC(uint32_t width, uint32_t height);
+// The window of `width` x `height`: 0x3208-0x320B, then the offsets 0x3210-0x3213 =
+// 0, `offset`, 0, `offset` (3 on the cameras that read the sensor directly).
+HwList WindowList11FC(uint32_t width, uint32_t height, uint8_t offset = 3);
 
 }  // namespace ostrel::models::cmos_b

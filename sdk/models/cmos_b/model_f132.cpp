@@ -76,7 +76,7 @@ HRESULT CModelF132::OpenDevice() {
 }
 
 FrameReadPlan CModelF132::FrameRead() {
-  return PixelFramePlan1002(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
+  return PixelBytesFramePlan(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max, Cam::m_model->framesize);
 }
 
 // ---- Start, still, stop ----------------------------------------------------------------
