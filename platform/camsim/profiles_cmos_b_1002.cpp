@@ -9,6 +9,8 @@
 //   1280 x 960.
 //   MF132, M6122: the same sensor with a table-driven start; their frames are width x
 //   height bytes as well.
+//   M6121: the same sensor in an older shape: its id is not read, and request 0x0A out
+//   without data chooses its clock.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -44,6 +46,12 @@ constexpr ModelFacts kRowsCmosB1002[] = {
     Sensor2402({.key = "MB122", .pid = 0xB122}),
     Sensor2402({.key = "MF132", .pid = 0xF132}),
     Sensor2402({.key = "M6122", .pid = 0x6122}),
+    [] {
+      ModelFacts f = Sensor2402({.key = "M6121", .pid = 0x6121});
+      f.chip_source = ChipIdSource::kNone;
+      f.clock_request = true;
+      return f;
+    }(),
 };
 
 }  // namespace

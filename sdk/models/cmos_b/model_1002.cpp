@@ -20,12 +20,10 @@ namespace {
 
 constexpr uint16_t kSleep1002 = 0xFFFF;
 
-// The long start-up table: the sequencer programme (276 words into 0x3086), analogue
-// settings and two run-state cycles. The sequencer's first five words are the sensor's;
-// the 271 after them and the analogue values are placeholders of 0 (registers no other
-// write of this driver touches); the rows around them are the sensor's own.
+// The long start-up table: the sequencer programme, analogue settings and two run-state
+// cycles. The analogue values are placeholders of 0 (registers no other write of this
+// driver touches); the rows around them are the sensor's own.
 constexpr size_t kLongPairs1002 = 311;
-constexpr uint16_t kSequencerHead1002[] = {0x0025, 0x5050, 0x2D26, 0x0828, 0x0D17};
 constexpr uint16_t kAnalogue1002[] = {0x3ED6, 0x3EDA, 0x3EDC, 0x3EDE, 0x3EE0, 0x3EE2, 0x3EE6, 0x30E0,
                                       0x30E2, 0x30E4, 0x30E6, 0x30E8, 0x30C0, 0x30C2, 0x30C4};
 constexpr uint16_t kLongMiddle1002[] = {0x309E, 0x018A, 0x301A, 0x10D8, 0x3082, 0x0029, 0x301E, 0x00C8};
@@ -42,7 +40,7 @@ constexpr std::array<uint16_t, 2 * kLongPairs1002> kLongTable1002 = [] {
     t[at++] = value;
   };
   put(0x3088, 0x8000);
-  for (size_t i = 0; i < 276; ++i) put(0x3086, i < 5 ? kSequencerHead1002[i] : 0);
+  for (uint16_t word : SequencerProgramme1002()) put(0x3086, word);
   for (size_t i = 0; i < std::size(kLongMiddle1002); i += 2) put(kLongMiddle1002[i], kLongMiddle1002[i + 1]);
   for (uint16_t reg : kAnalogue1002) put(reg, 0);
   for (size_t i = 0; i < std::size(kLongTail1002); i += 2) put(kLongTail1002[i], kLongTail1002[i + 1]);

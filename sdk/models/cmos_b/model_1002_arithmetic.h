@@ -13,6 +13,8 @@
 // Threads: pure functions.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "models/frame/hw_list.h"
@@ -30,6 +32,15 @@ inline constexpr uint16_t kRunReg1002 = 0x301A;
 inline constexpr uint16_t kReset1002 = 0x0001;
 inline constexpr uint16_t kStopped1002 = 0x10D8;
 inline constexpr uint16_t kStreaming1002 = 0x10DE;
+
+// The sensor's sequencer programme: its words go one after another into 0x3086 after
+// 0x3088 = 0x8000. The first five are the sensor's own; the 271 after them are
+// placeholders of 0.
+inline constexpr size_t kSequencerWords1002 = 276;
+constexpr std::array<uint16_t, kSequencerWords1002> SequencerProgramme1002() {
+  std::array<uint16_t, kSequencerWords1002> words{0x0025, 0x5050, 0x2D26, 0x0828, 0x0D17};
+  return words;
+}
 
 enum class Clocking1002 : uint8_t {
   kTableA,       // first group: M 42, truncated lines, K 42 (21 deep)
