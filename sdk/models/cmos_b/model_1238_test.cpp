@@ -171,6 +171,13 @@ TEST_F(Model1238Test, ExposureLineLengthZeroGainAndSpeed) {
     EXPECT_EQ(SensorWrites(*cam, mark), e.want) << e.time_us;
   }
 
+  // At level 0 (6000) 1 s is 8000 lines, halved once to 4000 at 12000, frame 4006.
+  ASSERT_EQ(d.SetSpeedInternal(0, false), S_OK);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(1000000), S_OK);
+  EXPECT_EQ(SensorWrites(*cam, mark), (Pairs{{0x320C, 0x2E}, {0x320D, 0xE0}, {0x3E01, 0xFA}, {0x3E02, 0x00},
+                                             {0x320E, 0x0F}, {0x320F, 0xA6}}));
+
   const struct {
     uint16_t gain;
     uint32_t code;
