@@ -156,6 +156,7 @@ struct ModelFacts {
   uint8_t cmos_read_request = 0;   // the sensor read's own request code (0: 0x0A)
   uint8_t cmos_write_request = 0;  // the sensor write's own request code (0: 0x0B)
   bool clock_request = false;      // request 0x0A out selects the clocking
+  uint32_t twin_rows_after = 0;    // rows the USB 2 twin sends after the picture besides the window's
 };
 
 // The 68-byte trailer: counter at 48, tick count at 56, from the start.
@@ -296,6 +297,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.half_height_value = w.half_height_value;
   p.half_width_too = w.half_width_too;
   p.rows_after = w.rows_after;
+  if (variant == FactsVariant::kTwin || variant == FactsVariant::kGpsTwin) p.rows_after += f.twin_rows_after;
   const TriggerFacts& t = f.trigger;
   p.hold_register = t.indicator;
   p.hold_value = t.indicator_value;

@@ -15,13 +15,10 @@ namespace {
 
 constexpr RowC310 kRowC310{.label = "CModelC310", .kind = KindC310::kC310};
 constexpr RowC310 kRow3310{.label = "CModel3310", .kind = KindC310::kC310};
+constexpr RowC310 kRow3312{.label = "CModel3312", .kind = KindC310::k3312};
 
 // The power-up and clock table of C310 and 3310; 3312's is the same without the 0x301E
 // row and with 0x10D8 in place of 0x10D0. A register of 0 is a sleep.
-struct WordC310 {
-  uint16_t reg;
-  uint16_t value;
-};
 constexpr WordC310 kStartC310[] = {
     {0x301A, 0x00D8}, {0, 100},          {0x3021, 0x0100}, {0, 30},           {0x301A, 0x10D8},
     {0x30B0, 0x0000}, {0x3064, 0x1902}, {0x31AC, 0x0C0C}, {0x3082, 0x0009}, {0x30BA, 0x06EC},
@@ -55,17 +52,20 @@ HwList ClockListC310(uint16_t level) {
 
 // Newer firmware sends one byte after each frame.
 constexpr TrailerForm kOneMoreByteC310{.length = 0, .decodes = false, .extra_bytes = 1};
+// 3312's rows after the picture, where its window reads them.
+constexpr TrailerForm kRowsMore3312Form{.length = 0, .decodes = false, .extra_rows = kRowsMore3312};
 
 // Device open only; the port is reset after it.
 constexpr OpenForm kOpenC310{.legacy_init = false, .source = ChipSource::kNone};
 
-// Frames come on bulk pipe 1, not the CCmos cameras' usual 2.
+// Frames come on bulk IN endpoint 1, not the CCmos default of 2.
 constexpr UsbConstants kUsbC310 = {.endpoint = 1, .transfer_blocks = 4, .framing = false, .legacy_init = false};
 
 }  // namespace
 
 const RowC310& RowCModelC310() { return kRowC310; }
 const RowC310& RowCModel3310() { return kRow3310; }
+const RowC310& RowCModel3312() { return kRow3312; }
 
 CModelC310::CModelC310(const RowC310& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : CCmos(&m_resolution_link, kUsbC310.endpoint, model, config, path, kUsbC310.transfer_blocks, kUsbC310.framing),
@@ -90,6 +90,7 @@ HRESULT CModelC310::OpenDevice() {
 FrameReadPlan CModelC310::FrameRead() {
   FrameReadPlan plan = TrailerPlan({}, 0);
   if (m_row.kind == KindC310::kC310 && newer_firmware()) plan.trailer = &kOneMoreByteC310;
+  if (m_row.kind == KindC310::k3312 && ReadsRowsMore3312(BinnedWidth(), usb3())) plan.trailer = &kRowsMore3312Form;
   plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
   plan.capacity = Cam::m_model->framesize;
   plan.still_reads = 2;
@@ -178,6 +179,7 @@ namespace ostrel::factory {
   }
 OSTREL_CMOS_B_C310_FACTORY(MC310, RowCModelC310)
 OSTREL_CMOS_B_C310_FACTORY(M3310, RowCModel3310)
+OSTREL_CMOS_B_C310_FACTORY(M3312, RowCModel3312)
 #undef OSTREL_CMOS_B_C310_FACTORY
 
 }  // namespace ostrel::factory

@@ -1,5 +1,7 @@
 // The 3.1 MP cameras with the 16-bit-register sensor on the CCmos base: C310 (also D310)
-// and 3310 (4310), one class over their rows (2048 x 1534 and 1024 x 770). The sensor
+// and 3310 (4310), one class over their rows (2048 x 1534 and 1024 x 770), and the
+// 1920 x 1080 crop 3312 (4312: 1920 x 1080 and 1280 x 720, its frames four rows longer
+// where its window reads them, no newer-firmware byte). The sensor
 // owns the frame timing (model_c310_arithmetic.h); the start writes the power-up and clock
 // table, the window and line length, then the forced speed writes the clock multiplier and
 // the exposure. A still switches resolution, line length and the slowest clock and
@@ -28,6 +30,7 @@ struct RowC310 {
 
 const RowC310& RowCModelC310();  // records 1098, 1099
 const RowC310& RowCModel3310();  // 1151, 1152
+const RowC310& RowCModel3312();  // 1153, 1154
 
 class CModelC310 : public CCmos, public PlUsb<CModelC310> {
  public:

@@ -1,6 +1,7 @@
 #include "models/cmos_b/model_c310_arithmetic.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 
 #include "models/cmos_a/cmos_fpga_map.h"
@@ -48,6 +49,15 @@ ShutterC310 FitShutterC310(uint64_t n, uint32_t line) {
 struct WindowRowC310 {
   uint16_t increment, first_col, last_col, first_row, last_row, frame;
 };
+
+// B310's clock and start-up table after the 100 ms of power-up.
+constexpr WordC310 kStartB310[] = {
+    {0x301A, 0x10D8}, {0x302A, 0x000A}, {0x302E, 0x0006}, {0x3030, 0x0064}, {0x302C, 0x0001},
+    {0, 10},          {0x301A, 0x10DE}, {0x301A, 0x00D8}, {0, 100},          {0x30B0, 0x0000},
+    {0x3064, 0x1902}, {0x31AC, 0x0C0C}, {0x3082, 0x0009}, {0x30BA, 0x06EC}, {0x3064, 0x1802},
+    {0x31AE, 0x0301}, {0x301A, 0x10D8}, {0x305E, 0x00A0}, {0, 100},
+};
+static_assert(std::size(kStartB310) == 19);
 
 }  // namespace
 
@@ -125,5 +135,25 @@ HwList WindowListB310(uint8_t index) {
   list.Sensor(0x300A, w.frame).Sensor(0x3040, mode).Sensor(kRunRegC310, kAfterClockC310);
   return list;
 }
+
+HwList WordRowsC310(std::span<const WordC310> words) {
+  HwList list = cmos_a::CmosRows();
+  for (const WordC310& w : words) {
+    if (w.reg == 0) {
+      list.Wait(w.value);
+    } else {
+      list.Sensor(w.reg, w.value);
+    }
+  }
+  return list;
+}
+
+HwList StartListB310() {
+  HwList list = cmos_a::CmosRows();
+  list.Sensor(0x3021, 1).Wait(100);
+  return list.Append(WordRowsC310(kStartB310).triples());
+}
+
+bool ReadsRowsMore3312(uint32_t width, bool usb3) { return width == 1280 || (width == 1920 && !usb3); }
 
 }  // namespace ostrel::models::cmos_b

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "models/frame/hw_list.h"
 
@@ -66,5 +67,20 @@ uint16_t SpeedLineB310(uint16_t level, uint8_t index);
 HwList WindowListC310(KindC310 kind, bool usb3, uint8_t index, uint32_t width, uint32_t height);
 // B310's start-up window (increments, window, frame length, read mode, 0x10DC).
 HwList WindowListB310(uint8_t index);
+
+// A row of a sensor table: a register of 0 is a sleep of `value` ms.
+struct WordC310 {
+  uint16_t reg;
+  uint16_t value;
+};
+// The rows of a table of words, sleeps in place.
+HwList WordRowsC310(std::span<const WordC310> words);
+// B310's power-up: 0x3021 = 1, 100 ms, then its 19-row clock and start-up table.
+HwList StartListB310();
+
+// 3312 reads four rows more than the picture at 1280 wide, and at 1920 on USB 2 (its
+// window there ends four rows lower); none at 1920 on USB 3 or at any other width.
+inline constexpr uint32_t kRowsMore3312 = 4;
+bool ReadsRowsMore3312(uint32_t width, bool usb3);
 
 }  // namespace ostrel::models::cmos_b

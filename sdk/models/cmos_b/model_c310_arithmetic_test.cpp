@@ -109,6 +109,18 @@ TEST(SensorC310Lines, LineRegisterByModelPortAndIndex) {
   EXPECT_EQ(ClockMultiplierC310(9), 147);
 }
 
+TEST(SensorC310Lines, Rows3312ReadsAfterThePicture) {
+  const struct {
+    uint32_t width;
+    bool usb3;
+    bool more;
+  } cases[] = {
+      {1920, true, false}, {1920, false, true}, {1280, true, true},
+      {1280, false, true}, {640, false, false}, {2048, false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadsRowsMore3312(c.width, c.usb3), c.more) << c.width << " " << c.usb3;
+}
+
 TEST(SensorC310Lines, B310SpeedDoublesTheLevelsValue) {
   EXPECT_EQ(SpeedLineB310(0, 0), 2400);
   EXPECT_EQ(SpeedLineB310(0, 1), 2400);

@@ -79,6 +79,8 @@ TEST(ModelFacts, ProfilesFollowTheirRows) {
         const camsim::Profile* twin = ProfileUnder(folder, "SIM-" + std::string(f.key) + "-USB2", f.twin_pid);
         ASSERT_NE(twin, nullptr);
         EXPECT_FALSE(twin->usb3);
+        ASSERT_NE(twin->frame, nullptr);
+        EXPECT_EQ(twin->frame->rows_after, first->frame->rows_after + f.twin_rows_after);
       } else {
         EXPECT_EQ(camsim::FindProfile("SIM-" + std::string(f.key) + "-USB2"), nullptr);
       }
