@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "camsim/frame_stream.h"
+#include "pipeline/pipeline.h"
 #include "models/cmos_b/register_writes_test_support.h"
 #include "models/frame/driver_test_support.h"
 
@@ -153,6 +155,27 @@ TEST_F(Model3312SimTest, ExposureStretchesTheLineLengthAndGainStartsAtTheFloor) 
   }
   EXPECT_EQ(WritesSinceCmosB(*cam, mark),
             (WritesCmosB{{0x3060, 6}, {0x3060, 6}, {0x3060, 6}, {0x3060, 7}, {0x3060, 28}, {0x3060, 30}}));
+}
+
+// The switch writes the base line length: an exposure stretched before it must stretch
+// the line again, or the halved count would run on the base line (a quarter of the time).
+TEST_F(Model3312SimTest, AStillAfterALongExposureWritesTheStretchedLineAgain) {
+  CModelC310& d = Open3312(true);
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  // 2 s at the line of 2300 clocks: 85217 lines at level 2, so the line is doubled.
+  const PipelineRef p = d.pipeline();
+  ASSERT_TRUE(p);
+  ASSERT_EQ(PL_SetExpoTime(p.get(), 2000000), S_OK);
+  ASSERT_EQ(d.PlbGetExpoTime(), 2000000u);
+  ASSERT_EQ(d.SetExpoTimeInternal(2000000), S_OK);
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SwitchStill(0, 1, 0), S_OK);
+  const WritesCmosB w = WritesSinceCmosB(*cam, mark);
+  const auto last_line = std::find_if(w.rbegin(), w.rend(), [](const auto& p) { return p.first == 0x300C; });
+  ASSERT_NE(last_line, w.rend());
+  EXPECT_EQ(last_line->second, 2300u) << "twice the base line of 1150";
+  // Level 0: (2 s x 80 + 1150) / 2300 = 69565 lines, halved.
+  EXPECT_TRUE(HasRunCmosB(w, {{0x300C, 2300}, {0x3012, 34782}}));
 }
 
 TEST_F(Model3312SimTest, StillSwitchRunsTheSlowestClockAndItsEndRestoresTheLevel) {

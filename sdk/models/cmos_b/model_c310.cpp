@@ -116,9 +116,13 @@ HRESULT CModelC310::SetSpeedInternal(uint16_t level, bool /*force*/) {
   return cmos_a::WriteCmosRows(*this, ClockListC310(level), cmos_a::RowResults::kFirstFailureAllRun);
 }
 
+// The register now holds the base line length, so that is what was last written: an
+// exposure stretched before (a still after a long exposure) writes its stretch again
+// instead of running on the base line with the halved count.
 void CModelC310::SetLineLength() {
   const uint16_t l = LineRegisterC310(m_row.kind, usb3(), uint8_t(m_resolution_link));
   m_line.store(uint32_t(l) * 2, std::memory_order_relaxed);
+  m_written.store(uint32_t(l) * 2, std::memory_order_relaxed);
   (void)CmosRegWrite(kLineRegC310, l);
 }
 
