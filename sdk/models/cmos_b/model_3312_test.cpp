@@ -1,7 +1,7 @@
 // Camera 3312 (4312 on USB 2) on its simulated camera: the start's table without the
 // black-level row, its window and line length by port and index; frames four rows longer
-// than the picture at 1280 wide and at 1920 on USB 2, and the second of a still's two
-// reads answered; exposure across the line-length stretch and back; gain from the floor;
+// than the picture at 1280 wide and at 1920 on USB 2 (a region's too), and the second of
+// a still's two reads answered; exposure across the line-length stretch and back; gain from the floor;
 // speed; the still switch to the slowest clock and back; stop.
 #include "models/cmos_b/model_c310.h"
 
@@ -133,6 +133,26 @@ TEST_F(Model3312SimTest, FramesCarryTheirRowsByWidthAndPort) {
     driver.reset();
     sim.Unplug(*cam);
   }
+}
+
+// A region's frames carry the rows after the picture as well, at the region's width.
+TEST_F(Model3312SimTest, ARegionOnUsb2ReadsItsRowsAfterThePicture) {
+  CModelC310& d = Open3312(false);
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_TRUE(SUCCEEDED(d.StartSensor()));
+  camsim::FrameStream::Settings settings = SmallFrames({200, 96, camsim::PixelEncoding::kRaw8, 8});
+  settings.frame.rows_after = 4;
+  camsim::FrameStream stream(*cam, settings);
+  stream.Start();
+  std::vector<uint8_t> buffer(size_t(200) * 100, 0);
+  for (int i = 0; i < 2; ++i) {
+    PlbFrame f;
+    f.data = buffer.data();
+    f.use_effective = 1;
+    f.effective = {100, 50, 300, 146};
+    ASSERT_EQ(d.ReadFrame(f, 1920, 1080, nullptr), 1) << "frame " << i;
+  }
+  stream.Stop();
 }
 
 TEST_F(Model3312SimTest, ExposureStretchesTheLineLengthAndGainStartsAtTheFloor) {
