@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "camsim/frame_stream.h"
+#include "models/cmos_b/linear_table_c310.h"
 #include "models/cmos_b/register_writes_test_support.h"
 #include "models/frame/driver_test_support.h"
 
@@ -23,6 +27,19 @@ class ModelB310SimTest : public ostrel::testing::DriverSimTest<CModelB310, RowB3
  protected:
   CModelB310& OpenB310() { return Open(kRecordB310, "SIM-MB310", RowCModelB310()); }
 };
+
+// The 3.1 MP cameras hand the pipeline their 8-bit linear table at construction.
+TEST_F(ModelB310SimTest, TheLinearTableIsThePipelines) {
+  const CModelB310& d = OpenB310();
+  const std::span<const uint8_t, 256> table = LinearTableC310();
+  EXPECT_EQ(d.m_linear8, table.data());
+  const uint8_t head[] = {0, 0, 1, 1, 2, 2, 4, 5, 6, 8};
+  EXPECT_TRUE(std::equal(std::begin(head), std::end(head), table.begin()));
+  EXPECT_TRUE(std::is_sorted(table.begin(), table.end()));
+  for (int v = 174; v < 256; ++v) EXPECT_EQ(table[size_t(v)], v) << "passes unchanged";
+  EXPECT_EQ(table[173], 173);
+  EXPECT_EQ(table[172], 173);
+}
 
 TEST_F(ModelB310SimTest, StartPowersUpWritesTheTablesWindowThenTheForcedSpeed) {
   CModelB310& d = OpenB310();
