@@ -1,0 +1,166 @@
+#include "models/cmos_b/sensor_3m_8bit.h"
+
+#include <algorithm>
+
+#include "models/cmos_a/cmos_fpga_map.h"
+
+namespace ostrel::models::cmos_b {
+
+namespace {
+
+using namespace sensor3m;
+
+// Base line and blanking offset by resolution index (any index above 1 takes the last).
+constexpr uint32_t kBaseLine3m[3] = {647, 1305, 1947};
+constexpr uint32_t kLineOffset3m[3] = {369, 695, 1013};
+
+constexpr BlankingTable3m kBlanking1186 = {{
+    {{{899, 100}, {1299, 150}, {899, 100}, {1299, 200}, {899, 100}, {142, 25}}},
+    {{{349, 150}, {449, 200}, {349, 150}, {549, 250}, {449, 200}, {142, 25}}},
+    {{{349, 150}, {449, 200}, {349, 150}, {549, 250}, {449, 200}, {142, 25}}},
+}};
+constexpr BlankingTable3m kBlankingA310 = {{
+    {{{153, 100}, {353, 150}, {153, 100}, {553, 200}, {353, 150}, {153, 100}}},
+    {{{281, 100}, {181, 100}, {81, 50}, {281, 150}, {181, 100}, {81, 50}}},
+    {{{257, 60}, {357, 50}, {257, 40}, {457, 60}, {357, 50}, {257, 40}}},
+}};
+
+// Window offsets and the read mode of the three resolutions: the sensor reads every
+// `factor`-th row and column from row `row0`, column `col0`.
+struct Readout3m {
+  uint16_t factor, row0, col0, mode;
+};
+constexpr Readout3m kReadout3m[3] = {{1, 20, 32, 0x00}, {2, 20, 32, 0x11}, {3, 22, 36, 0x22}};
+
+constexpr uint16_t kStartTable3m[] = {kClockMode, 0x8000, kReset,   0x0001, kSleep,    10,     kReset,    0x0000,
+                                      kSleep,     10,     kRowStart, 0x0015, kColumnStart, 0x0021, 0x20, 0x0000,
+                                      kReadMode,  0x8040, 0x4E,     0x0030, 0x49,      0x0000};
+static_assert(std::size(kStartTable3m) == 2 * 11);
+
+constexpr uint16_t kStill0_3m[] = {kRowStart, 0x0014, kColumnStart, 0x0020, kRowCount,   0x05FF, kColumnCount,
+                                   0x07FF,    kRowMode, 0x00,        kColumnMode,  0x00,  kClockMode, kClockSlowest};
+constexpr uint16_t kStill1_3m[] = {kRowStart, 0x0014, kColumnStart, 0x0020, kRowCount,   0x05FF, kColumnCount,
+                                   0x07FF,    kRowMode, 0x11,        kColumnMode,  0x11,  kClockMode, kClockSlowest};
+constexpr uint16_t kStill2_3m[] = {kRowStart, 0x0016, kColumnStart, 0x0024, kRowCount,   0x05F9, kColumnCount,
+                                   0x07F7,    kRowMode, 0x22,        kColumnMode,  0x22,  kClockMode, kClockSlowest};
+static_assert(std::size(kStill0_3m) == 14 && std::size(kStill1_3m) == 14 && std::size(kStill2_3m) == 14);
+constexpr uint16_t kStillWidth3m[3] = {2048, 1024, 680};
+
+constexpr uint8_t kLinearHead3m[] = {
+    0,   0,   1,   1,   2,   2,   4,   5,   6,   8,   9,   10,  11,  12,  13,  14,  15,  17,  18,  19,  20,  21,
+    22,  23,  24,  25,  26,  27,  28,  29,  31,  32,  33,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,
+    46,  47,  48,  49,  51,  52,  53,  54,  56,  57,  58,  59,  60,  61,  62,  63,  64,  64,  65,  66,  67,  68,
+    69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,
+    92,  93,  94,  95,  96,  97,  98,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
+    113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 129, 130, 131, 132, 133, 134, 135,
+    136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 150, 151, 152, 153, 154, 155, 156,
+    157, 158, 158, 159, 160, 161, 162, 163, 164, 165, 165, 166, 167, 168, 169, 170, 171, 172, 173, 173};
+constexpr std::array<uint8_t, 256> kLinear3m = [] {
+  std::array<uint8_t, 256> t{};
+  size_t at = 0;
+  for (uint8_t v : kLinearHead3m) t[at++] = v;
+  for (unsigned v = 174; v <= 255; ++v) t[at++] = uint8_t(v);
+  if (at != t.size()) throw "the linear table has 256 entries";
+  return t;
+}();
+
+int32_t Down3m(int32_t v, int32_t step) { return v - ((v % step) + step) % step; }
+int32_t Up3m(int32_t v, int32_t step) { return Down3m(v + step - 1, step); }
+
+}  // namespace
+
+uint32_t ShutterLines3m(uint32_t time_us, uint32_t line) {
+  if (line == 0) return 0;
+  const uint64_t n = (uint64_t(time_us) * kClockPerUs + line / 2) / line;
+  return n > 0xFFFFFFFFull ? 0 : uint32_t(n);
+}
+
+uint32_t ShutterLine3m(uint8_t index, uint16_t hblank, uint16_t window_width, uint16_t level) {
+  const size_t i = std::min<size_t>(index, 2);
+  const uint32_t line = std::max<uint32_t>(kBaseLine3m[i], uint32_t(hblank) + kLineOffset3m[i] + window_width);
+  const uint32_t divider = level == 0 ? 4 : level <= 2 ? 2 : 1;
+  return line * divider;
+}
+
+HwList ShutterList3m(uint32_t time_us, uint32_t line) {
+  HwList rows(cmos_a::kTargetCmos);
+  rows.Sensor(kShutter, ShutterLines3m(time_us, line) & 0xFFFF);
+  return rows;
+}
+
+uint16_t GainCode3m(uint16_t percent) {
+  const uint32_t v = uint32_t(std::max<uint16_t>(percent, 100)) * 15 / 100;
+  if (v >= 1 && v <= 63) return uint16_t(v);
+  if (v >= 64 && v <= 127) return uint16_t(64 + v / 2);
+  return 15;
+}
+
+HwList GainList3m(uint16_t percent) {
+  HwList rows(cmos_a::kTargetCmos);
+  const uint16_t word = uint16_t(0x100 + GainCode3m(percent));
+  for (uint16_t reg : kGains) rows.Sensor(reg, word);
+  return rows;
+}
+
+RoiRect AlignRoi3m(const RoiRect& rect, uint8_t index) {
+  const int32_t step = index == 1 ? 2 : index == 2 ? 6 : 1;
+  return {.left = Down3m(rect.left, step),
+          .top = Down3m(rect.top, 2),
+          .right = Up3m(rect.right, step),
+          .bottom = Up3m(rect.bottom, 2)};
+}
+
+const BlankingTable3m& Blanking1186() { return kBlanking1186; }
+const BlankingTable3m& BlankingA310() { return kBlankingA310; }
+
+Window3m WindowOf3m(const RoiRect& rect, uint8_t index, uint16_t level, const BlankingTable3m& table,
+                    uint32_t full_width, uint32_t full_height, uint16_t target) {
+  const bool whole = rect == RoiRect{};
+  const uint16_t x = whole ? 0 : uint16_t(rect.left);
+  const uint16_t y = whole ? 0 : uint16_t(rect.top);
+  const uint16_t w = whole ? uint16_t(full_width) : uint16_t(rect.right - rect.left);
+  const uint16_t h = whole ? uint16_t(full_height) : uint16_t(rect.bottom - rect.top);
+  Window3m out{.rows = HwList(target), .hb = 0, .width = w};
+  Blanking3m b{};
+  if (index <= 2) {
+    const Readout3m& r = kReadout3m[index];
+    out.rows.Sensor(kRowStart, r.factor * y + r.row0)
+        .Sensor(kColumnStart, r.factor * x + r.col0)
+        .Sensor(kRowCount, r.factor * h - 1)
+        .Sensor(kColumnCount, r.factor * w - 1)
+        .Sensor(kRowMode, r.mode)
+        .Sensor(kColumnMode, r.mode);
+    if (level < kClockOfLevel3m.size()) {
+      out.rows.Sensor(kClockMode, kClockOfLevel3m[level]);
+      b = table[index][level];
+    }
+  }
+  out.rows.Sensor(kHBlank, b.hb).Sensor(kVBlank, b.vb);
+  out.hb = b.hb;
+  return out;
+}
+
+StillWindow3m StillWindowOf3m(uint8_t index) {
+  switch (index) {
+    case 0: return {kStill0_3m, {899, 100}, kStillWidth3m[0]};
+    case 1: return {kStill1_3m, {349, 150}, kStillWidth3m[1]};
+    case 2: return {kStill2_3m, {349, 150}, kStillWidth3m[2]};
+    default: return {{}, {0, 0}, 0};
+  }
+}
+
+std::span<const uint16_t> StartTable3m() { return kStartTable3m; }
+
+void AppendWords3m(HwList& rows, std::span<const uint16_t> words) {
+  for (size_t i = 0; i + 1 < words.size(); i += 2) {
+    if (words[i] == kSleep) {
+      rows.Wait(words[i + 1]);
+    } else {
+      rows.Sensor(words[i], words[i + 1]);
+    }
+  }
+}
+
+std::span<const uint8_t> LinearTable3m() { return kLinear3m; }
+
+}  // namespace ostrel::models::cmos_b
