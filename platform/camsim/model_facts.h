@@ -603,6 +603,7 @@ struct FactsFolder {
   X(CmosA10ff)                  \
   X(CmosA129e)                  \
   X(CmosA1005)                  \
+  X(CmosB1186)                  \
   X(CmosB1235)                  \
   X(CmosBA131)                  \
   X(CmosB11fc)                  \

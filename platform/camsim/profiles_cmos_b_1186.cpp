@@ -1,0 +1,38 @@
+// Simulated 3.1 MP cameras with the 8-bit-address sensor on the CCmos base (1186, A310,
+// F310, A312), as they show on the wire: USB 2, frames on endpoint 0x82; the sensor's
+// registers (8-bit address, 16-bit value) written by request 0x0B; no chip id, no FPGA
+// version word, no trailer; frames once the sensor's clock mode 0x0A is written (the
+// start's first row). The window registers are not decoded: tests give the geometry.
+//   M1186, MA310, MF310, MA312: 2048 x 1536.
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+constexpr ModelFacts Sensor3m1186(ModelFacts f) {
+  f.usb3 = false;
+  f.frame_endpoint = 0x82;
+  f.event_endpoint = 0x83;
+  f.base = SensorBase::kCmos;
+  f.sensor_space = Space::kSensor;
+  f.chip_source = ChipIdSource::kNone;
+  f.version_register = kNoRegister;
+  f.width = 2048;
+  f.height = 1536;
+  f.stream = {.space = Space::kSensor, .enable = 0x0A};
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  return f;
+}
+
+constexpr ModelFacts kRowsCmosB1186[] = {
+    Sensor3m1186({.key = "M1186", .pid = 0x1186}),
+    Sensor3m1186({.key = "MA310", .pid = 0xA310}),
+    Sensor3m1186({.key = "MF310", .pid = 0xF310}),
+    Sensor3m1186({.key = "MA312", .pid = 0xA312}),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CmosB1186, kRowsCmosB1186)
+
+}  // namespace camsim
