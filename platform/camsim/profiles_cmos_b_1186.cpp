@@ -3,7 +3,7 @@
 // registers (8-bit address, 16-bit value) written by request 0x0B; no chip id, no FPGA
 // version word, no trailer; frames once the sensor's clock mode 0x0A is written (the
 // start's first row). The window registers are not decoded: tests give the geometry.
-//   M1186, MA310, MF310, MA312: 2048 x 1536.
+//   M1186, MA310, MF310, MA312: 2048 x 1536; MF200 (the 1600 x 1200 sibling): 1600 x 1200.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -17,8 +17,8 @@ constexpr ModelFacts Sensor3m1186(ModelFacts f) {
   f.sensor_space = Space::kSensor;
   f.chip_source = ChipIdSource::kNone;
   f.version_register = kNoRegister;
-  f.width = 2048;
-  f.height = 1536;
+  if (f.width == 0) f.width = 2048;
+  if (f.height == 0) f.height = 1536;
   f.stream = {.space = Space::kSensor, .enable = 0x0A};
   f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
   return f;
@@ -29,6 +29,7 @@ constexpr ModelFacts kRowsCmosB1186[] = {
     Sensor3m1186({.key = "MA310", .pid = 0xA310}),
     Sensor3m1186({.key = "MF310", .pid = 0xF310}),
     Sensor3m1186({.key = "MA312", .pid = 0xA312}),
+    Sensor3m1186({.key = "MF200", .pid = 0xF200, .width = 1600, .height = 1200}),
 };
 
 }  // namespace

@@ -54,10 +54,6 @@ constexpr size_t kStartHeadWords1186 = 16;
 
 constexpr uint16_t kTriggerPulse1186[] = {kTriggerPulse, 0x00, kSleep, 1, kTriggerPulse, 0x02, kRestart, 0x01};
 
-uint32_t PipelineExposure1186(const PipelineRef& p) {
-  return PL_ReadSettings(*p, [](const PlSettings& s) { return s.ExposureTime; });
-}
-
 }  // namespace
 
 const Row1186& RowCModel1186() { return kRow1186; }
@@ -68,6 +64,10 @@ const Row1186& RowCModelA312() { return kRowA312; }
 HRESULT OpenUsb3m(CUsb& usb) {
   OpenOutcome out;
   return RunOpen(usb, kOpenBoth3m, 0, out);
+}
+
+uint32_t PipelineExposure3m(const PipelineRef& p) {
+  return PL_ReadSettings(*p, [](const PlSettings& s) { return s.ExposureTime; });
 }
 
 void StopSensor3m(CCmos& cmos) { (void)cmos.CmosRegWrite(kReset, 1); }
@@ -173,9 +173,9 @@ HRESULT CModel1186::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
   if (still != 0) {
     (void)SetStillWindow();
     win::SleepMs(5);
-    if (const PipelineRef p = PlBase::pipeline8()) (void)WriteShutterWidth(PipelineExposure1186(p), 0);
+    if (const PipelineRef p = PlBase::pipeline8()) (void)WriteShutterWidth(PipelineExposure3m(p), 0);
     if (Cam::m_model->maxbitdepth > 8) {
-      if (const PipelineRef p = PlBase::pipeline16()) (void)WriteShutterWidth(PipelineExposure1186(p), 0);
+      if (const PipelineRef p = PlBase::pipeline16()) (void)WriteShutterWidth(PipelineExposure3m(p), 0);
     }
     (void)CmosRegWrite(kRestart, 1);
   } else {

@@ -8,7 +8,8 @@
 // pipeline applies region, clock and blanking before the next frame.
 //
 // The bodies several cameras of this sensor share live here as free functions:
-// OpenUsb3m (the USB open with both optional steps) and StopSensor3m (reset held).
+// OpenUsb3m (the USB open with both optional steps), StopSensor3m (reset held) and
+// PipelineExposure3m (the exposure a still capture recomputes).
 //
 // Threads: the camera object serialises open, start, stop and settings; the fields the
 // exposure shares with the region step (blanking, window width) are relaxed atomics:
@@ -44,6 +45,8 @@ const Row1186& RowCModelA312();  // 1094
 // The USB open of A310 and its siblings: legacy start steps and the alternate interface,
 // nothing read from the sensor.
 HRESULT OpenUsb3m(CUsb& usb);
+// The exposure time (us) a pipeline object holds.
+uint32_t PipelineExposure3m(const PipelineRef& p);
 // Holds the sensor in reset (0x0D = 1); the write's result is not the stop's.
 void StopSensor3m(CCmos& cmos);
 

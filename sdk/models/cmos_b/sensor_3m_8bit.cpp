@@ -64,6 +64,25 @@ constexpr std::array<uint8_t, 256> kLinear3m = [] {
   return t;
 }();
 
+// F200's line lengths and timing values by resolution and level (0-5).
+constexpr uint32_t kLineF200[3][6] = {{9400, 4700, 4300, 2350, 2150, 2050},
+                                      {7600, 3800, 3400, 1900, 1700, 1600},
+                                      {2050, 2050, 2050, 2050, 2050, 2050}};
+constexpr uint16_t kTimingF200[2][6] = {{381, 381, 181, 381, 181, 81}, {405, 405, 205, 405, 205, 105}};
+constexpr uint16_t kVBlankF200 = 100;
+constexpr uint16_t kWindowF200[] = {kRowStart, 188, kColumnStart, 256, kRowCount, 1199, kColumnCount, 1599};
+constexpr uint16_t kResetWaitF200 = 30;
+
+// The sensor's start-up table with F200's longer reset waits.
+constexpr std::array<uint16_t, std::size(kStartTable3m)> kStartTableF200 = [] {
+  std::array<uint16_t, std::size(kStartTable3m)> t{};
+  for (size_t i = 0; i < t.size(); i += 2) {
+    t[i] = kStartTable3m[i];
+    t[i + 1] = kStartTable3m[i] == kSleep ? kResetWaitF200 : kStartTable3m[i + 1];
+  }
+  return t;
+}();
+
 int32_t Down3m(int32_t v, int32_t step) { return v - ((v % step) + step) % step; }
 int32_t Up3m(int32_t v, int32_t step) { return Down3m(v + step - 1, step); }
 
@@ -150,6 +169,30 @@ StillWindow3m StillWindowOf3m(uint8_t index) {
 }
 
 std::span<const uint16_t> StartTable3m() { return kStartTable3m; }
+
+uint32_t LineF200(uint8_t index, uint16_t level) {
+  return kLineF200[std::min<size_t>(index, 2)][std::min<size_t>(level, 5)];
+}
+
+HwList SpeedListF200(uint8_t index, uint16_t level, uint16_t target) {
+  HwList rows(target);
+  if (level >= kClockOfLevel3m.size()) return rows;
+  if (index <= 1) rows.Sensor(kHBlank, kTimingF200[index][level]).Sensor(kVBlank, kVBlankF200);
+  rows.Sensor(kClockMode, kClockOfLevel3m[level]);
+  return rows;
+}
+
+HwList WindowListF200(uint8_t index, uint16_t target) {
+  HwList rows(target);
+  AppendWords3m(rows, kWindowF200);
+  if (index <= 1) {
+    const uint16_t mode = index == 0 ? 0x00 : 0x11;
+    rows.Sensor(kRowMode, mode).Sensor(kColumnMode, mode);
+  }
+  return rows;
+}
+
+std::span<const uint16_t> StartTableF200() { return kStartTableF200; }
 
 void AppendWords3m(HwList& rows, std::span<const uint16_t> words) {
   for (size_t i = 0; i + 1 < words.size(); i += 2) {

@@ -106,6 +106,19 @@ StillWindow3m StillWindowOf3m(uint8_t index);
 // The start-up table (11 pairs, 0xFFFF a sleep).
 std::span<const uint16_t> StartTable3m();
 
+// ---- The 1600 x 1200 sibling (F200) ---------------------------------------------------
+
+// The line in 48 MHz clocks by resolution (0 1600 x 1200, 1 800 x 600, others 2050) and
+// speed level (above 5 as 5).
+uint32_t LineF200(uint8_t index, uint16_t level);
+// The speed rows: at indexes 0 and 1 0x05 = the level's timing value and 0x06 = 100, then
+// 0x0A = the level's clock mode; a level above 5 none.
+HwList SpeedListF200(uint8_t index, uint16_t level, uint16_t target);
+// The 1600 x 1200 window, then the read mode of index 0 (full) or 1 (2 x 2; none above).
+HwList WindowListF200(uint8_t index, uint16_t target);
+// The start-up table with 30 ms resets (11 pairs, 0xFFFF a sleep).
+std::span<const uint16_t> StartTableF200();
+
 // Appends {register, value} words (register 0xFFFF a sleep) as sensor rows.
 void AppendWords3m(HwList& rows, std::span<const uint16_t> words);
 

@@ -179,5 +179,37 @@ TEST(Sensor3mTables, LinearTableAndStartTable) {
   EXPECT_EQ(rows.triples()[9], (HwTriple{2, 0x4E, 0x30}));
 }
 
+TEST(SensorF200, LinesSpeedRowsAndWindow) {
+  const struct {
+    uint8_t index;
+    uint16_t level;
+    uint32_t time_us, lines;
+  } lines[] = {
+      {0, 0, 10000, 51},      {1, 5, 10000, 300},     {1, 9, 10000, 300},   {0, 3, 10000, 204},
+      {1, 5, 2000000, 60000}, {0, 0, 2000000, 10213}, {2, 0, 10000, 234},
+  };
+  for (const auto& c : lines) {
+    SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.level));
+    EXPECT_EQ(ShutterLines3m(c.time_us, LineF200(c.index, c.level)), c.lines);
+  }
+  // At the record's longest exposure every level and resolution stays within 16 bits.
+  for (uint8_t index = 0; index < 3; ++index) {
+    for (uint16_t level = 0; level < 7; ++level) EXPECT_LE(ShutterLines3m(2000000, LineF200(index, level)), 60000u);
+  }
+  EXPECT_EQ(SensorPairs3m(SpeedListF200(0, 0, 2)), (Pairs3m{{0x05, 381}, {0x06, 100}, {0x0A, 0x8002}}));
+  EXPECT_EQ(SensorPairs3m(SpeedListF200(1, 4, 2)), (Pairs3m{{0x05, 205}, {0x06, 100}, {0x0A, 0x8000}}));
+  EXPECT_EQ(SensorPairs3m(SpeedListF200(2, 2, 2)), (Pairs3m{{0x0A, 0x8001}})) << "no timing value past index 1";
+  EXPECT_TRUE(SpeedListF200(0, 6, 2).triples().empty()) << "a level above 5 leaves the speed registers";
+  EXPECT_EQ(SensorPairs3m(WindowListF200(1, 2)),
+            (Pairs3m{{0x01, 188}, {0x02, 256}, {0x03, 1199}, {0x04, 1599}, {0x22, 0x11}, {0x23, 0x11}}))
+      << "800 x 600 keeps the 1600 x 1200 window";
+  EXPECT_EQ(SensorPairs3m(WindowListF200(3, 2)).size(), 4u);
+  HwList start(2);
+  AppendWords3m(start, StartTableF200());
+  EXPECT_EQ(start.triples()[2], (HwTriple{kTargetWait, kTargetWait, 30}));
+  EXPECT_EQ(start.triples()[4], (HwTriple{kTargetWait, kTargetWait, 30}));
+  EXPECT_EQ(start.triples()[7], (HwTriple{2, 0x20, 0}));
+}
+
 }  // namespace
 }  // namespace ostrel::models::cmos_b
