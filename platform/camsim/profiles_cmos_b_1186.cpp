@@ -1,8 +1,9 @@
 // Simulated 3.1 MP cameras with the 8-bit-address sensor on the CCmos base (1186, A310,
 // F310, A312), as they show on the wire: USB 2, frames on endpoint 0x82; the sensor's
-// registers (8-bit address, 16-bit value) written by request 0x0B; no chip id, no FPGA
-// version word, no trailer; frames once the sensor's clock mode 0x0A is written (the
-// start's first row). The window registers are not decoded: tests give the geometry.
+// registers (8-bit address, 16-bit value) written by request 0x0B, which lands in the
+// register space as on every CCmos camera; no chip id, no FPGA version word, no
+// trailer; frames once the sensor's clock mode 0x0A is written (the start's first row).
+// The window registers are not decoded: tests give the geometry.
 //   M1186, MA310, MF310, MA312: 2048 x 1536; MF200 (the 1600 x 1200 sibling): 1600 x 1200.
 #include "camsim/model_facts.h"
 
@@ -19,7 +20,7 @@ constexpr ModelFacts Sensor3m1186(ModelFacts f) {
   f.version_register = kNoRegister;
   if (f.width == 0) f.width = 2048;
   if (f.height == 0) f.height = 1536;
-  f.stream = {.space = Space::kSensor, .enable = 0x0A};
+  f.stream = {.enable = 0x0A};
   f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
   return f;
 }

@@ -104,9 +104,9 @@ TEST_F(Model1186SimTest, EveryRecordStartsAtEveryResolutionWithItsWindowAndBlank
 
 TEST_F(Model1186SimTest, FramesOfTheResolutionFlowAndTheStopHoldsTheReset) {
   CModel1186& d = Open1186();
-  ASSERT_EQ(d.StartCamera(0), S_OK);
+  // The camera sends once the start writes the sensor's clock mode: no test hand starts it.
   camsim::FrameStream stream(*cam);
-  stream.Start();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
   std::vector<uint8_t> buffer(stream.FrameBytes(), 0);
   ASSERT_EQ(buffer.size(), size_t(2048) * 1536);
   for (int i = 0; i < 2; ++i) {

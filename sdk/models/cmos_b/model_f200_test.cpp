@@ -70,10 +70,10 @@ TEST_F(ModelF200SimTest, StartWritesTableWindowReadModeAndSpeedAtBothResolutions
 
 TEST_F(ModelF200SimTest, FramesAreWidthTimesHeightAndTheStopHoldsTheReset) {
   CModelF200& d = OpenF200();
+  // The camera sends once the start writes the sensor's clock mode: no test hand starts it.
+  camsim::FrameStream stream(*cam);
   ASSERT_EQ(d.StartCamera(0), S_OK);
   EXPECT_TRUE(d.FrameRead().plain);
-  camsim::FrameStream stream(*cam);
-  stream.Start();
   std::vector<uint8_t> buffer(stream.FrameBytes(), 0);
   ASSERT_EQ(buffer.size(), size_t(1600) * 1200);
   for (int i = 0; i < 2; ++i) {
