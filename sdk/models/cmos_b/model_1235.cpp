@@ -8,7 +8,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/c2630_still_hooks.h"
 #include "models/cmos_a/frame_row_named.h"
-#include "models/cmos_b/channel_gain_1235.h"
+#include "models/cmos_b/sensor_3m_8bit.h"
 #include "models/frame/open_form.h"
 #include "models/frame/step_list.h"
 #include "win/clock.h"
@@ -107,11 +107,8 @@ class Still1235Hooks final : public StepHooks {
 // ---- Arithmetic ----------------------------------------------------------------------
 
 uint16_t ShutterLines1235(uint32_t time_us, uint16_t line_length, uint16_t level) {
-  if (line_length == 0) return 0;
-  const uint64_t c = kClocksPerUs1235[std::min<size_t>(level, std::size(kClocksPerUs1235) - 1)];
-  const uint64_t lines = (uint64_t(time_us) * c + line_length / 2) / line_length;
-  if (lines > 0xFFFFFFFFull) return 0;
-  return uint16_t(lines & 0xFFFF);
+  const uint32_t c = kClocksPerUs1235[std::min<size_t>(level, std::size(kClocksPerUs1235) - 1)];
+  return uint16_t(ShutterLinesAt3m(time_us, c, line_length) & 0xFFFF);
 }
 
 uint16_t PaddedWidth1235(uint8_t index, uint16_t width) { return uint16_t(width + ReadoutOf1235(index).pad); }
@@ -222,7 +219,7 @@ HRESULT CModel1235::SetExpoTimeInternal(uint32_t time) {
   return CmosRegWrite(0x09, ShutterLines1235(time, line_length(), m_speed));
 }
 
-HRESULT CModel1235::SetExpoGainInternal(uint16_t gain) { return WriteSensor(ChannelGainRows1235(gain)); }
+HRESULT CModel1235::SetExpoGainInternal(uint16_t gain) { return WriteSensor(GainWords3m(gain)); }
 
 HRESULT CModel1235::SetSpeedInternal(uint16_t level, bool /*force*/) {
   const Speed1235 s = SpeedOf1235(uint8_t(m_resolution), level, m_padded_width);

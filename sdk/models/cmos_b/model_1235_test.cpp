@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "models/cmos_a/c2630_driver_test_support.h"
-#include "models/cmos_b/channel_gain_1235.h"
+#include "models/cmos_b/sensor_3m_8bit.h"
 #include "models/frame/driver_test_support.h"
 #include "models/group2/variant_sim_test_support.h"
 #include "win/clock.h"
@@ -32,24 +32,6 @@ constexpr size_t kRecord1235 = 1052;
 using Pair1235 = std::pair<uint32_t, uint32_t>;
 
 // ---- Arithmetic ----------------------------------------------------------------------
-
-TEST(Model1235Arithmetic, GainCodesWithTheFloor) {
-  struct Case {
-    uint16_t gain, code;
-  };
-  const Case kCases[] = {
-      {100, 15},  {500, 0x65}, {420, 63},  {427, 64 + 32}, {853, 64 + 63},
-      {854, 15},  {6, 15},     {0, 15},    {65535, 15},
-      // Below unity counts as unity: no attenuating code.
-      {50, 15},   {99, 15},    {200, 30},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.gain);
-    EXPECT_EQ(ChannelGainCode1235(c.gain), c.code);
-  }
-  EXPECT_EQ(Rows(ChannelGainRows1235(100)), (Pairs{{0x2B, 0x10F}, {0x2C, 0x10F}, {0x2D, 0x10F}, {0x2E, 0x10F}}));
-  EXPECT_EQ(Rows(ChannelGainRows1235(500)), (Pairs{{0x2B, 0x165}, {0x2C, 0x165}, {0x2D, 0x165}, {0x2E, 0x165}}));
-}
 
 TEST(Model1235Arithmetic, ShutterLinesRoundedByTheLevelsClock) {
   struct Case {
@@ -263,7 +245,7 @@ TEST_F(Model1235Test, ExposureGainAndAFailedWriteAnswered) {
   EXPECT_EQ(SensorWrites(*cam, mark), (Pairs{{0x09, 36}}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoGainInternal(500), S_OK);
-  EXPECT_EQ(SensorWrites(*cam, mark), Rows(ChannelGainRows1235(500)));
+  EXPECT_EQ(SensorWrites(*cam, mark), Rows(GainWords3m(500)));
   cam->SetFaults({.stall_request = 0x0B});
   EXPECT_TRUE(FAILED(d.SetExpoTimeInternal(10000)));
   EXPECT_TRUE(FAILED(d.SetExpoGainInternal(100)));
@@ -377,7 +359,7 @@ TEST_F(Model1235Test, TheSlowFirmwareWaitsAtCloseAndStill) {
 class Model1235CameraTest : public C2630CameraTest {};
 
 TEST_F(Model1235CameraTest, OpensStreamsAndStops) {
-  ExpectOpensStreamsAndStops({kRecord1235, "SIM-M1235", 2048, 1536, 500, Rows(ChannelGainRows1235(500)), 0x0000, 0,
+  ExpectOpensStreamsAndStops({kRecord1235, "SIM-M1235", 2048, 1536, 500, Rows(GainWords3m(500)), 0x0000, 0,
                               0x09});
 }
 

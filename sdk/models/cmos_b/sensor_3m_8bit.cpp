@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/frame/frame_math.h"
 
 namespace ostrel::models::cmos_b {
 
 namespace {
 
 using namespace sensor3m;
+
+// The gain code of unity, and of gains the code cannot hold.
+constexpr uint16_t kUnityGainCode3m = 15;
 
 // Base line and blanking offset by resolution index (any index above 1 takes the last).
 constexpr uint32_t kBaseLine3m[3] = {647, 1305, 1947};
@@ -88,11 +92,13 @@ int32_t Up3m(int32_t v, int32_t step) { return Down3m(v + step - 1, step); }
 
 }  // namespace
 
-uint32_t ShutterLines3m(uint32_t time_us, uint32_t line) {
+uint32_t ShutterLinesAt3m(uint32_t time_us, uint32_t clocks_per_us, uint32_t line) {
   if (line == 0) return 0;
-  const uint64_t n = (uint64_t(time_us) * kClockPerUs + line / 2) / line;
+  const uint64_t n = (uint64_t(time_us) * clocks_per_us + line / 2) / line;
   return n > 0xFFFFFFFFull ? 0 : uint32_t(n);
 }
+
+uint32_t ShutterLines3m(uint32_t time_us, uint32_t line) { return ShutterLinesAt3m(time_us, kClockPerUs, line); }
 
 uint32_t ShutterLine3m(uint8_t index, uint16_t hblank, uint16_t window_width, uint16_t level) {
   const size_t i = std::min<size_t>(index, 2);
@@ -108,16 +114,20 @@ HwList ShutterList3m(uint32_t time_us, uint32_t line) {
 }
 
 uint16_t GainCode3m(uint16_t percent) {
-  const uint32_t v = uint32_t(std::max<uint16_t>(percent, 100)) * 15 / 100;
+  const uint32_t v = uint32_t(GainFloor(percent)) * 15 / 100;
   if (v >= 1 && v <= 63) return uint16_t(v);
   if (v >= 64 && v <= 127) return uint16_t(64 + v / 2);
-  return 15;
+  return kUnityGainCode3m;
+}
+
+std::array<uint16_t, 8> GainWords3m(uint16_t percent) {
+  const uint16_t word = uint16_t(0x100 + GainCode3m(percent));
+  return {kGains[0], word, kGains[1], word, kGains[2], word, kGains[3], word};
 }
 
 HwList GainList3m(uint16_t percent) {
   HwList rows(cmos_a::kTargetCmos);
-  const uint16_t word = uint16_t(0x100 + GainCode3m(percent));
-  for (uint16_t reg : kGains) rows.Sensor(reg, word);
+  AppendWords3m(rows, GainWords3m(percent));
   return rows;
 }
 

@@ -49,9 +49,11 @@ inline constexpr std::array<uint16_t, 6> kClockOfLevel3m = {
     sensor3m::kClockSlowest, sensor3m::kClockMiddle,  sensor3m::kClockMiddle,
     sensor3m::kClockFastest, sensor3m::kClockFastest, sensor3m::kClockFastest};
 
-// Lines of `time_us` at a line of `line` sensor clocks (48 per microsecond), rounded to
-// the nearest: (t x 48 + L / 2) / L; a count past 32 bits and a line length of 0 give 0.
-// The shutter register takes the low 16 bits.
+// Lines of `time_us` at a line of `line` clocks of `clocks_per_us`, rounded to the
+// nearest: (t x c + L / 2) / L in 64 bits (L / 2 rounded down); a count past 32 bits and
+// a line length of 0 give 0. The shutter register takes the low 16 bits.
+uint32_t ShutterLinesAt3m(uint32_t time_us, uint32_t clocks_per_us, uint32_t line);
+// The same at the undivided 48 MHz clock (the line counted in those clocks).
 uint32_t ShutterLines3m(uint32_t time_us, uint32_t line);
 
 // The line of the 3.1 MP sensor in 48 MHz clocks: the larger of the resolution's base
@@ -63,8 +65,10 @@ uint32_t ShutterLine3m(uint8_t index, uint16_t hblank, uint16_t window_width, ui
 HwList ShutterList3m(uint32_t time_us, uint32_t line);
 
 // The gain code of `percent` (floor 100 %): v = g x 15 / 100; v 1-63 -> v, 64-127 ->
-// 64 + v / 2, else 15. The four channel rows each carry 0x100 + code.
+// 64 + v / 2, else 15. The four channel registers 0x2B-0x2E each carry 0x100 + code:
+// as {register, value} words (the C2630 camera's sensor list) and as sensor rows.
 uint16_t GainCode3m(uint16_t percent);
+std::array<uint16_t, 8> GainWords3m(uint16_t percent);
 HwList GainList3m(uint16_t percent);
 
 // Region alignment: top down and bottom up to even rows, left down and right up to

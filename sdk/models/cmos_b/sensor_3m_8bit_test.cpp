@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,8 @@ TEST(Sensor3mGain, CodesWithTheFloor) {
   } cases[] = {
       {100, 15}, {0, 15},   {6, 15},   {99, 15},  {300, 45}, {420, 63},
       {427, 64 + 32}, {500, 64 + 37}, {853, 64 + 63}, {854, 15}, {65535, 15},
+      // Below unity counts as unity: no attenuating code.
+      {50, 15}, {200, 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.percent);
@@ -81,6 +84,11 @@ TEST(Sensor3mGain, CodesWithTheFloor) {
   EXPECT_EQ(SensorPairs3m(GainList3m(500)), (Pairs3m{{0x2B, 0x165}, {0x2C, 0x165}, {0x2D, 0x165}, {0x2E, 0x165}}));
   EXPECT_EQ(SensorPairs3m(GainList3m(100)), (Pairs3m{{0x2B, 0x10F}, {0x2C, 0x10F}, {0x2D, 0x10F}, {0x2E, 0x10F}}));
   EXPECT_EQ(SensorPairs3m(GainList3m(300))[0].second, 0x12D);
+  // The C2630 camera's word list carries the same pairs.
+  const std::array<uint16_t, 8> words = GainWords3m(500);
+  Pairs3m pairs;
+  for (size_t i = 0; i < words.size(); i += 2) pairs.emplace_back(words[i], words[i + 1]);
+  EXPECT_EQ(pairs, SensorPairs3m(GainList3m(500)));
 }
 
 TEST(Sensor3mRegion, AlignmentByResolution) {
