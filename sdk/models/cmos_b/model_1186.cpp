@@ -5,6 +5,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/cmos_b/deferred_speed.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -107,10 +108,7 @@ FrameReadPlan CModel1186::FrameRead() {
 
 // Clock and blanking follow with the region before the next frame.
 HRESULT CModel1186::SetSpeed(uint16_t speed, bool force) {
-  if (!force && speed == m_speed) return m_row.speed_answers_1 ? 1 : S_OK;
-  m_speed = speed;
-  m_roi_changed.store(1);
-  return S_OK;
+  return DeferSpeedToRegion(m_speed, m_roi_changed, speed, force, m_row.speed_answers_1 ? 1 : S_OK);
 }
 
 HRESULT CModel1186::WriteRows(const HwList& rows, bool stop_at_failure) {

@@ -8,6 +8,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/c2630_still_hooks.h"
 #include "models/cmos_a/frame_row_named.h"
+#include "models/cmos_b/deferred_speed.h"
 #include "models/cmos_b/sensor_3m_8bit.h"
 #include "models/frame/open_form.h"
 #include "models/frame/step_list.h"
@@ -231,10 +232,7 @@ HRESULT CModel1235::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 HRESULT CModel1235::SetSpeed(uint16_t speed, bool force) {
-  if (!force && speed == m_speed) return 1;
-  m_speed = speed;
-  m_roi_changed.store(1);
-  return S_OK;
+  return DeferSpeedToRegion(m_speed, m_roi_changed, speed, force);
 }
 
 }  // namespace ostrel::models::cmos_b
