@@ -40,7 +40,7 @@ constexpr Row1186 kRowA312 = [] {
 
 // The three resolutions of the sensor.
 struct Size1186 {
-  uint32_t width, height;
+  uint32_t width = 0, height = 0;
 };
 constexpr Size1186 kSizes1186[3] = {{2048, 1536}, {1024, 768}, {680, 510}};
 

@@ -28,7 +28,7 @@
 namespace ostrel::models::cmos_b {
 
 struct Row1186 {
-  std::string_view label;
+  std::string_view label{};
   bool second_blanking = false;  // the blanking table of A310 and its siblings
   bool own_align = true;     // the sensor's alignment; else the base's
   bool open_both = false;    // the USB open with the alternate-interface step

@@ -101,7 +101,7 @@ Window3m WindowOf3m(const RoiRect& rect, uint8_t index, uint16_t level, const Bl
 // 0x06 with the slowest clock's blanking (899, 100 at index 0; 349, 150 at 1 and 2; 0, 0
 // above). `width` answers the resolution's width (0 above index 2).
 struct StillWindow3m {
-  std::span<const uint16_t> table;  // {register, value} pairs
+  std::span<const uint16_t> table{};  // {register, value} pairs
   Blanking3m blanking;
   uint16_t width = 0;
 };
