@@ -21,9 +21,18 @@ namespace {
 
 using group2::GoldenSections;
 
-// The sweep both classes share: exposure, gain, and the still switch and its end.
+// The sweep both classes share: start and stop at each of `resolutions`, then started at
+// 0: exposure, gain, and the still switch and its end.
 template <class D>
-void ExposureGainStill3m(D& d, GoldenSections& g) {
+void StartStopThenSweep3m(D& d, GoldenSections& g, uint8_t resolutions) {
+  for (uint8_t res = 0; res < resolutions; ++res) {
+    EXPECT_EQ(d.StartCamera(res), S_OK);
+    g.Section("start, resolution " + std::to_string(res));
+    (void)d.StopCamera();
+    g.Section("stop");
+  }
+  EXPECT_EQ(d.StartCamera(0), S_OK);
+  g.Skip();
   for (const uint32_t time : {10000u, 2000000u, 0u}) {
     EXPECT_EQ(d.SetExpoTimeInternal(time), S_OK);
     g.Section("exposure " + std::to_string(time) + " us");
@@ -60,15 +69,7 @@ TEST_P(Model1186GoldenTest, Scenarios) {
   GoldenSections g(*cam);
   g.Section("open");
   (void)d.SetSpeed(0, true);
-  for (uint8_t res = 0; res < 3; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
-  EXPECT_EQ(d.StartCamera(0), S_OK);
-  g.Skip();
-  ExposureGainStill3m(d, g);
+  StartStopThenSweep3m(d, g, 3);
   for (const uint16_t level : {uint16_t(0), uint16_t(3), uint16_t(5), uint16_t(6)}) {
     (void)d.SetSpeed(level, true);
     (void)UpdateRoiSize(d, 0, 0);
@@ -117,15 +118,7 @@ TEST_F(ModelF200GoldenTest, Scenarios) {
   CModelF200& d = *driver;
   GoldenSections g(*cam);
   g.Section("open");
-  for (uint8_t res = 0; res < 2; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
-  EXPECT_EQ(d.StartCamera(0), S_OK);
-  g.Skip();
-  ExposureGainStill3m(d, g);
+  StartStopThenSweep3m(d, g, 2);
   for (const uint16_t level : {uint16_t(0), uint16_t(3), uint16_t(5), uint16_t(6)}) {
     EXPECT_EQ(d.SetSpeedInternal(level, true), S_OK);
     g.Section("speed " + std::to_string(level));
