@@ -610,7 +610,8 @@ struct FactsFolder {
   X(CmosBC310)                  \
   X(CmosBC312)                  \
   X(CmosB1346)                  \
-  X(CmosBC510)
+  X(CmosBC510)                  \
+  X(CmosB1380)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

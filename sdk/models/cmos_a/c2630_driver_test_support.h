@@ -41,9 +41,9 @@ struct ChipIdVariant {
   }
 };
 
-// `Row`: what the driver is built over (the C2630 frame's row, or a model's own).
-template <class Driver, class Row = C2630Row>
-class C2630DriverTest : public ostrel::testing::DriverSimTest<Driver, Row> {
+// The fixture of this group's CMOS drivers on the simulated camera, whatever their row.
+template <class Driver, class Row>
+class CmosDriverTest : public ostrel::testing::DriverSimTest<Driver, Row> {
  protected:
   // Opens the driver of `record` on `profile` (kept by the caller: the camera refers to it).
   Driver& OpenOn(const camsim::Profile& profile, size_t record, const Row& row) {
@@ -77,7 +77,12 @@ class C2630DriverTest : public ostrel::testing::DriverSimTest<Driver, Row> {
     ASSERT_EQ(d.ReadFrame(f, w, h, nullptr), 1);
     EXPECT_EQ(buffer, stream.ExpectedFrame(0, 0, 0));
   }
+};
 
+// `Row`: what the driver is built over (the C2630 frame's row, or a model's own).
+template <class Driver, class Row = C2630Row>
+class C2630DriverTest : public CmosDriverTest<Driver, Row> {
+ protected:
   ChipIdVariant variant_;
 };
 

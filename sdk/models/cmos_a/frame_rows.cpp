@@ -794,8 +794,19 @@ constexpr FrameRow kRows[] = {
     C2630OpenOnlyRow("CModel1392", 0x1392, 15, 42, 0x1393),
     C2630OpenOnlyRow("CModel1399", 0x1399, 15, 42, 0x139A),
     C2630OpenOnlyRow("CModel14C6", 0x14C6, 15, 42, 0x14C7),
+    // Camera 1380: the 0x0457 sensor behind the FPGA; its start waits for the FPGA identity,
+    // it stops itself (sensor reset), and the still switch answers its first failure.
+    {.label = "CModel1380",
+     .subsystem = 42,
+     .pids = {0x1380},
+     .base = SensorBase::kCmos,
+     .io = IoMixin::kNone,
+     .usb = kUsbCmos,
+     .open = &kOpenOnly,
+     .trailer = kAsGiven,
+     .still_form = 15},
 };
-static_assert(std::size(kRows) == 81, "one row per class of the frame table");
+static_assert(std::size(kRows) == 82, "one row per class of the frame table");
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/bridge.h"
+#include "models/cmos_a/fpga_identity_wait.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
@@ -23,20 +24,6 @@ constexpr C2630RoiRule kRoiRule14A1 = {.grid = 8, .min_width = 128, .min_height 
 
 // The older interface chip's programme: 42 registers and a 10 ms pause.
 const OlderBridgeProgramme kBridge14A1 = OlderBridgeProgrammeOf(0);
-
-// The FPGA's identity: 0xFFFF up to 30 times, 30 ms apart; the private flag 0x80000
-// accepts any answer. After the last miss the start gives up.
-constexpr OpenForm kFpgaWait14A1{.legacy_init = false,
-                                 .source = ChipSource::kFpgaIdentity,
-                                 .chip_reg = 0xFFFF,
-                                 .first_wait_ms = 0,
-                                 .interval_ms = 30,
-                                 .limit_ms = 0,
-                                 .max_tries = 30,
-                                 .private_flag = true,
-                                 .mismatch_line = false,
-                                 .timeout_line = TimeoutLine::kShort,
-                                 .tag = "InitSensor"};
 
 // Tables A and B: the rows the cameras are known to send, in order, and placeholders of
 // the group-1 kind filling the rows between (consecutive registers from 0x3300 in A and
@@ -183,7 +170,7 @@ HRESULT CModel14A1::InitSensor() {
   if (SUCCEEDED(hr)) hr = bLegacyInit(2);
   if (SUCCEEDED(hr)) hr = WriteInterfaceTable();
   // A camera whose FPGA never answers is another camera: nothing more is written.
-  if (SUCCEEDED(hr)) hr = PollIdentity(*this, kFpgaWait14A1, kFpgaId14A1);
+  if (SUCCEEDED(hr)) hr = PollIdentity(*this, kFpgaIdentityWait30x30, kFpgaId14A1);
   if (FAILED(hr)) return hr;
   m_fpga_version = 0;
   (void)bReadFPGA(this, 0xFEFF, &m_fpga_version);
