@@ -30,7 +30,8 @@ void EditIdentity1380(const uint8_t* data, camsim::Profile& profile, std::vector
 void Run1380(const uint8_t* data, size_t size) {
   const auto edit = [data](camsim::Profile& p, std::vector<camsim::Responder>& a) { EditIdentity1380(data, p, a); };
   fuzz_models::OnOpenedDriver<cb::CModel1380>(
-      kRecord1380, kName1380, data, edit, [&](cb::CModel1380& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      kRecord1380, kName1380, data, edit,
+      [&](cb::CModel1380& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         d.m_skip = data[6] & 1;

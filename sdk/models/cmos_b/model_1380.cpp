@@ -21,7 +21,8 @@ namespace {
 using cmos_a::Resolution2630;
 namespace fpga = cmos_a::cmos_fpga;
 
-constexpr RoiGrid kRoiGrid1380 = {.column_step = 16, .row_step = 16, .min_width = 368, .min_height = 304, .snap_only = false};
+constexpr RoiGrid kRoiGrid1380 = {
+    .column_step = 16, .row_step = 16, .min_width = 368, .min_height = 304, .snap_only = false};
 constexpr uint16_t kReadMode1380 = 0x0041;  // the set-up table's read mode, before the window's
 constexpr size_t kSetupTailPairs1380 = 9;  // 1375's closing rows, which this camera leaves out
 
