@@ -8,6 +8,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/cmos_b/deferred_speed.h"
 #include "models/cmos_b/frame_flow_request.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -228,10 +229,7 @@ int32_t CModel1002::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, 
 
 // The new clocking takes effect when the region is applied again.
 HRESULT CModel1002::SetSpeed(uint16_t speed, bool force) {
-  if (!force && speed == m_speed) return 1;
-  m_speed = speed;
-  m_roi_changed.store(1);
-  return S_OK;
+  return DeferSpeedToRegion(m_speed, m_roi_changed, speed, force);
 }
 
 Timing1002 CModel1002::TimingNow(uint16_t speed) {

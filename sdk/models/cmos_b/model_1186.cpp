@@ -6,6 +6,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/deferred_speed.h"
+#include "models/cmos_b/linear_table_3m.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -86,9 +87,7 @@ CModel1186::CModel1186(const Row1186& row, const ModelRecord* model, Implcfg* co
   PlBase::m_sensor = this;
   // The 8-bit pipeline maps raw samples through the sensor's table: a pipeline made
   // later takes it from here, one that exists already is given it now.
-  PlBase::m_linear8 = LinearTable3m().data();
-  PlBase::m_linear16 = nullptr;
-  if (const PipelineRef p = PlBase::pipeline8()) (void)PL_SetLinear(p, LinearTable3m().data(), nullptr);
+  InstallLinearTable3m(*this);
 }
 
 CModel1186::~CModel1186() = default;

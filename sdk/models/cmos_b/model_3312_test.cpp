@@ -13,7 +13,7 @@
 
 #include "camsim/frame_stream.h"
 #include "pipeline/pipeline.h"
-#include "models/cmos_b/linear_table_c310.h"
+#include "models/cmos_b/linear_table_3m.h"
 #include "models/cmos_b/register_writes_test_support.h"
 #include "models/frame/driver_test_support.h"
 
@@ -34,7 +34,7 @@ class Model3312SimTest : public ostrel::testing::DriverSimTest<CModelC310, RowC3
 };
 
 TEST_F(Model3312SimTest, RecordsAreTheCropWithTheLinearTable) {
-  EXPECT_EQ(Open3312(true).m_linear8, LinearTableC310().data());
+  EXPECT_EQ(Open3312(true).m_linear8, LinearTable3m().data());
   for (const size_t record : {kRecord3312, kRecord4312}) {
     const ModelRecord* r = Models().at(record);
     ASSERT_NE(r, nullptr);

@@ -4,7 +4,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_b/linear_table_c310.h"
+#include "models/cmos_b/linear_table_3m.h"
 #include "models/cmos_b/model_1002_arithmetic.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -33,7 +33,7 @@ CModelB310::CModelB310(const RowB310& /*row*/, const ModelRecord* model, Implcfg
     : CCmos(&m_resolution_link, kUsbB310.endpoint, model, config, path, kUsbB310.transfer_blocks, kUsbB310.framing),
       PlUsb<CModelB310>(model, config) {
   PlBase::m_sensor = this;
-  InstallLinearTableC310(*this);
+  InstallLinearTable3m(*this);
 }
 
 CModelB310::~CModelB310() = default;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "camsim/frame_stream.h"
-#include "models/cmos_b/linear_table_c310.h"
+#include "models/cmos_b/linear_table_3m.h"
 #include "models/cmos_b/register_writes_test_support.h"
 #include "models/frame/driver_test_support.h"
 
@@ -31,7 +31,7 @@ class ModelB310SimTest : public ostrel::testing::DriverSimTest<CModelB310, RowB3
 // The 3.1 MP cameras hand the pipeline their 8-bit linear table at construction.
 TEST_F(ModelB310SimTest, TheLinearTableIsThePipelines) {
   const CModelB310& d = OpenB310();
-  const std::span<const uint8_t, 256> table = LinearTableC310();
+  const std::span<const uint8_t, 256> table = LinearTable3m();
   EXPECT_EQ(d.m_linear8, table.data());
   const uint8_t head[] = {0, 0, 1, 1, 2, 2, 4, 5, 6, 8};
   EXPECT_TRUE(std::equal(std::begin(head), std::end(head), table.begin()));

@@ -4,7 +4,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_b/linear_table_c310.h"
+#include "models/cmos_b/linear_table_3m.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -73,7 +73,7 @@ CModelC310::CModelC310(const RowC310& row, const ModelRecord* model, Implcfg* co
       PlUsb<CModelC310>(model, config),
       m_row(row) {
   PlBase::m_sensor = this;
-  InstallLinearTableC310(*this);
+  InstallLinearTable3m(*this);
 }
 
 CModelC310::~CModelC310() = default;

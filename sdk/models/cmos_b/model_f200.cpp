@@ -4,6 +4,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/cmos_b/linear_table_3m.h"
 #include "models/cmos_b/model_1186.h"
 #include "models/cmos_b/sensor_3m_8bit.h"
 #include "models/frame/open_form.h"
@@ -26,9 +27,7 @@ CModelF200::CModelF200(const ModelRecord* model, Implcfg* config, const std::str
       PlUsb<CModelF200>(model, config) {
   PlBase::m_sensor = this;
   // The sensor's 8-bit table for pipelines made later and the one that exists now.
-  PlBase::m_linear8 = LinearTable3m().data();
-  PlBase::m_linear16 = nullptr;
-  if (const PipelineRef p = PlBase::pipeline8()) (void)PL_SetLinear(p, LinearTable3m().data(), nullptr);
+  InstallLinearTable3m(*this);
 }
 
 CModelF200::~CModelF200() = default;

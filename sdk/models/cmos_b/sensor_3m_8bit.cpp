@@ -50,23 +50,6 @@ constexpr uint16_t kStill2_3m[] = {kRowStart, 0x0016, kColumnStart, 0x0024, kRow
 static_assert(std::size(kStill0_3m) == 14 && std::size(kStill1_3m) == 14 && std::size(kStill2_3m) == 14);
 constexpr uint16_t kStillWidth3m[3] = {2048, 1024, 680};
 
-constexpr uint8_t kLinearHead3m[] = {
-    0,   0,   1,   1,   2,   2,   4,   5,   6,   8,   9,   10,  11,  12,  13,  14,  15,  17,  18,  19,  20,  21,
-    22,  23,  24,  25,  26,  27,  28,  29,  31,  32,  33,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,
-    46,  47,  48,  49,  51,  52,  53,  54,  56,  57,  58,  59,  60,  61,  62,  63,  64,  64,  65,  66,  67,  68,
-    69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,
-    92,  93,  94,  95,  96,  97,  98,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
-    113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 129, 130, 131, 132, 133, 134, 135,
-    136, 137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 150, 151, 152, 153, 154, 155, 156,
-    157, 158, 158, 159, 160, 161, 162, 163, 164, 165, 165, 166, 167, 168, 169, 170, 171, 172, 173, 173};
-constexpr std::array<uint8_t, 256> kLinear3m = [] {
-  std::array<uint8_t, 256> t{};
-  size_t at = 0;
-  for (uint8_t v : kLinearHead3m) t[at++] = v;
-  for (unsigned v = 174; v <= 255; ++v) t[at++] = uint8_t(v);
-  if (at != t.size()) throw "the linear table has 256 entries";
-  return t;
-}();
 
 // F200's line lengths and timing values by resolution and level (0-5).
 constexpr uint32_t kLineF200[3][6] = {{9400, 4700, 4300, 2350, 2150, 2050},
@@ -214,6 +197,5 @@ void AppendWords3m(HwList& rows, std::span<const uint16_t> words) {
   }
 }
 
-std::span<const uint8_t> LinearTable3m() { return kLinear3m; }
 
 }  // namespace ostrel::models::cmos_b

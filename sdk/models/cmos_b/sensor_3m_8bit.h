@@ -126,7 +126,5 @@ std::span<const uint16_t> StartTableF200();
 // Appends {register, value} words (register 0xFFFF a sleep) as sensor rows.
 void AppendWords3m(HwList& rows, std::span<const uint16_t> words);
 
-// The 8-bit linear table the cameras of this sensor hand the pipeline (256 entries).
-std::span<const uint8_t> LinearTable3m();
 
 }  // namespace ostrel::models::cmos_b

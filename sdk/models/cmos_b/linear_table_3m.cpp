@@ -1,4 +1,4 @@
-#include "models/cmos_b/linear_table_c310.h"
+#include "models/cmos_b/linear_table_3m.h"
 
 #include "base/plbase/plbase.h"
 #include "pipeline/pipeline.h"
@@ -7,7 +7,7 @@ namespace ostrel::models::cmos_b {
 
 namespace {
 
-constexpr uint8_t kLinearC310[256] = {
+constexpr uint8_t kLinear3mBytes[256] = {
     0, 0, 1, 1, 2, 2, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14,
     15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32,
     33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49,
@@ -27,15 +27,15 @@ constexpr uint8_t kLinearC310[256] = {
     238, 239, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253,
     254, 255,
 };
-static_assert(kLinearC310[173] == 173 && kLinearC310[174] == 174 && kLinearC310[255] == 255);
+static_assert(kLinear3mBytes[173] == 173 && kLinear3mBytes[174] == 174 && kLinear3mBytes[255] == 255);
 
 }  // namespace
 
-std::span<const uint8_t, 256> LinearTableC310() { return std::span<const uint8_t, 256>(kLinearC310); }
+std::span<const uint8_t, 256> LinearTable3m() { return std::span<const uint8_t, 256>(kLinear3mBytes); }
 
-void InstallLinearTableC310(PlBase& base) {
-  base.m_linear8 = kLinearC310;
-  if (const PipelineRef p = base.pipeline8()) (void)PL_SetLinear(p, kLinearC310, nullptr);
+void InstallLinearTable3m(PlBase& base) {
+  base.m_linear8 = kLinear3mBytes;
+  if (const PipelineRef p = base.pipeline8()) (void)PL_SetLinear(p, kLinear3mBytes, nullptr);
 }
 
 }  // namespace ostrel::models::cmos_b
