@@ -378,8 +378,12 @@ TEST_F(ChipIdTest, ASecondRegisterConfirmsTheIdInTheSameRound) {
     EXPECT_EQ(RunOpen(*usb, kConfirmed, kId, out), c.hr);
     g_private_flag.store(0);
     EXPECT_EQ(Reads(cam, Space::kRegister, 0xFE00) != 0, SUCCEEDED(c.hr));
-    if (std::string(c.name) == "late") EXPECT_EQ(Reads(cam, Space::kRegister, 0x1600), 6u);
-    if (std::string(c.name) == "wrong id, right second") EXPECT_EQ(Reads(cam, Space::kRegister, 0x1600), 0u);
+    if (std::string(c.name) == "late") {
+      EXPECT_EQ(Reads(cam, Space::kRegister, 0x1600), 6u);
+    }
+    if (std::string(c.name) == "wrong id, right second") {
+      EXPECT_EQ(Reads(cam, Space::kRegister, 0x1600), 0u);
+    }
     usb.reset();
     sim.Unplug(cam);
   }
