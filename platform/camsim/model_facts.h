@@ -611,7 +611,8 @@ struct FactsFolder {
   X(CmosBC312)                  \
   X(CmosB1346)                  \
   X(CmosBC510)                  \
-  X(CmosB1380)
+  X(CmosB1380)                  \
+  X(CmosB1187)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

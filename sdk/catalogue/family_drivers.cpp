@@ -613,7 +613,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MF310", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // MF312 is a sibling of MC312 on CSonyCmos (the table left the base open).
     {"MF312", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF510", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // F510 is a CCmos camera, as its sibling 1187 (the table left the base open).
+    {"MF510", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF800", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF900", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF010", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},

@@ -57,10 +57,10 @@ constexpr WindowForm120F kWindows120F[] = {
     {4, 54, 16, 23, 31, {1600, 600}, {51, 3}, {3208, 1208}, 4, 2, {3200, 1200}, 22, {3, 320, 336, 16384, 16400}},
 };
 
-// The colour gain code of x: x itself from 8 to 63, halved above, unity (12) outside.
-uint16_t GainCode120F(uint32_t x) {
+// The colour gain code of x: x itself from 8 to 63, halved up to `top`, unity (12) outside.
+uint16_t GainCode120F(uint32_t x, uint32_t top) {
   if (x >= 8 && x <= 63) return uint16_t(x);
-  if (x >= 64 && x <= 126) return uint16_t((x >> 1) + 64);
+  if (x >= 64 && x <= top) return uint16_t((x >> 1) + 64);
   return 12;
 }
 
@@ -102,11 +102,11 @@ Exposure120F Exposure120FOf(uint32_t line_length, uint16_t level, bool usb3, uin
   return e;
 }
 
-std::array<uint16_t, 8> Gain120FOf(uint16_t percent) {
+std::array<uint16_t, 8> Gain120FOf(uint16_t percent, uint16_t halved_top) {
   const uint32_t g = uint32_t(GainFloor(percent));
   const uint32_t x1 = g * 12 / 100, x2 = (g * 141 / 100) * 12 / 100, x3 = (g * 142 / 100) * 12 / 100;
-  return {0x2B, uint16_t(GainCode120F(x1) + 0x100), 0x2C, uint16_t(GainCode120F(x2) + 0x100),
-          0x2D, uint16_t(GainCode120F(x3) + 0x100), 0x2E, uint16_t(GainCode120F(x1) + 0x100)};
+  const auto code = [halved_top](uint32_t x) { return uint16_t(GainCode120F(x, halved_top) + 0x100); };
+  return {0x2B, code(x1), 0x2C, code(x2), 0x2D, code(x3), 0x2E, code(x1)};
 }
 
 std::array<uint16_t, 10> Clock120FOf(uint16_t level, bool usb3, uint8_t index) {

@@ -33,8 +33,9 @@ struct Exposure120F {
 };
 Exposure120F Exposure120FOf(uint32_t line_length, uint16_t level, bool usb3, uint8_t index, uint32_t time_us);
 
-// The colour gains 0x2B-0x2E of `percent` (below 100 % counts as 100 %).
-std::array<uint16_t, 8> Gain120FOf(uint16_t percent);
+// The colour gains 0x2B-0x2E of `percent` (below 100 % counts as 100 %); codes from 64 to
+// `halved_top` are halved (the same sensor on cameras 1187 and F510 stops at 119).
+std::array<uint16_t, 8> Gain120FOf(uint16_t percent, uint16_t halved_top = 126);
 
 // The clock of speed `level`: 0x10 = 0x51, 0x11 = multiplier << 8 | 1, 0x12 = 7, 30 ms,
 // 0x10 = 0x53 (0xFFFF sleeps).

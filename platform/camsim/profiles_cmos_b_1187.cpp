@@ -1,0 +1,37 @@
+// Simulated 5.1 MP cameras 1187 and F510 on the CCmos base, as they show on the wire: USB 2,
+// frames on endpoint 2 (events on 3) once the start command 0x8A comes; the sensor's 8-bit
+// registers with 16-bit values written by request 0x0B; no chip id, no FPGA, no version
+// word; firmware revision 0x0100, which sends one byte after every frame. The window
+// registers are not decoded: the frame is the whole 2592 x 1944.
+#include "camsim/model_facts.h"
+
+namespace camsim {
+
+namespace {
+
+constexpr ModelFacts Sensor5MpCmos(ModelFacts f) {
+  f.usb3 = false;
+  f.frame_endpoint = 0x82;
+  f.event_endpoint = 0x83;
+  f.base = SensorBase::kCmos;
+  f.sensor_space = Space::kSensor;
+  f.chip_source = ChipIdSource::kNone;
+  f.version_register = kNoRegister;
+  f.width = 2592;
+  f.height = 1944;
+  f.stream = {.enable = kNoRegister, .start_command = true};
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.trailer = {.length = 1};
+  return f;
+}
+
+constexpr ModelFacts kRowsCmosB1187[] = {
+    Sensor5MpCmos({.key = "M1187", .pid = 0x1187}),
+    Sensor5MpCmos({.key = "MF510", .pid = 0xF510}),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CmosB1187, kRowsCmosB1187)
+
+}  // namespace camsim
