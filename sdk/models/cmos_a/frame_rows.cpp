@@ -805,6 +805,8 @@ constexpr FrameRow kRows[] = {
      .open = &kOpenOnly,
      .trailer = kAsGiven,
      .still_form = 15},
+    // Camera 1236: camera 120F's sensor and still form; the identity is waited for at every start.
+    C2630OpenOnlyRow("CModel1236", 0x1236, 2, 42),
 };
 static_assert(std::size(kRows) == 82, "one row per class of the frame table");
 

@@ -83,10 +83,12 @@ class CModel120F : public OlderBridgeCamera<CModel120F> {
   // What the last region restart answered (the caller of the region write does not use it).
   HRESULT roi_result() const { return m_roi_result.load(std::memory_order_relaxed); }
 
- private:
+ protected:
   // The sensor pairs, the line length, the chip's timing and the speed (forced): the
   // first failure of the pairs and the speed.
   HRESULT WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
+
+ private:
   HRESULT ApplyRoi(const RoiRect& rect);
 
   std::atomic<uint16_t> m_line_length{kLineLength120F};

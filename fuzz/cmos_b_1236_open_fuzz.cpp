@@ -1,0 +1,73 @@
+// Camera 1236's start, frame reads, region and settings against a simulated camera whose
+// answers come from the input (model_open_fuzz.h gives the header's layout): the sensor
+// identity the start and the region wait for with the bits of [2-3] flipped (unless [1]
+// bit 0 keeps it), every read at random when [1] bit 1 is set; a start at index [5] (one
+// past the three included), bin or skip by [6]; two whole frames read while the camera
+// runs free (the stream's faults from [11], [12] and the bytes after the header: short,
+// long and garbled packets), so no read waits without a time limit; exposure [7-10],
+// gain, the speed levels and one past them, the region of [13] x [14], the still switch
+// and back, stop. Nothing may crash, hang or write past a buffer.
+#include "camsim/frame_stream.h"
+#include "model_open_fuzz.h"
+#include "models/cmos_b/model_1236.h"
+
+namespace {
+
+namespace cb = ostrel::models::cmos_b;
+
+const fuzz_models::FuzzRecord<ostrel::models::cmos_a::OlderBridgeRow> kRecord1236 = {1055, "SIM-M1236",
+                                                                                     &cb::RowCModel1236()};
+constexpr const char* kName1236 = "cmos_b_1236_open_fuzz";
+
+void Run1236(const uint8_t* data, size_t size) {
+  const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
+  const auto identity = [flip](camsim::Profile&, std::vector<camsim::Responder>& answers) {
+    for (camsim::Responder& r : answers) {
+      if (r.space == camsim::Space::kSensor) r.value ^= flip;
+    }
+  };
+  const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
+                                       std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
+  fuzz_models::OnOpenedDriver<cb::CModel1236>(
+      kRecord1236, kName1236, data, identity,
+      [&](cb::CModel1236& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        d.m_status = S_OK;
+        d.PlbFirstOpen2();
+        d.m_skip = data[6] & 1;
+        const uint8_t index = uint8_t(data[5] % 4);
+        if (FAILED(d.StartCamera(index))) return;
+        const ostrel::models::cmos_a::SensorOutput o = d.OutputOf(index);
+        camsim::FrameStream::Settings settings;
+        settings.frame = *profile.frame;
+        settings.frame.geometry.width = o.width;
+        settings.frame.geometry.height = o.height;
+        camsim::FrameStream stream(cam, settings);
+        stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
+        stream.Start();
+        std::vector<uint8_t> buffer(size_t(o.width) * o.height + fuzz_models::kOpenTrailer);
+        for (int i = 0; i < 2; ++i) {
+          ostrel::PlbFrame frame;
+          frame.data = buffer.data();
+          (void)d.ReadFrame(frame, o.width, o.height, nullptr);
+        }
+        stream.Stop();
+        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
+        (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
+        for (uint16_t level = 0; level < 8; ++level) (void)d.SetSpeed(level, true);
+        (void)d.SetBinSkipMode(int32_t(data[6] >> 1) & 1);
+        fuzz_models::WriteInputRegion(d, data);
+        (void)d.SwitchStill(0, 1, 0);
+        (void)d.SwitchStill(index, 0, 0);
+        (void)d.StopCamera();
+      });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  Run1236(data, size);
+  return 0;
+}
