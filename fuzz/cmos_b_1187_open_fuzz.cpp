@@ -21,8 +21,6 @@ constexpr const char* kName1187 = "cmos_b_1187_open_fuzz";
 
 void Run1187(const uint8_t* data, size_t size) {
   const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
-                                       std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
   const auto& r = kRecords1187[data[0] % std::size(kRecords1187)];
   fuzz_models::OnOpenedDriver<cb::CModel1187>(
       r, kName1187, data, none, [&](cb::CModel1187& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
@@ -34,20 +32,7 @@ void Run1187(const uint8_t* data, size_t size) {
         (void)d.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false);
         const auto& res = ostrel::Models().at(r.index)->info.res;
         const uint32_t width = res[index % 3].width, height = res[index % 3].height;
-        camsim::FrameStream::Settings settings;
-        settings.frame = *profile.frame;
-        settings.frame.geometry.width = width;
-        settings.frame.geometry.height = height;
-        camsim::FrameStream stream(cam, settings);
-        stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
-        stream.Start();
-        std::vector<uint8_t> buffer(size_t(width) * height + 1 + fuzz_models::kOpenTrailer);
-        for (int i = 0; i < 2; ++i) {
-          ostrel::PlbFrame frame;
-          frame.data = buffer.data();
-          (void)d.ReadFrame(frame, width, height, nullptr);
-        }
-        stream.Stop();
+        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, 1);
         (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
         (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
         for (uint16_t level = 0; level < 8; ++level) (void)d.SetSpeed(level, true);

@@ -26,8 +26,6 @@ void Run1236(const uint8_t* data, size_t size) {
       if (r.space == camsim::Space::kSensor) r.value ^= flip;
     }
   };
-  const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
-                                       std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
   fuzz_models::OnOpenedDriver<cb::CModel1236>(
       kRecord1236, kName1236, data, identity,
       [&](cb::CModel1236& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
@@ -37,20 +35,7 @@ void Run1236(const uint8_t* data, size_t size) {
         const uint8_t index = uint8_t(data[5] % 4);
         if (FAILED(d.StartCamera(index))) return;
         const ostrel::models::cmos_a::SensorOutput o = d.OutputOf(index);
-        camsim::FrameStream::Settings settings;
-        settings.frame = *profile.frame;
-        settings.frame.geometry.width = o.width;
-        settings.frame.geometry.height = o.height;
-        camsim::FrameStream stream(cam, settings);
-        stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
-        stream.Start();
-        std::vector<uint8_t> buffer(size_t(o.width) * o.height + fuzz_models::kOpenTrailer);
-        for (int i = 0; i < 2; ++i) {
-          ostrel::PlbFrame frame;
-          frame.data = buffer.data();
-          (void)d.ReadFrame(frame, o.width, o.height, nullptr);
-        }
-        stream.Stop();
+        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, o.width, o.height, 0);
         (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
         (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
         for (uint16_t level = 0; level < 8; ++level) (void)d.SetSpeed(level, true);

@@ -23,8 +23,6 @@ constexpr const char* kNameC510 = "cmos_b_c510_open_fuzz";
 
 void RunC510(const uint8_t* data, size_t size) {
   const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
-                                       std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
   const auto& r = kRecordsC510[data[0] % std::size(kRecordsC510)];
   fuzz_models::OnOpenedDriver<cb::CModelC510>(
       r, kNameC510, data, none, [&](cb::CModelC510& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
@@ -36,20 +34,7 @@ void RunC510(const uint8_t* data, size_t size) {
         (void)d.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false);
         const auto& res = ostrel::Models().at(r.index)->info.res;
         const uint32_t width = res[index % 3].width, height = res[index % 3].height;
-        camsim::FrameStream::Settings settings;
-        settings.frame = *profile.frame;
-        settings.frame.geometry.width = width;
-        settings.frame.geometry.height = height;
-        camsim::FrameStream stream(cam, settings);
-        stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
-        stream.Start();
-        std::vector<uint8_t> buffer(size_t(width) * height + 1 + fuzz_models::kOpenTrailer);
-        for (int i = 0; i < 2; ++i) {
-          ostrel::PlbFrame frame;
-          frame.data = buffer.data();
-          (void)d.ReadFrame(frame, width, height, nullptr);
-        }
-        stream.Stop();
+        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, 1);
         (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
         (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
         for (uint16_t level = 0; level < 8; ++level) (void)d.SetSpeed(level, true);

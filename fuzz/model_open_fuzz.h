@@ -415,4 +415,27 @@ void C2630SensorRound(Driver& d, camsim::SimCamera& cam, const camsim::Profile& 
   d.CloseUSB();
 }
 
+// Two whole frames of `width` x `height` read from a started driver while the camera runs
+// free (no read in a trigger mode, so none waits without a limit), `extra` bytes after
+// each; the stream's faults from [11], [12] and the input's bytes after the header.
+template <class Driver>
+void ReadTwoFreeFrames(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile, const uint8_t* data,
+                       size_t size, uint32_t width, uint32_t height, size_t extra) {
+  const std::span<const uint8_t> patch(data + kOpenHeader, std::min(kOpenTrailer, size - kOpenHeader));
+  camsim::FrameStream::Settings settings;
+  settings.frame = *profile.frame;
+  settings.frame.geometry.width = width;
+  settings.frame.geometry.height = height;
+  camsim::FrameStream stream(cam, settings);
+  stream.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, kOpenTrailer));
+  stream.Start();
+  std::vector<uint8_t> buffer(size_t(width) * height + extra + kOpenTrailer);
+  for (int i = 0; i < 2; ++i) {
+    ostrel::PlbFrame frame;
+    frame.data = buffer.data();
+    (void)d.ReadFrame(frame, width, height, nullptr);
+  }
+  stream.Stop();
+}
+
 }  // namespace fuzz_models

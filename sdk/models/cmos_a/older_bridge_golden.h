@@ -1,4 +1,4 @@
-// The golden-trace frame of cameras 1239 and 120F: a record's driver opened on its
+// The golden-trace frame of cameras 1239, 120F and 1236: a record's driver opened on its
 // simulated camera, the sections every record runs first (open; start and stop at each
 // resolution) and last (the still switch into the binned still and back, stop, close).
 // A model's test adds its own sections between them.
@@ -38,6 +38,31 @@ class OlderBridgeGoldenTest : public OlderBridgeSimTest<Driver>,
     return d;
   }
   group2::GoldenSections& sections() { return *sections_; }
+  // The settings of the sensor behind the older chip (cameras 120F and 1236): exposure,
+  // gain, three speeds, a bin/skip change (nothing written), a region and the whole
+  // output; then the last sections.
+  std::string SettingsStillStopAndClose(Driver& d) {
+    group2::GoldenSections& g = sections();
+    for (uint32_t time : {10000u, 1000000u}) {
+      (void)d.SetExpoTimeInternal(time);
+      g.Section("exposure " + std::to_string(time) + " us");
+    }
+    for (uint16_t gain : {uint16_t(100), uint16_t(300), uint16_t(600)}) {
+      (void)d.SetExpoGainInternal(gain);
+      g.Section("gain " + std::to_string(gain));
+    }
+    for (uint16_t level : {uint16_t(0), uint16_t(3), uint16_t(6)}) {
+      (void)d.SetSpeed(level, true);
+      g.Section("speed " + std::to_string(level));
+    }
+    (void)d.SetBinSkipMode(1);
+    g.Section("bin/skip mode 1");
+    d.WriteRoiRegisters(d.AlignRoi({100, 100, 200, 200}));
+    g.Section("region 100,100 - 200,200");
+    d.WriteRoiRegisters(d.AlignRoi({0, 0, 0, 0}));
+    g.Section("the whole output");
+    return StillStopAndClose(d);
+  }
   // The last sections; the text of them all.
   std::string StillStopAndClose(Driver& d) {
     (void)d.SwitchStill(1, 1, 0);

@@ -1,13 +1,12 @@
-// Golden traces of cameras 1187 and F510: open; start and stop at the three resolutions;
-// exposures of 0 us, 10 ms and 2 s; gains of 50, 100, 600 and 1000 %; speed levels 0 to 7;
-// skip and bin at index 1; a region and the whole frame; the still switch at the level-0
-// clock and back; stop. Compared with the reviewed copies under golden/ (golden_trace.h
-// says how to update them).
+// Golden traces of cameras 1187 and F510: the scenario of golden_scenario_1187_c510.h
+// with a region and the whole frame before the still switch. Compared with the reviewed
+// copies under golden/ (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "models/cmos_b/model_1187.h"
+#include "models/cmos_b/golden_scenario_1187_c510.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -40,43 +39,12 @@ TEST_P(Model1187GoldenTest, Scenarios) {
   ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
   driver->m_status = S_OK;
   driver->PlbFirstOpen2();
-  CModel1187& d = *driver;
-  g.Section("open");
-  for (uint8_t res = 0; res < 3; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
-  EXPECT_EQ(d.StartCamera(1), S_OK);
-  g.Skip();
-  for (const uint32_t time : {0u, 10000u, 2000000u}) {
-    EXPECT_EQ(d.SetExpoTimeInternal(time), S_OK);
-    g.Section("exposure " + std::to_string(time) + " us");
-  }
-  for (const uint16_t gain : {uint16_t(50), uint16_t(100), uint16_t(600), uint16_t(1000)}) {
-    EXPECT_EQ(d.SetExpoGainInternal(gain), S_OK);
-    g.Section("gain " + std::to_string(gain) + " %");
-  }
-  for (uint16_t level = 0; level < 8; ++level) {
-    EXPECT_EQ(d.SetSpeedInternal(level, true), S_OK);
-    g.Section("speed " + std::to_string(level));
-  }
-  for (const int32_t skip : {1, 0}) {
-    d.m_skip = uint32_t(skip);
-    (void)d.SetBinSkipMode(skip);
-    g.Section(skip != 0 ? "skip at index 1" : "bin at index 1");
-  }
-  d.WriteRoiRegisters(d.AlignRoi({101, 51, 403, 251}));
-  g.Section("region 100..404 x 50..252");
-  d.WriteRoiRegisters({0, 0, 0, 0});
-  g.Section("whole frame");
-  EXPECT_EQ(d.SwitchStill(0, 1, 0), S_OK);
-  g.Section("still switch to index 0");
-  EXPECT_EQ(d.SwitchStill(1, 0, 0), S_OK);
-  g.Section("back to index 1");
-  (void)d.StopCamera();
-  g.Section("stop");
+  GoldenScenario1187C510(*driver, g, [&g](CModel1187& d) {
+    d.WriteRoiRegisters(d.AlignRoi({101, 51, 403, 251}));
+    g.Section("region 100..404 x 50..252");
+    d.WriteRoiRegisters({0, 0, 0, 0});
+    g.Section("whole frame");
+  });
   EXPECT_EQ(cam->UnknownRequests(), 0u);
   ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, r.file, g.Text());
 }

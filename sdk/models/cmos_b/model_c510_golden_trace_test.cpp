@@ -8,6 +8,7 @@
 #include <string>
 
 #include "models/cmos_b/model_c510.h"
+#include "models/cmos_b/golden_scenario_1187_c510.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -46,39 +47,7 @@ TEST_P(ModelC510GoldenTest, Scenarios) {
   ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
   driver->m_status = S_OK;
   driver->PlbFirstOpen2();
-  CModelC510& d = *driver;
-  g.Section("open");
-  for (uint8_t res = 0; res < 3; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
-  EXPECT_EQ(d.StartCamera(1), S_OK);
-  g.Skip();
-  for (const uint32_t time : {0u, 10000u, 2000000u}) {
-    EXPECT_EQ(d.SetExpoTimeInternal(time), S_OK);
-    g.Section("exposure " + std::to_string(time) + " us");
-  }
-  for (const uint16_t gain : {uint16_t(50), uint16_t(100), uint16_t(600), uint16_t(1000)}) {
-    EXPECT_EQ(d.SetExpoGainInternal(gain), S_OK);
-    g.Section("gain " + std::to_string(gain) + " %");
-  }
-  for (uint16_t level = 0; level < 8; ++level) {
-    EXPECT_EQ(d.SetSpeedInternal(level, true), S_OK);
-    g.Section("speed " + std::to_string(level));
-  }
-  for (const int32_t skip : {1, 0}) {
-    d.m_skip = uint32_t(skip);
-    (void)d.SetBinSkipMode(skip);
-    g.Section(skip != 0 ? "skip at index 1" : "bin at index 1");
-  }
-  EXPECT_EQ(d.SwitchStill(0, 1, 0), S_OK);
-  g.Section("still switch to index 0");
-  EXPECT_EQ(d.SwitchStill(1, 0, 0), S_OK);
-  g.Section("back to index 1");
-  (void)d.StopCamera();
-  g.Section("stop");
+  GoldenScenario1187C510(*driver, g, [](CModelC510&) {});
   EXPECT_EQ(cam->UnknownRequests(), 0u);
   ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, r.file, g.Text());
 }
