@@ -195,8 +195,9 @@ HRESULT CModel1187::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 // The reduction and blank of the mode at the current index; the exposure follows the new
-// line length.
+// line length, and the region is written again with them.
 HRESULT CModel1187::SetBinSkipMode(int32_t /*mode*/) {
+  m_roi_changed.store(1, std::memory_order_relaxed);
   const bool skip = Skipping();
   const uint16_t blank = m_row.window[Capped()].blank[skip ? 1 : 0];
   m_blank.store(blank, std::memory_order_relaxed);

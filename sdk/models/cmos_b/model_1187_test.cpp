@@ -14,7 +14,9 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "models/cmos_a/model_120f.h"
+#include "models/frame/camera_fixture.h"
 #include "models/frame/driver_test_support.h"
+#include "ostrel.h"
 
 namespace ostrel::models::cmos_b {
 namespace {
@@ -174,8 +176,10 @@ TEST_F(Model1187SimTest, BinSkipWritesReductionAndBlankAndPushesTheExposure) {
   CModel1187& d = Open1187();
   ASSERT_EQ(d.StartCamera(1), S_OK);
   d.m_skip = 1;
+  d.m_roi_changed = 0;
   const size_t mark = cam->trace().Mark();
   (void)d.SetBinSkipMode(1);
+  EXPECT_EQ(d.m_roi_changed.load(), 1) << "the region is written again in the new mode";
   const Writes1187 w = WritesSince(mark);
   ASSERT_GE(w.size(), 3u);
   EXPECT_EQ(Writes1187(w.begin(), w.begin() + 3), (Writes1187{{0x22, 0x01}, {0x23, 0x01}, {0x05, 620}}));
@@ -298,6 +302,66 @@ TEST_F(Model1187SimTest, FramesCarryOneByteMoreFromRevision3) {
   }
   stream.Stop();
   EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+}
+
+// ---- Through the exported C API ------------------------------------------------------
+
+class Api1187Test : public DriverCameraFixture {
+ protected:
+  std::vector<uint8_t> image_ = std::vector<uint8_t>(size_t(2592) * 1944 * 4);
+};
+
+void IgnoreEvent1187(unsigned, void*) {}
+
+// The region is the sensor's own window: its frames come at the region's size.
+TEST_F(Api1187Test, OpensStreamsARegionTakesExposureAndGainAndStops) {
+  camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile("SIM-M1187"));
+  const std::optional<std::string> id = EnumeratedId(*Models().at(kRecord1187));
+  ASSERT_TRUE(id.has_value());
+  HOstrel h = Ostrel_Open(id->c_str());
+  ASSERT_NE(h, nullptr);
+  std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
+  EXPECT_EQ(Ostrel_put_Option(h, 11, 2), HRESULT(0x80004001)) << "no trigger input";
+  ASSERT_EQ(Ostrel_put_Roi(h, 400, 300, 320, 240), S_OK);
+  uint32_t x = 0, y = 0, w = 0, hh = 0;
+  ASSERT_EQ(Ostrel_get_Roi(h, &x, &y, &w, &hh), S_OK);
+  camsim::FrameStream::Settings settings;
+  settings.frame = *cam.profile().frame;
+  settings.frame.geometry.width = w;
+  settings.frame.geometry.height = hh;
+  camsim::FrameStream stream(cam, settings);
+  ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent1187, nullptr), S_OK);
+  FrameInfo info{};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(Ostrel_WaitImageV4(h, 5000, image_.data(), 0, 8, 0, &info), S_OK) << i;
+    EXPECT_EQ(info.width, 320u);
+    EXPECT_EQ(info.height, 240u);
+  }
+  // The sensor's window is the region scaled to the array at the record's resolution.
+  uint32_t index = 9;
+  ASSERT_EQ(Ostrel_get_eSize(h, &index), S_OK);
+  ASSERT_LT(index, 3u);
+  const uint32_t f = kScale1187[index];
+  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x04), f * w - 1);
+  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x03), f * hh - 1);
+  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x02), f * x + kFirstColumn1187[index]);
+  // The rows as the base hands them on: counted from the bottom of the image.
+  const uint32_t top = Models().at(kRecord1187)->info.res[index].height - y - hh;
+  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x01), f * top + kFirstRow1187[index]);
+  (void)Ostrel_put_AutoExpoEnable(h, 0);
+  size_t mark = cam.trace().Mark();
+  ASSERT_EQ(Ostrel_put_ExpoTime(h, 10000), S_OK);
+  const auto writes = cam.trace().Since(mark, camsim::OpKind::kRegisterWrite);
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back().address, 0x09u);
+  ASSERT_EQ(Ostrel_put_ExpoAGain(h, 300), S_OK);
+  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x2B), 0x124u);
+  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x2C), 0x132u);
+  ASSERT_EQ(Ostrel_WaitImageV4(h, 5000, image_.data(), 0, 8, 0, &info), S_OK);
+  EXPECT_EQ(Ostrel_Stop(h), S_OK);
+  closer.reset();
+  EXPECT_EQ(cam.trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  sim.Unplug(cam);
 }
 
 }  // namespace
