@@ -808,7 +808,7 @@ constexpr FrameRow kRows[] = {
     // Camera 1236: camera 120F's sensor and still form; the identity is waited for at every start.
     C2630OpenOnlyRow("CModel1236", 0x1236, 2, 42),
 };
-static_assert(std::size(kRows) == 82, "one row per class of the frame table");
+static_assert(std::size(kRows) == 83, "one row per class of the frame table");
 
 }  // namespace
 
