@@ -21,12 +21,7 @@ using group2::GoldenSections;
 template <class D>
 void RunScenarios(D& d, GoldenSections& g, uint8_t resolutions, bool still) {
   g.Section("open");
-  for (uint8_t r = 0; r < resolutions; ++r) {
-    EXPECT_EQ(d.StartCamera(r), S_OK);
-    g.Section("start, resolution " + std::to_string(r));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, resolutions);
   EXPECT_EQ(d.StartCamera(0), S_OK);
   g.Skip();
   for (const uint32_t time : {0u, 10000u, 1000000u}) {

@@ -16,12 +16,7 @@ namespace ostrel::models::cmos_a::testing {
 template <class D>
 void RunFpgaTimedScenario129E(D& d, group2::GoldenSections& g, uint32_t past_frame_us) {
   g.Section("open");
-  for (uint8_t r = 0; r < 2; ++r) {
-    EXPECT_EQ(d.StartCamera(r), S_OK);
-    g.Section("start, resolution " + std::to_string(r));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, 2);
   EXPECT_EQ(d.StartCamera(0), S_OK);
   g.Skip();
   for (const uint32_t time : {0u, 10000u, past_frame_us, 1000000u}) {

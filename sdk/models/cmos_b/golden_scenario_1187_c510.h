@@ -18,12 +18,7 @@ namespace ostrel::models::cmos_b {
 template <class Driver, class Extra>
 void GoldenScenario1187C510(Driver& d, group2::GoldenSections& g, const Extra& extra) {
   g.Section("open");
-  for (uint8_t res = 0; res < 3; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, 3);
   EXPECT_EQ(d.StartCamera(1), S_OK);
   g.Skip();
   for (const uint32_t time : {0u, 10000u, 2000000u}) {

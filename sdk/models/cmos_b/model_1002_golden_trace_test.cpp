@@ -46,12 +46,7 @@ TEST_P(Model1002GoldenTest, Scenarios) {
   CModel1002& d = Open(r.record, r.model, *r.row);
   GoldenSections g(*cam);
   g.Section("open");
-  for (uint8_t res = 0; res < 2; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, 2);
   EXPECT_EQ(d.StartCamera(0), S_OK);
   g.Skip();
   EXPECT_GE(d.StartSensor(), S_OK);

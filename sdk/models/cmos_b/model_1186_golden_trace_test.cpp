@@ -25,12 +25,7 @@ using group2::GoldenSections;
 // 0: exposure, gain, and the still switch and its end.
 template <class D>
 void StartStopThenSweep3m(D& d, GoldenSections& g, uint8_t resolutions) {
-  for (uint8_t res = 0; res < resolutions; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, resolutions);
   EXPECT_EQ(d.StartCamera(0), S_OK);
   g.Skip();
   for (const uint32_t time : {10000u, 2000000u, 0u}) {

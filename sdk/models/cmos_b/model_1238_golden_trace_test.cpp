@@ -11,6 +11,7 @@
 #include "models/cmos_b/model_1238.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
+#include "models/group2/golden_scenarios.h"
 
 namespace ostrel::models::cmos_b {
 namespace {
@@ -22,12 +23,7 @@ TEST_F(Model1238GoldenTest, MatchesItsReviewedTrace) {
   group2::GoldenSections g(*cam);
   g.Section("open");
   d.m_speed = 2;
-  for (uint8_t res = 0; res < 2; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res) + ", level 2");
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, 2, ", level 2");
   EXPECT_EQ(d.StartCamera(0), S_OK);
   g.Skip();
   cmos_a::SweepExposureGainSpeed(d, g, {50, 100, 250});

@@ -25,12 +25,7 @@ TEST_F(Model1380GoldenTest, MatchesItsReviewedTrace) {
   CModel1380& d = Open(1057, "SIM-M1380", RowCModel1380());
   GoldenSections g(*cam);  // from the first request on
   g.Section("open");
-  for (uint8_t res = 0; res < 3; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, 3);
   EXPECT_EQ(d.StartCamera(1), S_OK);
   g.Skip();
   for (const uint32_t time : {10000u, 10000000u, 10000u}) {

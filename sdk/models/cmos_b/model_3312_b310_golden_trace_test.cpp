@@ -22,12 +22,7 @@ using group2::GoldenSections;
 // Start and stop at both resolutions, then exposure, gain and speed at index 0.
 template <class Driver>
 void RunSettings3312B310(Driver& d, GoldenSections& g) {
-  for (uint8_t res = 0; res < 2; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, 2);
   EXPECT_EQ(d.StartCamera(0), S_OK);
   g.Skip();
   for (const uint32_t time : {0u, 10000u, 2000000u, 10000000u, 10000u}) {

@@ -40,12 +40,7 @@ TEST_P(ModelA131GoldenTest, Scenarios) {
   GoldenSections g(*cam);
   g.Section("open");
   d.m_speed = 0;
-  for (uint8_t res = 0; res < r.resolutions; ++res) {
-    EXPECT_EQ(d.StartCamera(res), S_OK);
-    g.Section("start, resolution " + std::to_string(res));
-    (void)d.StopCamera();
-    g.Section("stop");
-  }
+  group2::StartStopEachResolution(d, g, r.resolutions);
   EXPECT_EQ(d.StartCamera(0), S_OK);
   g.Skip();
   for (const uint32_t time : {0u, 10000u, 2000000u}) {

@@ -34,6 +34,18 @@ class GoldenSections {
   size_t mark_ = 0;
 };
 
+// Starts (expecting success) and stops at each resolution below `count`, a section each;
+// `suffix` follows the start sections' names.
+template <class Driver>
+void StartStopEachResolution(Driver& d, GoldenSections& g, uint8_t count, const std::string& suffix = "") {
+  for (uint8_t res = 0; res < count; ++res) {
+    EXPECT_EQ(d.StartCamera(res), S_OK);
+    g.Section("start, resolution " + std::to_string(res) + suffix);
+    (void)d.StopCamera();
+    g.Section("stop");
+  }
+}
+
 // A record a golden-trace test runs: the reviewed copy's file, the catalogue record and
 // its simulated camera.
 struct GoldenRecord {
