@@ -89,12 +89,14 @@ TEST_F(CameraRacesTest, CloseOrStopEndsAWaitingPull) {
       std::atomic<HRESULT> answer{S_OK};
       std::vector<uint8_t> image(720 * 544 * 3);
       // A thread of the program's own, outside the virtual clock: its 1 ms steps run on
-      // real time, so the close meets it anywhere in its wait.
+      // real time, so the close meets it anywhere in its wait. Virtual time may jump
+      // while it waits (the driver's own waits move it during the close), so its limit
+      // lies beyond any of theirs: only the close or stop can end it.
       std::atomic<bool> waiting{false};
       std::thread waiter([&] {
         FrameInfo info{};
         waiting = true;
-        answer = Ostrel_WaitImageV4(h, 60000, image.data(), 0, 24, 0, &info);
+        answer = Ostrel_WaitImageV4(h, 3600000, image.data(), 0, 24, 0, &info);
       });
       while (!waiting.load()) std::this_thread::yield();
       for (int spin = 0; spin < round * 1000; ++spin) std::this_thread::yield();
