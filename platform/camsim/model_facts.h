@@ -612,7 +612,8 @@ struct FactsFolder {
   X(CmosB1346)                  \
   X(CmosBC510)                  \
   X(CmosB1380)                  \
-  X(CmosB1187)
+  X(CmosB1187)                  \
+  X(CmosBA010)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

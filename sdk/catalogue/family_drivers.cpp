@@ -615,9 +615,12 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MF312", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // F510 is a CCmos camera, as its sibling 1187 (the table left the base open).
     {"MF510", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF800", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF900", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF010", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // F800 is a CCmos camera, as its sibling A010 (the table left the base open).
+    {"MF800", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // F900 is a CCmos camera, as its sibling A010 (the table left the base open).
+    {"MF900", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // F010 is a CCmos camera, as its sibling A010 (the table left the base open).
+    {"MF010", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF014", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M101A", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB12"},
     {"M101C", 43, SensorBase::kSonyCcd, IoMixin::kIo, ClassNaming::kLabel, "CcdB13"},
