@@ -257,6 +257,20 @@ TEST_F(ModelA010SimTest, APresenceThatNeverComesEndsTheStartAfterTwoSeconds) {
   EXPECT_EQ(other.StartCamera(1), S_OK) << "any second byte";
 }
 
+// Reads that fail are asked again; the start goes on once the sensor answers.
+TEST_F(ModelA010SimTest, PresenceReadsThatFailAreAskedAgain) {
+  CModelA010& d = Open1188();
+  const size_t mark = cam->trace().Mark();
+  cam->SetFaults({.stall_next = 6, .stall_after = 0});  // three reads, each with its retry
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const auto requests = cam->trace().Since(mark, camsim::OpKind::kVendorRequest);
+  const auto reads = std::count_if(requests.begin(), requests.end(), [](const camsim::Op& op) {
+    return op.request == 0x0A;
+  });
+  EXPECT_EQ(reads, 7) << "three failed reads, each retried once, then the answered one";
+  EXPECT_TRUE(Has(WritesSince(mark), 0x0306, 0x0030)) << "1188's clock table followed";
+}
+
 TEST_F(ModelA010SimTest, ExposureCountsInTheDoubledLineOnlyWhenBinning) {
   for (const bool skip : {false, true}) {
     SCOPED_TRACE(skip);
