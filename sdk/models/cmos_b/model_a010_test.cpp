@@ -84,6 +84,7 @@ TEST(ExposureA010, LinesRoundAndStayAt16BitsWithTheLineLengthZeroRow) {
       {10000, 72, 7608, (720000 + 3804) / 7608},  // 1188's clock
       {1000, 96, 0, 0},                           // no line length: no lines
       {2000000, 96, 2928, 0xFFFF},                // 65574 lines: stays at the longest
+      {2000000, 72, 2096, 0xFFFF},                // 1188 at index 2 skipping, level 5: 68702 lines
       {0xFFFFFFFFu, 96, 1, 0xFFFF},
       {0, 96, 6400, 0},
   };
