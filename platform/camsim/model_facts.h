@@ -613,7 +613,8 @@ struct FactsFolder {
   X(CmosBC510)                  \
   X(CmosB1380)                  \
   X(CmosB1187)                  \
-  X(CmosBA010)
+  X(CmosBA010)                  \
+  X(CmosBA014)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -621,7 +621,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MF900", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // F010 is a CCmos camera, as its sibling A010 (the table left the base open).
     {"MF010", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MF014", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // F014 is a CCmos camera, as its sibling A014 (the table left the base open).
+    {"MF014", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M101A", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB12"},
     {"M101C", 43, SensorBase::kSonyCcd, IoMixin::kIo, ClassNaming::kLabel, "CcdB13"},
     {"M101B", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB14"},
