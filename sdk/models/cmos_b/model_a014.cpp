@@ -244,7 +244,7 @@ HRESULT CModelA014::StartCamera(uint8_t resolution) {
 }
 
 // Nothing is written before the sensor's id comes: a sensor that never answers ends the
-// start with 0x8007001F and the time-out line.
+// start with 0x8007001F and the time-out line with the last id (0xFFFF: the read failed).
 HRESULT CModelA014::InitSensor() {
   const OpenForm poll{.source = ChipSource::kSensorRead,
                       .chip_reg = 0x0000,
@@ -257,7 +257,8 @@ HRESULT CModelA014::InitSensor() {
                       .mismatch_line = false,
                       .timeout_line = TimeoutLine::kShort,
                       .id_mask = 0xFF00,
-                      .tag = "InitSensor"};
+                      .tag = "InitSensor",
+                      .failed_read_id = 0xFFFF};
   HRESULT hr = PollIdentity(*this, poll, kChipIdA014);
   if (FAILED(hr)) return hr;
   (void)CmosRegWrite(kResetRegA014, 0x0100);

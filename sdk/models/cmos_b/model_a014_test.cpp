@@ -162,20 +162,26 @@ TEST_F(ModelA014SimTest, TheSensorIdDecidesTheStart) {
   struct Case {
     const char* what;
     uint16_t id;
+    bool reads_fail;
     HRESULT hr;
-  } cases[] = {{"0x2E05", 0x2E05, S_OK}, {"0x2EFF", 0x2EFF, S_OK}, {"0x2D01", 0x2D01, E_GEN_FAILURE},
-               {"0x0000", 0x0000, E_GEN_FAILURE}};
+    uint16_t logged;
+  } cases[] = {{"0x2E05", 0x2E05, false, S_OK, 0},
+               {"0x2EFF", 0x2EFF, false, S_OK, 0},
+               {"0x2D01", 0x2D01, false, E_GEN_FAILURE, 0x2D01},
+               {"0x0000", 0x0000, false, E_GEN_FAILURE, 0x0000},
+               {"every read fails", 0x2E01, true, E_GEN_FAILURE, 0xFFFF}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CModelA014& d = OpenOn("SIM-MA014", kRecordA014, RowCModelA014(), false, c.id);
     TraceCapture trace;
+    if (c.reads_fail) cam->SetFaults({.stall_request = 0x0A});
     const size_t mark = cam->trace().Mark();
     const uint64_t start = win::TickCount64();
     EXPECT_EQ(d.StartCamera(0), c.hr);
     if (FAILED(c.hr)) {
       EXPECT_GT(win::TickCount64() - start, 3000u);
       char line[64];
-      std::snprintf(line, sizeof line, "InitSensor: chipid timeout, chipid = 0x%04x", unsigned(c.id));
+      std::snprintf(line, sizeof line, "InitSensor: chipid timeout, chipid = 0x%04x", unsigned(c.logged));
       EXPECT_EQ(trace.Count(line), 1u);
       EXPECT_TRUE(WritesSinceCmosB(*cam, mark).empty());
     }

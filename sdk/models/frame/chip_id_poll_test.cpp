@@ -611,4 +611,31 @@ TEST_F(ChipIdTest, SensorByteFormKeepsTheByteOfAFailedRead) {
   EXPECT_EQ(Reads(cam, Space::kSensor, 0x0017), 2u);
 }
 
+// A sensor read that never succeeds shows the form's failed-read id in the time-out
+// line: 0 by default, 0xFFFF where the form says so.
+TEST_F(ChipIdTest, AFailedLastReadShowsTheFormsFailedReadId) {
+  constexpr std::array<camsim::Responder, 1> kId = {{{Space::kSensor, 0x0000, ResponderKind::kConstant, 0x2E01}}};
+  struct Case {
+    uint16_t failed_read_id;
+    const char* line;
+  } cases[] = {{0, "InitSensor: chipid timeout, chipid = 0x0000"}, {0xFFFF, "InitSensor: chipid timeout, chipid = 0xffff"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    camsim::SimCamera& cam = PlugAs("SIM2630", kId);
+    HRESULT open_hr = E_FAIL;
+    auto usb = OpenC2630(cam, open_hr);
+    ASSERT_EQ(open_hr, S_OK);
+    const OpenForm form = {.source = ChipSource::kSensorRead, .chip_reg = 0x0000, .interval_ms = 50,
+                           .limit_ms = 3000, .give_up = GiveUp::kMoreThan, .private_flag = false,
+                           .mismatch_line = false, .timeout_line = TimeoutLine::kShort, .id_mask = 0xFF00,
+                           .tag = "InitSensor", .failed_read_id = c.failed_read_id};
+    TraceLines lines;
+    cam.SetFaults({.stall_request = 0x0A});
+    EXPECT_EQ(PollIdentity(*usb, form, 0x2E00), E_GEN_FAILURE);
+    EXPECT_EQ(lines.Count(c.line), 1u);
+    cam.SetFaults({});
+    sim.Unplug(cam);
+  }
+}
+
 }  // namespace ostrel

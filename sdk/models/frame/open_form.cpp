@@ -77,7 +77,7 @@ HRESULT PollIdentity(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
     if (valid) {
       value = read;
     } else if (!form.failed_read_keeps) {
-      value = 0;
+      value = form.failed_read_id;
     }
     const auto same = [&form](uint16_t a, uint16_t b) { return (a & form.id_mask) == (b & form.id_mask); };
     const bool matched = valid && (same(value, chip_id) || (form.second_id != 0 && same(value, form.second_id)));

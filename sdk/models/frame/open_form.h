@@ -95,6 +95,9 @@ struct OpenForm {
   uint16_t chip_reg_low = 0;  // kSensorBytes: the low byte's register
   uint16_t id_mask = 0xFFFF;  // only these bits of the identity must match
   const char* tag = "OpenUSB";  // the log lines' tag
+  // What a failed read leaves as the id the lines show (when it does not keep the one
+  // before): 0, or e.g. 0xFFFF for sensors whose start logs a failed last read so.
+  uint16_t failed_read_id = 0;
 };
 
 class CUsb;
