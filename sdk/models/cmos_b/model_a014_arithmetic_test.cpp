@@ -89,7 +89,7 @@ TEST(ArithmeticA014, LineLengthAndMultiplierByBoardLevelIndexAndBinning) {
       {false, 6, 0, false, 4500}, {true, 9, 1, true, 4500},  {false, 0, 3, false, 4500},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.second_board << " level " << c.level << " index " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << c.second_board << " level " << c.level << " index " << int(c.index));
     EXPECT_EQ(LineLengthA014(c.second_board, c.level, c.index, c.binning), c.line);
   }
   const uint16_t multipliers[] = {80, 112, 112, 128, 128, 128, 128};
@@ -121,7 +121,7 @@ TEST(ArithmeticA014, WindowsAndReadModes) {
       {false, 3, false, 640, 480, {0, 639, 0, 479, 640, 480, 640, 0x0041, 0x0111}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.second_board << " index " << int(c.index) << " binning " << c.binning);
+    SCOPED_TRACE(::testing::Message() << c.second_board << " index " << int(c.index) << " binning " << c.binning);
     const WindowA014 w = WindowOfA014(c.second_board, c.index, c.binning, c.w, c.h);
     EXPECT_EQ(std::vector<uint16_t>({w.x_start, w.x_end, w.y_start, w.y_end, w.width, w.height, w.frame_length,
                                      w.read_mode, w.subsampling}),

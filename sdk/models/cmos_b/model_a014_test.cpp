@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "camsim/frame_stream.h"
@@ -24,7 +26,8 @@ constexpr size_t kRecordA014 = 1096, kRecordF014 = 1121, kRecordFC15 = 1097;
 class ModelA014SimTest : public ostrel::testing::DriverSimTest<CModelA014, RowA014> {
  protected:
   // `name`'s camera, reporting the second board when `second`, its sensor id `id`.
-  CModelA014& OpenOn(const char* name, size_t record, const RowA014& row, bool second, uint16_t id = 0x2E01) {
+  CModelA014& OpenOn(const char* name, size_t record, const RowA014& row, bool second, uint16_t id = 0x2E01,
+                     int32_t stall_request = -1) {
     profile_ = *camsim::FindProfile(name);
     profile_.device_flag = second ? 1 : 0;
     answers_.assign(profile_.responders.begin(), profile_.responders.end());
@@ -33,11 +36,13 @@ class ModelA014SimTest : public ostrel::testing::DriverSimTest<CModelA014, RowA0
     }
     profile_.responders = answers_;
     cam = &sim.Plug(profile_);
+    cam->SetFaults({.stall_request = stall_request});
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
     driver = std::make_unique<CModelA014>(row, Models().at(record), config.get(), sim.Path(*cam));
     EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
     driver->m_status = S_OK;
     driver->PlbFirstOpen2();
+    cam->SetFaults({});
     return *driver;
   }
   CModelA014& A014(bool second) { return OpenOn("SIM-MA014", kRecordA014, RowCModelA014(), second); }
@@ -65,6 +70,20 @@ TEST_F(ModelA014SimTest, TheOpenLearnsTheBoardFromTheCamera) {
   EXPECT_TRUE(A014(true).second_board());
   Replug();
   EXPECT_TRUE(FC15().second_board()) << "the second board's set-up always";
+  Replug();
+  EXPECT_FALSE(OpenOn("SIM-MA014", kRecordA014, RowCModelA014(), true, 0x2E01, 0x2E).second_board())
+      << "a failed flag request counts as the first board";
+}
+
+// Live frames wait the records' longest exposure (2 s) and 3 s more.
+TEST_F(ModelA014SimTest, FramesWaitTheLongestExposureAndThreeSeconds) {
+  for (const bool second : {false, true}) {
+    CModelA014& d = A014(second);
+    EXPECT_EQ(d.FrameRead().wait_ms, 5000u);
+    EXPECT_EQ(d.FrameRead().still_reads, second ? 2 : 1);
+    Replug();
+  }
+  EXPECT_EQ(FC15().FrameRead().still_reads, 1) << "FC15 always reads once";
 }
 
 TEST_F(ModelA014SimTest, FirstBoardStartWritesSetUpClockWindowThenSpeedExposureAndStream) {
