@@ -614,7 +614,8 @@ struct FactsFolder {
   X(CmosB1380)                  \
   X(CmosB1187)                  \
   X(CmosBA010)                  \
-  X(CmosBA014)
+  X(CmosBA014)                  \
+  X(CmosB1148)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -541,7 +541,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1082", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB09"},
     {"M108C", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB10"},
     {"M1090", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB11"},
-    {"M1148", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // M1148: on CCmos, as its driver has it (the 10 MP clock-scaled sensor).
+    {"M1148", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M107D", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1168", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M11C8", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
@@ -601,7 +602,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MC510", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1392", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MC850", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MC010", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // MC010: on CCmos, as its driver has it (the 10 MP clock-scaled sensor).
+    {"MC010", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MC014", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     // MF132: on CCmos, as its driver has it (one class with 6122).
     {"MF132", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},

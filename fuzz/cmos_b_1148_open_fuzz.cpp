@@ -1,0 +1,56 @@
+// Cameras 1148's, C010's and 3010's start, frame reads and settings against simulated
+// cameras whose answers come from the input (model_open_fuzz.h gives the header's layout;
+// [0] picks one of the records below, USB 3 and USB 2 twins): every read at random when
+// [1] bit 1 is set; a start at index [5] (one past the three included), bin or skip by
+// [6]; two whole frames read while the camera runs free (the stream's faults from [11],
+// [12] and the bytes after the header: short, long and garbled frames, the byte after
+// each frame), so no read waits without a time limit; exposure [7-10], gain, the speed
+// levels and one past them, bin or skip again, the still switch and back, stop. Nothing
+// may crash, hang or write past a buffer.
+#include "camsim/frame_stream.h"
+#include "model_open_fuzz.h"
+#include "models/cmos_b/model_1148.h"
+
+namespace {
+
+namespace cb = ostrel::models::cmos_b;
+
+const fuzz_models::FuzzRecord<cb::Row1148> kRecords1148[] = {
+    {1033, "SIM-M1148", &cb::RowCModel1148()}, {1034, "SIM-M1148-USB2", &cb::RowCModel1148()},
+    {1108, "SIM-MC010", &cb::RowCModelC010()}, {1109, "SIM-MC010-USB2", &cb::RowCModelC010()},
+    {1165, "SIM-M3010", &cb::RowCModel3010()}, {1166, "SIM-M3010-USB2", &cb::RowCModel3010()}};
+constexpr const char* kName1148 = "cmos_b_1148_open_fuzz";
+
+void Run1148(const uint8_t* data, size_t size) {
+  const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
+  const auto& r = kRecords1148[data[0] % std::size(kRecords1148)];
+  fuzz_models::OnOpenedDriver<cb::CModel1148>(
+      r, kName1148, data, none, [&](cb::CModel1148& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        d.m_status = S_OK;
+        d.PlbFirstOpen2();
+        d.m_skip = data[6] & 1;
+        const uint8_t index = uint8_t(data[5] % 4);
+        if (FAILED(d.StartCamera(index))) return;
+        const auto& res = ostrel::Models().at(r.index)->info.res;
+        const uint32_t width = res[index % 3].width, height = res[index % 3].height;
+        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, 1);
+        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
+        (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
+        for (uint16_t level = 0; level < 5; ++level) (void)d.SetSpeed(level, true);
+        d.m_skip = (data[6] >> 1) & 1;
+        (void)d.SetBinSkipMode(int32_t(d.m_skip));
+        (void)d.SwitchStill(0, 1, 0);
+        (void)d.SwitchStill(index, 0, 0);
+        (void)d.StopCamera();
+      });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  Run1148(data, size);
+  return 0;
+}

@@ -1,0 +1,39 @@
+// Simulated 10 MP cameras with the 16-bit-register sensor whose speed scales the pixel
+// clock, on the CCmos base, as they show on the wire: frames on endpoint 0x81; the
+// sensor's 16-bit registers written by request 0x0B; no identity to read; frames once
+// the run-state register 0x301A is written. No FPGA, no trigger input. The window is
+// always the whole 3584 x 2746 frame; firmware from revision 3 on (the device
+// descriptor's 0x0100) sends one byte after each frame.
+//   M1148 (USB 2 twin 1149), MC010 (D010), M3010 (4010).
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+constexpr ModelFacts Sensor1148(ModelFacts f) {
+  f.usb3 = true;
+  f.frame_endpoint = 0x81;
+  f.event_endpoint = 0x82;
+  f.base = SensorBase::kCmos;
+  f.sensor_space = Space::kSensor;
+  f.chip_source = ChipIdSource::kNone;
+  f.version_register = kNoRegister;
+  f.width = 3584;
+  f.height = 2746;
+  f.stream = {.enable = 0x301A};
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.trailer = {.length = 1};
+  return f;
+}
+
+constexpr ModelFacts kRowsCmosB1148[] = {
+    Sensor1148({.key = "M1148", .pid = 0x1148, .twin_pid = 0x1149}),
+    Sensor1148({.key = "MC010", .pid = 0xC010, .twin_pid = 0xD010}),
+    Sensor1148({.key = "M3010", .pid = 0x3010, .twin_pid = 0x4010}),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CmosB1148, kRowsCmosB1148)
+
+}  // namespace camsim
