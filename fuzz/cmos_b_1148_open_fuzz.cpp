@@ -7,9 +7,14 @@
 // each frame), so no read waits without a time limit; exposure [7-10], gain, the speed
 // levels and one past them, bin or skip again, the still switch and back, stop. Nothing
 // may crash, hang or write past a buffer.
+// Camera 1237 (the last pick), the same sensor behind the C2630 chip: the chip id its
+// start and region wait for flipped by [2-3] unless flags bit 0 keeps it, then the C2630
+// sensor drivers' round (c2630_sensor_fuzz_run.h).
+#include "c2630_sensor_fuzz_run.h"
 #include "camsim/frame_stream.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_1148.h"
+#include "models/cmos_b/model_1237.h"
 
 namespace {
 
@@ -20,10 +25,12 @@ const fuzz_models::FuzzRecord<cb::Row1148> kRecords1148[] = {
     {1108, "SIM-MC010", &cb::RowCModelC010()}, {1109, "SIM-MC010-USB2", &cb::RowCModelC010()},
     {1165, "SIM-M3010", &cb::RowCModel3010()}, {1166, "SIM-M3010-USB2", &cb::RowCModel3010()}};
 constexpr const char* kName1148 = "cmos_b_1148_open_fuzz";
+const fuzz_models::FuzzRecord<ostrel::models::cmos_a::C2630Row> kRecord1237 = {1048, "SIM-M1237",
+                                                                               &cb::RowCModel1237()};
 
-void Run1148(const uint8_t* data, size_t size) {
+void Run1148(size_t pick, const uint8_t* data, size_t size) {
   const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  const auto& r = kRecords1148[data[0] % std::size(kRecords1148)];
+  const auto& r = kRecords1148[pick];
   fuzz_models::OnOpenedDriver<cb::CModel1148>(
       r, kName1148, data, none, [&](cb::CModel1148& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
@@ -51,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  Run1148(data, size);
+  const size_t pick = data[0] % (std::size(kRecords1148) + 1);
+  if (pick == std::size(kRecords1148)) {
+    fuzz_models::RunC2630Sensor<cb::CModel1237>(kRecord1237, kName1148, 0x3000, data, size);
+  } else {
+    Run1148(pick, data, size);
+  }
   return 0;
 }

@@ -5,6 +5,10 @@
 // always the whole 3584 x 2746 frame; firmware from revision 3 on (the device
 // descriptor's 0x0100) sends one byte after each frame.
 //   M1148 (USB 2 twin 1149), MC010 (D010), M3010 (4010).
+// Camera 1237 (below): the same sensor behind the older C2630 interface chip on USB 2, as
+// camera 123B: interface-chip registers by request 0x51, the packet format by request
+// 0x11, the legacy steps by request 0x01; the sensor's id 0x2C01 at register 0x3000 (read
+// at every sensor start); frames once 0x301A is written; no trailer.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -26,10 +30,26 @@ constexpr ModelFacts Sensor1148(ModelFacts f) {
   return f;
 }
 
+constexpr ModelFacts kFacts1237 = {
+    .key = "M1237",
+    .pid = 0x1237,
+    .usb3 = false,
+    .base = SensorBase::kC2630,
+    .sensor_space = Space::kSensor,
+    .chip_source = ChipIdSource::kSensor,
+    .chip_register = 0x3000,
+    .chip_id = 0x2C01,
+    .version_register = kNoRegister,
+    .width = 3664,
+    .height = 2748,
+    .stream = {.enable = 0x301A},
+    .window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister}};
+
 constexpr ModelFacts kRowsCmosB1148[] = {
     Sensor1148({.key = "M1148", .pid = 0x1148, .twin_pid = 0x1149}),
     Sensor1148({.key = "MC010", .pid = 0xC010, .twin_pid = 0xD010}),
     Sensor1148({.key = "M3010", .pid = 0x3010, .twin_pid = 0x4010}),
+    kFacts1237,
 };
 
 }  // namespace

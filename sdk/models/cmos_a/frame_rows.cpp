@@ -807,8 +807,19 @@ constexpr FrameRow kRows[] = {
      .still_form = 15},
     // Camera 1236: camera 120F's sensor and still form; the identity is waited for at every start.
     C2630OpenOnlyRow("CModel1236", 0x1236, 2, 42),
+    // Camera 1237: camera 123B's sensor and frame forms on a USB 2 record; the chip id is
+    // waited for at every start-up.
+    {.label = "CModel1237",
+     .subsystem = 42,
+     .pids = {0x1237},
+     .base = SensorBase::kC2630,
+     .io = IoMixin::kNone,
+     .usb = kUsbC2630WideRing,
+     .open = &kOpenLegacy,
+     .trailer = kAsGiven,
+     .still_form = 1},
 };
-static_assert(std::size(kRows) == 83, "one row per class of the frame table");
+static_assert(std::size(kRows) == 84, "one row per class of the frame table");
 
 }  // namespace
 

@@ -112,6 +112,25 @@ std::array<uint16_t, 26> WindowRows2C01(const Window2C01& w) {
           0x301A, 0x10DE};
 }
 
+HRESULT WriteExposure2C01(CCmos& sensor, std::atomic<uint32_t>& line, uint32_t time_us, uint16_t level) {
+  const Exposure2C01 e = ExposureOf2C01(time_us, line.load(std::memory_order_relaxed), level);
+  if (e.line_changed) {
+    line.store(e.line_length, std::memory_order_relaxed);
+    (void)sensor.CmosRegWrite(0x300C, uint16_t(e.line_length));
+  }
+  return sensor.CmosRegWrite(0x3012, uint16_t(e.lines));
+}
+
+HRESULT WriteSpeed2C01(CCmos& sensor, uint16_t level) {
+  HRESULT hr = sensor.CmosRegWrite(0x0100, 0x0001);
+  if (const uint16_t multiplier = MultiplierOf2C01(level); multiplier != 0) {
+    const HRESULT m = sensor.CmosRegWrite(0x0306, multiplier);
+    if (SUCCEEDED(hr)) hr = m;
+  }
+  const HRESULT on = sensor.CmosRegWrite(0x0100, 0x0101);
+  return FAILED(hr) ? hr : on;
+}
+
 std::span<const uint16_t> PllTable2C01() { return kPll2C01; }
 std::span<const uint16_t> SetupTable2C01() { return kSetup2C01; }
 std::span<const uint16_t> BridgeTable2C01() { return kBridge2C01; }
@@ -176,28 +195,12 @@ HRESULT CModel123B::ApplyRoi(const RoiRect& rect) {
 // ---- Settings ------------------------------------------------------------------------
 
 HRESULT CModel123B::SetExpoTimeInternal(uint32_t time) {
-  const Exposure2C01 e = ExposureOf2C01(time, line_length(), m_speed);
-  if (e.line_changed) {
-    // The doubled length stays until the next window.
-    m_line_length.store(e.line_length, std::memory_order_relaxed);
-    (void)CmosRegWrite(0x300C, uint16_t(e.line_length));
-  }
-  return CmosRegWrite(0x3012, uint16_t(e.lines));
+  return WriteExposure2C01(*this, m_line_length, time, m_speed);
 }
 
 HRESULT CModel123B::SetExpoGainInternal(uint16_t gain) { return WriteHeldList(*this, GainRows2C01(gain)); }
 
-// Streaming stops while the multiplier changes and starts again whatever the writes
-// between answered; the first failure is the answer.
-HRESULT CModel123B::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  HRESULT hr = CmosRegWrite(0x0100, 0x0001);
-  if (const uint16_t multiplier = MultiplierOf2C01(level); multiplier != 0) {
-    const HRESULT m = CmosRegWrite(0x0306, multiplier);
-    if (SUCCEEDED(hr)) hr = m;
-  }
-  const HRESULT on = CmosRegWrite(0x0100, 0x0101);
-  return FAILED(hr) ? hr : on;
-}
+HRESULT CModel123B::SetSpeedInternal(uint16_t level, bool /*force*/) { return WriteSpeed2C01(*this, level); }
 
 }  // namespace ostrel::models::cmos_a
 

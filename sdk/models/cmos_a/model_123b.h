@@ -45,6 +45,14 @@ std::array<uint16_t, 12> GainRows2C01(uint16_t gain_percent);
 // The PLL multiplier 0x0306 of speed level 0-3; 0 for another level (not written).
 uint16_t MultiplierOf2C01(uint16_t level);
 
+// The exposure's writes over the line length in `line`: a doubled length is stored there
+// (until the next window) and written to 0x300C, then the lines to 0x3012, whose result
+// is answered.
+HRESULT WriteExposure2C01(CCmos& sensor, std::atomic<uint32_t>& line, uint32_t time_us, uint16_t level);
+// The multiplier of `level` with streaming stopped around it; streaming starts again
+// whatever the writes between answered; the first failure is the answer.
+HRESULT WriteSpeed2C01(CCmos& sensor, uint16_t level);
+
 // The sensor window of resolution `index` for an output of w x h at offsets x, y, and the
 // interface chip's frame timing that goes with it.
 struct Window2C01 : SensorWindow2630 {
