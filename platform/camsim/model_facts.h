@@ -615,7 +615,8 @@ struct FactsFolder {
   X(CmosB1187)                  \
   X(CmosBA010)                  \
   X(CmosBA014)                  \
-  X(CmosB1148)
+  X(CmosB1148)                  \
+  X(CmosBC014)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -613,6 +613,14 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       return reply;
     }
     case 0x0C: {
+      // Some FPGAs are asked for the bare word (two bytes, no status byte).
+      if (in && length == 2 && !ccd) {
+        const uint32_t v = ReadLocked(Space::kFpga, setup.index, request);
+        data[0] = uint8_t(v >> 8);
+        data[1] = uint8_t(v);
+        reply.transferred = 2;
+        return reply;
+      }
       if (!in || length != 4) break;
       if (ccd) {
         const uint32_t v = ReadLocked(Space::kCcd32, setup.index, request);

@@ -604,7 +604,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MC850", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     // MC010: on CCmos, as its driver has it (the 10 MP clock-scaled sensor).
     {"MC010", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MC014", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // MC014: the 14 MP 0x2Exx sensor behind the camera's FPGA on CCmos, as 3014.
+    {"MC014", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // MF132: on CCmos, as its driver has it (one class with 6122).
     {"MF132", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // MF130 drives the 1.3 MP sensor with four gains on the CCmos base (the table left it open).

@@ -1,0 +1,413 @@
+#include "models/cmos_b/model_c014.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/usb/vendor_request.h"
+#include "catalogue/family_factories.h"
+#include "device/camera/camera_models.h"
+#include "device/camera/impl_usb.h"
+#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/cmos_b/gain_to_code2.h"
+#include "models/frame/open_form.h"
+#include "models/frame/raw_frame.h"
+#include "pipeline/pipeline.h"
+#include "win/clock.h"
+
+namespace ostrel::models::cmos_b {
+
+namespace {
+
+constexpr RowC014 kRowC014{.label = "CModelC014",
+                           .second_board_pids = {0xCB14, 0xDB14},
+                           .fpga_version = false,
+                           .legacy_start = true,
+                           .line_before_write = false};
+constexpr RowC014 kRow3014{.label = "CModel3014",
+                           .second_board_pids = {0x3B14, 0x4B14},
+                           .fpga_version = true,
+                           .legacy_start = false,
+                           .line_before_write = true};
+
+constexpr uint16_t kStreamRegC014 = 0x0100;
+constexpr uint16_t kStreamOnC014 = 0x0100;
+constexpr uint16_t kHoldRegC014 = 0x0104;
+constexpr uint16_t kRunRegC014 = 0x301A;
+constexpr uint16_t kLineRegC014 = 0x300C;
+constexpr uint16_t kExposureRegC014 = 0x3012;
+constexpr uint16_t kFpgaColumnsC014 = 0x0000;
+constexpr uint16_t kFpgaReadoutC014 = 0x2000;
+constexpr uint16_t kFpgaVersionIndexC014 = 0xFEFF;
+constexpr double kClocksFirstC014 = 95.83;
+constexpr double kClocksSecondC014 = 99.0;
+constexpr double kExposureOffsetC014 = 1340;
+constexpr uint16_t kExtraColumnsC014 = 4;
+
+// {register, value}; a register of 0xFFFF is a sleep of value ms.
+struct PairC014 {
+  uint16_t reg;
+  uint16_t value;
+};
+constexpr uint16_t kSleepC014 = 0xFFFF;
+
+constexpr PairC014 kSetupFirstC014[] = {{0x0112, 0x0C0C}, {0x301A, 0x0010}, {0x3064, 0x0805}, {0x31AE, 0x0301}};
+constexpr PairC014 kSetupSecondC014[] = {{0x0100, 0x0000}, {0x31C6, 0x8006}, {0x0112, 0x0C0C}, {0x31C0, 0x06DB},
+                                         {0x3140, 0x2214}, {0x304A, 0x0010}, {kSleepC014, 30}};
+// The clock of 0x0300, 0x0302, 0x0308, 0x030A, 0x0304, 0x0306.
+constexpr uint16_t kClockRegsC014[] = {0x0300, 0x0302, 0x0308, 0x030A, 0x0304, 0x0306};
+constexpr uint16_t kClockFirstUsb3C014[] = {4, 1, 8, 1, 6, 115};
+constexpr uint16_t kClockFirstUsb2C014[] = {8, 2, 8, 4, 4, 128};
+constexpr uint16_t kClockSecondC014[] = {4, 1, 12, 1, 8, 66};
+
+// Line lengths by record (USB 3, USB 2), level 0-3 and column: index 0, index 1,
+// index 2 binned, index 2 skipped.
+constexpr uint32_t kLineC014[2][4][4] = {
+    {{5700, 3600, 3300, 2400}, {5100, 3000, 3000, 2100}, {4800, 2700, 2400, 1950}, {4500, 2400, 2400, 1800}},
+    {{15000, 8700, 8700, 7200}, {13200, 7800, 7800, 6300}, {12300, 6900, 6900, 5400}, {11400, 6000, 6000, 4500}},
+};
+// The second board on a USB 3 record at index 2: levels 2 and 3 {binned, skipped}.
+constexpr uint32_t kLineSecondUsb3C014[2][2] = {{2700, 1800}, {2400, 1500}};
+
+struct WindowRowC014 {
+  uint16_t x_end, y_end, width, height, k, frame_length;
+};
+constexpr uint16_t kXStartC014 = 288;
+constexpr uint16_t kYStartC014 = 32;
+constexpr WindowRowC014 kWindowsC014[] = {
+    {4383, 3317, 4096, 3286, 1, 3432},
+    {4381, 3317, 2048, 1644, 3, 1844},
+    {4377, 3313, 1024, 822, 7, 1000},
+};
+
+constexpr uint8_t kLinear14mC014[256] = {
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   1,   1,   1,   2,   2,   3,   3,   3,   4,   4,   5,   6,
+    7,   8,   9,   10,  11,  13,  14,  15,  16,  17,  18,  19,  20,  21,  21,  22,  24,  25,  26,  27,  28,  29,
+    31,  32,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  48,  49,  50,  52,  53,  54,  56,
+    57,  58,  59,  60,  61,  62,  63,  64,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  75,  76,  77,  78,
+    79,  81,  82,  83,  84,  85,  86,  88,  89,  90,  91,  92,  93,  94,  95,  96,  96,  97,  98,  99,  100, 101,
+    102, 103, 104, 105, 106, 107, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 119, 120, 121, 123, 124,
+    125, 126, 127, 129, 130, 131, 132, 133, 135, 136, 137, 138, 139, 141, 142, 143, 144, 145, 146, 147, 148, 149,
+    150, 151, 152, 153, 154, 155, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170,
+    171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 190, 191, 192, 193,
+    194, 195, 196, 198, 199, 200, 201, 202, 203, 204, 205, 207, 208, 209, 210, 211, 212, 213, 215, 216, 217, 218,
+    219, 220, 221, 222, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241,
+    242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255,
+};
+static_assert(kLinear14mC014[31] == 17 && kLinear14mC014[63] == 53 && kLinear14mC014[159] == 155 &&
+              kLinear14mC014[224] == 224 && kLinear14mC014[255] == 255);
+
+// Frames of the FPGA window end with the FPGA's 52-byte trailer.
+constexpr TrailerForm kFpgaTrailerC014{.length = 0, .decodes = false, .extra_bytes = 52};
+
+// Device open only; the port is reset after it.
+constexpr OpenForm kOpenC014{.legacy_init = false, .source = ChipSource::kNone};
+
+// The start's wait for the sensor: three bytes of register 0 every 50 ms, any id of high
+// byte 0x2E, giving up after more than 3 s with the short time-out line.
+OpenForm ChipFormC014(uint8_t read_request) {
+  return {.legacy_init = false,
+          .source = ChipSource::kSensorRead,
+          .chip_reg = 0x0000,
+          .read_request = read_request,
+          .first_wait_ms = 0,
+          .interval_ms = 50,
+          .limit_ms = 3000,
+          .give_up = GiveUp::kMoreThan,
+          .private_flag = false,
+          .mismatch_line = false,
+          .timeout_line = TimeoutLine::kShort,
+          .id_mask = 0xFF00,
+          .tag = "InitSensor"};
+}
+
+HwList PairRowsC014(std::span<const PairC014> pairs) {
+  HwList rows = cmos_a::CmosRows();
+  for (const PairC014& p : pairs) {
+    if (p.reg == kSleepC014) {
+      rows.Wait(p.value);
+    } else {
+      rows.Sensor(p.reg, p.value);
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+const RowC014& RowCModelC014() { return kRowC014; }
+const RowC014& RowCModel3014() { return kRow3014; }
+
+// ---- Arithmetic ----------------------------------------------------------------------
+
+ExposureC014 ExposureOfC014(uint32_t time_us, bool second_board, uint32_t line) {
+  if (line == 0) return {.lines = 0, .line = 0};
+  const double k = second_board ? kClocksSecondC014 : kClocksFirstC014;
+  const double n = std::trunc((double(time_us) * k - kExposureOffsetC014) / double(line));
+  ExposureC014 e{.lines = n <= 0 ? 0u : uint32_t(std::min(n, 4294967295.0)), .line = line};
+  while (e.lines > 0xFFFF) {
+    e.lines >>= 1;
+    e.line <<= 1;
+  }
+  return e;
+}
+
+HwList ExposureListC014(const ExposureC014& e, uint32_t written) {
+  HwList rows = cmos_a::CmosRows();
+  if (e.line != written) rows.Sensor(kLineRegC014, e.line);
+  return rows.Sensor(kExposureRegC014, e.lines);
+}
+
+uint32_t LineLengthC014(bool usb3, uint16_t level, uint8_t index, bool skip, bool second_board) {
+  if (level > 3 || index > 2) return kStartLineC014;
+  if (usb3 && second_board && index == 2 && level >= 2) return kLineSecondUsb3C014[level - 2][skip ? 1 : 0];
+  const size_t column = index < 2 ? index : (skip ? 3 : 2);
+  return kLineC014[usb3 ? 0 : 1][level][column];
+}
+
+WindowC014 WindowOfC014(uint8_t index, bool skip, bool second_board, uint16_t width, uint16_t height) {
+  WindowC014 w;
+  if (index < std::size(kWindowsC014)) {
+    const WindowRowC014& r = kWindowsC014[index];
+    w = {.x_start = kXStartC014,
+         .x_end = r.x_end,
+         .y_start = kYStartC014,
+         .y_end = r.y_end,
+         .width = r.width,
+         .height = r.height,
+         .read_mode = uint16_t(r.k * 65 + 0x200 + (index != 0 && !skip ? 0x400 : 0)),
+         .frame_length = r.frame_length};
+  } else {
+    w = {.x_end = width, .y_end = height, .width = width, .height = height, .read_mode = 0x0241,
+         .frame_length = uint16_t(height + 160)};
+  }
+  if (second_board) {
+    w.x_start = uint16_t(w.x_start - 2);
+    w.x_end = uint16_t(w.x_end - 2 + kExtraColumnsC014);
+    w.width = uint16_t(w.width + kExtraColumnsC014);
+  }
+  return w;
+}
+
+HwList WindowListC014(const WindowC014& w) {
+  HwList rows = cmos_a::CmosRows();
+  rows.Sensor(kStreamRegC014, 0).Sensor(kHoldRegC014, 0x0100);
+  rows.Sensor(0x0344, w.x_start).Sensor(0x0348, w.x_end).Sensor(0x0346, w.y_start).Sensor(0x034A, w.y_end);
+  rows.Sensor(0x0400, 0).Sensor(0x0404, 0x0010).Sensor(0x034C, w.width).Sensor(0x034E, w.height);
+  return rows.Sensor(0x3040, w.read_mode).Sensor(0x300A, w.frame_length).Sensor(kHoldRegC014, 0);
+}
+
+HwList GainListC014(uint16_t gain_percent) {
+  const uint16_t green = GainToCode2(gain_percent);
+  const uint16_t blue = GainToCode2(uint16_t(uint32_t(gain_percent) * 115 / 100));
+  const uint16_t red = GainToCode2(uint16_t(uint32_t(gain_percent) * 158 / 100));
+  HwList rows = cmos_a::CmosRows();
+  rows.Sensor(kHoldRegC014, 0x0100).Sensor(0x3056, green).Sensor(0x3058, blue).Sensor(0x305A, red);
+  return rows.Sensor(0x305C, green).Sensor(kHoldRegC014, 0);
+}
+
+HwList ClockListC014(bool usb3, bool second_board) {
+  const uint16_t* values = second_board ? kClockSecondC014 : usb3 ? kClockFirstUsb3C014 : kClockFirstUsb2C014;
+  HwList rows = cmos_a::CmosRows();
+  rows.Sensor(kStreamRegC014, 0).Sensor(kHoldRegC014, 0x0100);
+  for (size_t i = 0; i < std::size(kClockRegsC014); ++i) rows.Sensor(kClockRegsC014[i], values[i]);
+  return rows.Wait(5).Sensor(kHoldRegC014, 0).Wait(20);
+}
+
+bool FpgaWindowC014(uint16_t version) { return version >= 0x0500 && version <= 0x0FFF; }
+
+// ---- Driver --------------------------------------------------------------------------
+
+CModelC014::CModelC014(const RowC014& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : CCmos(&m_resolution_link, 1, model, config, path, 4, false), PlUsb<CModelC014>(model, config), m_row(row) {
+  PlBase::m_sensor = this;
+  PlBase::m_linear8 = kLinear14mC014;
+  if (const PipelineRef p = pipeline8()) (void)PL_SetLinear(p, kLinear14mC014, nullptr);
+}
+
+CModelC014::~CModelC014() = default;
+
+bool CModelC014::usb3() const { return PlBase::m_model != nullptr && (PlBase::m_model->info.flag & 0x40) != 0; }
+
+bool CModelC014::second_board() const {
+  const uint16_t pid = product_id();
+  return pid == m_row.second_board_pids[0] || pid == m_row.second_board_pids[1];
+}
+
+HRESULT CModelC014::OpenDevice() {
+  OpenOutcome out;
+  HRESULT hr = RunOpen(*this, kOpenC014, 0, out);
+  if (FAILED(hr)) return hr;
+  ResetPort();
+  win::SleepMs(50);
+  if (!m_row.fpga_version || !second_board()) return S_OK;
+  (void)bLegacyInit(3);
+  win::SleepMs(30);
+  // Two reads of the version; the second answers.
+  uint8_t b[2] = {};
+  hr = VenReq({1, 0x0C, 0, kFpgaVersionIndexC014}, b, 2, nullptr, true);
+  if (FAILED(hr)) return hr;
+  win::SleepMs(1);
+  hr = VenReq({1, 0x0C, 0, kFpgaVersionIndexC014}, b, 2, nullptr, true);
+  if (FAILED(hr)) return hr;
+  m_version = uint16_t(b[0] << 8 | b[1]);
+  return S_OK;
+}
+
+FrameReadPlan CModelC014::FrameRead() {
+  FrameReadPlan plan = TrailerPlan({}, 0);
+  if (fpga_window()) plan.trailer = &kFpgaTrailerC014;
+  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
+  plan.capacity = Cam::m_model->framesize;
+  plan.still_reads = 2;
+  return plan;
+}
+
+HRESULT CModelC014::ReadFpgaVersion(uint16_t* version) {
+  if (version == nullptr) return E_POINTER;
+  if (!FpgaWindowC014(m_version)) return E_NOTIMPL;
+  *version = m_version;
+  return S_OK;
+}
+
+// ---- Exposure, gain, speed -------------------------------------------------------------
+
+HRESULT CModelC014::WriteExposure(uint32_t time) {
+  const ExposureC014 e = ExposureOfC014(time, second_board(), line_length());
+  const HwList rows = ExposureListC014(e, written_line_length());
+  m_written.store(e.line, std::memory_order_relaxed);
+  return cmos_a::WriteCmosRows(*this, rows, cmos_a::RowResults::kFirstFailureAllRun);
+}
+
+HRESULT CModelC014::SetExpoTimeInternal(uint32_t time) { return WriteExposure(time); }
+
+HRESULT CModelC014::SetExpoGainInternal(uint16_t gain) {
+  return cmos_a::WriteCmosRows(*this, GainListC014(gain), cmos_a::RowResults::kStopAtFailure);
+}
+
+HRESULT CModelC014::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const uint32_t line = LineLengthC014(usb3(), level, uint8_t(m_resolution_link), m_skip.load() != 0, second_board());
+  const auto store = [this, line] {
+    m_line.store(line, std::memory_order_relaxed);
+    m_written.store(line, std::memory_order_relaxed);
+  };
+  if (m_row.line_before_write) store();
+  const HRESULT hr = CmosRegWrite(kLineRegC014, uint16_t(line));
+  if (FAILED(hr)) return hr;
+  if (!m_row.line_before_write) store();
+  win::SleepMs(20);
+  return S_OK;
+}
+
+void CModelC014::SetReadoutWindow() {
+  const size_t index = size_t(m_resolution_link);
+  const OstrelResolution& r = PlBase::m_model->info.res[index < std::size(PlBase::m_model->info.res) ? index : 0];
+  const WindowC014 w =
+      WindowOfC014(uint8_t(index), m_skip.load() != 0, second_board(), uint16_t(r.width), uint16_t(r.height));
+  if (fpga_window() && index <= 2) (void)bWriteFPGA(this, kFpgaReadoutC014, uint16_t(index));
+  if (second_board()) {
+    if (fpga_window()) {
+      // The crop of the width before the board's extra columns.
+      HwList crop = cmos_a::CmosRows();
+      crop.Fpga(0xA200, uint32_t(w.width - kExtraColumnsC014) / 4u).Fpga(0xA400, w.height).Fpga(0xA600, 1);
+      (void)cmos_a::WriteCmosRows(*this, crop.Fpga(0xA800, 0));
+    }
+    (void)bWriteFPGA(this, kFpgaColumnsC014, uint16_t(w.width / 4 - 3));
+    win::SleepMs(30);
+  }
+  (void)cmos_a::WriteCmosRows(*this, WindowListC014(w), cmos_a::RowResults::kStopAtFailure);
+}
+
+HRESULT CModelC014::SetBinSkipMode(int32_t /*mode*/) {
+  (void)CmosRegWrite(kStreamRegC014, 0);
+  SetReadoutWindow();
+  const bool fpga = fpga_window();
+  if (fpga) (void)bWriteFPGA(this, kFpgaReadoutC014, 0);
+  (void)PlBase::SetSpeed(m_speed, true);
+  (void)CmosRegWrite(kStreamRegC014, kStreamOnC014);
+  if (fpga && (m_resolution_link == 1 || m_resolution_link == 2)) {
+    (void)bWriteFPGA(this, kFpgaReadoutC014, uint16_t(m_resolution_link));
+  }
+  return CallExpoProcTime();
+}
+
+// ---- Start, stop, still ------------------------------------------------------------------
+
+HRESULT CModelC014::InitSensor() {
+  HRESULT hr = PollIdentity(*this, ChipFormC014(GetReadRequest()), kChipIdC014);
+  if (FAILED(hr)) return hr;
+  (void)CmosRegWrite(0x0103, 0x0100);
+  win::SleepMs(30);
+  if (!second_board()) {
+    hr = cmos_a::WriteCmosRows(*this, PairRowsC014(kSetupFirstC014), cmos_a::RowResults::kStopAtFailure);
+    if (FAILED(hr)) return hr;
+  } else if (!m_row.line_before_write) {
+    hr = cmos_a::WriteCmosRows(*this, PairRowsC014(kSetupSecondC014), cmos_a::RowResults::kStopAtFailure);
+    if (FAILED(hr)) return hr;
+  } else {
+    // 3014 writes the second board's rows one by one, whatever they answer.
+    (void)cmos_a::WriteCmosRows(*this, PairRowsC014(kSetupSecondC014).Wait(30));
+  }
+  hr = cmos_a::WriteCmosRows(*this, ClockListC014(usb3(), second_board()), cmos_a::RowResults::kStopAtFailure);
+  if (FAILED(hr)) return hr;
+  SetReadoutWindow();
+  (void)CmosRegWrite(kRunRegC014, RunWord());
+  win::SleepMs(30);
+  return S_OK;
+}
+
+HRESULT CModelC014::StartCamera(uint8_t resolution) {
+  InitPipeLineStep1(resolution);
+  m_resolution_link = m_resolution;
+  if (m_row.legacy_start && second_board()) {
+    (void)bLegacyInit(3);
+    win::SleepMs(30);
+  }
+  const HRESULT hr = InitSensor();
+  if (FAILED(hr)) return hr;
+  (void)PlBase::SetSpeed(m_speed, true);
+  HwList rows = cmos_a::CmosRows();
+  rows.Sensor(kStreamRegC014, 0).Wait(10).Sensor(kStreamRegC014, kStreamOnC014).Wait(10);
+  const HRESULT stream = cmos_a::WriteCmosRows(*this, rows, cmos_a::RowResults::kStopAtFailure);
+  // C014 answers a stream that does not start; 3014 lets it go.
+  return m_row.legacy_start && FAILED(stream) ? stream : S_OK;
+}
+
+HRESULT CModelC014::StopCamera() {
+  (void)bLegacyInit(0);
+  win::SleepMs(10);
+  (void)CmosRegWrite(kStreamRegC014, 0);
+  win::SleepMs(20);
+  return S_OK;
+}
+
+HRESULT CModelC014::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw*/) {
+  m_resolution = resolution;
+  m_resolution_link = resolution;
+  win::SleepMs(10);
+  if (still != 0) {
+    (void)SetSpeedInternal(0, false);
+    (void)WriteExposure(PlBase::PlbGetExpoTime());
+  } else {
+    (void)PlBase::SetSpeed(m_speed, true);
+  }
+  SetReadoutWindow();
+  win::SleepMs(100);
+  (void)CmosRegWrite(kRunRegC014, RunWord());
+  win::SleepMs(100);
+  return S_OK;
+}
+
+}  // namespace ostrel::models::cmos_b
+
+namespace ostrel::factory {
+
+#define OSTREL_CMOS_B_C014_FACTORY(key, row)                                                                   \
+  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
+    return new ImplUsb<models::cmos_b::CModelC014>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
+                                                    std::string(id));                                          \
+  }
+OSTREL_CMOS_B_C014_FACTORY(MC014, RowCModelC014)
+OSTREL_CMOS_B_C014_FACTORY(M3014, RowCModel3014)
+#undef OSTREL_CMOS_B_C014_FACTORY
+
+}  // namespace ostrel::factory
