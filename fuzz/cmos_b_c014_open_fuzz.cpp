@@ -1,4 +1,4 @@
-// Cameras C014's and 3014's start, frame reads and settings against simulated cameras
+// Cameras C014's, 3014's and 3BB4's start, frame reads and settings against simulated cameras
 // whose answers come from the input (model_open_fuzz.h gives the header's layout; [0]
 // picks one of the records and boards below): the sensor's chip id 0x2E01 flipped by
 // [2-3] unless [1] bit 0 keeps it; with [1] bit 2, the FPGA version word [13-14] (both
@@ -27,6 +27,7 @@ const BoardC014 kBoardsC014[] = {
     {{1111, "SIM-MC014-USB2", &cb::RowCModelC014()}, 0xD014}, {{1111, "SIM-MC014-USB2", &cb::RowCModelC014()}, 0xDB14},
     {{1167, "SIM-M3014", &cb::RowCModel3014()}, 0x3014}, {{1167, "SIM-M3014", &cb::RowCModel3014()}, 0x3B14},
     {{1168, "SIM-M3014-USB2", &cb::RowCModel3014()}, 0x4014}, {{1168, "SIM-M3014-USB2", &cb::RowCModel3014()}, 0x4B14},
+    {{1169, "SIM-M3BB4", &cb::RowCModel3BB4()}, 0x3BB4},      {{1170, "SIM-M3BB4-USB2", &cb::RowCModel3BB4()}, 0x4BB4},
 };
 constexpr const char* kNameC014 = "cmos_b_c014_open_fuzz";
 

@@ -8,6 +8,7 @@
 //   M3014 (4014) and its second board 3B14 (4B14), whose FPGA answers its version at
 //     0xFEFF (request 0x0C): 0x0500 crops by the FPGA window and ends each frame with 52
 //     bytes.
+//   M3BB4 (4BB4): the second board's geometry and FPGA version 0x0500 always.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -43,6 +44,7 @@ constexpr ModelFacts kRowsCmosBC014[] = {
     Sensor14mC014({.key = "MC014", .pid = 0xCB14, .twin_pid = 0xDB14}),
     Sensor14mC014({.key = "M3014", .pid = 0x3014, .twin_pid = 0x4014}),
     FpgaWindowC014(Sensor14mC014({.key = "M3014", .pid = 0x3B14, .twin_pid = 0x4B14})),
+    FpgaWindowC014(Sensor14mC014({.key = "M3BB4", .pid = 0x3BB4, .twin_pid = 0x4BB4})),
 };
 
 }  // namespace

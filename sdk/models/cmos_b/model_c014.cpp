@@ -28,6 +28,12 @@ constexpr RowC014 kRow3014{.label = "CModel3014",
                            .fpga_version = true,
                            .legacy_start = false,
                            .line_before_write = true};
+constexpr RowC014 kRow3BB4{.label = "CModel3BB4",
+                           .second_board_pids = {},
+                           .fpga_version = true,
+                           .legacy_start = false,
+                           .line_before_write = false,
+                           .clock_speed = true};
 
 constexpr uint16_t kStreamRegC014 = 0x0100;
 constexpr uint16_t kStreamOnC014 = 0x0100;
@@ -67,6 +73,21 @@ constexpr uint32_t kLineC014[2][4][4] = {
 };
 // The second board on a USB 3 record at index 2: levels 2 and 3 {binned, skipped}.
 constexpr uint32_t kLineSecondUsb3C014[2][2] = {{2700, 1800}, {2400, 1500}};
+
+// 3BB4: the start-up table (15 pairs), the exposure clocks and sensor clocks by level.
+constexpr PairC014 kStartup3BB4[] = {{0x0100, 0x0000}, {0x31C6, 0x0002}, {0x0112, 0x0C0C}, {0x31C0, 0x06DB},
+                                     {0x0100, 0x0100}, {0x0100, 0x0000}, {0x0104, 0x0100}, {0x0300, 4},
+                                     {0x0302, 1},      {0x0308, 12},     {0x030A, 1},      {0x0304, 8},
+                                     {0x0306, 42},     {kSleepC014, 30}, {0x0104, 0x0000}};
+static_assert(std::size(kStartup3BB4) == 15);
+constexpr uint32_t kExposureClocks3BB4[] = {63, 90, 120, 150};
+constexpr uint16_t kSensorClocks3BB4[] = {42, 60, 80, 100};
+constexpr uint16_t kClockReg3BB4 = 0x0306;
+constexpr uint16_t kRunWord3BB4 = 0x001C;
+// Line lengths by index {USB 3 binned, USB 3 skipped, USB 2 binned, USB 2 skipped}.
+constexpr uint32_t kLine3BB4[3][4] = {{4500, 4500, 11500, 11500}, {3000, 2500, 6000, 6000}, {3600, 1800, 3600, 2500}};
+// The FPGA's column count of each index, the board's extra columns included.
+constexpr uint16_t kFpgaWidth3BB4[] = {4100, 2052, 1028};
 
 struct WindowRowC014 {
   uint16_t x_end, y_end, width, height, k, frame_length;
@@ -136,19 +157,53 @@ HwList PairRowsC014(std::span<const PairC014> pairs) {
 
 const RowC014& RowCModelC014() { return kRowC014; }
 const RowC014& RowCModel3014() { return kRow3014; }
+const RowC014& RowCModel3BB4() { return kRow3BB4; }
 
 // ---- Arithmetic ----------------------------------------------------------------------
 
-ExposureC014 ExposureOfC014(uint32_t time_us, bool second_board, uint32_t line) {
-  if (line == 0) return {.lines = 0, .line = 0};
-  const double k = second_board ? kClocksSecondC014 : kClocksFirstC014;
-  const double n = std::trunc((double(time_us) * k - kExposureOffsetC014) / double(line));
-  ExposureC014 e{.lines = n <= 0 ? 0u : uint32_t(std::min(n, 4294967295.0)), .line = line};
+namespace {
+// A count past 16 bits halves while the line length doubles: the same time in fewer,
+// longer lines.
+ExposureC014 FitSixteenBitsC014(ExposureC014 e) {
   while (e.lines > 0xFFFF) {
     e.lines >>= 1;
     e.line <<= 1;
   }
   return e;
+}
+}  // namespace
+
+ExposureC014 ExposureOfC014(uint32_t time_us, bool second_board, uint32_t line) {
+  if (line == 0) return {.lines = 0, .line = 0};
+  const double k = second_board ? kClocksSecondC014 : kClocksFirstC014;
+  const double n = std::trunc((double(time_us) * k - kExposureOffsetC014) / double(line));
+  return FitSixteenBitsC014({.lines = n <= 0 ? 0u : uint32_t(std::min(n, 4294967295.0)), .line = line});
+}
+
+ExposureC014 ExposureOf3BB4(uint32_t time_us, uint16_t level, uint32_t line) {
+  const uint64_t clocks = uint64_t(time_us) * kExposureClocks3BB4[std::min<uint16_t>(level, 3)];
+  if (line == 0) return {.lines = 0, .line = 0};
+  if (clocks <= uint64_t(kExposureOffsetC014)) return {.lines = 0, .line = line};
+  ExposureC014 e{.lines = uint32_t(std::min<uint64_t>((clocks - uint64_t(kExposureOffsetC014)) / line, 0xFFFFFFFFu)),
+                 .line = line};
+  return FitSixteenBitsC014(e);
+}
+
+uint32_t LineLength3BB4(bool usb3, uint8_t index, bool skip) {
+  if (index >= std::size(kLine3BB4)) return 0;
+  return kLine3BB4[index][(usb3 ? 0 : 2) + (skip ? 1 : 0)];
+}
+
+uint16_t SensorClock3BB4(uint16_t level) { return level < std::size(kSensorClocks3BB4) ? kSensorClocks3BB4[level] : 0; }
+
+uint16_t GainToCode3(uint16_t gain_percent) {
+  const uint32_t v = uint32_t(std::max<uint16_t>(gain_percent, 100)) * 92 / 100;
+  // Each stage ends at twice the last one's end and halves the value once more.
+  uint32_t end = 63;
+  for (uint32_t stage = 0; stage < 5; ++stage, end = end * 2) {
+    if (v <= end) return uint16_t(0x1000 + stage * 0x80 + (v >> stage));
+  }
+  return 0x105C;
 }
 
 HwList ExposureListC014(const ExposureC014& e, uint32_t written) {
@@ -188,18 +243,20 @@ WindowC014 WindowOfC014(uint8_t index, bool skip, bool second_board, uint16_t wi
   return w;
 }
 
-HwList WindowListC014(const WindowC014& w) {
+HwList WindowListC014(const WindowC014& w, bool stream_off) {
   HwList rows = cmos_a::CmosRows();
-  rows.Sensor(kStreamRegC014, 0).Sensor(kHoldRegC014, 0x0100);
+  if (stream_off) rows.Sensor(kStreamRegC014, 0);
+  rows.Sensor(kHoldRegC014, 0x0100);
   rows.Sensor(0x0344, w.x_start).Sensor(0x0348, w.x_end).Sensor(0x0346, w.y_start).Sensor(0x034A, w.y_end);
   rows.Sensor(0x0400, 0).Sensor(0x0404, 0x0010).Sensor(0x034C, w.width).Sensor(0x034E, w.height);
   return rows.Sensor(0x3040, w.read_mode).Sensor(0x300A, w.frame_length).Sensor(kHoldRegC014, 0);
 }
 
-HwList GainListC014(uint16_t gain_percent) {
-  const uint16_t green = GainToCode2(gain_percent);
-  const uint16_t blue = GainToCode2(uint16_t(uint32_t(gain_percent) * 115 / 100));
-  const uint16_t red = GainToCode2(uint16_t(uint32_t(gain_percent) * 158 / 100));
+HwList GainListC014(uint16_t gain_percent, uint16_t (*code)(uint16_t)) {
+  if (code == nullptr) code = GainToCode2;
+  const uint16_t green = code(gain_percent);
+  const uint16_t blue = code(uint16_t(uint32_t(gain_percent) * 115 / 100));
+  const uint16_t red = code(uint16_t(uint32_t(gain_percent) * 158 / 100));
   HwList rows = cmos_a::CmosRows();
   rows.Sensor(kHoldRegC014, 0x0100).Sensor(0x3056, green).Sensor(0x3058, blue).Sensor(0x305A, red);
   return rows.Sensor(0x305C, green).Sensor(kHoldRegC014, 0);
@@ -239,7 +296,7 @@ HRESULT CModelC014::OpenDevice() {
   if (FAILED(hr)) return hr;
   ResetPort();
   win::SleepMs(50);
-  if (!m_row.fpga_version || !second_board()) return S_OK;
+  if (!m_row.fpga_version || !Geometry2()) return S_OK;
   (void)bLegacyInit(3);
   win::SleepMs(30);
   // Two reads of the version; the second answers.
@@ -271,20 +328,47 @@ HRESULT CModelC014::ReadFpgaVersion(uint16_t* version) {
 
 // ---- Exposure, gain, speed -------------------------------------------------------------
 
-HRESULT CModelC014::WriteExposure(uint32_t time) {
-  const ExposureC014 e = ExposureOfC014(time, second_board(), line_length());
+HRESULT CModelC014::WriteExposure(uint32_t time, uint16_t level) {
+  const ExposureC014 e = m_row.clock_speed ? ExposureOf3BB4(time, level, line_length())
+                                           : ExposureOfC014(time, second_board(), line_length());
   const HwList rows = ExposureListC014(e, written_line_length());
   m_written.store(e.line, std::memory_order_relaxed);
   return cmos_a::WriteCmosRows(*this, rows, cmos_a::RowResults::kFirstFailureAllRun);
 }
 
-HRESULT CModelC014::SetExpoTimeInternal(uint32_t time) { return WriteExposure(time); }
+HRESULT CModelC014::SetExpoTimeInternal(uint32_t time) { return WriteExposure(time, m_speed); }
 
 HRESULT CModelC014::SetExpoGainInternal(uint16_t gain) {
-  return cmos_a::WriteCmosRows(*this, GainListC014(gain), cmos_a::RowResults::kStopAtFailure);
+  const HwList rows = GainListC014(gain, m_row.clock_speed ? GainToCode3 : GainToCode2);
+  return cmos_a::WriteCmosRows(*this, rows, cmos_a::RowResults::kStopAtFailure);
+}
+
+// 3BB4: streaming off, the level's clock (none above 3), streaming on; the line length stays.
+HRESULT CModelC014::SetSensorClock3BB4(uint16_t level) {
+  HwList rows = cmos_a::CmosRows();
+  rows.Sensor(kStreamRegC014, 0).Wait(30);
+  if (const uint16_t clock = SensorClock3BB4(level); clock != 0) rows.Sensor(kClockReg3BB4, clock);
+  (void)cmos_a::WriteCmosRows(*this, rows.Wait(20));
+  const HRESULT hr = CmosRegWrite(kStreamRegC014, kStreamOnC014);
+  if (FAILED(hr)) return hr;
+  win::SleepMs(30);
+  return S_OK;
+}
+
+// 3BB4: the line length of the resolution (the last written one kept), the FPGA's columns.
+void CModelC014::SetLineLength3BB4() {
+  const uint8_t index = uint8_t(m_resolution_link);
+  if (const uint32_t line = LineLength3BB4(usb3(), index, m_skip.load() != 0); line != 0) {
+    m_line.store(line, std::memory_order_relaxed);
+  }
+  (void)CmosRegWrite(kLineRegC014, uint16_t(line_length()));
+  const uint16_t width = index < std::size(kFpgaWidth3BB4) ? kFpgaWidth3BB4[index] : kFpgaWidth3BB4[0];
+  (void)bWriteFPGA(this, kFpgaColumnsC014, uint16_t(width / 4 - 3));
+  win::SleepMs(30);
 }
 
 HRESULT CModelC014::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  if (m_row.clock_speed) return SetSensorClock3BB4(level);
   const uint32_t line = LineLengthC014(usb3(), level, uint8_t(m_resolution_link), m_skip.load() != 0, second_board());
   const auto store = [this, line] {
     m_line.store(line, std::memory_order_relaxed);
@@ -298,28 +382,40 @@ HRESULT CModelC014::SetSpeedInternal(uint16_t level, bool /*force*/) {
   return S_OK;
 }
 
-void CModelC014::SetReadoutWindow() {
+HRESULT CModelC014::SetReadoutWindow() {
   const size_t index = size_t(m_resolution_link);
   const OstrelResolution& r = PlBase::m_model->info.res[index < std::size(PlBase::m_model->info.res) ? index : 0];
   const WindowC014 w =
-      WindowOfC014(uint8_t(index), m_skip.load() != 0, second_board(), uint16_t(r.width), uint16_t(r.height));
-  if (fpga_window() && index <= 2) (void)bWriteFPGA(this, kFpgaReadoutC014, uint16_t(index));
-  if (second_board()) {
+      WindowOfC014(uint8_t(index), m_skip.load() != 0, Geometry2(), uint16_t(r.width), uint16_t(r.height));
+  if (fpga_window() && index <= 2 && !m_row.clock_speed) (void)bWriteFPGA(this, kFpgaReadoutC014, uint16_t(index));
+  if (Geometry2()) {
     if (fpga_window()) {
       // The crop of the width before the board's extra columns.
       HwList crop = cmos_a::CmosRows();
       crop.Fpga(0xA200, uint32_t(w.width - kExtraColumnsC014) / 4u).Fpga(0xA400, w.height).Fpga(0xA600, 1);
       (void)cmos_a::WriteCmosRows(*this, crop.Fpga(0xA800, 0));
     }
-    (void)bWriteFPGA(this, kFpgaColumnsC014, uint16_t(w.width / 4 - 3));
-    win::SleepMs(30);
+    // 3BB4's line-length step writes the columns.
+    if (!m_row.clock_speed) {
+      (void)bWriteFPGA(this, kFpgaColumnsC014, uint16_t(w.width / 4 - 3));
+      win::SleepMs(30);
+    }
   }
-  (void)cmos_a::WriteCmosRows(*this, WindowListC014(w), cmos_a::RowResults::kStopAtFailure);
+  return cmos_a::WriteCmosRows(*this, WindowListC014(w, !m_row.clock_speed), cmos_a::RowResults::kStopAtFailure);
 }
 
 HRESULT CModelC014::SetBinSkipMode(int32_t /*mode*/) {
+  if (m_row.clock_speed) {
+    (void)CmosRegWrite(kStreamRegC014, 0);
+    (void)CmosRegWrite(kHoldRegC014, 0x0100);
+    (void)SetReadoutWindow();
+    SetLineLength3BB4();
+    (void)CmosRegWrite(kHoldRegC014, 0);
+    (void)CmosRegWrite(kStreamRegC014, kStreamOnC014);
+    return CallExpoProcTime();
+  }
   (void)CmosRegWrite(kStreamRegC014, 0);
-  SetReadoutWindow();
+  (void)SetReadoutWindow();
   const bool fpga = fpga_window();
   if (fpga) (void)bWriteFPGA(this, kFpgaReadoutC014, 0);
   (void)PlBase::SetSpeed(m_speed, true);
@@ -349,13 +445,53 @@ HRESULT CModelC014::InitSensor() {
   }
   hr = cmos_a::WriteCmosRows(*this, ClockListC014(usb3(), second_board()), cmos_a::RowResults::kStopAtFailure);
   if (FAILED(hr)) return hr;
-  SetReadoutWindow();
+  (void)SetReadoutWindow();
   (void)CmosRegWrite(kRunRegC014, RunWord());
   win::SleepMs(30);
   return S_OK;
 }
 
+// The id wait, the reset, the start-up table, window and line length, the run word (its
+// failure and the table's end the start), then the forced speed.
+HRESULT CModelC014::Start3BB4(uint8_t resolution) {
+  InitPipeLineStep1(resolution);
+  m_resolution_link = m_resolution;
+  OpenForm form = ChipFormC014(GetReadRequest());
+  form.id_mask = 0xFFFF;
+  HRESULT hr = PollIdentity(*this, form, kChipId3BB4);
+  if (FAILED(hr)) return hr;
+  (void)CmosRegWrite(0x0103, 0x0100);
+  win::SleepMs(30);
+  hr = cmos_a::WriteCmosRows(*this, PairRowsC014(kStartup3BB4), cmos_a::RowResults::kStopAtFailure);
+  if (FAILED(hr)) return hr;
+  (void)SetReadoutWindow();
+  SetLineLength3BB4();
+  hr = CmosRegWrite(kRunRegC014, kRunWord3BB4);
+  if (FAILED(hr)) return hr;
+  win::SleepMs(30);
+  (void)PlBase::SetSpeed(m_speed, true);
+  return S_OK;
+}
+
+// The still at the level-0 clock and exposure; the window; the run word's result.
+HRESULT CModelC014::SwitchStill3BB4(uint8_t still) {
+  SetLineLength3BB4();
+  if (still != 0) {
+    (void)CmosRegWrite(kStreamRegC014, 0);
+    win::SleepMs(30);
+    (void)CmosRegWrite(kClockReg3BB4, kSensorClocks3BB4[0]);
+    win::SleepMs(20);
+    if (SUCCEEDED(CmosRegWrite(kStreamRegC014, kStreamOnC014))) win::SleepMs(30);
+    (void)WriteExposure(PlBase::PlbGetExpoTime(), 0);
+  } else {
+    (void)PlBase::SetSpeed(m_speed, true);
+  }
+  (void)SetReadoutWindow();
+  return CmosRegWrite(kRunRegC014, kRunWord3BB4);
+}
+
 HRESULT CModelC014::StartCamera(uint8_t resolution) {
+  if (m_row.clock_speed) return Start3BB4(resolution);
   InitPipeLineStep1(resolution);
   m_resolution_link = m_resolution;
   if (m_row.legacy_start && second_board()) {
@@ -384,13 +520,14 @@ HRESULT CModelC014::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
   m_resolution = resolution;
   m_resolution_link = resolution;
   win::SleepMs(10);
+  if (m_row.clock_speed) return SwitchStill3BB4(still);
   if (still != 0) {
     (void)SetSpeedInternal(0, false);
-    (void)WriteExposure(PlBase::PlbGetExpoTime());
+    (void)WriteExposure(PlBase::PlbGetExpoTime(), 0);
   } else {
     (void)PlBase::SetSpeed(m_speed, true);
   }
-  SetReadoutWindow();
+  (void)SetReadoutWindow();
   win::SleepMs(100);
   (void)CmosRegWrite(kRunRegC014, RunWord());
   win::SleepMs(100);
@@ -408,6 +545,7 @@ namespace ostrel::factory {
   }
 OSTREL_CMOS_B_C014_FACTORY(MC014, RowCModelC014)
 OSTREL_CMOS_B_C014_FACTORY(M3014, RowCModel3014)
+OSTREL_CMOS_B_C014_FACTORY(M3BB4, RowCModel3BB4)
 #undef OSTREL_CMOS_B_C014_FACTORY
 
 }  // namespace ostrel::factory

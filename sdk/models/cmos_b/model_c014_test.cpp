@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@ namespace {
 using PairsC014 = std::vector<std::pair<uint32_t, uint32_t>>;
 
 constexpr size_t kRecordC014 = 1110, kRecordD014 = 1111, kRecord3014 = 1167, kRecord4014 = 1168;
+constexpr size_t kRecord3BB4 = 1169, kRecord4BB4 = 1170;
 constexpr HRESULT kIdTimeoutC014 = HRESULT(0x8007001F);
 
 PairsC014 RowsOfC014(const HwList& list) {
@@ -127,6 +129,42 @@ TEST(ModelC014Arithmetic, GainCodesPerChannelFromTheFloor) {
     EXPECT_EQ(RowsOfC014(GainListC014(c.gain)), (PairsC014{{0x0104, 0x0100}, {0x3056, c.green}, {0x3058, c.blue},
                                                            {0x305A, c.red}, {0x305C, c.green}, {0x0104, 0}}));
   }
+}
+
+TEST(ModelC014Arithmetic, GainToCode3StagesAndFloor) {
+  struct Case {
+    uint16_t gain, code;
+  } cases[] = {
+      {0, 0x10AE},    {99, 0x10AE},   {100, 0x10AE},  // v 92 -> 0x1080 + 46: the floor
+      {136, 0x10BE},  {137, 0x10BF},                  // v 125, 126
+      {139, 0x111F},  {274, 0x113F},                  // v 127 -> 0x1100 + 31; v 252
+      {275, 0x119F},  {300, 0x11A2},                  // v 253 -> 0x1180 + 31; v 276
+      {547, 0x11BE},  {548, 0x11BF},                  // v 503, 504
+      {549, 0x121F},  {1096, 0x123F},                 // v 505 -> 0x1200 + 31; v 1008
+      {1097, 0x105C}, {65535, 0x105C},                // beyond the stages
+  };
+  for (const Case& c : cases) EXPECT_EQ(GainToCode3(c.gain), c.code) << c.gain;
+}
+
+TEST(ModelC014Arithmetic, SensorClockSpeedAndLineLengthBy3BB4Resolution) {
+  EXPECT_EQ(ExposureOf3BB4(2000000, 0, 4500), (ExposureC014{27999, 4500}));  // (126,000,000 - 1340) / 4500
+  EXPECT_EQ(ExposureOf3BB4(2000000, 3, 1800), (ExposureC014{41666, 7200}));  // 166,665 halved twice
+  EXPECT_EQ(ExposureOf3BB4(2000000, 9, 1800), ExposureOf3BB4(2000000, 3, 1800));
+  EXPECT_EQ(ExposureOf3BB4(100, 0, 4500), (ExposureC014{1, 4500}));  // 6300 - 1340: one line
+  EXPECT_EQ(ExposureOf3BB4(20, 0, 4500), (ExposureC014{0, 4500}));   // below the offset
+  EXPECT_EQ(ExposureOf3BB4(2000000, 1, 0), (ExposureC014{0, 0}));
+  struct Case {
+    bool usb3;
+    uint8_t index;
+    bool skip;
+    uint32_t line;
+  } cases[] = {{true, 0, false, 4500}, {false, 0, true, 11500}, {true, 1, true, 2500}, {true, 1, false, 3000},
+               {false, 1, true, 6000}, {false, 1, false, 6000}, {true, 2, true, 1800}, {true, 2, false, 3600},
+               {false, 2, true, 2500}, {false, 2, false, 3600}, {true, 3, false, 0}};
+  for (const Case& c : cases) EXPECT_EQ(LineLength3BB4(c.usb3, c.index, c.skip), c.line) << int(c.index);
+  EXPECT_EQ(SensorClock3BB4(0), 42);
+  EXPECT_EQ(SensorClock3BB4(3), 100);
+  EXPECT_EQ(SensorClock3BB4(4), 0) << "no clock write above level 3";
 }
 
 TEST(ModelC014Arithmetic, FpgaWindowVersionRange) {
@@ -249,6 +287,10 @@ const StartCaseC014 kBoardsC014[] = {
     {"S4014", kRecord4014, RowCModel3014, "SIM-M3014-USB2", 0x4014, false},
     {"S4B14", kRecord4014, RowCModel3014, "SIM-M3014-USB2", 0x4B14, true},
 };
+const StartCaseC014 kBoards3BB4[] = {
+    {"S3BB4", kRecord3BB4, RowCModel3BB4, "SIM-M3BB4", 0x3BB4, true},
+    {"S4BB4", kRecord4BB4, RowCModel3BB4, "SIM-M3BB4-USB2", 0x4BB4, true},
+};
 std::string NameOfC014(const ::testing::TestParamInfo<StartCaseC014>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(RecordsAndBoards, ModelC014StartTest, ::testing::ValuesIn(kBoardsC014), NameOfC014);
@@ -301,27 +343,120 @@ TEST_P(ModelC014GoldenTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordsAndBoards, ModelC014GoldenTest, ::testing::ValuesIn(kBoardsC014), NameOfC014);
+INSTANTIATE_TEST_SUITE_P(Records3BB4, ModelC014GoldenTest, ::testing::ValuesIn(kBoards3BB4), NameOfC014);
 
-// Any id of high byte 0x2E starts the sensor; any other never does: after just over 3 s
-// the start ends with 0x8007001F and the time-out line, nothing written after the wait.
-TEST_F(ModelC014SimTest, TheChipIdMustReadHighByte2E) {
-  for (uint32_t id : {0x2E05u, 0x2E00u, 0x2EFFu}) {
-    SCOPED_TRACE(id);
-    CModelC014& d = OpenC014(kRecordC014, RowCModelC014(), "SIM-MC014", 0xC014,
-                             {{camsim::Space::kSensor, 0x0000, camsim::ResponderKind::kConstant, id}});
-    EXPECT_EQ(d.StartCamera(0), S_OK);
+class Model3BB4StartTest : public ModelC014SimTest, public ::testing::WithParamInterface<StartCaseC014> {};
+
+// 3BB4 starts every resolution with its own table, the second board's window cropped by
+// the FPGA, the line length of the resolution with the FPGA's columns, the run word
+// 0x001C, then the forced speed's sensor clock and the exposure.
+TEST_P(Model3BB4StartTest, StartsEveryResolutionWithItsTableWindowLineLengthAndClock) {
+  const StartCaseC014& c = GetParam();
+  CModelC014& d = OpenC014(c.record, c.row(), c.profile, c.pid);
+  ASSERT_TRUE(d.fpga_window()) << "version 0x0500, read at every open";
+  EXPECT_EQ(d.FrameRead().trailer->extra_bytes, 52u);
+  const bool usb3 = d.usb3();
+  d.m_speed = 1;
+  for (uint32_t skip : {0u, 1u}) {
+    d.m_skip = skip;
+    for (uint8_t index = 0; index < 3; ++index) {
+      SCOPED_TRACE(::testing::Message() << "index " << int(index) << " skip " << skip);
+      const size_t mark = cam->trace().Mark();
+      ASSERT_EQ(d.StartCamera(index), S_OK);
+      const PairsC014 w = SensorWrites(mark);
+      ASSERT_FALSE(w.empty());
+      EXPECT_EQ(w.front(), (std::pair<uint32_t, uint32_t>{0x0103, 0x0100}));
+      EXPECT_TRUE(HasRun(w, {{0x0100, 0}, {0x31C6, 0x0002}, {0x0112, 0x0C0C}, {0x31C0, 0x06DB}, {0x0100, 0x0100},
+                             {0x0100, 0}, {0x0104, 0x0100}, {0x0300, 4}, {0x0302, 1}, {0x0308, 12}, {0x030A, 1},
+                             {0x0304, 8}, {0x0306, 42}, {0x0104, 0}}));
+      const OstrelResolution& r = d.PlBase::m_model->info.res[index];
+      const WindowC014 window = WindowOfC014(index, skip != 0, true, uint16_t(r.width), uint16_t(r.height));
+      PairsC014 tail = RowsOfC014(WindowListC014(window, false));
+      tail.insert(tail.end(), {{0x300C, LineLength3BB4(usb3, index, skip != 0)}, {0x301A, 0x001C}, {0x0100, 0},
+                               {0x0306, 60}, {0x0100, 0x0100}});
+      EXPECT_TRUE(HasRun(w, tail));
+      EXPECT_EQ(w.back().first, 0x3012u) << "the forced speed ends with the exposure";
+      EXPECT_EQ(FpgaWrites(mark), (PairsC014{{0xA200, r.width / 4}, {0xA400, r.height}, {0xA600, 1}, {0xA800, 0},
+                                             {0x0000, (r.width + 4) / 4 - 3}}));
+      EXPECT_EQ(d.line_length(), LineLength3BB4(usb3, index, skip != 0));
+      ASSERT_EQ(d.StopCamera(), S_OK);
+    }
+  }
+  EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model3BB4StartTest, ::testing::ValuesIn(kBoards3BB4), NameOfC014);
+
+// Speed by the sensor clock with the line length untouched (no clock above level 3);
+// gain by its own code; the still at the level-0 clock and its run word.
+TEST_F(ModelC014SimTest, Camera3BB4SpeedGainAndStill) {
+  CModelC014& d = OpenC014(kRecord3BB4, RowCModel3BB4(), "SIM-M3BB4", 0x3BB4);
+  d.m_skip = 1;
+  ASSERT_EQ(d.StartCamera(2), S_OK);
+  ASSERT_EQ(d.line_length(), 1800u);
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSpeedInternal(2, false), S_OK);
+  ASSERT_EQ(d.SetSpeedInternal(5, false), S_OK);
+  EXPECT_EQ(SensorWrites(mark), (PairsC014{{0x0100, 0}, {0x0306, 80}, {0x0100, 0x0100}, {0x0100, 0}, {0x0100, 0x0100}}));
+  EXPECT_EQ(d.line_length(), 1800u);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoGainInternal(300), S_OK);
+  EXPECT_EQ(SensorWrites(mark), RowsOfC014(GainListC014(300, GainToCode3)));
+  d.m_speed = 3;
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(2000000), S_OK);
+  EXPECT_EQ(SensorWrites(mark), (PairsC014{{0x300C, 7200}, {0x3012, 41666}})) << "150 clocks at level 3";
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SwitchStill(0, 1, 0), S_OK);
+  const PairsC014 w = SensorWrites(mark);
+  ASSERT_GE(w.size(), 5u);
+  EXPECT_EQ(PairsC014(w.begin(), w.begin() + 4), (PairsC014{{0x300C, 4500}, {0x0100, 0}, {0x0306, 42}, {0x0100, 0x0100}}));
+  EXPECT_EQ(w.back(), (std::pair<uint32_t, uint32_t>{0x301A, 0x001C}));
+  EXPECT_TRUE(HasRun(FpgaWrites(mark), {{0x0000, 1022}}));
+  EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+}
+
+// C014 and 3014 take any id of high byte 0x2E, 3BB4 only 0x2E01 (0x2E05 starts the
+// others, not it); any other id ends the start after just over 3 s with 0x8007001F and
+// the time-out line, nothing written after the wait.
+TEST_F(ModelC014SimTest, TheChipIdEachRowTakes) {
+  struct Case {
+    size_t record;
+    const RowC014& (*row)();
+    const char* profile;
+    uint16_t pid;
+    uint32_t id;
+    bool starts;
+  } cases[] = {
+      {kRecordC014, RowCModelC014, "SIM-MC014", 0xC014, 0x2E05, true},
+      {kRecordC014, RowCModelC014, "SIM-MC014", 0xCB14, 0x2E00, true},
+      {kRecord3014, RowCModel3014, "SIM-M3014", 0x3014, 0x2EFF, true},
+      {kRecord3014, RowCModel3014, "SIM-M3014", 0x3014, 0x2E05, true},
+      {kRecord3BB4, RowCModel3BB4, "SIM-M3BB4", 0x3BB4, 0x2E01, true},
+      {kRecord3014, RowCModel3014, "SIM-M3014", 0x3014, 0x2F01, false},
+      {kRecordC014, RowCModelC014, "SIM-MC014", 0xC014, 0x002E, false},
+      {kRecord3BB4, RowCModel3BB4, "SIM-M3BB4", 0x3BB4, 0x2E05, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.profile << " id " << std::hex << c.id);
+    CModelC014& d = OpenC014(c.record, c.row(), c.profile, c.pid,
+                             {{camsim::Space::kSensor, 0x0000, camsim::ResponderKind::kConstant, c.id}});
+    TraceCapture trace;
+    const size_t mark = cam->trace().Mark();
+    const uint64_t start = win::TickCount64();
+    if (c.starts) {
+      EXPECT_EQ(d.StartCamera(0), S_OK);
+    } else {
+      EXPECT_EQ(d.StartCamera(0), kIdTimeoutC014);
+      EXPECT_GT(win::TickCount64() - start, 3000u);
+      char line[64];
+      std::snprintf(line, sizeof line, "InitSensor: chipid timeout, chipid = 0x%04x", c.id);
+      EXPECT_TRUE(trace.Contains(line));
+      EXPECT_TRUE(SensorWrites(mark).empty());
+      EXPECT_TRUE(FpgaWrites(mark).empty());
+    }
     driver.reset();
   }
-  CModelC014& d = OpenC014(kRecord3014, RowCModel3014(), "SIM-M3014", 0x3014,
-                           {{camsim::Space::kSensor, 0x0000, camsim::ResponderKind::kConstant, 0x2F01}});
-  TraceCapture trace;
-  const size_t mark = cam->trace().Mark();
-  const uint64_t start = win::TickCount64();
-  EXPECT_EQ(d.StartCamera(0), kIdTimeoutC014);
-  EXPECT_GT(win::TickCount64() - start, 3000u);
-  EXPECT_TRUE(trace.Contains("InitSensor: chipid timeout, chipid = 0x2f01"));
-  EXPECT_TRUE(SensorWrites(mark).empty());
-  EXPECT_TRUE(FpgaWrites(mark).empty());
 }
 
 TEST_F(ModelC014SimTest, ExposureDoublesTheLineLengthPastSixteenBitsAndWritesItBack) {
