@@ -124,7 +124,8 @@ constexpr TrailerForm kFpgaTrailerC014{.length = 0, .decodes = false, .extra_byt
 constexpr OpenForm kOpenC014{.legacy_init = false, .source = ChipSource::kNone};
 
 // The start's wait for the sensor: three bytes of register 0 every 50 ms, any id of high
-// byte 0x2E, giving up after more than 3 s with the short time-out line.
+// byte 0x2E, giving up after more than 3 s with the short time-out line (0xFFFF for a
+// sensor whose last read failed).
 OpenForm ChipFormC014(uint8_t read_request) {
   return {.legacy_init = false,
           .source = ChipSource::kSensorRead,
@@ -138,7 +139,8 @@ OpenForm ChipFormC014(uint8_t read_request) {
           .mismatch_line = false,
           .timeout_line = TimeoutLine::kShort,
           .id_mask = 0xFF00,
-          .tag = "InitSensor"};
+          .tag = "InitSensor",
+          .failed_read_id = 0xFFFF};
 }
 
 HwList PairRowsC014(std::span<const PairC014> pairs) {

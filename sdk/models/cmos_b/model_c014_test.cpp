@@ -457,6 +457,12 @@ TEST_F(ModelC014SimTest, TheChipIdEachRowTakes) {
     }
     driver.reset();
   }
+  // A sensor that never answers shows as 0xFFFF.
+  CModelC014& d = OpenC014(kRecordC014, RowCModelC014(), "SIM-MC014", 0xC014);
+  cam->SetFaults({.stall_request = 0x0A});
+  TraceCapture trace;
+  EXPECT_EQ(d.StartCamera(0), kIdTimeoutC014);
+  EXPECT_TRUE(trace.Contains("InitSensor: chipid timeout, chipid = 0xffff"));
 }
 
 TEST_F(ModelC014SimTest, ExposureDoublesTheLineLengthPastSixteenBitsAndWritesItBack) {
