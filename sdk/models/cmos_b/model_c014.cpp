@@ -9,6 +9,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/gain_to_code2.h"
+#include "models/cmos_b/model_1186.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "pipeline/pipeline.h"
@@ -430,6 +431,15 @@ HRESULT CModelC014::SetBinSkipMode(int32_t /*mode*/) {
 
 // ---- Start, stop, still ------------------------------------------------------------------
 
+// The still's exposure at level 0: the 8-bit pipeline's, then the 16-bit one's where the
+// model goes past 8 bits.
+void CModelC014::WriteStillExposures() {
+  if (const PipelineRef p = PlBase::pipeline8()) (void)WriteExposure(PipelineExposure3m(p), 0);
+  if (Cam::m_model->maxbitdepth > 8) {
+    if (const PipelineRef p = PlBase::pipeline16()) (void)WriteExposure(PipelineExposure3m(p), 0);
+  }
+}
+
 HRESULT CModelC014::InitSensor() {
   HRESULT hr = PollIdentity(*this, ChipFormC014(GetReadRequest()), kChipIdC014);
   if (FAILED(hr)) return hr;
@@ -484,7 +494,7 @@ HRESULT CModelC014::SwitchStill3BB4(uint8_t still) {
     (void)CmosRegWrite(kClockReg3BB4, kSensorClocks3BB4[0]);
     win::SleepMs(20);
     if (SUCCEEDED(CmosRegWrite(kStreamRegC014, kStreamOnC014))) win::SleepMs(30);
-    (void)WriteExposure(PlBase::PlbGetExpoTime(), 0);
+    WriteStillExposures();
   } else {
     (void)PlBase::SetSpeed(m_speed, true);
   }
@@ -525,7 +535,7 @@ HRESULT CModelC014::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
   if (m_row.clock_speed) return SwitchStill3BB4(still);
   if (still != 0) {
     (void)SetSpeedInternal(0, false);
-    (void)WriteExposure(PlBase::PlbGetExpoTime(), 0);
+    WriteStillExposures();
   } else {
     (void)PlBase::SetSpeed(m_speed, true);
   }

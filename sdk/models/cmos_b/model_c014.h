@@ -141,6 +141,7 @@ class CModelC014 : public CCmos, public PlUsb<CModelC014> {
  private:
   HRESULT InitSensor();
   HRESULT WriteExposure(uint32_t time, uint16_t level);
+  void WriteStillExposures();
   HRESULT SetReadoutWindow();
   // 3BB4's own steps.
   HRESULT Start3BB4(uint8_t resolution);

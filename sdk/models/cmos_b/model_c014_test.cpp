@@ -18,6 +18,7 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "catalogue/trace_capture.h"
+#include "models/cmos_b/model_1186.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -416,6 +417,17 @@ TEST_F(ModelC014SimTest, Camera3BB4SpeedGainAndStill) {
   EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
 }
 
+// The constructor gives the pipeline the sensor's 8-bit linear table (samples of each
+// stretch of it, which presses the dark end down).
+TEST_F(ModelC014SimTest, ThePipelineHasTheSensorsLinearTable) {
+  CModelC014& d = OpenC014(kRecord3BB4, RowCModel3BB4(), "SIM-M3BB4", 0x3BB4);
+  ASSERT_NE(d.m_linear8, nullptr);
+  const std::pair<int, int> samples[] = {{0, 0},    {9, 0},     {10, 1},    {31, 17},   {36, 21},  {63, 53},
+                                         {95, 88},  {104, 96},  {159, 155}, {160, 155}, {191, 186}, {192, 187},
+                                         {223, 222}, {224, 224}, {255, 255}};
+  for (const auto& [in, out] : samples) EXPECT_EQ(d.m_linear8[in], out) << in;
+}
+
 // C014 and 3014 take any id of high byte 0x2E, 3BB4 only 0x2E01 (0x2E05 starts the
 // others, not it); any other id ends the start after just over 3 s with 0x8007001F and
 // the time-out line, nothing written after the wait.
@@ -573,6 +585,9 @@ TEST_F(ModelC014SimTest, StillSwitchAndItsEndThenStop) {
   ASSERT_GE(w.size(), 2u);
   EXPECT_EQ(w.front(), (std::pair<uint32_t, uint32_t>{0x300C, 5700}));
   EXPECT_EQ(w[1].first, 0x3012u);
+  ASSERT_TRUE(d.pipeline8());
+  EXPECT_EQ(w[1].second, ExposureOfC014(PipelineExposure3m(d.pipeline8()), true, 5700).lines)
+      << "the 8-bit pipeline's exposure at level 0";
   EXPECT_TRUE(HasRun(w, RowsOfC014(WindowListC014(WindowOfC014(0, false, true, 4096, 3286)))));
   EXPECT_EQ(w.back(), (std::pair<uint32_t, uint32_t>{0x301A, 0x001E}));
   EXPECT_EQ(FpgaWrites(mark), (PairsC014{{0x0000, 1022}}));
