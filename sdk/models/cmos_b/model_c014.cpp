@@ -23,12 +23,14 @@ constexpr RowC014 kRowC014{.label = "CModelC014",
                            .second_board_pids = {0xCB14, 0xDB14},
                            .fpga_version = false,
                            .legacy_start = true,
-                           .line_before_write = false};
+                           .line_before_write = false,
+                           .clock_speed = false};
 constexpr RowC014 kRow3014{.label = "CModel3014",
                            .second_board_pids = {0x3B14, 0x4B14},
                            .fpga_version = true,
                            .legacy_start = false,
-                           .line_before_write = true};
+                           .line_before_write = true,
+                           .clock_speed = false};
 constexpr RowC014 kRow3BB4{.label = "CModel3BB4",
                            .second_board_pids = {},
                            .fpga_version = true,
@@ -235,7 +237,13 @@ WindowC014 WindowOfC014(uint8_t index, bool skip, bool second_board, uint16_t wi
          .read_mode = uint16_t(r.k * 65 + 0x200 + (index != 0 && !skip ? 0x400 : 0)),
          .frame_length = r.frame_length};
   } else {
-    w = {.x_end = width, .y_end = height, .width = width, .height = height, .read_mode = 0x0241,
+    w = {.x_start = 0,
+         .x_end = width,
+         .y_start = 0,
+         .y_end = height,
+         .width = width,
+         .height = height,
+         .read_mode = 0x0241,
          .frame_length = uint16_t(height + 160)};
   }
   if (second_board) {
