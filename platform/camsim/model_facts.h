@@ -616,7 +616,8 @@ struct FactsFolder {
   X(CmosBA010)                  \
   X(CmosBA014)                  \
   X(CmosB1148)                  \
-  X(CmosBC014)
+  X(CmosBC014)                  \
+  X(CmosBC850)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

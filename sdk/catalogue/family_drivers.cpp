@@ -601,7 +601,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MC312", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MC510", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1392", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"MC850", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // C850 is a CCmos camera, as its sibling 3850 (the table left the base open).
+    {"MC850", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // MC010: on CCmos, as its driver has it (the 10 MP clock-scaled sensor).
     {"MC010", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // MC014: the 14 MP 0x2Exx sensor behind the camera's FPGA on CCmos, as 3014.
