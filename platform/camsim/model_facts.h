@@ -617,7 +617,8 @@ struct FactsFolder {
   X(CmosBA014)                  \
   X(CmosB1148)                  \
   X(CmosBC014)                  \
-  X(CmosBC850)
+  X(CmosBC850)                  \
+  X(CmosB1142)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -548,7 +548,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M11C8", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M113C", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M113E", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"M1142", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // 1142 is a CCmos camera, as its sibling 3018 (the table left the base open).
+    {"M1142", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1188", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1237", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1238", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
