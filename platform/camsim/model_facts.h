@@ -618,7 +618,8 @@ struct FactsFolder {
   X(CmosB1148)                  \
   X(CmosBC014)                  \
   X(CmosBC850)                  \
-  X(CmosB1142)
+  X(CmosB1142)                  \
+  X(CmosB3018)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -175,6 +175,58 @@ int16_t Temperature1142(uint16_t raw) {
 
 std::span<const uint16_t> StartTable1142() { return kStart1142; }
 
+// ---- The sensor's routines shared with camera 3018 -------------------------------------
+
+HRESULT OpenAndReset1142(CUsb& usb) {
+  OpenOutcome out;
+  const HRESULT hr = RunOpen(usb, kUsbOpen1142, 0, out);
+  if (FAILED(hr)) return hr;
+  usb.ResetPort();
+  win::SleepMs(50);
+  (void)usb.bLegacyInit(3);
+  win::SleepMs(30);
+  return S_OK;
+}
+
+HRESULT ReadSensor1142(CUsb& usb, uint8_t request, uint16_t reg, uint16_t& value) {
+  uint8_t bytes[3] = {};
+  const HRESULT hr = usb.VenReq({1, request, 0, reg}, bytes, 3, nullptr, true);
+  if (SUCCEEDED(hr)) value = uint16_t(bytes[0] << 8 | bytes[1]);
+  return hr;
+}
+
+HRESULT ReadTemperature1142(CCmos& sensor, uint8_t request, int16_t* out) {
+  HRESULT hr = sensor.CmosRegWrite(0x30B4, 0x0011);
+  if (FAILED(hr)) return hr;
+  uint16_t raw = 0;
+  hr = ReadSensor1142(sensor, request, 0x30B2, raw);
+  if (FAILED(hr)) return hr;
+  if (out != nullptr) *out = Temperature1142(raw);
+  return S_OK;
+}
+
+HRESULT WriteHeld1142(CCmos& sensor, uint16_t reg, uint16_t value) {
+  const uint16_t pairs[] = {kHold1142, 0x0100, reg, value, kHold1142, 0};
+  return cmos_a::WriteHeldList(sensor, pairs);
+}
+
+HRESULT WriteExposureLines1142(CCmos& sensor, uint32_t time_us, double k, uint32_t line,
+                               std::atomic<uint32_t>& written) {
+  const LinesC850 e = FitLinesC850(Lines1142(time_us, k, line), line);
+  if (e.line != written.load(std::memory_order_relaxed)) {
+    (void)sensor.CmosRegWrite(0x300C, uint16_t(e.line));
+    written.store(e.line, std::memory_order_relaxed);
+  }
+  return sensor.CmosRegWrite(0x3012, uint16_t(e.lines));
+}
+
+void StopSensor1142(CCmos& sensor) {
+  (void)sensor.CmosRegWrite(0x0100, 0);
+  win::SleepMs(20);
+  (void)sensor.bLegacyInit(0);
+  win::SleepMs(10);
+}
+
 // ---- Driver -------------------------------------------------------------------------------
 
 CModel1142::CModel1142(const Row1142& row, const ModelRecord* model, Implcfg* config, const std::string& path)
@@ -193,13 +245,8 @@ bool CModel1142::HighDepth() const { return PlbIsHighDepth(); }
 // feature byte and the FPGA version word. A camera that never shows its identity does
 // not open.
 HRESULT CModel1142::OpenDevice() {
-  OpenOutcome out;
-  HRESULT hr = RunOpen(*this, kUsbOpen1142, 0, out);
+  HRESULT hr = OpenAndReset1142(*this);
   if (FAILED(hr)) return hr;
-  ResetPort();
-  win::SleepMs(50);
-  (void)bLegacyInit(3);
-  win::SleepMs(30);
   hr = PollIdentity(*this, kIdentity1142, kCameraId1142);
   if (FAILED(hr)) return hr;
   uint8_t feature = 0;
@@ -218,13 +265,6 @@ FrameReadPlan CModel1142::FrameRead() {
   plan.capacity = Cam::m_model->framesize;
   plan.still_reads = 2;
   return plan;
-}
-
-HRESULT CModel1142::ReadSensor(uint16_t reg, uint16_t& value) {
-  uint8_t bytes[3] = {};
-  const HRESULT hr = VenReq({1, kReadRequest1142, 0, reg}, bytes, 3, nullptr, true);
-  if (SUCCEEDED(hr)) value = uint16_t(bytes[0] << 8 | bytes[1]);
-  return hr;
 }
 
 HRESULT CModel1142::ReadFpgaVersion(uint16_t* version) {
@@ -279,7 +319,7 @@ HRESULT CModel1142::InitSensor() {
   if (FAILED(id)) return id;
   uint16_t mode = 0;
   // A failed read leaves R clear: doubled exposure factor and line length.
-  m_r.store(SUCCEEDED(ReadSensor(0x3064, mode)) && (mode & 0x2000) != 0, std::memory_order_relaxed);
+  m_r.store(SUCCEEDED(ReadSensor1142(*this, kReadRequest1142, 0x3064, mode)) && (mode & 0x2000) != 0, std::memory_order_relaxed);
   const HRESULT hr = RunStartUp(true);
   if (FAILED(hr)) return hr;
   win::SleepMs(usb3() ? 300 : 800);
@@ -295,10 +335,7 @@ HRESULT CModel1142::StartCamera(uint8_t resolution) {
 }
 
 HRESULT CModel1142::StopCamera() {
-  (void)CmosRegWrite(0x0100, 0);
-  win::SleepMs(20);
-  (void)bLegacyInit(0);
-  win::SleepMs(10);
+  StopSensor1142(*this);
   return S_OK;
 }
 
@@ -322,18 +359,12 @@ HRESULT CModel1142::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /
 
 HRESULT CModel1142::SetExpoTimeInternal(uint32_t time) {
   (void)CmosRegWrite(0x0340, uint16_t(window_height() + 100));
-  const double k = ExposureFactor1142(mode_bit(), usb3(), m_version);
-  const LinesC850 e = FitLinesC850(Lines1142(time, k, line_length()), line_length());
-  if (e.line != written_line_length()) {
-    (void)CmosRegWrite(0x300C, uint16_t(e.line));
-    m_written.store(e.line, std::memory_order_relaxed);
-  }
-  return CmosRegWrite(0x3012, uint16_t(e.lines));
+  return WriteExposureLines1142(*this, time, ExposureFactor1142(mode_bit(), usb3(), m_version), line_length(),
+                                m_written);
 }
 
 HRESULT CModel1142::SetExpoGainInternal(uint16_t gain) {
-  const uint16_t pairs[] = {kHold1142, 0x0100, 0x305E, GainCode1142(gain, Index()), kHold1142, 0};
-  return cmos_a::WriteHeldList(*this, pairs);
+  return WriteHeld1142(*this, 0x305E, GainCode1142(gain, Index()));
 }
 
 HRESULT CModel1142::SetSpeedInternal(uint16_t level, bool /*force*/) {
@@ -341,8 +372,7 @@ HRESULT CModel1142::SetSpeedInternal(uint16_t level, bool /*force*/) {
                                                      .high_depth = HighDepth(), .r = mode_bit()});
   m_line.store(l, std::memory_order_relaxed);
   m_written.store(l, std::memory_order_relaxed);
-  const uint16_t pairs[] = {kHold1142, 0x0100, 0x0342, uint16_t(l), kHold1142, 0};
-  return cmos_a::WriteHeldList(*this, pairs);
+  return WriteHeld1142(*this, 0x0342, uint16_t(l));
 }
 
 HRESULT CModel1142::SetResolutionMode() {
@@ -412,13 +442,7 @@ HRESULT CModel1142::SetBlackLevel(int32_t level) {
 
 // A failed request leaves `temperature` untouched.
 HRESULT CModel1142::GetTemperature(int16_t* temperature) {
-  HRESULT hr = CmosRegWrite(0x30B4, 0x0011);
-  if (FAILED(hr)) return hr;
-  uint16_t raw = 0;
-  hr = ReadSensor(0x30B2, raw);
-  if (FAILED(hr)) return hr;
-  if (temperature != nullptr) *temperature = Temperature1142(raw);
-  return S_OK;
+  return ReadTemperature1142(*this, kReadRequest1142, temperature);
 }
 
 }  // namespace ostrel::models::cmos_b

@@ -72,6 +72,23 @@ int16_t Temperature1142(uint16_t raw);
 // The 13-pair start-up table.
 std::span<const uint16_t> StartTable1142();
 
+// ---- The sensor's routines shared with camera 3018 -------------------------------------
+
+// The USB open (no legacy start, no interface selection), the port reset and legacy step 3.
+HRESULT OpenAndReset1142(CUsb& usb);
+// A sensor register by `request` (three bytes in, the word in the first two).
+HRESULT ReadSensor1142(CUsb& usb, uint8_t request, uint16_t reg, uint16_t& value);
+// The temperature in tenths of a degree; a failed request leaves `out` untouched.
+HRESULT ReadTemperature1142(CCmos& sensor, uint8_t request, int16_t* out);
+// `reg` = `value` under the sensor's hold, released on every way out.
+HRESULT WriteHeld1142(CCmos& sensor, uint16_t reg, uint16_t value);
+// The exposure's lines over `line` at factor k: 0x300C when the fitted line length
+// differs from `written` (which then takes it), then 0x3012, whose result is answered.
+HRESULT WriteExposureLines1142(CCmos& sensor, uint32_t time_us, double k, uint32_t line,
+                               std::atomic<uint32_t>& written);
+// Streaming off, the legacy step 0.
+void StopSensor1142(CCmos& sensor);
+
 // ---- Driver -------------------------------------------------------------------------------
 
 class CModel1142 : public CCmos, public PlUsb<CModel1142> {
@@ -119,8 +136,6 @@ class CModel1142 : public CCmos, public PlUsb<CModel1142> {
   uint8_t Index() const { return uint8_t(m_resolution_link); }
   bool Skipping() const { return m_skip.load(std::memory_order_relaxed) != 0; }
   bool HighDepth() const;
-  // Reads a sensor register by request 0x0C: the first two of three bytes.
-  HRESULT ReadSensor(uint16_t reg, uint16_t& value);
   HRESULT WriteDepthRegister();
   HRESULT RunStartUp(bool table_ends_it);
 
