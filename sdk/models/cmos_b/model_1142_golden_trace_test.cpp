@@ -1,16 +1,13 @@
-// Golden traces of camera 1142, one per record (USB 3 and its USB 2 twin): the open with
-// the camera's identity, feature byte and FPGA version; start and stop at the three
-// resolutions (the sensor's chip id and mode bit, clock table, start-up table, window,
-// forced speed, the sensor's stream, the image processor); at index 0 exposures of 0 us,
-// 10 ms, 2 s (k 267 over 9000 on USB 3 fits 16 bits) and 4 s (the line length doubled),
-// 10 ms again; gains of 50, 100, 300 and 500 %; speed levels 0 to 4; a region and the
-// whole frame; black level 16; skip and bin at index 1; the still switch to index 0 and
-// back; stop. Compared with the reviewed copies under golden/ (golden_trace.h says how to
-// update them).
+// Golden traces of camera 1142, one per record (USB 3 and its USB 2 twin): the open
+// with the camera's identity, feature byte and FPGA version, and as its own
+// sections a region aligned to {8, 10, 368, 330} read mirrored, the whole frame and black
+// level 16; then the scenario of golden_scenario_1142_3018.h. Compared with the
+// reviewed copies under golden/ (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "models/cmos_b/golden_scenario_1142_3018.h"
 #include "models/cmos_b/model_1142.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
@@ -18,8 +15,6 @@
 
 namespace ostrel::models::cmos_b {
 namespace {
-
-using group2::GoldenSections;
 
 const group2::GoldenRecord kRecords1142[] = {
     {"cmodel1142_m1142", 1045, "SIM-M1142"},
@@ -34,49 +29,19 @@ TEST_P(Model1142GoldenTest, Scenarios) {
   cam = &sim.Plug(*camsim::FindProfile(r.model));
   config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
   driver = std::make_unique<CModel1142>(RowCModel1142(), Models().at(r.record), config.get(), sim.Path(*cam));
-  CModel1142& d = *driver;
-  GoldenSections g(*cam);
-  ASSERT_EQ(d.OpenUSB(nullptr), S_OK);
-  d.m_status = S_OK;
-  d.PlbFirstOpen2();
-  g.Section("open");
-  d.m_speed = 0;
-  group2::StartStopEachResolution(d, g, 3);
-  EXPECT_EQ(d.StartCamera(0), S_OK);
-  g.Skip();
-  for (const uint32_t time : {0u, 10000u, 2000000u, 4000000u, 10000u}) {
-    EXPECT_EQ(d.SetExpoTimeInternal(time), S_OK);
-    g.Section("exposure " + std::to_string(time) + " us");
-  }
-  for (const uint16_t gain : {uint16_t(50), uint16_t(100), uint16_t(300), uint16_t(500)}) {
-    EXPECT_EQ(d.SetExpoGainInternal(gain), S_OK);
-    g.Section("gain " + std::to_string(gain) + " %");
-  }
-  for (uint16_t level = 0; level <= 4; ++level) {
-    d.m_speed = level;
-    (void)d.SetSpeed(level, true);
-    g.Section("speed " + std::to_string(level) + " with its exposure");
-  }
-  d.m_speed = 1;
-  d.WriteRoiRegisters(d.AlignRoi({10, 11, 100, 200}));
-  g.Section("region {10, 11, 100, 200} aligned to {8, 10, 368, 330}");
-  d.WriteRoiRegisters({0, 0, 0, 0});
-  g.Section("whole frame");
-  EXPECT_EQ(d.SetBlackLevel(16), S_OK);
-  g.Section("black level 16");
-  EXPECT_EQ(d.StartCamera(1), S_OK);
-  g.Skip();
-  for (const int32_t skip : {1, 0}) {
-    d.m_skip = uint32_t(skip);
-    (void)d.SetBinSkipMode(skip);
-    g.Section(skip != 0 ? "skip at index 1" : "bin at index 1");
-  }
-  EXPECT_EQ(d.SwitchStill(0, 1, 0), S_OK);
-  g.Section("still switch to index 0");
-  EXPECT_EQ(d.SwitchStill(1, 0, 0), S_OK);
-  g.Section("back to index 1");
-  (void)d.StopCamera();
-  g.Section("stop");
+  group2::GoldenSections g(*cam);
+  ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+  driver->m_status = S_OK;
+  driver->PlbFirstOpen2();
+  GoldenScenario1142And3018(*driver, g,
+      [&g](CModel1142& d) {
+        d.WriteRoiRegisters(d.AlignRoi({10, 11, 100, 200}));
+        g.Section("region {10, 11, 100, 200} aligned to {8, 10, 368, 330}");
+        d.WriteRoiRegisters({0, 0, 0, 0});
+        g.Section("whole frame");
+        EXPECT_EQ(d.SetBlackLevel(16), S_OK);
+        g.Section("black level 16");
+      });
   EXPECT_EQ(cam->UnknownRequests(), 0u);
   ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, r.file, g.Text());
 }
