@@ -619,7 +619,8 @@ struct FactsFolder {
   X(CmosBC014)                  \
   X(CmosBC850)                  \
   X(CmosB1142)                  \
-  X(CmosB3018)
+  X(CmosB3018)                  \
+  X(CmosB1168)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

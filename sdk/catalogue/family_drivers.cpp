@@ -545,7 +545,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1148", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M107D", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1168", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"M11C8", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // M11C8 is 1168's sibling on CSonyCmos (the table left the base open).
+    {"M11C8", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M113C", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M113E", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     // 1142 is a CCmos camera, as its sibling 3018 (the table left the base open).
