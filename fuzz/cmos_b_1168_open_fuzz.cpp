@@ -7,7 +7,7 @@
 // exposure [7-10], gain, every speed level and past them, the depth change, the still
 // switch and back, stop. The cameras have no trigger input, so every read has its time
 // limit. Nothing may crash, hang or write past a buffer.
-#include "camsim/frame_stream.h"
+#include "cmos_b_1168_113e_fuzz.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_1168.h"
 
@@ -31,23 +31,7 @@ void Run1168(const uint8_t* data, size_t size) {
   const auto& r = kRecords1168[data[0] % std::size(kRecords1168)];
   fuzz_models::OnOpenedDriver<cb::CModel1168>(
       r, kName1168, data, identity, [&](cb::CModel1168& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;  // RAW12 or RAW8
-        {
-          fuzz_models::InputStream stream(cam, profile, data, size);
-          fuzz_models::StartAndReadRegion(d, r.index, uint8_t(data[5] % 6), data[13], data[14],
-                                          fuzz_models::kOpenTrailer);
-        }
-        (void)d.StartCamera(uint8_t(data[5] % 6));
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-        for (uint16_t level = 0; level < 6; ++level) (void)d.SetSpeed(level, true);
-        d.m_pixel_format = (data[6] & 1) != 0 ? 0 : 2;
-        d.SetHighBitDepth(d.deep());
-        (void)d.SwitchStill(uint8_t((data[5] + 1) % 5), 1, 0);
-        (void)d.SwitchStill(uint8_t(data[5] % 5), 0, 0);
-        (void)d.StopCamera();
+        Sweep1168(d, cam, profile, data, size, r.index, 5);
       });
 }
 

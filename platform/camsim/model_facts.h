@@ -620,7 +620,8 @@ struct FactsFolder {
   X(CmosBC850)                  \
   X(CmosB1142)                  \
   X(CmosB3018)                  \
-  X(CmosB1168)
+  X(CmosB1168)                  \
+  X(CmosB113e)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -548,7 +548,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     // M11C8 is 1168's sibling on CSonyCmos (the table left the base open).
     {"M11C8", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M113C", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"M113E", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // M113E carries 1168's sensor on CSonyCmos (the table left the base open).
+    {"M113E", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // 1142 is a CCmos camera, as its sibling 3018 (the table left the base open).
     {"M1142", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1188", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},

@@ -55,14 +55,14 @@ FrameReadPlan CModel1168::FrameRead() {
   return plan;
 }
 
-HRESULT CModel1168::WriteRows(const HwList& rows, bool stop_at_failure) {
+HRESULT WritePairRows(CUsb& usb, const HwList& rows, bool stop_at_failure) {
   HRESULT hr = S_OK;
   for (const HwTriple& t : rows.triples()) {
     if (t.target == kTargetWait) {
       win::SleepMs(t.value);
       continue;
     }
-    hr = t.target == kTargetFpga ? WriteRegister(this, t.reg, t.value) : WriteSensorRegPair(this, t.reg, t.value);
+    hr = t.target == kTargetFpga ? WriteRegister(&usb, t.reg, t.value) : WriteSensorRegPair(&usb, t.reg, t.value);
     if (stop_at_failure && FAILED(hr)) return hr;
   }
   return hr;

@@ -21,6 +21,11 @@
 
 namespace ostrel::models::cmos_b {
 
+// Sensor rows of `rows` as register pairs, FPGA rows as camera registers (request 0x0B),
+// waits by the host clock. `stop_at_failure`: the first failure ends the list; else every
+// row runs. Answers the first failure or the last write's result.
+HRESULT WritePairRows(CUsb& usb, const HwList& rows, bool stop_at_failure = false);
+
 struct Row1168 {
   std::string_view label;
   Kind1168 kind = Kind1168::k1168;
@@ -62,10 +67,7 @@ class CModel1168 : public CSonyCmos, public PlUsb<CModel1168> {
 
  private:
   HRESULT SensorStartup();
-  // Sensor rows as register pairs, FPGA rows as camera registers, waits by the host
-  // clock. `stop_at_failure`: the first failure ends the list; else every row runs.
-  // Answers the first failure or the last write's result.
-  HRESULT WriteRows(const HwList& rows, bool stop_at_failure = false);
+  HRESULT WriteRows(const HwList& rows, bool stop_at_failure = false) { return WritePairRows(*this, rows, stop_at_failure); }
   uint8_t Index() const { return uint8_t(m_resolution_link); }
 
   const Row1168& m_row;

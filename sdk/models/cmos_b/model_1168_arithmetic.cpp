@@ -41,7 +41,7 @@ constexpr RowOffsets1168 kRowOffsets1168[2][2] = {{{34, 49}, {706, 721}}, {{35, 
 constexpr RoiGrid kGrid1168{.column_step = 24, .row_step = 2, .min_width = 240, .min_height = 240};
 constexpr RoiGrid kGridSnap1168{.column_step = 24, .row_step = 2, .snap_only = true};
 
-uint16_t U16(uint32_t v) { return uint16_t(v); }
+uint16_t U16Of1168(uint32_t v) { return uint16_t(v); }
 
 }  // namespace
 
@@ -107,7 +107,7 @@ uint32_t LineLength1168(Kind1168 kind, bool usb3, uint16_t level, uint8_t index,
         line = row.full8;
       } else if (kind == Kind1168::k1168 && row.deep_times_w != 0) {
         const uint32_t w = 1080 + uint32_t(window_height) * 360 / 3506;
-        line = U16(row.deep_times_w * w);
+        line = U16Of1168(row.deep_times_w * w);
       } else {
         line = row.full_deep;
       }
@@ -117,7 +117,7 @@ uint32_t LineLength1168(Kind1168 kind, bool usb3, uint16_t level, uint8_t index,
       line = row.third;
     }
   }
-  if (deep && !usb3) line = U16(uint32_t(line) * 2);
+  if (deep && !usb3) line = U16Of1168(uint32_t(line) * 2);
   return line;
 }
 
@@ -154,28 +154,28 @@ HwList DepthChangeList1168() {
 HwList WindowList1168(Kind1168 kind, uint8_t index, bool deep, uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
   HwList rows;
   if (index <= 1) {
-    const uint16_t column = index == 0 ? U16(x / 8 + 10) : U16(U16(x + 400) / 8 + 10);
+    const uint16_t column = index == 0 ? U16Of1168(x / 8 + 10) : U16Of1168(U16Of1168(x + 400) / 8 + 10);
     if (kind == Kind1168::k11C8 && deep) {
       // The sensor reads its fixed frame; the FPGA cuts the rows.
-      rows.Fpga(0xA200, w / 8).Fpga(0xA400, h).Fpga(0xA600, column).Fpga(0xA800, U16(y + (index == 0 ? 19 : 691)));
+      rows.Fpga(0xA200, w / 8).Fpga(0xA400, h).Fpga(0xA600, column).Fpga(0xA800, U16Of1168(y + (index == 0 ? 19 : 691)));
       return rows;
     }
     const uint16_t* bank = deep ? kBankDeep1168 : kBank8Bit1168;
     const RowOffsets1168 r = kRowOffsets1168[deep ? 0 : 1][index];
-    rows.Sensor(bank[0], U16(h + 28))
-        .Sensor(bank[1], U16(h + 29))
-        .Sensor(bank[2], U16(h + 28))
-        .Sensor(bank[3], U16(y + r.first))
-        .Sensor(bank[4], U16(y + h + r.last))
-        .Sensor(bank[5], U16(h + 80))
+    rows.Sensor(bank[0], U16Of1168(h + 28))
+        .Sensor(bank[1], U16Of1168(h + 29))
+        .Sensor(bank[2], U16Of1168(h + 28))
+        .Sensor(bank[3], U16Of1168(y + r.first))
+        .Sensor(bank[4], U16Of1168(y + h + r.last))
+        .Sensor(bank[5], U16Of1168(h + 80))
         .Wait(20);
     rows.Fpga(0xA200, w / 8).Fpga(0xA400, h).Fpga(0xA600, column).Fpga(0xA800, kind == Kind1168::k1168 ? 20 : 19);
   } else if (index == 2) {
-    rows.Fpga(0xA200, w / 6).Fpga(0xA400, h).Fpga(0xA600, U16(x / 6 + 12)).Fpga(0xA800, U16(y + 12));
+    rows.Fpga(0xA200, w / 6).Fpga(0xA400, h).Fpga(0xA600, U16Of1168(x / 6 + 12)).Fpga(0xA800, U16Of1168(y + 12));
   } else if (index == 3) {
-    rows.Fpga(0xA200, w / 6).Fpga(0xA400, h).Fpga(0xA600, U16(U16(x + 192) / 6 + 12)).Fpga(0xA800, U16(y + 346));
+    rows.Fpga(0xA200, w / 6).Fpga(0xA400, h).Fpga(0xA600, U16Of1168(U16Of1168(x + 192) / 6 + 12)).Fpga(0xA800, U16Of1168(y + 346));
   } else if (index == 4) {
-    rows.Fpga(0xA200, w / 6).Fpga(0xA400, h).Fpga(0xA600, U16(x / 6 + 12)).Fpga(0xA800, U16(y + 8));
+    rows.Fpga(0xA200, w / 6).Fpga(0xA400, h).Fpga(0xA600, U16Of1168(x / 6 + 12)).Fpga(0xA800, U16Of1168(y + 8));
   }
   return rows;
 }

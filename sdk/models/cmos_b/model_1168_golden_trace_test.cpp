@@ -1,14 +1,15 @@
-// Golden traces of cameras 1168 and 11C8, one per record (USB 3 and USB 2): open with its
-// identity wait; start and stop at the five modes; exposures of 0 us, 10 ms and 2 s at
-// level 0; gains of 50, 100, 600 and 2000 %; speed levels 0 to 4; a region at the full
-// frame and the whole frame again; the depth change to RAW12 and back; the still switch
-// to the binned crop and back; stop. Compared with the reviewed copies under golden/
+// Golden traces of cameras 1168 and 11C8 and of camera 113E, one per record (USB 3 and
+// USB 2; 113E also on an FPGA of the older generation): golden_scenario_1168_113e.h's
+// scenario, the still switch to index 3. Compared with the reviewed copies under golden/
 // (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "models/cmos_b/golden_scenario_1168_113e.h"
 #include "models/cmos_b/model_1168.h"
+#include "models/cmos_b/model_113e.h"
+#include "models/cmos_b/sensor_1168_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
@@ -44,46 +45,55 @@ TEST_P(Model1168GoldenTest, Scenarios) {
   ASSERT_EQ(d.OpenUSB(nullptr), S_OK);
   d.m_status = S_OK;
   d.PlbFirstOpen2();
-  g.Section("open");
-  d.m_speed = 0;
-  group2::StartStopEachResolution(d, g, 5);
-  EXPECT_EQ(d.StartCamera(0), S_OK);
-  g.Skip();
-  for (const uint32_t time : {0u, 10000u, 2000000u}) {
-    EXPECT_EQ(d.SetExpoTimeInternal(time), S_OK);
-    g.Section("exposure " + std::to_string(time) + " us");
-  }
-  for (const uint16_t gain : {uint16_t(50), uint16_t(100), uint16_t(600), uint16_t(2000)}) {
-    EXPECT_EQ(d.SetExpoGainInternal(gain), S_OK);
-    g.Section("gain " + std::to_string(gain) + " %");
-  }
-  for (uint16_t level = 0; level <= 4; ++level) {
-    d.m_speed = level;
-    (void)d.SetSpeed(level, true);
-    g.Section("speed " + std::to_string(level) + " with its exposure");
-  }
-  EXPECT_EQ(d.ApplyRoi(d.AlignRoi({100, 3, 150, 100})), S_OK);
-  g.Section("region {100, 3, 150, 100} at index 0");
-  EXPECT_EQ(d.ApplyRoi({}), S_OK);
-  g.Section("whole frame");
-  d.m_pixel_format = 2;  // RAW12
-  d.SetHighBitDepth(true);
-  g.Section("depth: RAW12");
-  d.m_pixel_format = 0;
-  d.SetHighBitDepth(false);
-  g.Section("depth: RAW8");
-  EXPECT_EQ(d.SwitchStill(3, 1, 0), S_OK);
-  g.Section("still switch to index 3");
-  EXPECT_EQ(d.SwitchStill(0, 0, 0), S_OK);
-  g.Section("back to index 0");
-  (void)d.StopCamera();
-  g.Section("stop");
+  GoldenScenario1168(d, g, 5, 3);
   EXPECT_EQ(cam->UnknownRequests(), 0u);
   ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, r.file, g.Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1168GoldenTest, ::testing::ValuesIn(kRecords1168),
                          group2::GoldenFileName<Golden1168>);
+
+}  // namespace
+}  // namespace ostrel::models::cmos_b
+
+namespace ostrel::models::cmos_b {
+namespace {
+
+struct Golden113E {
+  const char* file;
+  size_t record;
+  const char* model;
+  uint16_t version;  // 0: the profile's own
+};
+const Golden113E kRecords113E[] = {
+    {"cmodel113e_m113e", 1043, "SIM-M113E", 0},
+    {"cmodel113e_m113e_usb2", 1044, "SIM-M113E-USB2", 0},
+    {"cmodel113e_m113e_fpga_1000", 1043, "SIM-M113E", 0x1000},
+};
+
+class Model113EGoldenTest : public ostrel::testing::DriverSimTest<CModel113E, Row113E>,
+                            public ::testing::WithParamInterface<Golden113E> {};
+
+TEST_P(Model113EGoldenTest, Scenarios) {
+  const Golden113E& r = GetParam();
+  std::vector<camsim::Responder> answers;
+  const camsim::Profile profile =
+      r.version != 0 ? ProfileAnswering1168(r.model, 0xFEFF, r.version, answers) : *camsim::FindProfile(r.model);
+  cam = &sim.Plug(profile);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CModel113E>(RowCModel113E(), Models().at(r.record), config.get(), sim.Path(*cam));
+  CModel113E& d = *driver;
+  GoldenSections g(*cam);
+  ASSERT_EQ(d.OpenUSB(nullptr), S_OK);
+  d.m_status = S_OK;
+  d.PlbFirstOpen2();
+  GoldenScenario1168(d, g, 4, 3);
+  EXPECT_EQ(cam->UnknownRequests(), 0u);
+  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, r.file, g.Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Model113EGoldenTest, ::testing::ValuesIn(kRecords113E),
+                         group2::GoldenFileName<Golden113E>);
 
 }  // namespace
 }  // namespace ostrel::models::cmos_b

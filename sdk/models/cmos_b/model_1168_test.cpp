@@ -15,6 +15,7 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "catalogue/trace_capture.h"
+#include "models/cmos_b/sensor_1168_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "win/clock.h"
 
@@ -49,12 +50,7 @@ class Model1168SimTest : public ostrel::testing::DriverSimTest<CModel1168, Row11
  protected:
   // `profile` with the camera identity at 0xFFFF answering `id`.
   const camsim::Profile& WithCameraId(const char* name, uint16_t id) {
-    profile_ = *camsim::FindProfile(name);
-    answers_.assign(profile_.responders.begin(), profile_.responders.end());
-    for (camsim::Responder& r : answers_) {
-      if (r.space == camsim::Space::kRegister && r.address == 0xFFFF) r.value = id;
-    }
-    profile_.responders = answers_;
+    profile_ = ProfileAnswering1168(name, 0xFFFF, id, answers_);
     return profile_;
   }
   camsim::Profile profile_;
