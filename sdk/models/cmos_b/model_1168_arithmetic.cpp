@@ -38,8 +38,8 @@ struct RowOffsets1168 {
 };
 constexpr RowOffsets1168 kRowOffsets1168[2][2] = {{{34, 49}, {706, 721}}, {{35, 50}, {707, 722}}};  // [8-bit][index]
 
-constexpr RoiGrid kGrid1168{.column_step = 24, .row_step = 2, .min_width = 240, .min_height = 240};
-constexpr RoiGrid kGridSnap1168{.column_step = 24, .row_step = 2, .snap_only = true};
+constexpr RoiGrid kGrid1168{.column_step = 24, .row_step = 2, .min_width = 240, .min_height = 240, .snap_only = false};
+constexpr RoiGrid kGridSnap1168{.column_step = 24, .row_step = 2, .min_width = 0, .min_height = 0, .snap_only = true};
 
 uint16_t U16Of1168(uint32_t v) { return uint16_t(v); }
 
