@@ -621,7 +621,8 @@ struct FactsFolder {
   X(CmosB1142)                  \
   X(CmosB3018)                  \
   X(CmosB1168)                  \
-  X(CmosB113e)
+  X(CmosB113e)                  \
+  X(CmosB107D)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
