@@ -622,7 +622,8 @@ struct FactsFolder {
   X(CmosB3018)                  \
   X(CmosB1168)                  \
   X(CmosB113e)                  \
-  X(CmosB107D)
+  X(CmosB107D)                  \
+  X(CmosB1189)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

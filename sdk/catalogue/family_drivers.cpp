@@ -555,7 +555,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1188", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1237", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1238", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"M1189", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // M1189 drives the second 16 MP sensor on the CCmos base (the table left it open).
+    {"M1189", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1186", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M1235", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
     // M1345 is one of the 3.1 MP CCmos cameras of subsystem 41 (the table had 42 and no base).

@@ -27,24 +27,11 @@ constexpr uint16_t kGainHigh107D = 576;
 Exposure107D ExposureOf107D(uint8_t index, uint32_t time_us, uint32_t line) {
   const uint32_t tenfold = line * 10u;  // a 32-bit product, as the camera's firmware forms it
   const double raw = std::trunc(double(time_us) * 596.585077 / double(tenfold) + 0.5);
-  Exposure107D e;
-  e.lines = (raw >= 4294967296.0 || !(raw >= 0)) ? 0 : uint32_t(raw);
-  if (e.lines == 0) e.lines = 1;
-  e.frame = index < kFrame107D.size() ? kFrame107D[index] : kFrame107D[0];
-  if (e.lines < e.frame - 10) {
-    e.shutter = e.frame - e.lines;
-  } else {
-    e.frame = e.lines >= 0xFFFFFFF5u ? 0xFFFFFFFFu : e.lines + 10;
-    e.shutter = 10;
-  }
-  return e;
+  const uint32_t lines = (raw >= 4294967296.0 || !(raw >= 0)) ? 0 : uint32_t(raw);
+  return FrameAndShutter113C(lines, index < kFrame107D.size() ? kFrame107D[index] : kFrame107D[0], 0xFFFFFFFFu);
 }
 
-HwList ExposureList107D(const Exposure107D& e) {
-  HwList rows;
-  rows.Sensor(0x0056, 0).Sensor(0x0057, e.shutter & 0x1FFF);
-  return rows.Fpga(0x4000, e.frame >> 16).Fpga(0x5000, e.frame & 0xFFFF);
-}
+HwList ExposureList107D(const Exposure107D& e) { return ShutterList113C(e, 0x0056); }
 
 uint16_t GainCode107D(uint16_t percent) {
   const double g = GainFloor(double(percent));

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "models/cmos_b/sensor_113c_1189.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cmos_b {
@@ -26,13 +27,9 @@ inline constexpr uint16_t kChipReg107D = 0xFFFF;
 inline constexpr uint16_t kChipId107D = 0x1200;
 inline constexpr uint16_t kVersionReg107D = 0xFEFF;
 
-// Lines n, frame length F and shutter value S of one exposure.
-struct Exposure107D {
-  uint32_t lines = 0;
-  uint32_t frame = 0;
-  uint32_t shutter = 0;
-  friend bool operator==(const Exposure107D&, const Exposure107D&) = default;
-};
+// Lines n, frame length F and shutter value S of one exposure (the frame and shutter
+// rule of the second 16 MP sensor, sensor_113c_1189.h).
+using Exposure107D = Exposure113C;
 Exposure107D ExposureOf107D(uint8_t index, uint32_t time_us, uint32_t line);
 // Sensor 0x0056 = 0, 0x0057 = S (13 bits), camera 0x4000/0x5000 = F.
 HwList ExposureList107D(const Exposure107D& e);
