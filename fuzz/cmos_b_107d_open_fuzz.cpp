@@ -10,6 +10,7 @@
 // write past a buffer.
 #include "camsim/frame_stream.h"
 #include "model_open_fuzz.h"
+#include "sixteen_mp_round_107d_113c_1189.h"
 #include "models/cmos_b/model_107d.h"
 
 namespace {
@@ -42,12 +43,7 @@ void Run107D(const uint8_t* data, size_t size) {
         const uint32_t width = 8u * (1 + data[13] % 16), height = 8u * (1 + data[14] % 16);
         fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, 4);
         d.SetHighBitDepth((data[6] & 2) != 0);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-        for (uint16_t level = 0; level < 5; ++level) (void)d.SetSpeed(level, true);
-        (void)d.SwitchStill(uint8_t((index + 2) % 4), 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::SixteenMpSettingsRound(d, data, index);
       });
 }
 

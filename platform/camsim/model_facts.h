@@ -623,7 +623,8 @@ struct FactsFolder {
   X(CmosB1168)                  \
   X(CmosB113e)                  \
   X(CmosB107D)                  \
-  X(CmosB1189)
+  X(CmosB1189)                  \
+  X(CmosB113C)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -547,7 +547,8 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1168", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // M11C8 is 1168's sibling on CSonyCmos (the table left the base open).
     {"M11C8", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
-    {"M113C", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
+    // M113C drives the second 16 MP sensor on the CSonyCmos base, as 3016 (the table left it open).
+    {"M113C", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // M113E carries 1168's sensor on CSonyCmos (the table left the base open).
     {"M113E", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
     // 1142 is a CCmos camera, as its sibling 3018 (the table left the base open).

@@ -59,21 +59,8 @@ HRESULT CModel107D::ReadFpgaVersion(uint16_t* version) {
   return ReadRegister(this, kVersionReg107D, version);
 }
 
-// Sensor rows as pairs, FPGA rows as camera registers, waits by the host clock; the last
-// write's result.
-HRESULT CModel107D::WriteRows(const HwList& rows) {
-  HRESULT hr = S_OK;
-  for (const HwTriple& t : rows.triples()) {
-    if (t.target == kTargetWait) {
-      win::SleepMs(t.value);
-    } else if (t.target == kTargetFpga) {
-      hr = WriteRegister(this, t.reg, t.value);
-    } else {
-      hr = WriteSensorRegPair(this, t.reg, t.value);
-    }
-  }
-  return hr;
-}
+// The last write's result.
+HRESULT CModel107D::WriteRows(const HwList& rows) { return WritePairRows113C(*this, rows.triples(), false); }
 
 // ---- Exposure, gain, speed, depth --------------------------------------------------------
 

@@ -112,23 +112,13 @@ FrameReadPlan CModel1189::FrameRead() {
 HRESULT CModel1189::ReadFpgaVersion(uint16_t* version) { return bReadFPGA(this, 0xFEFF, version); }
 
 HRESULT CModel1189::WriteRows(std::span<const HwTriple> rows, bool stop_at_failure) {
-  HRESULT hr = S_OK;
-  for (const HwTriple& t : rows) {
-    if (t.target == kTargetWait) {
-      win::SleepMs(t.value);
-      continue;
-    }
-    hr = t.target == kTargetFpga ? WriteRegister(this, t.reg, t.value) : WriteSensorRegPair(this, t.reg, t.value);
-    if (stop_at_failure && FAILED(hr)) return hr;
-  }
-  return hr;
+  return WritePairRows113C(*this, rows, stop_at_failure);
 }
 
 // The first table's and the mode registers' results are not the tables' answer.
 HRESULT CModel1189::WriteSensorTables() {
-  (void)WriteRows(FirstTable113C(), true);
-  (void)WriteRows(ModeRows113C(uint8_t(m_resolution_link)), false);
-  return WriteRows(SecondTable113C(), true);
+  const auto write = [this](std::span<const HwTriple> rows, bool stop) { return WriteRows(rows, stop); };
+  return WriteSensorTables113C(write, uint8_t(m_resolution_link), false);
 }
 
 void CModel1189::SelectReadoutMode() {

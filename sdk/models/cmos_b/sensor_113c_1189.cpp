@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cmos_b {
 
@@ -36,6 +38,19 @@ constexpr uint16_t kGainLow113C = 128;
 constexpr uint16_t kGainHigh113C = 511;
 
 }  // namespace
+
+HRESULT WritePairRows113C(CUsb& usb, std::span<const HwTriple> rows, bool stop_at_failure) {
+  HRESULT hr = S_OK;
+  for (const HwTriple& t : rows) {
+    if (t.target == kTargetWait) {
+      win::SleepMs(t.value);
+      continue;
+    }
+    hr = t.target == kTargetFpga ? WriteRegister(&usb, t.reg, t.value) : WriteSensorRegPair(&usb, t.reg, t.value);
+    if (stop_at_failure && FAILED(hr)) return hr;
+  }
+  return hr;
+}
 
 std::span<const HwTriple> FirstTable113C() { return kFirstTable113C; }
 std::span<const HwTriple> ModeRows113C(uint8_t index) {

@@ -15,6 +15,11 @@
 #include <span>
 
 #include "models/frame/hw_list.h"
+#include "win/hresult.h"
+
+namespace ostrel {
+class CUsb;
+}
 
 namespace ostrel::models::cmos_b {
 
@@ -23,6 +28,22 @@ namespace ostrel::models::cmos_b {
 std::span<const HwTriple> FirstTable113C();
 std::span<const HwTriple> ModeRows113C(uint8_t index);
 std::span<const HwTriple> SecondTable113C();
+
+// Writes rows on a camera of either 16 MP sensor: sensor rows as pairs through the FPGA
+// window, FPGA rows as camera registers, waits by the host clock. `stop_at_failure`: the
+// first failed write ends the rows and answers; else the last write's result.
+HRESULT WritePairRows113C(CUsb& usb, std::span<const HwTriple> rows, bool stop_at_failure);
+
+// The tables in order: the first (its failure ends them when `first_ends`), the mode
+// registers of the index (results unused), the second, whose result is the answer.
+// `write`(rows, stop_at_failure) writes a table.
+template <class Write>
+HRESULT WriteSensorTables113C(const Write& write, uint8_t index, bool first_ends) {
+  const HRESULT hr = write(FirstTable113C(), true);
+  if (first_ends && FAILED(hr)) return hr;
+  (void)write(ModeRows113C(index), false);
+  return write(SecondTable113C(), true);
+}
 
 // Lines of an exposure by the integer rule: (t x 54 + L / 2) / L in 64 bits; 0 when L is
 // 0 or the quotient needs more than 32 bits. Not yet raised to one line.
