@@ -215,6 +215,21 @@ TEST_F(Model113CSimTest, StartAtEveryIndexRecordAndGeneration) {
   }
 }
 
+// A failed first table ends the start: nothing of the sensor, mode or stream follows.
+TEST_F(Model113CSimTest, AFailedFirstTableEndsTheStart) {
+  for (const Record113C& r : {kRecords113C[0], kRecords113C[2]}) {
+    SCOPED_TRACE(r.model);
+    ASSERT_EQ(OpenOn(r, 0x0500), S_OK);
+    const size_t mark = cam->trace().Mark();
+    // 113C's pipeline start writes its processor's two enables before the tables.
+    const uint32_t before = r.row().kind == Kind113C::k113C ? 2 : 0;
+    cam->SetFaults({.stall_next = 1, .stall_after = before});
+    EXPECT_TRUE(FAILED(driver->StartCamera(0)));
+    EXPECT_EQ(WritesSince113C(*cam, mark).size(), before);
+    Close();
+  }
+}
+
 // A still from index 2 to 0 carries 9 times the exposure at the level's own line length;
 // its end applies the pipeline's exposure again.
 TEST_F(Model113CSimTest, StillSwitchCarriesTheExposureByTheBinningFactors) {
