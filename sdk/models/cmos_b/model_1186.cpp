@@ -6,7 +6,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/deferred_speed.h"
-#include "models/cmos_b/linear_table_3m.h"
+#include "models/cmos_b/linear_tables.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"

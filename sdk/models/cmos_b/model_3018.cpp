@@ -35,7 +35,8 @@ constexpr uint16_t kOlderReadModes3018[3][2] = {{0x0041, 0x0041}, {0x28C3, 0x20C
 
 constexpr uint16_t kStream3018[] = {0x301A, 0x0010, 0x301E, 0x0000, 0x301A, 0x001E, kSleepMarker, 30};
 
-// The sensor's chip id at start: every 50 ms until more than 3 s passed.
+// The sensor's chip id at start: every 50 ms until more than 3 s passed; the time-out
+// line shows 0xFFFF when the last read failed.
 constexpr OpenForm kSensorIdForm3018{.legacy_init = false,
                                      .source = ChipSource::kSensorRead,
                                      .chip_reg = 0x0000,
@@ -47,7 +48,8 @@ constexpr OpenForm kSensorIdForm3018{.legacy_init = false,
                                      .private_flag = false,
                                      .mismatch_line = false,
                                      .timeout_line = TimeoutLine::kShort,
-                                     .tag = "InitSensor"};
+                                     .tag = "InitSensor",
+                                     .failed_read_id = 0xFFFF};
 
 // 52 bytes after the picture from the new FPGA on, 4 before it and again from 0x1000.
 constexpr VersionedTrailer kTrailers3018[] = {{0x0000, {.length = 4, .decodes = false}},

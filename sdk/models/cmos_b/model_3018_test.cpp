@@ -213,6 +213,15 @@ TEST_F(Model3018SimTest, FramesStillsStillSwitchAndStop) {
   EXPECT_EQ(cam->UnknownRequests(), 0u);
 }
 
+TEST_F(Model3018SimTest, ASensorThatNeverAnswersFailsTheStartShowingTheFailedRead) {
+  CModel3018& d = OpenWith(kRecord3018, camsim::Space::kSensor, 0x0000, 0x0050);
+  const ostrel::testing::CollectedTrace lines;
+  cam->SetFaults({.stall_request = 0x0A});
+  EXPECT_EQ(d.StartCamera(0), HRESULT(0x8007001F));
+  cam->SetFaults({});
+  EXPECT_EQ(lines.Count("InitSensor: chipid timeout, chipid = 0xffff"), 1u);
+}
+
 TEST_F(Model3018SimTest, AWrongSensorChipIdFailsTheStart) {
   CModel3018& d = OpenWith(kRecord3018, camsim::Space::kSensor, 0x0000, 0x0150);
   const ostrel::testing::CollectedTrace lines;

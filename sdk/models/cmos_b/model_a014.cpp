@@ -8,7 +8,8 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_b/gain_to_code2_a014.h"
+#include "models/cmos_b/gain_to_code2.h"
+#include "models/cmos_b/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
@@ -20,23 +21,6 @@
 namespace ostrel::models::cmos_b {
 
 namespace {
-
-// The sensor's 8-bit look-up table (the 14 MP sensor's cameras on USB 3 share it).
-constexpr uint8_t kLinearA014[256] = {
-    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   1,   1,   1,   2,   2,   3,   3,   3,   4,   4,   5,   6,
-    7,   8,   9,   10,  11,  13,  14,  15,  16,  17,  18,  19,  20,  21,  21,  22,  24,  25,  26,  27,  28,  29,
-    31,  32,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  48,  49,  50,  52,  53,  54,  56,
-    57,  58,  59,  60,  61,  62,  63,  64,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  75,  76,  77,  78,
-    79,  81,  82,  83,  84,  85,  86,  88,  89,  90,  91,  92,  93,  94,  95,  96,  96,  97,  98,  99,  100, 101,
-    102, 103, 104, 105, 106, 107, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 119, 120, 121, 123, 124,
-    125, 126, 127, 129, 130, 131, 132, 133, 135, 136, 137, 138, 139, 141, 142, 143, 144, 145, 146, 147, 148, 149,
-    150, 151, 152, 153, 154, 155, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170,
-    171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 190, 191, 192, 193,
-    194, 195, 196, 198, 199, 200, 201, 202, 203, 204, 205, 207, 208, 209, 210, 211, 212, 213, 215, 216, 217, 218,
-    219, 220, 221, 222, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241,
-    242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255,
-};
-static_assert(kLinearA014[31] == 17 && kLinearA014[63] == 53 && kLinearA014[159] == 155 && kLinearA014[224] == 224);
 
 // The second board's interface set-up, then the first board's.
 constexpr uint16_t kSecondSetUpA014[] = {0x0100, 0x0000, 0x31C6, 0x8006, 0x0112, 0x0C0C, 0x31C0,       0x0000,
@@ -185,10 +169,10 @@ WindowA014 WindowOfA014(bool second_board, uint8_t index, bool binning, uint16_t
 
 HwList GainListA014(uint16_t gain_percent) {
   const uint32_t g = uint32_t(GainFloor(double(gain_percent)));
-  const uint16_t green = GainToCode2A014(g);
+  const uint16_t green = GainToCode2(uint16_t(g));
   HwList rows = cmos_a::CmosRows();
-  rows.Sensor(kHoldRegA014, 0x0100).Sensor(0x3056, green).Sensor(0x3058, GainToCode2A014(g * 1515 / 1000));
-  return rows.Sensor(0x305A, GainToCode2A014(g * 156 / 100)).Sensor(0x305C, green).Sensor(kHoldRegA014, 0);
+  rows.Sensor(kHoldRegA014, 0x0100).Sensor(0x3056, green).Sensor(0x3058, GainToCode2(uint16_t(g * 1515 / 1000)));
+  return rows.Sensor(0x305A, GainToCode2(uint16_t(g * 156 / 100))).Sensor(0x305C, green).Sensor(kHoldRegA014, 0);
 }
 
 HwList CropListA014(const CropA014& crop, uint16_t width, uint16_t height) {
@@ -207,8 +191,7 @@ CModelA014::CModelA014(const RowA014& row, const ModelRecord* model, Implcfg* co
       PlUsb<CModelA014>(model, config),
       m_row(row) {
   PlBase::m_sensor = this;
-  PlBase::m_linear8 = kLinearA014;
-  if (const PipelineRef p = PlBase::pipeline8()) (void)PL_SetLinear(p, kLinearA014, nullptr);
+  InstallLinearTable14m(*this);
 }
 
 CModelA014::~CModelA014() = default;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/cmos_b/gain_to_code2_a014.h"
+#include "models/cmos_b/gain_to_code2.h"
 #include "models/cmos_b/model_a014.h"
 
 namespace ostrel::models::cmos_b {
@@ -161,7 +161,7 @@ TEST(ArithmeticA014, GainCodesPerChannelWithTheFloor) {
     uint16_t code;
   } codes[] = {{120, 0x107E}, {121, 0x203F}, {241, 0x207E}, {242, 0x3054}, {362, 0x307E},
                {363, 0x405F}, {483, 0x407E}, {484, 0x007F}, {40, 0x1069}};
-  for (const Code& c : codes) EXPECT_EQ(GainToCode2A014(c.percent), c.code) << c.percent;
+  for (const Code& c : codes) EXPECT_EQ(GainToCode2(uint16_t(c.percent)), c.code) << c.percent;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/gain_to_code2.h"
+#include "models/cmos_b/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -102,23 +103,6 @@ constexpr WindowRowC014 kWindowsC014[] = {
     {4381, 3317, 2048, 1644, 3, 1844},
     {4377, 3313, 1024, 822, 7, 1000},
 };
-
-constexpr uint8_t kLinear14mC014[256] = {
-    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   1,   1,   1,   2,   2,   3,   3,   3,   4,   4,   5,   6,
-    7,   8,   9,   10,  11,  13,  14,  15,  16,  17,  18,  19,  20,  21,  21,  22,  24,  25,  26,  27,  28,  29,
-    31,  32,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  48,  49,  50,  52,  53,  54,  56,
-    57,  58,  59,  60,  61,  62,  63,  64,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  75,  76,  77,  78,
-    79,  81,  82,  83,  84,  85,  86,  88,  89,  90,  91,  92,  93,  94,  95,  96,  96,  97,  98,  99,  100, 101,
-    102, 103, 104, 105, 106, 107, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 119, 120, 121, 123, 124,
-    125, 126, 127, 129, 130, 131, 132, 133, 135, 136, 137, 138, 139, 141, 142, 143, 144, 145, 146, 147, 148, 149,
-    150, 151, 152, 153, 154, 155, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170,
-    171, 172, 173, 174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 190, 191, 192, 193,
-    194, 195, 196, 198, 199, 200, 201, 202, 203, 204, 205, 207, 208, 209, 210, 211, 212, 213, 215, 216, 217, 218,
-    219, 220, 221, 222, 224, 225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241,
-    242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255,
-};
-static_assert(kLinear14mC014[31] == 17 && kLinear14mC014[63] == 53 && kLinear14mC014[159] == 155 &&
-              kLinear14mC014[224] == 224 && kLinear14mC014[255] == 255);
 
 // Frames of the FPGA window end with the FPGA's 52-byte trailer.
 constexpr TrailerForm kFpgaTrailerC014{.length = 0, .decodes = false, .extra_bytes = 52};
@@ -288,8 +272,7 @@ bool FpgaWindowC014(uint16_t version) { return version >= 0x0500 && version <= 0
 CModelC014::CModelC014(const RowC014& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : CCmos(&m_resolution_link, 1, model, config, path, 4, false), PlUsb<CModelC014>(model, config), m_row(row) {
   PlBase::m_sensor = this;
-  PlBase::m_linear8 = kLinear14mC014;
-  if (const PipelineRef p = pipeline8()) (void)PL_SetLinear(p, kLinear14mC014, nullptr);
+  InstallLinearTable14m(*this);
 }
 
 CModelC014::~CModelC014() = default;
