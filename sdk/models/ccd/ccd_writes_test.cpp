@@ -1,0 +1,71 @@
+#include "models/ccd/ccd_writes.h"
+
+#include <gtest/gtest.h>
+
+#include "base/usb/usb_test_support.h"
+
+namespace ostrel::models::ccd {
+namespace {
+
+using camsim::OpKind;
+using camsim::Space;
+
+class CcdWritesTest : public CUsbSimTest {
+ protected:
+  void SetUp() override {
+    cam = sim.Plug("SIMCCD");
+    ccd = std::make_unique<CCcd>(&resolution, uint8_t(2), &record, nullptr, sim.Path(*cam), 4u, uint8_t(0));
+    ASSERT_EQ(ccd->bOpenUSB(true, false), S_OK);
+  }
+  // The writes the camera decoded since `mark`: space, address, value.
+  std::vector<std::tuple<Space, uint32_t, uint32_t>> WritesSince(size_t mark) const {
+    std::vector<std::tuple<Space, uint32_t, uint32_t>> out;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
+      out.emplace_back(op.space, op.address, op.value);
+    }
+    return out;
+  }
+  camsim::SimCamera* cam = nullptr;
+  std::unique_ptr<CCcd> ccd;
+};
+
+// Each target reaches its register space; the plain front-end write follows the packed
+// flag while the packed one ignores it.
+TEST_F(CcdWritesTest, EachTargetReachesItsRegisters) {
+  ccd->m_packed_afe = 0;
+  const CcdWrite list[] = {Afe(0x62, 7), AfePacked(0x64, 0x3000), Pause(10), Fpga(9, 1)};
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(SendCcdWrites(*ccd, list), S_OK);
+  const auto writes = WritesSince(mark);
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0], std::make_tuple(Space::kAfe, 0x62u, 7u));
+  EXPECT_EQ(writes[1], std::make_tuple(Space::kAfe, 0x64u, 0x3000u));
+  EXPECT_EQ(std::get<0>(writes[2]), Space::kFpga);
+  EXPECT_EQ(std::get<1>(writes[2]), 9u);
+  const auto requests = cam->trace().Since(mark, OpKind::kVendorRequest);
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].length, 0u);  // the legacy form: no data stage
+  EXPECT_EQ(requests[1].length, 5u);  // the packed form
+}
+
+// A failed checked write ends the list with its result; an unchecked one is dropped
+// and the writes after it still go out.
+TEST_F(CcdWritesTest, OnlyCheckedFailuresEndTheList) {
+  struct Case {
+    bool first_checked;
+    bool fails;
+    size_t writes_after_failure;
+  };
+  for (const Case c : {Case{true, true, 0}, Case{false, false, 2}}) {
+    SCOPED_TRACE(c.first_checked);
+    const CcdWrite list[] = {AfePacked(100, 4096, c.first_checked), Fpga(0, 1054), Fpga(1, 0)};
+    const size_t mark = cam->trace().Mark();
+    cam->SetFaults({.stall_next = 1});
+    const HRESULT hr = SendCcdWrites(*ccd, list);
+    EXPECT_EQ(FAILED(hr), c.fails);
+    EXPECT_EQ(WritesSince(mark).size(), c.writes_after_failure);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::models::ccd
