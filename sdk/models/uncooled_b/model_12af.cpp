@@ -28,7 +28,7 @@ constexpr double kFastClock = 50.0;
 
 // Line extensions [level]: USB 3; otherwise high depth full and binned, 8-bit full and
 // binned.
-constexpr int32_t kExtensionUsb3[4] = {1000, 500, 100, 0};
+constexpr int32_t kExtensionUsb312AF[4] = {1000, 500, 100, 0};
 constexpr int32_t kExtension12AF[4][4] = {
     {11920, 1520, 5680, 1000}, {5680, 750, 2550, 500}, {3600, 350, 1520, 100}, {2550, 278, 996, 16}};
 
@@ -104,7 +104,7 @@ HwList StepExposureList12AF(uint32_t step, uint32_t lines) {
 
 int32_t LineExtension12AF(uint16_t level, bool usb3, bool deep, bool binned) {
   const size_t i = std::min<size_t>(level, 3);
-  if (usb3) return kExtensionUsb3[i];
+  if (usb3) return kExtensionUsb312AF[i];
   return kExtension12AF[i][(deep ? 0 : 2) + (binned ? 1 : 0)];
 }
 

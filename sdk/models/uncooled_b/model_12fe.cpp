@@ -20,7 +20,7 @@ constexpr uint8_t kLowestCode12FE = 10;
 
 // Line extensions [level]: USB 3; otherwise high depth full and binned, 8-bit full and
 // binned.
-constexpr int32_t kExtensionUsb3[4] = {5000, 2000, 1000, 0};
+constexpr int32_t kExtensionUsb312FE[4] = {5000, 2000, 1000, 0};
 constexpr int32_t kExtension[4][4] = {
     {20000, 7936, 9000, 3968}, {15000, 3968, 7000, 1984}, {12000, 1984, 5200, 992}, {9000, 992, 3600, 16}};
 
@@ -54,7 +54,7 @@ HwList StepExposureList12FE(uint32_t step, uint32_t time_us, double clock) {
 
 int32_t LineExtension12FE(uint16_t level, bool usb3, bool deep, bool binned) {
   const size_t i = std::min<size_t>(level, 3);
-  if (usb3) return kExtensionUsb3[i];
+  if (usb3) return kExtensionUsb312FE[i];
   return kExtension[i][(deep ? 0 : 2) + (binned ? 1 : 0)];
 }
 
