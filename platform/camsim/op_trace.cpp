@@ -41,4 +41,12 @@ std::vector<Op> OpTrace::Since(size_t mark, OpKind kind) const {
   return out;
 }
 
+std::vector<SpacedWrite> OpTrace::WritesSince(size_t mark, std::optional<Space> only) const {
+  std::vector<SpacedWrite> out;
+  for (const Op& op : Since(mark, OpKind::kRegisterWrite)) {
+    if (!only || op.space == *only) out.emplace_back(op.space, op.address, op.value);
+  }
+  return out;
+}
+
 }  // namespace camsim

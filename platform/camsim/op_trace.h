@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "camsim/profile.h"
@@ -43,6 +45,9 @@ struct Op {
   uint32_t length = 0;
 };
 
+// A decoded register write as tests compare it: space, address, value.
+using SpacedWrite = std::tuple<Space, uint32_t, uint32_t>;
+
 class OpTrace {
  public:
   void Add(Op op);
@@ -54,6 +59,8 @@ class OpTrace {
   std::vector<Op> Since(size_t mark) const;
   std::vector<Op> Since(size_t mark, OpKind kind) const;
   std::vector<Op> All() const { return Since(0); }
+  // The register writes since `mark`, of the one space `only` when given.
+  std::vector<SpacedWrite> WritesSince(size_t mark, std::optional<Space> only = std::nullopt) const;
   size_t CountSince(size_t mark, OpKind kind) const { return Since(mark, kind).size(); }
 
  private:

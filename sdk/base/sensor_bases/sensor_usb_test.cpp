@@ -82,13 +82,7 @@ struct SensorUsbTest : CUsbSimTest {
     return model;
   }
   // Register writes (space, address, value) since `mark`.
-  std::vector<std::tuple<Space, uint32_t, uint32_t>> WritesSince(size_t mark) {
-    std::vector<std::tuple<Space, uint32_t, uint32_t>> out;
-    for (const camsim::Op& op : camera->trace().Since(mark, OpKind::kRegisterWrite)) {
-      out.emplace_back(op.space, op.address, op.value);
-    }
-    return out;
-  }
+  std::vector<camsim::SpacedWrite> WritesSince(size_t mark) { return camera->trace().WritesSince(mark); }
   camsim::SimCamera* camera = nullptr;
 };
 

@@ -18,13 +18,7 @@ class CcdWritesTest : public CUsbSimTest {
     ASSERT_EQ(ccd->bOpenUSB(true, false), S_OK);
   }
   // The writes the camera decoded since `mark`: space, address, value.
-  std::vector<std::tuple<Space, uint32_t, uint32_t>> WritesSince(size_t mark) const {
-    std::vector<std::tuple<Space, uint32_t, uint32_t>> out;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
-      out.emplace_back(op.space, op.address, op.value);
-    }
-    return out;
-  }
+  std::vector<camsim::SpacedWrite> WritesSince(size_t mark) const { return cam->trace().WritesSince(mark); }
   camsim::SimCamera* cam = nullptr;
   std::unique_ptr<CCcd> ccd;
 };
@@ -49,8 +43,10 @@ TEST_F(CcdWritesTest, EachTargetReachesItsRegisters) {
 }
 
 // A failed checked write ends the list with its result; an unchecked one is dropped
-// and the writes after it still go out.
+// and the writes after it still go out. (A request without data: one with a data stage
+// is sent twice before it counts as failed.)
 TEST_F(CcdWritesTest, OnlyCheckedFailuresEndTheList) {
+  ccd->m_packed_afe = 0;
   struct Case {
     bool first_checked;
     bool fails;
@@ -58,10 +54,11 @@ TEST_F(CcdWritesTest, OnlyCheckedFailuresEndTheList) {
   };
   for (const Case c : {Case{true, true, 0}, Case{false, false, 2}}) {
     SCOPED_TRACE(c.first_checked);
-    const CcdWrite list[] = {AfePacked(100, 4096, c.first_checked), Fpga(0, 1054), Fpga(1, 0)};
+    const CcdWrite list[] = {Afe(99, 4096, c.first_checked), Fpga(0, 1054), Fpga(1, 0)};
     const size_t mark = cam->trace().Mark();
     cam->SetFaults({.stall_next = 1});
     const HRESULT hr = SendCcdWrites(*ccd, list);
+
     EXPECT_EQ(FAILED(hr), c.fails);
     EXPECT_EQ(WritesSince(mark).size(), c.writes_after_failure);
   }

@@ -25,13 +25,7 @@ using Writes107D = std::vector<Write107D>;
 constexpr Space kSensor107D = Space::kSensor;
 constexpr Space kCamera107D = Space::kRegister;
 
-Writes107D WritesSince107D(camsim::SimCamera& cam, size_t mark) {
-  Writes107D out;
-  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
-    out.emplace_back(op.space, op.address, op.value);
-  }
-  return out;
-}
+Writes107D WritesSince107D(camsim::SimCamera& cam, size_t mark) { return cam.trace().WritesSince(mark); }
 
 // The exposure rows of `e` as the camera sees them.
 Writes107D ExposureWrites107D(const Exposure107D& e) {

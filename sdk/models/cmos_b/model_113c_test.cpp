@@ -97,19 +97,7 @@ TEST(Model113CArithmetic, WindowsAndReadoutModes) {
 
 // ---- On the simulated camera -------------------------------------------------------------
 
-Writes113C WritesSince113C(camsim::SimCamera& cam, size_t mark) {
-  Writes113C out;
-  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
-    out.emplace_back(op.space, op.address, op.value);
-  }
-  return out;
-}
-Writes113C CameraOnly113C(const Writes113C& all) {
-  Writes113C out;
-  std::copy_if(all.begin(), all.end(), std::back_inserter(out),
-               [](const Write113C& w) { return std::get<0>(w) == Space::kRegister; });
-  return out;
-}
+Writes113C WritesSince113C(camsim::SimCamera& cam, size_t mark) { return cam.trace().WritesSince(mark); }
 
 struct Record113C {
   size_t record;
@@ -178,7 +166,7 @@ TEST_F(Model113CSimTest, StartAtEveryIndexRecordAndGeneration) {
         ASSERT_EQ(d.StartCamera(index), S_OK);
         const uint32_t line = SpeedLine113C(r.row().kind, d.usb3(), 1, index, false);
         EXPECT_EQ(d.line_length(), line);
-        Writes113C cams = CameraOnly113C(WritesSince113C(*cam, mark));
+        Writes113C cams = cam->trace().WritesSince(mark, Space::kRegister);
         // 113C's pipeline start switches the camera-side white balance and matrix on first.
         if (!is3016) {
           ASSERT_GE(cams.size(), 2u);

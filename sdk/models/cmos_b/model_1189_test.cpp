@@ -26,20 +26,7 @@ using Writes1189 = std::vector<Write1189>;
 
 constexpr size_t kRecord1189 = 1050;
 
-Writes1189 WritesSince1189(camsim::SimCamera& cam, size_t mark) {
-  Writes1189 out;
-  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
-    out.emplace_back(op.space, op.address, op.value);
-  }
-  return out;
-}
-// The camera-register writes only.
-Writes1189 CameraWrites1189(const Writes1189& all) {
-  Writes1189 out;
-  std::copy_if(all.begin(), all.end(), std::back_inserter(out),
-               [](const Write1189& w) { return std::get<0>(w) == Space::kRegister; });
-  return out;
-}
+Writes1189 WritesSince1189(camsim::SimCamera& cam, size_t mark) { return cam.trace().WritesSince(mark); }
 Writes1189 Camera1189(std::span<const HwTriple> rows) {
   Writes1189 out;
   for (const HwTriple& t : rows) {
@@ -153,7 +140,7 @@ TEST_F(Model1189SimTest, TheTablesThatEndTheStart) {
   // A pair write is two requests: the first table's first row fails.
   cam->SetFaults({.stall_next = 1, .stall_after = 0});
   EXPECT_EQ(d.StartCamera(0), S_OK);
-  EXPECT_EQ(CameraWrites1189(WritesSince1189(*cam, mark)).back(), (Write1189{Space::kRegister, 0x0A00, 1}));
+  EXPECT_EQ(cam->trace().WritesSince(mark, Space::kRegister).back(), (Write1189{Space::kRegister, 0x0A00, 1}));
   (void)d.StopCamera();
   mark = cam->trace().Mark();
   // The second table's first row: after the first table's 6 rows and 2 mode rows.
@@ -161,7 +148,7 @@ TEST_F(Model1189SimTest, TheTablesThatEndTheStart) {
   EXPECT_TRUE(FAILED(d.StartCamera(0)));
   const Writes1189 w = WritesSince1189(*cam, mark);
   EXPECT_EQ(w.size(), 8u) << "nothing after the failed row";
-  EXPECT_TRUE(CameraWrites1189(w).empty());
+  EXPECT_TRUE(cam->trace().WritesSince(mark, Space::kRegister).empty());
 }
 
 // A still begun at level 2 from index 2 to 0: the level-0 line length of index 0 and 9
@@ -173,7 +160,7 @@ TEST_F(Model1189SimTest, StillSwitchAtTheLevel0LineLengthAndBack) {
   const uint32_t wanted = d.PlbGetExpoTime();
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(0, 1, 0), S_OK);
-  Writes1189 cams = CameraWrites1189(WritesSince1189(*cam, mark));
+  Writes1189 cams = cam->trace().WritesSince(mark, Space::kRegister);
   const Exposure113C still = ExposureOf113C(0, IntegerLines113C(wanted * 9, 14832), 0xFFFFFFFFu);
   Writes1189 want = {{Space::kRegister, 0x0A00, 0}};
   Append1189(want, Camera1189(ModeTable1189(0)));
@@ -185,7 +172,7 @@ TEST_F(Model1189SimTest, StillSwitchAtTheLevel0LineLengthAndBack) {
   EXPECT_EQ(cam->Register(Space::kSensor, 0x0064), still.shutter & 0x1FFF);
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
-  cams = CameraWrites1189(WritesSince1189(*cam, mark));
+  cams = cam->trace().WritesSince(mark, Space::kRegister);
   EXPECT_NE(std::find(cams.begin(), cams.end(), Write1189{Space::kRegister, 0x8000, 7416}), cams.end());
   EXPECT_EQ(d.line_length(), 7416u);
 }
