@@ -11,6 +11,7 @@
 // temperature, the still switch and back, stop. Nothing may crash, hang or write past a
 // buffer.
 #include "camsim/frame_stream.h"
+#include "bin_skip_round.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_1142.h"
 
@@ -39,26 +40,17 @@ void Run1142(const uint8_t* data, size_t size) {
   const auto& r = kRecords1142[data[0] % std::size(kRecords1142)];
   fuzz_models::OnOpenedDriver<cb::CModel1142>(
       r, kName1142, data, edit, [&](cb::CModel1142& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_skip = data[6] & 1;
-        const uint8_t index = uint8_t(data[5] % 4);
-        if (FAILED(d.StartCamera(index))) return;
-        const auto& res = ostrel::Models().at(r.index)->info.res;
-        const uint32_t width = res[index % 3].width, height = res[index % 3].height;
-        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, kTrailer1142);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 8));
-        for (uint16_t level = 0; level < 5; ++level) (void)d.SetSpeed(level, true);
-        d.m_skip = (data[6] >> 1) & 1;
-        (void)d.SetBinSkipMode(int32_t(d.m_skip));
-        fuzz_models::WriteInputRegion(d, data);
-        (void)d.SetBlackLevel(data[4]);
-        int16_t temperature = 0;
-        (void)d.GetTemperature(&temperature);
-        (void)d.SwitchStill(0, 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::BinSkipRound<cb::CModel1142> round;
+        round.gain_step = 8;
+        round.extra = kTrailer1142;
+        round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
+        round.before_still = [data](auto& dv) {
+          fuzz_models::WriteInputRegion(dv, data);
+          (void)dv.SetBlackLevel(data[4]);
+          int16_t temperature = 0;
+          (void)dv.GetTemperature(&temperature);
+        };
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }
 

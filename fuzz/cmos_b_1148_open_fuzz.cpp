@@ -12,6 +12,7 @@
 // sensor drivers' round (c2630_sensor_fuzz_run.h).
 #include "c2630_sensor_fuzz_run.h"
 #include "camsim/frame_stream.h"
+#include "bin_skip_round.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_1148.h"
 #include "models/cmos_b/model_1237.h"
@@ -33,22 +34,10 @@ void Run1148(size_t pick, const uint8_t* data, size_t size) {
   const auto& r = kRecords1148[pick];
   fuzz_models::OnOpenedDriver<cb::CModel1148>(
       r, kName1148, data, none, [&](cb::CModel1148& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_skip = data[6] & 1;
-        const uint8_t index = uint8_t(data[5] % 4);
-        if (FAILED(d.StartCamera(index))) return;
-        const auto& res = ostrel::Models().at(r.index)->info.res;
-        const uint32_t width = res[index % 3].width, height = res[index % 3].height;
-        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, 1);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-        for (uint16_t level = 0; level < 5; ++level) (void)d.SetSpeed(level, true);
-        d.m_skip = (data[6] >> 1) & 1;
-        (void)d.SetBinSkipMode(int32_t(d.m_skip));
-        (void)d.SwitchStill(0, 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::BinSkipRound<cb::CModel1148> round;
+        round.extra = 1;
+        round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }
 

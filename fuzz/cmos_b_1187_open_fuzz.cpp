@@ -8,6 +8,7 @@
 // skip again, the region of [13] x [14], the still switch and back, stop. Nothing may
 // crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "bin_skip_round.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_1187.h"
 
@@ -24,24 +25,13 @@ void Run1187(const uint8_t* data, size_t size) {
   const auto& r = kRecords1187[data[0] % std::size(kRecords1187)];
   fuzz_models::OnOpenedDriver<cb::CModel1187>(
       r, kName1187, data, none, [&](cb::CModel1187& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_skip = data[6] & 1;
-        const uint8_t index = uint8_t(data[5] % 4);
-        if (FAILED(d.StartCamera(index))) return;
-        (void)d.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false);
-        const auto& res = ostrel::Models().at(r.index)->info.res;
-        const uint32_t width = res[index % 3].width, height = res[index % 3].height;
-        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, 1);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-        for (uint16_t level = 0; level < 8; ++level) (void)d.SetSpeed(level, true);
-        d.m_skip = (data[6] >> 1) & 1;
-        (void)d.SetBinSkipMode(int32_t(d.m_skip));
-        fuzz_models::WriteInputRegion(d, data);
-        (void)d.SwitchStill(0, 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::BinSkipRound<cb::CModel1187> round;
+        round.levels = 8;
+        round.extra = 1;
+        round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
+        round.after_start = [](auto& dv) { (void)dv.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false); };
+        round.before_still = [data](auto& dv) { fuzz_models::WriteInputRegion(dv, data); };
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }
 

@@ -8,6 +8,7 @@
 // gain, the speed levels and one past them, the region of [13] x [14], the still switch
 // and back, stop. Nothing may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "bin_skip_round.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_1236.h"
 
@@ -29,21 +30,14 @@ void Run1236(const uint8_t* data, size_t size) {
   fuzz_models::OnOpenedDriver<cb::CModel1236>(
       kRecord1236, kName1236, data, identity,
       [&](cb::CModel1236& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_skip = data[6] & 1;
-        const uint8_t index = uint8_t(data[5] % 4);
-        if (FAILED(d.StartCamera(index))) return;
-        const ostrel::models::cmos_a::SensorOutput o = d.OutputOf(index);
-        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, o.width, o.height, 0);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-        for (uint16_t level = 0; level < 8; ++level) (void)d.SetSpeed(level, true);
-        (void)d.SetBinSkipMode(int32_t(data[6] >> 1) & 1);
-        fuzz_models::WriteInputRegion(d, data);
-        (void)d.SwitchStill(0, 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::BinSkipRound<cb::CModel1236> round;
+        round.levels = 8;
+        round.frame_size = [&d](uint8_t index) {
+          const ostrel::models::cmos_a::SensorOutput o = d.OutputOf(index);
+          return std::pair<uint32_t, uint32_t>{o.width, o.height};
+        };
+        round.before_still = [data](auto& dv) { fuzz_models::WriteInputRegion(dv, data); };
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }
 

@@ -10,6 +10,7 @@
 // levels and one past them, bin or skip again, temperature, the still switch and back,
 // stop. Nothing may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "bin_skip_round.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_3018.h"
 
@@ -37,24 +38,15 @@ void Run3018(const uint8_t* data, size_t size) {
   const auto& r = kRecords3018[data[0] % std::size(kRecords3018)];
   fuzz_models::OnOpenedDriver<cb::CModel3018>(
       r, kName3018, data, edit, [&](cb::CModel3018& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_skip = data[6] & 1;
-        const uint8_t index = uint8_t(data[5] % 4);
-        if (FAILED(d.StartCamera(index))) return;
-        const auto& res = ostrel::Models().at(r.index)->info.res;
-        const uint32_t width = res[index % 3].width, height = res[index % 3].height;
-        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, kTrailer3018);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 8));
-        for (uint16_t level = 0; level < 5; ++level) (void)d.SetSpeed(level, true);
-        d.m_skip = (data[6] >> 1) & 1;
-        (void)d.SetBinSkipMode(int32_t(d.m_skip));
-        int16_t temperature = 0;
-        (void)d.GetTemperature(&temperature);
-        (void)d.SwitchStill(0, 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::BinSkipRound<cb::CModel3018> round;
+        round.gain_step = 8;
+        round.extra = kTrailer3018;
+        round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
+        round.before_still = [](auto& dv) {
+          int16_t temperature = 0;
+          (void)dv.GetTemperature(&temperature);
+        };
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }
 

@@ -9,6 +9,7 @@
 // them, bin or skip again, the still switch and back, stop. Nothing may crash, hang or
 // write past a buffer.
 #include "camsim/frame_stream.h"
+#include "bin_skip_round.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_a014.h"
 
@@ -33,21 +34,14 @@ void RunA014(const uint8_t* data, size_t size) {
   const size_t indexes = r.row->crops.empty() ? 3 : r.row->crops.size();
   fuzz_models::OnOpenedDriver<cb::CModelA014>(
       r, kNameA014, data, edit, [&](cb::CModelA014& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_skip = data[6] & 1;
-        const uint8_t index = uint8_t(data[5] % (indexes + 1));
-        if (FAILED(d.StartCamera(index))) return;
-        const uint32_t width = 8u * (1u + data[13] % 32), height = 8u * (1u + data[14] % 32);
-        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, 0);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 4));
-        for (uint16_t level = 0; level < 7; ++level) (void)d.SetSpeed(level, true);
-        d.m_skip = (data[6] >> 1) & 1;
-        (void)d.SetBinSkipMode(int32_t(d.m_skip));
-        (void)d.SwitchStill(0, 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::BinSkipRound<cb::CModelA014> round;
+        round.indexes = uint8_t(indexes);
+        round.gain_step = 4;
+        round.levels = 7;
+        round.frame_size = [data](uint8_t) {
+          return std::pair<uint32_t, uint32_t>{8u * (1u + data[13] % 32), 8u * (1u + data[14] % 32)};
+        };
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "camsim/model_facts.h"
+#include "bin_skip_round.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_c014.h"
 
@@ -59,22 +60,11 @@ void RunC014(const uint8_t* data, size_t size) {
   const auto edit = [data, &b](camsim::Profile& p, std::vector<camsim::Responder>& a) { EditC014(data, b, p, a); };
   fuzz_models::OnOpenedDriver<cb::CModelC014>(
       b.record, kNameC014, data, edit, [&](cb::CModelC014& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_skip = data[6] & 1;
-        const uint8_t index = uint8_t(data[5] % 4);
-        if (FAILED(d.StartCamera(index))) return;
-        const auto& res = ostrel::Models().at(b.record.index)->info.res;
-        const uint32_t width = res[index % 3].width, height = res[index % 3].height;
-        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, 52);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
-        for (uint16_t level = 0; level < 6; ++level) (void)d.SetSpeed(level, true);
-        d.m_skip = (data[6] >> 1) & 1;
-        (void)d.SetBinSkipMode(int32_t(d.m_skip));
-        (void)d.SwitchStill(0, 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::BinSkipRound<cb::CModelC014> round;
+        round.levels = 6;
+        round.extra = 52;
+        round.frame_size = fuzz_models::RecordFrameSize(b.record.index, 3);
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }
 

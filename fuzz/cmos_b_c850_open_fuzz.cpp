@@ -8,6 +8,7 @@
 // exposure [7-10], gain [4], the speed levels and one past them, bin or skip again, the
 // still switch and back, stop. Nothing may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "bin_skip_round.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/model_c850.h"
 
@@ -28,22 +29,12 @@ void RunC850(const uint8_t* data, size_t size) {
   const auto& r = kRecordsC850[data[0] % std::size(kRecordsC850)];
   fuzz_models::OnOpenedDriver<cb::CModelC850>(
       r, kNameC850, data, none, [&](cb::CModelC850& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        d.m_status = S_OK;
-        d.PlbFirstOpen2();
-        d.m_skip = data[6] & 1;
-        const uint8_t index = uint8_t(data[5] % 3);
-        if (FAILED(d.StartCamera(index))) return;
-        const auto& res = ostrel::Models().at(r.index)->info.res;
-        const uint32_t width = res[index % 2].width, height = res[index % 2].height;
-        fuzz_models::ReadTwoFreeFrames(d, cam, profile, data, size, width, height, kRowsMoreC850 * width + 1);
-        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-        (void)d.SetExpoGainInternal(uint16_t(data[4] * 8));
-        for (uint16_t level = 0; level < 5; ++level) (void)d.SetSpeed(level, true);
-        d.m_skip = (data[6] >> 1) & 1;
-        (void)d.SetBinSkipMode(int32_t(d.m_skip));
-        (void)d.SwitchStill(0, 1, 0);
-        (void)d.SwitchStill(index, 0, 0);
-        (void)d.StopCamera();
+        fuzz_models::BinSkipRound<cb::CModelC850> round;
+        round.indexes = 2;
+        round.gain_step = 8;
+        round.frame_size = fuzz_models::RecordFrameSize(r.index, 2);
+        round.extra = kRowsMoreC850 * round.frame_size(uint8_t(data[5] % 3)).first + 1;
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }
 
