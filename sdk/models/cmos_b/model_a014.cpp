@@ -11,6 +11,7 @@
 #include "models/cmos_b/gain_to_code2.h"
 #include "models/cmos_b/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
+#include "models/cmos_b/sensor_2exx_id_wait.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -229,20 +230,7 @@ HRESULT CModelA014::StartCamera(uint8_t resolution) {
 // Nothing is written before the sensor's id comes: a sensor that never answers ends the
 // start with 0x8007001F and the time-out line with the last id (0xFFFF: the read failed).
 HRESULT CModelA014::InitSensor() {
-  const OpenForm poll{.source = ChipSource::kSensorRead,
-                      .chip_reg = 0x0000,
-                      .read_request = GetReadRequest(),
-                      .first_wait_ms = 0,
-                      .interval_ms = 50,
-                      .limit_ms = 3000,
-                      .give_up = GiveUp::kMoreThan,
-                      .private_flag = false,
-                      .mismatch_line = false,
-                      .timeout_line = TimeoutLine::kShort,
-                      .id_mask = 0xFF00,
-                      .tag = "InitSensor",
-                      .failed_read_id = 0xFFFF};
-  HRESULT hr = PollIdentity(*this, poll, kChipIdA014);
+  HRESULT hr = PollIdentity(*this, SensorIdWait2Exx(GetReadRequest()), kChipIdA014);
   if (FAILED(hr)) return hr;
   (void)CmosRegWrite(kResetRegA014, 0x0100);
   win::SleepMs(100);

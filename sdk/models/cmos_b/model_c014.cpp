@@ -11,6 +11,7 @@
 #include "models/cmos_b/gain_to_code2.h"
 #include "models/cmos_b/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
+#include "models/cmos_b/sensor_2exx_id_wait.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "pipeline/pipeline.h"
@@ -109,26 +110,6 @@ constexpr TrailerForm kFpgaTrailerC014{.length = 0, .decodes = false, .extra_byt
 
 // Device open only; the port is reset after it.
 constexpr OpenForm kOpenC014{.legacy_init = false, .source = ChipSource::kNone};
-
-// The start's wait for the sensor: three bytes of register 0 every 50 ms, any id of high
-// byte 0x2E, giving up after more than 3 s with the short time-out line (0xFFFF for a
-// sensor whose last read failed).
-OpenForm ChipFormC014(uint8_t read_request) {
-  return {.legacy_init = false,
-          .source = ChipSource::kSensorRead,
-          .chip_reg = 0x0000,
-          .read_request = read_request,
-          .first_wait_ms = 0,
-          .interval_ms = 50,
-          .limit_ms = 3000,
-          .give_up = GiveUp::kMoreThan,
-          .private_flag = false,
-          .mismatch_line = false,
-          .timeout_line = TimeoutLine::kShort,
-          .id_mask = 0xFF00,
-          .tag = "InitSensor",
-          .failed_read_id = 0xFFFF};
-}
 
 HwList PairRowsC014(std::span<const PairC014> pairs) {
   HwList rows = cmos_a::CmosRows();
@@ -432,7 +413,7 @@ void CModelC014::WriteStillExposures() {
 }
 
 HRESULT CModelC014::InitSensor() {
-  HRESULT hr = PollIdentity(*this, ChipFormC014(GetReadRequest()), kChipIdC014);
+  HRESULT hr = PollIdentity(*this, SensorIdWait2Exx(GetReadRequest()), kChipIdC014);
   if (FAILED(hr)) return hr;
   (void)CmosRegWrite(0x0103, 0x0100);
   win::SleepMs(30);
@@ -459,7 +440,7 @@ HRESULT CModelC014::InitSensor() {
 HRESULT CModelC014::Start3BB4(uint8_t resolution) {
   InitPipeLineStep1(resolution);
   m_resolution_link = m_resolution;
-  OpenForm form = ChipFormC014(GetReadRequest());
+  OpenForm form = SensorIdWait2Exx(GetReadRequest());
   form.id_mask = 0xFFFF;
   HRESULT hr = PollIdentity(*this, form, kChipId3BB4);
   if (FAILED(hr)) return hr;
