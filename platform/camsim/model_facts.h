@@ -619,7 +619,6 @@ struct FactsFolder {
   X(CmosBC014)                  \
   X(CmosBC850)                  \
   X(CmosB1142)                  \
-  X(CmosB3018)                  \
   X(CmosB1168)                  \
   X(CmosB113e)                  \
   X(CmosB107D)                  \
