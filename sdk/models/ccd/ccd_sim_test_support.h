@@ -1,13 +1,16 @@
-// A CCcd driver base opened on the simulated CCD camera, for tests of what these drivers'
-// register lists do on the wire.
+// A CCcd driver base opened on the simulated CCD camera, for tests that send register
+// lists and read back what the camera decoded.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/sensor_bases/ccmos.h"
 #include "base/usb/usb_test_support.h"
+#include "models/ccd/ccd_writes.h"
 
 namespace ostrel::models::ccd {
 
@@ -20,11 +23,11 @@ class CcdSimTest : public CUsbSimTest {
     ASSERT_EQ(ccd->bOpenUSB(true, false), S_OK);
   }
   // The writes the camera decoded since `mark`: space, address, value.
-  std::vector<std::tuple<camsim::Space, uint32_t, uint32_t>> WritesSince(size_t mark) const {
-    std::vector<std::tuple<camsim::Space, uint32_t, uint32_t>> out;
-    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
-      out.emplace_back(op.space, op.address, op.value);
-    }
+  std::vector<camsim::SpacedWrite> WritesSince(size_t mark) const { return cam->trace().WritesSince(mark); }
+  // Those of `space` only: address, value.
+  std::vector<std::pair<uint32_t, uint32_t>> WritesSince(size_t mark, camsim::Space space) const {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& [s, address, value] : cam->trace().WritesSince(mark, space)) out.emplace_back(address, value);
     return out;
   }
   // Stalls that fail one write: the host sends a request with a data stage (the packed
