@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/usb/usb_test_support.h"
+#include "models/ccd/ccd_sim_test_support.h"
 
 namespace ostrel::models::ccd {
 namespace {
@@ -10,18 +10,7 @@ namespace {
 using camsim::OpKind;
 using camsim::Space;
 
-class CcdWritesTest : public CUsbSimTest {
- protected:
-  void SetUp() override {
-    cam = sim.Plug("SIMCCD");
-    ccd = std::make_unique<CCcd>(&resolution, uint8_t(2), &record, nullptr, sim.Path(*cam), 4u, uint8_t(0));
-    ASSERT_EQ(ccd->bOpenUSB(true, false), S_OK);
-  }
-  // The writes the camera decoded since `mark`: space, address, value.
-  std::vector<camsim::SpacedWrite> WritesSince(size_t mark) const { return cam->trace().WritesSince(mark); }
-  camsim::SimCamera* cam = nullptr;
-  std::unique_ptr<CCcd> ccd;
-};
+using CcdWritesTest = CcdSimTest;
 
 // Each target reaches its register space; the plain front-end write follows the packed
 // flag while the packed one ignores it.
@@ -56,7 +45,7 @@ TEST_F(CcdWritesTest, OnlyCheckedFailuresEndTheList) {
     SCOPED_TRACE(c.first_checked);
     const CcdWrite list[] = {Afe(99, 4096, c.first_checked), Fpga(0, 1054), Fpga(1, 0)};
     const size_t mark = cam->trace().Mark();
-    cam->SetFaults({.stall_next = 1});
+    cam->SetFaults({.stall_next = kFailFpgaWrite});
     const HRESULT hr = SendCcdWrites(*ccd, list);
 
     EXPECT_EQ(FAILED(hr), c.fails);
