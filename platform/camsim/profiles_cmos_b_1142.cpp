@@ -19,7 +19,10 @@ constexpr Responder kSensor18Mp[] = {{Space::kSensor, 0x0000, ResponderKind::kCo
                                      {Space::kSensor, 0x30B2, ResponderKind::kConstant, 0x0200}};
 
 // What both cameras share; each row sets its ids, identity, version space and requests.
-constexpr ModelFacts kBase18Mp{.usb3 = true,
+constexpr ModelFacts kBase18Mp{.key = "",
+                               .pid = 0,
+                               .twin_pid = 0,
+                               .usb3 = true,
                                .frame_endpoint = 0x81,
                                .event_endpoint = 0x82,
                                .base = SensorBase::kCmos,
