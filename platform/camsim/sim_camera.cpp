@@ -587,8 +587,9 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
         uint8_t b[5];
         for (int i = 0; i < 5; ++i) b[i] = uint8_t(data[i] ^ kb);
         const uint32_t address = b[0] | uint32_t(b[1] & 0x0F) << 8;
+        // Values of up to 28 bits: the last byte carries bits 20-27.
         const uint32_t value = uint32_t(b[1] >> 4) | uint32_t(b[2]) << 4 | uint32_t(b[3]) << 12 |
-                               uint32_t(b[4] & 0x0F) << 20;
+                               uint32_t(b[4]) << 20;
         WriteLocked(Space::kAfe, address, value, request, false);
         reply.transferred = 5;
         return reply;
