@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "win/clock.h"
 
@@ -19,6 +20,60 @@ uint32_t CeilMs(uint64_t ns) { return uint32_t(std::min<uint64_t>((ns + 999999u)
 // The moving bar: a twentieth of the picture high, a sixtieth further down per frame.
 constexpr uint32_t kBarFraction = 20;
 constexpr uint32_t kBarStepFraction = 60;
+
+// The picture a readout sends at `geometry`: the line-skipping mode has its own size.
+FrameGeometry ReadoutPicture(const FrameProfile& f, FrameGeometry geometry, bool line_skip) {
+  if (line_skip) {
+    geometry.width = f.line_skip.width;
+    geometry.height = f.line_skip.height;
+  }
+  return geometry;
+}
+
+bool PlainReadout(const FieldReadout& r) { return r.fields <= 1 && r.lead_lines == 0 && r.rows == 0; }
+
+// Bytes of a `geometry` picture as the readout sends it.
+size_t ReadoutBytes(const FrameProfile& f, const FrameGeometry& geometry, bool line_skip) {
+  const size_t row = RowBytes(geometry);
+  if (line_skip) return size_t(f.line_skip.lines) * row;
+  const FieldReadout& r = f.fields;
+  if (PlainReadout(r)) return PixelBytes(geometry);
+  const size_t n = std::max<uint32_t>(r.fields, 1);
+  const size_t rows = r.rows != 0 ? r.rows : geometry.height;
+  const size_t growth = r.separate_runs ? size_t(r.run_growth) * n * (n - 1) / 2 : 0;
+  return (n * r.lead_lines + rows) * row + growth;
+}
+
+// The rows of `picture` (a `geometry` picture, row after row) in the order the readout
+// sends them; `run_ends` gets where each run but the last ends.
+std::vector<uint8_t> LayOutReadout(const FrameProfile& f, const FrameGeometry& geometry, bool line_skip,
+                                   std::span<const uint8_t> picture, std::vector<size_t>& run_ends) {
+  const size_t row = RowBytes(geometry);
+  std::vector<uint8_t> out(ReadoutBytes(f, geometry, line_skip), 0);
+  run_ends.clear();
+  if (line_skip) {
+    const LineSkipReadout& m = f.line_skip;
+    for (uint64_t y = 0, line = m.first_line; y < geometry.height && line < m.lines; ++y, line += m.line_step) {
+      std::memcpy(out.data() + line * row, picture.data() + y * row, row);
+    }
+    return out;
+  }
+  const FieldReadout& r = f.fields;
+  const uint32_t n = std::max<uint32_t>(r.fields, 1);
+  const uint32_t rows = r.rows != 0 ? r.rows : geometry.height;
+  size_t at = 0;
+  for (uint32_t k = 0; k < n; ++k) {
+    at += size_t(r.lead_lines) * row;
+    for (uint32_t y = (r.first + k) % n; y < rows; y += n, at += row) {
+      if (y < geometry.height) std::memcpy(out.data() + at, picture.data() + size_t(y) * row, row);
+    }
+    if (r.separate_runs) {
+      at += size_t(k) * r.run_growth;
+      if (k + 1 < n) run_ends.push_back(at);
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -163,13 +218,26 @@ void FrameStream::OnPeriodRegister() {
   wake_.Set();
 }
 
+bool FrameStream::LineSkipActive() const {
+  const LineSkipReadout& m = settings_.frame.line_skip;
+  return m.mode_register != kNoRegister && camera_.Register(m.mode_space, m.mode_register) == m.mode_value;
+}
+
 size_t FrameStream::FrameBytes() const {
-  return PixelBytes(settings_.frame.geometry) + settings_.frame.trailer.length;
+  const bool line_skip = LineSkipActive();
+  const FrameProfile& f = settings_.frame;
+  return ReadoutBytes(f, ReadoutPicture(f, f.geometry, line_skip), line_skip) + f.trailer.length;
 }
 
 std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequence, uint64_t time_ns) const {
   const uint32_t period = std::max<uint32_t>(settings_.pattern_period, 1);
-  std::vector<uint8_t> out = EncodePattern(settings_.frame.geometry, index % period);
+  const bool line_skip = LineSkipActive();
+  const FrameGeometry geometry = ReadoutPicture(settings_.frame, settings_.frame.geometry, line_skip);
+  std::vector<uint8_t> out = EncodePattern(geometry, index % period);
+  if (line_skip || !PlainReadout(settings_.frame.fields)) {
+    std::vector<size_t> run_ends;
+    out = LayOutReadout(settings_.frame, geometry, line_skip, out, run_ends);
+  }
   const size_t pixels = out.size();
   out.resize(pixels + settings_.frame.trailer.length);
   WriteTrailer(settings_.frame.trailer, {sequence, time_ns}, std::span<uint8_t>(out).subspan(pixels));
@@ -214,6 +282,13 @@ void FrameStream::OnOperation(const Op& op) {
   const FrameProfile& f = settings_.frame;
   if (op.kind == OpKind::kRegisterWrite) {
     if (f.gate_register != kNoRegister && op.space == f.gate_space && op.address == f.gate_register) OnGate(op.value);
+    if (f.run_register != kNoRegister && op.space == f.gate_space && op.address == f.run_register) {
+      if (op.value == 0) {
+        std::lock_guard lock(mutex_);
+        ++generation_;  // the readout stops: the frame being sent goes
+      }
+      wake_.Set();
+    }
     if (f.start_register != kNoRegister && op.space == f.start_space && op.address == f.start_register) {
       if (op.value != 0) {
         Start();
@@ -311,7 +386,10 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       const bool counting = held.gate_counts && gate != kNoRegister && gate != 0 && gate != held.loop_burst;
       const bool gate_closed = gate == 0 || (counting && gate_left_ == 0);
       const bool hold = trigger_mode ? !loop && held_release_ == 0 : gate_closed;
-      const bool may = running_ && !paused_ && !hold && (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
+      const bool readout_stopped = held.run_register != kNoRegister &&
+                                   camera_.Register(held.gate_space, held.run_register) == 0;
+      const bool may = running_ && !paused_ && !hold && !readout_stopped &&
+                       (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
       if (may) {
         const uint64_t now = win::SteadyNs();
         if (now >= next_due_ns_) {
@@ -340,22 +418,24 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
     if (begin) {
       const FrameProfile& f = settings_.frame;
       FrameGeometry geometry = f.geometry;
-      if (settings_.geometry_source != GeometrySource::kProfile && f.width_register != kNoRegister &&
-          f.height_register != kNoRegister) {
+      const bool window = f.width_register != kNoRegister && f.height_register != kNoRegister;
+      if (settings_.geometry_source != GeometrySource::kProfile && (window || f.depth_without_window)) {
         FrameGeometry programmed = geometry;
-        const uint32_t units = camera_.Register(f.geometry_space, f.width_register);
-        programmed.width = (units - std::min(units, f.width_extra_units)) * f.width_unit;
-        const uint32_t rows = camera_.Register(f.geometry_space, f.height_register);
-        programmed.height = rows - std::min(rows, f.height_extra_rows);
-        programmed.height -= std::min(programmed.height, f.rows_after);
-        if (f.double_height_register != kNoRegister &&
-            camera_.Register(f.geometry_space, f.double_height_register) == f.double_height_value) {
-          programmed.height *= 2;
-        }
-        if (f.half_height_register != kNoRegister &&
-            camera_.Register(f.geometry_space, f.half_height_register) == f.half_height_value) {
-          programmed.height /= 2;
-          if (f.half_width_too) programmed.width /= 2;
+        if (window) {
+          const uint32_t units = camera_.Register(f.geometry_space, f.width_register);
+          programmed.width = (units - std::min(units, f.width_extra_units)) * f.width_unit;
+          const uint32_t rows = camera_.Register(f.geometry_space, f.height_register);
+          programmed.height = rows - std::min(rows, f.height_extra_rows);
+          programmed.height -= std::min(programmed.height, f.rows_after);
+          if (f.double_height_register != kNoRegister &&
+              camera_.Register(f.geometry_space, f.double_height_register) == f.double_height_value) {
+            programmed.height *= 2;
+          }
+          if (f.half_height_register != kNoRegister &&
+              camera_.Register(f.geometry_space, f.half_height_register) == f.half_height_value) {
+            programmed.height /= 2;
+            if (f.half_width_too) programmed.width /= 2;
+          }
         }
         if (f.depth_register != kNoRegister && camera_.Register(f.geometry_space, f.depth_register) != 0) {
           programmed.encoding = PixelEncoding::kRaw16;
@@ -380,6 +460,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         if (programmed.width != 0 && programmed.height != 0) geometry = programmed;
       }
       geometry.height += f.rows_after;
+      const bool line_skip = LineSkipActive();
+      geometry = ReadoutPicture(f, geometry, line_skip);
       current_.pixels = Pattern(geometry, current_.index);
       if (settings_.moving_bar) {
         const auto [first, rows] = BarRows(current_.index, geometry.height);
@@ -387,6 +469,20 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         current_.bar = Bar(geometry);
         current_.bar_begin = size_t(first) * row_bytes;
         current_.bar_end = current_.bar_begin + size_t(rows) * row_bytes;
+      }
+      if (line_skip || !PlainReadout(f.fields)) {
+        // The rows leave in the readout's order: laid out once per frame, the bar drawn first.
+        std::span<const uint8_t> picture = *current_.pixels;
+        std::vector<uint8_t> barred;
+        if (current_.bar != nullptr) {
+          barred = *current_.pixels;
+          std::copy(current_.bar->begin(), current_.bar->begin() + (current_.bar_end - current_.bar_begin),
+                    barred.begin() + current_.bar_begin);
+          picture = barred;
+          current_.bar = nullptr;
+        }
+        current_.pixels = std::make_shared<const std::vector<uint8_t>>(
+            LayOutReadout(f, geometry, line_skip, picture, current_.run_ends));
       }
       current_.trailer.assign(f.trailer.length, 0);
       WriteTrailer(f.trailer, {current_.sequence, time_ns}, current_.trailer);
@@ -446,7 +542,7 @@ SimResult FrameStream::Serve(uint8_t* data, uint32_t length, uint32_t& transferr
         unplug = true;
         faults_.unplug_at = kNever;
       }
-      if (faults_.short_block_at == k && !current_.empty_pending) {
+      if (faults_.short_block_at == k && !current_.empty_pending && !current_.run_empty_pending) {
         short_by = faults_.short_by;
         faults_.short_block_at = kNever;
       }
@@ -464,10 +560,17 @@ SimResult FrameStream::Serve(uint8_t* data, uint32_t length, uint32_t& transferr
       EndFrame();
       return SimResult::kOk;  // the empty transfer that ends a frame
     }
+    if (current_.run_empty_pending) {
+      current_.run_empty_pending = false;
+      ++current_.transfer;
+      return SimResult::kOk;  // the empty transfer that ends a run of its own
+    }
 
     const size_t pixel_bytes = current_.pixels->size();
     const size_t total = pixel_bytes + current_.trailer.size();
-    const size_t remaining = total - current_.position;
+    // A field sent as a run of its own ends at its boundary; the last run with the trailer.
+    const size_t run_end = current_.run < current_.run_ends.size() ? current_.run_ends[current_.run] : total;
+    const size_t remaining = run_end - current_.position;
     size_t piece = std::min<size_t>(remaining, length);
     piece = piece > short_by ? piece - short_by : 0;
     if (early_end > 0 && !current_.early_end_done && piece == remaining && piece > early_end) {
@@ -495,7 +598,10 @@ SimResult FrameStream::Serve(uint8_t* data, uint32_t length, uint32_t& transferr
     current_.position += piece;
     ++current_.transfer;
     transferred = uint32_t(piece);
-    if (current_.position == total) {
+    if (current_.position == run_end && run_end != total) {
+      ++current_.run;
+      current_.run_empty_pending = piece == length;
+    } else if (current_.position == total) {
       bool empty_follows = piece == length;
       if (settings_.frame.c2630_framing) {
         empty_follows = empty_follows || (total % length) % kC2630Granule != 0 || current_.early_end_done;

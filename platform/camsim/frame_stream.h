@@ -7,6 +7,7 @@
 //   stop   a write of 0 to the start register; request 0x01 step 0, 0x17, 0x88
 //   gate   the profile's gate register: a non-zero write starts a stopped stream, and
 //          while it holds 0 frames are held outside trigger mode
+//   run    the profile's run register: while it holds 0 no frame is read out
 //   pause  request 0x89 (value 1 pause, 0 resume)
 //   flush  request 0x2A (the frame being sent is dropped)
 // Tests may call Start/Stop/Pause/Flush directly as well.
@@ -18,7 +19,9 @@
 // cut into transfers of the host's read length. A frame that ends on a full transfer
 // is followed by an empty one. With the C2630 framing the empty transfer also follows
 // a remainder that is not a multiple of 16384 bytes and an early end, where the last
-// data transfer is cut short and the missing bytes follow on their own.
+// data transfer is cut short and the missing bytes follow on their own. A camera that
+// reads its picture in fields or skips lines (FieldReadout, LineSkipReadout) sends the
+// rows in its readout's order, and a field that is a run of its own ends as a frame does.
 //
 // The trace gets one kFrame op per frame sent: address = frame index, value = sequence
 // number, length = bytes; and one kFrameWithheld op per frame held back because the
@@ -51,6 +54,38 @@ namespace camsim {
 inline constexpr uint32_t kNoRegister = 0xFFFFFFFFu;
 inline constexpr uint32_t kNever = 0xFFFFFFFFu;
 
+// A picture that leaves the camera in interlaced fields (a CCD's readout) rather than row
+// after row. Field f carries the readout rows f, f + fields, f + 2 fields, ...; the fields
+// leave in the order `first`, `first` + 1, ... (mod fields). Each field begins with
+// `lead_lines` lines that carry no picture, and the readout has `rows` rows in all (0: the
+// picture's height); rows past the picture and lead lines carry 0. With `separate_runs`
+// each field is its own run of transfers, ending in a short one (or an empty one after a
+// full one), and the k-th field sent (k from 0) carries k x `run_growth` bytes of 0 after
+// its rows. One field is the plain readout. For 8- and 16-bit samples.
+struct FieldReadout {
+  uint32_t fields = 1;
+  uint32_t first = 0;
+  uint32_t lead_lines = 0;
+  uint32_t rows = 0;
+  bool separate_runs = false;
+  uint32_t run_growth = 0;
+};
+
+// A readout mode that skips lines: while `mode_register` (in `mode_space`) holds
+// `mode_value`, whatever the geometry, the camera reads `lines` lines of `width` pixels,
+// of which the lines `first_line`, `first_line` + `line_step`, ... carry the `height` rows
+// of the picture (width x height); the other lines carry 0. One run.
+struct LineSkipReadout {
+  Space mode_space = Space::kRegister;
+  uint32_t mode_register = kNoRegister;  // kNoRegister: no such mode
+  uint32_t mode_value = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t lines = 0;
+  uint32_t first_line = 0;
+  uint32_t line_step = 1;
+};
+
 // Frame description of a profile.
 struct FrameProfile {
   FrameGeometry geometry;
@@ -73,6 +108,10 @@ struct FrameProfile {
   // A gate that counts: a value other than 0 and `loop_burst` lets that many frames go
   // (outside trigger mode) and holds the rest until the gate is written again.
   bool gate_counts = false;
+  // The readout runs only while this register (in the gate's space) holds non-zero: a
+  // camera holds it at 0 while its timing is loaded. Writing 0 drops the frame being
+  // sent; writing it starts no stream. kNoRegister: the readout always runs.
+  uint32_t run_register = kNoRegister;
   // Registers the host programs the region size into (kNoRegister: none).
   Space geometry_space = Space::kRegister;
   uint32_t width_register = kNoRegister;
@@ -84,6 +123,9 @@ struct FrameProfile {
   // selects two-byte samples, three-byte RGB.
   uint32_t depth_register = kNoRegister;
   uint32_t rgb_register = kNoRegister;
+  // The depth register counts on a camera without width and height registers (its
+  // picture keeps the profile's size).
+  bool depth_without_window = false;
   // While this register holds `hold_value` (or the port below says so) the camera is
   // in trigger mode: a frame starts only for a trigger. A write of 1 to
   // `pulse_register` (the software pulse) triggers in trigger mode while
@@ -133,6 +175,9 @@ struct FrameProfile {
   uint32_t frame_length_low = kNoRegister;
   uint32_t line_period_register = kNoRegister;
   uint32_t line_clock_hz = 0;
+  // How the picture's rows leave the camera (interlaced fields, a line-skipping mode).
+  FieldReadout fields{};
+  LineSkipReadout line_skip{};
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };
@@ -224,6 +269,9 @@ class FrameStream {
     uint64_t index = 0;
     uint64_t sequence = 0;
     uint64_t generation = 0;  // the control generation the frame belongs to
+    std::vector<size_t> run_ends;  // where each run but the last ends (fields sent apart)
+    size_t run = 0;                // the run being sent
+    bool run_empty_pending = false;  // the empty transfer that closes a run ending on a full one
   };
 
   void OnOperation(const Op& op);
@@ -231,6 +279,8 @@ class FrameStream {
   void OnPort(uint32_t word);
   // Under `mutex_`: the camera holds its trigger-mode indicator.
   bool TriggerModeLocked() const;
+  // The camera is programmed for its line-skipping readout.
+  bool LineSkipActive() const;
   // Waits (cancel-aware) until a frame may start and prepares it; false on cancel.
   bool BeginFrame(win::Event& cancel);
   // The prebuilt pixels of frame `index` at `geometry`; entries of other geometries are

@@ -13,7 +13,8 @@
 //
 // A driver folder keeps its rows in camsim/profiles_<folder>.cpp, ends it with
 // CAMSIM_FACTS_FOLDER(<Folder>, rows), and adds X(<Folder>) to CAMSIM_FACTS_FOLDERS
-// below: FindProfile then finds its cameras.
+// below: FindProfile then finds its cameras. Rows written before their driver wait in
+// CAMSIM_PENDING_FACTS_FOLDERS.
 #pragma once
 
 #include <array>
@@ -41,13 +42,15 @@ inline constexpr uint16_t kNoGpsReceiver = 0x9999;
 inline constexpr uint32_t kNoBoardVariant = 0xFFFFFFFFu;
 
 // The stream switches: a non-zero write of `enable` starts the frames; the gate (where
-// the board has one) also starts them and holds frames while 0 in video mode.
+// the board has one) also starts them and holds frames while 0 in video mode; the run
+// register (where the board has one) holds the readout while 0 and starts nothing.
 struct StreamFacts {
   Space space = Space::kRegister;
   uint32_t enable = 0xEE00;
   uint32_t gate = kNoRegister;
   bool start_command = false;  // the start command 0x8A starts the frames as well
   bool gate_counts = false;    // a gate value other than 0 and 0xFFFF is a frame count
+  uint32_t run = kNoRegister;
 };
 
 // Where the host programs the window and the sample form (all in `space`).
@@ -59,6 +62,7 @@ struct WindowFacts {
   uint32_t extra_units = 0;  // the width register's units beyond the width sent
   uint32_t extra_rows = 0;   // the height register's rows beyond the rows sent
   uint32_t depth = 0x0200;  // non-zero: two-byte samples
+  bool depth_alone = false;  // the depth register counts without width and height registers
   uint32_t rgb = kNoRegister;     // non-zero: RGB888
   uint32_t packed = kNoRegister;  // `packed_value`: 12-bit pairs in three bytes
   uint32_t packed_value = 1;
@@ -145,6 +149,8 @@ struct ModelFacts {
   WindowFacts window_registers{};
   TriggerFacts trigger{};
   PacingFacts pacing{};
+  FieldReadout fields{};        // a picture sent in interlaced fields
+  LineSkipReadout line_skip{};  // a line-skipping readout mode and what selects it
   TrailerLayout trailer{};
   std::span<const VersionTrailer> later_trailers = {};
   GpsFacts gps{};
@@ -280,6 +286,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.gate_space = f.stream.space;
   p.gate_register = f.stream.gate;
   p.gate_counts = f.stream.gate_counts;
+  p.run_register = f.stream.run;
   const WindowFacts& w = f.window_registers;
   p.geometry_space = w.space;
   p.width_register = w.width;
@@ -288,6 +295,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.width_extra_units = w.extra_units;
   p.height_extra_rows = w.extra_rows;
   p.depth_register = w.depth;
+  p.depth_without_window = w.depth_alone;
   p.rgb_register = w.rgb;
   p.packed_register = w.packed;
   p.packed_value = w.packed_value;
@@ -308,6 +316,8 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.flush_register = t.flush;
   p.port_register = t.port;
   p.port_trigger_address = t.port_trigger_address;
+  p.fields = f.fields;
+  p.line_skip = f.line_skip;
   if (f.pacing.line_clock_hz != 0) {
     p.frame_length_high = f.pacing.frame_length_high;
     p.frame_length_low = f.pacing.frame_length_low;
@@ -625,8 +635,15 @@ struct FactsFolder {
   X(CmosB1189)                  \
   X(CmosB113C)
 
+// Folders whose cameras are ready before their drivers. Their keys are still on the stub
+// list, so they stay out of FactsFolders() (whose every row the catalogue checks hold to
+// a driven key) and FindProfile does not find them; tests reach them by <Folder>Facts().
+// When a folder's driver lands, its X(<Folder>) line moves up to CAMSIM_FACTS_FOLDERS.
+#define CAMSIM_PENDING_FACTS_FOLDERS(X) X(CcdA)
+
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
+CAMSIM_PENDING_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
 #undef CAMSIM_DECLARE_FACTS_FOLDER
 
 // Ends a profiles_<folder>.cpp (inside namespace camsim): <Folder>Facts() answers its
