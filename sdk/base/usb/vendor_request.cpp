@@ -98,8 +98,10 @@ HRESULT WriteAfeReg(CUsb* usb, uint16_t reg, uint32_t value) {
 
 HRESULT WriteAfeRegPacked(CUsb* usb, uint16_t reg, uint32_t value) {
   const uint8_t k = usb::protocol::AfeKeyByte(usb->token());
-  uint8_t bytes[5] = {uint8_t(reg & 0xFF), uint8_t((value << 4) + (reg >> 8)), uint8_t(value >> 4),
-                      uint8_t(value >> 12), uint8_t(value >> 20)};
+  // A 12-bit register and a 28-bit value: wider ones are cut, so a register past 0xFFF
+  // cannot spill into the value's low bits.
+  uint8_t bytes[5] = {uint8_t(reg & 0xFF), uint8_t(((value & 0x0F) << 4) | ((reg >> 8) & 0x0F)), uint8_t(value >> 4),
+                      uint8_t(value >> 12), uint8_t((value >> 20) & 0xFF)};
   for (uint8_t& b : bytes) b ^= k;
   return usb->VenReq({0, 0x08, 0, 0}, bytes, 5, nullptr, true);
 }

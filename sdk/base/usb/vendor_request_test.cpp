@@ -33,6 +33,8 @@ const FormCase kForms[] = {
     {"WriteSonyI2C", "SIMCMOS", [](CUsb* u) { return WriteSonyI2C(u, 0x0301, 0x0077); }, Space::kSonyI2c, 0x0301, 0x0077},
     {"WriteAfeReg", "SIMCCD", [](CUsb* u) { return WriteAfeReg(u, 0x12, 0xABCD); }, Space::kAfe, 0x12, 0xABCD},
     {"WriteAfeRegPacked", "SIMCCD", [](CUsb* u) { return WriteAfeRegPacked(u, 0xABC, 0x123456); }, Space::kAfe, 0xABC, 0x123456},
+    // Register numbers are cut to 12 bits and values to 28: nothing of the register spills.
+    {"WriteAfeRegPacked wide", "SIMCCD", [](CUsb* u) { return WriteAfeRegPacked(u, 0x1ABC, 0xF3FFFFFF); }, Space::kAfe, 0xABC, 0x3FFFFFF},
 };
 
 TEST_F(CUsbSimTest, EveryWriteFormArrivesDecoded) {
