@@ -132,9 +132,13 @@ void PlBasePipeline::Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_forma
 }
 
 void PlBasePipeline::GrabStill(StillGrabResult* result, const StillGrabArgs& args) {
+  GrabStillThrough(base_, result, args);
+}
+
+void GrabStillThrough(PlBase& base, StillGrabResult* result, const StillGrabArgs& args) {
   if (result == nullptr) return;
   const PlbStillResult r =
-      base_.PlbGrabFrame(args.image, static_cast<uint8_t*>(args.raw), args.bits, args.stop, args.resolution);
+      base.PlbGrabFrame(args.image, static_cast<uint8_t*>(args.raw), args.bits, args.stop, args.resolution);
   result->result = r.result;
   result->pixel_format = r.pixel_format;
   result->info = FrameInfo{};

@@ -58,6 +58,10 @@ class PlBasePipeline final : public CameraPipeline {
   bool software_zero_offset_ = false;
 };
 
+// A still frame grabbed through the pipeline base into the handle's result record: what a
+// driver on PlBase without a still grab of its own answers.
+void GrabStillThrough(PlBase& base, StillGrabResult* result, const StillGrabArgs& args);
+
 // The frame record of a front buffer that a grab filled (its block, format, region
 // and sensor window, information).
 PlbFrame ToPlbFrame(FrontBuffer& buffer);

@@ -51,12 +51,10 @@ static_assert(kLinear14mBytes[31] == 17 && kLinear14mBytes[63] == 53 && kLinear1
 std::span<const uint8_t, 256> LinearTable3m() { return std::span<const uint8_t, 256>(kLinear3mBytes); }
 std::span<const uint8_t, 256> LinearTable14m() { return std::span<const uint8_t, 256>(kLinear14mBytes); }
 
-namespace {
 void InstallLinearTable(PlBase& base, const uint8_t* table) {
   base.m_linear8 = table;
   if (const PipelineRef p = base.pipeline8()) (void)PL_SetLinear(p, table, nullptr);
 }
-}  // namespace
 
 void InstallLinearTable3m(PlBase& base) { InstallLinearTable(base, kLinear3mBytes); }
 void InstallLinearTable14m(PlBase& base) { InstallLinearTable(base, kLinear14mBytes); }

@@ -21,8 +21,9 @@ std::span<const uint8_t, 256> LinearTable3m();
 // USB 2): the first ten values black, 224 and up unchanged.
 std::span<const uint8_t, 256> LinearTable14m();
 
-// Sets the table as `base`'s 8-bit linear table and gives it to an 8-bit pipeline that
-// exists already; a pipeline made later takes it from the base.
+// Sets `table` (256 bytes, kept by the caller) as `base`'s 8-bit linear table and gives it
+// to an 8-bit pipeline that exists already; a pipeline made later takes it from the base.
+void InstallLinearTable(PlBase& base, const uint8_t* table);
 void InstallLinearTable3m(PlBase& base);
 void InstallLinearTable14m(PlBase& base);
 

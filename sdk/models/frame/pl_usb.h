@@ -25,12 +25,18 @@ class PlUsb : public PlBase {
 
   HRESULT OpenUSB(const char* /*device*/) override { return Self().OpenDevice(); }
 
+  // By the sensor's FrameReadPlan; a sensor without one reads its frames itself (it
+  // overrides this slot, so this body never runs for it).
   int32_t ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) override {
     Sensor& sensor = Self();
-    const RawRead read = [&](uint8_t* /*buffer*/, uint32_t bytes, uint32_t wait_ms) {
-      return PlbUsbReadFrame(sensor, frame, bytes, wait_ms, stop);
-    };
-    return ReadRawFrameWith(read, frame, width, height, sensor.FrameRead());
+    if constexpr (requires { sensor.FrameRead(); }) {
+      const RawRead read = [&](uint8_t* /*buffer*/, uint32_t bytes, uint32_t wait_ms) {
+        return PlbUsbReadFrame(sensor, frame, bytes, wait_ms, stop);
+      };
+      return ReadRawFrameWith(read, frame, width, height, sensor.FrameRead());
+    } else {
+      return -1;
+    }
   }
 
   // Camera-side white balance and colour matrix on; the results are the camera's.
