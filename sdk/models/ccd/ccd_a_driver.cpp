@@ -232,6 +232,14 @@ HRESULT CcdADriver::SetExpoGainInternal(uint16_t gain) {
   return Send(GainWrites(kExposureRows[Column()], gain, m_packed_afe != 0));
 }
 
+// The stages' hand-backs: the exposure and gain through the setters, the stream reset.
+HRESULT CcdADriver::RunStages(std::span<const CcdStage> stages) {
+  return RunCcdStages(*this, stages, [this](CcdHandBack back) {
+    if (back == CcdHandBack::kPushExposure) (void)CallExpoProcBoth();
+    if (back == CcdHandBack::kStreamReset) (void)StreamReset(*this);
+  });
+}
+
 HRESULT CcdADriver::SetSpeed(uint16_t speed, bool force) {
   if (kCcdTimingRows[Column()] == nullptr) return PlBase::SetSpeed(speed, force);
   return ChangeSpeed(speed, force);
@@ -252,10 +260,7 @@ HRESULT CcdADriver::ChangeSpeed(uint16_t speed, bool force) {
   if (change.unchanged) return 1;
   m_speed = speed;
   m_timing = change.timing;
-  (void)RunCcdStages(*this, change.stages, [this](CcdHandBack back) {
-    if (back == CcdHandBack::kPushExposure) (void)CallExpoProcBoth();
-    if (back == CcdHandBack::kStreamReset) (void)StreamReset(*this);
-  });
+  (void)RunStages(change.stages);
   return S_OK;
 }
 
@@ -265,10 +270,7 @@ void CcdADriver::ChangeBitDepth() {
   const CcdSpeedChange change = PlanCcdBitDepthChange(*program, kCcdTriggerRows[Column()], m_timing, m_speed,
                                                       PlbIsHighDepth(), m_trigger_mode.load());
   m_timing = change.timing;
-  (void)RunCcdStages(*this, change.stages, [this](CcdHandBack back) {
-    if (back == CcdHandBack::kPushExposure) (void)CallExpoProcBoth();
-    if (back == CcdHandBack::kStreamReset) (void)StreamReset(*this);
-  });
+  (void)RunStages(change.stages);
 }
 
 void CcdADriver::SetHighBitDepth(bool /*deep*/) { ChangeBitDepth(); }
@@ -279,9 +281,7 @@ void CcdADriver::SetPixelFormat(uint8_t /*format*/) { ChangeBitDepth(); }
 void CcdADriver::SetTriggerMode(uint8_t /*previous*/) {
   const CcdTrigger trigger = kCcdTriggerRows[Column()];
   if (trigger.form == TriggerForm::kNone) return;
-  (void)RunCcdStages(*this, TriggerModeStages(trigger, m_trigger_mode.load()), [this](CcdHandBack back) {
-    if (back == CcdHandBack::kStreamReset) (void)StreamReset(*this);
-  });
+  (void)RunStages(TriggerModeStages(trigger, m_trigger_mode.load()));
 }
 
 HRESULT CcdADriver::SoftwareTrigger(uint16_t count) {
@@ -320,7 +320,7 @@ HRESULT CcdADriver::StopCamera() {
     case kStopReleaseAfePacked:
     case kStopFpga10AfePacked:
     case kStopFpga13AfePacked:
-      return RunCcdStages(*this, TriggerStopStages(kCcdTriggerRows[Column()]), [](CcdHandBack) {});
+      return RunStages(TriggerStopStages(kCcdTriggerRows[Column()]));
     case kStopAfePacked:
       return WriteAfeRegPacked(this, 0, 3);
     default:

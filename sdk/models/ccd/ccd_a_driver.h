@@ -32,6 +32,7 @@
 #include "models/ccd/ccd_timing.h"
 #include "models/ccd/ccd_writes.h"
 #include "models/ccd/frame_read.h"
+#include "models/ccd/trigger.h"
 #include "models/frame/pl_usb.h"
 
 namespace ostrel {
@@ -103,6 +104,7 @@ class CcdADriver : public CCcd, public PlUsb<CcdADriver> {
  private:
   size_t Column() const { return size_t(m_row.number) - 1; }
   HRESULT Send(const CcdWrites& writes) { return SendCcdWrites(*this, writes); }
+  HRESULT RunStages(std::span<const CcdStage> stages);
   // The timing rows' speed change and bit-depth change (the same program at the stored
   // speed, then a stream reset).
   HRESULT ChangeSpeed(uint16_t speed, bool force);
