@@ -1,6 +1,7 @@
-// The register traffic of the CCcd drivers as data: the exposure, gain, timing and
+// The register traffic of the CCD drivers as data: the exposure, gain, timing and
 // trigger arithmetic answers lists of these, which the driver sends in order, so the
-// arithmetic is tested without a camera and every sequence has one sender.
+// arithmetic is tested without a camera and every sequence has one sender. The CCcd
+// drivers use the front-end and FPGA targets, the CSonyCcd drivers the 32-bit registers.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ enum class CcdTarget : uint8_t {
   kAfePacked,  // front-end register, always the packed five-byte form
   kFpga,       // camera FPGA register (request 0x0D)
   kPause,      // sleep `value` ms
+  kReg32,      // 32-bit CCD register (requests 0x0D high half, 0x0E low half)
 };
 
 struct CcdWrite {
@@ -40,9 +42,14 @@ constexpr CcdWrite Fpga(uint16_t reg, uint16_t value, bool checked = true) {
   return {CcdTarget::kFpga, reg, value, checked};
 }
 constexpr CcdWrite Pause(uint32_t ms) { return {CcdTarget::kPause, 0, ms, true}; }
+constexpr CcdWrite Reg32(uint16_t reg, uint32_t value, bool checked = true) {
+  return {CcdTarget::kReg32, reg, value, checked};
+}
 
 // Sends `writes` in order. The first failing checked write ends the list and is the
-// answer; otherwise S_OK.
+// answer; otherwise S_OK. A front-end write (kAfe) needs the CCcd base's packed flag:
+// sent through another base it answers E_UNEXPECTED.
 HRESULT SendCcdWrites(CCcd& cam, std::span<const CcdWrite> writes);
+HRESULT SendCcdWrites(CUsb& cam, std::span<const CcdWrite> writes);
 
 }  // namespace ostrel::models::ccd

@@ -10,7 +10,7 @@
 namespace ostrel::models::ccd {
 
 inline std::vector<std::string> ShownWrites(const CcdWrites& writes) {
-  static constexpr const char* kTargets[] = {"afe", "afe-packed", "fpga", "pause"};
+  static constexpr const char* kTargets[] = {"afe", "afe-packed", "fpga", "pause", "reg32"};
   std::vector<std::string> out;
   for (const CcdWrite& w : writes) {
     out.push_back(std::string(kTargets[size_t(w.target)]) + " " + std::to_string(w.reg) + " = " +

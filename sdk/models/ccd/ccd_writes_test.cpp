@@ -53,5 +53,21 @@ TEST_F(CcdWritesTest, OnlyCheckedFailuresEndTheList) {
   }
 }
 
+// The 32-bit registers of the CSonyCcd cameras carry the whole value in two halves; sent
+// through a base without a front end, a front-end write is refused and ends the list.
+TEST_F(CcdWritesTest, ThirtyTwoBitRegistersAndNoFrontEndOnOtherBases) {
+  CUsb& usb = *ccd;
+  const CcdWrite list[] = {Reg32(0x0138, 0xA2F07), Pause(1), Reg32(0x4000, 0x12345678, false)};
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(SendCcdWrites(usb, list), S_OK);
+  EXPECT_EQ(WritesSince(mark, Space::kCcd32),
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0x0138, 0xA2F07}, {0x4000, 0x12345678}}));
+
+  const CcdWrite with_afe[] = {Afe(0x62, 7), Reg32(0x1000, 1)};
+  mark = cam->trace().Mark();
+  EXPECT_EQ(SendCcdWrites(usb, with_afe), E_UNEXPECTED);
+  EXPECT_TRUE(WritesSince(mark).empty());
+}
+
 }  // namespace
 }  // namespace ostrel::models::ccd
