@@ -115,15 +115,18 @@ inline constexpr CmosQDivisorTable kCmosQDivisorsE16{.r0 = {9600, 8600, 8200, 80
                                                      .other = 7600,
                                                      .alt = CmosQDivisorAlt::kBinning};
 
-inline constexpr std::array<CmosQExposureColumn, kCmosQRows> kCmosQExposureColumns = [] {
+inline constexpr auto kCmosQExposureColumns = [] {
   constexpr CmosQExposureColumn kPllRows{.coarse_reg = 0x09,
                                          .extra_reg = 0x08,
                                          .clock = CmosQClockForm::kPllRatio,
                                          .divisor = CmosQDivisorForm::kWidthPlusBlanking};
   constexpr CmosQExposureColumn kLineBinned{.divisor = CmosQDivisorForm::kLineBinDoubled};
-  CmosQExposureColumn q18 = kPllRows;
-  q18.extra_in_list = true;
-  return std::array<CmosQExposureColumn, kCmosQRows>{{
+  constexpr CmosQExposureColumn kPllListRow{.coarse_reg = 0x09,
+                                            .extra_reg = 0x08,
+                                            .extra_in_list = true,
+                                            .clock = CmosQClockForm::kPllRatio,
+                                            .divisor = CmosQDivisorForm::kWidthPlusBlanking};
+  constexpr auto rows = std::to_array<CmosQExposureColumn>({
       {.coarse_reg = 0x09, .extra_reg = 0xF0, .clock_base = {24, 24, 24, 24}, .table = &kCmosQDivisorsQ01},  // Q01
       {.coarse_reg = 0x09,
        .extra_reg = 0xF0,
@@ -146,8 +149,10 @@ inline constexpr std::array<CmosQExposureColumn, kCmosQRows> kCmosQExposureColum
       {.form = CmosQExposureForm::kDoubleLine},                           // Q15
       {.table = &kCmosQDivisorsE16},                                      // Q16
       {.form = CmosQExposureForm::kClockSwitched},                        // Q17
-      q18,                                                                // Q18
-  }};
+      kPllListRow,                                                        // Q18
+  });
+  static_assert(rows.size() == kCmosQRows, "one column per row");
+  return rows;
 }();
 
 // Binning: a reduced resolution (1 or 2) read with the bin mode.

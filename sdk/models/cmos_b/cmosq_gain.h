@@ -47,12 +47,12 @@ struct CmosQGainColumn {
   bool wide_map = false;     // 16-bit map: 0x3056-0x305C inside the grouped-parameter hold
 };
 
-inline constexpr std::array<CmosQGainColumn, kCmosQRows> kCmosQGainColumns = [] {
+inline constexpr auto kCmosQGainColumns = [] {
   constexpr CmosQGainColumn kGreen15{.mapper = GainCode15, .code_base = 0x100};
   constexpr CmosQGainColumn kColour12{.mapper = GainCode12, .code_base = 0x100, .blue_permille = 1410, .red_permille = 1420};
   constexpr CmosQGainColumn kSensor2Exx{.mapper = cmos_a::GainToCode,
                                         .blue_permille = 1150, .red_permille = 1580, .wide_map = true};
-  return std::array<CmosQGainColumn, kCmosQRows>{{
+  constexpr auto rows = std::to_array<CmosQGainColumn>({
       {.mapper = GainCode44, .blue_permille = 1410, .red_permille = 1380, .page_select = true},  // Q01
       {.mapper = GainCode40, .blue_permille = 1220, .red_permille = 1380, .page_select = true},  // Q02
       kGreen15, kGreen15, kGreen15, kGreen15,                                                    // Q03-Q06
@@ -66,7 +66,9 @@ inline constexpr std::array<CmosQGainColumn, kCmosQRows> kCmosQGainColumns = [] 
       kSensor2Exx,                                                                               // Q16
       {},                                                                                        // Q17
       kColour12,                                                                                 // Q18
-  }};
+  });
+  static_assert(rows.size() == kCmosQRows, "one column per row");
+  return rows;
 }();
 
 // The gain list of `state.row` for `percent`: [0xF0 = 0] [hold] green 1, blue, red,

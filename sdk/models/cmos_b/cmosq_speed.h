@@ -46,12 +46,12 @@ struct CmosQSpeedColumn {
   std::array<uint8_t, 4> pll_offset = {2, 2, 2, 2};
 };
 
-inline constexpr std::array<CmosQSpeedColumn, kCmosQRows> kCmosQSpeedColumns = [] {
+inline constexpr auto kCmosQSpeedColumns = [] {
   using F = CmosQSpeedForm;
   constexpr CmosQSpeedColumn kDeferred{};
   constexpr CmosQSpeedColumn kPll{.form = F::kPllList};
   constexpr CmosQSpeedColumn kBlanking3{.form = F::kBlankingClock, .r2_as_r1 = true};
-  return std::array<CmosQSpeedColumn, kCmosQRows>{{
+  constexpr auto rows = std::to_array<CmosQSpeedColumn>({
       {.form = F::kVendorIndex},                                  // Q01
       {.form = F::kPairTable},                                    // Q02
       {.form = F::kBlankingClock},                                // Q03
@@ -67,7 +67,9 @@ inline constexpr std::array<CmosQSpeedColumn, kCmosQRows> kCmosQSpeedColumns = [
       {.form = F::kLineList},                                     // Q16
       kDeferred,                                                  // Q17
       kPll,                                                       // Q18
-  }};
+  });
+  static_assert(rows.size() == kCmosQRows, "one column per row");
+  return rows;
 }();
 
 // True for the rows whose speed waits for the region write.
