@@ -24,8 +24,7 @@ CmosQState With(CmosQState s, bool skipping, bool crop_on = false) {
 }
 CmosQState WithLine(CmosQState s, uint32_t line, bool skipping = false) {
   s.line = line;
-  s.skipping = skipping;
-  return s;
+  return With(s, skipping);
 }
 
 // Clock factor and row divisor of every common-form row, by resolution, speed and mode:
