@@ -25,7 +25,9 @@ std::optional<CcdWrites> CcdBExposureWritesOf(const CcdBState& s, uint32_t t, bo
 
 }  // namespace
 
-const CcdBExposureRow& CcdBExposureRowOf(uint8_t row) { return kCcdBExposureRows.at(size_t(row) - 1); }
+const CcdBExposureRow& CcdBExposureRowOf(uint8_t row) {
+  return kCcdBExposureRows.at(size_t(row) - 1);
+}
 
 uint32_t RoundedExposureLines(uint32_t t, double c, uint32_t line) {
   // The line length enters as a signed 32-bit value; a quotient without a value (a line
@@ -46,8 +48,9 @@ std::optional<uint32_t> CcdBExposureLines(const CcdBState& s, uint32_t t) {
   const CcdBExposureRow& row = CcdBExposureRowOf(s.row);
   CcdBExposureForm form = row.form;
   if (form == CcdBExposureForm::kByFpgaVersion) {
-    form = s.fpga_version_read && s.fpga_version == kCcdBFpgaIntegerExposure ? CcdBExposureForm::kInteger
-                                                                             : CcdBExposureForm::kRounded;
+    form = s.fpga_version_read && s.fpga_version == kCcdBFpgaIntegerExposure
+               ? CcdBExposureForm::kInteger
+               : CcdBExposureForm::kRounded;
   }
   uint32_t lines = 0;
   switch (form) {

@@ -63,17 +63,15 @@ inline constexpr auto kFull = CcdBTriggerModeForm::kFull;
 inline constexpr auto kShort = CcdBTriggerModeForm::kShort;
 
 inline constexpr CcdBExposureRow kB01 = Rounded(53.846, 53.846, 2.8 / 100, 0, kFull);
-inline constexpr CcdBExposureRow kB03{.form = CcdBExposureForm::kOwn,
-                                      .gain_reg = 0xEC80,
-                                      .trigger_mode = CcdBTriggerModeForm::kOwn};
+inline constexpr CcdBExposureRow kB03{
+    .form = CcdBExposureForm::kOwn, .gain_reg = 0xEC80, .trigger_mode = CcdBTriggerModeForm::kOwn};
 inline constexpr CcdBExposureRow kB04 = Rounded(55.556, 45.455, 2.2 / 100, 10, kFull, 0x0005);
 inline constexpr CcdBExposureRow kB05 = Rounded(54.545, 27.273, 3.06 / 100, 0, kFull);
 inline constexpr CcdBExposureRow kB06 = Rounded(54.545, 27.273, 3.38 / 100, 0, kFull);
 inline constexpr CcdBExposureRow kB08 = Rounded(53.846, 53.846, 2.2 / 100, 10, kShort);
 inline constexpr CcdBExposureRow kB10 = Rounded(53.846, 26.923, 2.9 / 100, 0, kShort);
-inline constexpr CcdBExposureRow kB12{.form = CcdBExposureForm::kInteger,
-                                      .c_integer = 30,
-                                      .gain_k = 2.4 / 100};
+inline constexpr CcdBExposureRow kB12{
+    .form = CcdBExposureForm::kInteger, .c_integer = 30, .gain_k = 2.4 / 100};
 inline constexpr CcdBExposureRow kB13 = Rounded(53.571, 53.571, 2.2 / 100, 10, kFull);
 inline constexpr CcdBExposureRow kB17{.form = CcdBExposureForm::kByFpgaVersion,
                                       .c_usb3 = 53.846,
@@ -118,8 +116,9 @@ static_assert(kCcdBExposureRows.size() == kCcdBRows);
 // The row of `row` (1..23); another number throws std::out_of_range.
 const CcdBExposureRow& CcdBExposureRowOf(uint8_t row);
 
-inline constexpr uint32_t kCcdBFpgaIntegerExposure = 0x500;  // the version that takes the integer form
-inline constexpr uint32_t kCcdBDefaultExposureUs = 10000;    // the start-up's exposure
+inline constexpr uint32_t kCcdBFpgaIntegerExposure =
+    0x500;  // the version that takes the integer form
+inline constexpr uint32_t kCcdBDefaultExposureUs = 10000;  // the start-up's exposure
 
 // Lines for `t` microseconds at `line` pixel clocks per line; 0 where the result does not
 // fit in 32 bits or has no value (a line length of 0).

@@ -89,15 +89,20 @@ TEST(CcdBExposure, LinesAndWritesByRow) {
   };
   const Case cases[] = {
       {"integer form", 12, 1790, 1055, 10000, false, 0, false, 168, 0xDDC000, 1055},
-      {"version not read: rounded", 17, 3184, 2261, 10000, false, 0x500, false, 169, (2261 - 169) << 14, 2261},
-      {"version 0x500: integer", 17, 3184, 2261, 10000, false, 0x500, true, 157, (2261 - 157) << 14, 2261},
-      {"another version: rounded", 19, 3184, 2261, 10000, false, 0x501, true, 169, (2261 - 169) << 14, 2261},
-      {"32 bits compared", 19, 3184, 2261, 10000, false, 0x10500, true, 169, (2261 - 169) << 14, 2261},
+      {"version not read: rounded", 17, 3184, 2261, 10000, false, 0x500, false, 169,
+       (2261 - 169) << 14, 2261},
+      {"version 0x500: integer", 17, 3184, 2261, 10000, false, 0x500, true, 157, (2261 - 157) << 14,
+       2261},
+      {"another version: rounded", 19, 3184, 2261, 10000, false, 0x501, true, 169,
+       (2261 - 169) << 14, 2261},
+      {"32 bits compared", 19, 3184, 2261, 10000, false, 0x10500, true, 169, (2261 - 169) << 14,
+       2261},
       {"t 0 is one line", 1, 3184, 2261, 0, false, 0, false, 1, 2260u << 14, 2261},
       {"t 0 integer", 12, 1790, 1055, 0, false, 0, false, 1, 1054u << 14, 1055},
       {"USB 3 constant", 4, 2000, 1181, 10000, true, 0, false, 278, (1181 - 278) << 14, 1181},
       {"USB 2 constant", 4, 2000, 1181, 10000, false, 0, false, 227, (1181 - 227) << 14, 1181},
-      {"USB 2 constant, row 10", 10, 2000, 3139, 10000, false, 0, false, 135, (3139 - 135) << 14, 3139},
+      {"USB 2 constant, row 10", 10, 2000, 3139, 10000, false, 0, false, 135, (3139 - 135) << 14,
+       3139},
       // Line length 30 makes the integer form answer t lines.
       {"one line short of the frame", 12, 30, 1055, 1054, false, 0, false, 1054, 1u << 14, 1055},
       {"as long as the frame", 12, 30, 1055, 1055, false, 0, false, 1055, 1u << 14, 1056},
@@ -117,7 +122,8 @@ TEST(CcdBExposure, LinesAndWritesByRow) {
     EXPECT_EQ(CcdBExposureLines(s, c.t), c.lines);
     const auto writes = CcdBExposureWrites(s, c.t);
     ASSERT_TRUE(writes);
-    EXPECT_EQ(ShownWrites(*writes), ShownWrites({Reg32(0x0075, c.shutter), Reg32(0x4000, c.frame)}));
+    EXPECT_EQ(ShownWrites(*writes),
+              ShownWrites({Reg32(0x0075, c.shutter), Reg32(0x4000, c.frame)}));
   }
 }
 
@@ -145,11 +151,11 @@ TEST(CcdBExposure, DefaultExposureIsTheStartUpFormula) {
     std::function<uint32_t(uint32_t)> lines;
   };
   const Case cases[] = {
-      {1, false, false, rounded(538460.0)},           {22, true, false, rounded(538460.0)},
-      {13, false, false, rounded(535710.0)},          {12, false, false, integer(300000)},
-      {18, true, false, integer(300000)},             {17, false, true, integer(500000)},
-      {19, false, false, rounded(538460.0)},          {4, true, false, rounded(55.556 * 10000.0)},
-      {4, false, false, rounded(45.455 * 10000.0)},   {5, true, false, rounded(54.545 * 10000.0)},
+      {1, false, false, rounded(538460.0)},         {22, true, false, rounded(538460.0)},
+      {13, false, false, rounded(535710.0)},        {12, false, false, integer(300000)},
+      {18, true, false, integer(300000)},           {17, false, true, integer(500000)},
+      {19, false, false, rounded(538460.0)},        {4, true, false, rounded(55.556 * 10000.0)},
+      {4, false, false, rounded(45.455 * 10000.0)}, {5, true, false, rounded(54.545 * 10000.0)},
       {7, false, false, rounded(27.273 * 10000.0)},
   };
   for (const Case& c : cases) {
@@ -167,7 +173,8 @@ TEST(CcdBExposure, DefaultExposureIsTheStartUpFormula) {
           << line << ": " << ShownWrites(*writes).front();
     }
     s.line = 0;
-    EXPECT_EQ(ShownWrites(*CcdBDefaultExposureWrites(s)), ShownWrites(ShutterWrites(1, s.frame_length, false)));
+    EXPECT_EQ(ShownWrites(*CcdBDefaultExposureWrites(s)),
+              ShownWrites(ShutterWrites(1, s.frame_length, false)));
   }
 }
 
@@ -190,9 +197,16 @@ TEST(CcdBGain, CodesByRowFactor) {
     uint32_t code;
   };
   const Case cases[] = {
-      {1, 100, 0x0105, 89},  {4, 100, 0x0005, 30},  {12, 100, 0x0105, 51}, {5, 100, 0x0105, 110},
-      {6, 100, 0x0105, 134}, {10, 100, 0x0105, 97}, {1, 1000, 0x0105, 647}, {1, 0, 0x0105, 89},
-      {4, 99, 0x0005, 30},   {13, 100, 0x0105, 30},
+      {1, 100, 0x0105, 89},
+      {4, 100, 0x0005, 30},
+      {12, 100, 0x0105, 51},
+      {5, 100, 0x0105, 110},
+      {6, 100, 0x0105, 134},
+      {10, 100, 0x0105, 97},
+      {1, 1000, 0x0105, 647},
+      {1, 0, 0x0105, 89},
+      {4, 99, 0x0005, 30},
+      {13, 100, 0x0105, 30},
       // 65535 % with the largest factor: trunc((20 log10(2215.083) - 5.75) / 0.0358)
       {6, 65535, 0x0105, 1708},
   };
@@ -260,7 +274,8 @@ TEST(CcdBTrigger, ModeStepsByForm) {
     const auto steps = CcdBTriggerModeSteps(s);
     ASSERT_TRUE(steps);
     ASSERT_EQ(steps->size(), c.steps.size());
-    for (size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(ShownWrites((*steps)[i]), ShownWrites(c.steps[i])) << i;
+    for (size_t i = 0; i < c.steps.size(); ++i)
+      EXPECT_EQ(ShownWrites((*steps)[i]), ShownWrites(c.steps[i])) << i;
   }
 }
 
@@ -287,7 +302,8 @@ TEST_F(CcdBExposureSimTest, FailedShutterWriteIsAnswered) {
   mark = cam->trace().Mark();
   cam->SetFaults({.stall_next = 1});
   EXPECT_EQ(SendCcdWrites(*ccd, *CcdBDefaultExposureWrites(s)), S_OK);
-  EXPECT_EQ(WritesSince(mark, Space::kCcd32), (std::vector<std::pair<uint32_t, uint32_t>>{{0x4000, 1055}}));
+  EXPECT_EQ(WritesSince(mark, Space::kCcd32),
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0x4000, 1055}}));
 
   mark = cam->trace().Mark();
   EXPECT_EQ(SendCcdWrites(*ccd, *CcdBExposureWrites(s, 10000)), S_OK);
@@ -324,7 +340,8 @@ TEST_F(CcdBExposureSimTest, TriggerModeOnTheCamera) {
   uint64_t start = win::SteadyMs();
   ASSERT_TRUE(SetCcdBTriggerMode(*ccd, s));
   EXPECT_EQ(WritesSince(mark, Space::kCcd32),
-            (std::vector<std::pair<uint32_t, uint32_t>>{{0x1500, 0}, {0x1500, 0}, {0x2500, 0}, {0x1500, 0}, {0x1500, 1}}));
+            (std::vector<std::pair<uint32_t, uint32_t>>{
+                {0x1500, 0}, {0x1500, 0}, {0x2500, 0}, {0x1500, 0}, {0x1500, 1}}));
   EXPECT_EQ(StreamResetsSince(mark).size(), 1u);
   EXPECT_EQ(win::SteadyMs(), start + 30);
 

@@ -20,7 +20,9 @@ constexpr float kCcdBLowestCelsius = -273.0f;
 
 }  // namespace
 
-const CcdBSettingsRow& CcdBSettingsRowOf(uint8_t row) { return kCcdBSettingsRows.at(size_t(row) - 1); }
+const CcdBSettingsRow& CcdBSettingsRowOf(uint8_t row) {
+  return kCcdBSettingsRows.at(size_t(row) - 1);
+}
 
 std::optional<CcdWrites> CcdBDepthWrites(const CcdBState& s, bool high) {
   if (CcdBSettingsRowOf(s.row).depth != CcdBDepthForm::kStandard) return std::nullopt;
@@ -29,7 +31,8 @@ std::optional<CcdWrites> CcdBDepthWrites(const CcdBState& s, bool high) {
 
 std::optional<CcdWrites> CcdBBlackLevelWrites(const CcdBState& s, uint16_t level) {
   if (CcdBSettingsRowOf(s.row).black_level != CcdBBlackLevelForm::kRegister) return std::nullopt;
-  return CcdWrites{Reg32(kBlackLevelReg, s.high_depth ? level : uint32_t(level) << kBlackLevel8BitShift)};
+  return CcdWrites{
+      Reg32(kBlackLevelReg, s.high_depth ? level : uint32_t(level) << kBlackLevel8BitShift)};
 }
 
 HRESULT CcdBTemperatureTenths(float celsius, int16_t* out) {

@@ -42,8 +42,9 @@ inline constexpr CcdBSettingsRow kB03{.depth = CcdBDepthForm::kOwn,
                                       .temperature = CcdBTemperatureForm::kOwn,
                                       .version = CcdBVersionForm::kCached};
 inline constexpr CcdBSettingsRow kB04{};  // also CcdB12-B19
-inline constexpr CcdBSettingsRow kB08{.temperature = CcdBTemperatureForm::kNone,
-                                      .version = CcdBVersionForm::kRegister32Checked};  // also CcdB20-B23
+inline constexpr CcdBSettingsRow kB08{
+    .temperature = CcdBTemperatureForm::kNone,
+    .version = CcdBVersionForm::kRegister32Checked};  // also CcdB20-B23
 
 }  // namespace settings_rows
 
@@ -51,12 +52,12 @@ inline constexpr CcdBSettingsRow kB08{.temperature = CcdBTemperatureForm::kNone,
 inline constexpr auto kCcdBSettingsRows = [] {
   using namespace settings_rows;
   return std::to_array<CcdBSettingsRow>({
-      kB01, kB01, kB03,                    // CcdB01-B03
-      kB04, kB04, kB04, kB04,              // CcdB04-B07
-      kB08, kB08, kB08, kB08,              // CcdB08-B11
-      kB04, kB04, kB04, kB04,              // CcdB12-B15
-      kB04, kB04, kB04, kB04,              // CcdB16-B19
-      kB08, kB08, kB08, kB08,              // CcdB20-B23
+      kB01, kB01, kB03,        // CcdB01-B03
+      kB04, kB04, kB04, kB04,  // CcdB04-B07
+      kB08, kB08, kB08, kB08,  // CcdB08-B11
+      kB04, kB04, kB04, kB04,  // CcdB12-B15
+      kB04, kB04, kB04, kB04,  // CcdB16-B19
+      kB08, kB08, kB08, kB08,  // CcdB20-B23
   });
 }();
 static_assert(kCcdBSettingsRows.size() == kCcdBRows);

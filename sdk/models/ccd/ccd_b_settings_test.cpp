@@ -40,9 +40,9 @@ TEST(CcdBSettingsRows, EachRowCarriesItsForms) {
   const Expected b03{Depth::kOwn, Black::kNone, Temp::kOwn, Version::kCached};
   const Expected plain{Depth::kStandard, Black::kNone, Temp::kStandard, Version::kRegister32};
   const Expected checked{Depth::kStandard, Black::kNone, Temp::kNone, Version::kRegister32Checked};
-  const Expected rows[kCcdBRows] = {b01,   b01,   b03,   plain,   plain,   plain,   plain,   checked,
-                                    checked, checked, checked, plain, plain, plain, plain, plain,
-                                    plain, plain, plain, checked, checked, checked, checked};
+  const Expected rows[kCcdBRows] = {
+      b01,   b01,   b03,   plain, plain, plain, plain, checked, checked, checked, checked, plain,
+      plain, plain, plain, plain, plain, plain, plain, checked, checked, checked, checked};
   for (uint8_t r = 1; r <= kCcdBRows; ++r) {
     SCOPED_TRACE("CcdB" + std::to_string(r));
     const CcdBSettingsRow& row = CcdBSettingsRowOf(r);
@@ -56,8 +56,10 @@ TEST(CcdBSettingsRows, EachRowCarriesItsForms) {
 }
 
 TEST(CcdBSettings, DepthSwitchIsOneUncheckedWrite) {
-  EXPECT_EQ(ShownWrites(*CcdBDepthWrites(SettingsStateOf(1), true)), ShownWrites({Reg32(0x5000, 1, false)}));
-  EXPECT_EQ(ShownWrites(*CcdBDepthWrites(SettingsStateOf(23), false)), ShownWrites({Reg32(0x5000, 0, false)}));
+  EXPECT_EQ(ShownWrites(*CcdBDepthWrites(SettingsStateOf(1), true)),
+            ShownWrites({Reg32(0x5000, 1, false)}));
+  EXPECT_EQ(ShownWrites(*CcdBDepthWrites(SettingsStateOf(23), false)),
+            ShownWrites({Reg32(0x5000, 0, false)}));
   EXPECT_FALSE(CcdBDepthWrites(SettingsStateOf(3), true));
 }
 
@@ -69,9 +71,10 @@ TEST(CcdBSettings, BlackLevelInUnitsOfTheOutputDepth) {
     std::optional<uint32_t> value;
   };
   const Case cases[] = {
-      {1, false, 10, 640},       {2, true, 640, 640},      {1, true, 0xFFFF, 0xFFFF},
-      {2, false, 0xFFFF, 0xFFFF * 64}, {3, false, 10, std::nullopt}, {8, false, 10, std::nullopt},
-      {12, true, 10, std::nullopt},    {20, false, 10, std::nullopt},
+      {1, false, 10, 640},          {2, true, 640, 640},
+      {1, true, 0xFFFF, 0xFFFF},    {2, false, 0xFFFF, 0xFFFF * 64},
+      {3, false, 10, std::nullopt}, {8, false, 10, std::nullopt},
+      {12, true, 10, std::nullopt}, {20, false, 10, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + ": " + std::to_string(c.level));
@@ -103,7 +106,8 @@ TEST(CcdBSettings, TemperatureTenthsOfEveryRegisterValue) {
     HRESULT hr;
     int16_t out;
   };
-  for (const Case c : {Case{0x00FD, S_OK, 253}, Case{0xFF38, S_OK, -200}, Case{uint16_t(-27300), E_FAIL, 7}}) {
+  for (const Case c :
+       {Case{0x00FD, S_OK, 253}, Case{0xFF38, S_OK, -200}, Case{uint16_t(-27300), E_FAIL, 7}}) {
     const uint8_t bytes[4] = {0, 0, uint8_t(c.reg >> 8), uint8_t(c.reg)};
     int16_t out = 7;
     EXPECT_EQ(CcdBTemperatureTenths(CcdTemperatureFromBytes(bytes), &out), c.hr) << c.reg;
@@ -121,8 +125,10 @@ TEST(CcdBSettings, VersionWordIsTheLowHalf) {
     HRESULT hr;
     uint16_t word;
   };
-  const Case cases[] = {{0x01020304, true, S_OK, 0x0304},  {0x01020304, false, S_OK, 0x0304},
-                        {0x99999999, true, E_NOTIMPL, 0x77}, {0x99999999, false, S_OK, 0x9999},
+  const Case cases[] = {{0x01020304, true, S_OK, 0x0304},
+                        {0x01020304, false, S_OK, 0x0304},
+                        {0x99999999, true, E_NOTIMPL, 0x77},
+                        {0x99999999, false, S_OK, 0x9999},
                         {0x99999998, true, S_OK, 0x9998}};
   for (const Case& c : cases) {
     uint16_t word = 0x77;
@@ -147,11 +153,12 @@ TEST(CcdBFrameRead, WaitByTriggerMode) {
     uint32_t bound_us;
     uint32_t wait_ms;
   };
-  for (const Case c : {Case{1, 1000000, 0xFFFFFFFF}, Case{2, 5000, 0xFFFFFFFF}, Case{0, 1000000, 4000},
-                       Case{0, 999, 3000}, Case{0, 0xFFFFFFFF, 4297967}}) {
+  for (const Case c : {Case{1, 1000000, 0xFFFFFFFF}, Case{2, 5000, 0xFFFFFFFF},
+                       Case{0, 1000000, 4000}, Case{0, 999, 3000}, Case{0, 0xFFFFFFFF, 4297967}}) {
     CcdBState s = SettingsStateOf(12);
     s.trigger_mode = c.mode;
-    EXPECT_EQ(CcdBFrameReadPlan(s, c.bound_us, 0).wait_ms, c.wait_ms) << int(c.mode) << " " << c.bound_us;
+    EXPECT_EQ(CcdBFrameReadPlan(s, c.bound_us, 0).wait_ms, c.wait_ms)
+        << int(c.mode) << " " << c.bound_us;
   }
 }
 
@@ -202,10 +209,13 @@ TEST(CcdBFrameRead, ReadStaysInsideTheFrameBuffer) {
   frame.pixel_format = RAW8;
   frame.data = buffer.data();
   const CcdBState s = SettingsStateOf(5);
-  EXPECT_EQ(ReadRawFrameWith(read, frame, 640, 480, CcdBFrameReadPlan(s, 1000000, buffer.size())), 1);
-  EXPECT_EQ(ReadRawFrameWith(read, frame, 640, 481, CcdBFrameReadPlan(s, 1000000, buffer.size())), -1);
+  EXPECT_EQ(ReadRawFrameWith(read, frame, 640, 480, CcdBFrameReadPlan(s, 1000000, buffer.size())),
+            1);
+  EXPECT_EQ(ReadRawFrameWith(read, frame, 640, 481, CcdBFrameReadPlan(s, 1000000, buffer.size())),
+            -1);
   frame.pixel_format = RAW12;
-  EXPECT_EQ(ReadRawFrameWith(read, frame, 640, 480, CcdBFrameReadPlan(s, 1000000, buffer.size())), -1);
+  EXPECT_EQ(ReadRawFrameWith(read, frame, 640, 480, CcdBFrameReadPlan(s, 1000000, buffer.size())),
+            -1);
   EXPECT_EQ(asked, (std::vector<uint32_t>{640 * 480 + 4}));
   EXPECT_EQ(frame.trailer_length, 0u);
 
