@@ -113,23 +113,32 @@ TEST(CcdB03Lists, FrameMemoryBySizeAndDepth) {
 }
 
 TEST(CcdB03Lists, SpeedProgramsTheFrameMemoryThenTheSpeedSwitch) {
-  CcdB03State state;
-  const B03SpeedPlan plan = CcdB03SpeedWrites(state, false, 1);
-  EXPECT_EQ(plan.ddr_frames, 85);
-  EXPECT_EQ(Shown(plan.writes),
-            Shown({B03Bulk({{0xB600, 85}, {0xB800, 0x3EA8}, {0xBA00, 0x4C08}, {0xBC00, 0x5A}, {0xBE00, 0x1DFB}},
-                           false),
-                   B03Reg(0x5A00, 8, false), B03Reg(0x5C00, 11550, false), B03Reg(0x5E00, 0, false),
-                   B03Reg(0x0700, 0)}));
-  // Deep output at another speed; in real-time delivery the camera keeps no frames.
-  state.realtime = true;
-  const B03SpeedPlan deep = CcdB03SpeedWrites(state, true, 2);
-  EXPECT_EQ(deep.ddr_frames, 42);
-  EXPECT_EQ(Shown(deep.writes),
-            Shown({B03Bulk({{0xB600, 0}, {0xB800, 0x5150}, {0xBA00, 0x8808}, {0xBC00, 0xB4}, {0xBE00, 0x1D9E}},
-                           false),
-                   B03Reg(0x5A00, 8, false), B03Reg(0x5C00, 23100, false), B03Reg(0x5E00, 0, false),
-                   B03Reg(0x0700, 1)}));
+  struct Case {
+    const char* name;
+    bool realtime, deep;
+    uint16_t speed;
+    uint16_t frames;
+    std::array<B03Pair, kB03BulkPairs> memory;
+    uint16_t remainder, blocks, speed_switch;
+  };
+  const Case cases[] = {
+      {"8-bit at speed 1", false, false, 1, 85,
+       {{{0xB600, 85}, {0xB800, 0x3EA8}, {0xBA00, 0x4C08}, {0xBC00, 0x5A}, {0xBE00, 0x1DFB}}}, 8, 11550, 0},
+      // In real-time delivery the camera keeps no frames.
+      {"deep, real time, speed 2", true, true, 2, 42,
+       {{{0xB600, 0}, {0xB800, 0x5150}, {0xBA00, 0x8808}, {0xBC00, 0xB4}, {0xBE00, 0x1D9E}}}, 8, 23100, 1},
+  };
+  for (const Case& c : cases) {
+    CcdB03State state;
+    state.realtime = c.realtime;
+    const B03SpeedPlan plan = CcdB03SpeedWrites(state, c.deep, c.speed);
+    EXPECT_EQ(plan.ddr_frames, c.frames) << c.name;
+    const auto& m = c.memory;
+    EXPECT_EQ(Shown(plan.writes),
+              Shown({B03Bulk({m[0], m[1], m[2], m[3], m[4]}, false), B03Reg(0x5A00, c.remainder, false),
+                     B03Reg(0x5C00, c.blocks, false), B03Reg(0x5E00, 0, false), B03Reg(0x0700, c.speed_switch)}))
+        << c.name;
+  }
   EXPECT_EQ(Shown(CcdB03RealtimeWrites(true, 85)), Shown({B03Reg(0xB600, 0)}));
   EXPECT_EQ(Shown(CcdB03RealtimeWrites(false, 85)), Shown({B03Reg(0xB600, 85)}));
 }
