@@ -205,6 +205,14 @@ class CcdB03Sim : public CUsbSimTest {
     return out;
   }
   size_t Mark() const { return cam->trace().Mark(); }
+  // When the camera saw each register write since `mark`, in ms on the virtual clock.
+  std::vector<uint64_t> WrittenAtMs(size_t mark) const {
+    std::vector<uint64_t> out;
+    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
+      if (op.space == Space::kRegister) out.push_back(op.time_ns / 1'000'000);
+    }
+    return out;
+  }
   // The pipeline's forced speed set, as the driver's SetSpeed reaches it.
   std::function<HRESULT()> SetSpeed(bool deep = false, uint16_t speed = 0) {
     return [this, deep, speed] { return CcdB03SetSpeed(*usb, state, deep, speed); };
@@ -394,6 +402,22 @@ TEST_F(CcdB03Sim, CoolerOnMarksTheCoolerOnlyAfterTheSwitchOnWrite) {
   EXPECT_EQ(CcdB03SetTecEnable(*usb, state, false), S_OK);
   EXPECT_EQ(Written(mark), (Pairs{{0x4200, 0}, {0x4500, 0}}));
   EXPECT_FALSE(state.cooler_on);
+}
+
+TEST_F(CcdB03Sim, CoolerStepsAndTargetSettle20Milliseconds) {
+  ASSERT_EQ(Open(), S_OK);
+  size_t mark = Mark();
+  ASSERT_EQ(CcdB03SetTecEnable(*usb, state, true), S_OK);
+  const std::vector<uint64_t> at = WrittenAtMs(mark);
+  ASSERT_EQ(at.size(), 5u);
+  for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 20u) << "step " << i;
+
+  mark = Mark();
+  const uint64_t asked = win::SteadyNs() / 1'000'000;
+  ASSERT_EQ(SendB03Writes(*usb, CcdB03TecTargetWrites(-100)), S_OK);
+  EXPECT_EQ(Written(mark), (Pairs{{0x4300, 0xFF9C}}));
+  ASSERT_EQ(WrittenAtMs(mark).size(), 1u);
+  EXPECT_GE(WrittenAtMs(mark)[0] - asked, 20u);
 }
 
 TEST_F(CcdB03Sim, StoppingTheFanSwitchesTheCoolerOff) {
