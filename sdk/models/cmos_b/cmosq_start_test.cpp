@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_test_support.h"
+#include "catalogue/trace_capture.h"
 #include "models/cmos_b/register_writes_test_support.h"
 #include "win/clock.h"
-#include "win/debug_output.h"
 
 namespace ostrel::models::cmos_b {
 namespace {
@@ -102,32 +101,6 @@ class CmosQStartDevice final : public CCmos, public StepHooks {
   CmosQRunText& text_;
   uint8_t read_;
   uint8_t write_;
-};
-
-// Collects the trace lines written while it lives.
-class CmosQTraceLines {
- public:
-  explicit CmosQTraceLines(uint32_t extra_flags = 0) {
-    g_private_flag.store(kFlagLevelNormal | kFlagLevelError | extra_flags);
-    win::SetDebugSinkForTesting([this](std::string_view text) {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      lines_.emplace_back(text);
-    });
-  }
-  ~CmosQTraceLines() {
-    win::SetDebugSinkForTesting({});
-    g_private_flag.store(0);
-  }
-  size_t Count(std::string_view needle) const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    size_t n = 0;
-    for (const std::string& line : lines_) n += line.find(needle) != std::string::npos;
-    return n;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
 };
 
 class CmosQStartTest : public CUsbSimTest {
@@ -525,7 +498,7 @@ TEST_F(CmosQStartTest, SensorInitChecksRowTensChipId) {
     SCOPED_TRACE(c.what);
     PlugCamera({Responder{Space::kSensor, 0x3000, ResponderKind::kConstant, c.id}});
     if (c.stall_reads) cam->SetFaults({.stall_request = 0x0A});
-    const CmosQTraceLines lines;
+    TraceCapture lines;
     const CmosQSensorInitForm& form = *kCmosQSensorInits[c.row - 1];
     int windows = 0;
     const uint64_t start = win::SteadyNs();
@@ -571,7 +544,7 @@ TEST_F(CmosQStartTest, ReadyPollGivesUpAfterThreeSeconds) {
     SCOPED_TRACE(c.answer);
     PlugCamera({Responder{Space::kSensor, 0, ResponderKind::kConstant, c.answer}});
     if (c.stall_reads) cam->SetFaults({.stall_request = 0x0A});
-    const CmosQTraceLines lines;
+    TraceCapture lines;
     const uint64_t start = win::SteadyNs();
     EXPECT_EQ(CmosQReadyPoll(*device), c.hr);
     const uint64_t ms = (win::SteadyNs() - start) / 1000000;
@@ -609,7 +582,7 @@ TEST_F(CmosQStartTest, ModeStartFollowsTheDeviceFlag) {
   EXPECT_EQ(CmosQPairsOf(kCmosQ15Modes[0].pll).back(), WritesCmosB::value_type(0x0306, 0x80));
 
   PlugCamera({Responder{Space::kSensor, 0, ResponderKind::kConstant, 0x2C00}});
-  const CmosQTraceLines lines;
+  TraceCapture lines;
   int windows = 0;
   const uint64_t start = win::SteadyNs();
   EXPECT_EQ(CmosQ15Start(*device, false, CountingWindow(windows)), E_GEN_FAILURE);
@@ -641,7 +614,8 @@ TEST_F(CmosQStartTest, IdPollEndsAfterFiveMisses) {
                        Case{0x2401, kFlagSlowDevice, S_OK, 1}}) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.id << " " << c.flags);
     PlugCamera({Responder{Space::kSensor, 0x3000, ResponderKind::kConstant, c.id}});
-    const CmosQTraceLines lines(c.flags);
+    TraceCapture lines;
+    g_private_flag.fetch_or(c.flags);
     const uint64_t start = win::SteadyNs();
     EXPECT_EQ(CmosQ17IdPoll(*device), c.hr);
     EXPECT_EQ(SensorReads(), c.reads);
