@@ -30,7 +30,9 @@ constexpr CmosQLinearTable LinearTableThrough(const std::array<CmosQLinearKnot, 
   CmosQLinearTable out{};
   for (std::size_t k = 0; k + 1 < N; ++k) {
     const CmosQLinearKnot a = knots[k], b = knots[k + 1];
-    for (int x = a.in; x <= b.in; ++x) out[std::size_t(x)] = uint8_t(a.out + (x - a.in) * (b.out - a.out) / (b.in - a.in));
+    for (int x = a.in; x <= b.in; ++x) {
+      out[std::size_t(x)] = uint8_t(a.out + (x - a.in) * (b.out - a.out) / (b.in - a.in));
+    }
   }
   return out;
 }
@@ -38,14 +40,21 @@ constexpr CmosQLinearTable LinearTableThrough(const std::array<CmosQLinearKnot, 
 namespace cmosq_linear {
 using K = CmosQLinearKnot;
 // Starting 0, 0, 1, 1, 2, 2: rows 1; 3 to 6; 8, 9 and 18.
-inline constexpr CmosQLinearTable kRow1 = LinearTableThrough(std::to_array<K>({{0, 0}, {8, 4}, {64, 56}, {160, 170}, {255, 255}}));
-inline constexpr CmosQLinearTable kRows3To6 = LinearTableThrough(std::to_array<K>({{0, 0}, {8, 4}, {48, 40}, {128, 136}, {255, 255}}));
-inline constexpr CmosQLinearTable kRows8 = LinearTableThrough(std::to_array<K>({{0, 0}, {8, 4}, {32, 24}, {96, 104}, {255, 255}}));
+inline constexpr CmosQLinearTable kRow1 =
+    LinearTableThrough(std::to_array<K>({{0, 0}, {8, 4}, {64, 56}, {160, 170}, {255, 255}}));
+inline constexpr CmosQLinearTable kRows3To6 =
+    LinearTableThrough(std::to_array<K>({{0, 0}, {8, 4}, {48, 40}, {128, 136}, {255, 255}}));
+inline constexpr CmosQLinearTable kRows8 =
+    LinearTableThrough(std::to_array<K>({{0, 0}, {8, 4}, {32, 24}, {96, 104}, {255, 255}}));
 // The first four to eight inputs black: rows 10; 11, 13, 14 and 16; 12; 15.
-inline constexpr CmosQLinearTable kRow10 = LinearTableThrough(std::to_array<K>({{0, 0}, {5, 0}, {64, 72}, {255, 255}}));
-inline constexpr CmosQLinearTable kRows11 = LinearTableThrough(std::to_array<K>({{0, 0}, {7, 0}, {80, 96}, {255, 255}}));
-inline constexpr CmosQLinearTable kRow12 = LinearTableThrough(std::to_array<K>({{0, 0}, {3, 0}, {48, 56}, {255, 255}}));
-inline constexpr CmosQLinearTable kRow15 = LinearTableThrough(std::to_array<K>({{0, 0}, {6, 0}, {96, 112}, {255, 255}}));
+inline constexpr CmosQLinearTable kRow10 =
+    LinearTableThrough(std::to_array<K>({{0, 0}, {5, 0}, {64, 72}, {255, 255}}));
+inline constexpr CmosQLinearTable kRows11 =
+    LinearTableThrough(std::to_array<K>({{0, 0}, {7, 0}, {80, 96}, {255, 255}}));
+inline constexpr CmosQLinearTable kRow12 =
+    LinearTableThrough(std::to_array<K>({{0, 0}, {3, 0}, {48, 56}, {255, 255}}));
+inline constexpr CmosQLinearTable kRow15 =
+    LinearTableThrough(std::to_array<K>({{0, 0}, {6, 0}, {96, 112}, {255, 255}}));
 }  // namespace cmosq_linear
 
 // By row; null: the row installs none (rows 2, 7 and 17).

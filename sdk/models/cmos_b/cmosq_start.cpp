@@ -81,7 +81,8 @@ constexpr auto kCmosQ02Defaults = [] {
                                   {0x2774, 0xE5E1}, {0xA776, 0xE3}}) {
     out[at++] = v;
   }
-  for (const auto& [first, last] : {std::pair<uint16_t, uint16_t>{0xA122, 0xA127}, {0xA129, 0xA135}, {0xA137, 0xA13C}}) {
+  for (const auto& [first, last] :
+       {std::pair<uint16_t, uint16_t>{0xA122, 0xA127}, {0xA129, 0xA135}, {0xA137, 0xA13C}}) {
     for (uint16_t a = first; a <= last; ++a) out[at++] = {a, 0};
   }
   out[at++] = {0xA120, 2};

@@ -111,7 +111,8 @@ inline constexpr auto kRun = to_array<uint16_t>({0x31AE, 0x301, 0x3064, 0x805, 0
 // The software reset and its settling.
 inline constexpr auto kSoftReset = to_array<uint16_t>({0x0103, 0x100, 0xFFFF, 300});
 // Rows 10 and 12: the end of the PLL set-up and the streaming start.
-inline constexpr auto kPllTail = to_array<uint16_t>({0x0306, 0x40, 0x301A, 0x90D8, 0x0104, 0, 0xFFFF, 10, 0x0100, 0x100});
+inline constexpr auto kPllTail =
+    to_array<uint16_t>({0x0306, 0x40, 0x301A, 0x90D8, 0x0104, 0, 0xFFFF, 10, 0x0100, 0x100});
 // Row 2's controller reset: its stop, and the first part of its start-up.
 inline constexpr auto kControllerReset = to_array<uint16_t>(
     {0xF0, 0, 0x65, 0xA000, 0xF0, 1, 0xC3, 0x0501, 0xF0, 0, 0x0D, 0x0021, 0xFFFF, 1, 0xF0, 0, 0x0D, 0});
@@ -119,7 +120,9 @@ inline constexpr auto kControllerWake = to_array<uint16_t>(
     {0xFFFF, 10, 0xF0, 0, 0x66, 0x1001, 0x67, 0x0501, 0x65, 0xA000, 0xFFFF, 1, 0x65, 0x2000, 0xFFFF, 100, 0xF0, 1});
 // Rows 3 to 6: the reset pulse with `ms` settling, the crop origin of rows 3 and 5, the
 // read-out mode.
-constexpr std::array<uint16_t, 10> ResetPulse(uint16_t ms) { return {0x0A, 0x8000, 0x0D, 1, 0xFFFF, ms, 0x0D, 0, 0xFFFF, ms}; }
+constexpr std::array<uint16_t, 10> ResetPulse(uint16_t ms) {
+  return {0x0A, 0x8000, 0x0D, 1, 0xFFFF, ms, 0x0D, 0, 0xFFFF, ms};
+}
 inline constexpr auto kCropOrigin = to_array<uint16_t>({0x01, 0x15, 0x02, 0x21});
 inline constexpr auto kReadMode = to_array<uint16_t>({0x20, 0, 0x1E, 0x8040, 0x4E, 0x30, 0x49, 0});
 // Rows 7 to 9 and 18: reset pulse, clocks, read-out mode.
@@ -134,7 +137,8 @@ using cmosq_words::kPll;
 using cmosq_words::kRun;
 using std::to_array;
 
-inline constexpr auto kWindowSpeed = to_array<Step>({Do(cmosq_body::kWindow), Do(cmosq_body::kSetSpeed), step::Result0()});
+inline constexpr auto kWindowSpeed =
+    to_array<Step>({Do(cmosq_body::kWindow), Do(cmosq_body::kSetSpeed), step::Result0()});
 inline constexpr auto kSpeedZero = to_array<Step>({Do(cmosq_body::kSetSpeed), step::Result0()});
 inline constexpr auto kUpdateRoi = to_array<Step>({Do(cmosq_body::kUpdateRoi), step::Result0()});
 // The ready poll and the software reset that open rows 11, 13, 14 and 16.

@@ -269,13 +269,14 @@ TEST_F(CmosQStartTest, StartFailuresEndWhereTheyCount) {
     SCOPED_TRACE(c.what);
     device->failing_body = c.failing_body;
     if (c.stall_after != UINT32_MAX) {
-      cam->SetFaults(c.stall_after == 0 ? camsim::Faults{.stall_next = 1}
-                                        : camsim::Faults{.stall_next = 1, .stall_after = c.stall_after});
+      cam->SetFaults({.stall_next = 1, .stall_after = c.stall_after});
     }
     HRESULT hr = S_OK;
     const std::string ran = Ran(kCmosQForms[c.row - 1].start, &hr);
     EXPECT_EQ(FAILED(hr), c.fails);
-    if (c.ran != nullptr) EXPECT_EQ(ran, c.ran);
+    if (c.ran != nullptr) {
+      EXPECT_EQ(ran, c.ran);
+    }
     cam->SetFaults({});
   }
 }
