@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "models/cmos_b/cmosq_exposure.h"  // the long-set threshold and the stretched line
 #include "models/cmos_b/cmosq_window_steps.h"
 
 namespace ostrel::models::cmos_b {
@@ -19,8 +20,6 @@ struct CmosQ17Clock {
   friend bool operator==(const CmosQ17Clock&, const CmosQ17Clock&) = default;
 };
 
-inline constexpr uint32_t kCmosQ17LongAbove = 89000000;  // exposures above this run the long set
-inline constexpr uint32_t kCmosQ17StretchedLine = 0xFFFE;
 inline constexpr CmosQ17Clock kCmosQ17LongClock{.a = 32, .b = 6, .f = 12};
 inline constexpr uint16_t kCmosQ17NormalA = 40;
 inline constexpr uint16_t kCmosQ17NormalB = 2;

@@ -95,7 +95,7 @@ constexpr uint16_t kCmosQ02State = 0xA104;
 
 }  // namespace
 
-HRESULT CmosQ02ControllerStart(CCmos& cam, uint8_t index, const CmosQWindow& window) {
+HRESULT CmosQ02ControllerStart(CCmos& cam, uint8_t index, const CmosQWindowCall& window) {
   HRESULT hr = SendCmosQWords(cam, cmosq_words::kControllerReset);
   if (SUCCEEDED(hr)) hr = SendCmosQWords(cam, cmosq_words::kControllerWake);
   if (FAILED(hr)) return hr;
@@ -129,7 +129,7 @@ void CmosQ02LightFrequency(CCmos& cam, uint8_t frequency) {
   (void)WriteCmosQ02Variable(cam, 0xA404, frequency == 1 ? 0xC0 : 0x80);
 }
 
-HRESULT CmosQSensorInit(CCmos& cam, const CmosQSensorInitForm& form, const CmosQWindow& window) {
+HRESULT CmosQSensorInit(CCmos& cam, const CmosQSensorInitForm& form, const CmosQWindowCall& window) {
   HRESULT hr = SendCmosQWords(cam, cmosq_words::kSoftReset);
   if (FAILED(hr)) return hr;
   if (form.chip_check) {
@@ -148,7 +148,7 @@ HRESULT CmosQSensorInit(CCmos& cam, const CmosQSensorInitForm& form, const CmosQ
 
 HRESULT CmosQReadyPoll(CCmos& cam) { return PollIdentity(cam, CmosQReadyForm(cam, 30, GiveUp::kAtLeast), 0x2C00); }
 
-HRESULT CmosQ15Start(CCmos& cam, bool device_flag, const CmosQWindow& window) {
+HRESULT CmosQ15Start(CCmos& cam, bool device_flag, const CmosQWindowCall& window) {
   HRESULT hr = PollIdentity(cam, CmosQReadyForm(cam, 50, GiveUp::kMoreThan), 0x2E00);
   if (FAILED(hr)) return hr;
   const CmosQ15Mode& mode = kCmosQ15Modes[device_flag ? 1 : 0];

@@ -263,7 +263,7 @@ HRESULT RunCmosQStill(CUsb& usb, StepHooks& hooks, uint8_t row, bool still);
 bool ReadCmosQSensorWord(CCmos& cam, uint16_t reg, uint16_t& word);
 
 // The resolution window of the current index, as the driver programs it.
-using CmosQWindow = std::function<HRESULT()>;
+using CmosQWindowCall = std::function<HRESULT()>;
 
 // Row 2's controller variable `address` = `value`: page 1, address, value, one list.
 HRESULT WriteCmosQ02Variable(CCmos& cam, uint16_t address, uint16_t value);
@@ -272,7 +272,7 @@ HRESULT WriteCmosQ02Variable(CCmos& cam, uint16_t address, uint16_t value);
 // answered), the controller defaults, the window, then command 2 (index 0) or 1 until the
 // controller reports state 7 or 3: 10 rounds of 12 polls 50 ms apart, each round
 // commanding again. Answers bLegacyInit(3) once the state came, else E_GEN_FAILURE.
-HRESULT CmosQ02ControllerStart(CCmos& cam, uint8_t index, const CmosQWindow& window);
+HRESULT CmosQ02ControllerStart(CCmos& cam, uint8_t index, const CmosQWindowCall& window);
 
 // Row 2's light-frequency variables, after the pipeline took the frequency (0..2);
 // results are not reported.
@@ -307,7 +307,7 @@ inline constexpr std::array<const CmosQSensorInitForm*, kCmosQRows> kCmosQSensor
   return rows;
 }();
 static_assert(kCmosQSensorInits.size() == kCmosQRows);
-HRESULT CmosQSensorInit(CCmos& cam, const CmosQSensorInitForm& form, const CmosQWindow& window);
+HRESULT CmosQSensorInit(CCmos& cam, const CmosQSensorInitForm& form, const CmosQWindowCall& window);
 
 // Rows 11, 13, 14 and 16: register 0 until its high byte is 0x2C, 30 ms apart. After
 // 3000 ms without it: "%s: chipid timeout, chipid = 0x%04hx" (tag "InitSensor") and
@@ -337,7 +337,7 @@ inline constexpr std::array<CmosQ15Mode, 2> kCmosQ15Modes{{
     {cmosq_words::kSetupFlagClear, cmosq_words::kPllFlagClear, 0x10DE},
     {cmosq_words::kSetupFlagSet, cmosq_words::kPllFlagSet, 0x1E},
 }};
-HRESULT CmosQ15Start(CCmos& cam, bool device_flag, const CmosQWindow& window);
+HRESULT CmosQ15Start(CCmos& cam, bool device_flag, const CmosQWindowCall& window);
 
 // Row 17: the sensor id 0x2402 at register 0x3000, at most 5 reads 30 ms apart; with the
 // private flag 0x80000 any id is taken. After the last miss the time-out line and

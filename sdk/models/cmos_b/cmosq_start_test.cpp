@@ -372,7 +372,7 @@ TEST_F(CmosQStartTest, StillSwitchAnswersItsLastWrite) {
 
 // ---- The sensor protocol bodies ----
 
-CmosQWindow CountingWindow(int& calls) {
+CmosQWindowCall CountingWindow(int& calls) {
   return [&calls] {
     ++calls;
     return S_OK;
