@@ -35,6 +35,7 @@ enum class ChipIdSource : uint8_t {
   kRegister,      // request 0x0A of `chip_register` (0xFF00 or 0xFFFF)
   kFpgaIdentity,  // request 0x0C at `chip_register`: {high, low, `identity_status`, 0}
   kSensor,        // the sensor's own registers: `chip_register` in `sensor_space`
+  kCcd32,         // request 0x0C at `chip_register`: the CCD's 32-bit word, most significant first
 };
 
 // What the GPS enable register answers on a camera without a receiver.
@@ -119,6 +120,17 @@ struct GpsFacts {
   uint16_t twin_pid = 0;                   // the variant's USB 2 twin; 0: none
 };
 
+// ---- CCD chip identification ----
+// A CCD chip's identification register (32-bit, request 0x0C): once the host writes
+// `written` to `reg`, it answers `answer`; before that, and after any other value, it
+// holds what was written, as a plain register does.
+struct CcdIdentification {
+  uint32_t reg = kNoRegister;
+  uint32_t written = 0;
+  uint32_t answer = 0;
+};
+// ---- end CCD chip identification ----
+
 struct ModelFacts {
   std::string_view key;  // family key, e.g. "M15B4"
   // USB
@@ -163,6 +175,7 @@ struct ModelFacts {
   uint8_t cmos_write_request = 0;  // the sensor write's own request code (0: 0x0B)
   bool clock_request = false;      // request 0x0A out selects the clocking
   uint32_t twin_rows_after = 0;    // rows the USB 2 twin sends after the picture besides the window's
+  CcdIdentification identification{};  // a CCD chip's identification register (none: kNoRegister)
 };
 
 // The 68-byte trailer: counter at 48, tick count at 56, from the start.
@@ -254,6 +267,7 @@ constexpr ResponderSet FactsResponders(const ModelFacts& f, FactsVariant variant
     case ChipIdSource::kRegister: add({Space::kRegister, f.chip_register, ResponderKind::kConstant, f.chip_id}); break;
     case ChipIdSource::kFpgaIdentity: add({Space::kFpga, f.chip_register, ResponderKind::kConstant, f.chip_id}); break;
     case ChipIdSource::kSensor: add({f.sensor_space, f.chip_register, ResponderKind::kConstant, f.chip_id}); break;
+    case ChipIdSource::kCcd32: add({Space::kCcd32, f.chip_register, ResponderKind::kConstant, f.chip_id}); break;
   }
   if (f.version_register != kNoRegister) {
     add({f.version_space, f.version_register, ResponderKind::kConstant, f.version});
@@ -269,6 +283,21 @@ constexpr ResponderSet FactsResponders(const ModelFacts& f, FactsVariant variant
   for (const Responder& r : f.responders) add(r);
   return s;
 }
+
+// ---- CCD chip identification: the rules a row's writes trigger ----
+struct RuleSet {
+  static constexpr size_t kCapacity = 2;
+  std::array<WriteRule, kCapacity> items{};
+  size_t count = 0;
+  constexpr std::span<const WriteRule> view() const { return {items.data(), count}; }
+};
+constexpr RuleSet FactsRules(const ModelFacts& f, FactsVariant = FactsVariant::kFirst) {
+  RuleSet s;
+  const CcdIdentification& id = f.identification;
+  if (id.reg != kNoRegister) s.items[s.count++] = {Space::kCcd32, id.reg, id.written, Space::kCcd32, id.reg, id.answer};
+  return s;
+}
+// ---- end CCD chip identification ----
 
 constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = FactsVariant::kFirst) {
   FrameProfile p;
@@ -394,6 +423,7 @@ struct FactsProfiles {
       PerSlot<ProfileName>(kRows, slots, [](const ModelFacts& f, FactsVariant v) { return FactsName(f.key, v); });
   static constexpr std::array<FrameProfile, kCount> frames = PerSlot<FrameProfile>(kRows, slots, FactsFrame);
   static constexpr std::array<ResponderSet, kCount> answers = PerSlot<ResponderSet>(kRows, slots, FactsResponders);
+  static constexpr std::array<RuleSet, kCount> rules = PerSlot<RuleSet>(kRows, slots, FactsRules);
   static constexpr std::array<Profile, kCount> profiles = [] {
     std::array<Profile, kCount> a{};
     for (size_t i = 0; i < kCount; ++i) {
@@ -420,6 +450,7 @@ struct FactsProfiles {
       p.cmos_read_request = f.cmos_read_request;
       p.cmos_write_request = f.cmos_write_request;
       p.clock_request = f.clock_request;
+      p.rules = rules[i].view();
     }
     return a;
   }();
@@ -640,7 +671,7 @@ struct FactsFolder {
 // list, so they stay out of FactsFolders() (whose every row the catalogue checks hold to
 // a driven key) and FindProfile does not find them; tests reach them by <Folder>Facts().
 // When a folder's driver lands, its X(<Folder>) line moves up to CAMSIM_FACTS_FOLDERS.
-#define CAMSIM_PENDING_FACTS_FOLDERS(X)
+#define CAMSIM_PENDING_FACTS_FOLDERS(X) X(CcdB)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -311,12 +311,18 @@ void SimCamera::WriteLocked(Space space, uint32_t address, uint32_t value, uint8
   op.value = value;
   op.legacy_form = legacy_form;
   AddOp(op);
+  ApplyWriteRulesLocked(space, address, value);
+}
+
+// ---- Write rules, shared by the plain writes and the CCD's 32-bit pairs ----
+void SimCamera::ApplyWriteRulesLocked(Space space, uint32_t address, uint32_t value) {
   for (const WriteRule& rule : profile_.rules) {
     if (rule.space == space && rule.address == address && (rule.value == kAnyValue || rule.value == value)) {
       registers_[{rule.target_space, rule.target_address}] = rule.target_value;
     }
   }
 }
+// ---- end write rules ----
 
 uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
   uint32_t value = 0;
@@ -566,6 +572,7 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
           op.legacy_form = in;
           trace_.ReplaceLastOfKind(op);
           registers_[{Space::kCcd32, address}] = op.value;
+          ApplyWriteRulesLocked(Space::kCcd32, address, op.value);
           // The request's own operation, as far as observers are concerned.
           if (t_request_ops != nullptr) t_request_ops->push_back(op);
         } else {

@@ -126,6 +126,8 @@ class SimCamera final : public usb::SimulatedDevice {
   Reply BulkList(const usb::ControlSetup& setup, const uint8_t* data, uint32_t length);
   uint16_t KeyLocked() const;
   void WriteLocked(Space space, uint32_t address, uint32_t value, uint8_t request, bool legacy_form);
+  // The profile's write rules for a write the camera took (plain or a CCD 32-bit pair).
+  void ApplyWriteRulesLocked(Space space, uint32_t address, uint32_t value);
   uint32_t ReadLocked(Space space, uint32_t address, uint8_t request);
   void SensorWindowWriteLocked(uint16_t index, uint16_t value, uint8_t request, bool legacy_form);
   Reply StorageLocked(bool eeprom, bool in, uint32_t address, uint8_t* data, uint32_t length);
