@@ -54,8 +54,8 @@ constexpr CcdBChip kChip825{0xFFF9, 0x825, 0x0825};
 constexpr CcdBChip kChip814{0xFFFD, 0x814, 0x0814};
 constexpr CcdBChip kChip834{0xFFFC, 0x834, 0x0834};
 
-constexpr CcdIdentification IdentificationOf(const CcdBChip& chip, uint32_t answer_low) {
-  return {chip.reg, chip.written, kCcdBIdentity << 16 | answer_low};
+constexpr CcdIdentification IdentificationOf(const CcdBChip& chip) {
+  return {chip.reg, chip.written, kCcdBIdentity << 16 | chip.answer_low};
 }
 
 // The sensor's full frame and frame rate.
@@ -109,7 +109,7 @@ constexpr ModelFacts CcdBCamera(std::string_view key, uint16_t pid, uint16_t twi
   f.window_registers.depth = kCcdBDepthRegister;
   f.trailer.length = 4;
   if (thermometer) f.responders = kCcdBThermometer;
-  f.identification = IdentificationOf(chip, chip.answer_low);
+  f.identification = IdentificationOf(chip);
   return f;
 }
 

@@ -7,7 +7,11 @@
 // cameras' own tables, written out here, not read from the rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "camsim/model_facts.h"
