@@ -176,6 +176,14 @@ struct ModelFacts {
   bool clock_request = false;      // request 0x0A out selects the clocking
   uint32_t twin_rows_after = 0;    // rows the USB 2 twin sends after the picture besides the window's
   CcdIdentification identification{};  // a CCD chip's identification register (none: kNoRegister)
+  // ---- CCmos sensors with their own start-up polls ----
+  PixelEncoding encoding = PixelEncoding::kRaw8;  // how the samples travel (kUyvy: two bytes a pixel)
+  uint8_t device_flag = 0;                        // answer of request 0x2E
+  const SensorController* controller = nullptr;   // the sensor's controller behind a register page
+  // The camera has no region window: every frame is the whole readout of the resolution
+  // it is programmed to, and a host cuts the region out itself.
+  bool whole_readout = false;
+  // ---- end of the CCmos start-up polls ----
 };
 
 // The 68-byte trailer: counter at 48, tick count at 56, from the start.
@@ -301,7 +309,7 @@ constexpr RuleSet FactsRules(const ModelFacts& f, FactsVariant = FactsVariant::k
 
 constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = FactsVariant::kFirst) {
   FrameProfile p;
-  p.geometry = {f.width, f.height, PixelEncoding::kRaw8, 8};
+  p.geometry = {f.width, f.height, f.encoding, 8};
   p.trailer = TrailerOf(f);
   if (variant == FactsVariant::kGps || variant == FactsVariant::kGpsTwin) {
     p.trailer.length = f.gps.trailer_length;
@@ -451,6 +459,8 @@ struct FactsProfiles {
       p.cmos_write_request = f.cmos_write_request;
       p.clock_request = f.clock_request;
       p.rules = rules[i].view();
+      p.device_flag = f.device_flag;
+      p.controller = f.controller;
     }
     return a;
   }();
@@ -671,7 +681,9 @@ struct FactsFolder {
 // list, so they stay out of FactsFolders() (whose every row the catalogue checks hold to
 // a driven key) and FindProfile does not find them; tests reach them by <Folder>Facts().
 // When a folder's driver lands, its X(<Folder>) line moves up to CAMSIM_FACTS_FOLDERS.
-#define CAMSIM_PENDING_FACTS_FOLDERS(X) X(CcdB)
+#define CAMSIM_PENDING_FACTS_FOLDERS(X) \
+  X(CcdB)                               \
+  X(CmosBQ)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -78,6 +78,29 @@ struct ChamberSensor {
   uint16_t humidity_raw = 0;
 };
 
+// ---- On-sensor controllers (CCmos cameras whose sensor runs its own controller) ----
+// A write of `command` to the controller's command variable moves its state variable to
+// `state`.
+struct ControllerCommand {
+  uint16_t command;
+  uint16_t state;
+};
+// A controller whose 16-bit variables sit behind a register page: while the camera
+// register `page_register` holds `page`, a write of `address_register` selects a
+// variable, a write of `data_register` stores the selected variable and the sensor read
+// (request 0x0A, three bytes) of `data_register` answers it. A command other than the
+// table's leaves the state as it is.
+struct SensorController {
+  uint32_t page_register = 0xF0;
+  uint32_t page = 1;
+  uint32_t address_register = 0xC6;
+  uint32_t data_register = 0xC8;
+  uint16_t command_variable = 0;
+  uint16_t state_variable = 0;
+  std::span<const ControllerCommand> commands = {};
+};
+// ---- end of the on-sensor controllers ----
+
 struct FrameProfile;   // frame_stream.h
 struct SensorProfile;  // sensor_personality.h
 
@@ -124,6 +147,8 @@ struct Profile {
   uint8_t cmos_write_request = 0;
   // Request 0x0A out without data selects the camera's clocking (accepted and traced).
   bool clock_request = false;
+  // The sensor's own controller behind a register page; null: none.
+  const SensorController* controller = nullptr;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

@@ -321,6 +321,7 @@ void SimCamera::ApplyWriteRulesLocked(Space space, uint32_t address, uint32_t va
       registers_[{rule.target_space, rule.target_address}] = rule.target_value;
     }
   }
+  if (profile_.controller != nullptr && space == Space::kRegister) ControllerWriteLocked(address, value);
 }
 // ---- end write rules ----
 
@@ -357,6 +358,12 @@ uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
     }
     break;
   }
+  if (profile_.controller != nullptr && space == Space::kSensor && address == profile_.controller->data_register) {
+    if (const std::optional<uint16_t> variable = ControllerSelectionLocked()) {
+      const auto held = controller_variables_.find(*variable);
+      value = held == controller_variables_.end() ? 0 : held->second;
+    }
+  }
   Op op;
   op.kind = OpKind::kRegisterRead;
   op.space = space;
@@ -366,6 +373,36 @@ uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
   AddOp(op);
   return value;
 }
+
+// ---- On-sensor controller ----
+
+uint16_t SimCamera::ControllerVariable(uint16_t variable) const {
+  std::lock_guard lock(mutex_);
+  const auto held = controller_variables_.find(variable);
+  return held == controller_variables_.end() ? 0 : held->second;
+}
+
+std::optional<uint16_t> SimCamera::ControllerSelectionLocked() const {
+  const SensorController& c = *profile_.controller;
+  const auto page = registers_.find({Space::kRegister, c.page_register});
+  if (page == registers_.end() || page->second != c.page) return std::nullopt;
+  const auto selected = registers_.find({Space::kRegister, c.address_register});
+  return uint16_t(selected == registers_.end() ? 0 : selected->second);
+}
+
+void SimCamera::ControllerWriteLocked(uint32_t address, uint32_t value) {
+  const SensorController& c = *profile_.controller;
+  if (address != c.data_register) return;
+  const std::optional<uint16_t> variable = ControllerSelectionLocked();
+  if (!variable) return;
+  controller_variables_[*variable] = uint16_t(value);
+  if (*variable != c.command_variable) return;
+  for (const ControllerCommand& command : c.commands) {
+    if (command.command == value) controller_variables_[c.state_variable] = command.state;
+  }
+}
+
+// ---- end of the on-sensor controller ----
 
 void SimCamera::SensorWindowWriteLocked(uint16_t index, uint16_t value, uint8_t request, bool legacy_form) {
   switch (profile_.window) {

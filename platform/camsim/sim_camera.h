@@ -85,6 +85,11 @@ class SimCamera final : public usb::SimulatedDevice {
   void WithFocuser(const std::function<void(SimFocuser&)>& use);
   void WithFilterWheel(const std::function<void(SimFilterWheel&)>& use);
 
+  // ---- On-sensor controller (profiles with `controller`) ----
+  // A controller variable as the camera holds it (0 before any write).
+  uint16_t ControllerVariable(uint16_t variable) const;
+  // ---- end of the on-sensor controller ----
+
   usb::DeviceDescriptor Descriptor() const override;
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
                          uint32_t& transferred) override;
@@ -159,6 +164,16 @@ class SimCamera final : public usb::SimulatedDevice {
   win::Event event_ready_{win::Event::ResetMode::kAuto};
   FrameSource frame_source_;
   std::function<void(const Op&)> op_observer_;
+
+  // ---- On-sensor controller (profiles with `controller`) ----
+  // The variable the page and address registers select now; none while another page is
+  // selected.
+  std::optional<uint16_t> ControllerSelectionLocked() const;
+  // A camera-register write that reaches the controller: stores the selected variable
+  // and follows a command.
+  void ControllerWriteLocked(uint32_t address, uint32_t value);
+  std::map<uint16_t, uint16_t> controller_variables_;  // guarded by mutex_
+  // ---- end of the on-sensor controller ----
 };
 
 }  // namespace camsim
