@@ -206,6 +206,19 @@ constexpr TrailerLayout Trailer20(uint64_t tick_hz) {
   return t;
 }
 
+// The USB 2 bridge of the CCmos cameras: frames on endpoint 2 (events on 3), the sensor's
+// own registers in the sensor space, no identity and no version word (a row adds its own).
+constexpr ModelFacts UsbTwoCmosBridge(ModelFacts f) {
+  f.usb3 = false;
+  f.frame_endpoint = 0x82;
+  f.event_endpoint = 0x83;
+  f.base = SensorBase::kCmos;
+  f.sensor_space = Space::kSensor;
+  f.chip_source = ChipIdSource::kNone;
+  f.version_register = kNoRegister;
+  return f;
+}
+
 // The second cooler generation: temperature in signed tenths at 0x4000, the cooler
 // switch 0x4200 and target 0x4300, the fan kept running by 0x4900 and stopped by
 // 0x4A00; boards with a drive reading answer it at 0x4600, heaters switch at 0x4D00.

@@ -35,14 +35,7 @@ namespace camsim {
 namespace {
 
 constexpr ModelFacts QCamera(std::string_view key, uint16_t pid, uint32_t width, uint32_t height) {
-  ModelFacts f{.key = key, .pid = pid};
-  f.usb3 = false;
-  f.frame_endpoint = 0x82;
-  f.event_endpoint = 0x83;
-  f.base = SensorBase::kCmos;
-  f.sensor_space = Space::kSensor;
-  f.chip_source = ChipIdSource::kNone;
-  f.version_register = kNoRegister;
+  ModelFacts f = UsbTwoCmosBridge({.key = key, .pid = pid});
   f.width = width;
   f.height = height;
   f.stream = {.enable = kNoRegister, .start_command = true};
