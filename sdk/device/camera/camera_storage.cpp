@@ -151,13 +151,11 @@ HRESULT BaseImpl::GWrAdOffset(const uint8_t* data, uint32_t length) {
   return hr;
 }
 
-HRESULT BaseImpl::GRdAdOffset(uint8_t* buffer, uint32_t length) {
+HRESULT ReadAdOffsetRecord(Cam& device, uint8_t* buffer, uint32_t length) {
   if (length > kAdOffsetMaxData) return E_INVALIDARG;
   if (buffer == nullptr && length != 0) return E_POINTER;
-  const HRESULT open = EnsureOpen();
-  if (FAILED(open)) return open;
   uint8_t record[kAdOffsetRecord] = {};
-  const HRESULT hr = WholeTransfer(device_->ReadEEPROM(kAdOffsetAddress, record, kAdOffsetRecord), kAdOffsetRecord);
+  const HRESULT hr = WholeTransfer(device.ReadEEPROM(kAdOffsetAddress, record, kAdOffsetRecord), kAdOffsetRecord);
   if (FAILED(hr)) {
     OSTREL_TRACE_ERROR("%s: read eeprom, hr = 0x%08x", "GRdAdOffset", unsigned(hr));
     return hr;
@@ -169,6 +167,14 @@ HRESULT BaseImpl::GRdAdOffset(uint8_t* buffer, uint32_t length) {
   }
   if (length != 0) std::memcpy(buffer, record + 3, length);
   return S_OK;
+}
+
+HRESULT BaseImpl::GRdAdOffset(uint8_t* buffer, uint32_t length) {
+  if (length > kAdOffsetMaxData) return E_INVALIDARG;
+  if (buffer == nullptr && length != 0) return E_POINTER;
+  const HRESULT open = EnsureOpen();
+  if (FAILED(open)) return open;
+  return ReadAdOffsetRecord(*device_, buffer, length);
 }
 
 // ---- Flash --------------------------------------------------------------------------------
