@@ -688,15 +688,15 @@ struct FactsFolder {
   X(CmosB107D)                  \
   X(CmosB1189)                  \
   X(CmosB113C)                  \
-  X(CcdA)
+  X(CcdA)                       \
+  X(CcdB)                       \
+  X(CmosBQ)
 
 // Folders whose cameras are ready before their drivers. Their keys are still on the stub
 // list, so they stay out of FactsFolders() (whose every row the catalogue checks hold to
 // a driven key) and FindProfile does not find them; tests reach them by <Folder>Facts().
 // When a folder's driver lands, its X(<Folder>) line moves up to CAMSIM_FACTS_FOLDERS.
-#define CAMSIM_PENDING_FACTS_FOLDERS(X) \
-  X(CcdB)                               \
-  X(CmosBQ)
+#define CAMSIM_PENDING_FACTS_FOLDERS(X)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

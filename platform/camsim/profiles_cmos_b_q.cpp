@@ -90,9 +90,12 @@ constexpr ModelFacts Controlled(ModelFacts f) {
   return f;
 }
 
+// The sensor behind its own request codes; the bridge's request 0x0A (out, no data)
+// then selects the clocking.
 constexpr ModelFacts OwnRequests(ModelFacts f, uint8_t read, uint8_t write) {
   f.cmos_read_request = read;
   f.cmos_write_request = write;
+  f.clock_request = true;
   return f;
 }
 

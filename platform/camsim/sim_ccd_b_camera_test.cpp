@@ -421,8 +421,8 @@ TEST_F(SimCcdBCameraTest, ProfilesFollowTheirRows) {
       EXPECT_EQ(p->frame->geometry.height, c.height);
       EXPECT_EQ(p->frame->trailer.length, std::string(c.key) == "M13B7" ? 68u : 4u);
     }
-    // Rows still driven by stubs stay out of the driven folders.
-    EXPECT_EQ(FindProfile("SIM-" + std::string(c.key)), nullptr);
+    // The driven folders hold them: the catalogue's simulated cameras.
+    EXPECT_EQ(FindProfile("SIM-" + std::string(c.key)), first);
   }
   for (const Profile& p : folder.profiles) {
     if (p.model.find("-ID") != std::string_view::npos) EXPECT_TRUE(p.usb3) << p.model;

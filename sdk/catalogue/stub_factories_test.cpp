@@ -15,6 +15,7 @@ namespace {
 
 std::vector<std::string> ListedStubs() {
   std::ifstream in(OSTREL_STUB_FACTORIES_LIST);
+  EXPECT_TRUE(in.is_open()) << "cannot read " << OSTREL_STUB_FACTORIES_LIST;
   std::vector<std::string> keys;
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) keys.push_back(line);
@@ -23,7 +24,6 @@ std::vector<std::string> ListedStubs() {
 
 TEST(StubFactories, MatchTheListFile) {
   const std::vector<std::string> listed = ListedStubs();
-  ASSERT_FALSE(listed.empty()) << "cannot read " << OSTREL_STUB_FACTORIES_LIST;
   std::vector<std::string> built;
   for (const StubFactory& stub : StubFactories()) built.emplace_back(stub.key);
   EXPECT_EQ(built, listed);

@@ -53,12 +53,14 @@ HRESULT RunCmosQStill(CUsb& usb, StepHooks& hooks, uint8_t row, bool still) {
   return forms.still_both.steps.empty() ? hr : RunSteps(usb, hooks, forms.still_both);
 }
 
-bool ReadCmosQSensorWord(CCmos& cam, uint16_t reg, uint16_t& word) {
+HRESULT ReadCmosQSensorWord(CCmos& cam, uint16_t reg, uint16_t& word) {
   uint8_t b[3] = {};
   uint32_t got = 0;
-  if (FAILED(cam.VenReq({1, cam.GetReadRequest(), 0, reg}, b, 3, &got, true)) || got < 2) return false;
+  const HRESULT hr = cam.VenReq({1, cam.GetReadRequest(), 0, reg}, b, 3, &got, true);
+  if (FAILED(hr)) return hr;
+  if (got < 2) return E_FAIL;
   word = uint16_t(b[0] << 8 | b[1]);
-  return true;
+  return S_OK;
 }
 
 HRESULT WriteCmosQ02Variable(CCmos& cam, uint16_t address, uint16_t value) {
@@ -113,7 +115,7 @@ HRESULT CmosQ02ControllerStart(CCmos& cam, uint8_t index, const CmosQWindowCall&
       (void)cam.CmosRegWrite(0xF0, 1);
       (void)cam.CmosRegWrite(0xC6, kCmosQ02State);
       uint16_t state = 0;
-      if (!ReadCmosQSensorWord(cam, 0xC8, state)) state = 0;
+      if (FAILED(ReadCmosQSensorWord(cam, 0xC8, state))) state = 0;
       if (state == awaited) return cam.bLegacyInit(3);
       win::SleepMs(50);
     }

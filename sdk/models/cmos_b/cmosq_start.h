@@ -259,8 +259,9 @@ static_assert(kCmosQForms.size() == kCmosQRows);
 HRESULT RunCmosQStill(CUsb& usb, StepHooks& hooks, uint8_t row, bool still);
 
 // A sensor register's word by the read request: IN, value 0, index `reg`, three bytes,
-// byte 0 x 256 + byte 1. False, `word` untouched, when the request failed.
-bool ReadCmosQSensorWord(CCmos& cam, uint16_t reg, uint16_t& word);
+// byte 0 x 256 + byte 1. The request's failure (E_FAIL for a short answer), `word`
+// untouched, when it failed.
+HRESULT ReadCmosQSensorWord(CCmos& cam, uint16_t reg, uint16_t& word);
 
 // The resolution window of the current index, as the driver programs it.
 using CmosQWindowCall = std::function<HRESULT()>;

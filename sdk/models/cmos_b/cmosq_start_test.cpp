@@ -630,11 +630,11 @@ TEST_F(CmosQStartTest, IdPollEndsAfterFiveMisses) {
 TEST_F(CmosQStartTest, SensorReadsUseTheReadRequest) {
   PlugCamera({Responder{Space::kSensor, 0x3000, ResponderKind::kConstant, 0x2402}}, 0x12, 0x13);
   uint16_t word = 0;
-  ASSERT_TRUE(ReadCmosQSensorWord(*device, 0x3000, word));
+  ASSERT_EQ(ReadCmosQSensorWord(*device, 0x3000, word), S_OK);
   EXPECT_EQ(word, 0x2402);
   cam->SetFaults({.stall_request = 0x12});
   word = 7;
-  EXPECT_FALSE(ReadCmosQSensorWord(*device, 0x3000, word));
+  EXPECT_TRUE(FAILED(ReadCmosQSensorWord(*device, 0x3000, word)));
   EXPECT_EQ(word, 7);
 }
 

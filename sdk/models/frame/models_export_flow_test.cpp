@@ -162,12 +162,14 @@ TEST(ModelsExportCoverage, DoctoredListsAreCaught) {
   EXPECT_NE(std::find(missing.begin(), missing.end(), "M15D3: driven, but no facts row"), missing.end());
   EXPECT_NE(std::find(missing.begin(), missing.end(), "M15D3: driven, but record 1 has no simulated camera"),
             missing.end());
-  // A facts row for a family whose driver is a stub.
-  const std::string stubbed = StubFactories().front().key;
+  // A facts row for a family whose driver is a stub: M15D3 made a stub again, its own
+  // folder gone and one row of it added.
+  const std::string stubbed = "M15D3";
   const camsim::ModelFacts extra[] = {{.key = stubbed}};
-  fewer.assign(folders.begin(), folders.end());
   fewer.push_back({extra, {}});
-  const std::vector<std::string> early = CoverageProblems(StubKeys(), fewer);
+  std::set<std::string> with_stub = StubKeys();
+  with_stub.insert(stubbed);
+  const std::vector<std::string> early = CoverageProblems(with_stub, fewer);
   EXPECT_NE(std::find(early.begin(), early.end(), stubbed + ": simulated, but still a stub"), early.end());
 }
 
