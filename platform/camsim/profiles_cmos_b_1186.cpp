@@ -11,13 +11,7 @@ namespace camsim {
 namespace {
 
 constexpr ModelFacts Sensor3m1186(ModelFacts f) {
-  f.usb3 = false;
-  f.frame_endpoint = 0x82;
-  f.event_endpoint = 0x83;
-  f.base = SensorBase::kCmos;
-  f.sensor_space = Space::kSensor;
-  f.chip_source = ChipIdSource::kNone;
-  f.version_register = kNoRegister;
+  f = UsbTwoCmosBridge(f);
   if (f.width == 0) f.width = 2048;
   if (f.height == 0) f.height = 1536;
   f.stream = {.enable = 0x0A};

@@ -10,13 +10,7 @@ namespace camsim {
 namespace {
 
 constexpr ModelFacts Sensor5MpCmos(ModelFacts f) {
-  f.usb3 = false;
-  f.frame_endpoint = 0x82;
-  f.event_endpoint = 0x83;
-  f.base = SensorBase::kCmos;
-  f.sensor_space = Space::kSensor;
-  f.chip_source = ChipIdSource::kNone;
-  f.version_register = kNoRegister;
+  f = UsbTwoCmosBridge(f);
   f.width = 2592;
   f.height = 1944;
   f.stream = {.enable = kNoRegister, .start_command = true};

@@ -13,13 +13,7 @@ namespace camsim {
 namespace {
 
 constexpr ModelFacts LineCountSensor11FC(ModelFacts f) {
-  f.usb3 = false;
-  f.frame_endpoint = 0x82;
-  f.event_endpoint = 0x83;
-  f.base = SensorBase::kCmos;
-  f.sensor_space = Space::kSensor;
-  f.chip_source = ChipIdSource::kNone;
-  f.version_register = kNoRegister;
+  f = UsbTwoCmosBridge(f);
   f.width = 1280;
   f.height = 960;
   f.stream = {.enable = 0x0100};
