@@ -139,9 +139,14 @@ TEST_P(CcdBFormTest, OpensStartsStreamsAndTakesEverySetting) {
   EXPECT_EQ(d.GetTemperature(&tenths), s.thermometer ? S_OK : E_NOTIMPL);
   if (s.thermometer) EXPECT_EQ(tenths, 250) << "the simulated sensor's 25.0 C";
 
+  // The stop holds the frames 10 ms after it was asked (CcdB08: after its reset write).
   mark = cam->trace().Mark();
+  const uint64_t asked = win::SteadyNs() / 1'000'000;
   ASSERT_EQ(d.StopCamera(), S_OK);
   EXPECT_EQ(Writes32(mark), s.stop);
+  const std::vector<uint64_t> at = WriteTimesMs(mark);
+  ASSERT_EQ(at.size(), s.stop.size());
+  EXPECT_GE(at[s.stop.size() - 2] - asked, 10u);
   EXPECT_EQ(Reg32(0x1500), 0u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
