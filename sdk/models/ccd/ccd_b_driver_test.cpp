@@ -355,8 +355,8 @@ TEST_F(CcdBDriverTest, TheDefaultExposureAndTheSettleByRow) {
   }
 }
 
-// The start's speed leaves the line length at the base plus the padding of the record's
-// speed level, by the USB 3 flag and the depth; the exposure then divides by it.
+// The start's speed leaves the line length at the base plus the padding of the speed
+// level, by the record's USB 3 flag and the depth, and writes it to the camera.
 TEST_F(CcdBDriverTest, TheLineLengthAfterTheStartIsBasePlusPadding) {
   struct Case {
     const char* label;
