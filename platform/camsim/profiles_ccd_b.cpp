@@ -149,19 +149,28 @@ constexpr ModelFacts Camera13B7() {
   return f;
 }
 
+// The boards that bin two by two at their second resolution: 0x2800 = 1 sends every
+// second line and column of the programmed window.
+constexpr ModelFacts BinsBy2800(ModelFacts f) {
+  f.window_registers.half_height = 0x2800;
+  f.window_registers.half_height_value = 1;
+  f.window_registers.half_width_too = true;
+  return f;
+}
+
 // In the order of the family labels, CcdB01 first.
 constexpr ModelFacts kRows[] = {
     CcdBCamera("M103A", 0x103A, 0x104E, kChip694, kSensor2748, kThermometer, CcdBVersion::kRegister16, 0x0102),
     CcdBCamera("M1039", 0x1039, 0x104D, kChip694, kSensor2748, kThermometer, CcdBVersion::kRegister16, 0x0102),
     Camera13B7(),
-    CcdBCamera("M11D4", 0x11D4, 0x11D5, kChip825, kSensor1376At25, kThermometer),
-    CcdBCamera("M101D", 0x101D, 0x1031, kChip814, kSensor3388, kThermometer),
-    CcdBCamera("M1022", 0x1022, 0x1036, kChip834, kSensor4248, kThermometer),
-    CcdBCamera("M1021", 0x1021, 0x1035, kChip834, kSensor4248, kThermometer),
+    BinsBy2800(CcdBCamera("M11D4", 0x11D4, 0x11D5, kChip825, kSensor1376At25, kThermometer)),
+    BinsBy2800(CcdBCamera("M101D", 0x101D, 0x1031, kChip814, kSensor3388, kThermometer)),
+    BinsBy2800(CcdBCamera("M1022", 0x1022, 0x1036, kChip834, kSensor4248, kThermometer)),
+    BinsBy2800(CcdBCamera("M1021", 0x1021, 0x1035, kChip834, kSensor4248, kThermometer)),
     CcdBCamera("M1083", 0x1083, 0x1097, kChip825, kSensor1376, kNoThermometer),
     CcdBCamera("M1082", 0x1082, 0x1096, kChip825, kSensor1376, kNoThermometer),
-    CcdBCamera("M108C", 0x108C, 0x10A0, kChip814, kSensor3388, kNoThermometer),
-    CcdBCamera("M1090", 0x1090, 0x10A4, kChip834, kSensor4248, kNoThermometer),
+    BinsBy2800(CcdBCamera("M108C", 0x108C, 0x10A0, kChip814, kSensor3388, kNoThermometer)),
+    BinsBy2800(CcdBCamera("M1090", 0x1090, 0x10A4, kChip834, kSensor4248, kNoThermometer)),
     CcdBCamera("M101A", 0x101A, 0x102E, kChip285, kSensor1360, kThermometer),
     CcdBCamera("M101C", 0x101C, 0x1030, kChip825, kSensor1376, kThermometer),
     CcdBCamera("M101B", 0x101B, 0x102F, kChip825, kSensor1376, kThermometer),
