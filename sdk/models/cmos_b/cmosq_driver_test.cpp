@@ -98,8 +98,7 @@ TEST_F(CmosQDriverTest, StartFailsWhenThePollNeverAnswersAndWritesNothingAfterIt
                              [](const camsim::Op& op) { return op.kind == camsim::OpKind::kRegisterWrite; }));
     if (c.reads != 0) EXPECT_EQ(SensorReads(mark).size(), c.reads);
     if (c.line) EXPECT_TRUE(lines.Contains("InitSensor: chipid timeout, chipid = 0x")) << c.label;
-    driver.reset();
-    sim.Unplug(*cam);
+    CloseRow();
   }
 }
 
@@ -143,8 +142,7 @@ TEST_F(CmosQDriverTest, CmosQ08TakesItsColourMatrixOnlyAsProduct6510) {
     d.m_color_matrix = kMarker;
     ASSERT_EQ(d.StartCamera(0), S_OK);
     EXPECT_NEAR(d.m_color_matrix[0], want[0], 1e-9);
-    driver.reset();
-    sim.Unplug(*cam);
+    CloseRow();
   }
 }
 
@@ -169,8 +167,7 @@ TEST_F(CmosQDriverTest, CmosQ15RunsTheModeItsBoardFlagSelects) {
     EXPECT_TRUE(HasWrite(writes, 0x034C, c.flag ? 4100u : 4096u));
     EXPECT_TRUE(HasWrite(writes, 0x301A, c.stream_on));
     EXPECT_EQ(Requests(mark, 0x2F).size(), c.flag ? 1u : 0u) << "mode request";
-    driver.reset();
-    sim.Unplug(*cam);
+    CloseRow();
   }
 }
 
@@ -196,8 +193,7 @@ TEST_F(CmosQDriverTest, DeferredSpeedReachesTheSensorOnlyWithTheNextRegion) {
     EXPECT_EQ(d.SetSpeed(2, false), 1) << "the same level again";
     (void)d.ApplyRoi(full);
     EXPECT_NE(SensorWrites(mark), at_zero);
-    driver.reset();
-    sim.Unplug(*cam);
+    CloseRow();
   }
 }
 
@@ -273,8 +269,7 @@ TEST_F(CmosQDriverTest, FailedRegionListKeepsTheTimingState) {
     (void)d.ApplyRoi(region);
     const CmosQState after = d.state();
     EXPECT_TRUE(after.width != before.width || after.line != before.line) << "taken once the list succeeds";
-    driver.reset();
-    sim.Unplug(*cam);
+    CloseRow();
   }
 }
 

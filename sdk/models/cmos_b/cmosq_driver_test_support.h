@@ -72,6 +72,11 @@ class CmosQDriverTest : public ostrel::testing::DriverSimTest<CmosQDriver, CmosQ
     profile_.product_id = product_id;
     return OpenOn(label, key);
   }
+  // Closes the driver and unplugs its camera, for a case that opens another.
+  void CloseRow() {
+    driver.reset();
+    sim.Unplug(*cam);
+  }
   const ModelRecord& record() const { return *driver->Cam::m_model; }
 
   // The sensor's register writes since `mark`, in order (the camera keeps them in its
