@@ -18,7 +18,8 @@
 //
 // Threads: the camera object serialises open, start, stop and settings on the caller's
 // thread; the grab thread reads frames by the plan only. CcdB03's temperature read runs
-// beside exposure changes: both only send requests, and the cooler flag is atomic.
+// beside exposure changes (both only send requests); the camera object keeps it apart from
+// a cooler switch, which changes the cooler flag the read looks at.
 #pragma once
 
 #include <atomic>
