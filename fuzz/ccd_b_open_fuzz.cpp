@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "camsim/frame_stream.h"
-#include "catalogue/family_drivers.h"
+#include "family_fuzz_records.h"
 #include "model_open_fuzz.h"
 #include "models/ccd/ccd_b_driver.h"
 #include "record_frame_reads.h"
@@ -31,10 +31,7 @@ namespace ccd = ostrel::models::ccd;
 constexpr const char* kNameCcdB = "ccd_b_open_fuzz";
 constexpr uint16_t kCcdBLevelsTried = 5;
 
-struct CcdBFuzzRecord {
-  std::string profile;
-  fuzz_models::FuzzRecord<ccd::CcdBRow> record;
-};
+using CcdBFuzzRecord = fuzz_models::FamilyFuzzRecord<ccd::CcdBRow>;
 
 // The simulated camera of a record: "SIM-<key>" or its twin, by the record's product id.
 std::string CcdBProfileOf(std::string_view key, const ostrel::ModelRecord& m) {
@@ -48,27 +45,18 @@ std::string CcdBProfileOf(std::string_view key, const ostrel::ModelRecord& m) {
 
 // Every catalogue record of a CcdB family key, with its simulated camera.
 const std::vector<CcdBFuzzRecord>& CcdBRecords() {
-  static const std::vector<CcdBFuzzRecord> records = [] {
-    std::vector<CcdBFuzzRecord> out;
-    for (const ostrel::FamilyDriver& f : ostrel::FamilyDrivers()) {
-      const ccd::CcdBRow* row = ccd::CcdBRowByLabel(f.label);
-      if (row == nullptr) continue;
-      for (size_t i = 0; i < ostrel::Models().size(); ++i) {
-        const ostrel::ModelRecord* m = ostrel::Models().at(i);
-        if (m == nullptr || m->family == nullptr || f.key != m->family) continue;
-        out.push_back({CcdBProfileOf(f.key, *m), {i, nullptr, row}});
-      }
-    }
-    for (CcdBFuzzRecord& r : out) r.record.profile = r.profile.c_str();
-    return out;
-  }();
+  static const std::vector<CcdBFuzzRecord> records =
+      fuzz_models::FamilyRecords<ccd::CcdBRow>(ccd::CcdBRowByLabel, false, CcdBProfileOf);
   return records;
 }
 
-bool OwnProtocolRow(const ccd::CcdBRow& row) { return row.io == ostrel::IoMixin::kIoUsb; }
+bool OwnProtocolRow(const ccd::CcdBRow& row) {
+  return row.io == ostrel::IoMixin::kIoUsb;
+}
 
 // A constant answer of (space, address) ahead of the profile's own.
-void AnswerFirst(std::vector<camsim::Responder>& answers, camsim::Space space, uint32_t address, uint32_t value) {
+void AnswerFirst(std::vector<camsim::Responder>& answers, camsim::Space space, uint32_t address,
+                 uint32_t value) {
   answers.insert(answers.begin(), {space, address, camsim::ResponderKind::kConstant, value});
 }
 
@@ -91,7 +79,8 @@ struct CcdBCameraEdit {
     for (camsim::Responder& r : answers) {
       if (r.space == chip_space && r.address == chip_reg) r.value ^= flip;
       if ((flags & 8) != 0 && r.address == version_reg) r.value = word;
-      if ((flags & 8) != 0 && r.space == camsim::Space::kRegister && r.address == 0xFEFF) r.value = word;
+      if ((flags & 8) != 0 && r.space == camsim::Space::kRegister && r.address == 0xFEFF)
+        r.value = word;
     }
     if ((flags & 0x20) != 0) {
       p.temperature_eighths = int32_t(int16_t(word)) * 8 / 10;
@@ -149,7 +138,8 @@ void RunCcdBRecord(const CcdBFuzzRecord& r, const uint8_t* data, size_t size) {
   std::vector<camsim::WriteRule> rules;
   const CcdBCameraEdit edit{data, size, *r.record.row, eeprom, rules};
   fuzz_models::OnOpenedDriver<Driver>(
-      r.record, kNameCcdB, data, edit, [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      r.record, kNameCcdB, data, edit,
+      [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         d.m_speed = uint16_t(data[6] % kCcdBLevelsTried);
@@ -163,10 +153,11 @@ void RunCcdBRecord(const CcdBFuzzRecord& r, const uint8_t* data, size_t size) {
           camsim::FrameStream::Settings settings;
           settings.frame = *profile.frame;
           settings.frame.geometry.width = res.width;
-          settings.frame.geometry.height = res.height + ((data[1] & 0x80) != 0 ? 1u + data[14] % 16 : 0u);
+          settings.frame.geometry.height =
+              res.height + ((data[1] & 0x80) != 0 ? 1u + data[14] % 16 : 0u);
           if (d.PlbIsHighDepth()) settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
-          fuzz_models::ReadFramesIntoRecordBuffer(d, cam, settings, data, size, r.record.index, res.width,
-                                                  res.height);
+          fuzz_models::ReadFramesIntoRecordBuffer(d, cam, settings, data, size, r.record.index,
+                                                  res.width, res.height);
         }
         CcdBSettingsRound(d, data);
         CcdBOwnParts(d, data);
@@ -179,9 +170,15 @@ void RunCcdB(const uint8_t* data, size_t size) {
   if (records.empty()) return;
   const CcdBFuzzRecord& r = records[data[0] % records.size()];
   switch (r.record.row->io) {
-    case ostrel::IoMixin::kIoUsb: RunCcdBRecord<ostrel::IoMixin::kIoUsb>(r, data, size); break;
-    case ostrel::IoMixin::kIo: RunCcdBRecord<ostrel::IoMixin::kIo>(r, data, size); break;
-    default: RunCcdBRecord<ostrel::IoMixin::kNone>(r, data, size); break;
+    case ostrel::IoMixin::kIoUsb:
+      RunCcdBRecord<ostrel::IoMixin::kIoUsb>(r, data, size);
+      break;
+    case ostrel::IoMixin::kIo:
+      RunCcdBRecord<ostrel::IoMixin::kIo>(r, data, size);
+      break;
+    default:
+      RunCcdBRecord<ostrel::IoMixin::kNone>(r, data, size);
+      break;
   }
 }
 

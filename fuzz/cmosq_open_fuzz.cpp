@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "camsim/frame_stream.h"
-#include "catalogue/family_drivers.h"
+#include "family_fuzz_records.h"
 #include "model_open_fuzz.h"
 #include "models/cmos_b/cmosq_driver.h"
 #include "models/cmos_b/cmosq_exposure.h"
@@ -32,28 +32,13 @@ namespace cq = ostrel::models::cmos_b;
 constexpr const char* kNameCmosQ = "cmosq_open_fuzz";
 constexpr uint16_t kCmosQLevelsTried = 6;
 
-struct CmosQFuzzRecord {
-  std::string profile;
-  fuzz_models::FuzzRecord<cq::CmosQRow> record;
-};
+using CmosQFuzzRecord = fuzz_models::FamilyFuzzRecord<cq::CmosQRow>;
 
-// The first record of every CmosQ family key, with its simulated camera.
+// The first record of every CmosQ family key, on "SIM-<key>".
 const std::vector<CmosQFuzzRecord>& CmosQRecords() {
-  static const std::vector<CmosQFuzzRecord> records = [] {
-    std::vector<CmosQFuzzRecord> out;
-    for (const ostrel::FamilyDriver& f : ostrel::FamilyDrivers()) {
-      const cq::CmosQRow* row = cq::CmosQRowByLabel(f.label);
-      if (row == nullptr) continue;
-      for (size_t i = 0; i < ostrel::Models().size(); ++i) {
-        const ostrel::ModelRecord* m = ostrel::Models().at(i);
-        if (m == nullptr || m->family == nullptr || f.key != m->family) continue;
-        out.push_back({"SIM-" + std::string(f.key), {i, nullptr, row}});
-        break;
-      }
-    }
-    for (CmosQFuzzRecord& r : out) r.record.profile = r.profile.c_str();
-    return out;
-  }();
+  static const std::vector<CmosQFuzzRecord> records = fuzz_models::FamilyRecords<cq::CmosQRow>(
+      cq::CmosQRowByLabel, true,
+      [](std::string_view key, const ostrel::ModelRecord&) { return "SIM-" + std::string(key); });
   return records;
 }
 
@@ -93,18 +78,21 @@ ostrel::RoiRect InputRegionQ(cq::CmosQDriver& d, const uint8_t* data, size_t siz
 // Exposure [7-10], or within 3.3 s of the long-exposure bound on [6] bit 5.
 uint32_t InputExposureQ(const uint8_t* data) {
   if ((data[6] & 0x20) == 0) return fuzz_models::ExposureOf(data);
-  return uint32_t(int64_t(cq::kCmosQ17LongAbove) + int64_t(int16_t(fuzz_models::Word(data + 7))) * 100);
+  return uint32_t(int64_t(cq::kCmosQ17LongAbove) +
+                  int64_t(int16_t(fuzz_models::Word(data + 7))) * 100);
 }
 
 void ReadRegionFramesQ(cq::CmosQDriver& d, camsim::SimCamera& cam, const camsim::Profile& profile,
-                       const uint8_t* data, size_t size, size_t record, const ostrel::RoiRect& region) {
+                       const uint8_t* data, size_t size, size_t record,
+                       const ostrel::RoiRect& region) {
   const uint32_t width = uint32_t(std::clamp(region.right - region.left, 1, 8192));
   const uint32_t height = uint32_t(std::clamp(region.bottom - region.top, 1, 8192));
   const uint32_t rows = data[12] % 16;
   camsim::FrameStream::Settings settings;
   settings.frame = *profile.frame;
   settings.frame.geometry.width = width;
-  settings.frame.geometry.height = (data[1] & 0x80) != 0 ? height + rows : std::max(height, rows + 1) - rows;
+  settings.frame.geometry.height =
+      (data[1] & 0x80) != 0 ? height + rows : std::max(height, rows + 1) - rows;
   if (d.m_pixel_format == 2) settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
   fuzz_models::ReadFramesIntoRecordBuffer(d, cam, settings, data, size, record, width, height);
 }
@@ -146,7 +134,8 @@ void RunCmosQ(const uint8_t* data, size_t size) {
         (void)d.SwitchStill(uint8_t((index + 1) % resolutions), 1, 0);
         (void)d.SwitchStill(index, 0, 0);
         (void)d.SetResolutionInternal();
-        const int32_t x = int16_t(fuzz_models::Word(data + 7)), y = int16_t(fuzz_models::Word(data + 9));
+        const int32_t x = int16_t(fuzz_models::Word(data + 7)),
+                      y = int16_t(fuzz_models::Word(data + 9));
         (void)d.SetCropOffsetInternal(data[13] & 1, x, y);
         d.ApplyLightFrequency(uint8_t(data[12] % 3));
         (void)d.StopCamera();

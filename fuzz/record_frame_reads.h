@@ -16,10 +16,12 @@
 namespace fuzz_models {
 
 template <class Driver>
-void ReadFramesIntoRecordBuffer(Driver& d, camsim::SimCamera& cam, camsim::FrameStream::Settings settings,
-                                const uint8_t* data, size_t size, size_t record, uint32_t width, uint32_t height,
+void ReadFramesIntoRecordBuffer(Driver& d, camsim::SimCamera& cam,
+                                camsim::FrameStream::Settings settings, const uint8_t* data,
+                                size_t size, size_t record, uint32_t width, uint32_t height,
                                 int frames = 2) {
-  const std::span<const uint8_t> patch(data + kOpenHeader, std::min(kOpenTrailer, size - kOpenHeader));
+  const std::span<const uint8_t> patch(data + kOpenHeader,
+                                       std::min(kOpenTrailer, size - kOpenHeader));
   const size_t trailer = std::max<size_t>(settings.frame.trailer.length, 1);
   camsim::FrameStream stream(cam, settings);
   stream.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, trailer));

@@ -51,7 +51,9 @@ TEST_F(CcdB03ThreadsTest, TemperatureReadsBesideExposureChangesAnswerAndLeaveWho
   });
   std::thread settings = ostrel::testing::ClockThread([&] {
     for (int i = 0; i < kRoundsB03Threads; ++i) {
-      EXPECT_EQ(d.SetExpoTimeInternal(kExposuresB03Threads[size_t(i) % kExposuresB03Threads.size()]), S_OK);
+      EXPECT_EQ(
+          d.SetExpoTimeInternal(kExposuresB03Threads[size_t(i) % kExposuresB03Threads.size()]),
+          S_OK);
     }
   });
   {
@@ -65,14 +67,16 @@ TEST_F(CcdB03ThreadsTest, TemperatureReadsBesideExposureChangesAnswerAndLeaveWho
   for (const uint32_t t : kExposuresB03Threads) sent.insert(UnitsOfB03(t));
   uint32_t high = 0;
   int exposures = 0;
-  for (const auto& [space, address, value] : cam->trace().WritesSince(mark, camsim::Space::kRegister)) {
+  for (const auto& [space, address, value] :
+       cam->trace().WritesSince(mark, camsim::Space::kRegister)) {
     if (address == kB03ExposureHigh) high = value;
     if (address != kB03ExposureLow) continue;
     ++exposures;
     EXPECT_TRUE(sent.contains(high << 16 | value)) << "exposure words " << high << ", " << value;
   }
   EXPECT_EQ(exposures, kRoundsB03Threads);
-  const uint32_t last = UnitsOfB03(kExposuresB03Threads[size_t(kRoundsB03Threads - 1) % kExposuresB03Threads.size()]);
+  const uint32_t last =
+      UnitsOfB03(kExposuresB03Threads[size_t(kRoundsB03Threads - 1) % kExposuresB03Threads.size()]);
   EXPECT_EQ(cam->Register(camsim::Space::kRegister, kB03ExposureHigh) << 16 |
                 cam->Register(camsim::Space::kRegister, kB03ExposureLow),
             last);

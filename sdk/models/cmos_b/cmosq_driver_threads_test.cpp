@@ -67,7 +67,8 @@ TEST_P(CmosQThreadsTest, ExposuresCountAtTheLineTheRegionWriteProgrammed) {
   });
   std::thread settings = ostrel::testing::ClockThread([&] {
     for (int i = 0; i < kRoundsQThreads; ++i) {
-      EXPECT_EQ(d.SetExpoTimeInternal(kExposuresQThreads[size_t(i) % kExposuresQThreads.size()]), S_OK);
+      EXPECT_EQ(d.SetExpoTimeInternal(kExposuresQThreads[size_t(i) % kExposuresQThreads.size()]),
+                S_OK);
       (void)d.SetSpeed(kSpeedsQThreads[size_t(i) % kSpeedsQThreads.size()], true);
     }
   });
@@ -82,13 +83,15 @@ TEST_P(CmosQThreadsTest, ExposuresCountAtTheLineTheRegionWriteProgrammed) {
   std::set<uint32_t> times(kExposuresQThreads.begin(), kExposuresQThreads.end());
   const PipelineRef p = d.pipeline8() ? d.pipeline8() : d.pipeline16();
   ASSERT_TRUE(p);
-  times.insert(CalcRealExpoTime(*p, PL_ReadSettings(*p, [](const PlSettings& s) { return s.ExposureTime; })));
+  times.insert(CalcRealExpoTime(
+      *p, PL_ReadSettings(*p, [](const PlSettings& s) { return s.ExposureTime; })));
   const CmosQState end = d.state();
   const uint16_t rows_reg = RowsRegisterQ(end);
 
   uint32_t line = 0;
   size_t exposures = 0, lines = 0;
-  for (const auto& [space, address, value] : cam->trace().WritesSince(mark, camsim::Space::kRegister)) {
+  for (const auto& [space, address, value] :
+       cam->trace().WritesSince(mark, camsim::Space::kRegister)) {
     if (address == kLineRegQ) {
       line = value;
       ++lines;
