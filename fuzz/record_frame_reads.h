@@ -23,6 +23,9 @@ void ReadFramesIntoRecordBuffer(Driver& d, camsim::SimCamera& cam,
   const std::span<const uint8_t> patch(data + kOpenHeader,
                                        std::min(kOpenTrailer, size - kOpenHeader));
   const size_t trailer = std::max<size_t>(settings.frame.trailer.length, 1);
+  // One picture for every frame: the whole frames of the large sensors cost their building,
+  // not their reading, and the input's faults, not the pixels, steer the read.
+  settings.pattern_period = 1;
   camsim::FrameStream stream(cam, settings);
   stream.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, trailer));
   stream.Start();

@@ -65,7 +65,10 @@ TEST_P(CmosQThreadsTest, ExposuresCountAtTheLineTheRegionWriteProgrammed) {
   std::thread grab = ostrel::testing::ClockThread([&] {
     for (int i = 0; i < kRoundsQThreads; ++i) d.WriteRoiRegisters(i % 2 == 0 ? narrow : wide);
   });
-  std::thread settings = ostrel::testing::ClockThread([&] {
+  // The region write of CmosQ17 sleeps holding the driver's lock: a participant waiting
+  // for that lock would hold the virtual clock still, so the settings thread (whose calls
+  // never sleep) stays outside the clock.
+  std::thread settings([&] {
     for (int i = 0; i < kRoundsQThreads; ++i) {
       EXPECT_EQ(d.SetExpoTimeInternal(kExposuresQThreads[size_t(i) % kExposuresQThreads.size()]),
                 S_OK);
@@ -90,11 +93,13 @@ TEST_P(CmosQThreadsTest, ExposuresCountAtTheLineTheRegionWriteProgrammed) {
 
   uint32_t line = 0;
   size_t exposures = 0, lines = 0;
+  std::set<uint32_t> line_values;
   for (const auto& [space, address, value] :
        cam->trace().WritesSince(mark, camsim::Space::kRegister)) {
     if (address == kLineRegQ) {
       line = value;
       ++lines;
+      line_values.insert(value);
       continue;
     }
     if (address != rows_reg || line == 0) continue;
@@ -108,6 +113,7 @@ TEST_P(CmosQThreadsTest, ExposuresCountAtTheLineTheRegionWriteProgrammed) {
     EXPECT_TRUE(counted_at_line) << "rows " << value << " at line " << line;
   }
   EXPECT_GT(lines, size_t(kRoundsQThreads / 2));
+  EXPECT_GE(line_values.size(), 2u);  // the two widths program two line lengths
   EXPECT_GT(exposures, size_t(kRoundsQThreads / 2));
   const uint32_t held = cam->Register(camsim::Space::kRegister, kLineRegQ);
   EXPECT_EQ(held, line);
