@@ -8,11 +8,11 @@
 // signed word [13-14] (tenths; CcdB03's cooler register as well), on bit 6 CcdB03's EEPROM
 // from 64 on the bytes after the header (its AD offset record at 72); a start at index
 // [5] (one past those offered) with the speed [6] % 5 and the depth [6] bit 3; two frames
-// read while the camera runs free into a buffer of exactly the record's frame size, the
-// stream's faults from [11], [12] and the bytes after the header (trailer patch: CcdB03's
-// 68 bytes), the frames [1] bit 7 long by [14] % 16 + 1 rows; then exposure [7-10], gain
-// [4] x 8, every speed and one past, the depth change, black level [13], temperature and
-// version reads, software trigger mode with [12] frames and back, CcdB03's cooler,
+// (at the full resolution only on [6] bit 4) read while the camera runs free into a buffer of
+// exactly the record's frame size, the stream's faults from [11], [12] and the bytes after the
+// header (trailer patch: CcdB03's 68 bytes), the frames [1] bit 7 long by [14] % 16 + 1 rows; then
+// exposure [7-10], gain [4] x 8, every speed and one past, the depth change, black level [13],
+// temperature and version reads, software trigger mode with [12] frames and back, CcdB03's cooler,
 // CcdB13's PWM lines by [13-14], stop. Nothing may crash, hang or write past a buffer.
 #include <algorithm>
 #include <string>
@@ -147,7 +147,10 @@ void RunCcdBRecord(const CcdBFuzzRecord& r, const uint8_t* data, size_t size) {
         const ::ModelInfo& info = ostrel::Models().at(r.record.index)->info;
         const uint32_t resolutions = std::max<uint32_t>(1, info.preview);
         const uint8_t index = uint8_t(data[5] % (resolutions + 1));
-        if (SUCCEEDED(d.StartCamera(index))) {
+        // The full resolution's frames (millions of pixels to build) only on [6] bit 4: the
+        // other inputs stay quick and the binned resolutions read theirs always.
+        const bool frames = index % resolutions != 0 || (data[6] & 0x10) != 0;
+        if (SUCCEEDED(d.StartCamera(index)) && frames) {
           // The record's resolution, long by the input's rows on [1] bit 7.
           const auto& res = info.res[index % resolutions];
           camsim::FrameStream::Settings settings;
