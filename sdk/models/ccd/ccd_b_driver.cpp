@@ -95,7 +95,10 @@ FrameReadPlan CcdBDriver<kIo>::FrameRead() {
     return CcdB03FramePlan(CcdBFrameRow(m_row.number), m_b03, this->m_trigger_mode.load(), this->m_expo_max,
                            capacity);
   }
-  return CcdBFrameReadPlan(Current(), this->m_expo_max, capacity);
+  // On the grab thread: a state of its own, not the caller's timing state.
+  CcdBState read = RowState();
+  read.trigger_mode = this->m_trigger_mode.load();
+  return CcdBFrameReadPlan(read, this->m_expo_max, capacity);
 }
 
 // ---- Start, stop ----------------------------------------------------------------------
@@ -237,7 +240,7 @@ HRESULT CcdBDriver<kIo>::SetBlackLevel(int32_t level) {
 
 template <IoMixin kIo>
 HRESULT CcdBDriver<kIo>::GetTemperature(int16_t* temperature) {
-  if (!OwnProtocol()) return ReadCcdBTemperature(*this, Current(), temperature);
+  if (!OwnProtocol()) return ReadCcdBTemperature(*this, RowState(), temperature);
   // The cooled camera's reading under the same bound as its siblings': none below
   // absolute zero.
   int16_t tenths = 0;
@@ -249,7 +252,7 @@ HRESULT CcdBDriver<kIo>::GetTemperature(int16_t* temperature) {
 template <IoMixin kIo>
 HRESULT CcdBDriver<kIo>::ReadFpgaVersion(uint16_t* version) {
   if (OwnProtocol()) return CcdB03ReadFpgaVersion(m_b03, version);
-  return ReadCcdBFpgaVersion(*this, Current(), version);
+  return ReadCcdBFpgaVersion(*this, RowState(), version);
 }
 
 // ---- Cooler (CcdB03) -------------------------------------------------------------------

@@ -113,8 +113,14 @@ class CcdBDriver : public CSonyCcd, public CcdBIoPart<kIo>, public PlUsb<CcdBDri
  private:
   bool OwnProtocol() const { return m_row.io == IoMixin::kIoUsb; }
   HRESULT Send(const CcdWrites& writes) { return SendCcdWrites(static_cast<CUsb&>(*this), writes); }
-  // The state's view of the pipeline: index, speed, depth, trigger mode.
+  // The state's view of the pipeline: index, speed, depth, trigger mode. Caller's thread
+  // only: readings and the grab thread take RowState, which touches nothing shared.
   CcdBState& Current();
+  CcdBState RowState() const {
+    CcdBState s{};
+    s.row = m_row.number;
+    return s;
+  }
   CIoUsb* IoUsb();
   HRESULT ChangeDepth();
   HRESULT StartB03();

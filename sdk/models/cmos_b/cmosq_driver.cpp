@@ -124,7 +124,10 @@ HRESULT CmosQDriver::OpenDevice() {
   OpenOutcome out;
   const HRESULT hr = RunOpen(*this, *m_row.open, 0, out);
   if (FAILED(hr)) return hr;
-  if (m_row.reads_device_flag) m_state.device_flag = QueryDeviceFlag(*this);
+  if (m_row.reads_device_flag) {
+    m_device_flag = QueryDeviceFlag(*this);
+    m_state.device_flag = m_device_flag;
+  }
   return S_OK;
 }
 
@@ -133,7 +136,7 @@ int32_t CmosQDriver::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height,
     return PlbUsbReadFrame(*this, frame, bytes, wait_ms, stop);
   };
   const uint32_t wait = CmosQFrameWaitMs(m_trigger_mode.load() != 0, m_expo_max);
-  return ReadCmosQFrame(read, frame, width, height, m_row.number, m_state.device_flag, wait,
+  return ReadCmosQFrame(read, frame, width, height, m_row.number, m_device_flag, wait,
                         Cam::m_model->framesize);
 }
 

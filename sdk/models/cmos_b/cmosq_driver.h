@@ -110,6 +110,9 @@ class CmosQDriver : public CCmos, public PlUsb<CmosQDriver>, public StepHooks {
   int m_resolution_link = 0;
   CmosQState m_state{};
   bool m_wb_pending = true;  // CmosQ08: the initial white balance after its colour matrix
+  // CmosQ15's board mode as the open read it: the grab thread's frame read takes it from
+  // here, never from the timing state the caller's thread rewrites.
+  bool m_device_flag = false;
   mutable std::recursive_mutex m_lock;
 };
 
