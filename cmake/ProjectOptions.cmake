@@ -3,6 +3,11 @@
 
 # Bit-exact floating point everywhere; no host-specific code generation.
 add_compile_options(-ffp-contract=off -fno-fast-math)
+# clang stamps a precompiled header with its inputs' times unless told not to, which
+# keeps the compiler cache from reusing anything compiled with one.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()
 
 # The fuzz targets live in the sanitizer tree: libFuzzer's coverage goes into every
 # object, and ASan and UBSan catch what it finds.
@@ -64,14 +69,27 @@ function(_ostrel_test_pch_host)
   endif()
   add_library(ostrel_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
   target_link_libraries(ostrel_test_pch PRIVATE GTest::gtest)
-  target_compile_options(ostrel_test_pch PRIVATE -fPIC ${OSTREL_TEST_CXX_FLAGS})
+  target_compile_options(ostrel_test_pch PRIVATE -fPIC ${OSTREL_TEST_COMPILE_FLAGS})
+  target_compile_definitions(ostrel_test_pch PRIVATE ${OSTREL_TEST_DEFINITIONS})
   target_precompile_headers(ostrel_test_pch PRIVATE <gtest/gtest.h>)
   ostrel_project_warnings(ostrel_test_pch)
 endfunction()
-option(OSTREL_TEST_PCH "Share one precompiled GoogleTest header among the tests" ON)
+option(OSTREL_TEST_PCH "Share one precompiled GoogleTest header among the tests (scripts/build turns it on)" OFF)
 # Extra flags of the test programs' own code: the sanitizer trees compile it without
 # optimisation, which halves the time of files made of many assertions.
 set(OSTREL_TEST_CXX_FLAGS "" CACHE STRING "Compile options of test code (e.g. -O0)")
+# In the AddressSanitizer tree the tests' own code is not instrumented: the libraries
+# they test are, and the programs run with the sanitizers' run-time, so every access of
+# the code under test is still checked, while instrumenting the assertions and fixtures
+# cost a fifth of their compile time (and libFuzzer's coverage of them serves nothing).
+# ThreadSanitizer must see every access it orders, so its tree instruments the tests.
+# OSTREL_TEST_UNDER_ASAN tells a test's code that its program runs under ASan.
+set(OSTREL_TEST_COMPILE_FLAGS ${OSTREL_TEST_CXX_FLAGS})
+set(OSTREL_TEST_DEFINITIONS "")
+if("address" IN_LIST OSTREL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND OSTREL_TEST_COMPILE_FLAGS -fno-sanitize=all)
+  list(APPEND OSTREL_TEST_DEFINITIONS OSTREL_TEST_UNDER_ASAN=1)
+endif()
 
 # How test files become programs:
 #   folder - one program per folder (and per test main): fewer links; each CTest entry
@@ -88,7 +106,8 @@ function(_ostrel_test_program prog main)
   endif()
   add_executable(${prog} ${main})
   target_link_libraries(${prog} PRIVATE ostrel_test_selection)
-  target_compile_options(${prog} PRIVATE ${OSTREL_TEST_CXX_FLAGS})
+  target_compile_options(${prog} PRIVATE ${OSTREL_TEST_COMPILE_FLAGS})
+  target_compile_definitions(${prog} PRIVATE ${OSTREL_TEST_DEFINITIONS})
   ostrel_project_warnings(${prog})
   set(_manifest ${CMAKE_CURRENT_BINARY_DIR}/${prog}.entries)
   file(GENERATE OUTPUT ${_manifest}
@@ -108,6 +127,9 @@ endfunction()
 # PROGRAM keeps tests apart that cannot share a program (the same file built twice
 # with other definitions, a test that must load the shared library as the only copy).
 function(ostrel_add_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(T "" "TIMEOUT;PROGRAM" "LABELS;SOURCES;LIBS" ${ARGN})
   set(_main ${PROJECT_SOURCE_DIR}/cmake/testing/test_main.cpp)
   set(_sources "")
@@ -119,7 +141,8 @@ function(ostrel_add_test name)
     else()
       list(APPEND _sources ${_abs})
       if(_abs MATCHES "\\.(cpp|cc)$")
-        list(APPEND _files ${_abs})
+        file(RELATIVE_PATH _rel_file ${PROJECT_SOURCE_DIR} ${_abs})
+        list(APPEND _files ${_rel_file})
       endif()
     endif()
   endforeach()
@@ -148,7 +171,14 @@ function(ostrel_add_test name)
     set(_target ${name})
   endif()
   target_link_libraries(${_target} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-  target_compile_options(${_target} PRIVATE ${OSTREL_TEST_CXX_FLAGS})
+  target_compile_options(${_target} PRIVATE ${OSTREL_TEST_COMPILE_FLAGS})
+  target_compile_definitions(${_target} PRIVATE ${OSTREL_TEST_DEFINITIONS})
+  # A folder's golden files, named from the top of the source tree (the tests find the
+  # tree through OSTREL_SOURCE_DIR), so that the compiled test is the same in every clone.
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/golden)
+    file(RELATIVE_PATH _golden ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/golden)
+    target_compile_definitions(${_target} PRIVATE OSTREL_GOLDEN_DIR="${_golden}")
+  endif()
   ostrel_project_warnings(${_target})
   if(OSTREL_TEST_PCH)
     _ostrel_test_pch_host()
@@ -174,7 +204,7 @@ function(ostrel_add_test name)
     add_dependencies(threads_tests ${_prog})
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+    ENVIRONMENT "OSTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()
 
 # ostrel_test_command(<var> <name>): the command that runs test <name>'s cases, for
@@ -210,22 +240,29 @@ function(ostrel_shard_test name count)
 endfunction()
 
 # ostrel_add_bench(<name> SOURCES <files...> LIBS <libs...>)
+# Every benchmark joins the target `ostrel_benchmarks`, which CI builds in the release
+# tree (the compiler the figures are for).
+add_custom_target(ostrel_benchmarks)
 function(ostrel_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
+  add_dependencies(ostrel_benchmarks ${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
   ostrel_project_warnings(${name})
 endfunction()
 
-# ostrel_add_fuzz(<name> SOURCES <files...> LIBS <libs...> CORPUS <dir>)
-# Registers a short CTest run over the seed corpus, labelled "fuzz".
+# ostrel_add_fuzz(<name> SOURCES <files...> LIBS <libs...> CORPUS <dir> [CORPUS_GROUPS <prefixes...>])
+# Registers a short CTest run over the seed corpus, labelled "fuzz"; with CORPUS_GROUPS,
+# one run per group of the corpus's subfolders (those whose names start with the
+# prefix), so that a large corpus replays on several cores.
+
 # Targets that link the same libraries share one program: each statically linked
 # sanitizer program carries its libraries whole, so a program per target filled the
 # disk of a CI machine. The target's entry points are renamed and registered with the
 # shared program's dispatcher (fuzz/dispatch), which picks the target by the name it is
 # run under: fuzz/<name> is a link to the shared program, run as before.
 function(ostrel_add_fuzz name)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;CORPUS_GROUPS" ${ARGN})
   string(MAKE_C_IDENTIFIER "fuzz_with_${F_LIBS}" _program)
   string(REPLACE "PkgConfig__" "" _program "${_program}")
   set(_entry ${name}_entry)
@@ -259,12 +296,22 @@ static const ostrel_fuzz::Registration kRegistration{"@name@", ostrel_fuzz_one_@
   # `cmake --build ... --target <name>` keeps working.
   add_custom_target(${name} DEPENDS ${_program})
   # New inputs go to a scratch folder first on the command line, so the seed corpus
-  # in the source tree is never written. The seed is fixed so a run replays the same
-  # inputs wherever it runs (a slower machine runs a prefix of them); exploratory
-  # fuzzing runs the target by hand with its own seed and time. Ten seconds each keeps
-  # the whole set within a few minutes on two cores as targets are added.
+  # in the source tree is never written. libFuzzer runs every seed once before it
+  # explores; the exploration then takes two seconds with a fixed seed, so a run replays
+  # the same inputs wherever it runs (a slower machine explores a prefix of them).
+  # Longer exploration with seeds of its own is scripts/fuzz-explore's. A run whose
+  # corpus holds no seed fails: it would test nothing.
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
-  add_test(NAME ${name} COMMAND sh -c
-    "mkdir -p '${_out}' && exec '${_link}' -seed=1 -max_total_time=10 -timeout=10 -rss_limit_mb=4096 '${_out}' '${F_CORPUS}'")
-  set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120)
+  set(_run "'${_link}' -seed=1 -max_total_time=2 -timeout=10 -rss_limit_mb=4096")
+  if(F_CORPUS_GROUPS)
+    foreach(_group IN LISTS F_CORPUS_GROUPS)
+      add_test(NAME ${name}_${_group} COMMAND sh -c
+        "set -- '${F_CORPUS}'/${_group}* && [ -d \"$1\" ] || { echo 'no seed folder ${F_CORPUS}/${_group}*' >&2; exit 1; }; mkdir -p '${_out}_${_group}' && exec ${_run} '${_out}_${_group}' \"$@\"")
+      set_tests_properties(${name}_${_group} PROPERTIES LABELS "fuzz" TIMEOUT 300)
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND sh -c
+      "[ -n \"$(ls -A '${F_CORPUS}' 2>/dev/null)\" ] || { echo 'no seed in ${F_CORPUS}' >&2; exit 1; }; mkdir -p '${_out}' && exec ${_run} '${_out}' '${F_CORPUS}'")
+    set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120)
+  endif()
 endfunction()

@@ -5,7 +5,7 @@
 # compiled with the tests' flags). Compilers accept a precompiled header only with the
 # same code-generation flags; clang takes it whatever macros a target adds, GCC
 # silently parses the headers instead where they differ.
-option(OSTREL_QT_PCH "Precompile the common Qt headers for the Qt-based targets" ON)
+option(OSTREL_QT_PCH "Precompile the common Qt headers for the Qt-based targets (scripts/build turns it on)" OFF)
 
 set(OSTREL_QT_PCH_HEADERS <QString> <QStringList> <QObject> <QPointer> <QEvent> <QTimer> <QUrl>
   <QFile> <QFileInfo> <QDir> <QSettings> <QCoreApplication> <QImage> <QPainter> <QKeyEvent>
@@ -66,7 +66,8 @@ function(ostrel_apply_qt_pch)
   if(OSTREL_TEST_PCH)
     add_library(ostrel_qt_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
     target_link_libraries(ostrel_qt_test_pch PRIVATE Qt6::Widgets GTest::gtest)
-    target_compile_options(ostrel_qt_test_pch PRIVATE -fPIC ${OSTREL_TEST_CXX_FLAGS})
+    target_compile_options(ostrel_qt_test_pch PRIVATE -fPIC ${OSTREL_TEST_COMPILE_FLAGS})
+    target_compile_definitions(ostrel_qt_test_pch PRIVATE ${OSTREL_TEST_DEFINITIONS})
     target_precompile_headers(ostrel_qt_test_pch PRIVATE <gtest/gtest.h> ${OSTREL_QT_PCH_HEADERS})
     ostrel_project_warnings(ostrel_qt_test_pch)
   endif()

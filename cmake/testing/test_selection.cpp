@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -48,6 +49,22 @@ std::vector<std::string> Split(std::string_view text, char sep) {
   return parts;
 }
 
+// Whether a case compiled from `compiled` (its __FILE__) belongs to `listed`, a path
+// from the top of the source tree. __FILE__ is absolute in a plain build, and relative
+// to the build folder (through a unity batch's own folder) where the compiler cache
+// rewrote the paths, so both are compared by their trailing path components.
+bool IsFile(std::string_view compiled, const std::string& listed) {
+  std::string normal = std::filesystem::path(compiled).lexically_normal().generic_string();
+  while (normal.rfind("../", 0) == 0) normal.erase(0, 3);
+  if (normal == listed) return true;
+  return normal.size() > listed.size() && normal.compare(normal.size() - listed.size(), listed.size(), listed) == 0 &&
+         normal[normal.size() - listed.size() - 1] == '/';
+}
+
+bool InFiles(std::string_view compiled, const std::set<std::string>& files) {
+  return std::any_of(files.begin(), files.end(), [&](const std::string& f) { return IsFile(compiled, f); });
+}
+
 // Removes argv[i], keeping argv null-terminated as main received it.
 void Erase(int* argc, char** argv, int i) {
   for (int k = i; k < *argc; ++k) argv[k] = argv[k + 1];
@@ -86,7 +103,8 @@ int Check(const std::string& manifest) {
   int faults = 0;
   std::set<std::string> reported;
   ForEachTest([&](const ::testing::TestInfo& info) {
-    const auto it = owners.find(info.file());
+    const auto it = std::find_if(owners.begin(), owners.end(),
+                                 [&](const auto& owner) { return IsFile(info.file(), owner.first); });
     if (it == owners.end()) {
       std::fprintf(stderr, "test selection: %s (%s) is run by no CTest entry\n",
                    FullName(info).c_str(), info.file());
@@ -99,7 +117,7 @@ int Check(const std::string& manifest) {
   });
   for (const auto& entry : entries) {
     bool any = false;
-    ForEachTest([&](const ::testing::TestInfo& info) { any = any || entry.second.count(info.file()); });
+    ForEachTest([&](const ::testing::TestInfo& info) { any = any || InFiles(info.file(), entry.second); });
     if (!any) {
       std::fprintf(stderr, "test selection: CTest entry %s selects no test case\n", entry.first.c_str());
       ++faults;
@@ -141,7 +159,7 @@ int SelectTestsByFile(int* argc, char** argv) {
   const std::set<std::string> files(list.begin(), list.end());
   std::string filter;
   ForEachTest([&](const ::testing::TestInfo& info) {
-    if (!files.count(info.file())) return;
+    if (!InFiles(info.file(), files)) return;
     if (!filter.empty()) filter += ':';
     filter += FullName(info);
   });

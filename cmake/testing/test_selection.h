@@ -5,7 +5,8 @@
 namespace ostrel_test {
 
 // Call right after ::testing::InitGoogleTest. Takes from argv:
-//   --ostrel_test_files=<file>,<file>...   run only the cases defined in these files;
+//   --ostrel_test_files=<file>,<file>...   run only the cases defined in these files
+//                                          (paths from the top of the source tree);
 //   --ostrel_check_test_files=<manifest>   check the program's registration and exit.
 // The manifest has one line per CTest entry, "<entry>|<file>|<file>...": every case
 // of the program must belong to some entry, and every entry must select a case.

@@ -105,8 +105,9 @@ TEST(PictureBlockPool, LoweringTheCapAndClearingFreeHeldBlocks) {
   pool.Give(std::malloc(3 * kMiB), 3 * kMiB);
 }
 
-// GCC announces AddressSanitizer with a macro, clang as a feature.
-#if defined(__SANITIZE_ADDRESS__)
+// GCC announces AddressSanitizer with a macro, clang as a feature; the sanitizer tree
+// compiles test code uninstrumented and says so with a macro of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(OSTREL_TEST_UNDER_ASAN)
 #define KX_TEST_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

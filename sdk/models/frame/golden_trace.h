@@ -154,9 +154,16 @@ inline std::string GoldenDifference(const std::string& want, const std::string& 
 }
 
 // Compares `got` with the reviewed copy `name`.trace under `dir`, or rewrites the copy
-// when OSTREL_UPDATE_GOLDEN is set.
+// when OSTREL_UPDATE_GOLDEN is set. A relative `dir` is taken from the top of the source
+// tree, which CTest names in OSTREL_SOURCE_DIR.
 inline void ExpectGolden(const std::filesystem::path& dir, const std::string& name, const std::string& got) {
-  const std::filesystem::path path = dir / (name + ".trace");
+  std::filesystem::path folder = dir;
+  if (folder.is_relative()) {
+    const char* top = std::getenv("OSTREL_SOURCE_DIR");
+    ASSERT_TRUE(top != nullptr) << "OSTREL_SOURCE_DIR names no source tree: run the test through ctest";
+    folder = std::filesystem::path(top) / dir;
+  }
+  const std::filesystem::path path = folder / (name + ".trace");
   if (std::getenv("OSTREL_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(path, std::ios::binary) << got;
     return;

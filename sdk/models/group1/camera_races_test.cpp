@@ -14,7 +14,10 @@
 #include <thread>
 #include <vector>
 
-#if defined(__has_feature)
+// The sanitizer tree compiles test code uninstrumented and says so with a macro.
+#if defined(OSTREL_TEST_UNDER_ASAN)
+#define OSTREL_TEST_ASAN 1
+#elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define OSTREL_TEST_ASAN 1
 #endif

@@ -1,0 +1,84 @@
+// Cameras 1239 and 120F (two records each) against simulated cameras whose sensor
+// identity, register answers and frame delivery come from the input: the open, then a
+// start at the input's resolution (the identity byte polled; a wrong one must end the
+// start with nothing written to the sensor), a region of the input's size, speed,
+// exposure, gain, the bin/skip mode, frames read with the input's delivery fault and a
+// still switch both ways; then a stop.
+//
+// Input (model_open_fuzz.h's header): [0] record, [1] flags (bit 1 answers every read
+// at random), [2-3] bits flipped in the identity the sensor answers, [4] gain / 10,
+// [5] resolution, [6] bit 0 bin/skip, bit 1 the still's on flag, [7-10] exposure in
+// microseconds (and the random reads' seed), [11-12] stream fault, [13-14] region / 8,
+// [12] also the speed level.
+#include "model_open_fuzz.h"
+#include "models/cmos_a/model_120f.h"
+#include "models/cmos_a/model_1239.h"
+
+namespace open_fuzz_cmos_a_1239_120f {
+
+namespace ca = ostrel::models::cmos_a;
+using Record = fuzz_models::FuzzRecord<ca::OlderBridgeRow>;
+
+constexpr const char* kName1239 = "cmos_a_1239_120f_open_fuzz";
+
+// The identity the sensor answers, its bits flipped by [2-3].
+void FlipIdentity(const uint8_t* data, std::vector<camsim::Responder>& answers) {
+  for (camsim::Responder& r : answers) {
+    if (r.space == camsim::Space::kSensor) r.value ^= fuzz_models::Word(data + 2);
+  }
+}
+
+template <class D>
+void Run1239(const Record& record, uint8_t resolutions, const uint8_t* data, size_t size) {
+  const auto edit = [data](camsim::Profile&, std::vector<camsim::Responder>& answers) { FlipIdentity(data, answers); };
+  fuzz_models::OnOpenedDriver<D>(record, kName1239, data, edit,
+                                 [&](D& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+    fuzz_models::InputStream stream(cam, profile, data, size);
+    d.m_skip = data[6] & 1;
+    const size_t mark = cam.trace().Mark();
+    const HRESULT started = d.StartCamera(uint8_t(data[5] % resolutions));
+    if (started == ca::kSensorIdTimeout) {
+      // A sensor that never identified itself is never programmed.
+      for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
+        if (op.space == camsim::Space::kRegister) std::abort();
+      }
+    }
+    fuzz_models::ReadSmallRegion(d, data[13], data[14], 0);
+    (void)d.SetSpeed(uint16_t(data[12] % 8), true);
+    (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
+    (void)d.SetExpoGainInternal(uint16_t(data[4] * 10));
+    (void)d.ostrel::PlBase::SetBinSkipMode((data[6] & 1) == 0);
+    (void)d.SwitchStill(uint8_t(data[5] / 4 % resolutions), uint8_t((data[6] >> 1) & 1), 0);
+    fuzz_models::ReadSmallRegion(d, data[14], data[13], 0);
+    (void)d.SwitchStill(uint8_t(data[5] % resolutions), 0, 0);
+    (void)d.StopCamera();
+  });
+}
+
+// The catalogue record whose first product id is `pid`.
+size_t RecordOf1239(uint16_t pid) {
+  const ostrel::ModelTable& table = ostrel::Models();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table.at(i) != nullptr && table.at(i)->pid0 == pid) return i;
+  }
+  std::abort();
+}
+
+int Run(const uint8_t* data, size_t size) {
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  static const Record kRecords[] = {{RecordOf1239(0x1239), "SIM-M1239", &ca::Row1239()},
+                                    {RecordOf1239(0x123A), "SIM-M1239-USB2", &ca::Row1239()},
+                                    {RecordOf1239(0x120F), "SIM-M120F", &ca::Row120F()},
+                                    {RecordOf1239(0x1210), "SIM-M120F-USB2", &ca::Row120F()}};
+  const size_t pick = data[0] % 4;
+  if (pick < 2) {
+    Run1239<ca::CModel1239>(kRecords[pick], 2, data, size);
+  } else {
+    Run1239<ca::CModel120F>(kRecords[pick], 3, data, size);
+  }
+  return 0;
+}
+
+}  // namespace open_fuzz_cmos_a_1239_120f

@@ -1,0 +1,49 @@
+// The open, start and frame reads of cameras 14FF and 1500 against simulated cameras whose
+// FPGA identity, identity status byte and version word come from the input (an identity
+// that never comes must end the open with the time-out, nothing written), then, on a camera
+// that opened, a start in the depth of [6] and a frame of a small region whose packets the
+// input cuts short, stalls or silences (model_open_fuzz.h), a second start in trigger mode
+// with a count of [12], then free-running (0xFFFF) with whole frames for a read without a
+// time limit, exposure, gain,
+// black level, a guide pulse of the input's direction and duration, and the stop.
+//
+// Input: [0] record, [1] flags (bit 0 keeps the identity, bit 1 answers every read at
+// random), [2-3] identity bits flipped, [4] the identity's status byte (bit 7 set keeps 8),
+// [5] the version word's low byte, [6] deep samples when odd, [7-10] exposure in
+// microseconds and the random seed, [11] stream fault, [12] its size and the trigger count,
+// [13-14] region width and height / 8, [15-18] guide duration, [19] guide direction.
+#include "ccmos_counted_trigger_fuzz.h"
+#include "models/cmos_a/model_14ff.h"
+
+namespace open_fuzz_cmos_a_14ff {
+
+namespace ca = ostrel::models::cmos_a;
+
+const fuzz_models::FuzzRecord<ca::Row14FF> kRecords14FF[] = {{460, "SIM-M14FF", &ca::RowCModel14FF()},
+                                                             {461, "SIM-M1500", &ca::RowCModel1500()}};
+constexpr const char* kName14FF = "cmos_a_14ff_open_fuzz";
+
+void Run14FF(const fuzz_models::FuzzRecord<ca::Row14FF>& r, const uint8_t* data, size_t size) {
+  const auto edit = [&](camsim::Profile& profile, std::vector<camsim::Responder>& answers) {
+    const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
+    for (camsim::Responder& a : answers) {
+      if (a.space == camsim::Space::kFpga && a.address == 0xFFFF) a.value ^= flip;
+      if (a.space == camsim::Space::kFpga && a.address == 0xFEFF) a.value = 0x0100 | data[5];
+    }
+    profile.fpga_status = (data[4] & 0x80) != 0 ? 8 : data[4];
+  };
+  fuzz_models::OnOpenedDriver<ca::CModel14FF>(
+      r, kName14FF, data, edit, [&](ca::CModel14FF& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::RunCountedTriggerCamera(d, cam, profile, r.index, data, size);
+      });
+}
+
+int Run(const uint8_t* data, size_t size) {
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  Run14FF(kRecords14FF[data[0] % std::size(kRecords14FF)], data, size);
+  return 0;
+}
+
+}  // namespace open_fuzz_cmos_a_14ff

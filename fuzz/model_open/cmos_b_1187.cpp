@@ -1,0 +1,46 @@
+// Cameras 1187's and F510's start, frame reads and settings against simulated cameras
+// whose answers come from the input (model_open_fuzz.h gives the header's layout; [0]
+// picks one of the records below): every read at random when [1] bit 1 is set; a start
+// at index [5] (one past the three included), bin or skip by [6]; two whole frames read
+// while the camera runs free (the stream's faults from [11], [12] and the bytes after the
+// header: short, long and garbled frames, the byte after each frame), so no read waits
+// without a time limit; exposure [7-10], gain, the speed levels and one past them, bin or
+// skip again, the region of [13] x [14], the still switch and back, stop. Nothing may
+// crash, hang or write past a buffer.
+#include "camsim/frame_stream.h"
+#include "bin_skip_round.h"
+#include "model_open_fuzz.h"
+#include "models/cmos_b/model_1187.h"
+
+namespace open_fuzz_cmos_b_1187 {
+
+namespace cb = ostrel::models::cmos_b;
+
+const fuzz_models::FuzzRecord<cb::Row1187> kRecords1187[] = {{1054, "SIM-M1187", &cb::RowCModel1187()},
+                                                              {1117, "SIM-MF510", &cb::RowCModelF510()}};
+constexpr const char* kName1187 = "cmos_b_1187_open_fuzz";
+
+void Run1187(const uint8_t* data, size_t size) {
+  const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
+  const auto& r = kRecords1187[data[0] % std::size(kRecords1187)];
+  fuzz_models::OnOpenedDriver<cb::CModel1187>(
+      r, kName1187, data, none, [&](cb::CModel1187& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<cb::CModel1187> round;
+        round.levels = 8;
+        round.extra = 1;
+        round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
+        round.after_start = [](auto& dv) { (void)dv.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false); };
+        round.before_still = [data](auto& dv) { fuzz_models::WriteInputRegion(dv, data); };
+        fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
+      });
+}
+
+int Run(const uint8_t* data, size_t size) {
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  Run1187(data, size);
+  return 0;
+}
+
+}  // namespace open_fuzz_cmos_b_1187

@@ -1,0 +1,40 @@
+// The open, start and frame reads of camera 1162 (both records) against simulated
+// cameras whose chip id, register answers and trailers come from the input
+// (model_open_fuzz.h gives the input's layout; [0] picks one of the records below, [5]
+// the full frame or the half mode, [6] the depth); then the bin/skip switch and the
+// board thermometer on the opened camera, flags bit 1 answering every read at random.
+#include "model_open_fuzz.h"
+#include "models/uncooled_b/model_1162.h"
+
+namespace open_fuzz_uncooled_b_1162 {
+
+namespace ub = ostrel::models::uncooled_b;
+
+constexpr fuzz_models::FuzzRecord<ub::Row1162> kRecords[] = {{756, "SIM-M1162", &ub::kCModel1162},
+                                                             {757, "SIM-M1162-USB2", &ub::kCModel1162}};
+constexpr const char* kName = "uncooled_b_1162_open_fuzz";
+
+// [4] bit 0 the setting the switch goes to.
+void SwitchBinSkipAndReadThermometer(const uint8_t* data) {
+  const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
+  fuzz_models::OnOpenedDriver<ub::CModel1162>(kRecords[data[0] % 2], kName, data, keep, [&](ub::CModel1162& d) {
+    d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
+    if (FAILED(d.StartCamera(data[5] % 2))) return;
+    d.m_skip.store(data[4] & 1);
+    (void)d.SetBinSkipMode(data[4] & 1);
+    int16_t tenths = 0;
+    (void)d.GetTemperature(&tenths);
+    (void)d.StopCamera();
+  });
+}
+
+int Run(const uint8_t* data, size_t size) {
+  (void)fuzz_models::FuzzModelOpen<ub::CModel1162, ub::Row1162>(data, size, kRecords, kName);
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  SwitchBinSkipAndReadThermometer(data);
+  return 0;
+}
+
+}  // namespace open_fuzz_uncooled_b_1162

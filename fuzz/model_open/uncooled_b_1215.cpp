@@ -1,0 +1,31 @@
+// The open, start and frame reads of the 4640 x 3506 camera without cooling on the third
+// board's FPGA layout (CModel1215: the chip id 0x1200 polled for 3 s, the mode's 20
+// further rows, the 20-byte trailer) and its long single frame, whose footer registers
+// 0xE200 and 0xE400 move the picture start, against simulated cameras whose chip id,
+// register answers, footer and trailer bytes come from the input. Flags bit 5 ([1] &
+// 0x20) runs the long-exposure leg (a7_footer_fuzz.h gives its layout); otherwise the
+// input reads as model_open_fuzz.h says. [0] picks one of the records below.
+#include "a7_footer_fuzz.h"
+#include "model_open_fuzz.h"
+#include "models/uncooled_b/model_1215.h"
+
+namespace open_fuzz_uncooled_b_1215 {
+
+namespace ub = ostrel::models::uncooled_b;
+
+constexpr fuzz_models::FuzzRecord<ub::Row1215> k1215Records[] = {{726, "SIM-M1215", &ub::kCModel1215},
+                                                                  {727, "SIM-M1215-USB2", &ub::kCModel1215}};
+constexpr const char* kName = "uncooled_b_1215_open_fuzz";
+constexpr uint8_t kLongExposureLeg = 0x20;
+
+int Run(const uint8_t* data, size_t size) {
+  if (size >= fuzz_models::kFooterHeader && (data[1] & kLongExposureLeg) != 0) {
+    fuzz_models::EnsureRegistered();
+    win::VirtualClockScope clock;
+    fuzz_models::FuzzFooter<ub::CModel1215>(data, size, k1215Records[data[0] % std::size(k1215Records)], kName);
+    return 0;
+  }
+  return fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<ub::CModel1215>(k1215Records));
+}
+
+}  // namespace open_fuzz_uncooled_b_1215

@@ -1,0 +1,50 @@
+// The open, start and frame reads of cameras 14E5 and 13BD (all four records) against
+// simulated cameras whose chip id, register answers and trailers come from the input
+// (model_open_fuzz.h gives the input's layout; [0] picks one of the records below, [5]
+// the readout, [6] the depth); then, on the opened camera, the bin/skip switch, the black
+// level, a trigger count, the exposure and the version word, flags bit 1 answering every
+// read at random.
+#include "model_open_fuzz.h"
+#include "models/uncooled_c/model_14e5.h"
+
+namespace open_fuzz_uncooled_c_14e5 {
+
+namespace uc = ostrel::models::uncooled_c;
+
+constexpr fuzz_models::FuzzRecord<uc::Row14E5> kRecords[] = {{466, "SIM-M14E5", &uc::kCModel14E5},
+                                                             {467, "SIM-M14E5-USB2", &uc::kCModel14E5},
+                                                             {468, "SIM-M13BD", &uc::kCModel13BD},
+                                                             {469, "SIM-M13BD-USB2", &uc::kCModel13BD}};
+constexpr const char* kName = "uncooled_c_14e5_open_fuzz";
+
+// [4] bit 0 the bin/skip choice, the whole byte the black level and the trigger count,
+// [12] the exposure in milliseconds.
+void SettingsOnTheOpenedCamera(const uint8_t* data) {
+  const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
+  fuzz_models::OnOpenedDriver<uc::CModel14E5>(kRecords[data[0] % 4], kName, data, keep, [&](uc::CModel14E5& d) {
+    d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
+    if (FAILED(d.StartCamera(uint8_t(data[5] % 9)))) return;
+    d.m_skip.store(data[4] & 1);
+    (void)d.SetBinSkipMode(data[4] & 1);
+    (void)d.SetBlackLevel(data[4]);
+    (void)d.SetBandwidth(uint8_t(1 + data[4] % 100), true);
+    (void)d.SetExpoTimeInternal(uint32_t(data[12]) * 1000);
+    d.m_trigger_mode = 1;
+    d.SetTriggerMode(0);
+    (void)d.SoftwareTrigger(data[4]);
+    uint16_t version = 0;
+    (void)d.ReadFpgaVersion(&version);
+    (void)d.StopCamera();
+  });
+}
+
+int Run(const uint8_t* data, size_t size) {
+  (void)fuzz_models::FuzzModelOpen<uc::CModel14E5, uc::Row14E5>(data, size, kRecords, kName);
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  SettingsOnTheOpenedCamera(data);
+  return 0;
+}
+
+}  // namespace open_fuzz_uncooled_c_14e5

@@ -1,5 +1,0 @@
-# Cameras 1375, 1396 and 123B: open, the sensor start's id wait and frame reads against
-# simulated cameras whose sensor id, register answers and frame delivery come from the
-# input, then exposure, gain, speed, region, the still switch, bin/skip and close.
-ostrel_add_fuzz(cmos_a_1375_open_fuzz SOURCES cmos_a_1375_open_fuzz.cpp
-  LIBS ostrel_models platform_camsim CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/cmos_a_1375_open_fuzz)

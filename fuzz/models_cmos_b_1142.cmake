@@ -1,4 +1,0 @@
-# Camera 1142: open with hostile identities and FPGA versions, start, frame reads and
-# settings against simulated cameras whose answers and frames come from the input.
-ostrel_add_fuzz(cmos_b_1142_open_fuzz SOURCES cmos_b_1142_open_fuzz.cpp
-  LIBS ostrel_models platform_camsim CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/cmos_b_1142_open_fuzz)

@@ -1,4 +1,0 @@
-# Cameras 3312 and B310: start, frame reads and settings against simulated cameras whose
-# register answers and frames come from the input.
-ostrel_add_fuzz(cmos_b_3312_b310_open_fuzz SOURCES cmos_b_3312_b310_open_fuzz.cpp
-  LIBS ostrel_models platform_camsim CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/cmos_b_3312_b310_open_fuzz)

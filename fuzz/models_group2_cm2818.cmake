@@ -1,4 +1,0 @@
-# Model drivers, group 2: the CM2818 open, ADC training, start and frame reads against a
-# simulated camera whose identity, register answers and frame trailers come from the input.
-ostrel_add_fuzz(cm2818_open_fuzz SOURCES cm2818_open_fuzz.cpp LIBS ostrel_models platform_camsim
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/cm2818_open_fuzz)

@@ -1,5 +1,0 @@
-# The cameras with on-camera image processing: open, start and frame reads against
-# simulated cameras whose identity, version byte, register answers and frame trailers
-# come from the input, on firmware below, inside and past the current version range.
-ostrel_add_fuzz(onboard_isp_open_fuzz SOURCES onboard_isp_open_fuzz.cpp LIBS ostrel_models platform_camsim
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/onboard_isp_open_fuzz)

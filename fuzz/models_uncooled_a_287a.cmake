@@ -1,4 +1,0 @@
-# Uncooled group A, the 0x287A cameras: open, start and frame reads against simulated
-# cameras whose identity, register answers and frame trailers come from the input.
-ostrel_add_fuzz(uncooled_a_287a_open_fuzz SOURCES uncooled_a_287a_open_fuzz.cpp LIBS ostrel_models platform_camsim
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_a_287a_open_fuzz)

@@ -1,5 +1,0 @@
-# The I/O-line cameras on the 0x541A sensors of the uncooled group A: open, start and frame
-# reads against simulated cameras whose identity, version byte, register answers and frame
-# trailers come from the input.
-ostrel_add_fuzz(uncooled_a_541a_open_fuzz SOURCES uncooled_a_541a_open_fuzz.cpp LIBS ostrel_models platform_camsim
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_a_541a_open_fuzz)

@@ -1,5 +1,0 @@
-# The colour cameras on the 0x294A sensor with four readout modes (11C6, 121E): open,
-# start and frame reads against simulated cameras whose identity, register answers and
-# trailer bytes come from the input.
-ostrel_add_fuzz(uncooled_b_11c6_open_fuzz SOURCES uncooled_b_11c6_open_fuzz.cpp LIBS ostrel_models platform_camsim
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_b_11c6_open_fuzz)

@@ -1,5 +1,0 @@
-# The colour 0x294A cameras with the FPGA's readout modes: open, start and frame reads
-# against simulated cameras whose identity, version byte, register answers and frame
-# trailers come from the input.
-ostrel_add_fuzz(uncooled_b_1330_open_fuzz SOURCES uncooled_b_1330_open_fuzz.cpp LIBS ostrel_models platform_camsim
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_b_1330_open_fuzz)

@@ -1,4 +1,0 @@
-# The frame-memory camera 1495: open, start and frame reads against simulated cameras
-# whose identity, register answers and trailer bytes come from the input.
-ostrel_add_fuzz(uncooled_b_1495_open_fuzz SOURCES uncooled_b_1495_open_fuzz.cpp LIBS ostrel_models platform_camsim
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_b_1495_open_fuzz)

@@ -1,4 +1,0 @@
-# Camera 10C7: open, start and frame reads against simulated cameras whose
-# identification, sensor reads, register answers and trailers come from the input.
-ostrel_add_fuzz(uncooled_c_10c7_open_fuzz SOURCES uncooled_c_10c7_open_fuzz.cpp
-  LIBS ostrel_models platform_camsim CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_c_10c7_open_fuzz)

@@ -1,5 +1,0 @@
-# Camera 14D5: open, start and frame reads against simulated cameras whose identity,
-# register answers and trailers come from the input, then a version word and
-# thermometer answers from the input with a start, exposure and region.
-ostrel_add_fuzz(uncooled_c_14d5_open_fuzz SOURCES uncooled_c_14d5_open_fuzz.cpp
-  LIBS ostrel_models platform_camsim CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_c_14d5_open_fuzz)

@@ -1,5 +1,0 @@
-# Cameras 14E5 and 13BD: open, start, frame reads, bin/skip, black level, bandwidth,
-# exposure, trigger counts and the version word against simulated cameras whose
-# identity, register answers and trailers come from the input.
-ostrel_add_fuzz(uncooled_c_14e5_open_fuzz SOURCES uncooled_c_14e5_open_fuzz.cpp
-  LIBS ostrel_models platform_camsim CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_c_14e5_open_fuzz)

@@ -1,5 +1,0 @@
-# The 4096 x 3000 sensor-port cameras, monochrome and colour (1359, 135B): open, start,
-# frame reads, the still switch and the thermometer against simulated cameras whose
-# identity, version word, register answers and trailer bytes come from the input.
-ostrel_add_fuzz(uncooled_d_1359_open_fuzz SOURCES uncooled_d_1359_open_fuzz.cpp LIBS ostrel_models platform_camsim
-  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/uncooled_d_1359_open_fuzz)
