@@ -41,7 +41,7 @@ TEST(CcdBSpeed, PaddingByLevelRecordAndDepth) {
       {3, 0, false, true, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdB" << int(c.row) << " speed " << c.speed << " USB 3 "
+    SCOPED_TRACE(::testing::Message() << "CcdB" << int(c.row) << " speed " << c.speed << " USB 3 "
                                     << c.usb3 << " deep " << c.deep);
     const CcdBState state{.row = c.row, .usb3 = c.usb3, .high_depth = c.deep};
     EXPECT_EQ(CcdBLinePadding(state, c.speed), c.padding);
@@ -93,7 +93,7 @@ TEST(CcdBSpeed, ListSizesAndHeadByRow) {
       {20, 4, 16}, {21, 4, 16}, {22, 4, 14}, {23, 4, 14}, {3, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdB" << int(c.row));
+    SCOPED_TRACE(::testing::Message() << "CcdB" << int(c.row));
     const CcdBSpeed got = CcdBSpeedWrites(CcdBStartedAt(c.row, 0), 1);
     ASSERT_EQ(got.writes.size(), c.singles + c.list);
     for (size_t i = 0; i < got.writes.size(); ++i)
@@ -125,7 +125,7 @@ TEST(CcdBSpeed, HeadLinesByIndex) {
       {11, 3, 2, {452, 4702, 76, 3144}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdB" << int(c.row) << " index " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << "CcdB" << int(c.row) << " index " << int(c.index));
     // The deep record pads by 3060 at speed 1 on CcdB15: its head moves with the padding.
     const CcdBState state{.row = c.row, .index = c.index, .high_depth = true, .base_line = 100};
     const uint32_t p = CcdBLinePadding(state, c.speed);

@@ -80,7 +80,7 @@ TEST_F(CcdBChipTest, OpenMatchesOnlyTheWholeIdentity) {
       {4, 0x12345678, kFlagSlowDevice, S_OK, 1, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "CcdB" << int(c.row) << " answering 0x" << std::hex << c.answer);
     CcdBTraceLines lines(c.flags);
     camsim::SimCamera& cam = PlugAnswering({{0xFFFF, c.answer}});
@@ -91,7 +91,9 @@ TEST_F(CcdBChipTest, OpenMatchesOnlyTheWholeIdentity) {
       if (op.space == Space::kCcd32 && op.address == 0xFFFF) at_ns.push_back(op.time_ns);
     }
     ASSERT_EQ(at_ns.size(), c.reads);
-    if (c.reads > 1) EXPECT_EQ((at_ns[1] - at_ns[0]) / 1000000, c.gap_ms);
+    if (c.reads > 1) {
+      EXPECT_EQ((at_ns[1] - at_ns[0]) / 1000000, c.gap_ms);
+    }
     EXPECT_EQ(lines.Count("OpenUSB: chipid timeout, chipid = 0x"), c.hr == S_OK ? 0u : 1u);
     EXPECT_EQ(lines.Count("OpenUSB: chipid mismatch"), c.hr == S_OK ? 0u : c.reads - 1);
     sim.Unplug(cam);
@@ -131,7 +133,7 @@ TEST_F(CcdBChipTest, IdentificationTakesTheRowsAnswers) {
       {11, 0xFFFC, 0x834, 0x00009928, E_GEN_FAILURE, 0, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "CcdB" << int(c.row) << " answering 0x" << std::hex << c.answer);
     camsim::SimCamera& cam = PlugAnswering({{c.reg, c.answer}});
     HRESULT hr = E_FAIL;
@@ -174,7 +176,7 @@ TEST_F(CcdBChipTest, IdentificationPausesAndTimeOutByForm) {
       {11, false, 100, 3101, 3130, 102},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "CcdB" << int(c.row) << (c.answers ? " answering" : " silent"));
     CcdBTraceLines lines;
     const CcdBStartRow& row = CcdBStartRowOf(c.row);
@@ -330,7 +332,7 @@ TEST(CcdBSetup, WritesByRecordAnswerAndDepth) {
       {3, false, false, 0, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdB" << int(c.row) << (c.usb3 ? " USB 3" : " other"));
+    SCOPED_TRACE(::testing::Message() << "CcdB" << int(c.row) << (c.usb3 ? " USB 3" : " other"));
     const CcdBState state{.row = c.row, .usb3 = c.usb3, .high_depth = c.deep};
     EXPECT_EQ(ShownWrites(CcdBSetupWrites(state, c.answer)), ShownWrites(c.expected));
   }
@@ -378,7 +380,7 @@ TEST(CcdBResolution, WindowTablesByRowAndIndex) {
   };
   constexpr uint16_t kRegs[] = {0x1000, 0x2000, 0x3000, 0x4000, 0x1300, 0x1400};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdB" << int(c.row) << " index " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << "CcdB" << int(c.row) << " index " << int(c.index));
     const CcdBState before{.row = c.row,
                            .index = c.index,
                            .line = 777,
@@ -419,7 +421,7 @@ TEST(CcdBResolution, WindowTablesByRowAndIndex) {
 TEST(CcdBResolution, TimingTablesAndTheFirstFormsSecond0563) {
   for (uint8_t row = 1; row <= kCcdBRows; ++row) {
     for (uint8_t index = 0; index < 3; ++index) {
-      SCOPED_TRACE(testing::Message() << "CcdB" << int(row) << " index " << int(index));
+      SCOPED_TRACE(::testing::Message() << "CcdB" << int(row) << " index " << int(index));
       const CcdBForm form = CcdBStartRowOf(row).form;
       const CcdBResolution got = CcdBResolutionWrites(CcdBState{.row = row, .index = index});
       if (!got.has_tables || form == CcdBForm::kFour || form == CcdBForm::kThree) {
@@ -455,7 +457,7 @@ TEST(CcdBResolution, TimingTablesAndTheFirstFormsSecond0563) {
   };
   for (const Case c : {Case{1, 0, false, 2}, Case{22, 0, false, 2}, Case{19, 0, true, 1},
                        Case{23, 1, false, 1}, Case{15, 0, false, 1}, Case{4, 0, false, 1}}) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "CcdB" << int(c.row) << " index " << int(c.index) << " USB 3 " << c.usb3);
     const CcdBResolution got =
         CcdBResolutionWrites(CcdBState{.row = c.row, .index = c.index, .usb3 = c.usb3});
@@ -475,7 +477,7 @@ TEST(CcdBResolution, TimingTablesAndTheFirstFormsSecond0563) {
 TEST(CcdBResolution, ThirdFormTimingByChipVariant) {
   for (const uint8_t row : {12, 18}) {
     for (const uint8_t index : {0, 3}) {
-      SCOPED_TRACE(testing::Message() << "CcdB" << int(row) << " index " << int(index));
+      SCOPED_TRACE(::testing::Message() << "CcdB" << int(row) << " index " << int(index));
       const CcdWrites v1 =
           CcdBResolutionWrites(CcdBState{.row = row, .index = index, .chip_variant = 1}).timing;
       const CcdWrites v0 =
@@ -514,7 +516,7 @@ TEST(CcdBResolution, ReadoutWordByForm) {
       {8, 1, {}, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdB" << int(c.row) << " index " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << "CcdB" << int(c.row) << " index " << int(c.index));
     const CcdBResolution got = CcdBResolutionWrites(CcdBState{.row = c.row, .index = c.index});
     EXPECT_EQ(ShownWrites(got.readout), ShownWrites(c.readout));
     ASSERT_GE(got.window.size(), 6u + c.window_tail.size());
@@ -547,7 +549,7 @@ TEST(CcdBColumns, InitialLineSettleAndStopByRow) {
       {22, 3184, 800, plain}, {23, 3184, 800, plain},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdB" << int(c.row));
+    SCOPED_TRACE(::testing::Message() << "CcdB" << int(c.row));
     EXPECT_EQ(CcdBStartRowOf(c.row).initial_line, c.initial_line);
     EXPECT_EQ(CcdBStartRowOf(c.row).settle_ms, c.settle_ms);
     EXPECT_EQ(HasCcdBDefaultExposure(c.row), c.row != 3 && c.row != 10 && c.row != 11);

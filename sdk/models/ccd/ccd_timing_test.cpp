@@ -62,7 +62,9 @@ TEST(CcdTimingRows, OnlyCcdA03A04A09AndA10HaveTheTimingProgram) {
                                                         : nullptr;
     EXPECT_EQ(kCcdTimingRows[i], expected);
     // The speed change holds frames through the row's trigger register.
-    if (expected != nullptr) EXPECT_NE(kCcdTriggerRows[i].form, TriggerForm::kNone);
+    if (expected != nullptr) {
+      EXPECT_NE(kCcdTriggerRows[i].form, TriggerForm::kNone);
+    }
   }
 }
 
@@ -88,7 +90,7 @@ TEST(CcdTimingRows, EverySpeedAndDepthFollowsTheStepRule) {
     const CcdTiming& base = p.program->initial;
     for (uint16_t speed = 0; speed <= 3; ++speed) {
       for (const bool hd : {false, true}) {
-        SCOPED_TRACE(testing::Message() << p.name << " speed " << speed << " hd " << hd);
+        SCOPED_TRACE(::testing::Message() << p.name << " speed " << speed << " hd " << hd);
         const uint32_t add = 100u * (3u - speed) + (hd ? p.hd_extra : 0u);
         const CcdTiming t = TimingFor(*p.program, speed, hd, base);
         EXPECT_EQ(t, (CcdTiming{base.lineStart + add, base.lineLength + add, base.frameStart,
@@ -300,7 +302,7 @@ TEST(CcdTimingTables, OnlyCcdA10TakesRegister0x30FromTheSpeed) {
 TEST(CcdTimingTables, TheFpgaListCarriesTheTimingDepthAndRunValue) {
   for (const ProgramFacts& p : kPrograms) {
     for (const bool hd : {false, true}) {
-      SCOPED_TRACE(testing::Message() << p.name << " hd " << hd);
+      SCOPED_TRACE(::testing::Message() << p.name << " hd " << hd);
       const CcdTiming t = TimingFor(*p.program, 1, hd, p.program->initial);
       const CcdWrites writes = LoadCcdTimingWrites(*p.program, t, 1, hd);
       ASSERT_EQ(writes.size(), 1 + p.table_entries + 13);
@@ -329,7 +331,7 @@ TEST(CcdTimingTables, TheFpgaListCarriesTheTimingDepthAndRunValue) {
 TEST(CcdSpeedChange, HoldsLoadsPushesAndReleases) {
   for (const ProgramFacts& p : kPrograms) {
     for (const uint8_t mode : {0, 1}) {
-      SCOPED_TRACE(testing::Message() << p.name << " mode " << int(mode));
+      SCOPED_TRACE(::testing::Message() << p.name << " mode " << int(mode));
       const CcdSpeedChange change =
           PlanCcdSpeedChange(*p.program, p.trigger, p.program->initial,
                              {.speed = 0, .stored_speed = 3, .hd = true, .trigger_mode = mode});
@@ -351,14 +353,16 @@ TEST(CcdSpeedChange, HoldsLoadsPushesAndReleases) {
 TEST(CcdSpeedChange, OnlyCcdA10SkipsAnUnforcedSameSpeed) {
   for (const ProgramFacts& p : kPrograms) {
     for (const bool force : {false, true}) {
-      SCOPED_TRACE(testing::Message() << p.name << " force " << force);
+      SCOPED_TRACE(::testing::Message() << p.name << " force " << force);
       const CcdSpeedChange same =
           PlanCcdSpeedChange(*p.program, p.trigger, p.program->initial,
                              {.speed = 2, .force = force, .stored_speed = 2});
       const bool skipped = p.program == &kTimingCcdA10 && !force;
       EXPECT_EQ(same.unchanged, skipped);
       EXPECT_EQ(same.stages.empty(), skipped);
-      if (skipped) EXPECT_EQ(same.timing, p.program->initial);
+      if (skipped) {
+        EXPECT_EQ(same.timing, p.program->initial);
+      }
     }
   }
   EXPECT_FALSE(PlanCcdSpeedChange(kTimingCcdA10, kTriggerReg13, kTimingCcdA10.initial,
@@ -438,7 +442,9 @@ TEST_F(CcdTimingSimTest, ASpeedChangeReachesTheCameraInOrder) {
     const uint16_t first_edge = &program == &kTimingCcdA10 ? 0x450 : 0x4C8;
     const uint32_t edge = change.timing.lineLength * 8192 + 3;
     // The simulator keeps 24 bits of a packed value (CcdA10's deep edges need 25).
-    if (edge < (1u << 24)) EXPECT_EQ(cam->Register(Space::kAfe, first_edge), edge);
+    if (edge < (1u << 24)) {
+      EXPECT_EQ(cam->Register(Space::kAfe, first_edge), edge);
+    }
   }
 }
 

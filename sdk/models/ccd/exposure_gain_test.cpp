@@ -48,7 +48,7 @@ TEST(CcdGainCode, CodesByRatio) {
       {{1546, 507}, 4340, 509},   // r = 67096 kept as 1560: inside the range again
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "K " << c.c.k << ", gain " << c.gain);
+    SCOPED_TRACE(::testing::Message() << "K " << c.c.k << ", gain " << c.gain);
     EXPECT_EQ(CcdGainCode(c.gain, c.c), c.code);
   }
 }
@@ -67,7 +67,7 @@ TEST(CcdGainWrites, TheMapPicksRegisterAndForm) {
       {34, true, AfePacked(5, 224)}, {34, false, Afe(1, 224)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdA" << c.row << ", packed flag " << c.packed_afe);
+    SCOPED_TRACE(::testing::Message() << "CcdA" << c.row << ", packed flag " << c.packed_afe);
     EXPECT_EQ(ShownWrites(GainWrites(Row(c.row), 100, c.packed_afe)), ShownWrites({c.write}));
   }
 }
@@ -99,7 +99,7 @@ TEST(CcdRowColumns, GainConstantsByRow) {
   std::vector<int> seen(42, 0);
   for (const Group& g : groups) {
     for (int r : g.rows) {
-      SCOPED_TRACE(testing::Message() << "CcdA" << r);
+      SCOPED_TRACE(::testing::Message() << "CcdA" << r);
       EXPECT_EQ(Row(r).gain, g.c);
       ++seen.at(size_t(r - 1));
     }
@@ -126,7 +126,7 @@ TEST(CcdRowColumns, MapKindsByRow) {
   std::vector<int> seen(42, 0);
   for (const auto& [kind, rows] : kinds) {
     for (int r : rows) {
-      SCOPED_TRACE(testing::Message() << "CcdA" << r);
+      SCOPED_TRACE(::testing::Message() << "CcdA" << r);
       EXPECT_EQ(Row(r).map, kind);
       ++seen.at(size_t(r - 1));
     }
@@ -134,7 +134,7 @@ TEST(CcdRowColumns, MapKindsByRow) {
   EXPECT_EQ(seen, std::vector<int>(42, 1));
   // Only CcdA34 takes its map from the AFE form byte, only CcdA31 clamps.
   for (int r = 1; r <= 42; ++r) {
-    SCOPED_TRACE(testing::Message() << "CcdA" << r);
+    SCOPED_TRACE(::testing::Message() << "CcdA" << r);
     EXPECT_EQ(Row(r).map_from_afe_form, r == 34);
     EXPECT_EQ(Row(r).min_time, r == 31 ? 127u : 0u);
     EXPECT_EQ(Row(r).max_time, r == 31 ? 60000000u : std::numeric_limits<uint32_t>::max());
@@ -237,7 +237,7 @@ TEST(CcdRowColumns, ExposureFormsAndConstantsByRow) {
     for (int r : g.rows) {
       for (bool packed : {true, false}) {
         if (g.side == (packed ? Side::kLegacy : Side::kPacked)) continue;
-        SCOPED_TRACE(testing::Message() << "CcdA" << r << (packed ? " packed" : " legacy"));
+        SCOPED_TRACE(::testing::Message() << "CcdA" << r << (packed ? " packed" : " legacy"));
         const MapExposure& m = packed ? Row(r).packed : Row(r).legacy;
         ++(packed ? packed_seen : legacy_seen).at(size_t(r - 1));
         ASSERT_EQ(m.form, g.form);
@@ -252,7 +252,7 @@ TEST(CcdRowColumns, ExposureFormsAndConstantsByRow) {
     }
   }
   for (int r = 1; r <= 42; ++r) {
-    SCOPED_TRACE(testing::Message() << "CcdA" << r);
+    SCOPED_TRACE(::testing::Message() << "CcdA" << r);
     EXPECT_EQ(packed_seen.at(size_t(r - 1)), Row(r).map == CcdAfeMap::kLegacy ? 0 : 1);
     EXPECT_EQ(legacy_seen.at(size_t(r - 1)), Row(r).map == CcdAfeMap::kPacked ? 0 : 1);
   }
@@ -288,7 +288,7 @@ struct ExposureCase {
 
 void ExpectExposureCases(std::initializer_list<ExposureCase> cases) {
   for (const ExposureCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdA" << c.row << ": " << c.what);
+    SCOPED_TRACE(::testing::Message() << "CcdA" << c.row << ": " << c.what);
     EXPECT_EQ(ShownWrites(ExposureWrites(Row(c.row), c.in)), ShownWrites(c.writes));
   }
 }

@@ -97,7 +97,7 @@ static_assert(std::size(kRowCases) == 42);
 
 TEST(StartPrograms, EveryRowHasItsFormTablesAndTiming) {
   for (const RowCase& c : kRowCases) {
-    SCOPED_TRACE(testing::Message() << "CcdA" << c.row);
+    SCOPED_TRACE(::testing::Message() << "CcdA" << c.row);
     const StartProgramRow& r = Row(c.row);
     EXPECT_EQ(r.form, c.form);
     for (size_t at = 0; at < 2; ++at) {
@@ -171,7 +171,7 @@ TEST(StartPrograms, CcdA41sProgramsAreTheFrontEndOperations) {
   const cmos_b::AfeExposure values{.frame_count = 2, .shutter_line = 1741, .gain_code = 411};
   for (const bool packed : {false, true}) {
     for (const uint16_t speed : {0, 1}) {
-      SCOPED_TRACE(testing::Message() << "packed " << packed << ", level " << speed);
+      SCOPED_TRACE(::testing::Message() << "packed " << packed << ", level " << speed);
       const StartProgramRow& r = Row(41);
       EXPECT_EQ(StartProgramWrites(r, packed, speed, 0),
                 cmos_b::InitCcdAfeExposure(packed, speed, 1, 0, 0, 0));
@@ -215,7 +215,7 @@ TEST(StartPrograms, SpeedEntriesFollowTheLevel) {
   };
   for (const Case& c : cases) {
     for (const uint16_t speed : {0, 1, 2}) {
-      SCOPED_TRACE(testing::Message()
+      SCOPED_TRACE(::testing::Message()
                    << "CcdA" << c.row << " packed " << c.packed << " index " << int(c.index)
                    << " level " << speed << " register " << c.reg);
       const CcdWrites writes = StartProgramWrites(Row(c.row), c.packed, speed, c.index);
@@ -230,7 +230,7 @@ TEST(StartPrograms, SpeedEntriesFollowTheLevel) {
 TEST(StartPrograms, ACodedSpeedEntryCarriesTheLevelAfterTheStoredOne) {
   for (const int row : {11, 34, 36, 38}) {
     for (const uint16_t speed : {0, 1, 2}) {
-      SCOPED_TRACE(testing::Message() << "CcdA" << row << " level " << speed);
+      SCOPED_TRACE(::testing::Message() << "CcdA" << row << " level " << speed);
       const CcdWrites writes = StartProgramWrites(Row(row), false, speed, 0);
       EXPECT_EQ(AfeValuesTo(writes, 0x30), (std::vector<uint32_t>{3, speed == 1 ? 0u : 1u}));
     }
@@ -255,7 +255,7 @@ TEST(StartPrograms, MarkersWriteTheirTableValuesAtStartUp) {
       {24, true, 1, {{0x63, {}}, {0x64, {}}, {0x05, {}}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << "CcdA" << c.row << " packed " << c.packed << " index " << int(c.index));
     const CcdWrites writes = StartProgramWrites(Row(c.row), c.packed, 0, c.index);
     for (const auto& [reg, values] : c.writes)
@@ -287,7 +287,7 @@ TEST(StartPrograms, TheFpgaFormFramesThePackedWalkWithRegister8AndTheTiming) {
   };
   const std::set<int> register8_ignored = {12, 35, 37, 39, 40, 42};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdA" << c.row << " index " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << "CcdA" << c.row << " index " << int(c.index));
     const StartProgramRow& r = Row(c.row);
     const CcdWrites writes = StartProgramWrites(r, false, 0, c.index);
     const size_t walk = TableSize(r.packed[c.index == 0 ? 0 : 1]);
@@ -352,7 +352,7 @@ TEST(StartPrograms, EveryTableHasItsFormsShapeAndOtherwisePlaceholders) {
       for (const AfeProgram& p : *side) {
         if (p.table == AfeTable::kNone) continue;
         seen.insert(p.table);
-        SCOPED_TRACE(testing::Message() << "CcdA" << row << " table " << int(p.table));
+        SCOPED_TRACE(::testing::Message() << "CcdA" << row << " table " << int(p.table));
         const auto t = AfeStartTable(p.table);
         const bool packed = p.rules.form == AfeForm::kPacked;
         const bool two_res = r.form == StartForm::kTwoResolution;

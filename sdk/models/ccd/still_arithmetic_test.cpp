@@ -54,7 +54,7 @@ TEST(IndexZeroStill, PeriodAndTicksByFormAndLevel) {
       {true, 2, 464133.7598301463, 3226},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "packed " << c.packed << ", level " << c.level);
+    SCOPED_TRACE(::testing::Message() << "packed " << c.packed << ", level " << c.level);
     const IndexZeroStill v = IndexZeroStillValues(500000, 100, c.level, c.packed);
     EXPECT_EQ(v.period, c.period);
     EXPECT_EQ(v.ticks, c.ticks);
@@ -67,7 +67,7 @@ TEST(IndexZeroStill, MatchesTheExposureSetterAtIndexZero) {
   for (const bool packed : {true, false}) {
     for (const uint16_t level : {0, 1}) {
       for (const uint32_t t : {230u, 33333u, 1000000u, 59999999u}) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << "packed " << packed << ", level " << level << ", t " << t);
         const IndexZeroStill v = IndexZeroStillValues(t, 100, level, packed);
         const CcdWrites w = ExposureWrites(

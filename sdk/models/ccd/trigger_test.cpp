@@ -35,7 +35,7 @@ TEST(CcdTriggerWrites, ZeroFirstThenTheCount) {
       {10, 1, {Fpga(13, 0), Pause(10), Fpga(13, 1)}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "CcdA" << c.row << " count " << c.count);
+    SCOPED_TRACE(::testing::Message() << "CcdA" << c.row << " count " << c.count);
     EXPECT_EQ(TriggerWrites(TriggerOfRow(c.row), c.count), c.expected);
   }
 }
@@ -132,7 +132,9 @@ TEST_F(CcdTriggerSimTest, StopPausesOnlyAfterAHeldRegisterAndAlwaysStopsTheFront
     EXPECT_EQ(FAILED(hr), c.fails);
     const auto writes = WritesSince(mark);
     EXPECT_EQ(writes.size(), c.faults.stall_next == 0 ? 2u : 1u);
-    if (!c.fails) EXPECT_EQ(writes.back(), std::make_tuple(Space::kAfe, 0u, 3u));
+    if (!c.fails) {
+      EXPECT_EQ(writes.back(), std::make_tuple(Space::kAfe, 0u, 3u));
+    }
   }
 }
 

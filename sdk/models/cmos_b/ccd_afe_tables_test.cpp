@@ -113,7 +113,9 @@ TEST(CcdAfeTables, TablesKeepTheirGivenRows) {
     EXPECT_EQ(c.table[c.speed_entry].reg, 0x30u);
     EXPECT_EQ(speed_rows, 1u);
     EXPECT_EQ(rows_37, 1u);
-    if (c.entry_37) EXPECT_EQ(c.table[*c.entry_37].reg, 0x37u);
+    if (c.entry_37) {
+      EXPECT_EQ(c.table[*c.entry_37].reg, 0x37u);
+    }
     for (const auto& [at, entry] : c.fixed) EXPECT_EQ(c.table[at], entry) << "entry " << at;
   }
 }
@@ -136,7 +138,7 @@ TEST(CcdAfeTables, SpeedLevelOneChangesTheSpeedRows) {
   };
   for (const Walk& w : walks) {
     for (const uint16_t speed : {0, 1, 2}) {
-      SCOPED_TRACE(testing::Message() << w.name << " at level " << speed);
+      SCOPED_TRACE(::testing::Message() << w.name << " at level " << speed);
       const CcdWrites writes = w.walk(w.packed, speed);
       EXPECT_EQ(ValuesWrittenTo(writes, 0x30), std::vector<uint32_t>{speed == 1 ? 0u : 1u});
       const uint32_t v37 = !w.packed ? 0x100 : speed == 1 ? 0x24 : 0x20;
@@ -163,7 +165,9 @@ TEST(CcdAfeTables, EachFormKeepsItsWriterAndRegisterWidth) {
       EXPECT_TRUE(w.checked);
       if (w.target == CcdTarget::kPause) continue;
       EXPECT_EQ(w.target, list == &packed ? CcdTarget::kAfePacked : CcdTarget::kAfe);
-      if (list == &plain) EXPECT_LT(w.reg, 0x100u);
+      if (list == &plain) {
+        EXPECT_LT(w.reg, 0x100u);
+      }
     }
   }
 }

@@ -50,7 +50,7 @@ TEST(CmosQ17TimingTest, NormalSetByIndexSpeedDepthAndWidth) {
       {1, 4, false, 640, 5, 2300},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "index " << int(c.index) << " speed " << c.speed << " deep " << c.deep
+    SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " speed " << c.speed << " deep " << c.deep
                                     << " width " << c.width);
     const CmosQ17TimingChoice t = CmosQ17Timing(Q17(c.index, c.deep, c.width), c.speed, false, 1000);
     EXPECT_EQ(t.clock, (CmosQ17Clock{.a = 40, .b = 2, .f = c.f}));

@@ -93,7 +93,7 @@ TEST(CmosQExposureTiming, PllRowsFollowTableC) {
   for (const uint8_t row : {7, 8, 9, 18}) {
     for (uint8_t r = 0; r < 4; ++r) {
       for (uint16_t s = 0; s < 7; ++s) {
-        SCOPED_TRACE(testing::Message() << "row " << int(row) << " r " << int(r) << " s " << s);
+        SCOPED_TRACE(::testing::Message() << "row " << int(row) << " r " << int(r) << " s " << s);
         EXPECT_EQ(CmosQClockFactor(ExposureStateQ(row, r, s)), kTableC[r == 3 ? 0 : r][s]);
       }
     }

@@ -47,7 +47,7 @@ TEST(CmosQGainMappers, SegmentEdges) {
       {GainToMultiplierCode, 65535, 0x7F},
   };
   for (const MapperCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "percent " << c.percent);
+    SCOPED_TRACE(::testing::Message() << "percent " << c.percent);
     EXPECT_EQ(c.mapper(c.percent), c.code);
   }
 }
@@ -74,7 +74,7 @@ TEST(CmosQGainWrites, EveryRowsListAt200Percent) {
       {16, 0x10E9, 0x10F8, 0x11D2}, {18, 0x118, 0x121, 0x122},
   };
   for (const RowCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << int(c.row));
+    SCOPED_TRACE(::testing::Message() << "row " << int(c.row));
     const CmosWrites got = CmosQGainWrites({.row = c.row}, 200);
     CmosWrites want;
     if (c.row <= 2) {
@@ -95,7 +95,7 @@ TEST(CmosQGainWrites, EveryRowsListAt200Percent) {
 // unity code on all four colours, losing the white balance of blue and red.
 TEST(CmosQGainWrites, GainsBelowUnityWriteTheUnityList) {
   for (uint8_t row = 1; row <= kCmosQRows; ++row) {
-    SCOPED_TRACE(testing::Message() << "row " << int(row));
+    SCOPED_TRACE(::testing::Message() << "row " << int(row));
     const CmosWrites unity = CmosQGainWrites({.row = row}, 100);
     for (const uint16_t p : {0, 1, 99}) EXPECT_EQ(CmosQGainWrites({.row = row}, p), unity) << p;
   }
@@ -117,7 +117,7 @@ TEST(CmosQGainWrites, GainsPastTheSegmentsWriteTheUnityCode) {
   };
   for (const Case& c : {Case{10, 2000, 0x444}, Case{10, 48600, 0x444}, Case{11, 2000, 0x0069},
                         Case{12, 65535, 0x2030}, Case{15, 65535, 0x007F}}) {
-    SCOPED_TRACE(testing::Message() << "row " << int(c.row) << " at " << c.percent);
+    SCOPED_TRACE(::testing::Message() << "row " << int(c.row) << " at " << c.percent);
     const CmosWrites got = CmosQGainWrites({.row = c.row}, c.percent);
     ASSERT_EQ(got.size(), 6u);
     for (size_t i = 1; i <= 4; ++i) EXPECT_EQ(got[i].value, c.code);

@@ -98,7 +98,7 @@ TEST(CmosQSpeedWrites, Q15LineTable) {
 TEST(CmosQSpeedWrites, DeferringRowsSendNothing) {
   for (uint8_t row = 1; row <= kCmosQRows; ++row) {
     const bool defers = row == 5 || row == 11 || row == 13 || row == 14 || row == 17;
-    SCOPED_TRACE(testing::Message() << "row " << int(row));
+    SCOPED_TRACE(::testing::Message() << "row " << int(row));
     EXPECT_EQ(CmosQDefersSpeed(row), defers);
     EXPECT_EQ(CmosQSpeedWrites(SpeedStateQ(row, 0), 1).writes.empty(), defers);
   }
@@ -128,7 +128,7 @@ TEST_F(CmosQSpeedSendTest, AFailingSpeedWriteIsAnswered) {
                         {SpeedStateQ(6, 1), 2}, {SpeedStateQ(15, 1), 0}, {SpeedStateQ(15, 1, false, true), 0},
                         {SpeedStateQ(16, 0), 0}, {SpeedStateQ(12, 0), 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << int(c.state.row));
+    SCOPED_TRACE(::testing::Message() << "row " << int(c.state.row));
     const CmosQSpeed speed = CmosQSpeedWrites(c.state, c.level);
     const auto regs = size_t(std::count_if(speed.writes.begin(), speed.writes.end(),
                                            [](const CmosWrite& w) { return w.op == CmosOp::kReg; }));

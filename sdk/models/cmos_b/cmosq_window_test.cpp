@@ -198,7 +198,7 @@ TEST(CmosQWindowTest, TheWindowLeavesTheTimingItProgrammed) {
       {Row(16, 1), kUntouched, kUntouched, kUntouched}, {Row(7, 0), kUntouched, kUntouched, kUntouched},
   };
   for (Case c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << int(c.state.row) << " index " << int(c.state.index));
+    SCOPED_TRACE(::testing::Message() << "row " << int(c.state.row) << " index " << int(c.state.index));
     c.state.blanking = c.state.width = c.state.line = kUntouched;
     const CmosQState after = ResolutionWindow(c.state).after;
     EXPECT_EQ(after.blanking, c.blanking);
@@ -229,7 +229,7 @@ TEST(CmosQWindowTest, WindowBlocksMatchTheirFullFrameRegions) {
       {14, 2, 80, 3657, 12, 2741, 896, 684, 2992, 900},      {16, 2, 80, 3657, 12, 2741, 896, 684, 0, 900},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << int(c.row) << " index " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << "row " << int(c.row) << " index " << int(c.index));
     const CmosQSteps window = ResolutionWindow(Row(c.row, c.index, true)).steps;
     const std::pair<uint16_t, uint32_t> expected[] = {{0x0344, c.xs}, {0x0348, c.xe}, {0x0346, c.ys},
                                                       {0x034A, c.ye}, {0x034C, c.xo}, {0x034E, c.yo},
@@ -377,7 +377,7 @@ TEST(CmosQWindowTest, RegionWritesLeaveWidthBlankingAndLine) {
       {Row(10, 0), {0, 0, 640, 480}, 9, 9, 9, false},  // no region write of its own
   };
   for (Case c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << int(c.state.row));
+    SCOPED_TRACE(::testing::Message() << "row " << int(c.state.row));
     c.state.blanking = c.state.width = c.state.line = 9;
     const CmosQWindow w = ApplyRoiWrites(c.state, c.region, 0);
     EXPECT_EQ(w.after.blanking, c.blanking);
@@ -410,7 +410,7 @@ TEST(CmosQWindowTest, RegionLineLengthFollowsWidthAndSpeedAboveItsFloors) {
       {14, 2, true, 5, 40, 20 + 1648},            // 288, floors 1134 then w/2 + 1648
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << int(c.row) << " index " << int(c.index) << " w " << c.width);
+    SCOPED_TRACE(::testing::Message() << "row " << int(c.row) << " index " << int(c.index) << " w " << c.width);
     const CmosQWindow w = ApplyRoiWrites(Speed(Row(c.row, c.index, c.skipping), c.speed), {0, 0, c.width, 20}, 0);
     EXPECT_EQ(w.after.line, c.line);
     EXPECT_EQ(WinValueOf(w.steps, 0x300C), c.line);
@@ -424,7 +424,7 @@ TEST(CmosQWindowTest, AnAllZeroRegionProgramsTheWholeFrame) {
     for (uint8_t index = 0; index < 3; ++index) {
       const CmosQSize size = CmosQWindowRowOf(row).sizes[index];
       if (size.width == 0) continue;
-      SCOPED_TRACE(testing::Message() << "row " << int(row) << " index " << int(index));
+      SCOPED_TRACE(::testing::Message() << "row " << int(row) << " index " << int(index));
       const CmosQState s = Row(row, index);
       const std::string full = WinText(ApplyRoiWrites(s, {0, 0, size.width, size.height}, 0).steps);
       EXPECT_FALSE(full.empty());
@@ -497,7 +497,7 @@ TEST(CmosQWindowTest, OwnAlignmentEvensRowsAndSnapsColumnsToTheIndexStep) {
       {1, 0, {1, 1, 3, 3}, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "row " << int(c.row) << " index " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << "row " << int(c.row) << " index " << int(c.index));
     EXPECT_EQ(CmosQAlignRoi(Row(c.row, c.index), c.in), c.out);
   }
 }

@@ -87,7 +87,7 @@ TEST(Sensor4640Arithmetic, LineLengthsByLinkModeAndDepth) {
       {4, 0, false, true, 6440},  {0xFFFF, 2, true, false, 6440},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << " mode " << int(c.mode) << " deep " << c.deep
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << " mode " << int(c.mode) << " deep " << c.deep
                                     << " usb3 " << c.usb3);
     EXPECT_EQ(LineLength4640(c.level, c.mode, c.deep, c.usb3), c.line);
   }

@@ -92,7 +92,7 @@ TEST(EightModeSpeed, LineLengthByModeConnectionAndDepth) {
       {2, false, 4, true, 24000}, {3, true, 0, false, 736}, {9, false, 6, true, 736},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "speed " << c.speed << " usb3 " << c.usb3 << " mode " << int(c.mode));
+    SCOPED_TRACE(::testing::Message() << "speed " << c.speed << " usb3 " << c.usb3 << " mode " << int(c.mode));
     EXPECT_EQ(EightModeLineLength(kRowCM2805, c.speed, c.usb3, c.mode, c.deep), c.want);
   }
   const std::vector<std::pair<uint16_t, uint16_t>> rows = {{0x302B, 1},    {0x3084, 0x18}, {0x3085, 0x04},

@@ -115,7 +115,7 @@ TEST(Model1455Arithmetic, LineLengthAndFrameRateBounds) {
   };
   const Case cases[] = {{996, 100, 996}, {996, 33, 3018}, {5200, 1, 0xFFFE}, {996, 0, 0xFFFE}, {0, 50, 2}, {995, 100, 996}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.base << " at " << int(c.percent));
+    SCOPED_TRACE(::testing::Message() << c.base << " at " << int(c.percent));
     EXPECT_EQ(LineLength1455(c.base, c.percent), c.line_length);
   }
   EXPECT_EQ(PairsOf(LineLengthList1455(3018)), (Pairs{{0x1002, 0x0801}, {0x1002, 0x14CA}, {0x1002, 0x150B}, {0x1002, 0x0800}}));
