@@ -425,7 +425,9 @@ TEST_F(SimCcdBCameraTest, ProfilesFollowTheirRows) {
     EXPECT_EQ(FindProfile("SIM-" + std::string(c.key)), first);
   }
   for (const Profile& p : folder.profiles) {
-    if (p.model.find("-ID") != std::string_view::npos) EXPECT_TRUE(p.usb3) << p.model;
+    if (p.model.find("-ID") != std::string_view::npos) {
+      EXPECT_TRUE(p.usb3) << p.model;
+    }
   }
 }
 

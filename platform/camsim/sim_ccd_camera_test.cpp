@@ -257,7 +257,9 @@ TEST_F(SimCcdCameraTest, InterlacedBoardsSendTheirFieldsInOneRun) {
     StepThree();
     std::vector<uint8_t> wire;
     const size_t bytes = size_t(c.width) * c.height;
-    if (c.frame_bytes != 0) EXPECT_EQ(bytes, c.frame_bytes);
+    if (c.frame_bytes != 0) {
+      EXPECT_EQ(bytes, c.frame_bytes);
+    }
     EXPECT_EQ(ReadRuns(c.block, 1, &wire), TransferRun(bytes, c.block));
     ASSERT_EQ(wire.size(), bytes);
     const FrameGeometry geometry{c.width, c.height, PixelEncoding::kRaw8, 8};

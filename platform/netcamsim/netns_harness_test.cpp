@@ -31,7 +31,9 @@ TEST(PrivateNetwork, RunsInItsOwnNamespaceWithLoopbackUpAndNothingForeign) {
   NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
   // PID 1 keeps the machine's namespace (or the container's): never ours.
   const ino_t outside = InodeOf("/proc/1/ns/net");
-  if (outside != 0) EXPECT_NE(InodeOf("/proc/self/ns/net"), outside);
+  if (outside != 0) {
+    EXPECT_NE(InodeOf("/proc/self/ns/net"), outside);
+  }
   EXPECT_NE(FlagsOf("lo") & IFF_UP, 0u);
   EXPECT_EQ(CheckPrivateNetwork(), "");
 }

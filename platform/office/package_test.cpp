@@ -195,8 +195,9 @@ TEST(Package, TargetsResolveAgainstTheSourcesFolder) {
   for (const Case& c : cases) {
     EXPECT_EQ(Package::ResolveTarget(QString::fromUtf8(c.source), QString::fromUtf8(c.target)), QString::fromUtf8(c.part))
         << c.source << " -> " << c.target;
-    if (*c.part != 0 && QString::fromUtf8(c.target).contains(u"media/image"))
+    if (*c.part != 0 && QString::fromUtf8(c.target).contains(u"media/image")) {
       EXPECT_EQ(Package::RelativeTarget(QString::fromUtf8(c.source), QString::fromUtf8(c.part)), QString::fromUtf8(c.target));
+    }
   }
   EXPECT_EQ(Package::RelationshipsPartOf(QStringLiteral("word/document.xml")), "word/_rels/document.xml.rels");
   EXPECT_EQ(Package::RelationshipsPartOf(QString()), "_rels/.rels");

@@ -206,10 +206,10 @@ void ExpectPicture(const QJsonValue& p, qint64 cx, qint64 cy, int width, int hei
 
 TEST(WordFill, NumberedPicturesReceiveTheirImagesFittedIntoTheirBoxes) {
   const std::string body =
-      Picture({.title = "{{IP2}}", .cx = 2000000, .cy = 1000000, .rid = "rId8", .id = 1}) +
-      Picture({.floating = true, .descr = "{{IP1}}", .cx = 1000000, .cy = 1000000, .rid = "rId7", .id = 2, .x = 360000,
-               .y = 720000, .localPrefix = true}) +
-      Picture({.title = "Logo", .cx = 100000, .cy = 100000, .rid = "rId7", .id = 3});
+      Picture({.title = "{{IP2}}", .descr = "", .cx = 2000000, .cy = 1000000, .rid = "rId8", .id = 1}) +
+      Picture({.floating = true, .title = "", .descr = "{{IP1}}", .cx = 1000000, .cy = 1000000, .rid = "rId7", .id = 2,
+               .x = 360000, .y = 720000, .localPrefix = true}) +
+      Picture({.title = "Logo", .descr = "", .cx = 100000, .cy = 100000, .rid = "rId7", .id = 3});
   Package filled;
   const QJsonObject doc = FillAndRead(DocxParts(body, kPlaceholderImages, kImageParts), TwoImages(), &filled);
   const QJsonArray inline_ = doc["inline"].toArray();
@@ -237,16 +237,16 @@ TEST(WordFill, NumberedPicturesReceiveTheirImagesFittedIntoTheirBoxes) {
 TEST(WordFill, OneUnnumberedPlaceholderMakesListOrderInlineFirst) {
   // The floating picture comes first in the text, yet inline pictures are listed first.
   const std::string body =
-      Picture({.floating = true, .title = "{{IP2}}", .cx = 1000000, .cy = 1000000, .rid = "rId7", .id = 1}) +
-      Picture({.title = "{{IP}}", .cx = 2000000, .cy = 1000000, .rid = "rId8", .id = 2});
+      Picture({.floating = true, .title = "{{IP2}}", .descr = "", .cx = 1000000, .cy = 1000000, .rid = "rId7", .id = 1}) +
+      Picture({.title = "{{IP}}", .descr = "", .cx = 2000000, .cy = 1000000, .rid = "rId8", .id = 2});
   const QJsonObject doc = FillAndRead(DocxParts(body, kPlaceholderImages, kImageParts), TwoImages());
   ExpectPicture(doc["inline"][0], 500000, 1000000, 10, 20, "inline, first in the list: image 1");
   ExpectPicture(doc["anchors"][0], 1000000, 250000, 40, 10, "floating, second: image 2");
 }
 
 TEST(WordFill, APlaceholderBeyondTheImagesStays) {
-  const std::string body = Picture({.descr = "{{IP3}}", .cx = 700000, .cy = 600000, .rid = "rId7", .id = 1}) +
-                           Picture({.title = "{{IP1}}", .cx = 1000000, .cy = 1000000, .rid = "rId8", .id = 2});
+  const std::string body = Picture({.title = "", .descr = "{{IP3}}", .cx = 700000, .cy = 600000, .rid = "rId7", .id = 1}) +
+                           Picture({.title = "{{IP1}}", .descr = "", .cx = 1000000, .cy = 1000000, .rid = "rId8", .id = 2});
   const QJsonObject doc = FillAndRead(DocxParts(body, kPlaceholderImages, kImageParts), TwoImages());
   const QJsonArray inline_ = doc["inline"].toArray();
   ASSERT_EQ(inline_.size(), 2);
@@ -269,7 +269,7 @@ TEST(WordFill, DamagedTemplatesAreRefusedAndLeftAsTheyWere) {
       {"a relationship to a missing image", DocxParts(P(R("{{YYYY}}")), ImageRel("rId7", "media/gone.png")),
        ErrorKind::kMissingTarget},
       {"a picture without its relationship",
-       DocxParts(P(R("{{YYYY}}")) + Picture({.title = "{{IP}}", .cx = 10, .cy = 10, .rid = "rId5"}), ImageRel("rId7", "media/image1.png"),
+       DocxParts(P(R("{{YYYY}}")) + Picture({.title = "{{IP}}", .descr = "", .cx = 10, .cy = 10, .rid = "rId5"}), ImageRel("rId7", "media/image1.png"),
                  kImageParts),
        ErrorKind::kMissingTarget},
   };

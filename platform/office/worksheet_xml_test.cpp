@@ -112,7 +112,9 @@ TEST(WorksheetXmlCells, PlacesParseAndPrint) {
   };
   for (const auto& [name, place] : cases) {
     EXPECT_EQ(ParseCellPlace(QString::fromLatin1(name)), place) << name;
-    if (place && name[0] != '$' && name[0] != 'z') EXPECT_EQ(CellPlaceName(*place), QString::fromLatin1(name));
+    if (place && name[0] != '$' && name[0] != 'z') {
+      EXPECT_EQ(CellPlaceName(*place), QString::fromLatin1(name));
+    }
   }
 }
 

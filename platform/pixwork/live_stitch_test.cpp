@@ -251,7 +251,9 @@ TEST(LiveStitch, TheMatchStateFollowsTheScoreWhichStaysAFraction) {
     EXPECT_EQ(p.placed, c.placed);
     EXPECT_GT(p.score, 0.f);
     EXPECT_LE(p.score, 1.f);
-    if (c.placed == 2) EXPECT_EQ(cv::Point(p.x, p.y), cv::Point(2 * kFrame.width + 40, 2 * kFrame.height - 30));
+    if (c.placed == 2) {
+      EXPECT_EQ(cv::Point(p.x, p.y), cv::Point(2 * kFrame.width + 40, 2 * kFrame.height - 30));
+    }
   }
 }
 

@@ -76,7 +76,7 @@ TEST(ArchiveEntries, DamagedArchivesAreRefusedWithNothingKept) {
       {"a name twice", {ArchiveEntry{.name = "a", .data = "1"}, ArchiveEntry{.name = "a", .data = "2"}}, "twice"},
   };
   for (const Case& c : cases) {
-    std::vector<StoredEntry> out{StoredEntry{.name = "old"}};
+    std::vector<StoredEntry> out{StoredEntry{.name = "old", .data = "", .stored = ""}};
     const std::string error = ReadAllEntries(BuildArchive(c.entries), out);
     EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     EXPECT_TRUE(out.empty()) << c.what;

@@ -1,5 +1,7 @@
 #include "segm_engine.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 
 namespace pixwork::segm {

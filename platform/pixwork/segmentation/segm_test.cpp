@@ -279,7 +279,9 @@ TEST(SegmRendering, OutlineFillAndNoneOverTheInput) {
 
     // A preview, then the last full run again; the input back byte for byte.
     ASSERT_EQ(pxop_segm_render(h.h, c.picture.header(), &kBlueClass, &kNoLimits), 0);
-    if (style != 2) EXPECT_FALSE(c.picture.bytes == full);
+    if (style != 2) {
+      EXPECT_FALSE(c.picture.bytes == full);
+    }
     ASSERT_EQ(pxop_segm_outimg(h.h, c.picture.header()), 0);
     EXPECT_TRUE(c.picture.bytes == full);
     EXPECT_EQ(Objects(h.h).size(), 25u);  // the preview left the result
