@@ -137,7 +137,9 @@ TEST_P(CcdBFormTest, OpensStartsStreamsAndTakesEverySetting) {
 
   int16_t tenths = 0;
   EXPECT_EQ(d.GetTemperature(&tenths), s.thermometer ? S_OK : E_NOTIMPL);
-  if (s.thermometer) EXPECT_EQ(tenths, 250) << "the simulated sensor's 25.0 C";
+  if (s.thermometer) {
+    EXPECT_EQ(tenths, 250) << "the simulated sensor's 25.0 C";
+  }
 
   // The stop holds the frames 10 ms after it was asked (CcdB08: after its reset write).
   mark = cam->trace().Mark();
@@ -336,7 +338,9 @@ TEST_F(CcdBDriverTest, TheDefaultExposureAndTheSettleByRow) {
     const CcdBWrites w = Writes32(mark);
     const std::vector<uint32_t> shutters = ValuesOf(w, 0x0075);
     ASSERT_EQ(shutters.size(), c.settle_ms != 0 ? 2u : 1u) << "the push, then the default";
-    if (c.shutter != 0) EXPECT_EQ(shutters.back(), c.shutter);
+    if (c.shutter != 0) {
+      EXPECT_EQ(shutters.back(), c.shutter);
+    }
     const std::vector<uint64_t> at = WriteTimesMs(mark);
     ASSERT_EQ(at.size(), w.size());
     // The settle: 0x1500 = 0xFFFF, the row's pause, then 0x1500 = 0.

@@ -82,7 +82,9 @@ TEST(CcdBSettings, BlackLevelInUnitsOfTheOutputDepth) {
     s.high_depth = c.high_depth;
     const auto writes = CcdBBlackLevelWrites(s, c.level);
     ASSERT_EQ(writes.has_value(), c.value.has_value());
-    if (c.value) EXPECT_EQ(ShownWrites(*writes), ShownWrites({Reg32(0x0106, *c.value)}));
+    if (c.value) {
+      EXPECT_EQ(ShownWrites(*writes), ShownWrites({Reg32(0x0106, *c.value)}));
+    }
   }
 }
 

@@ -338,7 +338,9 @@ TEST_P(Model10FFSimTest, StartsInVideoModeAndStreamsFramesOfTheWindow) {
   const Pairs sensor = SensorWrites(mark);
   ASSERT_GT(sensor.size(), 40u);
   // Camera 1219 goes from table A's head to its table E.
-  if (Is1219()) EXPECT_EQ(sensor[8], (std::pair<uint32_t, uint32_t>{0x3011, 0x02}));
+  if (Is1219()) {
+    EXPECT_EQ(sensor[8], (std::pair<uint32_t, uint32_t>{0x3011, 0x02}));
+  }
   EXPECT_EQ(sensor.front(), (std::pair<uint32_t, uint32_t>{0x3003, 1}));  // reset first
   EXPECT_EQ(sensor[1], (std::pair<uint32_t, uint32_t>{0x305C, 0x18}));
   // The record's conversion gain is high; the sensor operates again after the window.
@@ -348,7 +350,9 @@ TEST_P(Model10FFSimTest, StartsInVideoModeAndStreamsFramesOfTheWindow) {
   EXPECT_EQ(fpga.back(), (std::pair<uint32_t, uint32_t>{0x0A00, 0xFFFF}));
   const std::vector<camsim::Op> depth = Requests(mark, 0x22);
   EXPECT_EQ(depth.empty(), !Fresh() && !Forms().depth_request_always);
-  if (!depth.empty()) EXPECT_EQ(depth[0].wire_value, 1);
+  if (!depth.empty()) {
+    EXPECT_EQ(depth[0].wire_value, 1);
+  }
   if (Fresh()) {
     EXPECT_EQ(Fpga(0xA200), 480u);
     EXPECT_EQ(Fpga(0xA400), 1080u);

@@ -161,7 +161,9 @@ TEST(Model129EArithmetic, GuidePulseRefusedWhereItWouldWrap) {
     SCOPED_TRACE(::testing::Message() << k.direction << "/" << k.duration);
     GuideRequest129E g;
     EXPECT_EQ(GuideRequest129EOf(k.direction, k.duration, g), k.sent);
-    if (k.sent) EXPECT_EQ(g, k.request);
+    if (k.sent) {
+      EXPECT_EQ(g, k.request);
+    }
   }
 }
 

@@ -405,7 +405,9 @@ TEST_F(Model1377Test, The8To12MpCamerasStillSwitchAnswersItsFirstFailure) {
     EXPECT_EQ(LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2, 3}));
     const Pairs sensor = WritesIn(*cam, mark, Space::kRegister);
     const bool gain = std::any_of(sensor.begin(), sensor.end(), [](const auto& p) { return p.first == 0x0205; });
-    if (FAILED(want)) EXPECT_FALSE(gain);
+    if (FAILED(want)) {
+      EXPECT_FALSE(gain);
+    }
     Unplug();
   }
 }

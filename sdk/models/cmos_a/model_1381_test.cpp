@@ -272,7 +272,9 @@ TEST(DirectWindow, WindowRowsByMemberResolutionAndFpga) {
     SCOPED_TRACE(c.name);
     const DirectWindow w = WindowOf(*c.row, StateOf(*c.row, c.resolution, 1000, 1000, c.new_fpga), c.w, c.h, c.x, c.y);
     EXPECT_EQ(RowsOf(w.rows, kTargetFpga), c.fpga);
-    if (!c.sensor.empty()) EXPECT_EQ(RowsOf(w.rows, kTargetCmos), c.sensor);
+    if (!c.sensor.empty()) {
+      EXPECT_EQ(RowsOf(w.rows, kTargetCmos), c.sensor);
+    }
   }
 }
 

@@ -141,7 +141,9 @@ TEST(Guide14FFTest, PulsesInHalfMillisecondsAndRefusedOnes) {
   for (const Case& c : cases) {
     GuideRequest14FF got{0x11, 0x2222, 0x3333};
     EXPECT_EQ(GuideRequest14FFOf(c.direction, c.duration, got), c.sent) << c.direction << " " << c.duration;
-    if (c.sent) EXPECT_EQ(got, c.request) << c.direction << " " << c.duration;
+    if (c.sent) {
+      EXPECT_EQ(got, c.request) << c.direction << " " << c.duration;
+    }
   }
 }
 

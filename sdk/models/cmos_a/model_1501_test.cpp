@@ -441,7 +441,9 @@ TEST_F(Model1501Test, AFailingPllBaseTableOrProcessorEndsTheStartWithItsResult) 
     mark = cam->trace().Mark();
     cam->SetFaults({.stall_next = c.stalls, .stall_after = uint32_t(c.request)});
     EXPECT_TRUE(FAILED(d.StartCamera(0)));
-    if (c.lists_sent >= 0) EXPECT_EQ(Lists(mark).size(), size_t(c.lists_sent));
+    if (c.lists_sent >= 0) {
+      EXPECT_EQ(Lists(mark).size(), size_t(c.lists_sent));
+    }
     const auto sensor = Writes(mark, 0x26);
     EXPECT_EQ(std::count(sensor.begin(), sensor.end(), std::make_pair(0x0100u, 1u)), c.streaming_on ? 1 : 0);
     const auto regs = Writes(mark, 0x0B);

@@ -96,8 +96,12 @@ TEST_F(CmosQDriverTest, StartFailsWhenThePollNeverAnswersAndWritesNothingAfterIt
     EXPECT_EQ(last_read->address, c.poll_register);
     EXPECT_TRUE(std::none_of(ops.rbegin(), last_read,
                              [](const camsim::Op& op) { return op.kind == camsim::OpKind::kRegisterWrite; }));
-    if (c.reads != 0) EXPECT_EQ(SensorReads(mark).size(), c.reads);
-    if (c.line) EXPECT_TRUE(lines.Contains("InitSensor: chipid timeout, chipid = 0x")) << c.label;
+    if (c.reads != 0) {
+      EXPECT_EQ(SensorReads(mark).size(), c.reads);
+    }
+    if (c.line) {
+      EXPECT_TRUE(lines.Contains("InitSensor: chipid timeout, chipid = 0x")) << c.label;
+    }
     CloseRow();
   }
 }
@@ -232,7 +236,9 @@ TEST_F(CmosQDriverTest, CmosQ17SwitchesItsClockSetOncePast89Seconds) {
     EXPECT_EQ(StreamStops(writes), s.stops);
     EXPECT_EQ(CountWrites(writes, 0x301A, 0x10DE), s.stops);
     EXPECT_EQ(d.state().long_exposure, s.long_set);
-    if (s.stops != 0) EXPECT_TRUE(HasWrite(writes, 0x3030, s.long_set ? 32u : 40u));
+    if (s.stops != 0) {
+      EXPECT_TRUE(HasWrite(writes, 0x3030, s.long_set ? 32u : 40u));
+    }
   }
 }
 

@@ -126,7 +126,9 @@ TEST(Model1189Arithmetic, StartTableShape) {
   size_t low = 0, page = 0, page_zeros = 0, high = 0;
   for (size_t i = 0; i + 1 < t.size(); ++i) {
     ASSERT_EQ(t[i].target, kTargetSensor34) << i;
-    if (i > 0) ASSERT_LT(t[i - 1].reg, t[i].reg) << i;
+    if (i > 0) {
+      ASSERT_LT(t[i - 1].reg, t[i].reg) << i;
+    }
     if (t[i].reg < 0x0100) {
       ++low;
     } else if (t[i].reg < 0x0200) {

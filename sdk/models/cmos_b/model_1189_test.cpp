@@ -95,7 +95,9 @@ TEST_F(Model1189SimTest, AnIdentityThatNeverComesFailsTheOpen) {
     EXPECT_EQ(IdentityReads(0), 20u);
     EXPECT_EQ(lines.Count(c.timeout), 1u);
     EXPECT_EQ(lines.Count("OpenUSB: chipid mismatch"), 19u);
-    if (c.status != 8) EXPECT_EQ(lines.Count("bReadFPGA: err, 0x16"), 20u);
+    if (c.status != 8) {
+      EXPECT_EQ(lines.Count("bReadFPGA: err, 0x16"), 20u);
+    }
     driver.reset();
     sim.Unplug(*cam);
   }

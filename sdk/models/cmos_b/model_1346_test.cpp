@@ -158,7 +158,9 @@ TEST_F(Model1346Test, AlignRoiToEightColumnsAndTheLeastWindow) {
       {2, {3, 3, 13, 13}, {0, 2, 320, 34}},
   };
   for (const Case& c : kCases) {
-    if (d.m_resolution != c.index) ASSERT_EQ(d.StartCamera(c.index), S_OK);
+    if (d.m_resolution != c.index) {
+      ASSERT_EQ(d.StartCamera(c.index), S_OK);
+    }
     const RoiRect a = d.AlignRoi(c.in);
     EXPECT_EQ(a, c.out) << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom << " -> " << a.left
                         << "," << a.top << "," << a.right << "," << a.bottom;

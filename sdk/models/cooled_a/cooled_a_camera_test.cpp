@@ -123,7 +123,9 @@ TEST_F(CooledCameraTest, EveryKeyHasItsClassAndNoStandIn) {
   }
   for (const StubFactory& stub : StubFactories()) {
     const FamilyDriver* driver = FindFamilyDriver(stub.key);
-    if (driver != nullptr) EXPECT_NE(driver->subsystem, 30) << stub.key;
+    if (driver != nullptr) {
+      EXPECT_NE(driver->subsystem, 30) << stub.key;
+    }
   }
 }
 

@@ -281,7 +281,9 @@ TEST(FamilyA10Arithmetic, ConfigurationTables) {
       EXPECT_EQ(SensorRegOf(t[i]), SensorRegOf(base[i]));  // the same registers in the same order
       EXPECT_EQ(own.count(SensorRegOf(t[i])), 0u) << std::hex << SensorRegOf(t[i]);
     }
-    if (c.differing != 0) EXPECT_EQ(differing(t, base), c.differing);
+    if (c.differing != 0) {
+      EXPECT_EQ(differing(t, base), c.differing);
+    }
     for (const HwTriple& row : c.rows) EXPECT_NE(std::find(t.begin(), t.end(), row), t.end()) << std::hex << row.value;
   }
   // Low noise on deep samples: 0x0001, 0x02D3, 0x0677 and the six rows of the 0x0A2F group.

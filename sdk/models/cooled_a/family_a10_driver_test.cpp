@@ -134,7 +134,9 @@ TEST_P(FamilyA10DriverTest, StartsAtEveryReadoutAndDepthAndStreamsItsWindow) {
       EXPECT_EQ(ValuesOf(mark, M().trigger), (std::vector<uint32_t>{0xFFFF}));
       EXPECT_EQ(ValuesOf(mark, 0xEE00), (std::vector<uint32_t>{1}));
       EXPECT_EQ(Sensor(0x067F, mark), 0x00u);  // the full well (off) on every start
-      if (mode == 0) EXPECT_EQ(Reg(M().sample_path), deep ? 3u : 1u);
+      if (mode == 0) {
+        EXPECT_EQ(Reg(M().sample_path), deep ? 3u : 1u);
+      }
       if (Rev4()) {
         EXPECT_EQ(ValuesOf(mark, 0x1F08), (std::vector<uint32_t>{1}));
         EXPECT_EQ(Reg(0xB600), d.ring_depth());
@@ -288,7 +290,9 @@ TEST_P(FamilyA10DriverTest, CountedTriggerFlushesBetweenTheZeroAndTheCount) {
   size_t mark = cam->trace().Mark();
   ASSERT_TRUE(SUCCEEDED(d.StartSensor()));
   // No continuous run in trigger mode; the fourth revision only enables the stream.
-  if (Rev4()) EXPECT_EQ(Writes(mark), (WriteList{{0xEE00, 1}}));
+  if (Rev4()) {
+    EXPECT_EQ(Writes(mark), (WriteList{{0xEE00, 1}}));
+  }
   EXPECT_EQ(Reg(M().trigger), 0u);
   ASSERT_EQ(d.SetExpoTime(100000), S_OK);
   for (const uint16_t count : {uint16_t(1), uint16_t(3)}) {

@@ -225,9 +225,13 @@ TEST(TecA2Tables, RowCountsAndFraming) {
     ASSERT_EQ(t.size(), c.rows);
     const bool normal = c.kind == A2Table::kNormal;
     size_t i = 0;
-    if (normal) EXPECT_EQ(t[i++], Fpga(0x0400, c.index));
+    if (normal) {
+      EXPECT_EQ(t[i++], Fpga(0x0400, c.index));
+    }
     EXPECT_EQ(t[i++], Sensor(0x0103, 1));
-    if (normal) EXPECT_EQ(t[i++], (HwTriple{kTargetWait, kTargetWait, 5}));
+    if (normal) {
+      EXPECT_EQ(t[i++], (HwTriple{kTargetWait, kTargetWait, 5}));
+    }
     EXPECT_EQ(t[i++], Sensor(0x0100, 0));
     EXPECT_EQ(t[i++], Sensor(0x36E9, 0x80));
     EXPECT_EQ(t[i++], Sensor(0x36F9, 0x80));

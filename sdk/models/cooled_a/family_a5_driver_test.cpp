@@ -124,7 +124,9 @@ TEST_P(FamilyA5DriverTest, StartsInEveryModeAndDepthAndStreamsTheModesFrame) {
       EXPECT_EQ(Reg(M().trigger), 0xFFFFu);
       EXPECT_EQ(ValuesOf(mark, 0xEE00), (std::vector<uint32_t>{1}));
       EXPECT_EQ(Sensor(0x067F, mark), 0x00u);  // the full well (off) on every start
-      if (mode == 0) EXPECT_EQ(Reg(M().sample_path), deep ? 2u : 1u);
+      if (mode == 0) {
+        EXPECT_EQ(Reg(M().sample_path), deep ? 2u : 1u);
+      }
       if (Rev4()) {
         EXPECT_EQ(Reg(0x0400), mode);
         EXPECT_EQ(ValuesOf(mark, 0x1F08), (std::vector<uint32_t>{2}));

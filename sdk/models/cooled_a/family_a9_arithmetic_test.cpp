@@ -181,7 +181,9 @@ TEST(FamilyA9Arithmetic, ReadoutTables) {
     EXPECT_EQ(t[end - 1], Sensor(0x050D, 0x00));
     if (rev4) {
       EXPECT_EQ(t.back(), Fpga(0x0400, c.index));
-      if (c.index >= 3) EXPECT_EQ(t[t.size() - 2], Sensor(0x0266, 0x00));
+      if (c.index >= 3) {
+        EXPECT_EQ(t[t.size() - 2], Sensor(0x0266, 0x00));
+      }
     }
   }
 }

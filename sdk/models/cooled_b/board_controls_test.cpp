@@ -355,7 +355,9 @@ TEST_F(BoardControlsTest, FlushAndRealtimeForms) {
     for (uint8_t on : {0, 1}) {
       FakePort p;
       const HRESULT hr = SetRealtime(p, row, on, 289);
-      if (ring || rt != 0) EXPECT_EQ(hr, S_OK);
+      if (ring || rt != 0) {
+        EXPECT_EQ(hr, S_OK);
+      }
       if (ring) {
         EXPECT_EQ(p.Writes(), (Writes{{0xB600, on != 0 ? 0u : 289u}}));
       } else if (rt != 0) {

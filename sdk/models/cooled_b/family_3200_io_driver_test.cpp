@@ -66,11 +66,15 @@ TEST_P(Family3200IoDriverTest, OpensOnItsChipIdWithTheVersionWord) {
   uint16_t version = 0;
   ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
   EXPECT_EQ(version, row().later ? (GetParam().loop_trigger ? 0x040B : 0x0400) : 0x0103);
-  if (!row().later) EXPECT_EQ(d.GetCaps() & 0x30000003u, 0x30000003u);
+  if (!row().later) {
+    EXPECT_EQ(d.GetCaps() & 0x30000003u, 0x30000003u);
+  }
   EXPECT_EQ((d.GetCaps() & 0x40u) != 0, GetParam().loop_trigger);
   const IspStateList isp = d.GetIspState();
   EXPECT_EQ(isp.count, row().isp_state ? 2u : 0u);
-  if (row().isp_state) EXPECT_EQ(isp.values[1], 0xFFFEu);
+  if (row().isp_state) {
+    EXPECT_EQ(isp.values[1], 0xFFFEu);
+  }
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
@@ -95,7 +99,9 @@ TEST_P(Family3200IoDriverTest, StartsAtEveryResolutionAndDepthAndStreamsTheFullW
     EXPECT_EQ(Reg(0x0800), w / 4);
     EXPECT_EQ(Reg(0x0900), h);
     EXPECT_EQ(ValuesOf(mark, 0x0400).empty(), !row().mode_register && !row().later);
-    if (!ValuesOf(mark, 0x0400).empty()) EXPECT_EQ(ValuesOf(mark, 0x0400).back(), c.resolution);
+    if (!ValuesOf(mark, 0x0400).empty()) {
+      EXPECT_EQ(ValuesOf(mark, 0x0400).back(), c.resolution);
+    }
     EXPECT_EQ(Sensor(0x023C, mark), c.resolution == 0 ? 0x00u : 0x11u);
     EXPECT_EQ(Sensor(0x0200, mark), 0x00u);  // out of standby
     EXPECT_EQ(Sensor(0x0710, mark), 0x01u);
@@ -106,7 +112,9 @@ TEST_P(Family3200IoDriverTest, StartsAtEveryResolutionAndDepthAndStreamsTheFullW
                                           : (c.resolution == 0 ? 6580u : 3568u) * (deep ? 2 : 1);
     EXPECT_EQ(d.line_length(), base);
     EXPECT_EQ(Sensor(0x02D8, mark), base & 0xFF);
-    if (c.resolution == 0) EXPECT_EQ(Reg(0xB600), deep ? 35u : 71u);
+    if (c.resolution == 0) {
+      EXPECT_EQ(Reg(0xB600), deep ? 35u : 71u);
+    }
     // The colour rows set up their image processor: Bayer 4, demosaic 2.
     EXPECT_EQ(ValuesOf(mark, 0xF400), row().isp_init ? Values{4} : Values{});
     EXPECT_EQ(ValuesOf(mark, 0xF600), row().isp_init ? Values{2} : Values{});
@@ -283,8 +291,12 @@ TEST_P(Family3200IoDriverTest, StillSwitchOfEachRow) {
   }
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
-  if (row().still == Still3200::kIsp) EXPECT_EQ(ValuesOf(mark, 0xF200), Values{1});
-  if (row().still == Still3200::kMode) EXPECT_EQ(Reg(0x0800), 800u);
+  if (row().still == Still3200::kIsp) {
+    EXPECT_EQ(ValuesOf(mark, 0xF200), Values{1});
+  }
+  if (row().still == Still3200::kMode) {
+    EXPECT_EQ(Reg(0x0800), 800u);
+  }
   EXPECT_EQ(d.mode(), 0);
 }
 
@@ -300,7 +312,9 @@ TEST_P(Family3200IoDriverTest, CoolerFanHeaterAndThermometerOnTheThermalModel) {
   EXPECT_EQ(Reg(0x4300), 0xFF9Cu);
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
   EXPECT_TRUE(d.cooler_flag() != 0);
-  if (!row().later) EXPECT_EQ(ValuesOf(0, 0x4800).back(), row().isp_state ? 16u : 15u);
+  if (!row().later) {
+    EXPECT_EQ(ValuesOf(0, 0x4800).back(), row().isp_state ? 16u : 15u);
+  }
   EXPECT_TRUE(sim.Personality(*cam)->Thermal().cooler_on);
   EXPECT_TRUE(sim.Personality(*cam)->Thermal().fan_running);
   win::SleepMs(120000);

@@ -126,7 +126,9 @@ TEST_P(Family5440LaterDriverTest, StartsAtEveryModeAndDepthWithFramesPacedByTheC
       EXPECT_EQ(Reg(0x8000), Line(d.m_speed, mode, deep, s.w));
       EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
       EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());  // the frame count alone releases frames
-      if (mode == 0) EXPECT_EQ(d.mode0_height(), 3648u);
+      if (mode == 0) {
+        EXPECT_EQ(d.mode0_height(), 3648u);
+      }
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       ExpectPacedFrames(d, s.w, s.h, deep ? 2 : 1);
       d.StopCamera();
@@ -148,8 +150,12 @@ TEST_P(Family5440LaterDriverTest, SpeedLevelsExposureAndGain) {
     EXPECT_EQ(d.line_length(), int32_t(Line(level, 0, false, 5440)));
   }
   ASSERT_EQ(d.SetSpeedInternal(0, true), S_OK);
-  if (&row() == &kTB41 && GetParam().usb3) EXPECT_EQ(Reg(0x8000), 2192u);
-  if (&row() == &kTB43 && GetParam().usb3) EXPECT_EQ(Reg(0x8000), 6432u);
+  if (&row() == &kTB41 && GetParam().usb3) {
+    EXPECT_EQ(Reg(0x8000), 2192u);
+  }
+  if (&row() == &kTB43 && GetParam().usb3) {
+    EXPECT_EQ(Reg(0x8000), 6432u);
+  }
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
   const cooled_a::A8Exposure e =

@@ -232,7 +232,9 @@ TEST_P(Family5440IoDriverTest, CoolerFanAndThermometer) {
   ASSERT_EQ(d.SetTECTarget(-100), S_OK);
   EXPECT_EQ(Reg(0x4300), 0xFF9Cu);
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  if (!row().later) EXPECT_EQ(ValuesOf(0, 0x4800).back(), 11u);
+  if (!row().later) {
+    EXPECT_EQ(ValuesOf(0, 0x4800).back(), 11u);
+  }
   EXPECT_TRUE(sim.Personality(*cam)->Thermal().cooler_on);
   win::SleepMs(120000);
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);

@@ -113,7 +113,9 @@ TEST_P(Cooled1920DriverTest, StartsInBothReadoutsAtBothDepthsWithFrames) {
         if (w[i].first == 0xF400) bayer = i;
       }
       EXPECT_EQ(bayer != 0, Colour());
-      if (Colour()) EXPECT_GT(bayer, enable);
+      if (Colour()) {
+        EXPECT_GT(bayer, enable);
+      }
       d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 128}));
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, 256, 128, deep ? 2 : 1, buffer_),

@@ -356,19 +356,25 @@ TEST_P(Cooled2992DriverTest, TheCancelKeepsEachCamerasOrderAndLastSleep) {
     // The long exposure: 50 us between the stop and the re-arm, pushed again after it.
     const int short_exposure = IndexOf(w, 0xEC10, 50 * 50);
     EXPECT_EQ(short_exposure >= 0, exposure >= 5000000);
-    if (short_exposure >= 0) EXPECT_LT(short_exposure, gate_closed);
+    if (short_exposure >= 0) {
+      EXPECT_LT(short_exposure, gate_closed);
+    }
     const int reapplied = IndexOf(w, 0xEC10, uint32_t(uint64_t(exposure) * 50 & 0xFFFF), engine_on);
     EXPECT_EQ(reapplied >= 0, exposure >= 5000000);
     if (Colour()) {
       // 750 before the re-arm, the line length right after it, then the exposure.
       EXPECT_LT(dummy, gate_closed);
       EXPECT_EQ(back, engine_on + 1);
-      if (reapplied >= 0) EXPECT_GT(reapplied, back);
+      if (reapplied >= 0) {
+        EXPECT_GT(reapplied, back);
+      }
       EXPECT_EQ(MsSinceLast(mark, 0x89), 10u);
     } else {
       // 750 once the engine is on, the line length after the exposure.
       EXPECT_EQ(dummy, engine_on + 1);
-      if (reapplied >= 0) EXPECT_LT(reapplied, back);
+      if (reapplied >= 0) {
+        EXPECT_LT(reapplied, back);
+      }
       EXPECT_EQ(MsSinceLast(mark, 0x89), 50u);
     }
     EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);

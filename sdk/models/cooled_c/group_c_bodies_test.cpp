@@ -44,7 +44,9 @@ TEST(GroupCBodies, RoundedExposureToLinesDiffersWhereTheRoundingDoes) {
   for (const Case& c : {Case{418165, 2108, 1259, 1, -1}, Case{418164, 2108, 1259, -1, -1},
                         Case{100000, 0, 569, 501, 498}, Case{100000, 1000, 1259, -497, -497},
                         Case{100000, 1000, 65500, 99906, 99905}, Case{100000, 0xFFFFFFFFu, 636, 0, 501}}) {
-    if (c.line != 0xFFFFFFFFu) EXPECT_EQ(ExpoTimeToLines2(c.t, c.line, c.vmin), c.truncated) << c.t << " " << c.line;
+    if (c.line != 0xFFFFFFFFu) {
+      EXPECT_EQ(ExpoTimeToLines2(c.t, c.line, c.vmin), c.truncated) << c.t << " " << c.line;
+    }
     EXPECT_EQ(ExpoTimeToLines3(c.t, c.line, c.vmin), c.rounded) << c.t << " " << c.line << " " << c.vmin;
   }
 }

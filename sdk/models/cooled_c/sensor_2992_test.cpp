@@ -56,7 +56,9 @@ TEST(Sensor2992, ModeTablesLeadWithTheReadoutModeAndKeepClearOfTheDriversRegiste
       EXPECT_TRUE(pages.contains(rows[i].reg)) << std::hex << rows[i].reg;
       const uint16_t sensor = uint16_t((rows[i].reg - 0x1000) << 8 | rows[i].value >> 8);
       EXPECT_TRUE(seen.insert(sensor).second) << std::hex << sensor;
-      if (i > 0) EXPECT_FALSE(own.contains(sensor)) << std::hex << sensor;
+      if (i > 0) {
+        EXPECT_FALSE(own.contains(sensor)) << std::hex << sensor;
+      }
     }
   }
 }
@@ -99,7 +101,9 @@ TEST(Sensor2992, ModeTablesWriteOneRegisterSequenceAndDifferInTheirOwnBytes) {
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(SensorOf(rows[i]).first, SensorOf(plain[i]).first) << int(t) << " row " << i;
       const bool own = i <= 1 || (i >= 28 && i <= 30) || i == 74 || i == 75;
-      if (binned && !own) EXPECT_EQ(rows[i], plain[i]) << int(t) << " row " << i;
+      if (binned && !own) {
+        EXPECT_EQ(rows[i], plain[i]) << int(t) << " row " << i;
+      }
     }
   }
 }

@@ -175,7 +175,9 @@ TEST(Sensor5280Arithmetic, ModeTablesKeepTheirCountsAndTellingRows) {
     for (const HwTriple& r : t.first(t.size() - 1)) {
       EXPECT_GE(r.reg, bank);
       bank = r.reg;
-      if (r.reg == 0x1005) EXPECT_EQ(r.value & 0xFF, 0u);
+      if (r.reg == 0x1005) {
+        EXPECT_EQ(r.value & 0xFF, 0u);
+      }
       // No row the driver writes itself.
       if (r.reg == 0x1002) {
         for (const uint16_t own : {0x00, 0x02, 0x07, 0x08, 0x09, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x75, 0x76, 0x77, 0x78})

@@ -161,7 +161,9 @@ TEST_P(Sensor5440DriverTest, ExposureAndGainFollowTheCamerasNumbers) {
                                        {0xEC24, uint32_t(readout >> 32)}, {0xEC0C, uint32_t(readout >> 16) & 0xFFFF},
                                        {0xEC25, uint32_t(readout) & 0xFFFF}}));
     EXPECT_GE(x.lines, 1u);
-    if (c.time_us == 3600000000u) EXPECT_EQ(x.ticks, 0xFFFFFFFFu);
+    if (c.time_us == 3600000000u) {
+      EXPECT_EQ(x.ticks, 0xFFFFFFFFu);
+    }
   }
   if (Usb3()) {
     // 1000 us, mode 0, line 690, precise 190: V 3737, L 70, S 3667.

@@ -212,8 +212,12 @@ TEST(Sensor6224Arithmetic, ModeTablesKeepTheirCountsTellingRowsAndDifferences) {
       EXPECT_TRUE(bank == 0 || bank == 2 || bank == 5 || bank == 6 || bank == 10) << std::hex << reg;
       for (const uint16_t own : {0x0000, 0x0003, 0x0008, 0x0018, 0x002F, 0x0030, 0x0042, 0x004F, 0x00A7})
         EXPECT_NE(reg, own);
-      if (reg == 0x02D3) EXPECT_EQ(data, t.low_noise_row);
-      if (reg == 0x002A) EXPECT_EQ(data, t.mode == 0 ? 0x0A : 0x04);
+      if (reg == 0x02D3) {
+        EXPECT_EQ(data, t.low_noise_row);
+      }
+      if (reg == 0x002A) {
+        EXPECT_EQ(data, t.mode == 0 ? 0x0A : 0x04);
+      }
     }
   }
   const auto differing = [](std::span<const HwTriple> a, std::span<const HwTriple> b) {

@@ -78,7 +78,9 @@ TEST_P(Sensor6224DriverTest, StartsInEveryReadoutWithFramesPacedAndStamped) {
     EXPECT_EQ(Sensor(0x0001), c.readout);
     EXPECT_EQ(Sensor(0x0002), c.mode == 0 && deep ? 0x80u : 0x54u);
     EXPECT_EQ(Sensor(0x0A7B), 0u);  // every table's last row
-    if (c.mode == 0) EXPECT_EQ(Reg(0x1F02), deep ? 3u : 1u);
+    if (c.mode == 0) {
+      EXPECT_EQ(Reg(0x1F02), deep ? 3u : 1u);
+    }
     EXPECT_EQ(Reg(0x0800), c.width / 4);
     EXPECT_EQ(Reg(0x0900), c.height);
     EXPECT_EQ(Reg(0x0A00), c.column);
@@ -125,7 +127,9 @@ TEST_P(Sensor6224DriverTest, BandwidthFrameRateExposureGainAndBlackLevel) {
   EXPECT_EQ(Reg(0xEC62) << 16 | Reg(0xEC63), lines + 1);
   EXPECT_EQ(Reg(0x1F0A) << 16 | Reg(0x1F0B), v);
   EXPECT_EQ(Sensor(0x0018) | Sensor(0x0019) << 8, (v - lines) / 2);
-  if (!Colour()) EXPECT_EQ(d.shutter_value(), (v - lines) / 2);
+  if (!Colour()) {
+    EXPECT_EQ(d.shutter_value(), (v - lines) / 2);
+  }
   ASSERT_EQ(d.SetExpoGainInternal(800), S_OK);
   EXPECT_EQ(Sensor(0x0030), 0x00u);
   EXPECT_EQ(Sensor(0x0031), 0x0Eu);
@@ -223,7 +227,9 @@ TEST_P(Sensor6224DriverTest, TriggerEngineAndTheLongExposureDrive) {
   d.SetTriggerMode(1);
   EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
   EXPECT_EQ(Reg(0xEC00), 1u);
-  if (!Colour()) EXPECT_EQ(Sensor(0x0018, mark), d.shutter_value() & 0xFF);
+  if (!Colour()) {
+    EXPECT_EQ(Sensor(0x0018, mark), d.shutter_value() & 0xFF);
+  }
   d.m_trigger_mode = 0;
   mark = cam->trace().Mark();
   d.SetTriggerMode(2);

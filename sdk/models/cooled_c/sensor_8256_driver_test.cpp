@@ -306,7 +306,9 @@ TEST_P(Sensor8256EarlierDriverTest, StartsInEveryModeAfterAHardwareResetWithFram
     EXPECT_EQ(Reg(0xA200), full.width / 4);
     EXPECT_EQ(Reg(0xA400), full.height);
     EXPECT_EQ(d.line_length(), LineLength8256C(Gen8256::kEarlier, d.m_speed, mode, deep, GetParam().usb3));
-    if (!GetParam().usb3) EXPECT_EQ(d.line_length() % 12, 0u);
+    if (!GetParam().usb3) {
+      EXPECT_EQ(d.line_length() % 12, 0u);
+    }
     EXPECT_EQ(Reg(0x8000), d.line_length());
     EXPECT_EQ(Own(0x3084) | Own(0x3085) << 8, mode % 2 == 1 ? (deep ? 2500u : 1320u) : 0u);
     EXPECT_EQ(Reg(0x0A00), 0xFFFFu);

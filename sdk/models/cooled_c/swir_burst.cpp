@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log/trace_log.h"
+#include "base/sensor/roi.h"
 #include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/group1/io_family_timing.h"

@@ -193,7 +193,9 @@ TEST_P(SwirFirstDriverTest, ExposureInTheBoardsLinesAndGain) {
   d.StoreLineLength(0);
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-  if (C().new_board) EXPECT_EQ(SensorValue24(0x0440, mark), 15u);
+  if (C().new_board) {
+    EXPECT_EQ(SensorValue24(0x0440, mark), 15u);
+  }
   // Gain in 0.1 dB through the sensor window; gain below 100 % takes the floor of 1x
   // (code 0), never a log of 0.
   ASSERT_EQ(d.SetExpoGainInternal(1000), S_OK);

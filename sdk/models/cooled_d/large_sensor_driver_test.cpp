@@ -111,7 +111,9 @@ TEST_P(LargeSensorDriverTest, StartsInEveryReadoutAndDepthWithFramesPacedAndStam
     EXPECT_EQ(d.ring_frames(), RingOfLarge(Width(c.index), Height(c.index), deep, false).frames);
     EXPECT_EQ(Reg(0xB600), 0u);
     EXPECT_EQ(Reg(0x8000), 14u);
-    if (!Colour()) EXPECT_EQ(ValuesOf(0, 0xFA00), Values{1});
+    if (!Colour()) {
+      EXPECT_EQ(ValuesOf(0, 0xFA00), Values{1});
+    }
     EXPECT_EQ(ValuesOf(0, 0xF400), Colour() ? Values{4} : Values{});
     EXPECT_EQ(Reg(0x0100), 0xFFFFu);
     EXPECT_EQ(Reg(0xEC00), 0u);

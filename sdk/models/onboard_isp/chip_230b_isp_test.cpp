@@ -254,7 +254,9 @@ TEST_P(Chip230bIspDriverTest, StartsAtEveryIndexAndDepthWithTheProcessorAndFrame
           EXPECT_EQ(Tail(0, 1), Values{0xEE000001});
           break;
       }
-      if (board() != Board230b::kOc09) EXPECT_EQ(Reg(0xAA00), resolution);
+      if (board() != Board230b::kOc09) {
+        EXPECT_EQ(Reg(0xAA00), resolution);
+      }
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       const uint32_t trailer = board() == Board230b::kOc09 ? 60 : 68;
       const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, trailer);
@@ -391,7 +393,9 @@ TEST_P(Chip230bIspDriverTest, RegionAndStillSwitch) {
   d.WriteRoiRegisters(r);
   EXPECT_EQ(Reg(0xA400), uint32_t(r.bottom - r.top));
   EXPECT_EQ(d.window_height(), uint32_t(r.bottom - r.top));
-  if (board() == Board230b::kOc11) EXPECT_EQ(d.frame_min(), uint32_t(r.bottom - r.top) + 60);
+  if (board() == Board230b::kOc11) {
+    EXPECT_EQ(d.frame_min(), uint32_t(r.bottom - r.top) + 60);
+  }
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
   EXPECT_EQ(d.index(), 1);

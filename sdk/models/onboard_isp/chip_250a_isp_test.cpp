@@ -112,7 +112,9 @@ TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
     Values got;
     for (const HwTriple& t : l.triples()) got.push_back(t.value);
     EXPECT_EQ(got, c.want);
-    if (!c.want.empty()) EXPECT_EQ(l.triples()[3].reg, 0xA800);
+    if (!c.want.empty()) {
+      EXPECT_EQ(l.triples()[3].reg, 0xA800);
+    }
   }
   const struct {
     uint16_t level;
@@ -445,7 +447,9 @@ TEST_P(Chip250aIspDriverTest, RegionsCountRowsFromTheBottom) {
   EXPECT_EQ(Reg(0xA400), 200u);
   EXPECT_EQ(d.window_height(), 200u);
   EXPECT_EQ(ValuesOf(mark, 0x8000).size(), 1u);  // the speed again
-  if (Oc06()) EXPECT_EQ(SensorY(mark), 1748u);
+  if (Oc06()) {
+    EXPECT_EQ(SensorY(mark), 1748u);
+  }
   // All zero is the whole frame.
   mark = cam->trace().Mark();
   d.WriteRoiRegisters({0, 0, 0, 0});

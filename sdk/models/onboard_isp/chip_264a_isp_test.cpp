@@ -255,7 +255,9 @@ TEST_P(Oc264aDriverTest, BothVersionRangesAcrossTheirBounds) {
     for (const PlbFrame& f : frames) {
       EXPECT_EQ(f.trailer_length, c.processor_range ? 60u : 52u);
       EXPECT_EQ(f.info.flag & 3u, c.processor_range ? 3u : 0u);
-      if (!c.processor_range) EXPECT_EQ(f.info.timestamp, 0u);
+      if (!c.processor_range) {
+        EXPECT_EQ(f.info.timestamp, 0u);
+      }
     }
     const size_t mark = cam->trace().Mark();
     int16_t tenths = 0;

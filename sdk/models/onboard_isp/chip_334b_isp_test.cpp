@@ -232,9 +232,15 @@ TEST_P(Chip334bDriverTest, StartsAtEveryIndexAndDepthWithTheProcessorAndStampedF
       EXPECT_EQ(I2c(Oc14() ? 0x300C : 0x3008), Oc14() ? 0x5Bu : 0x7Fu);
       EXPECT_EQ(SensorWrites(0, 0x3000), Values{0});
       EXPECT_EQ(SensorWrites(0, 0x3002), Values{0});
-      if (&R() == &kOc15) EXPECT_EQ(SensorWrites(0, 0x311C).front(), index == 0 ? 0xC0u : 0x9Bu);
-      if (&R() == &kOc15) EXPECT_EQ(ValuesOf(0, 0x2000), (Values{0, index}));  // the mode register from 0x0500
-      if (Oc14()) EXPECT_EQ(ValuesOf(0, 0x2000), (Values{1, 0}));
+      if (&R() == &kOc15) {
+        EXPECT_EQ(SensorWrites(0, 0x311C).front(), index == 0 ? 0xC0u : 0x9Bu);
+      }
+      if (&R() == &kOc15) {
+        EXPECT_EQ(ValuesOf(0, 0x2000), (Values{0, index}));  // the mode register from 0x0500
+      }
+      if (Oc14()) {
+        EXPECT_EQ(ValuesOf(0, 0x2000), (Values{1, 0}));
+      }
       EXPECT_EQ(Reg(0xA200), res.width / 4);
       EXPECT_EQ(Reg(0xA400), res.height);
       EXPECT_EQ(d.window_height(), res.height);
@@ -325,9 +331,15 @@ TEST_P(Chip334bDriverTest, RegionAndStillSwitch) {
   EXPECT_EQ(Reg(0xA400), h);
   EXPECT_EQ(d.window_height(), h);
   const uint32_t full = Oc03() ? 1920 : 3840;
-  if (Oc03()) EXPECT_EQ(I2c(0x303D) << 8 | I2c(0x303C), 2 * (full - uint32_t(r.right)) + 10);
-  if (&R() == &kOc15) EXPECT_EQ(I2c(0x303D) << 8 | I2c(0x303C), full - uint32_t(r.right));
-  if (Oc14()) EXPECT_EQ(I2c(0x302D) << 8 | I2c(0x302C), uint32_t(r.left) + 48);
+  if (Oc03()) {
+    EXPECT_EQ(I2c(0x303D) << 8 | I2c(0x303C), 2 * (full - uint32_t(r.right)) + 10);
+  }
+  if (&R() == &kOc15) {
+    EXPECT_EQ(I2c(0x303D) << 8 | I2c(0x303C), full - uint32_t(r.right));
+  }
+  if (Oc14()) {
+    EXPECT_EQ(I2c(0x302D) << 8 | I2c(0x302C), uint32_t(r.left) + 48);
+  }
   EXPECT_FALSE(SensorWrites(mark, R().map.line).empty());  // the speed again
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);

@@ -401,14 +401,18 @@ TEST_P(CModel294aDriverTest, StartsAtEveryIndexAndDepthWithTheProcessorSetUp) {
       // CModel138E's mode table carries 0x3092 and its standby clears 0x3042; the
       // others' gain writes both.
       EXPECT_EQ(I2c(0x3092), Full(index) ? 1u : 0u);
-      if (R().own_processor) EXPECT_EQ(SensorWrites(0, 0x3042), Values{0});
+      if (R().own_processor) {
+        EXPECT_EQ(SensorWrites(0, 0x3042), Values{0});
+      }
       EXPECT_EQ(Reg(0xA200), s.width / 4);
       EXPECT_EQ(Reg(0xA400), s.height);
       EXPECT_EQ(d.window_height(), s.height);
       const uint32_t l = LineLengthCModel294a(R(), d.m_speed, P().usb3, index, deep);
       EXPECT_EQ(Line(), l);
       EXPECT_EQ(ValuesOf(0, 0x8000).empty(), !R().line_to_camera);
-      if (R().line_to_camera) EXPECT_EQ(Reg(0x8000), l);
+      if (R().line_to_camera) {
+        EXPECT_EQ(Reg(0x8000), l);
+      }
       EXPECT_EQ(Reg(0x1E00), R().second_generation ? 9000u : 6000u);
       // The processor after the stream: IspInit, 0xBE00 on the second generation, 0xEE00.
       const auto last = LastWrites(R().second_generation ? 6 : 5);
@@ -419,7 +423,9 @@ TEST_P(CModel294aDriverTest, StartsAtEveryIndexAndDepthWithTheProcessorSetUp) {
       EXPECT_EQ(last[1], (std::pair<uint32_t, uint32_t>{0xFA00, 1}));
       EXPECT_EQ(last[2], (std::pair<uint32_t, uint32_t>{0xF400, R().codes.bayer}));
       EXPECT_EQ(last[3], (std::pair<uint32_t, uint32_t>{0xF600, demosaic}));
-      if (R().second_generation) EXPECT_EQ(last[4], (std::pair<uint32_t, uint32_t>{0xBE00, 14}));
+      if (R().second_generation) {
+        EXPECT_EQ(last[4], (std::pair<uint32_t, uint32_t>{0xBE00, 14}));
+      }
       EXPECT_EQ(last.back(), (std::pair<uint32_t, uint32_t>{0xEE00, 1}));
       ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
       const Timing294a t = ExposureCModel294a(R(), 1000, l, index, s.height);
@@ -479,8 +485,12 @@ TEST_P(CModel294aDriverTest, ExposureGainAndSpeed) {
     mark = cam->trace().Mark();
     ASSERT_EQ(d.SetSpeed(level, true), S_OK);
     EXPECT_EQ(Line(), LineLengthCModel294a(R(), level, P().usb3, 0, false));
-    if (level >= 3) EXPECT_EQ(Line(), 736u);
-    if (R().modes == 8) EXPECT_EQ(ValuesOf(mark, 0x5A00), Values{a00});
+    if (level >= 3) {
+      EXPECT_EQ(Line(), 736u);
+    }
+    if (R().modes == 8) {
+      EXPECT_EQ(ValuesOf(mark, 0x5A00), Values{a00});
+    }
     EXPECT_EQ(ValuesOf(mark, 0x5C00).size(), 1u);
     EXPECT_EQ(ValuesOf(mark, 0x8000).size(), R().line_to_camera ? 1u : 0u);
     EXPECT_EQ(ValuesOf(mark, 0x1E00), Values{R().second_generation ? 9000u : 6000u});

@@ -262,7 +262,9 @@ TEST_P(Oc01DriverTest, TheVersionRangeAcrossItsBounds) {
     for (const PlbFrame& f : frames) {
       EXPECT_EQ(f.trailer_length, c.in_range ? 60u : 52u);
       EXPECT_EQ(f.info.flag & 3u, c.in_range ? 3u : 0u);
-      if (!c.in_range) EXPECT_EQ(f.info.timestamp, 0u);
+      if (!c.in_range) {
+        EXPECT_EQ(f.info.timestamp, 0u);
+      }
     }
     Unplug();
   }

@@ -349,8 +349,12 @@ TEST_P(Oc13DriverTest, StartsAtEveryIndexAndDepthWithTheProcessorLastAndStampedF
       EXPECT_EQ(Reg(0xA600), index == 0 ? 4u : 1u);
       EXPECT_EQ(Reg(0xA800), index == 0 ? 38u : 6u);
       EXPECT_EQ(d.window_height(), h);
-      if (index == 0) EXPECT_EQ(Sensor(0x003B), 0x0Fu);  // 3864 >> 8
-      if (index == 1) EXPECT_EQ(Sensor(0x003B), 0xFFFFu);  // no sensor window when binned
+      if (index == 0) {
+        EXPECT_EQ(Sensor(0x003B), 0x0Fu);  // 3864 >> 8
+      }
+      if (index == 1) {
+        EXPECT_EQ(Sensor(0x003B), 0xFFFFu);  // no sensor window when binned
+      }
       EXPECT_EQ(Reg(0x8000), LineLengthOc13(d.m_speed, Usb3(), index, deep));
       // The stream, then the processor: its codes by the index, 0xEE00 in range.
       const uint32_t code = index == 0 ? 4 : 2;
@@ -415,7 +419,9 @@ TEST_P(Oc13DriverTest, TheVersionWordChoosesTrailerCodesAndWindow) {
     for (const PlbFrame& f : frames) {
       EXPECT_EQ(f.trailer_length, c.in_range ? 60u : 52u);
       EXPECT_EQ(f.info.flag & 3u, c.in_range ? 3u : 0u);
-      if (!c.in_range) EXPECT_EQ(f.info.timestamp, 0u);
+      if (!c.in_range) {
+        EXPECT_EQ(f.info.timestamp, 0u);
+      }
     }
     // The binned readout's codes are 2 / 2 on every firmware; its row offset follows the
     // window's firmware.

@@ -144,7 +144,9 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
       EXPECT_TRUE(FAILED(d.StartCamera(0)));
       Base::cam->SetFaults({});
       EXPECT_TRUE(Base::ValuesOf(mark, 0xEE00).empty());
-      if (request == sensor_request) EXPECT_TRUE(Base::ValuesOf(mark, 0xF200).empty());
+      if (request == sensor_request) {
+        EXPECT_TRUE(Base::ValuesOf(mark, 0xF200).empty());
+      }
       Unplug();
     }
   }

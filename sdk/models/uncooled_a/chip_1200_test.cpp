@@ -328,7 +328,9 @@ TEST_P(Chip1200DriverTest, ExposureGainSpeedAndDepth) {
   EXPECT_EQ(SensorValues(mark, 0x000C), Values{t.shutter >> 8});
   EXPECT_EQ(ValuesOf(mark, 0x4000), Values{t.frame >> 16});
   EXPECT_EQ(ValuesOf(mark, 0x5000), Values{t.frame & 0xFFFF});
-  if (Ua20() && !GetParam().usb3) EXPECT_EQ(t, (ShutterTiming{48, 3120, 3072}));
+  if (Ua20() && !GetParam().usb3) {
+    EXPECT_EQ(t, (ShutterTiming{48, 3120, 3072}));
+  }
   ASSERT_EQ(d.SetExpoGainInternal(400), S_OK);
   EXPECT_EQ(Sensor(0x0009), 0x00u);
   EXPECT_EQ(Sensor(0x000A), 6u);
@@ -399,7 +401,9 @@ TEST_P(Chip1200DriverTest, StillSwitchToEveryBinnedModeAndBackThenStopAndClose) 
   ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x2000), Values{0});
   EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength1200(Row(), d.m_speed, GetParam().usb3, 0, false)});
-  if (Ua20()) EXPECT_EQ(Sensor(0x0003, mark), 0x00u);
+  if (Ua20()) {
+    EXPECT_EQ(Sensor(0x0003, mark), 0x00u);
+  }
   mark = cam->trace().Mark();
   EXPECT_EQ(d.StopCamera(), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0});

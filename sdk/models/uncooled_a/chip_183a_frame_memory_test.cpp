@@ -286,7 +286,9 @@ TEST_P(Chip183aMemoryDriverTest, BandwidthAndFrameRateBounds) {
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
   const Exposure183aMemory x = ExposureOf183aMemory(10000, {d.line_length(), 3728, 20, 0});
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.numbers.frame);
-  if (Usb3()) EXPECT_EQ(x.numbers.frame, 35510u);
+  if (Usb3()) {
+    EXPECT_EQ(x.numbers.frame, 35510u);
+  }
   EXPECT_EQ(Reg(0xEC05) << 16 | Reg(0xEC06), 490050u);
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);

@@ -259,7 +259,9 @@ TEST_P(Chip183aDriverTest, StartsAtEveryResolutionAndDepthWithFrames) {
       EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
       const Values modes = ValuesOf(0, 0x2000);
       ASSERT_EQ(modes.size(), 1u);
-      if (!Ua23()) EXPECT_EQ(modes[0], index);
+      if (!Ua23()) {
+        EXPECT_EQ(modes[0], index);
+      }
       EXPECT_EQ(Reg(0x8000), LineLength183a(Row().model, d.m_speed, Usb3(), index, deep));
       EXPECT_EQ(d.line_length(), Reg(0x8000));
       EXPECT_EQ(Sensor(0x0001), 0x11u);  // out of standby
@@ -304,7 +306,9 @@ TEST_P(Chip183aDriverTest, ExposureGainSpeedAndDepth) {
   const ShutterTiming x = Exposure183a(Row().model, 100, d.line_length(), d.index(), false, d.window_height());
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
   EXPECT_EQ(Sensor(0x000B, mark) | Sensor(0x000C, mark) << 8, x.shutter);
-  if (Usb3() && !Ua23()) EXPECT_EQ(x, (ShutterTiming{Ua36() ? 21u : 10u, 3744, Ua36() ? 3723u : 3734u}));
+  if (Usb3() && !Ua23()) {
+    EXPECT_EQ(x, (ShutterTiming{Ua36() ? 21u : 10u, 3744, Ua36() ? 3723u : 3734u}));
+  }
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
   EXPECT_EQ(Sensor(0x0009, mark), 0x00u);

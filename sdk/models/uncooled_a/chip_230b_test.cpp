@@ -224,20 +224,28 @@ TEST_P(Chip230bDriverTest, StartsAtBothDepthsWithFrames) {
       EXPECT_EQ(Reg(0xA600), 8u);
       EXPECT_EQ(Reg(0xA800), GetParam().row->window_constant);
       EXPECT_EQ(ValuesOf(0, 0x0A00), Triggered() ? (Values{0, 0xFFFF, 0, 0, 0, 0xFFFF}) : (Values{0, 0xFFFF}));
-      if (!Triggered()) EXPECT_EQ(ValuesOf(0, 0x0C00), Values{0});  // no fan level
+      if (!Triggered()) {
+        EXPECT_EQ(ValuesOf(0, 0x0C00), Values{0});  // no fan level
+      }
     }
     EXPECT_EQ(SensorValues(0, 0x0200), (Values{1, 0}));  // standby, then out of it
     // The 10 ms exposure of the start.
     const ShutterTiming x = Exposure230b(10000, Fixed() ? kLineClockUa10Board : kLineClock230b, d.line_length(),
                                          Fixed() ? 1254 : 1260);
-    if (!Fixed()) EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
+    if (!Fixed()) {
+      EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
+    }
     // The simulated Ua10 board, which has no window registers, sends 8-bit frames only.
-    if (!Fixed() || !deep) EXPECT_EQ(ReadFrames(d, 2, 1920, 1200, deep ? 2 : 1, buffer_, 4).size(), 2u);
+    if (!Fixed() || !deep) {
+      EXPECT_EQ(ReadFrames(d, 2, 1920, 1200, deep ? 2 : 1, buffer_, 4).size(), 2u);
+    }
     const size_t mark = cam->trace().Mark();
     d.StopCamera();
     EXPECT_EQ(SensorValues(mark, 0x0200), Values{1});
     EXPECT_EQ(ValuesOf(mark, 0x0A00), Fixed() ? Values{0} : Triggered() ? (Values{0, 0}) : Values{});
-    if (!Fixed()) EXPECT_EQ(ValuesOf(mark, 0x0C00), Values{0});
+    if (!Fixed()) {
+      EXPECT_EQ(ValuesOf(mark, 0x0C00), Values{0});
+    }
     EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
     Unplug();
   }

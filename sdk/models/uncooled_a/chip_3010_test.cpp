@@ -262,7 +262,9 @@ TEST_P(Chip3010DriverTest, ExposureGainSpeedAndDepth) {
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
   const ShutterTiming t = Exposure3010(M(), 10000, l, 0);
-  if (Ua09() && GetParam().usb3) EXPECT_EQ(t, (ShutterTiming{334, 1320, 985}));
+  if (Ua09() && GetParam().usb3) {
+    EXPECT_EQ(t, (ShutterTiming{334, 1320, 985}));
+  }
   EXPECT_EQ(I2c(0x3020), t.shutter & 0xFF);
   EXPECT_EQ(I2c(0x3021), t.shutter >> 8);
   if (Ua09()) {

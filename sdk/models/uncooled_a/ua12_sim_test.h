@@ -100,7 +100,9 @@ class Ua12SimTest : public SensorI2cSimTest<Driver, RowUa12> {
         EXPECT_EQ(reads, 2u);
         EXPECT_LT(first_write, ops.size());
         EXPECT_EQ(lines.Count("bReadSonyI2C: err, 0x"), status_line != nullptr ? 1u : 0u);
-        if (status_line != nullptr) EXPECT_EQ(lines.Count(status_line), 1u);
+        if (status_line != nullptr) {
+          EXPECT_EQ(lines.Count(status_line), 1u);
+        }
         EXPECT_EQ(Base::ValuesOf(0, 0x2000), Values{resolution});
         EXPECT_EQ(Base::I2cValues(0, 0x3003), Values{1});
         for (const uint16_t reg : {0x3061, 0x316C, 0x3171})  // the index's readout pairs

@@ -94,7 +94,9 @@ class FrameCountSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     mark = this->cam->trace().Mark();
     ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
     EXPECT_EQ(this->ValuesOf(mark, 0x0A00), (Values{0, 3}));
-    if (read) EXPECT_EQ(this->ReadFrames(d, 3, width, height, 1, this->buffer_, 4).size(), 3u);
+    if (read) {
+      EXPECT_EQ(this->ReadFrames(d, 3, width, height, 1, this->buffer_, 4).size(), 3u);
+    }
     d.StopCamera();
     mark = this->cam->trace().Mark();
     ASSERT_EQ(d.StartCamera(0), S_OK);

@@ -4,6 +4,7 @@
 
 #include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/uncooled_a/chip_183a.h"
 #include "models/uncooled_b/model_11c2.h"
 #include "win/clock.h"
 

@@ -249,7 +249,9 @@ TEST_P(Model1156DriverTest, ExposureGainSpeedDepthAndFan) {
   EXPECT_TRUE(SensorValues(mark, 0x0201).empty());
   // Speeds in both modes: the FPGA gets half the stored value in the 2 x 2 mode.
   for (const uint8_t index : {uint8_t(1), uint8_t(0)}) {
-    if (index == 0) ASSERT_EQ(d.StartCamera(0), S_OK);
+    if (index == 0) {
+      ASSERT_EQ(d.StartCamera(0), S_OK);
+    }
     for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
       mark = cam->trace().Mark();
       ASSERT_EQ(d.SetSpeed(level, true), S_OK);
@@ -258,7 +260,9 @@ TEST_P(Model1156DriverTest, ExposureGainSpeedDepthAndFan) {
       EXPECT_EQ(ValuesOf(mark, 0x8000), Values{index == 1 ? line >> 1 : line}) << level;
     }
   }
-  if (!GetParam().usb3) EXPECT_EQ(ExpectedLine(0, 1, false), 7750u);
+  if (!GetParam().usb3) {
+    EXPECT_EQ(ExpectedLine(0, 1, false), 7750u);
+  }
   // The depth: the sample path, then the speed of the deep column.
   d.m_pixel_format = 2;
   mark = cam->trace().Mark();
@@ -325,7 +329,9 @@ TEST_P(Model1156DriverTest, StillSwitchKeepsTheBrightness) {
     ExpectFrames(d, c.to, false);
   }
   // With the USB 3 line lengths a quarter of 20 ms is 137 lines in the 2 x 2 mode.
-  if (GetParam().usb3) EXPECT_EQ(Exposure11C2(5000, kClockE317, ExpectedLine(0, 1, false), 1).lines, 137u);
+  if (GetParam().usb3) {
+    EXPECT_EQ(Exposure11C2(5000, kClockE317, ExpectedLine(0, 1, false), 1).lines, 137u);
+  }
   // A refused stream restart answers the switch.
   camsim::Faults faults;
   faults.stall_request = 0x0B;

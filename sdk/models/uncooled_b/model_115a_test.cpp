@@ -231,7 +231,9 @@ TEST_P(Model115ADriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
       EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF}));
       // The simulated camera takes any non-zero 0x0200 for two-byte samples, so the
       // binned 8-bit path (0x0200 = 3) is not read here.
-      if (index == 0 || deep) EXPECT_EQ(ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 4).size(), 2u);
+      if (index == 0 || deep) {
+        EXPECT_EQ(ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 4).size(), 2u);
+      }
       const size_t mark = cam->trace().Mark();
       d.StopCamera();
       EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0}));

@@ -236,7 +236,9 @@ TEST_P(Model1162DriverTest, StartsAtBothIndexesDepthsAndHalfModesWithFrames) {
     EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF, 0, 0, 0, 0xFFFF}));
     // The simulated camera takes any non-zero 0x0200 for two-byte samples, so the half
     // mode's 8-bit paths (2 and 4) are checked on their registers only.
-    if (c.index == 0 || deep) EXPECT_EQ(ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 4).size(), 2u);
+    if (c.index == 0 || deep) {
+      EXPECT_EQ(ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 4).size(), 2u);
+    }
     const size_t mark = cam->trace().Mark();
     d.StopCamera();
     EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0}));

@@ -468,7 +468,9 @@ TEST_P(Model119CDriverTest, TheDepthSwitchOfEachMember) {
     EXPECT_TRUE(SensorValues(mark, 0x02BC).empty());
   }
   // 1008's simulated board has no window the frames' depth could follow.
-  if (Form() != Paged::k1008) EXPECT_EQ(ReadFrames(d, 1, 1920, 1200, 2, buffer_, 4).size(), 1u);
+  if (Form() != Paged::k1008) {
+    EXPECT_EQ(ReadFrames(d, 1, 1920, 1200, 2, buffer_, 4).size(), 1u);
+  }
   d.m_pixel_format = 0;
   mark = cam->trace().Mark();
   d.SetHighBitDepth(false);

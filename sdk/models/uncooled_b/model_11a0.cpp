@@ -6,6 +6,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
+#include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {

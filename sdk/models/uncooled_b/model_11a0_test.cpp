@@ -307,8 +307,12 @@ TEST_P(Model11a0DriverTest, ExposureGainAndSpeed) {
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
   EXPECT_EQ(Sensor(0x000B, mark) | Sensor(0x000C, mark) << 8, x.shutter);
   // 1112 takes its start offset off 48 t: at L 288 (USB 3) 1 ms is (48000 - 135) / 288 lines.
-  if (Older() && Usb3()) EXPECT_EQ(x, (ShutterTiming{166, 3744, 3578}));
-  if (!Older() && Usb3()) EXPECT_EQ(x, (ShutterTiming{133, 3713, 3580}));  // (48000 + 180) / 360
+  if (Older() && Usb3()) {
+    EXPECT_EQ(x, (ShutterTiming{166, 3744, 3578}));
+  }
+  if (!Older() && Usb3()) {
+    EXPECT_EQ(x, (ShutterTiming{133, 3713, 3580}));  // (48000 + 180) / 360
+  }
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(1000000000u), S_OK);  // 1000 s stretches the frame
   EXPECT_EQ(Sensor(0x000B, mark), 15u);

@@ -219,7 +219,9 @@ TEST_P(Model11C2DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
       EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
       EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF, 0, 0, 0, 0xFFFF}));
       EXPECT_EQ(ValuesOf(0, 0x0C00), Values{d.m_fan_speed != 0 ? 1u : 0u});  // by the pipeline's fan level
-      if (!E317()) EXPECT_EQ(ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 4).size(), 2u);
+      if (!E317()) {
+        EXPECT_EQ(ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 4).size(), 2u);
+      }
       const size_t mark = cam->trace().Mark();
       d.StopCamera();
       EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0}));
@@ -256,7 +258,9 @@ TEST_P(Model11C2DriverTest, ExposureGainSpeedDepthBlackLevelAndFan) {
   const uint32_t line = ExpectedLine(0, 1, false);
   EXPECT_EQ(d.line_length(), line);
   EXPECT_EQ(ValuesOf(mark, 0x8000), Values{Written(line, 1)});
-  if (E317() && !GetParam().usb3) EXPECT_EQ(ValuesOf(mark, 0x8000), Values{3875});
+  if (E317() && !GetParam().usb3) {
+    EXPECT_EQ(ValuesOf(mark, 0x8000), Values{3875});
+  }
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetBlackLevel(10), S_OK);
   EXPECT_EQ(Sensor(0x020A, mark), 0xA0u);
@@ -266,7 +270,9 @@ TEST_P(Model11C2DriverTest, ExposureGainSpeedDepthBlackLevelAndFan) {
   EXPECT_EQ(ValuesOf(mark, 0x0C00), Values{1});
   // The depth switch in both modes: 11C2 also rewrites the full mode's format rows.
   for (const uint8_t index : {uint8_t(1), uint8_t(0)}) {
-    if (index == 0) ASSERT_EQ(d.StartCamera(0), S_OK);
+    if (index == 0) {
+      ASSERT_EQ(d.StartCamera(0), S_OK);
+    }
     d.m_pixel_format = 2;
     mark = cam->trace().Mark();
     d.SetHighBitDepth(true);

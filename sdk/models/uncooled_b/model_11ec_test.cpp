@@ -226,7 +226,9 @@ TEST_P(Model11ECDriverTest, StartsAtEveryReadoutAndDepthWithFrames) {
       EXPECT_EQ(Values(run.end() - 4, run.end()), (Values{0x02, 0x00, 0x11, 0x00}));
       EXPECT_EQ(Reg(0x0A00), 0xFFFFu);  // streaming in video mode
       EXPECT_EQ(ValuesOf(0, 0x0C00), Values{uint32_t(d.m_fan_speed) & 0xFFFF});  // the level itself
-      if (index == 0) EXPECT_EQ(d.frame_height(), 3648u);
+      if (index == 0) {
+        EXPECT_EQ(d.frame_height(), 3648u);
+      }
       EXPECT_EQ(ReadFrames(d, 1, s.width, s.height, deep ? 2 : 1, buffer_, 20).size(), 1u);
       const size_t mark = cam->trace().Mark();
       d.StopCamera();

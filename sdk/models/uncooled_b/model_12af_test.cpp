@@ -387,7 +387,9 @@ TEST_P(CModel12D6DriverTest, RegionsTakeTheSmallestWindowOnlyAtFullResolution) {
     CModel12D6& d = Started(index, RAW8);
     EXPECT_EQ(d.AlignRoi({10, 10, 100, 100}), (index == 0 ? RoiRect{8, 8, 272, 100} : RoiRect{8, 8, 104, 100}));
     const RoiRect r = d.AlignRoi({100, 10, 200, 20});
-    if (index == 0) EXPECT_EQ(r, (RoiRect{96, 8, 360, 40}));
+    if (index == 0) {
+      EXPECT_EQ(r, (RoiRect{96, 8, 360, 40}));
+    }
     const size_t mark = cam->trace().Mark();
     d.WriteRoiRegisters(r);
     const Pairs writes = Writes(mark);

@@ -139,7 +139,9 @@ TEST(Model12CDArithmetic, ReadoutTablesHaveTheirRowsAndTellingValues) {
     EXPECT_EQ(std::vector<Pair>(rows.end() - 6, rows.end()),
               (std::vector<Pair>{{0x0500, 0}, {0x0502, 0}, {0x050A, 0}, {0x050B, 0}, {0x050C, 0}, {0x050D, 0}}));
     EXPECT_EQ(rows[c.rows - 7], Pair(0x03DF, 0x01));
-    if (c.rows == 55) EXPECT_EQ(rows[c.rows - 8], Pair(0x03DE, 0x84));
+    if (c.rows == 55) {
+      EXPECT_EQ(rows[c.rows - 8], Pair(0x03DE, 0x84));
+    }
     for (const Pair& r : rows) {
       EXPECT_FALSE(r.first == 0x0200 || (r.first >= 0x0207 && r.first <= 0x0211) ||
                    (r.first >= 0x024A && r.first <= 0x024B) || (r.first >= 0x0275 && r.first <= 0x0278))

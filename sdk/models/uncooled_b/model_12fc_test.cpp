@@ -158,7 +158,9 @@ TEST_P(CModel12FCDriverTest, SpeedExposureGainAndConversionGain) {
     ASSERT_EQ(d.SetSpeed(level, true), S_OK);
     const uint32_t e = LineExtension12FC(level, GetParam().usb3, false, false);
     EXPECT_EQ(Reg(0x8800), e + 518) << level;
-    if (level == 0) EXPECT_EQ(Reg(0x8800), GetParam().usb3 ? 1558u : 11618u);
+    if (level == 0) {
+      EXPECT_EQ(Reg(0x8800), GetParam().usb3 ? 1558u : 11618u);
+    }
     ASSERT_EQ(d.SetExpoTimeInternal(1000000), S_OK);
     EXPECT_EQ(Lines(), LinesOf12FC(1000000, 21.0, e)) << level;
   }

@@ -47,9 +47,13 @@ TEST_F(CModel12FEThreadsTest, FramesArriveWhileReadingsExposuresAndCountsInterle
   std::thread readings = ostrel::testing::ClockThread([&] {
     for (int i = 0; i < kRounds; ++i) {
       int32_t monitor = -7;
-      if (FAILED(d.GetPower(&monitor))) EXPECT_EQ(monitor, -7);
+      if (FAILED(d.GetPower(&monitor))) {
+        EXPECT_EQ(monitor, -7);
+      }
       int16_t tenths = -7;
-      if (FAILED(d.GetTemperature(&tenths))) EXPECT_EQ(tenths, -7);
+      if (FAILED(d.GetTemperature(&tenths))) {
+        EXPECT_EQ(tenths, -7);
+      }
     }
   });
   std::thread counts = ostrel::testing::ClockThread([&] {

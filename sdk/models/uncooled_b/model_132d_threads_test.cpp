@@ -50,7 +50,9 @@ TEST_F(CModel132DThreadsTest, FramesArriveWhileReadingsSpeedsAndExposuresInterle
   std::thread readings = ostrel::testing::ClockThread([&] {
     for (int i = 0; i < kRounds; ++i) {
       int32_t monitor = -7;
-      if (FAILED(d.GetPower(&monitor))) EXPECT_EQ(monitor, -7);
+      if (FAILED(d.GetPower(&monitor))) {
+        EXPECT_EQ(monitor, -7);
+      }
       int16_t tenths = -7;
       EXPECT_EQ(d.GetTemperature(&tenths), S_OK);
       EXPECT_EQ(tenths, 248);

@@ -472,7 +472,9 @@ TEST_P(Model146FDriverTest, LedStates) {
     const size_t mark = cam->trace().Mark();
     EXPECT_EQ(d.SetLedState(c.index, c.state, c.period), c.want);
     EXPECT_EQ(ValuesOf(mark, 0x2000), c.written);
-    if (c.want == E_NOTIMPL) EXPECT_TRUE(Writes(mark).empty());
+    if (c.want == E_NOTIMPL) {
+      EXPECT_TRUE(Writes(mark).empty());
+    }
   }
   EXPECT_EQ(HRESULT(E_NOTIMPL), HRESULT(0x80004001));
 }

@@ -246,7 +246,9 @@ TEST_P(Model14C8DriverTest, StartsAtEveryIndexAndDepthWithStampedFrames) {
       ExpectTheStart(index, deep, false);
       EXPECT_EQ((Values{Reg(0x0800), Reg(0x0900), Reg(0x0A00), Reg(0x0B00)}),
                 (Values{s.width / 4u, s.height, index == 1 ? 1u : 4u, index == 1 ? 20u : 42u}));
-      if (index == 0) EXPECT_EQ(I2c(0x3046) | I2c(0x3047) << 8, 2u * s.height + 64);
+      if (index == 0) {
+        EXPECT_EQ(I2c(0x3046) | I2c(0x3047) << 8, 2u * s.height + 64);
+      }
       EXPECT_EQ(d.window_height(), s.height);
       EXPECT_EQ(Reg(0xB600), FrameRingOf(s.width, s.height, deep, false).count);
       const uint32_t l = LineLength14C8({.level = d.m_speed, .usb3 = P().usb3, .index = index, .deep = deep});

@@ -506,7 +506,9 @@ TEST_P(Model1262DriverTest, FromFpga0600TheFrameMemoryHoldsTheFrames) {
       EXPECT_TRUE(d.frame_memory());
       StartAt(d, resolution, format);
       ExpectRingOf(w, h, deep, false);
-      if (resolution == 0 && deep) EXPECT_EQ(d.ring_count(), 50u);
+      if (resolution == 0 && deep) {
+        EXPECT_EQ(d.ring_count(), 50u);
+      }
       // The window's flush, then the start's own after 0xEE00.
       EXPECT_EQ(Holds(0), "1R01R0");
       size_t run = 0, last_hold = 0, i = 0;

@@ -371,15 +371,23 @@ TEST_P(Model14E5DriverTest, BandwidthPreciseExposureGainAndDepth) {
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   EXPECT_EQ(d.GetMaxFrameRate(), row().numerator / (1254 * d.line_length()));
   EXPECT_EQ(d.GetMinFrameRate(), Is14E5() ? MinPrecise14E5(500000000, LineBase(false)) : 1u);
-  if (Is14E5() && GetParam().usb3) EXPECT_EQ(d.GetMinFrameRate(), 506u);
+  if (Is14E5() && GetParam().usb3) {
+    EXPECT_EQ(d.GetMinFrameRate(), 506u);
+  }
   // 13BD's link word by speed and depth.
-  if (!Is14E5()) EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 20u : 2000u);
+  if (!Is14E5()) {
+    EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 20u : 2000u);
+  }
   ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
   EXPECT_EQ(d.line_length(), LineLengthFor(LineBase(false), 50));
-  if (Is14E5() && GetParam().usb3) EXPECT_EQ(Reg(0x8000), 484u);
+  if (Is14E5() && GetParam().usb3) {
+    EXPECT_EQ(Reg(0x8000), 484u);
+  }
   ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
   ASSERT_EQ(d.SetPrecise(300), S_OK);
-  if (!Is14E5() && GetParam().usb3) EXPECT_EQ(Frame(), 1255u);  // 371,250,000 / (300 x 986), above 1254
+  if (!Is14E5() && GetParam().usb3) {
+    EXPECT_EQ(Frame(), 1255u);  // 371,250,000 / (300 x 986), above 1254
+  }
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(1000000), S_OK);
   ExpectExposureOnTheWire(d, 1000000);

@@ -274,7 +274,9 @@ TEST_P(Model14EBDriverTest, BandwidthPreciseExposureGainAndDepth) {
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   EXPECT_EQ(d.GetMaxFrameRate(), row().numerator / (1254 * d.line_length()));
   EXPECT_EQ(d.GetMinFrameRate(), A() ? MinPrecise14E5(500000000, d.line_length_base()) : 1u);
-  if (!A()) EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 20u : 2000u);
+  if (!A()) {
+    EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 20u : 2000u);
+  }
   ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
   EXPECT_EQ(d.line_length(), LineLengthFor(d.line_length_base(), 50));
   ASSERT_EQ(d.SetBandwidth(100, true), S_OK);

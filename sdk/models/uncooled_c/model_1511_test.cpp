@@ -80,7 +80,9 @@ TEST(Model1511Arithmetic, ShortExposuresAndTheMargin) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Exposure150F e = ExposureOf150F(c.in);
-    if (c.lines != 0) EXPECT_EQ(e.lines, c.lines);
+    if (c.lines != 0) {
+      EXPECT_EQ(e.lines, c.lines);
+    }
     EXPECT_EQ(e.vmax, c.vmax);
     EXPECT_EQ(e.shs, c.shs);
   }

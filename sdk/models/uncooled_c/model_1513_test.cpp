@@ -371,7 +371,9 @@ TEST_P(Model1513DriverTest, StartsAtEveryResolutionWithStampedFramesAndStops) {
       EXPECT_EQ(Reg(0x0800), s.width / 4);
       EXPECT_EQ(Reg(0x0900), s.height);
       EXPECT_EQ(Sensor(0x023C), TheRow().readout_mode[resolution][0]);
-      if (TheRow().binned_readout_mode) EXPECT_EQ(Reg(0x0400), resolution);
+      if (TheRow().binned_readout_mode) {
+        EXPECT_EQ(Reg(0x0400), resolution);
+      }
       EXPECT_EQ(SensorValues(0, 0x0200).back(), 0u);  // standby off
       EXPECT_EQ(Sensor(0x020C), 0u);                  // running
       EXPECT_EQ(Reg(0xEE00), 1u);
@@ -415,7 +417,9 @@ TEST_P(Model1513DriverTest, BandwidthPreciseExposureGainAndARefusedExposure) {
   EXPECT_EQ(d.line_length(), LineLengthFor(base, 1));
   EXPECT_EQ(LineLength(), d.line_length());
   EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());  // the exposure again at the new line length
-  if (TheRow().tuning_byte) EXPECT_EQ(Sensor(0x082B), TuningByte1513(d.line_length()));
+  if (TheRow().tuning_byte) {
+    EXPECT_EQ(Sensor(0x082B), TuningByte1513(d.line_length()));
+  }
   ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   ASSERT_EQ(d.SetExpoTimeInternal(2000000), S_OK);  // longer than the frame
@@ -461,7 +465,9 @@ TEST_P(Model1513DriverTest, PixelFormatsAndRegions) {
     EXPECT_EQ(ValuesOf(mark, 0xB200).front(), 1u);  // the stream held while the format changes
     EXPECT_EQ(ValuesOf(mark, 0xB200).back(), 0u);
     EXPECT_EQ(ValuesOf(mark, 0x0200), Values{format == 2 ? 1u : 0u});
-    if (Colour()) EXPECT_EQ(ValuesOf(mark, 0x1F01), Values{format == 8 ? 1u : 0u});
+    if (Colour()) {
+      EXPECT_EQ(ValuesOf(mark, 0x1F01), Values{format == 8 ? 1u : 0u});
+    }
     EXPECT_EQ(d.line_length(), BaseLine1513(TheRow(), GetParam().usb3, 0, d.format()));
     const uint32_t bytes = format == 8 ? 3 : format == 2 ? 2 : 1;
     EXPECT_EQ(ReadFrames(d, 1, full.width, full.height, bytes, buffer_, 68).size(), 1u);

@@ -99,10 +99,14 @@ TEST_P(Model1598DriverTest, StartsInEveryFormatWithStampedFramesAndStops) {
     } else {
       EXPECT_EQ(depth, Values{deep ? 1u : 0u});
     }
-    if (FirstMap()) EXPECT_EQ(ValuesOf(0, 0x1F01), Values{format == 8 ? 1u : 0u});
+    if (FirstMap()) {
+      EXPECT_EQ(ValuesOf(0, 0x1F01), Values{format == 8 ? 1u : 0u});
+    }
     // The processor: 0xF400 = 4 (the Bayer code) and the demosaic code.
     EXPECT_EQ(ValuesOf(0, 0xF400).empty(), !GetParam().isp);
-    if (GetParam().isp) EXPECT_EQ(Reg(0xF600), row().isp_mode);
+    if (GetParam().isp) {
+      EXPECT_EQ(Reg(0xF600), row().isp_mode);
+    }
     ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
     const Bandwidth1598 b = BandwidthOf1598(row(), 1200, GetParam().usb3, deep, 100);
     EXPECT_EQ(d.line_length(), b.line_length);
@@ -131,7 +135,9 @@ TEST_P(Model1598DriverTest, BandwidthExposureGainRegionAndRealtime) {
   CModel1598& d = Started(OpenRecord(), 0);
   ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
   EXPECT_EQ(d.line_length(), BandwidthOf1598(row(), 1200, GetParam().usb3, false, 50).line_length);
-  if (GetParam().row == &kRow1371) EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 20u : 2000u);
+  if (GetParam().row == &kRow1371) {
+    EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 20u : 2000u);
+  }
   EXPECT_EQ(d.GetMaxFrameRate(), MaxPrecise1598(row(), 1254, d.line_length()));
   EXPECT_EQ(d.GetMinFrameRate(), MinPrecise1598(row(), d.line_length_base()));
   ASSERT_EQ(d.SetPrecise(100), S_OK);
@@ -185,7 +191,9 @@ TEST_P(Model1598DriverTest, BandwidthExposureGainRegionAndRealtime) {
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
   EXPECT_EQ(StreamResets(mark), 1u);
   EXPECT_EQ(d.line_length(), BandwidthOf1598(row(), 1200, GetParam().usb3, true, 100).line_length);
-  if (GetParam().row == &kRow14D7) EXPECT_EQ(SensorValues(mark, 0x0458), Values{0x10});
+  if (GetParam().row == &kRow14D7) {
+    EXPECT_EQ(SensorValues(mark, 0x0458), Values{0x10});
+  }
   EXPECT_EQ(ReadFrames(d, 1, 1920, 1200, 2, buffer_, 68).size(), 1u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }

@@ -237,8 +237,12 @@ TEST_P(Model1373DriverTest, StartsAtBothReadoutsAndDepthsWithStampedFrames) {
       ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
       EXPECT_EQ(d.min_frame(), 2250u);
       EXPECT_EQ(Reg(0x8000), Line(resolution, deep));
-      if (GetParam().usb3 && resolution == 1) EXPECT_EQ(Reg(0x8000), 216u);
-      if (!GetParam().usb3 && resolution == 0 && deep) EXPECT_EQ(Reg(0x8000), 7160u);
+      if (GetParam().usb3 && resolution == 1) {
+        EXPECT_EQ(Reg(0x8000), 216u);
+      }
+      if (!GetParam().usb3 && resolution == 0 && deep) {
+        EXPECT_EQ(Reg(0x8000), 7160u);
+      }
       ASSERT_EQ(d.SetPrecise(100), S_OK);
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       const Exposure1519 e = ExposureOf1519(At1373(10000, d.line_length(), d.m_precise, resolution));
@@ -253,7 +257,9 @@ TEST_P(Model1373DriverTest, StartsAtBothReadoutsAndDepthsWithStampedFrames) {
       const LinePackingValues packing = LinePacking(w, h, deep);
       EXPECT_EQ(Reg(0x5C00), packing.word);
       EXPECT_EQ(Reg(0x5E00), packing.rows);
-      if (resolution == 0) EXPECT_EQ((Values{Reg(0x5C00), Reg(0x5E00)}), deep ? (Values{0x2007, 17280}) : (Values{0x3003, 8640}));
+      if (resolution == 0) {
+        EXPECT_EQ((Values{Reg(0x5C00), Reg(0x5E00)}), deep ? (Values{0x2007, 17280}) : (Values{0x3003, 8640}));
+      }
       ExpectFrames(d, 3, w, h, format);
       const size_t stop = cam->trace().Mark();
       EXPECT_EQ(d.StopCamera(), S_OK);

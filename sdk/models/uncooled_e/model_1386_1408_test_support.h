@@ -60,7 +60,9 @@ class Sim178bTest : public uncooled_c::testing::IoTriggerSimTest<Driver, Row> {
       const HRESULT hr = this->driver->OpenUSB(nullptr);
       EXPECT_TRUE(FAILED(hr));
       EXPECT_EQ(hr == HRESULT(0x8007001F), c.timed_out);
-      if (!c.timed_out) EXPECT_EQ(this->Requests(0, 0x10), 1u);
+      if (!c.timed_out) {
+        EXPECT_EQ(this->Requests(0, 0x10), 1u);
+      }
       EXPECT_EQ(this->driver->version(), 0u);
       EXPECT_EQ(this->driver->GetCaps() & 0x30000001u, 0u);
       EXPECT_TRUE(this->Writes(0).empty());
@@ -97,7 +99,9 @@ class Sim178bTest : public uncooled_c::testing::IoTriggerSimTest<Driver, Row> {
       EXPECT_TRUE(FAILED(d.SetBandwidth(100, true)));
       cam->SetFaults({});
       EXPECT_EQ(d.line_length(), line);
-      if (refused == requests - 3) EXPECT_EQ(this->ValuesOf(mark, 0x8000), Values{line});  // the rest still sent
+      if (refused == requests - 3) {
+        EXPECT_EQ(this->ValuesOf(mark, 0x8000), Values{line});  // the rest still sent
+      }
       EXPECT_TRUE(this->ValuesOf(mark, 0xEC06).empty());
       EXPECT_TRUE(this->Writes(mark, camsim::Space::kSonyI2c).empty());
     }

@@ -274,7 +274,9 @@ TEST_P(Model13c6DriverTest, StartsIn8BitAndDeepWithStampedFramesAndItsFrameMemor
     EXPECT_EQ(bank2.back(), 0x0C00u);
     const Values bank6 = ValuesOf(0, 0x1006);
     ASSERT_FALSE(bank6.empty());
-    if (row().sensor_depth) EXPECT_EQ(bank6[0], deep ? 0x3001u : 0x3002u);
+    if (row().sensor_depth) {
+      EXPECT_EQ(bank6[0], deep ? 0x3001u : 0x3002u);
+    }
     EXPECT_EQ(ValuesOf(0, 0x1019), Values{0x2800});
     EXPECT_EQ(Reg(map.output[0]), 200u);
     EXPECT_EQ(Reg(map.output[1]), 620u);

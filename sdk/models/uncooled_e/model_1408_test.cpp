@@ -244,7 +244,9 @@ TEST_P(Model1408DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       // The ring of the window's frames from revision 1792 only; the packing always.
       const RingLayout ring = FrameRing(uint64_t(w) * h * (deep ? 2 : 1));
       EXPECT_EQ(ValuesOf(0, 0xB600).empty(), !Later());
-      if (Later()) EXPECT_EQ(Reg(0xB600), ring.depth);
+      if (Later()) {
+        EXPECT_EQ(Reg(0xB600), ring.depth);
+      }
       EXPECT_EQ(d.frame_count(), Later() ? ring.depth : 0u);
       EXPECT_FALSE(ValuesOf(0, 0x5E00).empty());
       EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
@@ -270,7 +272,9 @@ TEST_P(Model1408DriverTest, BandwidthExposureGainRegionRealtimeAndDepth) {
   EXPECT_EQ(Reg(0xA400), 512u);
   EXPECT_EQ(I2c(0x319C) | I2c(0x319D) << 8, 2048u);
   EXPECT_EQ(d.min_frame(), 512u + 80);
-  if (Later()) EXPECT_EQ(Reg(0xB600), FrameRing(1024u * 512).depth);
+  if (Later()) {
+    EXPECT_EQ(Reg(0xB600), FrameRing(1024u * 512).depth);
+  }
   EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());  // the bandwidth re-applied the exposure
   ExpectStampedFrames(d, 1024, 512, 1);
   // 100 columns grow to 256; at the right edge the region grows to the left.

@@ -139,7 +139,9 @@ TEST(Model1467Arithmetic, LineLengthFrameBoundsAndFrameMemory) {
     SCOPED_TRACE(c.name);
     const uncooled_c::DdrFrames5 m = uncooled_c::DdrFrames5Of(c.w, c.h, c.deep, c.realtime);
     EXPECT_EQ(m.count, c.count);
-    if (!c.ring.empty()) EXPECT_EQ(PairsOf(m.ring), c.ring);
+    if (!c.ring.empty()) {
+      EXPECT_EQ(PairsOf(m.ring), c.ring);
+    }
     EXPECT_EQ(PairsOf(m.packing), c.packing);
   }
 }

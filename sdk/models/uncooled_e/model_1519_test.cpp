@@ -173,7 +173,9 @@ TEST(Model1519Arithmetic, GainCodesLineLengthsWindowsAndRegions) {
   EXPECT_EQ(m1[7], (std::array<uint32_t, 2>{0x30D5, 0x02}));
   EXPECT_EQ(m0.back(), (std::array<uint32_t, 2>{0x4940, 0x23}));
   for (size_t i = 0; i < m0.size(); ++i) {
-    if (i != 0 && i != 1 && i != 7) EXPECT_EQ(m0[i], m1[i]) << i;
+    if (i != 0 && i != 1 && i != 7) {
+      EXPECT_EQ(m0[i], m1[i]) << i;
+    }
   }
   // Regions: at the full readout 16 x 4 steps and at least 304 x 372, grown where there is
   // room; the second readout only rounds.
@@ -298,7 +300,9 @@ TEST_P(Model1519DriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
   // 14C4 tells the processor state 0, 2; the others none.
   const IspStateList isp = d.GetIspState();
   EXPECT_EQ(isp.count, GetParam().black_level == 0x08 ? 2u : 0u);
-  if (isp.count == 2) EXPECT_EQ((std::array<uint16_t, 2>{isp.values[0], isp.values[1]}), (std::array<uint16_t, 2>{0, 2}));
+  if (isp.count == 2) {
+    EXPECT_EQ((std::array<uint16_t, 2>{isp.values[0], isp.values[1]}), (std::array<uint16_t, 2>{0, 2}));
+  }
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, ThisRow(), uint16_t(GetParam().chip_id ^ 1)),
@@ -344,7 +348,9 @@ TEST_P(Model1519DriverTest, StartsAtBothReadoutsAndDepthsWithStampedFrames) {
       // The ring: 60 frames of 3840 x 2160 at 8 bits.
       const uint32_t bytes = w * h * (deep ? 2 : 1) + 4096;
       EXPECT_EQ(Reg(0xB600), 512000000u / bytes - 1);
-      if (resolution == 0 && !deep) EXPECT_EQ(Reg(0xB600), 60u);
+      if (resolution == 0 && !deep) {
+        EXPECT_EQ(Reg(0xB600), 60u);
+      }
       EXPECT_EQ(d.ring_count(), Reg(0xB600));
       ExpectFrames(d, 3, w, h, format);
       const size_t stop = cam->trace().Mark();
@@ -487,7 +493,9 @@ TEST_P(Model1519DriverTest, TheThermometerFollowsTheRevision) {
     cam->SetFaults(faults);
     tenths = 1234;
     EXPECT_TRUE(FAILED(d.GetTemperature(&tenths)));
-    if (revision < 1024) EXPECT_EQ(d.GetTemperature(&tenths), HRESULT(0x80004005));
+    if (revision < 1024) {
+      EXPECT_EQ(d.GetTemperature(&tenths), HRESULT(0x80004005));
+    }
     cam->SetFaults({});
     EXPECT_EQ(tenths, 1234);
     EXPECT_EQ(d.GetTemperature(nullptr), E_POINTER);

@@ -83,7 +83,9 @@ class SimTest13c6 : public uncooled_a::testing::UncooledSimTest<Driver, Row> {
     d.m_mixed_trigger = mixed;
     size_t mark = cam->trace().Mark();
     d.SetTriggerMode(1);
-    if (mixed != 0) EXPECT_EQ(Base::ValuesOf(mark, 0xEC29), uncooled_b::testing::Values{1});
+    if (mixed != 0) {
+      EXPECT_EQ(Base::ValuesOf(mark, 0xEC29), uncooled_b::testing::Values{1});
+    }
     ExpectExternalCounts(d);
     mark = cam->trace().Mark();
     EXPECT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);

@@ -70,7 +70,9 @@ class Sim178bRecordTest : public Sim178bTest<Driver, Row>, public ::testing::Wit
     EXPECT_EQ(this->ValuesOf(mark, 0xEC03), Values{3});
     EXPECT_EQ(d.m_burst_count, 3);
     EXPECT_EQ(this->ValuesOf(mark, 0xEC06).empty(), Later());
-    if (!Later()) EXPECT_EQ(this->Period(), uint64_t(d.line_length()) * (3 * this->Pair(0x4000, 0x5000) + 2128));
+    if (!Later()) {
+      EXPECT_EQ(this->Period(), uint64_t(d.line_length()) * (3 * this->Pair(0x4000, 0x5000) + 2128));
+    }
     EXPECT_EQ(this->ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
     EXPECT_EQ(this->ReadFrames(d, 3, 3072, 2048, 1, this->buffer_, 68).size(), 3u);
   }

@@ -305,7 +305,9 @@ TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       // Frame slots of the window from 0x0700 only; the line packing always.
       const RingLayout ring = FrameRing(uint64_t(w) * h * (deep ? 2 : 1));
       EXPECT_EQ(ValuesOf(0, 0xB600).empty(), !Later());
-      if (Later()) EXPECT_EQ(Reg(0xB600), ring.depth);
+      if (Later()) {
+        EXPECT_EQ(Reg(0xB600), ring.depth);
+      }
       EXPECT_EQ(d.frame_slots(), Later() ? ring.depth : 0u);
       // The packing word r x 256 + q and the rows h x (q, one more when r is not 0).
       const uint32_t packing = binned ? (deep ? 0x0003 : 0x2001) : (deep ? 0x0006 : 0x0003);
@@ -399,7 +401,9 @@ TEST_P(Model1223DriverTest, BandwidthExposureGainRegionRealtimeAndDepth) {
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 1024, 512}));
   EXPECT_EQ(I2c(0x319C) | I2c(0x319D) << 8, 2048u);
   EXPECT_EQ(d.min_frame(), 512u + 80);
-  if (Later()) EXPECT_EQ(Reg(0xB600), FrameRing(1024u * 512).depth);
+  if (Later()) {
+    EXPECT_EQ(Reg(0xB600), FrameRing(1024u * 512).depth);
+  }
   ExpectStampedFrames(d, 1024, 512, 1);
   d.WriteRoiRegisters({});
   EXPECT_EQ(Reg(0xA200), 768u);

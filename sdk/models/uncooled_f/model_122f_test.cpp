@@ -265,14 +265,20 @@ TEST_P(Model122FDriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
     EXPECT_EQ(Reg(0xA200), w / 4);
     EXPECT_EQ(Reg(0xA400), h);
     EXPECT_EQ(Reg(0xA800), binned ? 10u : GetParam().row->window_a800);
-    if (!binned) EXPECT_EQ(SensorWord(0x0324, 2), 6480u);
+    if (!binned) {
+      EXPECT_EQ(SensorWord(0x0324, 2), 6480u);
+    }
     const LinePackingValues p = LinePacking(w, h, deep);
     EXPECT_EQ(Reg(0x5C00), p.word);
     EXPECT_EQ(Reg(0x5E00), p.rows);
     EXPECT_EQ(Sensor(0x0200), 0x00u);  // out of standby
     EXPECT_EQ(Reg(0xEE00), 1u);
-    if (!Is122F()) EXPECT_EQ(ValuesOf(0, 0xF400), Values{4});  // Bayer 4, demosaic 2
-    if (!Is122F()) EXPECT_EQ(ValuesOf(0, 0xF600), Values{2});
+    if (!Is122F()) {
+      EXPECT_EQ(ValuesOf(0, 0xF400), Values{4});  // Bayer 4, demosaic 2
+    }
+    if (!Is122F()) {
+      EXPECT_EQ(ValuesOf(0, 0xF600), Values{2});
+    }
     ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
     EXPECT_EQ(d.min_frame(), binned ? 2494u : 4904u);
     EXPECT_EQ(SensorWord(0x02D8, 2), LineLengthFor(LineLengthBase122F(binned, GetParam().usb3, deep), 100));

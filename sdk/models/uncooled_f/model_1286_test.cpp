@@ -384,7 +384,9 @@ TEST_P(Model1286DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
       ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
       EXPECT_EQ(d.min_frame(), binned ? 1156u : 2256u);
       EXPECT_EQ(SensorWord(0x02D8, 2), LineLengthBase1286(GetParam().usb3, binned, deep));
-      if (!Later()) EXPECT_EQ(Reg(0xEC28), ReadoutWait1286(GetParam().usb3, deep));
+      if (!Later()) {
+        EXPECT_EQ(Reg(0xEC28), ReadoutWait1286(GetParam().usb3, deep));
+      }
       ASSERT_EQ(d.SetPrecise(100), S_OK);
       const size_t mark = cam->trace().Mark();
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
@@ -438,7 +440,9 @@ TEST_P(Model1286DriverTest, FpgaVersionThresholdsOnBothSides) {
     ASSERT_EQ(d.SetRealtime(1), S_OK);
     EXPECT_EQ(ValuesOf(mark, c.slots ? 0xB600 : 0xB000), Values{c.slots ? 0u : 1u});
     ASSERT_EQ(d.SetRealtime(0), S_OK);
-    if (c.slots) EXPECT_EQ(Reg(0xB600), 71u);
+    if (c.slots) {
+      EXPECT_EQ(Reg(0xB600), 71u);
+    }
     ASSERT_EQ(d.StartSensor(), S_OK);
     // The trailer's tick count divided by 103.846 below 0x0700, by 100 from it: this camera's
     // clock runs at 100 MHz, so 33 ms read as 31,778 us below the threshold.
@@ -718,7 +722,9 @@ TEST_P(Model1286DriverTest, APreciseOfZeroTakesTheShortestFrame) {
   d.m_precise = 0;
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
   EXPECT_EQ(SensorWord(0x02D4, 3), d.min_frame());
-  if (Later()) EXPECT_EQ(Engine(0xEC35, 0xEC36), 0u);
+  if (Later()) {
+    EXPECT_EQ(Engine(0xEC35, 0xEC36), 0u);
+  }
   EXPECT_GT(d.GetMaxFrameRate(), 0u);
   EXPECT_EQ(d.GetMinFrameRate(), 1u);
 }

@@ -388,7 +388,9 @@ TEST_P(Model128ADriverTest, ARegionCountsFromTheRightEdge) {
   EXPECT_EQ(Reg(0xA200), 65u);
   EXPECT_EQ(Reg(0xA400), 32u);
   EXPECT_EQ(d.min_frame(), 108u);
-  if (Is128A()) EXPECT_EQ(Reg(0xB600), 41665u);
+  if (Is128A()) {
+    EXPECT_EQ(Reg(0xB600), 41665u);
+  }
   ExpectFrames(d, 2, 256, 32, 0);
   d.WriteRoiRegisters({0, 0, 1000, 400});
   EXPECT_EQ(SensorWord(0x0320, 2), 600u);
@@ -495,7 +497,9 @@ TEST_P(Model128ADriverTest, RealtimeSharpenDenoiseAndTheThermometer) {
   ASSERT_EQ(d.SetRealtime(1), S_OK);
   EXPECT_EQ(ValuesOf(mark, Is128A() ? 0xB600 : 0xB000), Values{1 - (Is128A() ? 1u : 0u)});
   ASSERT_EQ(d.SetRealtime(0), S_OK);
-  if (Is128A()) EXPECT_EQ(Reg(0xB600), 289u);
+  if (Is128A()) {
+    EXPECT_EQ(Reg(0xB600), 289u);
+  }
   mark = cam->trace().Mark();
   const HRESULT sharpen = d.SetSharpen(300);
   const HRESULT denoise = d.SetDenoise(5);

@@ -208,7 +208,9 @@ TEST(Model1291Tables, RowCountsAndTheCamerasOwnRows) {
   // Both depths set the same registers.
   for (size_t i = 0; i < deep.size(); ++i) {
     EXPECT_EQ(deep[i].reg, shallow[i].reg);
-    if (deep[i].reg != 0x2000) EXPECT_EQ(deep[i].value >> 8, shallow[i].value >> 8);
+    if (deep[i].reg != 0x2000) {
+      EXPECT_EQ(deep[i].value >> 8, shallow[i].value >> 8);
+    }
   }
   const HwTriple common_head[] = {SensorRow(0, 0x0A, 0x01), SensorRow(0, 0x0C, 0x18), SensorRow(0, 0x25, 0x0A),
                                   SensorRow(0, 0x28, 0x0A)};
@@ -255,8 +257,12 @@ TEST(Model1291Tables, NoTableRowWritesWhatTheDriverWritesItself) {
       SCOPED_TRACE(::testing::Message() << std::hex << r.reg << " " << r.value);
       EXPECT_TRUE(r.reg == 0x2000 || (r.reg >= 0x1000 && r.reg <= 0x100A));
       const uint8_t address = uint8_t(r.value >> 8);
-      if (r.reg == 0x1000) EXPECT_EQ(std::count(std::begin(bank0), std::end(bank0), address), 0);
-      if (r.reg == 0x1001) EXPECT_EQ(std::count(std::begin(bank1), std::end(bank1), address), 0);
+      if (r.reg == 0x1000) {
+        EXPECT_EQ(std::count(std::begin(bank0), std::end(bank0), address), 0);
+      }
+      if (r.reg == 0x1001) {
+        EXPECT_EQ(std::count(std::begin(bank1), std::end(bank1), address), 0);
+      }
     }
   }
 }

@@ -247,10 +247,12 @@ TEST(Model1293Tables, NoTableRowWritesWhatTheDriversWriteThemselves) {
       const uint8_t address = uint8_t(table[i].value >> 8);
       if (table.data() == ModeTable1293(1).data() && i == 1) continue;  // the readout word itself
       SCOPED_TRACE(::testing::Message() << std::hex << table[i].reg << " " << table[i].value);
-      if (table[i].reg == 0x1000)
+      if (table[i].reg == 0x1000) {
         EXPECT_EQ(std::count(std::begin(own0), std::end(own0), address), 0);
-      if (table[i].reg == 0x1001)
+      }
+      if (table[i].reg == 0x1001) {
         EXPECT_EQ(std::count(std::begin(own1), std::end(own1), address), 0);
+      }
     }
   }
 }

@@ -451,7 +451,9 @@ TEST_P(Model133BDriverTest, ARegionIsAlignedWindowedAndStreamed) {
   EXPECT_EQ(Reg(0x6200), Is133B() ? 44u : 23u);
   EXPECT_EQ(ValuesOf(mark, 0x7200), Values{1});
   EXPECT_EQ(ValuesOf(mark, 0x8800).size(), 1u);  // the speed again for the new window
-  if (Is133B()) EXPECT_EQ(Reg(0x6600), 512000000u / (w * 32 + 4104) - 1);
+  if (Is133B()) {
+    EXPECT_EQ(Reg(0x6600), 512000000u / (w * 32 + 4104) - 1);
+  }
   EXPECT_EQ(Frames(d, 1, w, 32).size(), 1u);
   // All zero: the full frame again.
   d.WriteRoiRegisters({0, 0, 0, 0});
@@ -483,11 +485,15 @@ TEST_P(Model133BDriverTest, TriggerModeCountsStopContinuousAndStrobe) {
   ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
   EXPECT_EQ(Reg(0xEC00), 1u);
   EXPECT_EQ(Requests(mark, 0x01), 2u);
-  if (!Is133B()) EXPECT_EQ(ValuesOf(mark, 0x7400), (Values{0, 0xFFFF, 0}));
+  if (!Is133B()) {
+    EXPECT_EQ(ValuesOf(mark, 0x7400), (Values{0, 0xFFFF, 0}));
+  }
   // Continuous.
   ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
   EXPECT_EQ(Reg(0xEC00), 0u);
-  if (!Is133B()) EXPECT_EQ(Reg(0x7400), 0xFFFFu);
+  if (!Is133B()) {
+    EXPECT_EQ(Reg(0x7400), 0xFFFFu);
+  }
   // The strobe on the I/O part's clock.
   const double clock = GetParam().row().pixel_clock;
   ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
@@ -570,7 +576,9 @@ TEST_P(Model133BDriverTest, SequencerConversionGainDenoiseAndPower) {
     EXPECT_TRUE(ValuesOf(mark, 0x1048).empty());
   }
   ASSERT_EQ(d.SetConversionGain(1), S_OK);
-  if (!Is133B()) EXPECT_EQ(Reg(0x104F), 0x0705u);
+  if (!Is133B()) {
+    EXPECT_EQ(Reg(0x104F), 0x0705u);
+  }
   // Denoise level 0: 15 at 0xA000 and 0xDC00, control 8 at 0xF800, 29 pairs in one table.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetDenoise(0), S_OK);

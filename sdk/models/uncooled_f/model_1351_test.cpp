@@ -420,7 +420,9 @@ TEST_P(Model1351DriverTest, RegionTriggerStrobeSequencerAndThermometer) {
   ExpectFrames(d, 3, 4496, 4496, 0);
   // The offset in trigger mode: 27 us at index 0 at the USB 3 line length of 914.
   const uint32_t offset = ExposureOffset1351(20000, true, 0, d.line_length());
-  if (GetParam().usb3) EXPECT_EQ(offset, 27u);
+  if (GetParam().usb3) {
+    EXPECT_EQ(offset, 27u);
+  }
   ASSERT_EQ(d.SetExpoTimeInternal(10000 + offset), S_OK);
   EXPECT_EQ(Engine(0xEC05, 0xEC06), 500000u);
   EXPECT_EQ(Reg(0xEC26), offset * 50);

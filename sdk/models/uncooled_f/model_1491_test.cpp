@@ -180,7 +180,9 @@ TEST_P(Model1491DriverTest, OpensOnItsChipIdAtFf00) {
   // The colour camera's processor state answers all ones; the monochrome one has none.
   const IspStateList isp = d.GetIspState();
   EXPECT_EQ(isp.count, Colour() ? 2u : 0u);
-  if (Colour()) EXPECT_EQ(isp.values[0] & isp.values[1], 0xFFFFu);
+  if (Colour()) {
+    EXPECT_EQ(isp.values[0] & isp.values[1], 0xFFFFu);
+  }
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x541B), HRESULT(0x8007001F));

@@ -126,7 +126,9 @@ TEST(Model154CSequencer, ExposureAndGainEntries) {
        {group2::Cm2809Timing{1200, 4224, 0}, group2::Cm2809Timing{0, 4224, 100}}) {
     const Pairs p = PairsOf(group2::Cm2812SequencerExposure(1, 10000, false, t));
     ASSERT_EQ(p.size(), 9u);
-    if (t.line_length == 0) EXPECT_EQ(p[7].second << 16 | p[8].second, 0u);
+    if (t.line_length == 0) {
+      EXPECT_EQ(p[7].second << 16 | p[8].second, 0u);
+    }
   }
   const struct {
     uint16_t gain;
