@@ -44,7 +44,9 @@ TEST_F(CommandChannel, TheFirstCommandHasSeqOneAndHeartbeatsGoOnlyWithASession) 
     EXPECT_EQ(beats[i].bytes.size(), 12u);
     EXPECT_EQ(beats[i].bytes[2], 7);
     EXPECT_EQ(beats[i].seq(), 0u);
-    if (i > 0) EXPECT_GT(beats[i].tick - beats[i - 1].tick, 500u);
+    if (i > 0) {
+      EXPECT_GT(beats[i].tick - beats[i - 1].tick, 500u);
+    }
   }
 }
 

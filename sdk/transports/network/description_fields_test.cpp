@@ -27,7 +27,9 @@ TEST(ShortText, ReadsItsTextAndAlwaysOccupiesItsCapacityPlusTwo) {
   for (const Case& c : cases) {
     std::string text = "old";
     EXPECT_EQ(ReadShortText(text, c.field.data(), c.field.size()), c.used) << c.what;
-    if (c.used >= 0) EXPECT_EQ(text, c.text) << c.what;
+    if (c.used >= 0) {
+      EXPECT_EQ(text, c.text) << c.what;
+    }
   }
 }
 

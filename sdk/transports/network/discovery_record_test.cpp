@@ -135,7 +135,9 @@ void RunCases(const std::vector<Case>& cases) {
     const Verdict v = Judge(body);
     EXPECT_EQ(v.read, c.read) << c.what;
     EXPECT_EQ(v.used, c.used) << c.what;
-    if (c.line) EXPECT_TRUE(trace.Contains(c.line)) << c.what << ": no line " << c.line;
+    if (c.line) {
+      EXPECT_TRUE(trace.Contains(c.line)) << c.what << ": no line " << c.line;
+    }
   }
 }
 

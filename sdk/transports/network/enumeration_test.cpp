@@ -53,7 +53,9 @@ class Library {
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
   void Unload() {
-    if (handle_ != nullptr) EXPECT_EQ(dlclose(handle_), 0);
+    if (handle_ != nullptr) {
+      EXPECT_EQ(dlclose(handle_), 0);
+    }
     handle_ = nullptr;
     unsetenv("OSTREL_SIMULATE");
   }

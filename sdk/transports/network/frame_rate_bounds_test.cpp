@@ -56,7 +56,9 @@ TEST(FrameRateBounds, ZeroWordsFromTheCameraGiveTheDefaults) {
     in.sensorclock = c.sensorclock;
     in.vminmax = c.vminmax;
     EXPECT_EQ(GetMaxFrameRate(in, c.bandwidth), 0u);
-    if (c.timing == 0 || c.vminmax == 0) EXPECT_EQ(GetMinFrameRate(in), 1u);
+    if (c.timing == 0 || c.vminmax == 0) {
+      EXPECT_EQ(GetMinFrameRate(in), 1u);
+    }
   }
   RateInputs none;
   EXPECT_EQ(GetMaxFrameRate(none, 100), 0u);

@@ -221,7 +221,9 @@ TEST_P(GEngLossTest, LostPacketsAreAskedForAndServed) {
   for (const auto& lost : t.lost) EXPECT_TRUE(t.requested.count(lost)) << lost.first << "/" << lost.second;
   EXPECT_GE(engine_->statdrv().lost, t.lost_by_plan);
   EXPECT_GE(t.resends_served, t.lost_by_plan);
-  if (c.first_loss >= 0.01) EXPECT_GT(t.lost_by_plan, 0u) << "the plan lost nothing: the case shows nothing";
+  if (c.first_loss >= 0.01) {
+    EXPECT_GT(t.lost_by_plan, 0u) << "the plan lost nothing: the case shows nothing";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, GEngLossTest,
@@ -352,7 +354,9 @@ TEST_F(GEngTest, AnOversizedDatagramAtTheStandardPayloadIsFatal) {
     EXPECT_EQ(engine_->eloop(), GEng::kStop);
     std::lock_guard lock(collector_.mutex_);
     EXPECT_EQ(collector_.fatal.size(), c.events);
-    if (c.events) EXPECT_EQ(collector_.fatal[0], 0x80000001u);
+    if (c.events) {
+      EXPECT_EQ(collector_.fatal[0], 0x80000001u);
+    }
     engine_.reset();
   }
 }

@@ -247,7 +247,9 @@ TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughT
   for (uint32_t i = 0; i < kDriven; ++i) {
     FrontBuffer* b = bound[i % bound.size()];
     // The next report names a buffer once the camera object has it back.
-    if (i >= bound.size()) ASSERT_TRUE(WaitFor([&] { return returned().size() > i - bound.size(); }));
+    if (i >= bound.size()) {
+      ASSERT_TRUE(WaitFor([&] { return returned().size() > i - bound.size(); }));
+    }
     driver.Push({.frame = i + 1, .buffer = b, .value = 100 + i});
   }
   ASSERT_TRUE(driven.Wait(kDriven));

@@ -75,7 +75,9 @@ TEST_F(NamedValues, WritesSendTheirParaOrStoreTheirSetting) {
     }
     ASSERT_EQ(sent.size(), 1u) << c.name;
     EXPECT_EQ(sent[0].para(), c.para) << c.name;
-    if (c.payload == 0) EXPECT_EQ(sent[0].val0(), c.val0) << c.name;
+    if (c.payload == 0) {
+      EXPECT_EQ(sent[0].val0(), c.val0) << c.name;
+    }
   }
 }
 
@@ -121,8 +123,12 @@ TEST_F(NamedValues, ReadsAnswerTheDescriptionAndNeverPassTheRoom) {
     char out[kNamedValueOutSize];
     std::memset(out, 'x', sizeof out);
     EXPECT_EQ(part_->ReadNamedValue(c.name, out, c.size), c.result) << c.name << " " << c.size;
-    if (c.text != nullptr) EXPECT_STREQ(out, c.text) << c.name;
-    if (c.result == kMoreData) EXPECT_EQ(out[0], 'x') << c.name << ": nothing written";
+    if (c.text != nullptr) {
+      EXPECT_STREQ(out, c.text) << c.name;
+    }
+    if (c.result == kMoreData) {
+      EXPECT_EQ(out[0], 'x') << c.name << ": nothing written";
+    }
   }
   uint8_t mac[kNamedValueOutSize] = {};
   EXPECT_EQ(part_->ReadNamedValue("mac", mac, 5), kMoreData);

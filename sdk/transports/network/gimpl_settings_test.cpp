@@ -230,7 +230,7 @@ TEST_F(Settings, RegionsAreAlignedToTheCamerasSteps) {
   };
   for (const Case& c : cases) {
     DiscoveryRecord d = Description();
-    d.res = {{.width = 1920, .height = 1080}};
+    d.res = {{.width = 1920, .height = 1080, .timing_values = {}, .bytes = {}}};
     d.roifactor = c.factor;
     d.roimin = c.minimum;
     if (c.aligned) d.flag |= 1ULL << 3;
@@ -302,7 +302,7 @@ TEST_F(Settings, ListsLongerThanTheirRecordsAreCutToTheRoom) {
 
 TEST_F(Settings, FrameRateBoundsComeFromTheDescription) {
   DiscoveryRecord d = Description();
-  d.res = {{.width = 1920, .height = 1080, .timing = {1000, 1000}}};
+  d.res = {{.width = 1920, .height = 1080, .timing = {1000, 1000}, .timing_values = {}, .bytes = {}}};
   d.vminmargin = 20;
   d.vminmax = 65535;
   d.sensorclock = 110000000;

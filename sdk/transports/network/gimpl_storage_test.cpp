@@ -107,8 +107,12 @@ TEST_F(Storage, FlashActionsByZone) {
     ASSERT_EQ(sent.size(), before + 1) << c.name;
     const Sent& last = sent.back();
     EXPECT_EQ(last.para(), c.para) << c.name;
-    if (c.para == 0x14004) EXPECT_EQ(last.val0(), 1024u) << c.name;
-    if (c.para == 6) EXPECT_EQ(LoadU32(&last.bytes[20]), 1u) << "zone 3: val2 1";
+    if (c.para == 0x14004) {
+      EXPECT_EQ(last.val0(), 1024u) << c.name;
+    }
+    if (c.para == 6) {
+      EXPECT_EQ(LoadU32(&last.bytes[20]), 1u) << "zone 3: val2 1";
+    }
     if (c.para == 0x24006) {
       EXPECT_EQ(last.val0(), 65536u);
       EXPECT_EQ(last.val1(), 65536u);

@@ -21,7 +21,8 @@ inline DiscoveryRecord Description() {
   r.flag = 1ULL << 45;
   r.extrabytes = 16;
   r.tsclock = 10.0;
-  r.res = {{.width = 64, .height = 16}, {.width = 32, .height = 8}};
+  r.res = {{.width = 64, .height = 16, .timing_values = {}, .bytes = {}},
+           {.width = 32, .height = 8, .timing_values = {}, .bytes = {}}};
   r.frameinfo = {{0, 4}, {1, 16}};
   r.wbgain = {300, 256, 400};
   return r;
