@@ -554,7 +554,9 @@ TEST_F(BrowseViewLoaderTest, TheBatchCommandsFollowTheItems) {
   view_->OnCommand(kCmdBrowseRefresh);
   for (const auto& item : browser_.list.items) browser_.list.Select(*item);
   const bool loaded = browser_.list.loadingComplete.load() != 0;
-  if (!loaded) EXPECT_FALSE(enabled(kCmdBrowseEdf)) << "bit counts not known yet";
+  if (!loaded) {
+    EXPECT_FALSE(enabled(kCmdBrowseEdf)) << "bit counts not known yet";
+  }
   ASSERT_TRUE(WaitComplete());
   EXPECT_TRUE(enabled(kCmdBrowseStitch));
   EXPECT_TRUE(enabled(kCmdBrowseHdr));
