@@ -3,6 +3,7 @@
 // puts in, and what OK writes (read back from the camera and the profile).
 #include "ae_option_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>

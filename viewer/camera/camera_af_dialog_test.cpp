@@ -171,7 +171,9 @@ TEST_F(AfGroup, AVarnixCameraIgnoresWhatItsLockWordsLock) {
     c.act(*dlg);
     EXPECT_EQ(Para(26) != c.mode, c.modeChanges);
     EXPECT_EQ(Para(25) != 400, c.positionChanges);
-    if (c.positionLock) EXPECT_EQ(dialogsRun_, before);
+    if (c.positionLock) {
+      EXPECT_EQ(dialogsRun_, before);
+    }
   }
 }
 

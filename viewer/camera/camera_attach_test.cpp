@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
 #include "profile_store.h"

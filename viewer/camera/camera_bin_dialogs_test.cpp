@@ -113,7 +113,9 @@ class Binning : public testing::OstrelModelPane {
   template <class D>
   D* Build(const char* className) {
     auto* dlg = dynamic_cast<D*>(pane_->Dialog(className));
-    if (dlg != nullptr && !dlg->HasWindow()) EXPECT_TRUE(dlg->CreateFromTemplate(kTemplateCameraBin, new QWidget(pane_.get())));
+    if (dlg != nullptr && !dlg->HasWindow()) {
+      EXPECT_TRUE(dlg->CreateFromTemplate(kTemplateCameraBin, new QWidget(pane_.get())));
+    }
     if (dlg != nullptr) dlg->UpdateFromCamera();
     return dlg;
   }

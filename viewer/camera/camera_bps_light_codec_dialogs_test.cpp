@@ -159,7 +159,9 @@ TEST_F(DeviceGroups, APlainDeviceOffersNoneOfTheGroups) {
                                     std::pair{"CCameraLightSourceDlg", kTemplateCameraLightSource}}) {
     CCameraBaseDlg* dlg = pane_->Dialog(name);
     ASSERT_NE(dlg, nullptr);
-    if (!dlg->HasWindow()) ASSERT_TRUE(dlg->CreateFromTemplate(templ, new QWidget(pane_.get())));
+    if (!dlg->HasWindow()) {
+      ASSERT_TRUE(dlg->CreateFromTemplate(templ, new QWidget(pane_.get())));
+    }
     dlg->UpdateFromCamera();
     EXPECT_FALSE(SliderOf(*dlg)->isEnabled()) << name;
   }
@@ -320,13 +322,17 @@ TEST_F(OstrelLight, TheLevelIsWrittenAtOnceAndReadAfterAPreset) {
   ASSERT_TRUE(OpenWhere([](IcamCameraCalls&) { return true; }));
   auto* dlg = dynamic_cast<CCameraLightSourceDlg*>(pane_->Dialog("CCameraLightSourceDlg"));
   ASSERT_NE(dlg, nullptr);
-  if (!dlg->HasWindow()) ASSERT_TRUE(dlg->CreateFromTemplate(kTemplateCameraLightSource, new QWidget(pane_.get())));
+  if (!dlg->HasWindow()) {
+    ASSERT_TRUE(dlg->CreateFromTemplate(kTemplateCameraLightSource, new QWidget(pane_.get())));
+  }
   dlg->UpdateFromCamera();
   QSlider* slider = SliderOf(*dlg);
   EXPECT_FALSE(slider->isEnabled()) << "the model announces no light source";
 
   AttachEngineOstrel(*pane_, camera_, [](CameraPaneState& s) { s.caps.SupportLightSource = 1; });
-  if (!dlg->HasWindow()) ASSERT_TRUE(dlg->CreateFromTemplate(kTemplateCameraLightSource, new QWidget(pane_.get())));
+  if (!dlg->HasWindow()) {
+    ASSERT_TRUE(dlg->CreateFromTemplate(kTemplateCameraLightSource, new QWidget(pane_.get())));
+  }
   dlg->UpdateFromCamera();
   ASSERT_TRUE(slider->isEnabled());
   EXPECT_EQ(slider->maximum(), LightSourceCalls::kMost);

@@ -26,7 +26,9 @@ class FrameRates : public testing::OstrelModelPane {
   template <class D>
   D* Build(const char* className, int templateId) {
     auto* dlg = dynamic_cast<D*>(pane_->Dialog(className));
-    if (dlg != nullptr && !dlg->HasWindow()) EXPECT_TRUE(dlg->CreateFromTemplate(templateId, new QWidget(pane_.get())));
+    if (dlg != nullptr && !dlg->HasWindow()) {
+      EXPECT_TRUE(dlg->CreateFromTemplate(templateId, new QWidget(pane_.get())));
+    }
     return dlg;
   }
 };

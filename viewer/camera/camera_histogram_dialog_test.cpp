@@ -248,7 +248,9 @@ class HistogramEngine : public testing::EnginePaneTest {
   void SetUp() override { StartPane(RegisterHistogramDialog); }
   CCameraHistogramDlg* Built() {
     auto* dlg = dynamic_cast<CCameraHistogramDlg*>(pane_->Dialog("CCameraHistogramDlg"));
-    if (dlg != nullptr && !dlg->HasWindow()) EXPECT_TRUE(dlg->CreateFromTemplate(kTemplateCameraHistogram, new QWidget(pane_.get())));
+    if (dlg != nullptr && !dlg->HasWindow()) {
+      EXPECT_TRUE(dlg->CreateFromTemplate(kTemplateCameraHistogram, new QWidget(pane_.get())));
+    }
     if (dlg != nullptr) dlg->UpdateFromCamera();
     return dlg;
   }

@@ -36,7 +36,9 @@ class ImageSliders : public testing::OstrelModelPane {
   template <class D>
   D* Build(const char* className, int templateId) {
     auto* dlg = dynamic_cast<D*>(pane_->Dialog(className));
-    if (dlg != nullptr && !dlg->HasWindow()) EXPECT_TRUE(dlg->CreateFromTemplate(templateId, new QWidget(pane_.get())));
+    if (dlg != nullptr && !dlg->HasWindow()) {
+      EXPECT_TRUE(dlg->CreateFromTemplate(templateId, new QWidget(pane_.get())));
+    }
     if (dlg != nullptr) dlg->UpdateFromCamera();
     return dlg;
   }

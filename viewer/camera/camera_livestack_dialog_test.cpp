@@ -76,8 +76,9 @@ class LiveStackGroup : public ::testing::Test {
   }
   // The pane with the camera attached, built after the profile was written.
   void Open() {
-    if (camera_.handle == nullptr)
+    if (camera_.handle == nullptr) {
       ASSERT_TRUE(camera_.Open(ids_, [](IcamCameraCalls&) { return true; })) << "OSTREL_SIMULATE names a camera";
+    }
     pane_ = std::make_unique<CCameraPane>(setup_);
     pane_->Create();
     testing::AttachEngineOstrel(*pane_, camera_);

@@ -31,7 +31,9 @@ class MiscDevices : public testing::EnginePaneTest {
   D* Group(const char* id, uint32_t subkind, uint32_t family, const char* className, int templateId) {
     EXPECT_TRUE(testing::AttachEngineDevice(*pane_, handle_, id, subkind, family)) << id;
     auto* dlg = dynamic_cast<D*>(pane_->Dialog(className));
-    if (dlg != nullptr && !dlg->HasWindow()) EXPECT_TRUE(dlg->CreateFromTemplate(templateId, new QWidget(pane_.get())));
+    if (dlg != nullptr && !dlg->HasWindow()) {
+      EXPECT_TRUE(dlg->CreateFromTemplate(templateId, new QWidget(pane_.get())));
+    }
     if (dlg != nullptr) dlg->UpdateFromCamera();
     return dlg;
   }

@@ -241,7 +241,9 @@ TEST_F(MiscVarnix, TheNegativeIsSwitchedAndDefaultsOnlyClearIt) {
   pane_->AttachCamera(live);
   CCameraBaseDlg* dlg = pane_->Dialog("CCameraMiscMicroDlg");
   ASSERT_NE(dlg, nullptr);
-  if (!dlg->HasWindow()) ASSERT_TRUE(dlg->CreateFromTemplate(kTemplateCameraMiscMicro, new QWidget(pane_.get())));
+  if (!dlg->HasWindow()) {
+    ASSERT_TRUE(dlg->CreateFromTemplate(kTemplateCameraMiscMicro, new QWidget(pane_.get())));
+  }
   dlg->UpdateFromCamera();
   QAbstractButton* negative = Control<QAbstractButton>(*dlg, mg::kNegative);
   ASSERT_TRUE(negative->isEnabled());

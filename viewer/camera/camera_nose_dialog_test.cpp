@@ -136,7 +136,9 @@ TEST_F(NosepieceGroup, OneButtonPerObjectiveCaptionedByItsName) {
   for (int k = 0; k < kMarkButtonCount; ++k) {
     EXPECT_EQ(page_->MarkButton(k)->isVisibleTo(page_), k < 5) << k;
     EXPECT_FALSE(page_->MarkButton(k)->isEnabled()) << k;  // the port is closed
-    if (k < 5) EXPECT_EQ(page_->MarkButton(k)->text(), names[k]);
+    if (k < 5) {
+      EXPECT_EQ(page_->MarkButton(k)->text(), names[k]);
+    }
   }
   OpenOnFirstTick();
   for (int k = 0; k < kMarkButtonCount; ++k) EXPECT_EQ(page_->MarkButton(k)->isEnabled(), k < 5) << k;

@@ -247,7 +247,9 @@ TEST_F(Feedback, FlipAndLevelNotificationsAreASamDevicesOnly) {
   flip->Check(1396, true);
   pane.OnDeviceEvent(0x020 | 0x004);
   EXPECT_TRUE(flip->Control<QAbstractButton>(1396)->isChecked());
-  if (StandInDlg* histogram = Stand("CCameraHistogramDlg")) EXPECT_TRUE(histogram->calls.empty());
+  if (StandInDlg* histogram = Stand("CCameraHistogramDlg")) {
+    EXPECT_TRUE(histogram->calls.empty());
+  }
 }
 
 }  // namespace

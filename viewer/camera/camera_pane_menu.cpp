@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
+#include <QToolButton>
 
 #include <algorithm>
 

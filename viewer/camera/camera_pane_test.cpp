@@ -3,6 +3,8 @@
 // broadcasts to the group dialogs (dialogs of other parts are stand-ins).
 #include "camera_pane.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>

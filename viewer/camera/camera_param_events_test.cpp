@@ -237,7 +237,9 @@ TEST_F(ParamEvents, AnAutofocusCameraMovesItsFocusDialogAndALensCameraNone) {
   CCameraPane& lens = AttachVarnix(0x10000 | 0x100);
   lens.OnCameraParamEvent(25, 100);
   for (const char* cls : {"CCameraAfDlg", "CCameraAfdmDlg", "CCameraEflDlg"}) {
-    if (StandInDlg* dlg = Stand(cls); dlg != nullptr) EXPECT_TRUE(dlg->calls.empty()) << cls;
+    if (StandInDlg* dlg = Stand(cls); dlg != nullptr) {
+      EXPECT_TRUE(dlg->calls.empty()) << cls;
+    }
   }
 }
 

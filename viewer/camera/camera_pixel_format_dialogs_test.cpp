@@ -353,7 +353,9 @@ TEST_F(PixelFormatGroups, GroupsOfAnotherFormatClassOrCameraKindAreDisabled) {
   for (const auto& [name, templ] : made) {
     CCameraBaseDlg* dlg = pane_->Dialog(name);
     ASSERT_NE(dlg, nullptr) << name;
-    if (!dlg->HasWindow()) ASSERT_TRUE(dlg->CreateFromTemplate(templ, new QWidget(pane_.get())));
+    if (!dlg->HasWindow()) {
+      ASSERT_TRUE(dlg->CreateFromTemplate(templ, new QWidget(pane_.get())));
+    }
     groups.push_back(dlg);
   }
   const auto enabled = [&](int group) {
@@ -387,7 +389,9 @@ TEST_F(PixelFormatLinks, TheBlackLevelGroupFollowsTheBitDepthItIsToldOf) {
   auto* depth = Dialog<CCameraBitDepthDlg>("CCameraBitDepthDlg");
   auto* black = dynamic_cast<CCameraBlackLevelDlg*>(pane_->Dialog("CCameraBlackLevelDlg"));
   ASSERT_TRUE(depth != nullptr && black != nullptr);
-  if (!black->HasWindow()) ASSERT_TRUE(black->CreateFromTemplate(kTemplateCameraBlackLevel, new QWidget(pane_.get())));
+  if (!black->HasWindow()) {
+    ASSERT_TRUE(black->CreateFromTemplate(kTemplateCameraBlackLevel, new QWidget(pane_.get())));
+  }
   auto* slider = Control<QSlider>(*black, image_slider_group::kSlider);
   black->UpdateFromCamera();
   ASSERT_TRUE(slider->isEnabled()) << "a model answering the black level";

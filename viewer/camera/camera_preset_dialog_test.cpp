@@ -3,6 +3,7 @@
 // manager store in the camera, when the factory entry can be loaded, and what the
 // pane is told.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>

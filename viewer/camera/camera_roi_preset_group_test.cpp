@@ -4,6 +4,7 @@
 // the live frame, the manager's list taken on OK only, and the list following the
 // camera's resolution.
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>

@@ -70,7 +70,9 @@ class ShutterGroup : public testing::OstrelModelPane {
     if (!OpenWhere(wanted)) return nullptr;
     auto* dlg = dynamic_cast<CCameraShutterDlg*>(pane_->Dialog("CCameraShutterDlg"));
     if (dlg == nullptr) return nullptr;
-    if (!dlg->HasWindow()) EXPECT_TRUE(dlg->CreateFromTemplate(kTemplateCameraShutter, new QWidget(pane_.get())));
+    if (!dlg->HasWindow()) {
+      EXPECT_TRUE(dlg->CreateFromTemplate(kTemplateCameraShutter, new QWidget(pane_.get())));
+    }
     dlg->UpdateFromCamera();
     return dlg;
   }

@@ -493,7 +493,9 @@ TEST_F(TriggerGroup, TheSliderEndsAtFiveSecondsWhileTheSecondsSpinReachesTheLong
   EXPECT_EQ(Control<QSlider>(*dlg_, tg::kExpoSlider)->maximum(), int(range.hi));
   EXPECT_EQ(Control<QSlider>(*dlg_, tg::kExpoSlider)->minimum(), int(range.lo));
   EXPECT_EQ(Control<CUpDownCtrl>(*dlg_, tg::kSecondsSpin)->Maximum(), int64_t(hi / 1'000'000));
-  if (hi > 5'000'000) EXPECT_EQ(range.hi, 5000u) << "a camera reaching beyond the slider";
+  if (hi > 5'000'000) {
+    EXPECT_EQ(range.hi, 5000u) << "a camera reaching beyond the slider";
+  }
 }
 
 TEST_F(TriggerGroup, TheVideoExposureGoesToTheCameraAsTheExposureOfModeZero) {
@@ -738,7 +740,9 @@ TEST_F(TriggerGroup, ThePresetDefaultsBringBackVideoModeRgb24AndTheCamerasSizes)
   uint32_t size = 0, still = 0;
   ASSERT_GE(Camera().get_eSize(&size), 0);
   EXPECT_EQ(Combo(tg::kResolution)->currentIndex(), int(size));
-  if (Camera().get_eStillSize(&still) >= 0) EXPECT_EQ(Combo(tg::kStill)->currentIndex(), int(still));
+  if (Camera().get_eStillSize(&still) >= 0) {
+    EXPECT_EQ(Combo(tg::kStill)->currentIndex(), int(still));
+  }
   EXPECT_TRUE(posted_.empty()) << "the camera's own sizes ask for no change";
   EXPECT_FALSE(W(tg::kAutoBox)->isHidden());
 }

@@ -335,7 +335,9 @@ TEST_F(FamilyWhiteBalance, AFormOnAnotherFamilyOrKindLeavesEveryControlDisabled)
     dlg->SetOwner(pane_.get());
     ASSERT_TRUE(dlg->CreateFromTemplate(c.templ, nullptr));
     for (int id : {kGlobalAuto, kManual, kRoi, kWhiteBalance, kDefaults, 1451, 1452, 1453}) {
-      if (QWidget* w = Control<QWidget>(*dlg, id)) EXPECT_FALSE(w->isEnabled()) << id;
+      if (QWidget* w = Control<QWidget>(*dlg, id)) {
+        EXPECT_FALSE(w->isEnabled()) << id;
+      }
     }
   }
 }

@@ -147,7 +147,9 @@ TEST(ExposureTimeSecDialog, AddsSecondsMillisecondsAndMicroseconds) {
       EXPECT_TRUE(messages.texts.isEmpty());
     } else {
       EXPECT_EQ(messages.texts, QStringList{c.message});
-      if (c.focus != 0) EXPECT_EQ(dlg.focusWidget(), Edit(dlg, c.focus));
+      if (c.focus != 0) {
+        EXPECT_EQ(dlg.focusWidget(), Edit(dlg, c.focus));
+      }
     }
   }
 }

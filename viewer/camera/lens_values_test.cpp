@@ -18,7 +18,7 @@ int32_t VarnixAperture(int32_t highest, int32_t lowest, int32_t current) {
 
 TEST(LensValues, AVarnixApertureUnpacksHighestLowestAndCurrent) {
   LensReadings r{.id = 3, .lensSwitch = 0, .focalLength = 50, .highestFocus = 1000, .focus = 640,
-                 .aperture = VarnixAperture(10, 4, 6), .name = "EF 50mm"};
+                 .aperture = VarnixAperture(10, 4, 6), .currentAperture = std::nullopt, .name = "EF 50mm"};
   const std::optional<LensInfo> info = DecodeVarnixLens(r);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->lowestAperture, 4);
@@ -53,7 +53,7 @@ TEST(LensValues, ARangeOutsideTheListOrWithoutStepsIsNoLensForEveryKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LensReadings varnix{.aperture = VarnixAperture(c.highest, c.lowest, c.lowest)};
+    const LensReadings varnix{.aperture = VarnixAperture(c.highest, c.lowest, c.lowest), .currentAperture = std::nullopt};
     EXPECT_EQ(DecodeVarnixLens(varnix).has_value(), c.valid);
     const LensReadings engine{.aperture = c.lowest | c.highest << 8, .currentAperture = c.lowest};
     EXPECT_EQ(DecodeEngineLens(engine).has_value(), c.valid);
@@ -62,7 +62,7 @@ TEST(LensValues, ARangeOutsideTheListOrWithoutStepsIsNoLensForEveryKind) {
 }
 
 TEST(LensValues, ACurrentIndexOutsideTheRangeIsNotTaken) {
-  const LensReadings outside{.aperture = VarnixAperture(10, 4, 12)};
+  const LensReadings outside{.aperture = VarnixAperture(10, 4, 12), .currentAperture = std::nullopt};
   EXPECT_EQ(DecodeVarnixLens(outside)->aperture, 0);
   const LensReadings engine{.aperture = 4 | 10 << 8, .currentAperture = 3};
   EXPECT_EQ(DecodeEngineLens(engine)->aperture, 0);

@@ -73,7 +73,9 @@ TEST_F(MarkButtons, BindsTheNineButtonsAndLaysOutTheShownOnes) {
   const auto places = MarkRowPlaces(5, 300, QRect(6, 10, 25, 22));
   for (int k = 0; k < kMarkButtonCount; ++k) {
     EXPECT_EQ(row_.MarkButton(k)->isVisible(), k < 5) << k;
-    if (k < 5) EXPECT_EQ(row_.MarkButton(k)->geometry(), places[size_t(k)]) << k;
+    if (k < 5) {
+      EXPECT_EQ(row_.MarkButton(k)->geometry(), places[size_t(k)]) << k;
+    }
   }
   // The template place stays the row's source when the row is laid out again.
   row_.LayoutMarkRow(8, 300);

@@ -2,6 +2,7 @@
 // moves at the ends, rename rules, import and export of both file forms, and what
 // reaches the camera on OK.
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>

@@ -1,6 +1,7 @@
 // The region-of-interest preset manager: one default at most, rename rules, the
 // ".roi" files of this and other models, resolutions and binnings.
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
