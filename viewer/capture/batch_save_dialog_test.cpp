@@ -92,7 +92,9 @@ TEST_F(BatchSaveDialogTest, TheTypeTextBeforeOpeningFindsItsCode) {
     SCOPED_TRACE(c.type);
     auto dialog = Dialog(c.edition, c.type, 1);
     EXPECT_EQ(dialog->fileTypeCode, c.code);
-    if (c.entry) EXPECT_EQ(KeepFirstWord(dialog->FileType()->currentText().toStdString()), c.entry);
+    if (c.entry) {
+      EXPECT_EQ(KeepFirstWord(dialog->FileType()->currentText().toStdString()), c.entry);
+    }
     if (c.sample_ext)
       EXPECT_EQ(fs::path(dialog->Sample()->text().toStdString()).extension().string(), std::string(".") + c.sample_ext);
     else

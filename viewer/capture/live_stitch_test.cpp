@@ -204,7 +204,9 @@ TEST(StitchScroll, TheMatchColours) {
                        Case{4, true, 0xFFFF00}, Case{5, false, 0}}) {
     uint32_t rgb = 0;
     EXPECT_EQ(StitchMatchColour(c.match, &rgb), c.drawn) << c.match;
-    if (c.drawn) EXPECT_EQ(rgb, c.rgb) << c.match;
+    if (c.drawn) {
+      EXPECT_EQ(rgb, c.rgb) << c.match;
+    }
   }
 }
 
@@ -459,7 +461,9 @@ TEST_F(StitchViewScripted, OneReportIsShownByOnePaint) {
                                   view->Progress().frameX + c.dx, view->Progress().frameY, c.match, 0.5f, c.changed,
                                   0);
     EXPECT_EQ(count.Drained(), 1) << c.what;
-    if (c.dx > 300) EXPECT_NE(Scroll(*view), before) << c.what;
+    if (c.dx > 300) {
+      EXPECT_NE(Scroll(*view), before) << c.what;
+    }
   }
 }
 

@@ -301,7 +301,9 @@ TEST_F(SaveWorkersTest, QueuedCapturesGoToTheirWriters) {
     job.format = c.format;
     if (c.format == kCaptureRaw) job.picture = GrabResult{Dib(), RawBlock(), {}};
     EXPECT_TRUE(SaveQueuedCapture(job, writers)) << c.name;
-    if (*c.head) EXPECT_EQ(Head(job.path, 6), c.head) << c.name;
+    if (*c.head) {
+      EXPECT_EQ(Head(job.path, 6), c.head) << c.name;
+    }
   }
   EXPECT_EQ(imageWrites, (std::vector<std::string>{Path("c.png"), Path("d.tif")}));
   EXPECT_EQ(dngWrites, std::vector<std::string>{Path("e.dng")});
