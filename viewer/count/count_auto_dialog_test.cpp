@@ -2,6 +2,7 @@
 // recorder stands between the dialog and pixwork where the calls are the point.
 #include "count_auto_dialog.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 #include <QMenu>

@@ -6,6 +6,7 @@
 // list, redraws the row and asks the dialog for a run.
 
 #include <QAbstractTableModel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -16,8 +17,6 @@
 #include "color_bar_listener.h"
 #include "color_popup_menu_ex.h"
 #include "view_update_guard.h"
-
-class QLineEdit;
 
 namespace kestrix {
 

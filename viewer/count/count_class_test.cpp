@@ -54,7 +54,7 @@ TEST(CountClassRecord, ConstructedOptionsHaveEmptyTextsAndNoUpperLimits) {
 
 TEST(CountClassLists, EachViewKeepsItsOwnListUntilDropped) {
   int a = 0, b = 0;  // stand-ins for two views' addresses
-  ViewCountClasses(&a).push_back(CountClass{.name = QStringLiteral("red")});
+  ViewCountClasses(&a).push_back(CountClass{.name = QStringLiteral("red"), .param = {}, .extra = {}});
   EXPECT_TRUE(ViewCountClasses(&b).empty());
   ASSERT_EQ(ViewCountClasses(&a).size(), 1u);
   EXPECT_EQ(ViewCountClasses(&a)[0].name, QStringLiteral("red"));

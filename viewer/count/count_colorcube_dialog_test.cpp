@@ -2,9 +2,11 @@
 // moves go through the view's mouse handling to the dialog.
 #include "count_colorcube_dialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>

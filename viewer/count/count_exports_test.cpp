@@ -35,19 +35,19 @@ TEST(CountCsv, ObjectViewLinesQuoteNamesAndTheCentre) {
   const QString path = dir.filePath(QStringLiteral("count.csv"));
   const CountTextContext names = Context({QStringLiteral("red, big"), QStringLiteral("say \"hi\""),
                                           QStringLiteral("two\nlines")});
-  ASSERT_TRUE(WriteCountCsv(path, {.view = CountTableView::kObject, .objects = objects, .totalArea = 400}, names, false));
+  ASSERT_TRUE(WriteCountCsv(path, {.view = CountTableView::kObject, .objects = objects, .classes = {}, .totalArea = 400}, names, false));
   EXPECT_EQ(ReadAll(path), QByteArray("\"red, big\",\"(12.00, 34.00)\",8.00,10.00,2.50,90.00\r\n"
                                       "\"say \"\"hi\"\"\",\"(5.00, 6.00)\",16.00,30.00,7.50,30.00\r\n"
                                       "\"two\nlines\",\"(0.00, 0.00)\",1.00,5.00,1.25,2.00"));
 
   // Without a positive total area the share is left out: five fields a line.
-  ASSERT_TRUE(WriteCountCsv(path, {.view = CountTableView::kObject, .objects = std::span(objects).first(1)},
+  ASSERT_TRUE(WriteCountCsv(path, {.view = CountTableView::kObject, .objects = std::span(objects).first(1), .classes = {}},
                             Context({QStringLiteral("a")}), false));
   EXPECT_EQ(ReadAll(path), QByteArray("a,\"(12.00, 34.00)\",8.00,10.00,90.00"));
 
   // Descending writes the last element first; a decimal comma quotes every number.
   ASSERT_TRUE(WriteCountCsv(path,
-                            {.view = CountTableView::kObject, .objects = std::span(objects).first(2), .descending = true,
+                            {.view = CountTableView::kObject, .objects = std::span(objects).first(2), .classes = {}, .descending = true,
                              .totalArea = 400},
                             Context({QStringLiteral("a"), QStringLiteral("b")}, QLatin1Char(',')), false));
   EXPECT_EQ(ReadAll(path), QByteArray("b,\"(5,00, 6,00)\",\"16,00\",\"30,00\",\"7,50\",\"30,00\"\r\n"
@@ -60,16 +60,16 @@ TEST(CountCsv, CategoryAndAreaViewsWithTheByteOrderMark) {
   const QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("count.csv"));
   const CountTextContext names = Context({QStringLiteral("Zellkern"), QStringLiteral("Ärger")});
-  ASSERT_TRUE(WriteCountCsv(path, {.view = CountTableView::kCategory, .classes = classes, .totalArea = 400}, names, true));
+  ASSERT_TRUE(WriteCountCsv(path, {.view = CountTableView::kCategory, .objects = {}, .classes = classes, .totalArea = 400}, names, true));
   EXPECT_EQ(ReadAll(path), QByteArray("\xEF\xBB\xBFZellkern,2,100.00,60.00,30.00,20.00,10.00,10.00,12.00,4.00\r\n"
                                       "\xC3\x84rger,0,0.00,,,,,,,"));
   // The same names in the ANSI code page, without the mark.
-  ASSERT_TRUE(WriteCountCsv(path, {.view = CountTableView::kCategory, .classes = classes, .totalArea = 400}, names, false));
+  ASSERT_TRUE(WriteCountCsv(path, {.view = CountTableView::kCategory, .objects = {}, .classes = classes, .totalArea = 400}, names, false));
   EXPECT_TRUE(ReadAll(path).endsWith(QByteArray("\xC4rger,0,0.00,,,,,,,")));
 
   const std::vector<SegmObject> regions = {TestObject(1, 0, 100, 0, 0, 0, 0), TestObject(2, 1, 100, 0, 0, 0, 0),
                                            TestObject(3, 0, 100, 0, 0, 0, 0)};
-  const CountTableInput area{.view = CountTableView::kArea, .objects = regions, .totalArea = 300, .decimals = 0};
+  const CountTableInput area{.view = CountTableView::kArea, .objects = regions, .classes = {}, .totalArea = 300, .decimals = 0};
   ASSERT_TRUE(WriteCountCsv(path, area, MakeCountTextContext({QStringLiteral("a"), QStringLiteral("b")}, 0, '.'), false));
   EXPECT_EQ(ReadAll(path), QByteArray("a,100,33\r\nb,100,33\r\na,100,33\r\nOther,0,1"));
 }
@@ -91,7 +91,7 @@ TEST(CountCsv, AFailedWriteKeepsTheOlderFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const bool written = WriteCountCsv(path, {.view = CountTableView::kObject, .objects = many, .totalArea = 1e9},
+    const bool written = WriteCountCsv(path, {.view = CountTableView::kObject, .objects = many, .classes = {}, .totalArea = 1e9},
                                        MakeCountTextContext({QStringLiteral("a")}, 2, '.'), false);
     _exit(written ? 0 : 7);
   }
@@ -104,7 +104,7 @@ TEST(CountCsv, AFailedWriteKeepsTheOlderFile) {
 
   // A folder that does not exist: refused, errno set.
   errno = 0;
-  EXPECT_FALSE(WriteCountCsv(dir.filePath(QStringLiteral("none/count.csv")), {.view = CountTableView::kObject, .objects = many},
+  EXPECT_FALSE(WriteCountCsv(dir.filePath(QStringLiteral("none/count.csv")), {.view = CountTableView::kObject, .objects = many, .classes = {}},
                              MakeCountTextContext({QStringLiteral("a")}, 2, '.'), false));
   EXPECT_NE(errno, 0);
 }
@@ -130,7 +130,7 @@ TEST(CountSheet, CategoryViewCountsAreNumbersAndTheRestTexts) {
   const std::vector<SegmObject> objects = {TestObject(1, 0, 10, 8, 90, 0, 0), TestObject(2, 0, 30, 16, 30, 0, 0)};
   const std::vector<SegmClassStats> classes = ComputeClassStats(objects, 2);
   office::XlsxWorkbook book;
-  FillCountWorkbook(book, {.view = CountTableView::kCategory, .classes = classes, .totalArea = 400},
+  FillCountWorkbook(book, {.view = CountTableView::kCategory, .objects = {}, .classes = classes, .totalArea = 400},
                     Context({QStringLiteral("red"), QStringLiteral("blue")}, QLatin1Char(',')), nullptr);
   const QTemporaryDir dir;
   const auto read = SaveAndRead(book, dir);
@@ -167,10 +167,10 @@ TEST(CountSheet, ThePictureLiesBelowTheTableAtTwoThirdsOfItsSize) {
     int anchorRow;  // from 0
   };
   const Case cases[] = {
-      {{.view = CountTableView::kObject, .objects = objects, .totalArea = 400}, 3 + 2},
-      {{.view = CountTableView::kCategory, .classes = classes, .totalArea = 400}, 2 + 2},
+      {{.view = CountTableView::kObject, .objects = objects, .classes = {}, .totalArea = 400}, 3 + 2},
+      {{.view = CountTableView::kCategory, .objects = {}, .classes = classes, .totalArea = 400}, 2 + 2},
       // The area view's rest row (row 5) is directly above the picture.
-      {{.view = CountTableView::kArea, .objects = objects, .totalArea = 400}, 3 + 2},
+      {{.view = CountTableView::kArea, .objects = objects, .classes = {}, .totalArea = 400}, 3 + 2},
   };
   for (const Case& c : cases) {
     office::XlsxWorkbook book;

@@ -192,7 +192,9 @@ TEST(CountMethodDialogPresets, OptionsTakeTheClassColourAndOptions) {
     EXPECT_EQ(d->options.maxArea, kNoUpperLimit);
     // The histogram shows the class again; the colour cube waits for a pick.
     EXPECT_EQ(d->OkButton()->isEnabled(), histogram);
-    if (!histogram) EXPECT_EQ(f.Pixels(), before);
+    if (!histogram) {
+      EXPECT_EQ(f.Pixels(), before);
+    }
   }
 }
 

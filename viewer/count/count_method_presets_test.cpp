@@ -3,6 +3,7 @@
 // and the export and import of every kind.
 #include "count_method_presets.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>

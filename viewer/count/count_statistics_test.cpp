@@ -86,7 +86,7 @@ TEST(CountClassStats, RecordsOfClassesOutsideTheListAreLeftOut) {
 
 TEST(CountTableRows, ObjectViewWithTotalAndAverageRows) {
   const std::vector<SegmObject> objects = {TestObject(1, 0, 10, 8, 90, 12, 34), TestObject(2, 1, 30, 16, 30, 5, 6)};
-  const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .totalArea = 400};
+  const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .classes = {}, .totalArea = 400};
   const Rows r = RowsOf(in, CountRowsFor::kTable);
   ASSERT_EQ(r.cells.size(), 4u);
   EXPECT_EQ(r.cells[0], (Line{"1", "C0", "(12.00, 34.00)", "8.00", "10.00", "2.50", "90.00"}));
@@ -101,7 +101,7 @@ TEST(CountTableRows, ObjectViewWithTotalAndAverageRows) {
   EXPECT_EQ(RowsOf(down, CountRowsFor::kTable).items, (std::vector<int64_t>{2, 1, -1, -2}));
 
   // A single object has its row only.
-  const CountTableInput one{.view = CountTableView::kObject, .objects = std::span(objects).first(1), .totalArea = 400};
+  const CountTableInput one{.view = CountTableView::kObject, .objects = std::span(objects).first(1), .classes = {}, .totalArea = 400};
   EXPECT_EQ(RowsOf(one, CountRowsFor::kTable).cells.size(), 1u);
 
   // The exports write no id and no summary rows.
@@ -113,7 +113,7 @@ TEST(CountTableRows, ObjectViewWithTotalAndAverageRows) {
 TEST(CountTableRows, ObjectViewWithoutAPositiveTotalAreaMovesTheIntensityLeft) {
   const std::vector<SegmObject> objects = {TestObject(1, 0, 10, 8, 90), TestObject(2, 0, 30, 16, 30)};
   for (double total : {0.0, -5.0}) {
-    const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .totalArea = total};
+    const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .classes = {}, .totalArea = total};
     const Rows r = RowsOf(in, CountRowsFor::kTable);
     EXPECT_EQ(r.cells[0], (Line{"1", "C0", "(0.00, 0.00)", "8.00", "10.00", "90.00", ""}));
     EXPECT_EQ(r.cells[2], (Line{"Total", "", "", "24.00", "40.00", "120.00", ""}));
@@ -126,17 +126,17 @@ TEST(CountTableRows, ObjectViewWithoutAPositiveTotalAreaMovesTheIntensityLeft) {
 TEST(CountTableRows, CategoryViewShowsEveryClassAndFillsOnlyCountedOnes) {
   const std::vector<SegmObject> objects = {TestObject(1, 0, 10, 8, 90), TestObject(2, 0, 30, 16, 30), TestObject(3, 2, 40, 4, 7)};
   const std::vector<SegmClassStats> classes = ComputeClassStats(objects, 3);
-  const CountTableInput in{.view = CountTableView::kCategory, .classes = classes, .totalArea = 400};
+  const CountTableInput in{.view = CountTableView::kCategory, .objects = {}, .classes = classes, .totalArea = 400};
   const Rows r = RowsOf(in, CountRowsFor::kTable);
   ASSERT_EQ(r.cells.size(), 3u);
   EXPECT_EQ(r.cells[0], (Line{"C0", "2", "66.67", "60.00", "30.00", "20.00", "10.00", "10.00", "12.00", "4.00"}));
   EXPECT_EQ(r.cells[1], (Line{"C1", "0", "0.00", "", "", "", "", "", "", ""}));
   EXPECT_EQ(r.cells[2], (Line{"C2", "1", "33.33", "7.00", "0.00", "40.00", "0.00", "10.00", "4.00", "0.00"}));
   // Without a positive total the area share stays empty; without counts the count share.
-  const CountTableInput noTotal{.view = CountTableView::kCategory, .classes = classes, .totalArea = 0};
+  const CountTableInput noTotal{.view = CountTableView::kCategory, .objects = {}, .classes = classes, .totalArea = 0};
   EXPECT_EQ(RowsOf(noTotal, CountRowsFor::kExport).cells[0][7], "");
   const std::vector<SegmClassStats> none = ComputeClassStats({}, 2);
-  const CountTableInput empty{.view = CountTableView::kCategory, .classes = none, .totalArea = 400};
+  const CountTableInput empty{.view = CountTableView::kCategory, .objects = {}, .classes = none, .totalArea = 400};
   EXPECT_EQ(RowsOf(empty, CountRowsFor::kExport).cells[1], (Line{"C1", "0", "", "", "", "", "", "", "", ""}));
 }
 
@@ -159,7 +159,7 @@ TEST(CountTableRows, AreaViewSharesAddUpWithTheRestRow) {
     std::vector<SegmObject> regions;
     for (size_t i = 0; i < c.areas.size(); ++i) regions.push_back(TestObject(int32_t(i + 1), int32_t(i), c.areas[i]));
     const CountTableInput in{
-        .view = CountTableView::kArea, .objects = regions, .totalArea = c.total, .decimals = c.decimals};
+        .view = CountTableView::kArea, .objects = regions, .classes = {}, .totalArea = c.total, .decimals = c.decimals};
     const Rows r = RowsOf(in, CountRowsFor::kTable);
     ASSERT_EQ(r.cells.size(), c.areas.size() + 1);
     Line shares;
@@ -174,7 +174,7 @@ TEST(CountTableRows, AreaViewSharesAddUpWithTheRestRow) {
 
 TEST(CountTableRows, AreaViewWithoutAPositiveTotalLeavesTheSharesEmpty) {
   const std::vector<SegmObject> regions = {TestObject(1, 0, 10), TestObject(2, 1, 20)};
-  const CountTableInput in{.view = CountTableView::kArea, .objects = regions, .totalArea = 0};
+  const CountTableInput in{.view = CountTableView::kArea, .objects = regions, .classes = {}, .totalArea = 0};
   const Rows r = RowsOf(in, CountRowsFor::kExport);
   ASSERT_EQ(r.cells.size(), 3u);
   for (const auto& row : r.cells) EXPECT_EQ(row[2], "");
@@ -184,10 +184,10 @@ TEST(CountTableRows, AreaViewWithoutAPositiveTotalLeavesTheSharesEmpty) {
 
 TEST(CountTableRows, CalibrationScalesLengthsAndAreasButNotShares) {
   const std::vector<SegmObject> objects = {TestObject(1, 0, 40, 10, 3, 8, 6)};
-  const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .totalArea = 400, .scale = 0.5};
+  const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .classes = {}, .totalArea = 400, .scale = 0.5};
   EXPECT_EQ(RowsOf(in, CountRowsFor::kTable).cells[0], (Line{"1", "C0", "(4.00, 3.00)", "5.00", "10.00", "10.00", "3.00"}));
   const std::vector<SegmClassStats> classes = ComputeClassStats(objects, 1);
-  const CountTableInput cat{.view = CountTableView::kCategory, .classes = classes, .totalArea = 400, .scale = 0.5};
+  const CountTableInput cat{.view = CountTableView::kCategory, .objects = {}, .classes = classes, .totalArea = 400, .scale = 0.5};
   EXPECT_EQ(RowsOf(cat, CountRowsFor::kTable).cells[0],
             (Line{"C0", "1", "100.00", "3.00", "0.00", "10.00", "0.00", "10.00", "5.00", "0.00"}));
 }

@@ -3,6 +3,7 @@
 #include "manual_count_exports.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QAction>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
