@@ -5,6 +5,7 @@
 // sorted here. User-interface thread only.
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QTableWidget>
 

@@ -48,7 +48,9 @@ TEST(DbListRules, RenumberingKeepsEqualOrdersStableForAnyNumberOfColumns) {
     if (position > 0) {
       const int before = visible[position - 1], here = visible[position];
       // Equal stored orders (neighbours in pairs) stay in vector order.
-      if ((599 - before) / 2 == (599 - here) / 2) EXPECT_LT(before, here);
+      if ((599 - before) / 2 == (599 - here) / 2) {
+        EXPECT_LT(before, here);
+      }
     }
   }
   EXPECT_EQ(columns[3].order, 12345);

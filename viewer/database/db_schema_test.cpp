@@ -156,7 +156,9 @@ void DbSchemaTest::CheckNewSchema() {
     EXPECT_EQ(rows.GetText(6), columns[i].default_value) << i;
   }
   EXPECT_FALSE(rows.Fetch());
-  if (dialect_ == kDbPostgreSql) EXPECT_EQ(DbConfigKey(columns[3].name, dialect_), QStringLiteral("weight"));
+  if (dialect_ == kDbPostgreSql) {
+    EXPECT_EQ(DbConfigKey(columns[3].name, dialect_), QStringLiteral("weight"));
+  }
 
   // The mixed-case column got its index (named as the dialect folds it); the file column none.
   EXPECT_TRUE(IndexExists(MakeDbIndexName(*DbIdentifier::From(QStringLiteral("CTIME")), dialect_).Name()));
