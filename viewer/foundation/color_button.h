@@ -7,9 +7,8 @@
 #include <QPushButton>
 #include <vector>
 
+#include "color_popup_menu_ex.h"
 #include "colorref.h"
-
-class CMFCColorPopupMenuEx;
 
 class CColorButton : public QPushButton {
   Q_OBJECT

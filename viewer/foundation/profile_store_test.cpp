@@ -114,7 +114,9 @@ TEST(QSettingsProfileStore, TheFileIsTheUsersAlone) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(store.FileName()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    if (left_readable) EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), "/data/a.fits");
+    if (left_readable) {
+      EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), "/data/a.fits");
+    }
   }
 }
 
