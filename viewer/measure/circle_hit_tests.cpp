@@ -9,6 +9,7 @@
 #include "circle_object.h"
 #include "layer_container.h"
 #include "measurement_module.h"
+#include "object_record.h"
 #include "screen_dpi.h"
 
 namespace kestrix {

@@ -134,7 +134,9 @@ TEST(Line2Values, DistancesLengthsAndPoints) {
       const Line2* o = MakeLine2(f, c.subtype, c.pts, c.options);
       const auto near = [&](std::optional<double> got, std::optional<double> want, const char* value) {
         ASSERT_EQ(got.has_value(), want.has_value()) << c.what << ": " << value;
-        if (want) EXPECT_NEAR(*got, *want / scale, 1e-9) << c.what << ": " << value;
+        if (want) {
+          EXPECT_NEAR(*got, *want / scale, 1e-9) << c.what << ": " << value;
+        }
       };
       near(Value(*o, &Mobj::GetDistance), c.distance, "distance");
       near(Value(*o, &Mobj::GetLength), c.length, "length");

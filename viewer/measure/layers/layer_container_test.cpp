@@ -172,7 +172,9 @@ TEST(LayerContainer, RemovingLayersIsRefusedForTheOnlyLayerTheCurrentOneAndANo) 
     EXPECT_EQ(f.container->RemoveLayer(c.remove, true), c.result) << c.name;
     EXPECT_EQ(f.container->layers.size(), before - (c.result ? 1 : 0)) << c.name;
     EXPECT_EQ(sink.texts.value(0), c.message) << c.name;
-    if (c.message.isEmpty()) EXPECT_TRUE(sink.texts.isEmpty()) << c.name;
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(sink.texts.isEmpty()) << c.name;
+    }
   }
   ASSERT_FALSE(xlate_qstring("ids_only1layer").isEmpty());
   ASSERT_NE(xlate_qstring("ids_only1layer"), xlate_qstring("ids_removecurrent"));
@@ -329,7 +331,9 @@ TEST(LayerContainer, InsertScaleBarAsksForTheLengthTheCalibrationCalls) {
     CScalebarlenDlg::Runner() = lengthRunner;
     CScalebarpxdlg::Runner() = pixelRunner;
     ASSERT_EQ(f.layer->objects.size(), c.inserted ? 1u : 0u) << c.name;
-    if (c.resolution == 0) EXPECT_EQ(pixelDefault, 100) << c.name;
+    if (c.resolution == 0) {
+      EXPECT_EQ(pixelDefault, 100) << c.name;
+    }
     if (!c.inserted) continue;
     auto* bar = dynamic_cast<Scalebar*>(f.layer->objects[0].get());
     ASSERT_NE(bar, nullptr);

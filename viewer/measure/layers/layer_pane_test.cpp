@@ -147,7 +147,9 @@ TEST(LayerNaming, ANewLayerLikeAnotherOrTheBackgroundAsks) {
     EXPECT_EQ(NewLayerCommand(f.services, nullptr), c.made) << c.name;
     EXPECT_EQ(f.container->layers.size(), c.made ? 2u : 1u) << c.name;
     EXPECT_EQ(sink.texts, c.asked ? QStringList{xlate_qstring("ids_layersamename")} : QStringList{}) << c.name;
-    if (c.made && c.text.isEmpty()) EXPECT_EQ(f.container->layers[1]->DisplayName(), xlate_qstring("ids_noname"));
+    if (c.made && c.text.isEmpty()) {
+      EXPECT_EQ(f.container->layers[1]->DisplayName(), xlate_qstring("ids_noname"));
+    }
   }
   PaneFixture f;
   ScriptedName cancel(std::nullopt);

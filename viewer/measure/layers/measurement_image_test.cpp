@@ -346,7 +346,9 @@ TEST(MeasurementImageFailures, ChecksBeforeReadingLeaveTheContainerAndLaterOnesC
     EXPECT_FALSE(Load(*g.container, bytes)) << c.name;
     EXPECT_EQ(sink.texts, c.messages) << c.name;
     EXPECT_EQ(g.container->layers.size(), c.cleared ? 0u : 1u) << c.name;
-    if (c.cleared) EXPECT_EQ(g.container->currentLayer, nullptr) << c.name;
+    if (c.cleared) {
+      EXPECT_EQ(g.container->currentLayer, nullptr) << c.name;
+    }
   }
   // A buffer holding more than the image reads the image only.
   ImageFixture h;

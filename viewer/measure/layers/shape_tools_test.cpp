@@ -249,7 +249,9 @@ TEST(ShapeTools, ATextBoxKeepsOnlyAConfirmedText) {
     EXPECT_EQ(f.Builder(ToolClass::kText)->object, nullptr);
     EXPECT_EQ(f.services.drawingWindow, nullptr);
     ASSERT_EQ(f.Count(), c.kept ? 1u : 0u);
-    if (c.kept) EXPECT_EQ(static_cast<Text*>(f.Last())->text, "note");
+    if (c.kept) {
+      EXPECT_EQ(static_cast<Text*>(f.Last())->text, "note");
+    }
   }
 }
 

@@ -82,7 +82,9 @@ TEST_F(UnitPageTest, DeletingMovesTheCurrentUnitWithItsEntry) {
     Select(page, c.deleted);
     page.OnDelete();
     EXPECT_EQ(page.WorkingCurrent(), c.current_after) << c.deleted;
-    if (c.current_name) EXPECT_EQ(page.WorkingTable()[size_t(c.current_after)].name, QLatin1String(c.current_name));
+    if (c.current_name) {
+      EXPECT_EQ(page.WorkingTable()[size_t(c.current_after)].name, QLatin1String(c.current_name));
+    }
     EXPECT_EQ(page.WorkingTable()[14].inUse, 0);
     EXPECT_FALSE(page.DeleteButton()->isEnabled());
   }

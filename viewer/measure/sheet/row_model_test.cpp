@@ -141,7 +141,9 @@ TEST(RowModel, RowObjectsAndCombinationRows) {
     EXPECT_EQ(GetRowObject(*f.layer, combinationRow + 1, &untouched), nullptr) << "past the rows";
     EXPECT_TRUE(untouched.members.empty());
     EXPECT_EQ(GetRowObject(*f.layer, -1, &untouched), nullptr);
-    if (on) EXPECT_EQ(GetRowObject(*f.layer, 2, nullptr), b);
+    if (on) {
+      EXPECT_EQ(GetRowObject(*f.layer, 2, nullptr), b);
+    }
 
     EXPECT_TRUE(IsCombinationMember(*f.layer, b));
     EXPECT_FALSE(IsCombinationMember(*f.layer, lone));
