@@ -339,7 +339,7 @@ TEST_F(EdfViewLive, TheResolutionFollowsResAndTheInsetSizeFollowsThePreferences)
   g.sensorHeight = g.videoHeight * 2;
   SetLiveCalibrationSource({.pixelScale = [] { return 1e6; },
                             .pixelScaleForSize = [](int size, int reference) { return 1e6 * reference / size; },
-                            .name = [] { return std::string("10x"); }});
+                            .name = [] { return std::string("10x"); }, .unitBlank = {}});
   profile.WriteProfileInt("EDF", "Res", 0);
   EXPECT_EQ(Make()->Resolution(), 0.0) << "\"Res\" 0 keeps the picture uncalibrated";
   profile.WriteProfileInt("EDF", "Res", 1);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
 
@@ -104,7 +105,9 @@ TEST(EdfWizard, EachMethodWalksItsPagesWithTheirButtons) {
     }
     sheet.button(QWizard::FinishButton)->click();
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
-    if (c.mode == 1) EXPECT_EQ(sheet.selected, (std::vector<const Dib*>{&a, &b}));
+    if (c.mode == 1) {
+      EXPECT_EQ(sheet.selected, (std::vector<const Dib*>{&a, &b}));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "filter_sample.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,6 +9,7 @@
 
 #include "bitmap_preview.h"
 #include "imaging/dib_geometry.h"
+#include "num_edit.h"
 #include "view/cursors.h"
 
 using kestrix::Dib;

@@ -200,7 +200,9 @@ TEST_F(GraphTest, ZoomingInNarrowsToOnePercentOrWhereDivisionStops) {
       g.ZoomIn(true);
       ++steps;
     }
-    if (c.steps >= 0) EXPECT_EQ(steps, c.steps);
+    if (c.steps >= 0) {
+      EXPECT_EQ(steps, c.steps);
+    }
     EXPECT_EQ(g.View(), c.last);
     EXPECT_TRUE(g.CanZoomOut(true));
     EXPECT_FALSE(g.CanZoomOut(false));

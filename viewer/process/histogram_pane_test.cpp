@@ -270,7 +270,9 @@ TEST_F(HistogramPaneTest, AttachingReadsDepthAndChannelsAndLettingGoClears) {
     camera.deep = c.deep, camera.mono = c.mono, camera.chrome = c.chrome;
     pane.AttachCamera(&camera, CHistogramPane::kCameraMode);
     EXPECT_EQ(pane.Control()->Bits(), c.bits);
-    if (c.bits != 0) EXPECT_EQ(pane.Control()->Monochrome(), c.monochrome);
+    if (c.bits != 0) {
+      EXPECT_EQ(pane.Control()->Monochrome(), c.monochrome);
+    }
     EXPECT_FALSE(camera.Registered()) << "a hidden pane registers nothing";
     // Another kind of source: the camera is let go without a call and the pane cleared.
     pane.AttachCamera(nullptr, 2);

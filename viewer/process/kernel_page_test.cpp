@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 #include "filter_sheet_fixture.h"
@@ -187,7 +188,9 @@ TEST_F(KernelPage, ChangingACellAndConfirmingReplacesTheEntryAtItsPlace) {
     EXPECT_EQ(k.values, (std::vector<int32_t>{1, 1, 1, 1, yes ? -7 : -8, 1, 1, 1, 1}));
     EXPECT_EQ(Page().List()->currentRow(), at);
     EXPECT_EQ(Page().Values().convolution, at);
-    if (yes) EXPECT_EQ(ReadBack(Path(kKernelFileName))[size_t(at)], k) << "written at once";
+    if (yes) {
+      EXPECT_EQ(ReadBack(Path(kKernelFileName))[size_t(at)], k) << "written at once";
+    }
     sheet.reset();
   }
 }

@@ -168,7 +168,9 @@ TEST(RangePlot, AGreyPictureShowsOneHistogramInRedAColourOneFour) {
       for (int x = plot.left + 4; x < plot.right - 6; ++x) seen.insert(image.pixel(x, y));
     for (QRgb p : c.present) EXPECT_TRUE(seen.count(p)) << std::hex << p;
     for (QRgb p : c.absent) EXPECT_FALSE(seen.count(p)) << std::hex << p;
-    if (c.kind == 4) EXPECT_TRUE(seen.count(qRgb(0, 0, 0))) << "luminance in black";
+    if (c.kind == 4) {
+      EXPECT_TRUE(seen.count(qRgb(0, 0, 0))) << "luminance in black";
+    }
   }
 }
 

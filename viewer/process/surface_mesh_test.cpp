@@ -364,7 +364,9 @@ TEST(SurfaceAxes, TicksOfLargeSmallAndFlatPicturesEnd) {
   EXPECT_EQ(CountTicks(large, 3), 110 - 22);
   for (const AxisTick& t : large) {
     EXPECT_LE(t.at, 4370);
-    if (t.length == 3) EXPECT_NE(t.at % 200, 0) << t.at;
+    if (t.length == 3) {
+      EXPECT_NE(t.at % 200, 0) << t.at;
+    }
   }
   // A 50-pixel side has a unit of 5 whose tenth is 0 and a 5-pixel side a unit of 0:
   // the steps are at least 1, so the loops end.

@@ -232,7 +232,9 @@ TEST(VideoStackAccumulator, APlayerThreadFeedsWhileTheUserInterfaceStepsAndCance
     EXPECT_LE(count, std::min(handled + 1, kFrames));
     const Dib average = sums.BuildAverageImage();
     ASSERT_EQ(bool(average), count > 0);
-    if (average) EXPECT_EQ(DibGetBits(average)[0], 40);
+    if (average) {
+      EXPECT_EQ(DibGetBits(average)[0], 40);
+    }
   }
 }
 

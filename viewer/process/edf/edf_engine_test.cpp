@@ -360,7 +360,9 @@ void InterruptAHeldJob(EdfEngine& test, void (*interrupt)(), size_t hold_at = 0,
   EXPECT_EQ(log.Codes().back(), kEdfCancelled);
   EXPECT_EQ(log.Finals(), 1);
   EXPECT_EQ(result, Rows(result.size(), 0xEE));
-  if (!log.result.empty()) EXPECT_EQ(Rows(log.result.begin() + 40, log.result.end()), Rows(log.result.size() - 40, 0xEE));
+  if (!log.result.empty()) {
+    EXPECT_EQ(Rows(log.result.begin() + 40, log.result.end()), Rows(log.result.size() - 40, 0xEE));
+  }
 }
 
 // A job of two frames, submitted now, runs to its result (or, without a job thread,

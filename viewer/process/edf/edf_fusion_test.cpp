@@ -26,7 +26,9 @@ TEST(EdfFusion, LevelGainsFollowTheDetailAndBackgroundOptions) {
     for (int32_t levels = 1; levels < 5; ++levels) {
       for (int32_t k = 1; k <= levels; ++k) {
         EXPECT_EQ(EdfBackgroundGain(0, background, k, levels), 100) << background << " " << k << "/" << levels;
-        if (levels < 3) EXPECT_EQ(EdfBackgroundGain(1, background, k, levels), 100) << k << "/" << levels;
+        if (levels < 3) {
+          EXPECT_EQ(EdfBackgroundGain(1, background, k, levels), 100) << k << "/" << levels;
+        }
       }
     }
   }

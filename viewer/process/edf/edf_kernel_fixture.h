@@ -88,7 +88,7 @@ class ThreadedRunner final : public EdfKernelRunner {
   void Dispatch(int32_t, void (*thunk)(const void*, EdfWorkerRecord&), const void* args, int32_t) override {
     std::vector<std::thread> threads;
     for (int32_t i = 0; i < workers_; ++i) {
-      threads.emplace_back([=] {
+      threads.emplace_back([=, this] {
         EdfWorkerRecord record{i, workers_, 0};
         thunk(args, record);
       });

@@ -158,7 +158,9 @@ TEST(EdfPyramid, AFlatFrameChangesNoSelectionNoActivityAndSetsNoLabel) {
   for (size_t p = 0; p < before.size(); ++p) {
     for (size_t i = 0; i < before[p].size(); ++i) {
       const bool low_pass = p >= 3 && p < 6 && i >= half && i < 2 * half;
-      if (!low_pass) ASSERT_EQ(after[p][i], before[p][i]) << "plane " << p << " word " << i;
+      if (!low_pass) {
+        ASSERT_EQ(after[p][i], before[p][i]) << "plane " << p << " word " << i;
+      }
     }
   }
   const int32_t green_low_pass = after[4][half + size_t(t.offset[1]) + 50];
@@ -208,7 +210,9 @@ TEST(EdfPyramid, AccumulatingAFrameWithoutActivityAddsNothing) {
   for (size_t p = 0; p < before.size(); ++p) {
     for (size_t i = 0; i < before[p].size(); ++i) {
       const bool low_pass = p >= 3 && p < 6 && i >= half && i < 2 * half;
-      if (!low_pass) ASSERT_EQ(after[p][i], before[p][i]) << "plane " << p << " word " << i;
+      if (!low_pass) {
+        ASSERT_EQ(after[p][i], before[p][i]) << "plane " << p << " word " << i;
+      }
     }
   }
   // The low-pass copies are the last frame's, on the x 16 scale of the channels.

@@ -182,7 +182,9 @@ TEST(EdfStackerJob, AnImageJobReportsLoadingStagesAndTheResult) {
     EXPECT_EQ(j.log.Last().width, 24u);
     EXPECT_EQ(j.log.Last().height, 12u);
     // Without alignment the output is frame 0 as it came in.
-    if (mode == 0) EXPECT_EQ(j.result, j.frames[0]);
+    if (mode == 0) {
+      EXPECT_EQ(j.result, j.frames[0]);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -343,6 +344,16 @@ TEST_F(EdfWorkers, AlignmentAndDepthFillKernelsGiveThePlainResultWithOneTwoAndFo
   }
 }
 
+// A kernel that counts the workers it reached and leaves each record's step in its sum.
+// At namespace scope: GCC takes no local lambda's function pointer as a template argument.
+struct SeenArgs {
+  std::atomic<int32_t>* seen;
+};
+void CountWorker(const SeenArgs& a, EdfWorkerRecord& r) {
+  a.seen->fetch_add(1);
+  r.sum = r.row_step;
+}
+
 TEST_F(EdfWorkers, SmallLevelsGoToTheFirstWorkerAlone) {
   const struct {
     int32_t code, rows, workers, participants;
@@ -353,14 +364,8 @@ TEST_F(EdfWorkers, SmallLevelsGoToTheFirstWorkerAlone) {
     StackerFixture f;
     ASSERT_TRUE(f.Load({frames[0]}, kWidth, kHeight));
     f.stacker.StartWorkers(c.workers);
-    struct Args {
-      std::atomic<int32_t>* seen;
-    };
     std::atomic<int32_t> seen{0};
-    const int64_t steps = f.stacker.Run<+[](const Args& a, EdfWorkerRecord& r) {
-      a.seen->fetch_add(1);
-      r.sum = r.row_step;
-    }>(c.code, Args{&seen}, c.rows);
+    const int64_t steps = f.stacker.Run<&CountWorker>(c.code, SeenArgs{&seen}, c.rows);
     EXPECT_EQ(seen.load(), c.participants) << "code " << c.code << ", " << c.rows << " rows";
     EXPECT_EQ(steps, int64_t(c.participants) * c.participants) << "every record's step is the participants";
   }

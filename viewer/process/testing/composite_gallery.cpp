@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
   CompositePreset preset;
   preset.name = "Cells";
   preset.channels = {{.colour = 0xFF0000, .dyeName = "DAPI"},
-                     {.colour = 0x00FF00, .brightness = 65, .contrast = 60, .offsetX = 2},
-                     {.colour = 0x0000FF}};
+                     {.colour = 0x00FF00, .brightness = 65, .contrast = 60, .offsetX = 2, .dyeName = {}},
+                     {.colour = 0x0000FF, .dyeName = {}}};
   MemoryProfileStore profile;
   StoreCompositePresets(profile, {preset});
   CompositeDialogServices services;
