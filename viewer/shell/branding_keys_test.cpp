@@ -89,7 +89,9 @@ TEST(BrandingKeys, AnInstalledKeyFileCountsOnlyAsRootsOwn) {
     std::string why;
     const std::optional<BrandingKeys> read = ReadInstalledBrandingKeys(path, &why);
     EXPECT_EQ(read.has_value(), c.accepted) << why;
-    if (c.accepted) EXPECT_EQ(*read, keys);
+    if (c.accepted) {
+      EXPECT_EQ(*read, keys);
+    }
     EXPECT_EQ(ProgramBrandingKeys(path), c.accepted ? keys : BuiltIn());
   }
   // A link to a sound file and a folder are no key file.

@@ -11,7 +11,7 @@ namespace {
 // The microseconds below a millisecond as decimals: one, two or three digits,
 // whichever loses no precision.
 QString Decimals(uint32_t us) {
-  char text[8];
+  char text[12];  // room for any uint32_t, though `us` is below 1000
   if (us % 100 == 0) {
     std::snprintf(text, sizeof text, "%u", us / 100);
   } else if (us % 10 == 0) {

@@ -1,13 +1,4 @@
 // The stitching and HDR services of the processing commands, over pixwork, and
-struct ViewServices;
-
-// Sets the image view's segmentation hooks to pixwork's segmentation engine: start
-// (with `globalOptions`, the four values {scene, outline style, fill holes, clean
-// borders}; empty: the profile defaults {0, 1, 0, 0}), end, the start mark and the
-// strokes of the split pen, the split pen's line and the colour under the pointer.
-void InstallSegmentationHooks(ViewServices& services,
-                              std::function<std::array<int32_t, 4>()> globalOptions = {});
-
 // pixwork's start-up.
 #pragma once
 

@@ -117,7 +117,9 @@ TEST(ShellDialogs, TheMiscPagesLiveSettingsReachTheCurrentLiveWindow) {
   FakePane pane(log);
   FakeLive live(log);
   auto* commands = new FrameLiveCommands(p.state.main_frame.get(), Edition::kStandard, p.profile,
-                                         LiveCommandHooks{.pane = &pane, .results = &pane});
+                                         LiveCommandHooks{.pane = &pane, .results = &pane, .run_watermark = {},
+                                                          .run_overlay_sheet = {}, .auto_capture_folder = {},
+                                                          .record_folder = {}, .open_folder = {}, .run_dialog = {}});
   ShellDialogs dialogs(p.state, nullptr);
   MiscPageServices& misc = dialogs.MiscServices();
   ASSERT_TRUE(misc.putVideoInterpolation && misc.temperatureUnitChanged);
