@@ -57,7 +57,7 @@ TEST_F(GridManager, ButtonsFollowTheSelection) {
   for (int id : {1340, 1343, 1346, 1350}) EXPECT_TRUE(dialog.Button(id)->isEnabled()) << id;
   dialog.List()->topLevelItem(0)->setSelected(true);  // two rows
   EXPECT_FALSE(dialog.Button(1340)->isEnabled());
-  CGridManDlg single({{u"only", {}}});
+  CGridManDlg single(GridPresetList{{u"only", {}}});
   single.Select(0);
   EXPECT_TRUE(single.Button(1340)->isEnabled());
   EXPECT_FALSE(single.Button(1346)->isEnabled()) << "one preset: no Up";
@@ -100,7 +100,7 @@ TEST_F(GridManager, ExportThenImportAndFailedImports) {
   source.chooseFile = [&](bool) { return path; };
   source.OnExport();
   EXPECT_TRUE(boxes.texts.empty());
-  CGridManDlg target({{u"old", {}}});
+  CGridManDlg target(GridPresetList{{u"old", {}}});
   target.chooseFile = [&](bool) { return path; };
   target.OnImport();
   EXPECT_EQ(target.Presets(), Three());

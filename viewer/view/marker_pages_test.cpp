@@ -171,7 +171,9 @@ TEST_F(MarkerPages, TheDateListKeepsTheStoredTypeAndTheTextPageWritesItsRecord) 
   for (int i = 0; i < page.DateType()->count(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(page.DateType()->itemData(i).toInt(), kMarkerDateOrder[size_t(i)]);
-    if (i > 0) EXPECT_TRUE(page.DateType()->itemText(i).contains(QStringLiteral("(Sample: ")));
+    if (i > 0) {
+      EXPECT_TRUE(page.DateType()->itemText(i).contains(QStringLiteral("(Sample: ")));
+    }
     EXPECT_LE(page.DateType()->itemText(i).size(), 255);
   }
   EXPECT_EQ(page.Position()->currentIndex(), 2);

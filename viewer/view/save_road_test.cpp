@@ -241,7 +241,9 @@ TEST(SaveDibToFile, RawPicturesGoToTheRawWriterUnlessDngFitsOrAstronomy) {
       EXPECT_EQ(fake.rawLayouts[0].layout[0], (RawHeaderEntry{uint8_t(RawHeaderKind::Width), 2}));
       EXPECT_TRUE(fake.reminded.empty()) << c.path;
     }
-    if (writer == "raw") EXPECT_EQ(picture.header().biClrUsed, 0u) << "the raw frame's header is left as it was";
+    if (writer == "raw") {
+      EXPECT_EQ(picture.header().biClrUsed, 0u) << "the raw frame's header is left as it was";
+    }
     EXPECT_EQ(fake.warnings, c.want == kSaveFailed ? std::vector<std::string>{"cannot save /d/a.raw"}
                                                    : std::vector<std::string>{})
         << c.path;

@@ -3,6 +3,7 @@
 // services, and what OK hands on (offscreen).
 #include "view/target_page.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "view/undo_pane.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QToolBar>

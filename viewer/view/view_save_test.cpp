@@ -135,7 +135,7 @@ class ViewSaveTest : public testing::Test {
     services.capture.container = [this](const CScopeView*) { return container.View(); };
     services.capture.calibrationBlock = [](double) { return std::vector<uint8_t>(40, 0xCA); };
     namer = std::make_unique<AutoSaveNamer>(
-        AutoSaveSettings{.edition = edition, .base_folder = Folder("auto"), .picture_ext = "png", .name_style = 6});
+        AutoSaveSettings{.edition = edition, .base_folder = Folder("auto"), .prefix = "", .picture_ext = "png", .name_style = 6});
     services.saving.road = [this](CScopeView*) { return Road(); };
     frame = std::make_unique<CScopeFrame>(kImageKind, nullptr, &services);
     frame->show();
@@ -491,7 +491,7 @@ TEST_F(ViewSaveTest, ARawPictureIsWrittenAsTheProgramsRawFileByBothLayouts) {
   // A quick save under an automatic name takes the raw extension and the raw writer,
   // never a picture format's name over raw samples.
   namer = std::make_unique<AutoSaveNamer>(AutoSaveSettings{
-      .edition = Edition::kStandard, .base_folder = Folder("auto"), .picture_ext = "png", .raw_ext = "raw", .name_style = 6});
+      .edition = Edition::kStandard, .base_folder = Folder("auto"), .prefix = "", .picture_ext = "png", .raw_ext = "raw", .name_style = 6});
   Dib again = Dib::allocate(sizeof h + sizeof kSamples);
   ASSERT_TRUE(again);
   std::memcpy(again.data(), &h, sizeof h);
