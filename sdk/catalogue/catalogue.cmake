@@ -66,8 +66,7 @@ ostrel_add_test(model_query_test LABELS ostrel-catalogue
   SOURCES model_query_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(stub_factories_test LABELS ostrel-catalogue
   SOURCES stub_factories_test.cpp LIBS ostrel_catalogue)
-target_compile_definitions(stub_factories_test PRIVATE
-  OSTREL_STUB_FACTORIES_LIST="${CMAKE_CURRENT_SOURCE_DIR}/stub_factories.txt")
+ostrel_test_paths(stub_factories_test SOURCE OSTREL_STUB_FACTORIES_LIST ${CMAKE_CURRENT_SOURCE_DIR}/stub_factories.txt)
 
 # Names of their own (file-local helpers and tables) clash with those of other files
 # of a unity batch: these compile alone.

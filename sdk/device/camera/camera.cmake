@@ -78,7 +78,7 @@ ostrel_add_test(export_list_test LABELS ostrel-api PROGRAM loads_library SOURCES
 ostrel_add_test(viewer_binding_test LABELS ostrel-api PROGRAM loads_library
   SOURCES camera/viewer_binding_test.cpp camera/viewer_binding_slots.cpp LIBS ostrel_headers ${CMAKE_DL_LIBS})
 foreach(t export_list_test viewer_binding_test)
-  target_compile_definitions(${t} PRIVATE OSTREL_LIBRARY_FILE="$<TARGET_FILE:ostrel>")
+  ostrel_test_paths(${t} TARGET_FILE OSTREL_LIBRARY_FILE ostrel)
   add_dependencies(${t} ostrel)
 endforeach()
 ostrel_add_test(camera_options_test LABELS ostrel-api
