@@ -8,7 +8,7 @@ namespace office::testing {
 OracleDocument ReadWithPythonDocx(const QString& path) {
   OracleDocument document;
   QProcess python;
-  python.start(QStringLiteral(OFFICE_PYTHON), {QStringLiteral(OFFICE_DOCX_ORACLE), path});
+  python.start(QStringLiteral(OFFICE_PYTHON), {QString::fromUtf8(OFFICE_DOCX_ORACLE), path});
   if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
     document.error = QStringLiteral("python-docx could not read %1: %2 %3")
                          .arg(path, python.errorString(), QString::fromUtf8(python.readAllStandardError()));

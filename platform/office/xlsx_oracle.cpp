@@ -56,7 +56,7 @@ OracleWorkbook FromJson(const QJsonObject& root) {
 
 std::vector<OracleWorkbook> ReadWithOpenpyxl(const QStringList& paths) {
   QProcess python;
-  python.start(QStringLiteral(OFFICE_PYTHON), QStringList{QStringLiteral(OFFICE_XLSX_ORACLE)} + paths);
+  python.start(QStringLiteral(OFFICE_PYTHON), QStringList{QString::fromUtf8(OFFICE_XLSX_ORACLE)} + paths);
   const bool ran = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
   const QList<QByteArray> lines = python.readAllStandardOutput().split('\n');
   std::vector<OracleWorkbook> books;
