@@ -261,7 +261,7 @@ class LiveFrameTest : public testing::Test {
   // The program's binding of the sibling library, as start-up hands it to the views.
   void BindSiblingLibrary() {
     QString message;
-    varnix = BindVarnix(QStringLiteral(VARNIX_LIBRARY), &message);
+    varnix = BindVarnix(QString::fromUtf8(VARNIX_LIBRARY), &message);
     ASSERT_TRUE(varnix.has_value()) << message.toStdString();
     TheViewServices().live.varnixEntry = [this](const char* name) { return varnix->Entry(name); };
   }

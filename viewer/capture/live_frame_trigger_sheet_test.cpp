@@ -186,7 +186,7 @@ class LiveFrameTriggerSheetUart : public LiveFrameTriggerSheet {
  protected:
   void AddServices(FrameOpenServices& services) override {
     QString message;
-    ostrel = BindOstrel(QStringLiteral(OSTREL_LIBRARY), &message);
+    ostrel = BindOstrel(QString::fromUtf8(OSTREL_LIBRARY), &message);
     ASSERT_TRUE(ostrel.has_value()) << message.toStdString();
     UseOstrelUart(*ostrel, services);
     ASSERT_NE(services.write_uart, nullptr);

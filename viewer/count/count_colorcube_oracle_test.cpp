@@ -65,7 +65,7 @@ std::vector<Object> AskOracle(const Dib& picture, const std::vector<ColorCube>& 
   std::vector<Object> objects;
   const QString png = dir.filePath(QStringLiteral("in.png")), out = dir.filePath(QStringLiteral("out.json"));
   EXPECT_TRUE(DibToQImage(picture).save(png));
-  QStringList arguments{QStringLiteral(KX_COLORCUBE_ORACLE), png, out};
+  QStringList arguments{QString::fromUtf8(KX_COLORCUBE_ORACLE), png, out};
   for (const ColorCube& c : cubes) {
     const ColorRange& r = c.range;
     for (int32_t v : {r.rmin, r.rmax, r.gmin, r.gmax, r.bmin, r.bmax, c.invert}) arguments << QString::number(v);

@@ -71,7 +71,7 @@ OracleAnswer AskOracle(const Dib& picture, const QString& mode, const QStringLis
   const QString png = dir.filePath(QStringLiteral("in.png")), out = dir.filePath(QStringLiteral("out.json"));
   EXPECT_TRUE(DibToQImage(picture).save(png));
   QProcess python;
-  python.start(QStringLiteral(KX_COUNT_PYTHON), QStringList{QStringLiteral(KX_COUNT_ORACLE), mode, png, out} + bounds);
+  python.start(QStringLiteral(KX_COUNT_PYTHON), QStringList{QString::fromUtf8(KX_COUNT_ORACLE), mode, png, out} + bounds);
   const bool ran = python.waitForFinished(120000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
   EXPECT_TRUE(ran) << "the oracle did not run: " << python.readAllStandardError().toStdString();
   QFile file(out);

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 inline ::testing::AssertionResult MatchesGolden(const QImage& picture, const char* name) {
-  const QString path = QStringLiteral(KX_GOLDEN_DIR "/%1.png").arg(QLatin1String(name));
+  const QString path = QString::fromUtf8(KX_GOLDEN_DIR) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
   const QImage actual = picture.convertToFormat(QImage::Format_ARGB32);
   if (qEnvironmentVariableIntValue("KX_UPDATE_GOLDENS") == 1) {
-    QDir().mkpath(QStringLiteral(KX_GOLDEN_DIR));
+    QDir().mkpath(QString::fromUtf8(KX_GOLDEN_DIR));
     if (!actual.save(path)) return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
     return ::testing::AssertionSuccess();
   }

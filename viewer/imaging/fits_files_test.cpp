@@ -555,13 +555,15 @@ TEST_F(FitsFiles, HostileCompressedFilesStopOnlyTheHelper) {
     const std::string padded = dir + "/padded.fits";
     std::ofstream(padded, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    // Named before the fork: the child may only make async-signal-safe calls.
+    const char* const inflater = KX_FITS_INFLATER;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       const int in = ::open(padded.c_str(), O_RDONLY);
       const int null = ::open("/dev/null", O_WRONLY);
       if (in < 0 || null < 0 || dup2(in, 3) < 0 || dup2(null, 4) < 0 || dup2(null, 2) < 0) _exit(100);
-      execl(KX_FITS_INFLATER, KX_FITS_INFLATER, "100000000", "10", static_cast<char*>(nullptr));
+      execl(inflater, inflater, "100000000", "10", static_cast<char*>(nullptr));
       _exit(101);
     }
     int status = 0;

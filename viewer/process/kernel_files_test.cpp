@@ -40,7 +40,7 @@ using kestrix::KernelPoint;
 //   older_layout_rewritten.dat  the same in the marker layout with UTF-16 names;
 //   own_kernels.dat             records of our own, see OwnKernels().
 QByteArray TestFile(const char* name) {
-  QFile file(QStringLiteral(KX_KERNEL_TEST_DIR "/") + QLatin1String(name));
+  QFile file(QString::fromUtf8(KX_KERNEL_TEST_DIR) + QLatin1Char('/') + QLatin1String(name));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
   return file.readAll();
 }

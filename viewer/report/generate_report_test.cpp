@@ -37,7 +37,7 @@ struct GenerateReportTest : ::testing::Test {
   ReportServices Services() {
     ReportServices s;
     s.place = templates.place;
-    s.shipped = QStringLiteral(KX_SHIPPED_TEMPLATES);
+    s.shipped = QString::fromUtf8(KX_SHIPPED_TEMPLATES);
     s.profile = &profile;
     s.makeTempFolder = [this]() -> std::optional<QString> {
       const QString folder = instance.filePath(QStringLiteral("report"));
@@ -138,7 +138,7 @@ TEST_F(GenerateReportTest, AMissingTemplateInstallsTheShippedOnesFirst) {
   FileLauncher launcher;
   ASSERT_FALSE(GenerateReport(Services(), {}, {}, {}).isEmpty());
   ASSERT_EQ(fills.size(), 1u);
-  EXPECT_EQ(fills[0].bytes, ReadFile(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.docx")));
+  EXPECT_EQ(fills[0].bytes, ReadFile(QString::fromUtf8(KX_SHIPPED_TEMPLATES) + QStringLiteral("/Kestrix.docx")));
   EXPECT_TRUE(QFileInfo::exists(templates.Path(QString::fromUtf8("Maß & Zahl.docx"))));
 
   fills.clear();

@@ -30,13 +30,13 @@ struct ReportFillTest : ::testing::Test {
   ReportServices Services() {
     ReportServices s;
     s.place = templates.place;
-    s.shipped = QStringLiteral(KX_SHIPPED_TEMPLATES);
+    s.shipped = QString::fromUtf8(KX_SHIPPED_TEMPLATES);
     s.makeTempFolder = [this]() -> std::optional<QString> { return instance.path(); };
     s.clock = [] { return QDateTime(QDate(2005, 3, 7), QTime(8, 9, 10)); };
     s.locale = QLocale::c();
     return s;  // no fill given: the program's own
   }
-  void SetUp() override { ASSERT_EQ(InstallAllDefaultTemplates(QStringLiteral(KX_SHIPPED_TEMPLATES), templates.place), 3); }
+  void SetUp() override { ASSERT_EQ(InstallAllDefaultTemplates(QString::fromUtf8(KX_SHIPPED_TEMPLATES), templates.place), 3); }
   static std::vector<Dib> Pictures() {
     std::vector<Dib> pictures;
     pictures.push_back(fixtures::Rgb24Filled(40, 20, 0, 0, 255));

@@ -55,11 +55,11 @@ TEST_F(ReportFolderTest, ListsThePlainFilesOfEachKindDocumentsFirst) {
 TEST_F(ReportFolderTest, InstallsTheShippedTemplatesUnderTheirDecodedNames) {
   QDir().mkpath(Folder());
   Write(Folder() + QStringLiteral("/Kestrix.docx"), "an old copy");
-  EXPECT_EQ(InstallDefaultTemplates(QStringLiteral(KX_SHIPPED_TEMPLATES), place, QString::fromLatin1(kDocumentPattern)), 2);
+  EXPECT_EQ(InstallDefaultTemplates(QString::fromUtf8(KX_SHIPPED_TEMPLATES), place, QString::fromLatin1(kDocumentPattern)), 2);
   EXPECT_EQ(Names(ListAllTemplatePaths(place)), (QStringList{QStringLiteral("Kestrix.docx"), QString::fromUtf8("Maß & Zahl.docx")}));
   EXPECT_EQ(Read(Folder() + QStringLiteral("/Kestrix.docx")),
-            Read(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.docx")));
-  EXPECT_EQ(InstallDefaultTemplates(QStringLiteral(KX_SHIPPED_TEMPLATES), place, QString::fromLatin1(kWorkbookPattern)), 1);
+            Read(QString::fromUtf8(KX_SHIPPED_TEMPLATES) + QStringLiteral("/Kestrix.docx")));
+  EXPECT_EQ(InstallDefaultTemplates(QString::fromUtf8(KX_SHIPPED_TEMPLATES), place, QString::fromLatin1(kWorkbookPattern)), 1);
   EXPECT_EQ(Names(ListTemplatePaths(place, QStringLiteral("*.xlsx"))), QStringList{QStringLiteral("Kestrix.xlsx")});
 }
 
@@ -79,8 +79,8 @@ TEST_F(ReportFolderTest, StartUpSeedsAnEmptyFolderOnly) {
   QTemporaryDir program;
   QDir(program.path()).mkpath(QStringLiteral("bin"));
   QDir(program.path()).mkpath(QStringLiteral("share/kestrix/mso"));
-  for (const QString& name : QDir(QStringLiteral(KX_SHIPPED_TEMPLATES)).entryList(QDir::Files))
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHIPPED_TEMPLATES "/") + name,
+  for (const QString& name : QDir(QString::fromUtf8(KX_SHIPPED_TEMPLATES)).entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(KX_SHIPPED_TEMPLATES) + QLatin1Char('/') + name,
                             program.filePath(QStringLiteral("share/kestrix/mso/")) + name));
   const QString bin = program.filePath(QStringLiteral("bin"));
   qunsetenv("KESTRIX_DATA_DIR");

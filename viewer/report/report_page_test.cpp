@@ -32,7 +32,7 @@ struct ReportPageTest : ::testing::Test {
   ReportPageServices Services() {
     ReportPageServices s;
     s.place = templates.place;
-    s.shipped = QStringLiteral(KX_SHIPPED_TEMPLATES);
+    s.shipped = QString::fromUtf8(KX_SHIPPED_TEMPLATES);
     s.profile = &profile;
     s.askName = [this](QWidget*, bool, const QString&) { return name; };
     s.removeFile = [this](const QString& path) {
@@ -201,7 +201,7 @@ TEST_F(ReportPageTest, ResetReplacesEveryTemplateByTheShippedOnes) {
   EXPECT_EQ(messages.asked.back().text, xlate_qstring("ids_reportresall"));
   EXPECT_EQ(Names(page), (QStringList{"Kestrix.docx", "Kestrix.xlsx", QString::fromUtf8("Maß & Zahl.docx")}));
   EXPECT_EQ(testing::ReadFile(templates.Path(QStringLiteral("Kestrix.docx"))),
-            testing::ReadFile(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.docx")));
+            testing::ReadFile(QString::fromUtf8(KX_SHIPPED_TEMPLATES) + QStringLiteral("/Kestrix.docx")));
 }
 
 // The clone's name: trimmed, no character a file cannot have, and not the name of a

@@ -35,8 +35,8 @@ struct ReportStartupTest : StartupTest {
     StartupTest::SetUp();
     const QString mso = dir_.filePath(QStringLiteral("share/kestrix/mso"));
     QDir().mkpath(mso);
-    for (const QString& name : QDir(QStringLiteral(KX_SHIPPED_TEMPLATES)).entryList(QDir::Files))
-      ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHIPPED_TEMPLATES "/") + name, mso + QLatin1Char('/') + name));
+    for (const QString& name : QDir(QString::fromUtf8(KX_SHIPPED_TEMPLATES)).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(QString::fromUtf8(KX_SHIPPED_TEMPLATES) + QLatin1Char('/') + name, mso + QLatin1Char('/') + name));
     // The instance's temporary folder, which the report's copies go below.
     env_.temp_root = dir_.filePath(QStringLiteral("tmp"));
     env_.runtime_dir = dir_.filePath(QStringLiteral("run"));
@@ -145,8 +145,8 @@ struct FileMenuReportTest : ReportStartupTest {
     InstallReportHooks(state_, TheViewServices(), env_.program_dir);
     const QString folder = dir_.filePath(QStringLiteral("data/Halvane/Kestrix/"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.docx"), folder + "Notes & Plates.docx"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.xlsx"), folder + "Counts.xlsx"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(KX_SHIPPED_TEMPLATES) + QStringLiteral("/Kestrix.docx"), folder + "Notes & Plates.docx"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(KX_SHIPPED_TEMPLATES) + QStringLiteral("/Kestrix.xlsx"), folder + "Counts.xlsx"));
   }
   void TearDown() override {
     RunShutdown(&state_);
@@ -207,7 +207,7 @@ TEST_F(FileMenuReportTest, AnImageWindowEnablesBothAndTheSecondEntryReportsWithT
   EXPECT_TRUE(package.value.ReadPart(QStringLiteral("xl/workbook.xml")).ok()) << "the workbook template was filled";
 
   // "Current &Report..." takes the same road, with the current template (the product's).
-  ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHIPPED_TEMPLATES "/Kestrix.docx"),
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(KX_SHIPPED_TEMPLATES) + QStringLiteral("/Kestrix.docx"),
                           dir_.filePath(QStringLiteral("data/Halvane/Kestrix/Kestrix.docx"))));
   Current()->trigger();
   ASSERT_EQ(launcher.urls.size(), 2u);

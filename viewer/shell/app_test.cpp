@@ -138,7 +138,7 @@ TEST_F(StartupTest, StartupPictureShowsTheMainWindowAsReviewed) {
 
   const QImage picture = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
   picture.save(QStringLiteral("startup_window.png"));  // kept beside the test for a person
-  const QString golden_path = QStringLiteral(KX_SHELL_GOLDEN_DIR "/startup_window.png");
+  const QString golden_path = QString::fromUtf8(KX_SHELL_GOLDEN_DIR) + QStringLiteral("/startup_window.png");
   if (qEnvironmentVariableIntValue("KX_UPDATE_GOLDENS") == 1) {
     ASSERT_TRUE(picture.save(golden_path));
   }

@@ -24,7 +24,7 @@ TEST(DesktopFiles, EntryValidates) {
   const QString tool = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
   if (tool.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed (scripts/install-deps)";
   QString output;
-  EXPECT_TRUE(RunTool(tool, {QStringLiteral(KX_SHELL_DATA "/kestrix.desktop")}, &output))
+  EXPECT_TRUE(RunTool(tool, {QString::fromUtf8(KX_SHELL_DATA) + QStringLiteral("/kestrix.desktop")}, &output))
       << output.toStdString();
   EXPECT_TRUE(output.trimmed().isEmpty()) << output.toStdString();
 }
@@ -41,7 +41,7 @@ TEST(DesktopFiles, InstalledTypesNameOurFiles) {
   QTemporaryDir data;
   const QString mime_dir = data.filePath(QStringLiteral("mime"));
   QDir().mkpath(mime_dir + QStringLiteral("/packages"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHELL_DATA "/kestrix-mime.xml"),
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(KX_SHELL_DATA) + QStringLiteral("/kestrix-mime.xml"),
                           mime_dir + QStringLiteral("/packages/kestrix-mime.xml")));
   QString output;
   ASSERT_TRUE(RunTool(update, {mime_dir}, &output)) << output.toStdString();

@@ -22,7 +22,9 @@ TEST(DeviceListTwoCameras, BothSimulatedModelsAreListedOnce) {
   QObject receiver;
   EngineEventSink sink(&receiver);
   CaptureEngineRecord engine;
-  FillCaptureEngineRecord({&branding, false, KX_SDK_DIR "/libostrel.so", KX_SDK_DIR "/libvarnix.so", &sink}, &engine);
+  FillCaptureEngineRecord(
+      {&branding, false, std::string(KX_SDK_DIR) + "/libostrel.so", std::string(KX_SDK_DIR) + "/libvarnix.so", &sink},
+      &engine);
   vgrab_init(&engine.record);
 
   std::vector<CaptureDeviceEntry> list;

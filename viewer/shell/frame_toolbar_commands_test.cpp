@@ -159,7 +159,7 @@ namespace {
 // Another language names the popup by its own key; English keeps the familiar text.
 TEST_F(FrameToolbarTest, AddOrRemoveTitleFollowsTheLanguage) {
   QTemporaryDir dir;
-  ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHELL_XLATE_DIR "/en.json"), dir.filePath(QStringLiteral("en.json"))));
+  ASSERT_TRUE(QFile::copy(QString::fromUtf8(KX_SHELL_XLATE_DIR) + QStringLiteral("/en.json"), dir.filePath(QStringLiteral("en.json"))));
   QFile german(dir.filePath(QStringLiteral("de.json")));
   ASSERT_TRUE(german.open(QIODevice::WriteOnly));
   german.write(R"({"code": "de", "name": "German", "native": "Deutsch",

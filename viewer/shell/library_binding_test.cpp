@@ -8,7 +8,7 @@
 namespace kestrix {
 namespace {
 
-QString Lib(const char* name) { return QStringLiteral(KX_TEST_LIB_DIR "/lib%1.so").arg(name); }
+QString Lib(const char* name) { return QString::fromUtf8(KX_TEST_LIB_DIR) + QStringLiteral("/lib%1.so").arg(name); }
 
 TEST(LibraryBinding, DefaultAeTargetAndAfSteps) {
   struct Case {
@@ -44,7 +44,7 @@ TEST(LibraryBinding, MissingLibraryOrPrefixIsMissing) {
 
 TEST(LibraryBinding, BareNamesAreLookedForInTheProgramsFolders) {
   // A program in <build>/viewer finds <build>/sdk/libostrel.so by its bare name.
-  const QStringList dirs = ProgramLibraryDirs(QStringLiteral(KX_SDK_DIR "/../viewer"));
+  const QStringList dirs = ProgramLibraryDirs(QString::fromUtf8(KX_SDK_DIR) + QStringLiteral("/../viewer"));
   EXPECT_TRUE(dirs.contains(QDir::cleanPath(KX_SDK_DIR)));
   QString message;
   EXPECT_TRUE(BindOstrel(QStringLiteral("libostrel.so"), &message, dirs).has_value())
@@ -58,17 +58,17 @@ TEST(LibraryBinding, BareNamesAreLookedForInTheProgramsFolders) {
 // there.
 TEST(LibraryBinding, RelativeNamesWithAFolderAreRefused) {
   const QString before = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(QStringLiteral(KX_TEST_LIB_DIR)));
+  ASSERT_TRUE(QDir::setCurrent(QString::fromUtf8(KX_TEST_LIB_DIR)));
   const QString fake = QFileInfo(Lib("kx_fakecam_good")).fileName();
   ASSERT_TRUE(QFileInfo::exists(fake));
   for (const QString& name : {QStringLiteral("./") + fake, QStringLiteral("../shell/") + fake,
-                              QDir(QStringLiteral(KX_TEST_LIB_DIR)).dirName() + QLatin1Char('/') + fake}) {
+                              QDir(QString::fromUtf8(KX_TEST_LIB_DIR)).dirName() + QLatin1Char('/') + fake}) {
     SCOPED_TRACE(name.toStdString());
     QString message;
-    EXPECT_FALSE(BindOstrel(name, &message, {QStringLiteral(KX_TEST_LIB_DIR)}).has_value());
+    EXPECT_FALSE(BindOstrel(name, &message, {QString::fromUtf8(KX_TEST_LIB_DIR)}).has_value());
     EXPECT_EQ(message, name + " is missing.");
   }
-  ASSERT_TRUE(QDir::setCurrent(QStringLiteral(KX_TEST_LIB_DIR "/..")));
+  ASSERT_TRUE(QDir::setCurrent(QString::fromUtf8(KX_TEST_LIB_DIR) + QStringLiteral("/..")));
   QString message;
   EXPECT_FALSE(BindOstrel(QStringLiteral("shell/") + fake, &message).has_value());
   QDir::setCurrent(before);
@@ -78,14 +78,14 @@ TEST(LibraryBinding, RelativeNamesWithAFolderAreRefused) {
 
 TEST(LibraryBinding, RealLibraries) {
   QString message;
-  const auto ostrel = BindOstrel(QStringLiteral(KX_SDK_DIR "/libostrel.so"), &message);
+  const auto ostrel = BindOstrel(QString::fromUtf8(KX_SDK_DIR) + QStringLiteral("/libostrel.so"), &message);
   ASSERT_TRUE(ostrel.has_value()) << message.toStdString();
   EXPECT_EQ(ostrel->library.prefix, "Ostrel");
   EXPECT_EQ(ostrel->Entry("deBayerV2"), ostrel->library.Plain("Ostrel_deBayerV2"));
   EXPECT_NE(ostrel->Entry("deBayerV2"), nullptr);
   EXPECT_EQ(ostrel->library.Plain("DllGigeWrite"), nullptr);
   EXPECT_EQ(ostrel->library.Plain("DllGigeRead"), nullptr);
-  const auto varnix = BindVarnix(QStringLiteral(KX_SDK_DIR "/libvarnix.so"), &message);
+  const auto varnix = BindVarnix(QString::fromUtf8(KX_SDK_DIR) + QStringLiteral("/libvarnix.so"), &message);
   ASSERT_TRUE(varnix.has_value());
   EXPECT_NE(varnix->Entry("PriFlag"), nullptr);
   EXPECT_NE(varnix->Entry("Open"), nullptr);

@@ -33,10 +33,10 @@ class StartupTest : public ::testing::Test {
     QDir(dir_.path()).mkpath(QStringLiteral("bin"));
     QDir(dir_.path()).mkpath(QStringLiteral("lib"));
     for (const char* library : {"libostrel.so", "libvarnix.so"})
-      ASSERT_TRUE(QFile::link(QStringLiteral(KX_SDK_DIR "/") + QLatin1String(library),
+      ASSERT_TRUE(QFile::link(QString::fromUtf8(KX_SDK_DIR) + QLatin1Char('/') + QLatin1String(library),
                               dir_.filePath(QStringLiteral("lib/")) + QLatin1String(library)));
     QDir(dir_.path()).mkpath(QStringLiteral("share/kestrix/xlate"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHELL_XLATE_DIR "/en.json"),
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(KX_SHELL_XLATE_DIR) + QStringLiteral("/en.json"),
                             dir_.filePath(QStringLiteral("share/kestrix/xlate/en.json"))));
     qunsetenv("KESTRIX_DATA_DIR");
     env_.program_dir = dir_.filePath(QStringLiteral("bin"));

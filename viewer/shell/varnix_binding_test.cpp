@@ -11,7 +11,7 @@ namespace {
 
 TEST(VarnixBinding, TheProgramsBindingFindsEveryEntryPoint) {
   QString message;
-  const auto varnix = BindVarnix(QStringLiteral(KX_SDK_DIR "/libvarnix.so"), &message);
+  const auto varnix = BindVarnix(QString::fromUtf8(KX_SDK_DIR) + QStringLiteral("/libvarnix.so"), &message);
   ASSERT_TRUE(varnix.has_value()) << message.toStdString();
   EXPECT_EQ(varnix->library.prefix, "Varnix");
   for (size_t i = 0; i < varnix->entries.size(); ++i) {

@@ -72,7 +72,7 @@ TEST_F(HandOn, TheExternalProgramGetsTheQuickSavedFileAsOneArgument) {
   EXPECT_EQ(HandOnCommandEnabled(*view, kCmdExternalApp), false) << "no external program";
   const QString record = dir.filePath(QStringLiteral("arguments.txt"));
   qputenv("KX_RECORD_ARGUMENTS", record.toLocal8Bit());
-  services.handOn.externalProgram = [] { return QStringLiteral(KX_RECORD_ARGUMENTS_PROGRAM); };
+  services.handOn.externalProgram = [] { return QString::fromUtf8(KX_RECORD_ARGUMENTS_PROGRAM); };
   services.handOn.startProgram = StartProgramDetached;
   ASSERT_EQ(HandOnCommandEnabled(*view, kCmdExternalApp), true);
   ASSERT_FALSE(view->HasFile());
