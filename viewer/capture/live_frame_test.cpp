@@ -451,12 +451,16 @@ TEST_F(LiveFrameTest, CaptureImageOpensTheGrabbedFrameInANewImageWindow) {
   const GrabResult grab = source->GrabImage(false, kCaptureRgb24, &info, false);
   ASSERT_TRUE(grab.picture);
   EXPECT_EQ(info.exposureDenominator, 1000000);
-  if ((grab.frameInfo.flag & 0x4) != 0) EXPECT_EQ(uint32_t(info.exposureNumerator), grab.frameInfo.valueB);
+  if ((grab.frameInfo.flag & 0x4) != 0) {
+    EXPECT_EQ(uint32_t(info.exposureNumerator), grab.frameInfo.valueB);
+  }
   uint32_t us = 0;
   if ((grab.frameInfo.flag & 0x4) == 0 && source->Camera()->get_RealExpoTime(&us) >= 0) {
     EXPECT_EQ(uint32_t(info.exposureNumerator), us);
   }
-  if ((grab.frameInfo.flag & 0x8) != 0) EXPECT_EQ(info.gain, grab.frameInfo.valueC);
+  if ((grab.frameInfo.flag & 0x8) != 0) {
+    EXPECT_EQ(info.gain, grab.frameInfo.valueC);
+  }
   EXPECT_GT(info.exposureNumerator, 0);
   EXPECT_STRNE(info.cameraModel, "");
 

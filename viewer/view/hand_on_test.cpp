@@ -30,7 +30,7 @@ class HandOn : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     namer = std::make_unique<AutoSaveNamer>(
-        AutoSaveSettings{.edition = Edition::kStandard, .base_folder = Folder("auto"), .picture_ext = "png", .name_style = 6});
+        AutoSaveSettings{.edition = Edition::kStandard, .base_folder = Folder("auto"), .prefix = "", .picture_ext = "png", .name_style = 6});
     services.saving.road = [this](CScopeView*) { return Road(); };
     services.handOn.instanceFolder = [this] { return dir.filePath(QStringLiteral("instance")); };
     QDir().mkpath(dir.filePath(QStringLiteral("instance")));
