@@ -24,33 +24,35 @@ target_link_libraries(ostrel_demosaic PUBLIC ostrel_frame_helpers)
 ostrel_project_warnings(ostrel_demosaic)
 set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_demosaic)
 
-# Plain reference methods that the kernel tests and the fuzz target compare against.
-add_library(ostrel_demosaic_reference STATIC demosaic_reference.cpp)
-ostrel_project_warnings(ostrel_demosaic_reference)
+if(BUILD_TESTING)
+  # Plain reference methods that the kernel tests and the fuzz target compare against.
+  add_library(ostrel_demosaic_reference STATIC demosaic_reference.cpp)
+  ostrel_project_warnings(ostrel_demosaic_reference)
 
-# Every method against the reference, one program per method and form (plain, 128-bit,
-# 256-bit; the homogeneity-directed method has the plain form only).
-set(_demosaic_methods bilinear vng edge ahd)
-set(_demosaic_levels plain v128 v256)
-foreach(method IN LISTS _demosaic_methods)
-  list(FIND _demosaic_methods ${method} method_index)
-  foreach(level IN LISTS _demosaic_levels)
-    list(FIND _demosaic_levels ${level} level_index)
-    if(method STREQUAL "ahd" AND NOT level STREQUAL "plain")
-      continue()
-    endif()
-    set(_name demosaic_${method}_matrix_test)
-    if(NOT level STREQUAL "plain")
-      set(_name demosaic_${method}_${level}_matrix_test)
-    endif()
-    # The same file with other definitions: a program of its own.
-    ostrel_add_test(${_name} LABELS ostrel-kernels PROGRAM ${method}_${level}
-      SOURCES demosaic_kernels_test.cpp
-      LIBS ostrel_demosaic ostrel_demosaic_reference)
-    target_compile_definitions(${_name} PRIVATE
-      DEMOSAIC_TEST_METHOD=${method_index} DEMOSAIC_TEST_LEVEL=${level_index})
+  # Every method against the reference, one program per method and form (plain, 128-bit,
+  # 256-bit; the homogeneity-directed method has the plain form only).
+  set(_demosaic_methods bilinear vng edge ahd)
+  set(_demosaic_levels plain v128 v256)
+  foreach(method IN LISTS _demosaic_methods)
+    list(FIND _demosaic_methods ${method} method_index)
+    foreach(level IN LISTS _demosaic_levels)
+      list(FIND _demosaic_levels ${level} level_index)
+      if(method STREQUAL "ahd" AND NOT level STREQUAL "plain")
+        continue()
+      endif()
+      set(_name demosaic_${method}_matrix_test)
+      if(NOT level STREQUAL "plain")
+        set(_name demosaic_${method}_${level}_matrix_test)
+      endif()
+      # The same file with other definitions: a program of its own.
+      ostrel_add_test(${_name} LABELS ostrel-kernels PROGRAM ${method}_${level}
+        SOURCES demosaic_kernels_test.cpp
+        LIBS ostrel_demosaic ostrel_demosaic_reference)
+      target_compile_definitions(${_name} PRIVATE
+        DEMOSAIC_TEST_METHOD=${method_index} DEMOSAIC_TEST_LEVEL=${level_index})
+    endforeach()
   endforeach()
-endforeach()
+endif()
 
 # Every form of the colour matrix run against a plain reference.
 ostrel_add_test(colour_matrix_rows_test LABELS ostrel-kernels

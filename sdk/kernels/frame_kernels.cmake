@@ -22,14 +22,16 @@ target_link_libraries(ostrel_frame_kernels PUBLIC ostrel_base ostrel_pixel_routi
 ostrel_project_warnings(ostrel_frame_kernels)
 set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_frame_kernels)
 
-# Out-of-place models the tests and fuzz targets compare the kernels against; never
-# part of the library.
-add_library(ostrel_frame_kernels_reference STATIC
-  binning_reference.cpp
-  unpack_raw12_reference.cpp
-)
-target_link_libraries(ostrel_frame_kernels_reference PUBLIC ostrel_headers)
-ostrel_project_warnings(ostrel_frame_kernels_reference)
+if(BUILD_TESTING)
+  # Out-of-place models the tests and fuzz targets compare the kernels against; never
+  # part of the library.
+  add_library(ostrel_frame_kernels_reference STATIC
+    binning_reference.cpp
+    unpack_raw12_reference.cpp
+  )
+  target_link_libraries(ostrel_frame_kernels_reference PUBLIC ostrel_headers)
+  ostrel_project_warnings(ostrel_frame_kernels_reference)
+endif()
 
 ostrel_add_test(binning_test LABELS ostrel-kernels
   SOURCES binning_test.cpp LIBS ostrel_frame_kernels ostrel_frame_kernels_reference)

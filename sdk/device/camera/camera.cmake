@@ -50,11 +50,13 @@ target_sources(ostrel_device PRIVATE
 target_link_libraries(ostrel_device PUBLIC ostrel_grab ostrel_usb ostrel_sensor ostrel_plbase ostrel_frame_kernels
   ostrel_pixel_routines PRIVATE platform_camsim)
 
-# The test-only camera model (driver, handle class, record); never part of the library.
-add_library(ostrel_camera_testing STATIC camera/testing/test_camera.cpp camera/testing/test_plbase_camera.cpp)
-target_link_libraries(ostrel_camera_testing PUBLIC ostrel_device ostrel_sensor_bases ostrel_grab
-  platform_camsim)
-ostrel_project_warnings(ostrel_camera_testing)
+if(BUILD_TESTING OR OSTREL_BENCH)
+  # The test-only camera model (driver, handle class, record); never part of the library.
+  add_library(ostrel_camera_testing STATIC camera/testing/test_camera.cpp camera/testing/test_plbase_camera.cpp)
+  target_link_libraries(ostrel_camera_testing PUBLIC ostrel_device ostrel_sensor_bases ostrel_grab
+    platform_camsim)
+  ostrel_project_warnings(ostrel_camera_testing)
+endif()
 
 ostrel_add_test(icam_slots_test LABELS ostrel-stream
   SOURCES camera/icam_slots_test.cpp LIBS ostrel_camera_testing)
@@ -73,14 +75,16 @@ ostrel_add_test(sequence_check_test LABELS ostrel-stream SOURCES camera/sequence
 # The exported interface (label ostrel-api).
 ostrel_add_test(camera_exports_test LABELS ostrel-api
   SOURCES camera/camera_exports_test.cpp LIBS ostrel_device)
-# These two load the built libostrel.so (defined by sdk/CMakeLists.txt) as programs do.
-ostrel_add_test(export_list_test LABELS ostrel-api PROGRAM loads_library SOURCES camera/export_list_test.cpp)
-ostrel_add_test(viewer_binding_test LABELS ostrel-api PROGRAM loads_library
-  SOURCES camera/viewer_binding_test.cpp camera/viewer_binding_slots.cpp LIBS ostrel_headers ${CMAKE_DL_LIBS})
-foreach(t export_list_test viewer_binding_test)
-  ostrel_test_paths(${t} TARGET_FILE OSTREL_LIBRARY_FILE ostrel)
-  add_dependencies(${t} ostrel)
-endforeach()
+if(BUILD_TESTING)
+  # These two load the built libostrel.so (defined by sdk/CMakeLists.txt) as programs do.
+  ostrel_add_test(export_list_test LABELS ostrel-api PROGRAM loads_library SOURCES camera/export_list_test.cpp)
+  ostrel_add_test(viewer_binding_test LABELS ostrel-api PROGRAM loads_library
+    SOURCES camera/viewer_binding_test.cpp camera/viewer_binding_slots.cpp LIBS ostrel_headers ${CMAKE_DL_LIBS})
+  foreach(t export_list_test viewer_binding_test)
+    ostrel_test_paths(${t} TARGET_FILE OSTREL_LIBRARY_FILE ostrel)
+    add_dependencies(${t} ostrel)
+  endforeach()
+endif()
 ostrel_add_test(camera_options_test LABELS ostrel-api
   SOURCES camera/camera_options_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(correction_slots_test LABELS ostrel-api
