@@ -24,5 +24,7 @@ if(TARGET kx_imaging)
   endforeach()
   # Compressed images are decoded by the helper program, as in the viewer.
   add_dependencies(fits_reader_fuzz kestrix-fits-inflate)
-  target_compile_definitions(fits_reader_fuzz_entry PRIVATE KX_FITS_INFLATER="$<TARGET_FILE:kestrix-fits-inflate>")
+  ostrel_test_paths(fits_reader_fuzz_entry TARGET_FILE KX_FITS_INFLATER kestrix-fits-inflate)
+  # The entry's objects join the shared program, which links what they call.
+  target_link_libraries(fuzz_with_kx_imaging_ostrel PRIVATE ostrel_test_paths)
 endif()

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "count_auto_dialog.h"
 #include "count_method_presets.h"
@@ -189,7 +190,12 @@ SegmParam CCountHistogramDlg::BuildSegmParam() const {
   SegmParam p;
   p.enable = 1;
   p.method = rgbMode ? MethodRgbHistogram : MethodHsvHistogram;
-  auto ordered = [this](size_t c) { return std::minmax(int32_t(low[c]), int32_t(high[c])); };
+  // The pair of values, not std::minmax's pair of references to the two temporaries,
+  // which are gone before the caller reads them.
+  auto ordered = [this](size_t c) {
+    const int32_t a = low[c], b = high[c];
+    return std::pair<int32_t, int32_t>(std::min(a, b), std::max(a, b));
+  };
   std::tie(p.range.rmin, p.range.rmax) = ordered(2);
   std::tie(p.range.gmin, p.range.gmax) = ordered(1);
   std::tie(p.range.bmin, p.range.bmax) = ordered(0);
