@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kWidth = bench::kPictureWidth, kHeight = bench::kPictureHeight;
 using bench::Picture;
 
 // The shared test picture with noise of +-2 levels.

@@ -81,8 +81,8 @@ struct Range {
   size_t begin;
   size_t end;
 };
-constexpr Range kUncooledIo{524, 578}, kUncooledIoAndPlain{578, 630},
-    kAccessories{630, 634}, kCooled{634, 680}, kFanAndPlain{680, 724}, kFanAndUsb2{724, 774};
+constexpr Range kUncooledIo{524, 578}, kAccessories{630, 634}, kCooled{634, 680}, kFanAndPlain{680, 724},
+    kFanAndUsb2{724, 774};
 
 bool IsAccessory(const ModelRecord& r) { return (r.info.flag & kFlagsWithoutImages) != 0; }
 bool IsMono(const ModelRecord& r) { return (r.info.flag & kFlagMono) != 0; }

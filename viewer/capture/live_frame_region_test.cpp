@@ -42,7 +42,7 @@
 namespace kestrix {
 namespace {
 
-constexpr int kPresetCombo = 1143, kPresetLoad = 1326;
+constexpr int kPresetLoad = 1326;
 constexpr int kRoiApply = 1464, kRoiMaximum = 1054, kRoiSize = 1572;
 
 struct CameraRegion {

@@ -20,7 +20,7 @@
 namespace pixwork::live {
 namespace {
 
-constexpr int32_t kSelection = 0;
+// The methods beside selection (0).
 constexpr int32_t kWeighted = 1;
 constexpr int32_t kFastSelection = 2;
 constexpr double kFocusSigma = 2.0;

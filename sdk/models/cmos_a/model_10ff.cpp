@@ -23,8 +23,6 @@ namespace {
 
 using namespace step;
 
-// Legacy lines are counted at 66.5 clocks per microsecond.
-constexpr double kLegacyClock10FF = 66.5;
 // Short exposures keep the frame at the window plus 45 lines; the shutter counts from it.
 constexpr ShutterMargin kMargin10FF{.test_margin = 7, .long_frame = 8, .long_shutter = 7, .short_less = 1};
 constexpr uint32_t kFramePad10FF = 45;

@@ -203,7 +203,6 @@ constexpr LineTable kLines1108 = Both({{Res(30000, 7560), Res(17280, 3800), Res(
 
 // ---- Exposure forms ------------------------------------------------------------------------
 
-constexpr ShutterMargin kMargin10{};
 constexpr ShutterMargin kMargin7of8{.test_margin = 7, .long_frame = 8, .long_shutter = 8};
 constexpr GainForm kGain128C{.scale = 0.0142, .a = 20.0, .b = 3.0, .c = 10.0, .hold = 0x3007, .low = 0x301F,
                              .high = 0x3020};

@@ -17,8 +17,6 @@ namespace ostrel::models::cooled_b {
 
 namespace {
 
-constexpr uint16_t kFrames8256NoIo = 0x0A00;  // frames to deliver: 0xFFFF free running, 0 none
-
 // The group-2 readout a mode of this board reads as.
 constexpr uint8_t kReadoutOf8256[4] = {0, 1, 6, 7};
 constexpr size_t kModeRows8256[4] = {201, 169, 178, 178};

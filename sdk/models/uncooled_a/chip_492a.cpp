@@ -17,7 +17,6 @@ namespace ostrel::models::uncooled_a {
 namespace {
 
 constexpr uint16_t kFrames492a = 0x0A00;  // 0 stops, 0xFFFF runs
-constexpr uint16_t kPause492a = 0xFFFF;
 
 // The mode lists, sent as one request 0xDA each: the first pairs the camera sends, then
 // placeholders (SensorList). Index 3 repeats index 2's first 147 pairs; its last 31 pairs

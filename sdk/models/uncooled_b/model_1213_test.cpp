@@ -164,7 +164,6 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 
 const Record kRecords[] = {{"M1213", 732, "SIM-M1213", true}, {"M1213_USB2", 733, "SIM-M1213-USB2", false}};
 
-constexpr uint8_t kDeep = 2;  // two bytes per sample
 constexpr uint32_t kExtraRows = 20;
 constexpr uint32_t kLongExposure = 6000000;
 

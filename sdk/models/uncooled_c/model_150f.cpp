@@ -25,7 +25,6 @@ using uncooled_a::Page;
 
 namespace {
 
-constexpr HwTriple Fp(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
 constexpr HwTriple Pause(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
 
 // The sensor maker's set-up: the rows the camera is known to receive first, the

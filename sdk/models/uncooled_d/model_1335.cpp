@@ -28,11 +28,6 @@ constexpr Step kStartUp1335[] = {
     step::Table(kRun1335, OnFail::kReturn),
 };
 
-constexpr Step IgnoreFailure1335(Step s) {
-  s.fail = OnFail::kIgnore;
-  return s;
-}
-
 // As camera 12A7's start, except that the kept trigger source's write is not looked at.
 constexpr Step kStart1335[] = {
     step::When(step_src::kTrigger, Cond::kNonZero, 0, 8),

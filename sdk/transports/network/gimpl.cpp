@@ -20,7 +20,6 @@
 namespace ostrel {
 namespace {
 
-constexpr uint32_t kParaReset = 3;
 constexpr uint32_t kParaPause = 8;
 constexpr uint32_t kParaTriggerMode = 8232;
 constexpr uint32_t kParaTriggerSourceLine = 8286;
