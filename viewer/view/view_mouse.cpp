@@ -28,7 +28,6 @@ namespace {
 // DPI-scaled sizes at 96 DPI.
 constexpr int kPictureMargin = 3;
 constexpr int kCalibrationHalfSize = 6;
-constexpr int kFrameOnPictureMessage = 1225;
 constexpr int kRepaintMessage = 1136;
 // Below this a drag step in picture pixels moves nothing.
 constexpr double kMinStep = 0.01;
