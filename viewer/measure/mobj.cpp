@@ -183,7 +183,7 @@ void Mobj::Invalidate() {
   CLayerContainer* c = Container();
   if (c == nullptr) return;
   if (layer->bVisible != 0) {
-    if (c->view != nullptr) c->view->update();
+    c->RepaintView();
     c->modified = true;
   }
   if (c->changeCallback) c->changeCallback(c->view);
@@ -192,7 +192,7 @@ void Mobj::Invalidate() {
 void Mobj::InvalidateView() {
   CLayerContainer* c = Container();
   if (c == nullptr) return;
-  if (c->view != nullptr) c->view->update();
+  c->RepaintView();
   c->modified = true;
 }
 

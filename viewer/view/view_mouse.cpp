@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/profile_store.h"
 #include "foundation/screen_dpi.h"
@@ -169,8 +170,9 @@ bool ViewMouse::PicturePixel(ViewPoint client, ViewPoint& pixel) const {
 }
 
 void ViewMouse::SetCursor(ViewCursor cursor) {
-  if (cursor == cursor_) return;
+  if (cursor == cursor_ && !toolCursor_) return;
   cursor_ = cursor;
+  toolCursor_ = false;
   view_.viewport()->setCursor(MakeViewCursor(cursor));
 }
 
@@ -201,7 +203,10 @@ void ViewMouse::RefreshProfile() {
 }
 
 void ViewMouse::RunTool(ToolMouseEvent event, uint32_t flags, ViewPoint client) {
-  if (const auto& mouse = view_.Services().tools.mouse) mouse(&view_, event, flags, client);
+  const auto& mouse = view_.Services().tools.mouse;
+  if (!mouse) return;
+  mouse(&view_, event, flags, client);
+  toolCursor_ = true;
 }
 
 bool ViewMouse::eventFilter(QObject* watched, QEvent* event) {
@@ -504,6 +509,7 @@ void ViewMouse::ModePress(uint32_t flags, ViewPoint client) {
       }
       if (index() >= 0) {
         Capture();
+        toolPressed_ = true;
         RunTool(ToolMouseEvent::kLeftDown, flags, client);
       }
       break;
@@ -871,12 +877,15 @@ bool ViewMouse::HandleLButtonUp(uint32_t flags, ViewPoint client, bool released)
     selectionHandle_ = kHandleNone;
     return false;
   }
-  if (mode == CScopeView::kMouseModeTool && s.edition != Edition::kAstronomy && s.layers.currentIndex &&
-      s.layers.currentIndex(&view_) >= 0) {
+  const bool toolPressed = std::exchange(toolPressed_, false);
+  if (mode == CScopeView::kMouseModeTool && s.edition != Edition::kAstronomy &&
+      (toolPressed || (s.layers.currentIndex && s.layers.currentIndex(&view_) >= 0))) {
     Release();
     const int type = s.tools.currentType ? s.tools.currentType() : 0;
     if (type == 1 && s.layers.flushLabels) s.layers.flushLabels(&view_);
     if (released) RunTool(ToolMouseEvent::kLeftUp, flags, client);
+    // A drag cut short (a modal window, another window active) leaves no grab behind.
+    if (QWidget::mouseGrabber() == view_.viewport()) view_.viewport()->releaseMouse();
     if (std::find(std::begin(kProfileTools), std::end(kProfileTools), type) != std::end(kProfileTools)) {
       RefreshProfile();
     }

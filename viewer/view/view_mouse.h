@@ -148,6 +148,12 @@ class ViewMouse : public QObject {
   CScopeView& view_;
   ViewCursor cursor_ = ViewCursor::kArrow;
   bool captured_ = false;
+  // The current tool took the left press: it gets the release too, whatever the
+  // layers became meanwhile (it may hold the mouse).
+  bool toolPressed_ = false;
+  // A tool set the surface's cursor itself: the next SetCursor applies even when
+  // it names the cursor last set here.
+  bool toolCursor_ = false;
   bool dragArmed_ = false;
   bool dragStill_ = false;
   ViewPoint dragOrigin_;

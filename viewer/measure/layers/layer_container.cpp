@@ -1,5 +1,6 @@
 #include "layer_container.h"
 
+#include <QAbstractScrollArea>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -378,8 +379,17 @@ bool CLayerContainer::Silenced() const {
 
 bool CLayerContainer::MayNotify() const { return !Silenced() && services.panes != nullptr; }
 
+QWidget* ViewSurface(QWidget* view) {
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(view)) return area->viewport();
+  return view;
+}
+
+void CLayerContainer::RepaintView() const {
+  if (QWidget* surface = ViewSurface(view)) surface->update();
+}
+
 void CLayerContainer::Redraw() {
-  if (view != nullptr) view->update();
+  RepaintView();
   relayout = true;
 }
 

@@ -89,6 +89,11 @@ struct ViewMapping {
   QPoint ToImage(QPoint view) const;    // MulDiv back, without rounding loss at zoom 1
 };
 
+// The widget that shows a view's picture and takes its mouse: a scroll area's viewport
+// (the area's own update() paints nothing, and it drops mouse events sent to it), else
+// the view itself. Null for null.
+QWidget* ViewSurface(QWidget* view);
+
 class CLayerContainer {
  public:
   CLayerContainer(LayerServices& services, QWidget* view, std::function<void(QWidget*)> changed = {});
@@ -187,6 +192,8 @@ class CLayerContainer {
   bool MayNotify() const;
   // The view shows the measurements anew and the labels are laid out again.
   void Redraw();
+  // The view paints again (its surface); nothing without a view.
+  void RepaintView() const;
   void CallChanged() {
     if (changeCallback) changeCallback(view);
   }

@@ -34,8 +34,9 @@ constexpr std::array<ToolTypeRow, 44> kToolTypes = {{
 
 CLayerContainer* ContainerOf(LayerServices& services, const QWidget* view) { return services.FindByView(view); }
 
+// On the surface: a scroll area's viewport covers the area with a cursor of its own.
 void SetCursor(QWidget* view, const QCursor& cursor) {
-  if (view != nullptr) view->setCursor(cursor);
+  if (QWidget* surface = ViewSurface(view)) surface->setCursor(cursor);
 }
 
 QCursor MoveCursor(const LayerServices& s) { return s.state != nullptr ? s.state->move_cursor : QCursor(Qt::SizeAllCursor); }
@@ -48,7 +49,8 @@ QCursor HandleCursor(const LayerServices& s, const Mobj& object, int handle) {
   return QCursor(shape);
 }
 
-bool InClient(const QWidget* view, QPoint point) { return view == nullptr || view->rect().contains(point); }
+// Client points are the surface's.
+bool InClient(QWidget* view, QPoint point) { return view == nullptr || ViewSurface(view)->rect().contains(point); }
 
 }  // namespace
 
@@ -241,7 +243,9 @@ void CSelectTool::OnLButtonDown(QWidget* view, uint32_t flags, QPoint point) {
   bandStart = bandEnd = point;
   dragging = true;
   services_.tools.selectDragging = true;
-  if (view != nullptr) view->grabMouse();
+  // The surface takes the grab: a scroll area drops the mouse events sent to it, and
+  // a grab there would hold every other window's clicks until the program ends.
+  if (QWidget* surface = ViewSurface(view)) surface->grabMouse();
 }
 
 void CSelectTool::OnMouseMove(QWidget* view, uint32_t, QPoint point) {
@@ -278,7 +282,7 @@ void CSelectTool::OnMouseMove(QWidget* view, uint32_t, QPoint point) {
   if (dragMode == 1) {
     // The band is always drawn by the paint pass.
     bandShown = true;
-    if (view != nullptr) view->update();
+    if (QWidget* surface = ViewSurface(view)) surface->update();
   } else if (c != nullptr) {
     const QPoint offset = image - lastImage;
     CSelection& selection = c->selection;
@@ -323,14 +327,14 @@ void CSelectTool::OnLButtonUp(QWidget* view, uint32_t flags, QPoint) {
     bandShown = false;
     const QRect band = Band();
     if (!band.isEmpty() && band.width() > 1 && band.height() > 1) {
-      if (view != nullptr) view->update();
+      if (QWidget* surface = ViewSurface(view)) surface->update();
       if (c != nullptr && c->currentLayer != nullptr) {
         c->currentLayer->SelectInRect({band.left(), band.top(), band.right(), band.bottom()},
                                       (flags & kMkControl) == 0);
       }
     }
-  } else if (dragMode != 0 && view != nullptr) {
-    view->update();
+  } else if (dragMode != 0) {
+    if (QWidget* surface = ViewSurface(view)) surface->update();
   }
   if (c != nullptr) {
     if (dragMode == 2 || dragMode == 4) {
@@ -349,7 +353,9 @@ void CSelectTool::OnLButtonUp(QWidget* view, uint32_t flags, QPoint) {
   hitIndex = -1;
   dragging = false;
   services_.tools.selectDragging = false;
-  if (view != nullptr && QWidget::mouseGrabber() == view) view->releaseMouse();
+  if (QWidget* surface = ViewSurface(view); surface != nullptr && QWidget::mouseGrabber() == surface) {
+    surface->releaseMouse();
+  }
 }
 
 void CSelectTool::DrawFeedback(QPainter& painter) {

@@ -20,10 +20,11 @@ namespace kestrix {
 
 namespace {
 
-bool InClient(const QWidget* view, QPoint point) { return view == nullptr || view->rect().contains(point); }
+// Client points and cursors are the surface's (a scroll area's viewport).
+bool InClient(QWidget* view, QPoint point) { return view == nullptr || ViewSurface(view)->rect().contains(point); }
 
 void MeasuringCursor(LayerServices& s, QWidget* view) {
-  if (view != nullptr && s.state != nullptr) view->setCursor(s.state->measuring_cursor);
+  if (view != nullptr && s.state != nullptr) ViewSurface(view)->setCursor(s.state->measuring_cursor);
 }
 
 void WarningBeep(LayerServices& s) {
@@ -354,7 +355,7 @@ void CPolyTool::OnMouseMove(QWidget* view, uint32_t flags, QPoint point) {
   if ((flags & (kMkShift | kMkControl)) != 0) {
     // Shows where a Control click would insert a vertex.
     const int handle = poly->HitTestHandle(image);
-    if (handle > 0 && view != nullptr) view->setCursor(QCursor(poly->GetHandleCursor(handle)));
+    if (handle > 0 && view != nullptr) ViewSurface(view)->setCursor(QCursor(poly->GetHandleCursor(handle)));
   }
 }
 

@@ -80,7 +80,7 @@ void RedrawAllMeasurements(MeasurementState& state) {
   if (!services) return;
   for (CLayerContainer* container : services->containers) {
     container->modified = true;
-    if (container->view) container->view->update();
+    container->RepaintView();
   }
 }
 
