@@ -1,5 +1,6 @@
 #include "main_toolbar.h"
 
+#include <QActionEvent>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWidgetAction>
 #include <algorithm>
 #include <memory>
@@ -199,7 +201,12 @@ bool MainToolbar::Reset(int resource) {
     if (AddCombo(kCmdCalibrationCombo, false, "ids_beilv", kCmdCalibrationCombo)) FillCalibrationCombo(true);
     for (const DropDownButton& d : kMeasurementDropDowns) {
       QToolButton* button = AddDropDown(d, d.button);
-      if (button != nullptr && d.button == 31620) ConnectCustomMeasurementMenu(*button->menu());
+      if (button == nullptr) continue;
+      if (d.button == 31620) {
+        ConnectCustomMeasurementMenu(*button->menu());
+      } else {
+        ConnectToolMenu(*button);
+      }
     }
   }
   return true;
@@ -217,6 +224,39 @@ void MainToolbar::ConnectCustomMeasurementMenu(QMenu& menu) {
     if (!numeric || id < kFirstCustomMeasurementCmd || id > kLastCustomMeasurementCmd) return;
     if (QAction* command = action_for_(id)) command->trigger();
   });
+}
+
+void MainToolbar::actionEvent(QActionEvent* event) {
+  CMFCToolBarEx::actionEvent(event);
+  if (event->type() != QEvent::ActionAdded) return;
+  // Most tool buttons show an icon alone: their tooltip names them to assistive
+  // technology too, which otherwise reads a row of nameless buttons.
+  QAction* action = event->action();
+  if (QWidget* button = widgetForAction(action); button != nullptr && action->text().isEmpty()) {
+    button->setAccessibleName(ButtonTooltip(action));
+  }
+}
+
+void MainToolbar::ConnectToolMenu(QToolButton& button) {
+  QMenu& menu = *button.menu();
+  // An item is its tool's command, as a button of its own would be: the command runs
+  // in the active view, and the item shows the command's state.
+  connect(&menu, &QMenu::aboutToShow, this, [this, m = &menu] {
+    for (QAction* item : m->actions()) {
+      const QAction* command = action_for_(int(CommandIdOf(item)));
+      if (command == nullptr) continue;
+      item->setEnabled(command->isEnabled());
+      item->setCheckable(command->isCheckable());
+      item->setChecked(command->isChecked());
+    }
+  });
+  connect(&menu, &QMenu::triggered, this, [this](QAction* item) {
+    const int id = int(CommandIdOf(item));
+    if (QAction* command = id != 0 ? action_for_(id) : nullptr) command->trigger();
+  });
+  // The group button itself names no tool: a click on it opens its menu. Queued: the
+  // menu's own loop must not run inside the button's release.
+  connect(&button, &QToolButton::clicked, &button, [b = &button] { QTimer::singleShot(0, b, [b] { b->showMenu(); }); });
 }
 
 QComboBox* MainToolbar::AddCombo(int id, bool editable, const char* text_key, int at) {

@@ -158,6 +158,7 @@ class MainToolbar : public CMFCToolBarEx {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void actionEvent(QActionEvent* event) override;
 
  signals:
   void ZoomRequested(kestrix::ZoomRequest request);
@@ -170,6 +171,7 @@ class MainToolbar : public CMFCToolBarEx {
   QComboBox* AddCombo(int id, bool editable, const char* text_key, int at);
   QToolButton* AddDropDown(const DropDownButton& drop_down, int at);
   void ConnectCustomMeasurementMenu(QMenu& menu);
+  void ConnectToolMenu(QToolButton& button);
   void FillZoomCombo(QComboBox* combo);
   void FillTargetCombo(QComboBox* combo);
   void FillImageTypeCombo(QComboBox* combo);

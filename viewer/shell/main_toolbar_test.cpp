@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <map>
 #include <memory>
 
@@ -286,6 +287,58 @@ TEST_F(MainToolbarTest, TheMeasureObjectMenuIsListedAgainOnOpeningAndItsItemsRun
   menu->addAction(QStringLiteral("stray"))->setObjectName(QStringLiteral("30927"));
   menu->actions().back()->trigger();
   EXPECT_EQ(ran, (QStringList{"32001"}));
+}
+
+TEST_F(MainToolbarTest, ToolMenuEntriesRunTheirCommandsAndShowTheirStates) {
+  auto bar = Make(Edition::kStandard);
+  for (const DropDownButton& d : MeasurementDropDowns()) {
+    if (d.button == 31620) continue;  // the user types: the test above
+    SCOPED_TRACE(d.button);
+    QMenu* menu = bar->DropDown(d.button)->menu();
+    ASSERT_EQ(menu->actions().size(), qsizetype(d.items.size()));
+    Q_EMIT menu->aboutToShow();  // the commands the entries stand for, made by the frame
+    for (const DropDownItem& item : d.items) {
+      QAction* command = actions_.at(item.id);
+      command->setCheckable(true);
+      command->setChecked(item.id == d.items.front().id);
+      command->setEnabled(item.id != d.items.back().id);
+    }
+    Q_EMIT menu->aboutToShow();
+    QStringList ran;
+    for (const DropDownItem& item : d.items) {
+      QObject::connect(actions_.at(item.id), &QAction::triggered, menu, [&ran, id = item.id] { ran << QString::number(id); });
+    }
+    QStringList want;
+    for (size_t i = 0; i < d.items.size(); ++i) {
+      QAction* entry = menu->actions()[qsizetype(i)];
+      EXPECT_EQ(entry->isChecked(), i == 0) << entry->text().toStdString();
+      EXPECT_EQ(entry->isEnabled(), i + 1 < d.items.size()) << entry->text().toStdString();
+      // Even an entry forced on runs nothing while its command is off.
+      entry->setEnabled(true);
+      entry->trigger();
+      if (i + 1 < d.items.size()) want << QString::number(d.items[i].id);
+    }
+    EXPECT_EQ(ran, want);
+  }
+}
+
+TEST_F(MainToolbarTest, AToolGroupButtonsFaceOpensItsMenu) {
+  auto bar = Make(Edition::kStandard);
+  actions_.at(30854)->setEnabled(true);
+  QToolButton* button = bar->DropDown(30854);
+  QWidget* shown = nullptr;
+  button->click();
+  // The menu opens from the event loop; it is closed as soon as it shows.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown = popup;
+      popup->close();
+    }
+  });
+  closer.start(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown != nullptr; }, 10000));
+  EXPECT_EQ(shown, button->menu());
 }
 
 TEST_F(MainToolbarTest, ResetPromptRestoresTheLoadedButtons) {

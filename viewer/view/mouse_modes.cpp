@@ -231,6 +231,9 @@ bool RunMouseModeCommand(CScopeView& v, int command) {
     v.SelectTool(tool->toolType);
     return true;
   }
+  // A group's button opens its menu of tools; the view has nothing to run.
+  for (const ToolGroup& g : kGroups)
+    if (g.id == command) return true;
   constexpr std::pair<int, LayerOperation> kZOrder[] = {{kCmdZTop, LayerOperation::kTop},
                                                          {kCmdZBottom, LayerOperation::kBottom},
                                                          {kCmdZUp, LayerOperation::kUp},
