@@ -187,6 +187,7 @@ void CScopeView::OnActivateView() {
   if (services().counting.moveManualCount) services().counting.moveManualCount(this);
   if (services().counting.refreshOtherCountDialogs) services().counting.refreshOtherCountDialogs(this);
   if (UndoStore* store = TheUndoStore()) store->ShowUndoHistory(this);
+  if (services().measurement.activate) services().measurement.activate(this);
   if (services().edition == Edition::kStandard && services().counting.pointCountPane) {
     services().counting.pointCountPane(IsLiveKind(kind_) ? nullptr : this);
   }

@@ -115,6 +115,8 @@ struct ViewServices {
     // Each view of any kind gets its container when made and loses it when it goes.
     std::function<void(QWidget* view)> attach{};
     std::function<void(QWidget* view)> detach{};
+    // The view became the active one: the panes show its container.
+    std::function<void(CScopeView*)> activate{};
     std::function<int(const CScopeView*)> visibleObjects{};
     std::function<void(CScopeView*, QPainter&)> draw{};
     std::function<void(CScopeView*, double resolution)> setResolution{};

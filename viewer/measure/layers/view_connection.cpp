@@ -10,6 +10,7 @@
 
 #include "layer.h"
 #include "layer_dialogs.h"
+#include "measurement_module.h"
 #include "mobj.h"
 #include "shape_tools.h"
 #include "view/export_options_dialog.h"
@@ -313,6 +314,17 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
     m->Attach(view);
   };
   hooks.measurement.detach = [m](QWidget* view) { m->Detach(view); };
+  hooks.measurement.activate = [m](CScopeView* view) {
+    MeasurementState* state = m->services.state;
+    if (state == nullptr) return;
+    // The panes may have let go of this view's container meanwhile (it was cleared):
+    // its activation shows it again rather than being taken for a repeat.
+    if (m->services.active != m->Of(view)) {
+      state->last_view = nullptr;
+      state->last_container = nullptr;
+    }
+    ActivateViewMeasurements(*state, view);
+  };
 
   hooks.measurement.visibleObjects = [of](const CScopeView* v) {
     const CLayerContainer* c = of(v);
