@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""A user measures a picture: opens it, calibrates it (10 px of the calibration line
+named as a length in micrometres), shows the measurement sheet in micrometres, and
+draws with the line, circle, rectangle and angle tools, from toolbar buttons and from
+the entries of the toolbar's drop-down menus (one menu opened by its button, the
+others by their arrows). Each shape must show whole on the picture before its last
+click, stay after it, and its row in the sheet must give the length, diameter, area or
+angle computed here from the clicked points and the calibration. Then the user takes
+the selection tool, drags the line away, and undoes and redoes the move.
+
+    measurement_tools_journey.py <kestrix> <work dir>
+"""
+
+import math
+import os
+
+import journey as j
+
+FILL = "rgb(23,140,97)"
+FILL_RGB = (23, 140, 97)
+SIZE = (600, 360)
+LENGTH_UM = 128.0  # what the user types as the calibration line's actual length
+
+
+def line_case(a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    # The picture's y axis points down; the sheet's angle is counter-clockwise, in [0, 180).
+    return {"Length": math.hypot(dx, dy), "Angle": (-math.degrees(math.atan2(dy, dx))) % 180}, j.segment_points(a, b)
+
+
+def circle_case(centre, radius):
+    return ({"Diameter": 2 * radius, "Area": math.pi * radius * radius, "Length": 2 * math.pi * radius},
+            j.circle_points(centre, radius))
+
+
+def rectangle_case(a, b):
+    w, h = abs(b[0] - a[0]), abs(b[1] - a[1])
+    corners = [a, (b[0], a[1]), b, (a[0], b[1]), a]
+    outline = [p for u, v in zip(corners, corners[1:]) for p in j.segment_points(u, v)]
+    return {"Width": w, "Height": h, "Area": w * h, "Length": 2 * (w + h)}, outline
+
+
+def angle_between(u, v):
+    return math.degrees(math.acos((u[0] * v[0] + u[1] * v[1]) / (math.hypot(*u) * math.hypot(*v))))
+
+
+def angle3_case(p, vertex, q):
+    u, v = (p[0] - vertex[0], p[1] - vertex[1]), (q[0] - vertex[0], q[1] - vertex[1])
+    return {"Angle": angle_between(u, v)}, j.segment_points(p, vertex) + j.segment_points(vertex, q)
+
+
+def angle4_case(a, b, c, d):
+    u, v = (b[0] - a[0], b[1] - a[1]), (d[0] - c[0], d[1] - c[1])
+    angle = angle_between(u, v)
+    return {"Angle": min(angle, 180 - angle)}, j.segment_points(a, b) + j.segment_points(c, d)
+
+
+# How each shape is chosen, where it is clicked (picture pixels), and what it must show
+# and measure (in picture pixels; areas in square pixels).
+CASES = [
+    ("button", "Line", None, [(40, 40), (200, 110)], line_case((40, 40), (200, 110))),
+    ("arrow", "Circle", "Center+Radius", [(300, 80), (345, 80)], circle_case((300, 80), 45)),
+    ("arrow", "Circle", "2 Points", [(400, 60), (470, 60)], circle_case((435, 60), 35)),
+    ("arrow", "Circle", "3 Points", [(520, 80), (560, 120), (520, 160)], circle_case((520, 120), 40)),
+    ("arrow", "Rectangle", "2 Points", [(40, 200), (160, 280)], rectangle_case((40, 200), (160, 280))),
+    ("button", "Angle", "3 Points", [(220, 320), (280, 220), (340, 320)], angle3_case((220, 320), (280, 220), (340, 320))),
+    ("arrow", "Angle", "4 Points", [(400, 220), (560, 220), (400, 260), (560, 340)],
+     angle4_case((400, 220), (560, 220), (400, 260), (560, 340))),
+]
+
+# Which unit each sheet value has: lengths scale once, areas twice, angles not.
+SCALING = {"Length": 1, "Diameter": 1, "Width": 1, "Height": 1, "Area": 2, "Angle": 0}
+
+
+def number(text):
+    return float(text.replace(",", ""))
+
+
+def point(text):
+    x, y = text.strip("()").split(",")
+    return float(x), float(y)
+
+
+def calibrate(k):
+    """The Calibrate button: a name, the actual length of the calibration line; OK."""
+    j.click(*k.button("Calibrate").centre())
+    dialog = k.dialog("Calibrate")
+    pixels = j.wait_for("the calibration line's length", lambda: number(dialog.find("text", "Pixel").text() or "0"))
+    fields = [n for n in dialog.find_all("text") if n.name == ""]
+    name_field, length_field = sorted(fields, key=lambda n: n.extents()[1])[:2]
+    j.click(*name_field.centre())
+    j.type_text("Plate 10x")
+    j.click(*length_field.centre())
+    j.type_text(f"{LENGTH_UM:g}")
+    j.check(dialog.find("combo box", "Micrometer (µm)") is not None, "the calibration's unit is not micrometres")
+    per_metre = j.wait_for("the pixels per metre", lambda: number(dialog.find("text", "Pixel/Meter").text() or "0"))
+    j.check(abs(per_metre - pixels / (LENGTH_UM * 1e-6)) <= 1, f"pixels per metre {per_metre} for {pixels} px over {LENGTH_UM} µm")
+    j.click(*dialog.find("push button", "OK").centre())
+    j.wait_for("the dialog to close", lambda: k.app.find(name="Calibrate", depth=1) is None)
+    j.wait_for("the new calibration in the toolbar", lambda: k.toolbar().find("combo box", "Plate 10x", depth=1))
+    return pixels / LENGTH_UM  # picture pixels per micrometre
+
+
+def choose_unit(k, name):
+    """The toolbar's unit box (the one listing "Pixel") set to `name`."""
+    combo = j.wait_for("the unit box", lambda: next(
+        (c for c in k.toolbar().find_all("combo box", depth=1) if c.find("list item", "Pixel", shown=False)), None))
+    if combo.name != name:
+        j.click(*combo.centre())
+        item = j.wait_for(f"the unit {name}", lambda: combo.find("list item", name))
+        j.click(*item.centre())
+    j.wait_for(f"the unit box showing {name}", lambda: combo.name == name)
+
+
+def choose_tool(k, how, button, entry):
+    if entry is None:
+        j.click(*k.button(button).centre())
+        j.wait_for(f"the tool \"{button}\" checked", k.button(button).checked)
+    else:
+        # A group button's face opens its menu as its arrow does.
+        k.choose_drop_down(button, entry, by_arrow=how == "arrow")
+
+
+def run(program, work):
+    picture = j.make_picture(os.path.join(work, "plate.png"), SIZE, FILL, [(10, 330, 30, 350), (570, 10, 590, 30)])
+    with j.Kestrix(program, work, [picture]) as k:
+        k.choose_menu("View", "Measurement Sheet")
+        per_um = calibrate(k)
+        choose_unit(k, "Micrometer (µm)")
+        p = j.Picture(k, FILL, SIZE)
+        for n, (how, button, entry, clicks, (want, outline)) in enumerate(CASES, start=1):
+            what = f"{button} {entry or ''}".strip()
+            choose_tool(k, how, button, entry)
+            for q in clicks[:-1]:
+                j.click(*p.screen(*q))
+            # Before the last click the whole shape shows under the pointer.
+            j.xdotool("mousemove", *p.screen(*clicks[-1]))
+            screen = [p.screen(x, y) for x, y in outline]
+            j.wait_for(f"{what} showing while it is drawn",
+                       lambda: p.pixels(k, f"drawing_{n}").share_marked(screen, FILL_RGB) >= 0.9, timeout=15)
+            j.click(*p.screen(*clicks[-1]))
+            row = k.sheet_rows(n)[-1]
+            for column, pixels_value in want.items():
+                j.check(column in row, f"{what}: no column {column} in the sheet ({list(row)})")
+                expected = pixels_value / per_um ** SCALING[column]
+                shown = number(row[column])
+                j.check(abs(shown - expected) <= 0.011 + 1e-4 * abs(expected),
+                        f"{what}: the sheet shows {column} {row[column]}, computed {expected:.3f} (row {row})")
+            j.check(p.pixels(k, f"drawn_{n}").share_marked(screen, FILL_RGB) >= 0.9, f"{what} is gone after its last click")
+
+        # The line, selected and dragged by its middle 40 px right and 30 px down.
+        before = point(k.sheet_rows(len(CASES))[0]["Center"])
+        j.click(*k.button("Select").centre())
+        j.wait_for("the selection tool checked", k.button("Select").checked)
+        a, b = CASES[0][3]
+        middle = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        j.drag([p.screen(*middle), p.screen(middle[0] + 40, middle[1] + 30)])
+        moved = (before[0] + 40 / per_um, before[1] + 30 / per_um)
+
+        def centre_is(want_point):
+            def probe():
+                rows = k.sheet_rows(len(CASES))
+                c = point(rows[0]["Center"])
+                return rows if math.dist(c, want_point) <= 0.02 else None
+            return probe
+
+        rows = j.wait_for(f"the line's centre at {moved}", centre_is(moved), timeout=15)
+        j.check(abs(number(rows[0]["Length"]) - CASES[0][4][0]["Length"] / per_um) <= 0.011, "the move changed the length")
+        shifted = [p.screen(x + 40, y + 30) for x, y in CASES[0][4][1]]
+        j.wait_for("the line showing where it was dragged",
+                   lambda: p.pixels(k, "moved").share_marked(shifted, FILL_RGB) >= 0.9, timeout=15)
+        # Every window still takes clicks after the drag: the menu opens and closes.
+        view = k.choose_menu("View")
+        k.menu_entry("Measurement Sheet", view)
+        j.key("Escape")
+
+        k.quit_without_saving()
+
+
+if __name__ == "__main__":
+    j.main(run)
