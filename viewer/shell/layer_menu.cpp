@@ -67,8 +67,11 @@ void AddLayerMenu(CMainFrame* frame, Edition edition) {
     popup->setVisible(child != nullptr && child->findChild<CScopeView*>() != nullptr);
   };
   QObject::connect(frame, &CMainFrame::CommandStatesDue, popup, follow);
-  if (frame->TabGroups())
+  if (frame->TabGroups()) {
     QObject::connect(frame->TabGroups(), &TabGroupArea::ChildClosed, popup, follow, Qt::QueuedConnection);
+    // A picture opened or chosen need not move the focus (one opened at start-up).
+    QObject::connect(frame->TabGroups(), &TabGroupArea::ActiveChildChanged, popup, follow, Qt::QueuedConnection);
+  }
   QObject::connect(qApp, &QApplication::focusChanged, popup, follow, Qt::QueuedConnection);
   follow();
 }

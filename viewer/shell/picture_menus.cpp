@@ -159,8 +159,11 @@ void AddPictureMenus(CMainFrame* frame, Edition edition) {
     for (const auto& [pane, text] : ImageStatusTexts(*view)) bar->SetPaneText(pane, text);
   };
   QObject::connect(frame, &CMainFrame::CommandStatesDue, frame, follow);
-  if (frame->TabGroups())
+  if (frame->TabGroups()) {
     QObject::connect(frame->TabGroups(), &TabGroupArea::ChildClosed, frame, follow, Qt::QueuedConnection);
+    // A picture opened or chosen need not move the focus (one opened at start-up).
+    QObject::connect(frame->TabGroups(), &TabGroupArea::ActiveChildChanged, frame, follow, Qt::QueuedConnection);
+  }
   QObject::connect(qApp, &QApplication::focusChanged, frame, follow, Qt::QueuedConnection);
   follow();
 }
