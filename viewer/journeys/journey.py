@@ -73,6 +73,11 @@ def click(x, y, button=1):
     xdotool("click", button)
 
 
+def double_click(x, y):
+    xdotool("mousemove", int(x), int(y))
+    xdotool("click", "--repeat", 2, "--delay", 80, 1)
+
+
 def drag(points, button=1):
     """Press at the first point, move through the others (each a few steps apart, as a
     hand moves), release at the last."""

@@ -6,7 +6,8 @@ the entries of the toolbar's drop-down menus (one menu opened by its button, the
 others by their arrows). Each shape must show whole on the picture before its last
 click, stay after it, and its row in the sheet must give the length, diameter, area or
 angle computed here from the clicked points and the calibration. Then the user takes
-the selection tool, drags the line away, and undoes and redoes the move.
+the selection tool and drags the line away; inverts the picture, goes back a step in
+the Undo/Redo pane and forward again, the measurements staying.
 
     measurement_tools_journey.py <kestrix> <work dir>
 """
@@ -18,6 +19,7 @@ import journey as j
 
 FILL = "rgb(23,140,97)"
 FILL_RGB = (23, 140, 97)
+INVERTED = "rgb(232,115,158)"
 SIZE = (600, 360)
 LENGTH_UM = 128.0  # what the user types as the calibration line's actual length
 
@@ -174,6 +176,22 @@ def run(program, work):
         k.menu_entry("Measurement Sheet", view)
         j.key("Escape")
 
+
+        # Undo and redo of a picture command, through the Undo/Redo pane: a double click
+        # on a step goes back to it, Redo forward again; the measurements stay.
+        k.choose_menu("Image", "Invert")
+        j.Picture(k, INVERTED, SIZE, "inverted")
+        j.click(*j.wait_for("the Undo/Redo pane's tab", lambda: next(
+            (t for t in k.window.find_all("page tab", depth=3) if t.name == "Undo/Redo"), None)).centre())
+        pane = k.window.find("frame", "Undo/Redo", depth=1)
+        steps = j.wait_for("the two steps in the Undo/Redo pane", lambda: (lambda t: t if [c.name for c in t.children()
+                           if c.role == "tree item"][-3:] == ["", "2", "Invert"] else None)(pane.find("tree")))
+        j.double_click(*next(c for c in steps.children() if c.name == "Open").centre())
+        j.Picture(k, FILL, SIZE, "undone")
+        j.click(*j.wait_for("Redo enabled", lambda: (lambda b: b if b is not None and b.enabled() else None)(
+            pane.find("push button", "Redo"))).centre())
+        j.Picture(k, INVERTED, SIZE, "redone")
+        j.check(len(k.sheet_rows(len(CASES))) == len(CASES), "the measurements went with the undo")
         k.quit_without_saving()
 
 
