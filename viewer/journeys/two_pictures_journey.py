@@ -2,7 +2,8 @@
 """A user works on two pictures at once: both open from the command line, each in its
 tab. A line drawn on one shows in the measurement sheet only while that picture's tab
 is the current one; the other tab shows its own measurements and layers in the sheet
-and the Layer pane. A layer made with the Layer pane's New button, and a circle drawn
+and the Layer pane, and the property pane shows the selected line only on the line's
+tab. A layer made with the Layer pane's New button, and a circle drawn
 then, land in the picture whose tab is current, and stay with it when the tabs switch.
 
     two_pictures_journey.py <kestrix> <work dir>
@@ -33,28 +34,46 @@ def layer_names(k):
     return [row["Name"] for row in k.table("Layer").rows()[1:]]
 
 
+def dock_tab(k, name):
+    """Brings a pane of the left dock to the front by its tab."""
+    j.click(*j.wait_for(f"the {name} pane's tab", lambda: next(
+        (t for t in k.window.find_all("page tab", depth=3) if t.name == name), None)).centre())
+
+
 def panes_show(k, names, layers):
+    """The sheet lists the objects `names` and the Layer pane the layers `layers`."""
+    return lambda: [r["Name"] for r in k.sheet().rows()] == names and layer_names(k) == layers
+
+
+def properties_show(k, line):
+    """The property pane, brought to the front, shows a line's rows (its captions: its
+    values are drawn, not told) or none; then the Layer pane comes back."""
+    dock_tab(k, "Measurement")
+    pane = k.window.find("frame", "Measurement", depth=1)
+
     def probe():
-        return [r["Name"] for r in k.sheet().rows()] == names and layer_names(k) == layers
-    return probe
+        tree = pane.find("tree")
+        return tree is not None and ("Slope" in {c.name for c in tree.children()}) == line
+    j.wait_for("the property pane showing " + ("the line's rows" if line else "no line"), probe)
+    dock_tab(k, "Layer")
 
 
 def run(program, work):
     files = [j.make_picture(os.path.join(work, name), SIZE, fill, [(10, 10, 40, 30)]) for name, fill in PICTURES.items()]
     with j.Kestrix(program, work, files) as k:
         k.choose_menu("View", "Measurement Sheet")
-        # The Layer pane is a tab of the dock at the left.
-        j.click(*j.wait_for("the Layer pane's tab", lambda: next(
-            (t for t in k.window.find_all("page tab", depth=3) if t.name == "Layer"), None)).centre())
+        dock_tab(k, "Layer")  # a pane of the dock at the left
 
         second = switch_to(k, "second.png")
         j.click(*k.button("Line").centre())
         j.click(*second.screen(60, 60))
         j.click(*second.screen(200, 120))
         j.wait_for("the line in the sheet and its layer in the Layer pane", panes_show(k, ["L1"], ["Unnamed"]))
+        properties_show(k, True)
 
         first = switch_to(k, "first.png")
         j.wait_for("the first picture's empty sheet and no layer", panes_show(k, [], []))
+        properties_show(k, False)
 
         # A new layer, named, lands in the picture shown.
         pane = k.window.find("frame", "Layer", depth=1)
@@ -74,6 +93,7 @@ def run(program, work):
 
         switch_to(k, "second.png")
         j.wait_for("the second picture's line and layer again", panes_show(k, ["L1"], ["Unnamed"]))
+        properties_show(k, True)
         switch_to(k, "first.png")
         j.wait_for("the first picture's circle and layer again", panes_show(k, ["C1"], ["Cells"]))
         k.screenshot("two_pictures")
