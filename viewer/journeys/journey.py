@@ -361,7 +361,7 @@ class Kestrix:
         click(*entry.centre())
         for name in path[1:]:
             entry = self.menu_entry(name, entry)
-            wait_for(f"\"{name}\" enabled", entry.enabled, timeout=10)
+            wait_for(f"\"{name}\" enabled", entry.enabled)
             click(*entry.centre())
         return entry
 
@@ -372,9 +372,9 @@ class Kestrix:
         x, y, w, h = button.extents()
         click(x + w - 5 if by_arrow else x + w // 3, y + h // 2)
         entry = self.menu_entry(entry_name, button)
-        wait_for(f"\"{entry_name}\" enabled", entry.enabled, timeout=10)
+        wait_for(f"\"{entry_name}\" enabled", entry.enabled)
         click(*entry.centre())
-        wait_for(f"the menu of \"{button_name}\" closed", lambda: not entry.shown(), timeout=10)
+        wait_for(f"the menu of \"{button_name}\" closed", lambda: not entry.shown())
 
     def table(self, pane_title):
         pane = wait_for(f"the pane \"{pane_title}\"", lambda: self.window.find("frame", pane_title, depth=1))

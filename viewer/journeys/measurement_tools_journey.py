@@ -139,7 +139,7 @@ def run(program, work):
             j.xdotool("mousemove", *p.screen(*clicks[-1]))
             screen = [p.screen(x, y) for x, y in outline]
             j.wait_for(f"{what} showing while it is drawn",
-                       lambda: p.pixels(k, f"drawing_{n}").share_marked(screen, FILL_RGB) >= 0.9, timeout=15)
+                       lambda: p.pixels(k, f"drawing_{n}").share_marked(screen, FILL_RGB) >= 0.9)
             j.click(*p.screen(*clicks[-1]))
             row = k.sheet_rows(n)[-1]
             for column, pixels_value in want.items():
@@ -166,11 +166,11 @@ def run(program, work):
                 return rows if math.dist(c, want_point) <= 0.02 else None
             return probe
 
-        rows = j.wait_for(f"the line's centre at {moved}", centre_is(moved), timeout=15)
+        rows = j.wait_for(f"the line's centre at {moved}", centre_is(moved))
         j.check(abs(number(rows[0]["Length"]) - CASES[0][4][0]["Length"] / per_um) <= 0.011, "the move changed the length")
         shifted = [p.screen(x + 40, y + 30) for x, y in CASES[0][4][1]]
         j.wait_for("the line showing where it was dragged",
-                   lambda: p.pixels(k, "moved").share_marked(shifted, FILL_RGB) >= 0.9, timeout=15)
+                   lambda: p.pixels(k, "moved").share_marked(shifted, FILL_RGB) >= 0.9)
         # Every window still takes clicks after the drag: the menu opens and closes.
         view = k.choose_menu("View")
         k.menu_entry("Measurement Sheet", view)
