@@ -10,13 +10,21 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include "lua_sandbox_strings.h"
 #include "measurement_module.h"
+#include "win/clock.h"
 
 namespace kestrix {
 
 namespace {
 
-constexpr int kHookInterval = 10'000;
+// Short enough that the clock is read often while each instruction copies a large
+// string, long enough that the hook costs little.
+constexpr int kHookInterval = 1'000;
+// A large block costs the interpreter one instruction but the copy behind it far more:
+// such blocks are charged by their size.
+constexpr size_t kLargeBlock = 4096;
+constexpr int64_t kBytesPerInstruction = 64;
 constexpr const char* kInstructionError = "instruction budget exceeded";
 constexpr const char* kMemoryError = "memory budget exceeded";
 // The registry slot holding the sandbox of a state.
@@ -59,7 +67,8 @@ void Remove(lua_State* L, const char* table, const char* name) {
 }  // namespace
 
 LuaBudgets BudgetsOf(const MeasurementState& state) {
-  return {state.defaults.LuaInstructionBudget, int64_t(state.defaults.LuaMemoryBudget) << 20};
+  return {state.defaults.LuaInstructionBudget, int64_t(state.defaults.LuaMemoryBudget) << 20,
+          state.defaults.LuaTimeLimit};
 }
 
 void* LuaSandbox::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
@@ -77,6 +86,8 @@ void* LuaSandbox::Allocate(void* self, void* block, size_t oldSize, size_t newSi
   }
   void* moved = std::realloc(block, newSize);
   if (moved != nullptr) box->used_ += grow;
+  // Counted only: raising is not allowed here; the next hook or charge sees it.
+  if (grow >= int64_t(kLargeBlock)) box->instructions_ += grow / kBytesPerInstruction;
   return moved;
 }
 
@@ -88,7 +99,7 @@ void LuaSandbox::CountHook(lua_State* L, lua_Debug*) {
   if (box == nullptr) return;
   box->instructions_ += box->exceeded_ != nullptr ? 1 : kHookInterval;
   if (box->exceeded_ == nullptr) {
-    if (box->instructions_ > box->budgets_.instructions) box->exceeded_ = kInstructionError;
+    box->CheckBudgets();
     if (int64_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 > box->budgets_.memoryBytes) box->exceeded_ = kMemoryError;
   }
   if (box->exceeded_ != nullptr) {
@@ -106,14 +117,26 @@ void LuaSandbox::ChargeWork(lua_State* L, int64_t instructions) {
   lua_pop(L, 1);
   if (box == nullptr) return;
   box->instructions_ += instructions;
-  if (box->exceeded_ == nullptr && box->instructions_ > box->budgets_.instructions) box->exceeded_ = kInstructionError;
+  if (box->exceeded_ == nullptr) box->CheckBudgets();
   if (box->exceeded_ != nullptr) {
     lua_sethook(L, &LuaSandbox::CountHook, LUA_MASKCOUNT, 1);
     luaL_error(L, "%s", box->exceeded_);
   }
 }
 
+void LuaSandbox::CheckBudgets() {
+  if (instructions_ > budgets_.instructions) {
+    exceeded_ = kInstructionError;
+  } else if (deadlineNs_ != 0 && win::CurrentClock().SteadyNs() >= deadlineNs_) {
+    exceeded_ = timeMessage_.c_str();
+  }
+}
+
 LuaSandbox::LuaSandbox(const LuaBudgets& budgets) : budgets_(budgets) {
+  if (budgets_.timeLimitMs > 0) {
+    deadlineNs_ = win::CurrentClock().SteadyNs() + uint64_t(budgets_.timeLimitMs) * 1'000'000u;
+    timeMessage_ = "time budget of " + std::to_string(budgets_.timeLimitMs) + " ms exceeded";
+  }
   L_ = lua_newstate(&LuaSandbox::Allocate, this);
   if (L_ == nullptr) return;
   // The compiler is off: compiled traces would not run the count hook.
@@ -163,6 +186,7 @@ void LuaSandbox::OpenLibraries() {
   lua_pushcclosure(L_, &LimitedRepeat, 1);
   lua_setfield(L_, -2, "rep");
   lua_pop(L_, 1);
+  InstallChargedStringFunctions(L_);
 }
 
 std::optional<std::string> LuaSandbox::Load(std::string_view text, const char* chunkName) {

@@ -45,8 +45,127 @@ class SandboxTest : public ::testing::Test {
   }
   QTemporaryDir dir_;
   QString victim_;
-  LuaBudgets budgets_{1'000'000, int64_t(16) << 20};
+  // No time limit: a loaded machine must not change which budget stops a script.
+  LuaBudgets budgets_{1'000'000, int64_t(16) << 20, 0};
 };
+
+// Scripts whose work is done inside one library call or a few instructions: a
+// search that backtracks over every position, nested lazy items over 1 MB, many
+// substitutions over 1 MiB, and case changes of 1 MiB in a loop.
+const std::vector<std::string>& HeavyLibraryScripts() {
+  static const std::vector<std::string> scripts = {
+      "local s = ('a'):rep(1e5) return s:find('.-b')",
+      "local s = ('a'):rep(1e6) return s:find('.-.-.-b')",
+      "local s = ('a'):rep(1e6) return s:match('(.-)(.-)b')",
+      "local s = ('a'):rep(1048576) for i = 1, 10000 do s:gsub('a', 'b') end",
+      "local s = ('a'):rep(1048576) for i = 1, 10000 do s:gsub('x', 'y') end",
+      "local s = ('a'):rep(1048576) for i = 1, 1e6 do local u = s:upper() end",
+      "local s = ('a'):rep(1048576) for i = 1, 1e6 do local u = s:lower():reverse() end",
+      "local s = ('a'):rep(1048576) for w in s:gmatch('.-b') do end",
+      "local t = {} for i = 1, 1000 do t[i] = ('a'):rep(1000) end for i = 1, 1e6 do local c = table.concat(t) end",
+      "local s = ('a'):rep(1048576) for i = 1, 1e6 do local c = s .. i end",
+      "local s = ('a'):rep(1048576) for i = 1, 1e6 do local f = ('%s'):format(s) end",
+  };
+  return scripts;
+}
+
+TEST(SandboxWork, LibraryWorkCountsAgainstTheInstructionBudget) {
+  // Enough for the strings to be made, far too little for the work on them.
+  const LuaBudgets budgets{4'000'000, int64_t(64) << 20, 0};
+  for (const std::string& script : HeavyLibraryScripts()) {
+    const std::optional<std::string> error = TestRunScript(script, budgets);
+    ASSERT_TRUE(error) << script;
+    EXPECT_NE(error->find("instruction budget exceeded"), std::string::npos) << script << " -> " << *error;
+  }
+}
+
+TEST(SandboxTime, TheTimeBudgetStopsAScriptWithItsMessage) {
+  // Instructions and memory are plenty: only the clock can stop these.
+  const LuaBudgets budgets{10'000'000'000, int64_t(256) << 20, 40};
+  std::vector<std::string> scripts = HeavyLibraryScripts();
+  scripts.push_back("while true do end");
+  scripts.push_back("while true do pcall(function() while true do end end) end");
+  for (const std::string& script : scripts) {
+    const std::optional<std::string> error = TestRunScript(script, budgets);
+    ASSERT_TRUE(error) << script;
+    EXPECT_NE(error->find("time budget of 40 ms exceeded"), std::string::npos) << script << " -> " << *error;
+  }
+}
+
+// Results of the pattern functions and their errors, as text, for the same
+// expression in the sandbox and in a state with the stock libraries.
+constexpr char kShowResults[] =
+    "local function show(...)\n"
+    "  local t = {}\n"
+    "  for i = 1, select('#', ...) do local v = select(i, ...) t[#t + 1] = type(v) .. ':' .. tostring(v) end\n"
+    "  return table.concat(t, '|')\n"
+    "end\n"
+    "local ok, r = pcall(function() return show(";
+constexpr char kShowResultsEnd[] = ") end)\nreturn tostring(ok) .. ' ' .. tostring(r)\n";
+
+std::string StockResult(const std::string& expression) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  const std::string chunk = kShowResults + expression + kShowResultsEnd;
+  std::string out = luaL_loadbuffer(L, chunk.data(), chunk.size(), "=script") == 0 && lua_pcall(L, 0, 1, 0) == 0
+                        ? lua_tostring(L, -1)
+                        : std::string("(chunk failed) ") + lua_tostring(L, -1);
+  lua_close(L);
+  return out;
+}
+
+std::string SandboxResult(const std::string& expression) {
+  LuaSandbox box({1'000'000'000, int64_t(64) << 20, 0});
+  if (std::optional<std::string> error = box.Load(kShowResults + expression + kShowResultsEnd)) return "(load) " + *error;
+  if (std::optional<std::string> error = box.Call(0, 1)) return "(chunk failed) " + *error;
+  return lua_tostring(box.state(), -1);
+}
+
+TEST(SandboxPatterns, PatternFunctionsAnswerAsTheStockLibrary) {
+  const char* expressions[] = {
+      // find: plain and pattern, start positions, anchors, captures
+      "('hello world'):find('o w')", "('hello world'):find('o', 6)", "('hello'):find('l', -2)",
+      "('hello'):find('', 10)", "('hello'):find('', 3)", "('a.b'):find('.', 1, true)", "('a+b'):find('+', 1, true)",
+      "('hello'):find('^h')", "('hello'):find('^e')", "('hello'):find('o$')", "('hello'):find('l$')",
+      "('x$y'):find('$y')", "('key = value'):find('(%w+)%s*=%s*(%w+)')", "('abc'):find('()b()')",
+      "('aaa'):find('a-', 2)", "('aaab'):find('a*b')", "('b'):find('a+b')", "('ab'):find('a?b')",
+      "('a\\0b'):find('%z')", "('a\\0b'):find('b\\0', 1, true)",
+      // match: classes, sets, ranges, negations, balanced, frontier, back-references
+      "('  trim me  '):match('^%s*(.-)%s*$')", "('2024-05-06'):match('(%d+)-(%d+)-(%d+)')",
+      "('Hello World'):match('%u%l+', 2)", "('abc123'):match('[%a]+')", "('abc123'):match('[^%a]+')",
+      "('x-y'):match('[a-z%-]+')", "('a]b'):match('[]]')", "('a^b'):match('[%^]')", "('f(a(b)c)d'):match('%b()')",
+      "('THE (quick) fox'):find('%f[%a]%a+%f[%A]', 5)", "('hello'):match('%f[%l]')",
+      "('say \"hi\" now'):match('([\"\\'])(.-)%1')", "('abcabc'):match('(abc)%1')", "('x'):match('()')",
+      "('%d'):match('%%d')", "('a.b'):match('%.')", "('tab\\there'):match('%c')", "('AbC'):match('%U+')",
+      "('0x1F'):match('%x+$')", "('p.q!'):match('%p+')", "('w_1'):match('%W')",
+      // gsub: string, table and function replacements, limits, anchors, empty matches
+      "('hello world'):gsub('o', '0')", "('hello world'):gsub('(%w+)', '<%1>')", "('abc'):gsub('', '-')",
+      "('hello'):gsub('l', {l = 'L'})", "('hello'):gsub('.', {h = 1, e = false})",
+      "('hello world'):gsub('%w+', function(w) return w:upper() end, 1)", "('abc'):gsub('^.', 'X')",
+      "('abc'):gsub('b', '%0%0')", "('abc'):gsub('b', '%%')", "('abc'):gsub('(b)', '%2')",
+      "('abc'):gsub('b', function() return {} end)", "('abc'):gsub('b', true)", "('a b c'):gsub(' ', 5)",
+      "('x = 1, y = 2'):gsub('(%w+) = (%w+)', '%2 = %1')", "('abc'):gsub('%w', '%1')", "('abc'):gsub('b', 'q', 0)",
+      // gmatch
+      "(function() local t = {} for k, v in ('a=1, b=2'):gmatch('(%w+)=(%w+)') do t[#t + 1] = k .. v end "
+      "return table.concat(t, ',') end)()",
+      "(function() local t = {} for w in ('one two  three'):gmatch('%a*') do t[#t + 1] = '[' .. w .. ']' end "
+      "return table.concat(t) end)()",
+      "(function() local t = {} for p in ('abc'):gmatch('()') do t[#t + 1] = p end return table.concat(t, ',') end)()",
+      "(function() local t = {} for w in ('^a^b'):gmatch('^.') do t[#t + 1] = w end return table.concat(t) end)()",
+      // malformed patterns and refusals
+      "('abc'):find('%')", "('abc'):find('[a')", "('abc'):find('(a')", "('abc'):find('a)')", "('abc'):find('%1')",
+      "('abc'):find('%f')", "('abc'):find('%b')", "('abc'):find(('(a)'):rep(33))",
+      "('a'):rep(100):find(('a?'):rep(300))", "('abc'):find({})", "('abc'):gsub('a')", "string.find()",
+      // the size-charged functions keep their answers
+      "('abc'):upper()", "('aBc'):lower()", "('abc'):reverse()", "('hello'):sub(2, -2)", "('abc'):byte(1, -1)",
+      "string.char(72, 105)", "('%5.2f|%s|%q'):format(3.14159, 'x', 'a\\nb')", "table.concat({1, 2, 3}, '-', 2)",
+      "table.concat({})", "('x'):byte(10)",
+  };
+  for (const char* expression : expressions) {
+    EXPECT_EQ(SandboxResult(expression), StockResult(expression)) << expression;
+  }
+}
+
 
 TEST_F(SandboxTest, OutsideAccessIsRefusedWithTheInterpretersMessage) {
   const std::string made = dir_.filePath("made.txt").toStdString();
@@ -130,6 +249,7 @@ TEST(SandboxBudgets, TheSettingsGiveTheBudgets) {
   measure_test::MeasureFixture f;
   f.state.defaults.LuaInstructionBudget = 1'000'000;
   f.state.defaults.LuaMemoryBudget = 4;
+  f.state.defaults.LuaTimeLimit = 0;
   const LuaBudgets b = BudgetsOf(f.state);
   EXPECT_EQ(b.instructions, 1'000'000);
   EXPECT_EQ(b.memoryBytes, 4 << 20);
@@ -137,6 +257,14 @@ TEST(SandboxBudgets, TheSettingsGiveTheBudgets) {
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("instruction budget exceeded"), std::string::npos);
   EXPECT_FALSE(TestRunScript("local n = 0 while n < 100000 do n = n + 1 end", b));
+
+  f.state.defaults.LuaInstructionBudget = 10'000'000'000;
+  f.state.defaults.LuaTimeLimit = 30;
+  const LuaBudgets timed = BudgetsOf(f.state);
+  EXPECT_EQ(timed.timeLimitMs, 30);
+  const std::optional<std::string> late = TestRunScript("while true do end", timed);
+  ASSERT_TRUE(late);
+  EXPECT_NE(late->find("time budget of 30 ms exceeded"), std::string::npos) << *late;
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ constexpr SharedRow kSharedRows[] = {
 constexpr int kLabelFontMin = 4, kLabelFontMax = 144;
 constexpr int64_t kLuaInstructionsMin = 1'000'000, kLuaInstructionsMax = 10'000'000'000;
 constexpr int32_t kLuaMemoryMin = 4, kLuaMemoryMax = 4096;
+constexpr int32_t kLuaTimeMin = 10, kLuaTimeMax = 60'000;
 
 std::string ValueName(TypeKey t, const char* field) { return std::string(TypeKeyName(t)) + "_" + field; }
 
@@ -349,6 +350,7 @@ void LoadMeasureTypeDefaults(const ProfileStore& store, MeasureTypeDefaults& d) 
   if (const auto v = ReadQword(store, "LuaInstructionBudget"))
     d.LuaInstructionBudget = std::clamp(int64_t(*v), kLuaInstructionsMin, kLuaInstructionsMax);
   if (const auto v = ReadDword(store, "LuaMemoryBudget")) d.LuaMemoryBudget = std::clamp(*v, kLuaMemoryMin, kLuaMemoryMax);
+  if (const auto v = ReadDword(store, "LuaTimeLimit")) d.LuaTimeLimit = std::clamp(*v, kLuaTimeMin, kLuaTimeMax);
 }
 
 bool SaveMeasureTypeDefaults(ProfileStore& store, const MeasureTypeDefaults& d) {
@@ -373,6 +375,7 @@ bool SaveMeasureTypeDefaults(ProfileStore& store, const MeasureTypeDefaults& d) 
   dword("Cursor", uint32_t(d.Cursor));
   ok = WriteQword(store, "LuaInstructionBudget", uint64_t(d.LuaInstructionBudget)) && ok;
   dword("LuaMemoryBudget", uint32_t(d.LuaMemoryBudget));
+  dword("LuaTimeLimit", uint32_t(d.LuaTimeLimit));
   return ok;
 }
 

@@ -71,6 +71,8 @@ struct MeasureTypeDefaults {
   // The script sandbox's budgets.
   int64_t LuaInstructionBudget = 100'000'000;
   int32_t LuaMemoryBudget = 64;  // MiB
+  // Wall-clock limit of one run: scripts run on the user-interface thread.
+  int32_t LuaTimeLimit = 500;  // ms
   friend bool operator==(const MeasureTypeDefaults&, const MeasureTypeDefaults&) = default;
 };
 

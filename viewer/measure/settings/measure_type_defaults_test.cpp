@@ -210,6 +210,7 @@ TEST_F(MeasureDefaultsTest, AnEmptySectionGivesTheFactoryTables) {
   expected["Cursor"] = 0;
   expected["LuaInstructionBudget"] = Qword(100'000'000);
   expected["LuaMemoryBudget"] = 64;
+  expected["LuaTimeLimit"] = 500;
 
   for (const auto& [name, value] : expected) {
     const auto it = saved.values.find(name);
@@ -279,6 +280,8 @@ TEST_F(MeasureDefaultsTest, StoredValuesAreConvertedMaskedAndClamped) {
        10'000'000'000},
       {"LuaMemoryBudget", 8192, [](auto& d) { return uint64_t(d.LuaMemoryBudget); }, 4096},
       {"LuaMemoryBudget", 1, [](auto& d) { return uint64_t(d.LuaMemoryBudget); }, 4},
+      {"LuaTimeLimit", 1, [](auto& d) { return uint64_t(d.LuaTimeLimit); }, 10},
+      {"LuaTimeLimit", 900'000, [](auto& d) { return uint64_t(d.LuaTimeLimit); }, 60'000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -347,6 +350,7 @@ TEST_F(MeasureDefaultsTest, EveryValueWrittenAtExitReadsBackThroughTheSettingsFi
   d_.Cursor = 2;
   d_.LuaInstructionBudget = 3'000'000'000;
   d_.LuaMemoryBudget = 512;
+  d_.LuaTimeLimit = 2500;
   {
     QSettingsProfileStore store(QStringLiteral("MeasureTest"), QStringLiteral("RoundTrip"));
     ASSERT_TRUE(SaveMeasureTypeDefaults(store, d_));
