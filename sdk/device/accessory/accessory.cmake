@@ -59,6 +59,8 @@ ostrel_add_test(accessory_exports_test LABELS ostrel-accessory
 ostrel_add_test(accessory_devices_test LABELS ostrel-accessory
   SOURCES accessory/accessory_devices_test.cpp accessory/update_device_test.cpp
   LIBS ostrel_camera_testing PkgConfig::LIBMD)
+ostrel_add_test(hostile_update_test LABELS ostrel-reliability
+  SOURCES accessory/hostile_update_test.cpp LIBS ostrel_camera_testing PkgConfig::LIBMD)
 
 # Names of their own (file-local helpers and tables) clash with those of other files
 # of a unity batch: these compile alone.

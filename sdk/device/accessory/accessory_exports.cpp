@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "base/log/trace_log.h"
@@ -15,6 +16,8 @@
 #include "device/accessory/usb_control_channel.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_interfaces.h"
+#include "device/camera/export_frame.h"
+#include "device/camera/open_cameras.h"
 #include "ostrel.h"
 
 namespace ostrel::accessory {
@@ -32,8 +35,8 @@ Interface* Query(ICam* camera, const win::GUID& iid) {
 // An open camera as the update sees it. Slots a camera lacks answer E_NOTIMPL.
 class CameraUpdateDevice : public UpdateCamera {
  public:
-  explicit CameraUpdateDevice(ICam* camera, bool owned)
-      : camera_(camera), update_(Query<IUpdate>(camera, kIID_IUpdate)), owned_(owned) {}
+  explicit CameraUpdateDevice(ICam* camera, bool owned, win::Event* cancel = nullptr)
+      : camera_(camera), update_(Query<IUpdate>(camera, kIID_IUpdate)), owned_(owned), cancel_(cancel) {}
 
   bool IsNetworkCamera() const override {
     const ModelInfo* model = camera_->query_Model();
@@ -99,6 +102,7 @@ class CameraUpdateDevice : public UpdateCamera {
     text = buffer;
     return hr;
   }
+  win::Event* Cancel() override { return cancel_; }
   void Close() override {
     if (owned_ && camera_ != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(camera_));
     camera_ = nullptr;
@@ -108,6 +112,7 @@ class CameraUpdateDevice : public UpdateCamera {
   ICam* camera_;
   IUpdate* update_;
   bool owned_;
+  win::Event* cancel_;
 };
 
 // A camera with an ST4 port opened as a bare USB device.
@@ -167,15 +172,19 @@ OSTREL_API HRESULT Ostrel_Update(const char* camera_id, const char* file_path, O
 
 OSTREL_API HRESULT DllWriteFlashBlock(HOstrel h, int32_t no_verify, uint32_t area, const void* data, uint32_t length,
                                       uint32_t position, uint32_t block_size) {
+  using namespace ostrel;
   if (h == nullptr) return E_INVALIDARG;
   if (data == nullptr && length != 0) return E_POINTER;
-  try {
-    ostrel::accessory::CameraUpdateDevice device(reinterpret_cast<ostrel::ICam*>(h), false);
-    return ostrel::accessory::WriteFlashBlock(device, no_verify != 0, area, static_cast<const uint8_t*>(data), length,
-                                              position, block_size);
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
+  // The write takes the camera's turn (a close waits for it rather than freeing the
+  // camera under it) and ends early when the camera is stopped or closed meanwhile.
+  return Serialised(h, [&]() -> HRESULT {
+    BaseImpl* camera = FindOpenCamera(CameraOf(h));
+    std::optional<CallerWaits::Scope> wait;
+    if (camera != nullptr) wait.emplace(camera->caller_waits());
+    accessory::CameraUpdateDevice device(CameraOf(h), false, wait ? &wait->cancel() : nullptr);
+    return accessory::WriteFlashBlock(device, no_verify != 0, area, static_cast<const uint8_t*>(data), length,
+                                      position, block_size);
+  });
 }
 
 OSTREL_API int32_t DllST4Connect(int32_t flag) {

@@ -40,5 +40,10 @@ constexpr uint8_t ScrambleKey(size_t position) {
 inline constexpr size_t kDigestLength = 16;
 inline constexpr size_t kSectionBase = 1024;
 inline constexpr size_t kMinimumFileLength = 1041;
+// The largest flash area a package section can fill: USB cameras address flash pages
+// of 256 bytes with a 16-bit number. A package holds at most three sections (sensor,
+// firmware, FPGA) after the header block; a longer file is no package.
+inline constexpr size_t kLargestSection = size_t(0x10000) * 256;
+inline constexpr size_t kMaximumFileLength = kDigestLength + kSectionBase + 3 * kLargestSection;
 
 }  // namespace ostrel::accessory::firmware

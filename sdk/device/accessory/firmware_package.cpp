@@ -1,12 +1,14 @@
 #include "device/accessory/firmware_package.h"
 
+#include <fcntl.h>
 #include <md5.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "device/accessory/firmware_constants.h"
@@ -165,10 +167,28 @@ bool LoadFirmwarePackageBytes(std::span<const uint8_t> file, FirmwarePackage& pa
 
 bool LoadFirmwarePackage(const std::string& path, FirmwarePackage& package) {
   package = FirmwarePackage{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  // Non-blocking: a FIFO or device must not hold the open up; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  // Only a regular file of a size a package can have: a device (/dev/zero), a FIFO or a
+  // huge file is refused before anything is read or allocated.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_size < off_t(fw::kMinimumFileLength) || uint64_t(st.st_size) > fw::kMaximumFileLength) return false;
+  std::vector<uint8_t> file(size_t(st.st_size));
+  size_t got = 0;
+  // At most the size seen: a file that grows while it is read is cut there, one that
+  // shrinks is a short read and fails.
+  while (got < file.size()) {
+    const ssize_t n = ::read(fd, file.data() + got, file.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += size_t(n);
+  }
   return LoadFirmwarePackageBytes(file, package);
 }
 

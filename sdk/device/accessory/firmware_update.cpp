@@ -122,7 +122,7 @@ class Pass {
 
   HRESULT WriteRegion(bool reload, uint32_t area, std::span<const uint8_t> data, double unit) {
     const bool network = dev_.IsNetworkCamera();
-    const uint32_t size = network ? 1024 : 4096;
+    const uint32_t size = LargestFlashBlock(dev_);
     const uint32_t step = network ? 1024 : 16;
     const double weight = reload ? 1.0 : 0.5;
     const uint32_t length = uint32_t(data.size());
@@ -202,17 +202,27 @@ class Pass {
 
 HRESULT WriteFlashBlock(UpdateDevice& device, bool no_verify, uint32_t area, const uint8_t* data, uint32_t length,
                         uint32_t position, uint32_t block_size) {
-  if (length > block_size) return E_INVALIDARG;
+  // The caller's size is checked before it sizes any buffer.
+  if (block_size == 0 || block_size > LargestFlashBlock(device) || length > block_size) return E_INVALIDARG;
+  win::Event* const cancel = device.Cancel();
+  // A pause between steps that a stop or close of the camera cuts short: false then.
+  const auto pause = [cancel] {
+    if (cancel == nullptr) {
+      win::SleepMs(10);
+      return true;
+    }
+    return cancel->Wait(10) == WAIT_TIMEOUT;
+  };
   std::vector<uint8_t> block(block_size, 0xFF);
   if (length > 0) std::memcpy(block.data(), data, length);
   std::vector<uint8_t> back(block_size);
   for (uint32_t attempt = 0; attempt < kAttempts; ++attempt) {
     if (const HRESULT hr = device.WriteFlashPage(area, block.data(), block_size, position); FAILED(hr)) return hr;
-    win::SleepMs(10);
+    if (!pause()) return E_ABORT;
     uint32_t polls = 0;
     for (; device.FlashBusy(area) == E_PENDING; ++polls) {
       if (polls == kFlashBusyPolls) return E_WAIT_TIMEOUT;
-      win::SleepMs(10);
+      if (!pause()) return E_ABORT;
     }
     if (no_verify) return S_OK;
     if (const HRESULT hr = device.ReadFlashPage(area, back.data(), block_size, position); FAILED(hr)) return hr;

@@ -11,6 +11,7 @@
 
 #include "device/accessory/firmware_package.h"
 #include "device/accessory/fpga_spi_player.h"
+#include "win/event.h"
 #include "win/hresult.h"
 
 namespace ostrel::accessory {
@@ -39,14 +40,27 @@ class UpdateDevice {
   virtual HRESULT SetLedState(uint8_t index, uint16_t state, uint16_t period) = 0;
   virtual HRESULT SetNamedValue(const char* name, const void* data, uint32_t length) = 0;
   virtual HRESULT QueryNamedValue(const char* name, void* buffer, uint32_t length, uint32_t* received) = 0;
+  // Set when the caller's camera is being stopped or closed from another thread: the
+  // block write then ends between its steps (null: nothing ends it early).
+  virtual win::Event* Cancel() { return nullptr; }
 };
+
+// The largest block one flash page write moves: network cameras 1024 bytes, USB
+// cameras 4096 (the update writes whole blocks of these sizes).
+inline constexpr uint32_t kNetworkFlashBlock = 1024;
+inline constexpr uint32_t kUsbFlashBlock = 4096;
+inline uint32_t LargestFlashBlock(const UpdateDevice& device) {
+  return device.IsNetworkCamera() ? kNetworkFlashBlock : kUsbFlashBlock;
+}
 
 // A block write is abandoned when the flash stays busy this long (10 ms polls).
 inline constexpr uint32_t kFlashBusyPolls = 500;
 inline constexpr uint32_t kUsbEraseBlock = 0x10000;
 
 // One block, padded with 0xFF to `block_size`, written and (unless `no_verify`) read
-// back; up to five attempts, then E_CRC_MISMATCH.
+// back; up to five attempts, then E_CRC_MISMATCH. A block size of 0 or above the
+// device's largest block, or data longer than the block, is E_INVALIDARG before
+// anything is allocated; a cancel answers E_ABORT.
 HRESULT WriteFlashBlock(UpdateDevice& device, bool no_verify, uint32_t area, const uint8_t* data, uint32_t length,
                         uint32_t position, uint32_t block_size);
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "device/camera/caller_hook.h"
+#include "device/camera/caller_waits.h"
 #include "device/camera/camera_interfaces.h"
 #include "device/camera/camera_pipeline.h"
 #include "device/camera/device_option_values.h"
@@ -516,6 +517,9 @@ class BaseImpl : public ImplBase,
   // turn taken, on the camera's own worker threads.
   bool EnterCallerTurn();
   void LeaveCallerTurn();
+  // The program threads' blocking calls, which a stop or close from another thread
+  // ends before it queues for the control gate (caller_waits.h).
+  CallerWaits& caller_waits() { return caller_waits_; }
 
  protected:
   // `model`: the record's public information; `config` becomes owned by the object.
@@ -764,6 +768,7 @@ class BaseImpl : public ImplBase,
     ControlGate& gate;
   };
   ControlGate control_;
+  CallerWaits caller_waits_;
   uint64_t last_attempt_ms_ = 0;  // grab thread only
   uint64_t last_frame_ms_ = 0;
   bool seen_frame_ = false;

@@ -159,6 +159,13 @@ HRESULT BaseImpl::TriggerSync(uint32_t wait_ms, void* buffer, int32_t bits, int3
   OSTREL_TRACE_VERBOSE("%s: waitms = %u, bits = %d, rowpitch = %d", "triggersync", wait_ms, bits, row_pitch);
   if (buffer == nullptr) return E_POINTER;
   if (OnWorkerThread()) return kWrongThread;
+  // Counted until the last touch of the object, as a pull is: a close from another
+  // thread ends the wait below and frees the object only once this call is out.
+  struct Inside {
+    std::atomic<int32_t>& callers;
+    explicit Inside(std::atomic<int32_t>& c) : callers(c) { ++callers; }
+    ~Inside() { --callers; }
+  } inside(pull_callers_);
   if (!grab_running_.load() || !pipeline_running_.load()) {
     OSTREL_TRACE_ERROR("%s: unexpected", "triggersync");
     return E_UNEXPECTED;
@@ -287,6 +294,7 @@ void BaseImpl::stopThread() {
   callback_event_.Set();
   grab_interrupt_.Set();
   stop_event_.Set();
+  caller_waits_.CancelCurrent();
 }
 
 void BaseImpl::reset_backbuffer() {
@@ -428,6 +436,9 @@ void BaseImpl::Close() {
     OSTREL_TRACE_ERROR("%s: wrong thread", "close");
     return;
   }
+  // A blocking call of another thread holds the gate: it ends first and hands it over.
+  // Never released: the object goes with the close.
+  caller_waits_.Interrupt();
   control_.Lock();  // held to the end: the object goes with it
   lens_.reset();
   if ((ModelFlags() & kFlagAccessory) != 0) {

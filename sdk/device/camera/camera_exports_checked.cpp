@@ -5,8 +5,10 @@
 #include <iterator>
 
 #include "base/log/trace_log.h"
+#include "device/camera/base_impl.h"
 #include "device/camera/camera_interfaces.h"
 #include "device/camera/export_frame.h"
+#include "device/camera/open_cameras.h"
 
 using namespace ostrel;
 
@@ -139,7 +141,21 @@ extern "C" {
 OSTREL_API HRESULT Ostrel_Stop(HOstrel h) {
   TraceExport("Ostrel_Stop", "%p", static_cast<void*>(h));
   if (h == nullptr) return E_INVALIDARG;
-  Serialised(h, [&] { return CameraOf(h)->Stop(); });
+  // A blocking call of another thread holds the camera's gate: it is ended before the
+  // stop queues for the gate, and calls that begin meanwhile end at once.
+  // Released while the gate is still held: a close queued behind this stop frees the
+  // object once the gate is handed on.
+  BaseImpl* camera = FindOpenCamera(CameraOf(h));
+  if (camera != nullptr) camera->caller_waits().Interrupt();
+  Serialised(h, [&] {
+    struct Release {
+      BaseImpl* camera;
+      ~Release() {
+        if (camera != nullptr) camera->caller_waits().Release();
+      }
+    } release{camera};
+    return CameraOf(h)->Stop();
+  });
   return S_OK;
 }
 

@@ -29,8 +29,10 @@ HRESULT BaseImpl::PipeReady(const void* buffer, uint32_t length) {
 
 HRESULT BaseImpl::read_Pipe(uint32_t pipe, void* buffer, uint32_t length) {
   if (const HRESULT ready = PipeReady(buffer, length); ready != S_OK) return ready;
-  // A stop ends a read that waits for the device.
-  return Answer(device_->ReadPipe(pipe, buffer, length, &stop_event_));
+  // The read holds the control gate while it waits for the device: a stop or close
+  // from another thread, or the camera stopping on its own, ends it through its cancel.
+  CallerWaits::Scope wait(caller_waits_);
+  return Answer(device_->ReadPipe(pipe, buffer, length, &wait.cancel()));
 }
 
 HRESULT BaseImpl::write_Pipe(uint32_t pipe, const void* buffer, uint32_t length) {
