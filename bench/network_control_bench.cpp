@@ -7,6 +7,7 @@
 #include <net/if.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -81,7 +82,7 @@ void BM_WaitedPutToTheSimulatedCamera(benchmark::State& state) {
   cam.reset();
   manager.reset();
   camera.reset();
-  boost::interprocess::shared_memory_object::remove(session_name.c_str());
+  ::shm_unlink(session_name.c_str());
 }
 BENCHMARK(BM_WaitedPutToTheSimulatedCamera)->ArgName("veth")->Arg(0)->Arg(1)->UseRealTime();
 

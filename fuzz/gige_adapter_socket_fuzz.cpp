@@ -3,6 +3,7 @@
 // own command, against a manager without its loop (the fuzzer plays the loop thread).
 // Input: one byte of switches (1: the private flag, 2: an identity command waits for
 // its answer), then datagrams, each a 2-byte little-endian length and its bytes.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ModelTable* table = new ModelTable();
   static const std::string name = "/ostrel-adapter-fuzz-" + std::to_string(::getpid());
   static const bool cleaned = [] {
-    std::atexit([] { boost::interprocess::shared_memory_object::remove(name.c_str()); });
+    std::atexit([] { ::shm_unlink(name.c_str()); });
     return true;
   }();
   (void)cleaned;

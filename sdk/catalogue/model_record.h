@@ -40,6 +40,10 @@ struct ExposureEntry {
 };
 
 inline constexpr size_t kModelTableSize = 2048;
+// Records made at run time from cameras' self-descriptions: beyond this many, new
+// model names are refused, so a flood of invented cameras cannot fill the table and
+// keep the catalogue's models, and the cameras already known, from being listed.
+inline constexpr size_t kRuntimeModelLimit = 256;
 inline constexpr uint32_t kMaxResolutions = 16;
 inline constexpr uint16_t kModelVendorId = 0x0547;
 

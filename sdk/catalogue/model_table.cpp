@@ -79,6 +79,13 @@ const ModelRecord* ModelTable::AppendRuntimeModel(const ModelRecord& described, 
     OSTREL_TRACE_ERROR("%s: %s, model table full", "AppendModel", described.cls);
     return nullptr;
   }
+  if (runtime_count_ >= kRuntimeModelLimit) {
+    if (!std::exchange(runtime_full_said_, true)) {
+      OSTREL_TRACE_ERROR("%s: %s, %u run-time models, refused (said once)", "AppendModel", described.cls,
+                         unsigned(runtime_count_));
+    }
+    return nullptr;
+  }
 
   auto data = std::make_unique<RuntimeData>();
   data->name = described.info.name;
@@ -104,6 +111,7 @@ const ModelRecord* ModelTable::AppendRuntimeModel(const ModelRecord& described, 
 
   if (!Fill(index, values, hdr)) return nullptr;
   runtime_[index] = std::move(data);
+  ++runtime_count_;
   count_.store(index + 1, std::memory_order_release);
   return &records_[index];
 }

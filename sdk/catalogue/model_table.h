@@ -88,6 +88,8 @@ class ModelTable {
   std::array<ModelRecord, kModelTableSize> records_{};
   std::array<const ::ModelInfo*, kModelTableSize + 1> public_{};
   std::array<std::unique_ptr<RuntimeData>, kModelTableSize> runtime_{};
+  size_t runtime_count_ = 0;      // under append_mutex_
+  bool runtime_full_said_ = false;  // the refusal is traced once
   std::atomic<size_t> count_{0};
   size_t registered_ = 0;  // entries of public_ in use
   std::mutex append_mutex_;

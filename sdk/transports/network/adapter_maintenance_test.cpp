@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <functional>
 #include <memory>
@@ -92,7 +93,7 @@ class Maintenance : public ::testing::Test {
     clock_.reset();
     pair_.reset();
     namespace_.reset();
-    boost::interprocess::shared_memory_object::remove(session_name_.c_str());
+    ::shm_unlink(session_name_.c_str());
     g_options.gvcp_timeout = saved_timeout_;
   }
   void Start() { manager_ = std::make_unique<GMngr>(nullptr, models_, session_name_); }

@@ -3,6 +3,7 @@
 // can be repaired by broadcast) but nothing is ever sent to the address it claims.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <functional>
@@ -102,7 +103,7 @@ TEST(ForeignSubnet, ACameraOutsideTheAdaptersSubnetIsListedNeverAddressedAndRepa
 
   manager.reset();
   camera.reset();
-  boost::interprocess::shared_memory_object::remove(session_name.c_str());
+  ::shm_unlink(session_name.c_str());
   g_options.gvcp_timeout = saved_timeout;
 }
 
@@ -144,7 +145,7 @@ TEST(TwoAdapters, ACameraHeardThroughTwoAdaptersIsListedOnceWithConflictLines) {
   EXPECT_STREQ(list[0].id, "~both");
   manager.reset();
   camera.reset();
-  boost::interprocess::shared_memory_object::remove(session_name.c_str());
+  ::shm_unlink(session_name.c_str());
 }
 
 }  // namespace

@@ -103,14 +103,18 @@ GCam::GCam(const DiscoveryRecord& record, const AdapterEntry* adapter)
       drop_threshold_(uint32_t(gvcplost_) * 65535u),
       random_(uint32_t(win::SteadyNs())) {
   OSTREL_TRACE("%s: sid = %s, model = %s", "GCam", record_.sid.c_str(), record_.model.c_str());
-  OpenSockets();
+  in_addr ip{};
+  if (adapter_ != nullptr && ::inet_pton(AF_INET, record_.ip.c_str(), &ip) == 1) foreign_ = !adapter_->InSubnet(ip);
 }
 
 void GCam::OpenSockets() {
+  // Made when the camera is first used, not when it is first heard: a discovery
+  // flood of invented cameras then costs no descriptors.
+  std::lock_guard lock(sockets_mutex_);
+  if (sockets_made_) return;
+  sockets_made_ = true;
   in_addr ip{};
-  if (adapter_ == nullptr || ::inet_pton(AF_INET, record_.ip.c_str(), &ip) != 1) return;
-  foreign_ = !adapter_->InSubnet(ip);
-  if (foreign_) return;
+  if (adapter_ == nullptr || foreign_ || ::inet_pton(AF_INET, record_.ip.c_str(), &ip) != 1) return;
   sockaddr_in local = adapter_->address;
   local.sin_port = 0;
   auto connect_to = [](int s, in_addr address, uint16_t port) {
@@ -120,19 +124,24 @@ void GCam::OpenSockets() {
       OSTREL_TRACE_ERROR("%s: errno = %u", "sockconn", unsigned(errno));
     }
   };
-  // Connected: only the camera's own datagrams reach the unicast socket.
-  unicast_ = socknew(local, false);
-  connect_to(unicast_, ip, record_.control_port);
-  broadcast_ = socknew(local, true);
-  connect_to(broadcast_, in_addr{htonl(INADDR_BROADCAST)}, record_.control_port);
+  // Connected: only the camera's own datagrams reach the unicast socket. Published
+  // once connected: the loop thread polls and sends on them.
+  const int broadcast = socknew(local, true);
+  connect_to(broadcast, in_addr{htonl(INADDR_BROADCAST)}, record_.control_port);
+  broadcast_ = broadcast;
+  const int unicast = socknew(local, false);
+  connect_to(unicast, ip, record_.control_port);
+  unicast_ = unicast;
 }
 
 GCam::~GCam() {
   OSTREL_TRACE("%s: sid = %s", "~GCam", record_.sid.c_str());
   // The engine calls back into this connection: it ends before anything here does.
   stop();
-  sockclose(unicast_);
-  sockclose(broadcast_);
+  int unicast = unicast_.exchange(-1);
+  int broadcast = broadcast_.exchange(-1);
+  sockclose(unicast);
+  sockclose(broadcast);
 }
 
 bool GCam::Rename(const std::string& name) {
@@ -161,6 +170,7 @@ void GCam::SetSession(uint8_t session) {
 }
 
 int32_t GCam::open(Implcfg* owner, EventCallback event) {
+  OpenSockets();
   const char* sid = record_.sid.c_str();
   uint8_t session = 0;
   {
@@ -321,7 +331,8 @@ void GCam::SetWake(std::function<void()> wake) { wake_ = std::move(wake); }
 
 long GCam::Send(GChannel channel, std::span<const uint8_t> datagram) {
   if (sink_) return sink_(channel, datagram);
-  const int s = channel == GChannel::kBroadcast && broadcast_ >= 0 ? broadcast_ : unicast_;
+  const int b = broadcast_.load();
+  const int s = channel == GChannel::kBroadcast && b >= 0 ? b : unicast_.load();
   return socksend(s, datagram);
 }
 
@@ -336,6 +347,7 @@ std::shared_ptr<GCmd> GCam::NewCommand(uint32_t para, uint8_t kind, uint16_t ext
 
 int32_t GCam::put(const std::shared_ptr<GCmd>& cmd, bool wait, uint16_t extra) {
   if (cmd->para < 0x20000000 && cmd->payload.size() > PayloadRoom(cmd->para, 'P')) return E_INVALIDARG;
+  if (cmd->para < 0x20000000) OpenSockets();  // local commands are never sent
   const uint16_t f = SlowFactor();
   cmd->limit = 0;
   cmd->timeout = uint16_t((extra + timeout_) * f);
@@ -371,6 +383,7 @@ int32_t GCam::put(uint32_t id, int32_t value) {
 int32_t GCam::get(uint32_t para, const std::array<uint8_t, 16>& value, std::vector<uint8_t>& answer,
                   uint16_t limit, uint16_t extra) {
   answer.clear();
+  OpenSockets();
   auto cmd = NewCommand(para, 'G', extra);
   cmd->value = value;
   cmd->limit = limit;
@@ -407,6 +420,7 @@ int32_t GCam::get(uint32_t para, const std::array<uint8_t, 16>& value, std::vect
 }
 
 int32_t GCam::PutPieces(uint32_t para, const uint8_t* data, size_t length, uint16_t extra) {
+  OpenSockets();
   const uint32_t count = uint32_t((length + kPieceSize - 1) / kPieceSize);
   std::vector<std::shared_ptr<GCmd>> pieces;
   for (uint32_t i = 0; i < count; ++i) {

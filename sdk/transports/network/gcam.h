@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <span>
 #include <string>
@@ -65,7 +66,8 @@ class GCam : public GQueue, public StreamChannel {
   // With an adapter and a dotted address inside the adapter's subnet, the unicast
   // socket (connected to the camera's control port) and the broadcast socket
   // (connected to 255.255.255.255 and that port), both bound to the adapter's
-  // address. A camera outside the subnet is `foreign` and gets neither.
+  // address, made by the first command or open (none while the camera is only
+  // listed). A camera outside the subnet is `foreign` and gets neither.
   GCam(const DiscoveryRecord& record, const AdapterEntry* adapter);
   ~GCam() override;
 
@@ -153,8 +155,8 @@ class GCam : public GQueue, public StreamChannel {
   void SetEventCallback(EventCallback callback);
   // Where datagrams go (tests; production: the sockets below).
   void SetSink(Sink sink);
-  int unicast() const { return unicast_; }
-  int broadcast() const { return broadcast_; }
+  int unicast() const { return unicast_.load(); }
+  int broadcast() const { return broadcast_.load(); }
   void SetWake(std::function<void()> wake);
   bool cmdseq() const { return cmdseq_; }
   void SetCmdseq(bool on) { cmdseq_ = on; }
@@ -214,8 +216,10 @@ class GCam : public GQueue, public StreamChannel {
   SessionCounter* sessions_ = nullptr;
   GMngr* manager_ = nullptr;
   Implcfg* owner_ = nullptr;  // under mutex_, from the grant to close
-  int unicast_ = -1;
-  int broadcast_ = -1;
+  std::mutex sockets_mutex_;  // one maker of the sockets
+  bool sockets_made_ = false;  // under sockets_mutex_
+  std::atomic<int> unicast_{-1};
+  std::atomic<int> broadcast_{-1};
   Sink sink_;
   std::function<void()> wake_;
   std::map<uint32_t, int32_t> cache_;  // under mutex_

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/log/trace_log.h"
 #include "network/datagram.h"
@@ -183,7 +184,9 @@ Fate GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, c
     if (const auto it = cameras_.find(head.sid); it != cameras_.end()) {
       listed = true;
       GCam& cam = *it->second;
-      if (cam.adapter() != nullptr && cam.adapter()->mac == entry.mac) {
+      // Only the address the camera was listed with speaks for it: another sender
+      // claiming its id neither keeps it alive nor renames it.
+      if (cam.adapter() != nullptr && cam.adapter()->mac == entry.mac && cam.record().ip == head.ip) {
         cam.Refresh();
         if (cam.Rename(head.name)) {
           CopyTextField(cam.entry.displayname, DisplayNameOf(cam.record()));
@@ -205,6 +208,7 @@ Fate GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, c
   int hsize = 0;
   if (!gige_unpack(record, hsize, body, length) && !(PrivateFlag() & kFlagSlowDevice)) return Fate::kDiscarded;
   if (!fix_camera(record, from, entry.index)) return Fate::kDiscarded;
+  if (!Admit(entry, record)) return Fate::kIgnored;
   auto cam = NewConnection(entry, hsize != 0 ? hsize : 16, record);
   if (!cam) return Fate::kDiscarded;
   bool inserted = false;
@@ -219,6 +223,40 @@ Fate GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, c
   }
   OSTREL_TRACE("%s: conflict, sid = %s", "discovery", record.sid.c_str());
   return Fate::kIgnored;
+}
+
+bool GMngr::Admit(const AdapterEntry& entry, const DiscoveryRecord& record) {
+  const ModelRecord* known = models_.FindByClass(record.model);
+  // Records made at run time have neither factory nor family key.
+  const bool catalogue = known != nullptr && (known->factory != nullptr || known->family != nullptr);
+  size_t listed = 0;
+  {
+    std::lock_guard lock(list_mutex_);
+    for (const auto& [sid, cam] : cameras_) listed += cam->adapter() == &entry;
+  }
+  Admission& a = admission_[&entry];
+  if (listed >= kCamerasPerAdapter + (catalogue ? kCatalogueReserve : 0)) {
+    if (!std::exchange(a.full_said, true)) {
+      OSTREL_TRACE_ERROR("%s: %s, %u cameras listed, refused sid = %s (said once)", "discovery",
+                         entry.address_text.c_str(), unsigned(listed), record.sid.c_str());
+    }
+    return false;
+  }
+  if (catalogue) return true;
+  const uint32_t now = win::TickCount();
+  if (now - a.window_start >= 1000) {
+    a.window_start = now;
+    a.admitted = 0;
+  }
+  if (a.admitted >= kNewCamerasPerSecond) {
+    if (!std::exchange(a.rate_said, true)) {
+      OSTREL_TRACE_ERROR("%s: %s, more than %u new cameras a second, refused sid = %s (said once)", "discovery",
+                         entry.address_text.c_str(), kNewCamerasPerSecond, record.sid.c_str());
+    }
+    return false;
+  }
+  ++a.admitted;
+  return true;
 }
 
 void GMngr::ReadAdapter(AdapterEntry& entry) {
@@ -347,6 +385,7 @@ void GMngr::cleanadapter(bool retry) {
       continue;
     }
     OSTREL_TRACE("%s: %s, mtu = %d, ifindex = %d", "cleanadapter", e.address_text.c_str(), int(e.mtu), int(e.index));
+    admission_.erase(&e);
     it = adapters_.erase(it);
     removed = true;
   }

@@ -31,6 +31,14 @@
 
 namespace ostrel {
 
+// Cameras heard on one adapter that the list takes: a flood of invented ids must not
+// grow it (or the model table) without end. Cameras of catalogue models have a
+// reserve beyond the cap, and new cameras of other models are taken at a bounded rate;
+// cameras already listed are refreshed whatever the counts.
+inline constexpr size_t kCamerasPerAdapter = 256;
+inline constexpr size_t kCatalogueReserve = 64;
+inline constexpr uint32_t kNewCamerasPerSecond = 32;
+
 class GMngr : public GQueue {
  public:
   // Starts the loop thread over the adapters ListAdapters gives; camera records go
@@ -98,6 +106,18 @@ class GMngr : public GQueue {
   void notifystop();
   void CountChange(const char* tag);
   std::shared_ptr<GCam> NewConnection(AdapterEntry& entry, int hsize, const DiscoveryRecord& record);
+  // Whether a camera not yet listed may join the list of `entry` (loop thread).
+  bool Admit(const AdapterEntry& entry, const DiscoveryRecord& record);
+
+  // New-camera admission per adapter: the current one-second window and what was
+  // refused (each refusal kind is traced once per adapter). Loop thread only.
+  struct Admission {
+    uint32_t window_start = 0;
+    uint32_t admitted = 0;
+    bool full_said = false;
+    bool rate_said = false;
+  };
+  std::map<const AdapterEntry*, Admission> admission_;
 
   std::function<void()> hotplug_;
   std::atomic<bool> has_callback_{false};

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <semaphore.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <net/if.h>
 
 #include <atomic>
@@ -57,7 +58,7 @@ class Manager : public ::testing::Test {
     SetAdapterProviderForTesting(previous_);
     g_options.gvcp_timeout = saved_timeout_;
     g_options.gvcp_retry = saved_retry_;
-    boost::interprocess::shared_memory_object::remove(session_name_.c_str());
+    ::shm_unlink(session_name_.c_str());
   }
   // Discovery and expiry run 20 times faster than real time; `factor` 1 keeps the
   // command time-outs at real length where many cameras answer at once.
@@ -251,11 +252,14 @@ TEST_F(Manager, ASessionOpensDeliversEventsBeatsAndClosesAgainstTheCamera) {
   ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
   const auto cam = manager_->LookupGCam("~c1");
   ASSERT_TRUE(cam);
-  EXPECT_GE(cam->unicast(), 0);
-  EXPECT_GE(cam->broadcast(), 0);
+  // A camera that is only listed holds no socket; its first open makes them.
+  EXPECT_EQ(cam->unicast(), -1);
+  EXPECT_EQ(cam->broadcast(), -1);
   ASSERT_EQ(cam->put(kLocalTimeout, 75), 0);
   camera.SetBusy(true);
   EXPECT_EQ(cam->open(nullptr, {}), int32_t(0x800700AAu));
+  EXPECT_GE(cam->unicast(), 0);
+  EXPECT_GE(cam->broadcast(), 0);
   EXPECT_EQ(cam->session(), 0);
   camera.SetBusy(false);
 

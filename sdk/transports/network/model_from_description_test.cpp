@@ -195,6 +195,8 @@ TEST(ModelFromCatalogue, AModelNamedAsACatalogueClassTakesThatRecordUnchanged) {
   EXPECT_EQ(models.size(), before);
 }
 
+// Run-time records stop at their limit, far below the table's size: the camera of a
+// new model is then refused with a line, and the refusal of the table is said once.
 TEST_F(ModelFromDescription, AFullTableRefusesTheCameraWithALine) {
   ResolutionEntry restab[kMaxResolutions] = {{640, 480, 30, 1, 1}};
   ModelRecord filler;
@@ -202,14 +204,22 @@ TEST_F(ModelFromDescription, AFullTableRefusesTheCameraWithALine) {
   filler.info.preview = 1;
   filler.restab = restab;
   std::string cls;
+  TraceCapture trace;
+  size_t added = 0;
   for (size_t i = table_->size(); i < kModelTableSize; ++i) {
     cls = "F" + std::to_string(i);
     filler.cls = cls.c_str();
-    ASSERT_NE(table_->AppendRuntimeModel(filler, false), nullptr);
+    if (table_->AppendRuntimeModel(filler, false) == nullptr) break;
+    ++added;
   }
-  TraceCapture trace;
+  EXPECT_EQ(added, kRuntimeModelLimit);
   EXPECT_EQ(ModelRecordFromDescription(Described({}), *table_), nullptr);
   EXPECT_TRUE(trace.Contains("ModelRecordFromDescription: no model record, model = NC4K, sid = NC4K-000123"));
+  EXPECT_EQ(trace.Count("run-time models, refused"), 1u);
+  // A model already in the table is still answered.
+  cls = "F0";
+  filler.cls = cls.c_str();
+  EXPECT_NE(table_->AppendRuntimeModel(filler, false), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <net/if.h>
 
 #include <atomic>
@@ -193,7 +194,7 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
   UnregisterTransport('~');
   g_options.gvcp_timeout = saved_timeout;
   SetAdapterProviderForTesting(previous);
-  boost::interprocess::shared_memory_object::remove(std::getenv("OSTREL_GIGE_SESSION_NAME"));
+  ::shm_unlink(std::getenv("OSTREL_GIGE_SESSION_NAME"));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The machine-wide session counter: one u32 in a 4-byte POSIX shared-memory object
-// that every process and user of the library maps, so that sessions on one machine
-// get different session bytes in turn. Made 0666 whatever the umask (every user
-// shares it). When it cannot be mapped the process counts alone, with a trace line.
+// that the library's processes share, so that sessions on one machine get different
+// session bytes in turn. Made 0666 whatever the umask.
+//
+// The object is never mapped: every update is a pread and a pwrite under an advisory
+// lock, so a counter that another user truncated or replaced gives an error, never a
+// signal. A counter that is not a regular 4-byte file, or whose owner is neither this
+// user nor root, is not used: the process then counts on a private word, with one
+// trace line. Thread-safe.
 #pragma once
 
-#include <boost/interprocess/mapped_region.hpp>
-#include <boost/interprocess/shared_memory_object.hpp>
-
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace ostrel {
@@ -18,23 +21,30 @@ class SessionCounter {
   static std::string DefaultName();
 
   explicit SessionCounter(const std::string& name = DefaultName());
+  ~SessionCounter();
   SessionCounter(const SessionCounter&) = delete;
   SessionCounter& operator=(const SessionCounter&) = delete;
 
-  // False when the process counts on its own fallback word.
-  bool shared() const { return word_ != &fallback_; }
+  // False when the process counts on its own private word.
+  bool shared() const;
   uint32_t value() const;
-  // The next session byte: an interlocked increment of the counter, repeated while
-  // the low byte of the new value is 0.
+  // The next session byte: an increment of the counter, repeated while the low byte of
+  // the new value is 0.
   uint8_t NextSession();
   // Sets the counter (tests).
   void SetForTesting(uint32_t value);
 
  private:
-  boost::interprocess::shared_memory_object object_;
-  boost::interprocess::mapped_region region_;
-  uint32_t fallback_ = 0;
-  uint32_t* word_ = &fallback_;
+  // The shared word under the lock, or false (and the private word from then on)
+  // when the object is no longer one the counter trusts. Callers hold `mutex_`.
+  bool ReadShared(uint32_t& value) const;
+  bool WriteShared(uint32_t value) const;
+  bool Trusted() const;
+  void LeaveShared(const char* why) const;
+
+  mutable std::mutex mutex_;   // guards fd_ and private_
+  mutable int fd_ = -1;        // the shared object; -1 once the private word counts
+  mutable uint32_t private_ = 0;
 };
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 // and close, with the loop's calls made by the test on the virtual clock.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <optional>
@@ -54,7 +55,7 @@ class Session : public ChannelHarness {
   ~Session() override {
     g_options.gige_busy = saved_busy_;
     SetPacketDriverForTesting(nullptr);
-    boost::interprocess::shared_memory_object::remove(("/ostrel-session-test-" + std::to_string(::getpid())).c_str());
+    ::shm_unlink(("/ostrel-session-test-" + std::to_string(::getpid())).c_str());
   }
 
   // The camera: grants opens with `open_status_`, answers para 82 with `cmdseq_`
