@@ -249,6 +249,8 @@ class Table:
         out = []
         for c in range(self._prop("NColumns")):
             ref = self.node.obj.GetColumnHeader(c, dbus_interface="org.a11y.atspi.Table")
+            if not str(ref[0]):  # no header object by column (a table widget): its header children
+                return [h.name for h in self.node.children() if h.role == "column header"]
             out.append(Node(self.node.bus, ref).name)
         return out
 
