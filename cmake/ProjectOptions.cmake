@@ -324,18 +324,25 @@ static const ostrel_fuzz::Registration kRegistration{"@name@", ostrel_fuzz_one_@
   # explores; the exploration then takes two seconds with a fixed seed, so a run replays
   # the same inputs wherever it runs (a slower machine explores a prefix of them).
   # Longer exploration with seeds of its own is scripts/fuzz-explore's. A run whose
-  # corpus holds no seed fails: it would test nothing.
+  # corpus holds no seed fails: it would test nothing. The scratch folder starts empty
+  # at every run, so what an earlier run found is not replayed again.
+  # Leaks are found by LeakSanitizer when the run ends (the report fails the test and
+  # names where the memory was taken); libFuzzer's own check after each input ran the
+  # input a second time and scanned the heap, which tripled the replay of the drivers'
+  # seeds. scripts/fuzz-explore keeps the per-input check, which names the input.
+  # The entropic schedule's bookkeeping of every feature's frequency took a third of the
+  # replay; two seconds of exploration gain little from it.
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
-  set(_run "'${_link}' -seed=1 -max_total_time=2 -timeout=10 -rss_limit_mb=4096")
+  set(_run "'${_link}' -seed=1 -max_total_time=2 -timeout=10 -rss_limit_mb=4096 -detect_leaks=0 -entropic=0")
   if(F_CORPUS_GROUPS)
     foreach(_group IN LISTS F_CORPUS_GROUPS)
       add_test(NAME ${name}_${_group} COMMAND sh -c
-        "set -- '${F_CORPUS}'/${_group}* && [ -d \"$1\" ] || { echo 'no seed folder ${F_CORPUS}/${_group}*' >&2; exit 1; }; mkdir -p '${_out}_${_group}' && exec ${_run} '${_out}_${_group}' \"$@\"")
+        "set -- '${F_CORPUS}'/${_group}* && [ -d \"$1\" ] || { echo 'no seed folder ${F_CORPUS}/${_group}*' >&2; exit 1; }; rm -rf '${_out}_${_group}' && mkdir -p '${_out}_${_group}' && exec ${_run} '${_out}_${_group}' \"$@\"")
       set_tests_properties(${name}_${_group} PROPERTIES LABELS "fuzz" TIMEOUT 300)
     endforeach()
   else()
     add_test(NAME ${name} COMMAND sh -c
-      "[ -n \"$(ls -A '${F_CORPUS}' 2>/dev/null)\" ] || { echo 'no seed in ${F_CORPUS}' >&2; exit 1; }; mkdir -p '${_out}' && exec ${_run} '${_out}' '${F_CORPUS}'")
+      "[ -n \"$(ls -A '${F_CORPUS}' 2>/dev/null)\" ] || { echo 'no seed in ${F_CORPUS}' >&2; exit 1; }; rm -rf '${_out}' && mkdir -p '${_out}' && exec ${_run} '${_out}' '${F_CORPUS}'")
     set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120)
   endif()
 endfunction()

@@ -46,13 +46,6 @@ inline camsim::TrailerLayout CameraTrailer(const camsim::TrailerLayout& by_versi
   }
 }
 
-// One buffer as large as the camera object's (the model's frame size), kept across runs.
-inline std::vector<uint8_t>& FrameBuffer(size_t bytes) {
-  static std::vector<uint8_t> buffer;
-  if (buffer.size() < bytes) buffer.resize(bytes);
-  return buffer;
-}
-
 template <class Driver, class Row>
 void FuzzFooter(const uint8_t* data, size_t size, const FuzzRecord<Row>& rec, const char* name) {
   camsim::Profile profile = *camsim::FindProfile(rec.profile);
@@ -116,7 +109,7 @@ void FuzzFooter(const uint8_t* data, size_t size, const FuzzRecord<Row>& rec, co
         // Read with a time limit (the video mode's wait): a frame that never comes ends
         // the read instead of the run.
         driver->m_trigger_mode = 0;
-        std::vector<uint8_t>& buffer = FrameBuffer(record->framesize + kOpenTrailer);
+        const std::span<uint8_t> buffer = FrameBuffer(record->framesize + kOpenTrailer);
         for (int i = 0; i < 2; ++i) {
           ostrel::PlbFrame f;
           f.data = buffer.data();

@@ -109,6 +109,23 @@ class InputStream {
   camsim::FrameStream stream_;
 };
 
+// A zeroed buffer of exactly `bytes`, kept while the size repeats from one input to the
+// next: a new one of a model's frame size took a fresh mapping and its page faults, the
+// larger part of a frame read. Exactly sized, so a write past its end still meets the
+// sanitizer's red zone.
+inline std::span<uint8_t> FrameBuffer(size_t bytes) {
+  static std::unique_ptr<uint8_t[]> buffer;
+  static size_t held = 0;
+  if (buffer == nullptr || held != bytes) {
+    buffer.reset();
+    buffer = std::make_unique<uint8_t[]>(bytes);
+    held = bytes;
+  } else {
+    std::memset(buffer.get(), 0, bytes);
+  }
+  return {buffer.get(), bytes};
+}
+
 // Sets the small region [13-14] pick (multiples of 8, up to 256 x 256) as the driver aligns
 // it and reads one frame of it.
 template <class Driver>
@@ -118,7 +135,7 @@ void ReadInputRegion(Driver& d, const uint8_t* data) {
   d.WriteRoiRegisters(region);
   const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
   const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
-  std::vector<uint8_t> buffer(size_t(width) * height * 3 + kOpenTrailer);
+  const std::span<uint8_t> buffer = FrameBuffer(size_t(width) * height * 3 + kOpenTrailer);
   ostrel::PlbFrame frame;
   frame.data = buffer.data();
   frame.pixel_format = d.m_pixel_format;
@@ -144,7 +161,7 @@ void StartAndReadRegion(Driver& driver, size_t record, uint8_t resolution, uint8
   const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
   // Never less than the record's frame size: the driver is told the buffer holds that
   // much, and a full-frame model or a long trailer fills it whatever the region.
-  std::vector<uint8_t> buffer(std::max<size_t>(size_t(width) * height * 3 + trailer,
+  const std::span<uint8_t> buffer = FrameBuffer(std::max<size_t>(size_t(width) * height * 3 + trailer,
                                                size_t(ostrel::Models().at(record)->framesize)));
   for (int i = 0; i < 2; ++i) {
     ostrel::PlbFrame frame;
@@ -167,7 +184,7 @@ void ReadSmallRegion(Driver& driver, uint8_t width8, uint8_t height8, size_t tra
   driver.WriteRoiRegisters(region);
   const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
   const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
-  std::vector<uint8_t> buffer(size_t(width) * height * 3 + trailer);
+  const std::span<uint8_t> buffer = FrameBuffer(size_t(width) * height * 3 + trailer);
   ostrel::PlbFrame frame;
   frame.data = buffer.data();
   frame.pixel_format = driver.m_pixel_format;
@@ -429,7 +446,7 @@ void ReadTwoFreeFrames(Driver& d, camsim::SimCamera& cam, const camsim::Profile&
   camsim::FrameStream stream(cam, settings);
   stream.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, kOpenTrailer));
   stream.Start();
-  std::vector<uint8_t> buffer(size_t(width) * height + extra + kOpenTrailer);
+  const std::span<uint8_t> buffer = FrameBuffer(size_t(width) * height + extra + kOpenTrailer);
   for (int i = 0; i < 2; ++i) {
     ostrel::PlbFrame frame;
     frame.data = buffer.data();

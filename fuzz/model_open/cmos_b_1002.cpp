@@ -49,7 +49,7 @@ void Run1002(const uint8_t* data, size_t size) {
         camsim::FrameStream stream(cam, settings);
         stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
         stream.Start();
-        std::vector<uint8_t> buffer(std::max<size_t>(size_t(width) * height * 3 + fuzz_models::kOpenTrailer,
+        const std::span<uint8_t> buffer = fuzz_models::FrameBuffer(std::max<size_t>(size_t(width) * height * 3 + fuzz_models::kOpenTrailer,
                                                      size_t(ostrel::Models().at(r.index)->framesize)));
         for (int i = 0; i < 2; ++i) {
           ostrel::PlbFrame frame;

@@ -47,7 +47,7 @@ void Frames1186(D& d, camsim::SimCamera& cam, const camsim::Profile& profile, si
   camsim::FrameStream stream(cam, settings);
   stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
   stream.Start();
-  std::vector<uint8_t> buffer(std::max<size_t>(size_t(width) * height * 3 + fuzz_models::kOpenTrailer,
+  const std::span<uint8_t> buffer = fuzz_models::FrameBuffer(std::max<size_t>(size_t(width) * height * 3 + fuzz_models::kOpenTrailer,
                                                size_t(ostrel::Models().at(record)->framesize)));
   for (int i = 0; i < 2; ++i) {
     ostrel::PlbFrame frame;

@@ -50,7 +50,7 @@ void Run11FC(const fuzz_models::FuzzRecord<Row>& r, const uint8_t* data, size_t 
     camsim::FrameStream stream(cam, settings);
     stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
     stream.Start();
-    std::vector<uint8_t> buffer(std::max<size_t>(size_t(width) * height + fuzz_models::kOpenTrailer,
+    const std::span<uint8_t> buffer = fuzz_models::FrameBuffer(std::max<size_t>(size_t(width) * height + fuzz_models::kOpenTrailer,
                                                  size_t(m->framesize)));
     for (int i = 0; i < 2; ++i) {
       ostrel::PlbFrame frame;

@@ -26,11 +26,11 @@ constexpr const char* kName122B122D = "uncooled_f_122b_122d_open_fuzz";
 constexpr size_t kStateWords122B122D = fuzz_models::kOpenHeader + 4;
 
 // One frame of the input's region into a buffer of the record's frame size (the driver is
-// told it holds that much), kept between runs: 122D's frames are large.
+// told it holds that much).
 template <class Driver>
 void ReadRegion122B122D(Driver& d, size_t record, const uint8_t* data) {
-  static std::vector<uint8_t> buffer;
-  buffer.resize(std::max<size_t>(size_t(ostrel::Models().at(record)->framesize), 256 * 256 * 3 + 84));
+  const std::span<uint8_t> buffer =
+      fuzz_models::FrameBuffer(std::max<size_t>(size_t(ostrel::Models().at(record)->framesize), 256 * 256 * 3 + 84));
   const ostrel::RoiRect region = d.AlignRoi({0, 0, 8 * int32_t(1 + data[13] % 32), 8 * int32_t(1 + data[14] % 32)});
   d.ostrel::Cam::SetRoi(region);
   d.WriteRoiRegisters(region);
