@@ -90,7 +90,16 @@ void DbCommands::ReconnectDatabase() {
 }
 
 void DbCommands::OnDbAutoConnect() {
-  if (std::unique_ptr<CDb> db = ConnectPrepared(LoadDbConnectValues(services_.place))) current_ = std::move(db);
+  const DbConnectValues values = LoadDbConnectValues(services_.place);
+  // Nothing saved: nothing to try, nothing to say.
+  if (values.driver.isEmpty() || values.server.isEmpty() || values.database.isEmpty()) return;
+  const QString refusal = StoredDbValuesRefusal(values, ListUsableDbDrivers().names);
+  if (!refusal.isEmpty()) {
+    if (services_.notices.error)
+      services_.notices.error(refusal + QStringLiteral(" Connect through View > Database > Connect... to choose again."));
+    return;
+  }
+  if (std::unique_ptr<CDb> db = ConnectPrepared(values)) current_ = std::move(db);
 }
 
 std::unique_ptr<CDb> DbCommands::NewSchema(const DbSetupChoice& choice) {

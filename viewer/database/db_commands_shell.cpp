@@ -9,9 +9,11 @@
 #include "db_column_dialog.h"
 #include "db_commands.h"
 #include "db_option_dialog.h"
+#include "db_password_question.h"
 #include "db_frame_shell.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
+#include "tab_group_area.h"
 #include "message_box_sink.h"
 #include "xlate_qt.h"
 
@@ -98,8 +100,9 @@ DbCommands* InstallDatabaseCommands(kestrix::AppState& state) {
   if (!frame) return nullptr;
   const QString home = state.user_files.data_home.isEmpty() ? kestrix::UserDataHome() : state.user_files.data_home;
   const QString folder = home + u'/' + state.branding.company + u'/' + state.branding.product;
-  auto passwords = std::make_unique<DbPasswordStore>(std::make_unique<KeychainSecretStore>(state.branding.product),
-                                                      std::make_unique<FileSecretStore>(folder));
+  auto passwords = std::make_unique<DbPasswordStore>(
+      std::make_unique<KeychainSecretStore>(state.branding.product), std::make_unique<FileSecretStore>(folder),
+      [frame](const QString& file) { return AskHowToKeepDbPassword(frame, file); });
   const DbSettingsPlace place{state.profile, passwords.get(), folder};
   DbCommandServices services;
   services.place = place;

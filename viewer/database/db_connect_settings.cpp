@@ -83,3 +83,12 @@ DbConnectValues LoadDbConnectValues(const DbSettingsPlace& place) {
   v.sqlite_folder = place.sqlite_folder;
   return v;
 }
+
+QString StoredDbValuesRefusal(const DbConnectValues& values, const QStringList& usable_drivers) {
+  if (!usable_drivers.contains(values.driver, Qt::CaseInsensitive))
+    return QStringLiteral("The saved database driver \"%1\" is not installed.").arg(values.driver);
+  if (values.server.trimmed().isEmpty()) return QStringLiteral("The saved database server is empty.");
+  if (!IsValidDbIdentifier(values.database))
+    return QStringLiteral("The saved database name \"%1\" is not a name of letters and digits.").arg(values.database);
+  return {};
+}

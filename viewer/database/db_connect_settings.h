@@ -48,3 +48,8 @@ struct DbConnectSettings {
 // The values stored in the profile for an automatic connection or a reconnection (the
 // password read from its store; no default database name).
 DbConnectValues LoadDbConnectValues(const DbSettingsPlace& place);
+// Why stored values may not be used for an automatic connection (empty: they may): the
+// profile is a file anyone with the user's rights can edit, so its values pass the
+// connect dialog's rules first (a listed driver, a server, a database name of letters
+// and digits) before they reach a driver or a file name.
+QString StoredDbValuesRefusal(const DbConnectValues& values, const QStringList& usable_drivers);

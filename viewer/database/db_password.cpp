@@ -101,24 +101,6 @@ namespace {
 
 using SecretMap = QMap<QString, QString>;
 
-QByteArray Serialise(const SecretMap& secrets) {
-  QByteArray out;
-  for (auto it = secrets.begin(); it != secrets.end(); ++it) {
-    out += it.key().toUtf8().toHex() + ' ' + it.value().toUtf8().toHex() + '\n';
-  }
-  return out;
-}
-
-SecretMap Parse(const QByteArray& bytes) {
-  SecretMap secrets;
-  for (const QByteArray& line : bytes.split('\n')) {
-    const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() != 2) continue;  // a broken line is no secret
-    secrets.insert(QString::fromUtf8(QByteArray::fromHex(fields[0])), QString::fromUtf8(QByteArray::fromHex(fields[1])));
-  }
-  return secrets;
-}
-
 // Reads the whole file through one descriptor that was checked: no link, owned by us,
 // nobody else may read or write it.
 std::optional<QByteArray> ReadPrivateFile(const QString& path, QString& refusal) {
@@ -172,6 +154,24 @@ bool WritePrivateFile(const QString& folder, const QString& path, const QByteArr
 
 }  // namespace
 
+QMap<QString, QString> ParseDbSecretText(const QByteArray& bytes) {
+  QMap<QString, QString> secrets;
+  for (const QByteArray& line : bytes.split('\n')) {
+    const QList<QByteArray> fields = line.split(' ');
+    if (fields.size() != 2) continue;  // a broken line is no secret
+    secrets.insert(QString::fromUtf8(QByteArray::fromHex(fields[0])), QString::fromUtf8(QByteArray::fromHex(fields[1])));
+  }
+  return secrets;
+}
+
+QByteArray DbSecretText(const QMap<QString, QString>& secrets) {
+  QByteArray out;
+  for (auto it = secrets.begin(); it != secrets.end(); ++it) {
+    out += it.key().toUtf8().toHex() + ' ' + it.value().toUtf8().toHex() + '\n';
+  }
+  return out;
+}
+
 QString FileSecretStore::Path() const { return QDir(folder_).filePath(QStringLiteral("db-secret")); }
 
 bool FileSecretStore::Write(const QString& key, const QString& password) {
@@ -180,17 +180,17 @@ bool FileSecretStore::Write(const QString& key, const QString& password) {
     QString refusal;
     const std::optional<QByteArray> old = ReadPrivateFile(Path(), refusal);
     if (!old) return false;  // never rewrite a file we do not trust or cannot read
-    secrets = Parse(*old);
+    secrets = ParseDbSecretText(*old);
   }
   secrets.insert(key, password);
-  return WritePrivateFile(folder_, Path(), Serialise(secrets));
+  return WritePrivateFile(folder_, Path(), DbSecretText(secrets));
 }
 
 std::optional<QString> FileSecretStore::Read(const QString& key) {
   refusal_.clear();
   const std::optional<QByteArray> bytes = ReadPrivateFile(Path(), refusal_);
   if (!bytes) return std::nullopt;
-  const SecretMap secrets = Parse(*bytes);
+  const SecretMap secrets = ParseDbSecretText(*bytes);
   const auto it = secrets.find(key);
   if (it == secrets.end()) return std::nullopt;
   return *it;
@@ -201,8 +201,15 @@ std::optional<QString> FileSecretStore::Read(const QString& key) {
 std::optional<QString> DbPasswordStore::Save(const QString& key, const QString& password) {
   if (password.isEmpty()) return QString();
   if (keychain_ && keychain_->Write(key, password)) return QString::fromLatin1(kKeychainPasswordMarker);
-  if (file_ && file_->Write(key, password)) return QString::fromLatin1(kFilePasswordMarker);
-  return std::nullopt;
+  // No keyring: the file holds the password in the clear behind its mode only, so it is
+  // written there only when the user chose so, told where.
+  if (!choice_) choice_ = ask_ && file_ ? ask_(file_->Where()) : PasswordKeeping::kSessionOnly;
+  if (*choice_ == PasswordKeeping::kFile) {
+    if (file_ && file_->Write(key, password)) return QString::fromLatin1(kFilePasswordMarker);
+    return std::nullopt;
+  }
+  session_[key] = password;
+  return QString::fromLatin1(kSessionPasswordMarker);
 }
 
 QString DbPasswordStore::Load(const QString& key, const QString& stored) {
@@ -212,6 +219,8 @@ QString DbPasswordStore::Load(const QString& key, const QString& stored) {
     if (keychain_) password = keychain_->Read(key);
   } else if (stored == QLatin1String(kFilePasswordMarker)) {
     if (file_) password = file_->Read(key);
+  } else if (stored == QLatin1String(kSessionPasswordMarker)) {
+    if (const auto it = session_.find(key); it != session_.end()) password = it->second;
   } else {
     password = DecodeScrambledDbPassword(stored);
   }

@@ -2,9 +2,12 @@
 // permission checks, the keyring first, and the profile never holding the password.
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,8 +77,13 @@ class NoKeyring : public DbSecretStore {
 class DbSecretFileTest : public ::testing::Test {
  protected:
   QString Folder() const { return home_.filePath(QStringLiteral("Company/Kestrix")); }
+  // A store whose user, asked, chooses the file.
   DbPasswordStore MakeStore() {
-    return DbPasswordStore(std::make_unique<NoKeyring>(), std::make_unique<FileSecretStore>(Folder()));
+    return DbPasswordStore(std::make_unique<NoKeyring>(), std::make_unique<FileSecretStore>(Folder()),
+                           [this](const QString& file) {
+                             asked_ << file;
+                             return PasswordKeeping::kFile;
+                           });
   }
   static mode_t ModeOf(const QString& path) {
     struct stat st {};
@@ -83,15 +91,17 @@ class DbSecretFileTest : public ::testing::Test {
     return st.st_mode & 07777;
   }
   QTemporaryDir home_;
+  QStringList asked_;
   const QString key_ = DbPasswordKey(QStringLiteral("MariaDB Unicode"), QStringLiteral("h"), QStringLiteral("u"),
                                      QStringLiteral("DIMAGE"));
   const QString secret_ = QStringLiteral("Pw-\u00e4;{x}");
 };
 
-TEST_F(DbSecretFileTest, WithoutAKeyringThePasswordGoesToAPrivateFile) {
+TEST_F(DbSecretFileTest, WithoutAKeyringThePasswordGoesToAPrivateFileWhenTheUserChoosesIt) {
   DbPasswordStore store = MakeStore();
   const std::optional<QString> value = store.Save(key_, secret_);
   ASSERT_EQ(value, QStringLiteral("file:1"));
+  EXPECT_EQ(asked_, QStringList{Folder() + QStringLiteral("/db-secret")}) << "the question names the file";
   EXPECT_EQ(ModeOf(Folder()), 0700u);
   EXPECT_EQ(ModeOf(Folder() + QStringLiteral("/db-secret")), 0600u);
   EXPECT_EQ(store.Load(key_, *value), secret_);
@@ -101,6 +111,73 @@ TEST_F(DbSecretFileTest, WithoutAKeyringThePasswordGoesToAPrivateFile) {
   EXPECT_EQ(store.Load(key_, QStringLiteral("file:1")), secret_);
   EXPECT_EQ(store.Load(other, QStringLiteral("file:1")), QStringLiteral("second"));
   EXPECT_EQ(store.Load(QStringLiteral("x"), QStringLiteral("file:1")), QString());
+  EXPECT_EQ(asked_.size(), 1) << "asked once a session";
+}
+
+// A keyring that takes every password.
+class MemoryKeyring : public DbSecretStore {
+ public:
+  bool Write(const QString& key, const QString& password) override {
+    kept[key] = password;
+    return true;
+  }
+  std::optional<QString> Read(const QString& key) override {
+    const auto it = kept.find(key);
+    return it == kept.end() ? std::nullopt : std::optional(it->second);
+  }
+  std::map<QString, QString> kept;
+};
+
+// With no keyring the password never reaches the file unasked: the user keeps it for
+// the session, or stores it in the file the question names; with a keyring nobody asks.
+TEST_F(DbSecretFileTest, WithoutAKeyringTheUserChoosesWhereThePasswordIsKept) {
+  const QString file = Folder() + QStringLiteral("/db-secret");
+  struct Case {
+    const char* name;
+    bool keyring;
+    bool ask;
+    PasswordKeeping answer;
+    const char* marker;
+    bool asked;
+    bool file_written;
+  };
+  const Case cases[] = {
+      {"session only", false, true, PasswordKeeping::kSessionOnly, "session:1", true, false},
+      {"the file", false, true, PasswordKeeping::kFile, "file:1", true, true},
+      {"nobody to ask", false, false, PasswordKeeping::kFile, "session:1", false, false},
+      {"a keyring", true, true, PasswordKeeping::kFile, "keychain:1", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(file);
+    QStringList asked;
+    AskWithoutKeyring ask;
+    if (c.ask) {
+      ask = [&](const QString& where) {
+        asked << where;
+        return c.answer;
+      };
+    }
+    std::unique_ptr<DbSecretStore> keyring;
+    if (c.keyring) {
+      keyring = std::make_unique<MemoryKeyring>();
+    } else {
+      keyring = std::make_unique<NoKeyring>();
+    }
+    DbPasswordStore store(std::move(keyring), std::make_unique<FileSecretStore>(Folder()), ask);
+    const std::optional<QString> value = store.Save(key_, secret_);
+    ASSERT_EQ(value, QString::fromLatin1(c.marker));
+    EXPECT_EQ(asked, c.asked ? QStringList{file} : QStringList());
+    EXPECT_EQ(QFile::exists(file), c.file_written);
+    EXPECT_EQ(store.Load(key_, *value), secret_) << "this session reads it back";
+    // The next session: a session-only password is gone, the others are read back.
+    DbPasswordStore next(std::make_unique<NoKeyring>(), std::make_unique<FileSecretStore>(Folder()), ask);
+    if (c.file_written) {
+      EXPECT_EQ(next.Load(key_, *value), secret_);
+    } else if (!c.keyring) {
+      EXPECT_EQ(next.Load(key_, *value), QString());
+    }
+  }
 }
 
 TEST_F(DbSecretFileTest, TheProfileNeverHoldsThePassword) {

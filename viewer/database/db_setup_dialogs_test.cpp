@@ -1,7 +1,12 @@
 // The connect dialog and the setup wizard's pages, offscreen: validation, the stored
 // settings (never the password itself), the driver preselection, and the column
 // page's buttons.
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "db_connect_dialog.h"
+#include "db_password_question.h"
 #include "db_setup_range.h"
 #include "db_sheet_wizard.h"
 #include "profile_store.h"
@@ -29,7 +35,9 @@ class DbDialogTest : public ::testing::Test {
 
   MemoryProfileStore profile_;
   QTemporaryDir folder_;
-  DbPasswordStore passwords_{nullptr, std::make_unique<FileSecretStore>(folder_.path())};
+  // No keyring here; the user, asked, chooses the file.
+  DbPasswordStore passwords_{nullptr, std::make_unique<FileSecretStore>(folder_.path()),
+                             [](const QString&) { return PasswordKeeping::kFile; }};
 };
 
 TEST_F(DbDialogTest, OkFollowsTheServerAndDatabaseRules) {
@@ -99,15 +107,69 @@ TEST_F(DbDialogTest, OkStoresTrimmedSettingsAndKeepsThePasswordOutOfTheProfile) 
   EXPECT_TRUE(again.findChild<QCheckBox*>(QStringLiteral("1059"))->isChecked());
 }
 
-TEST_F(DbDialogTest, PasswordNoStoreTakesIsNotWritten) {
+TEST_F(DbDialogTest, PasswordNoStoreTakesIsKeptForTheSessionOnly) {
   DbPasswordStore nowhere(nullptr, nullptr);
   DbConnectSettings settings;
   settings.Init(kDrivers, {&profile_, &nowhere, {}});
   settings.password = QStringLiteral("hunter2");
-  EXPECT_FALSE(settings.Save({&profile_, &nowhere, {}}));
-  EXPECT_EQ(Stored("Password"), "");
+  EXPECT_TRUE(settings.Save({&profile_, &nowhere, {}}));
+  EXPECT_EQ(Stored("Password"), "session:1");
+  DbConnectSettings again;
+  again.Init(kDrivers, {&profile_, &nowhere, {}});
+  EXPECT_EQ(again.password, QStringLiteral("hunter2")) << "this session";
+  DbPasswordStore next(nullptr, nullptr);
+  again.Init(kDrivers, {&profile_, &next, {}});
+  EXPECT_EQ(again.password, QString()) << "the next session";
   settings.password.clear();
   EXPECT_TRUE(settings.Save({&profile_, &nowhere, {}})) << "an empty password needs no store";
+  EXPECT_EQ(Stored("Password"), "");
+}
+
+// With no keyring, OK in the connect dialog asks how to keep the password, naming the
+// file; the user's click decides (Escape keeps it for the session).
+TEST_F(DbDialogTest, WithoutAKeyringOkAsksHowToKeepThePassword) {
+  struct Case {
+    const char* name;
+    const char* button;  // null: Escape
+    const char* marker;
+    bool file;
+  };
+  const Case cases[] = {
+      {"session", kDbPasswordSessionButton, "session:1", false},
+      {"file", kDbPasswordFileButton, "file:1", true},
+      {"escape", nullptr, "session:1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("db-secret"));
+    QString question;
+    DbPasswordStore store(nullptr, std::make_unique<FileSecretStore>(folder.path()),
+                          [](const QString& where) { return AskHowToKeepDbPassword(nullptr, where); });
+    MemoryProfileStore profile;
+    CDbConnectDlg dialog(kDrivers, {&profile, &store, folder.path()});
+    Edit(&dialog, "1057")->setText(QStringLiteral("Se;cr}et"));
+    dialog.show();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr || box->objectName() != QLatin1String(kDbPasswordQuestionName)) return;
+      answer.stop();
+      question = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))->text();
+      if (c.button != nullptr) {
+        QTest::mouseClick(box->findChild<QPushButton*>(QLatin1String(c.button)), Qt::LeftButton);
+      } else {
+        QTest::keyClick(box, Qt::Key_Escape);
+      }
+    });
+    answer.start(5);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(question.contains(file)) << question.toStdString();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(profile.GetProfileString("Db", "Password", "<none>"), c.marker);
+    EXPECT_EQ(QFile::exists(file), c.file);
+    EXPECT_TRUE(dialog.PasswordStored());
+  }
 }
 
 TEST_F(DbDialogTest, OldScrambledPasswordIsReadAndRewrittenProtected) {

@@ -1,6 +1,7 @@
 // The connection and setup commands and the column read-back, on SQLite and on each
 // server that a fixture started: "&New..." through the wizard's result, Prepare,
 // message 1170, "&Connect...", "&Disconnect" and "&Drop".
+#include <QFile>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -102,7 +103,9 @@ class DbSetupTest : public DbBackendTest {
   }
 
   MemoryProfileStore profile_;
-  DbPasswordStore passwords_{nullptr, std::make_unique<FileSecretStore>(data_.path() + QStringLiteral("/secret"))};
+  // No keyring here; the user, asked, chooses the file.
+  DbPasswordStore passwords_{nullptr, std::make_unique<FileSecretStore>(data_.path() + QStringLiteral("/secret")),
+                             [](const QString&) { return PasswordKeeping::kFile; }};
   std::unique_ptr<DbCommands> commands_;
   QStringList errors_, warnings_;
   std::vector<QPointer<QWidget>> frames_;
@@ -267,6 +270,38 @@ TEST_F(DbSetupTest, MissingSettingsMeanNoAttemptAndNoMessage) {
   }
   EXPECT_TRUE(errors_.isEmpty());
   EXPECT_TRUE(warnings_.isEmpty());
+}
+
+// A profile edited behind the program's back: its values are refused with a message
+// before any reaches a driver or becomes a file name.
+TEST_F(DbSetupTest, TamperedSettingsAreRefusedBeforeAnyConnection) {
+  ASSERT_TRUE(New({UserColumn(kDbKindInt32, "Weight")}));
+  commands_->OnDbDisconnect();
+  errors_.clear();
+  const struct {
+    const char* key;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"Db", "../../escaped", "database name"},
+      {"Db", "DIMAGE;Driver=x", "database name"},
+      {"Source", "No Such Driver", "not installed"},
+      {"Source", "SQLite3;Database=/tmp/kx_tampered", "not installed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    MemoryProfileStore saved = profile_;
+    profile_.WriteProfileString("Db", c.key, c.value);
+    commands_->OnDbAutoConnect();
+    EXPECT_EQ(commands_->Current(), nullptr);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(QLatin1String(c.message))) << errors_[0].toStdString();
+    errors_.clear();
+    profile_ = saved;
+  }
+  EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/kx_tampered")));
+  commands_->OnDbAutoConnect();
+  EXPECT_TRUE(commands_->IsConnected()) << "the saved values as they were connect";
 }
 
 TEST_F(DbSetupTest, AFailedConnectionLeavesNothingCurrentAndNeverShowsThePassword) {

@@ -2,9 +2,11 @@
 # The real program on a real X server: View > Database > Connect... opens the connect
 # dialog with the embedded driver preselected; OK with a typed password connects to a
 # database without the schema, which is refused with the server's message and the
-# version warning; View > Database > Setup > New... opens the setup wizard; Ctrl+Q ends
-# with 0. The profile then holds the password's store marker, and neither the profile
-# nor the program's output holds the password.
+# version warning; with no keyring answering, the program first asks how to keep the
+# password (Return keeps it for the session); View > Database > Setup > New... opens
+# the setup wizard; Ctrl+Q ends with 0. The profile then holds the session marker, no
+# password file was written, and neither the profile nor the program's output holds
+# the password.
 #   db_x11_connect_test.sh <kestrix> <work dir>
 set -euo pipefail
 source "$(dirname "$0")/db_x11_common.sh"
@@ -21,6 +23,7 @@ close_boxes() {
   for i in $(seq 1 25); do
     box=$(other_window)
     if [ -n "$box" ]; then
+      xdotool getwindowname "$box" >>"$work/boxes.txt" 2>/dev/null || true
       xdotool windowfocus --sync "$box"; xdotool key Return; closed=$((closed + 1)); sleep 0.5
     else
       sleep 0.2
@@ -40,12 +43,15 @@ inner() {
   xdotool windowfocus --sync "$dialog"
   # The driver list has the focus: Tab to the server, the user, the password.
   xdotool key Tab Tab Tab; xdotool type "$password"; xdotool key Return
+  : >"$work/boxes.txt"
   boxes=$(close_boxes)
-  [ "$boxes" -ge 1 ] || { echo "the refused database showed no message"; kill "$pid"; exit 1; }
+  [ "$boxes" -ge 2 ] || { echo "the question and the refusal did not both show"; kill "$pid"; exit 1; }
+  grep -qx 'Database password' "$work/boxes.txt" || {
+    echo "no question how to keep the password; windows:"; cat "$work/boxes.txt"; kill "$pid"; exit 1; }
 
   xdotool windowfocus --sync "$wid"
   xdotool key alt+v; sleep 0.5; xdotool key d; sleep 0.5; xdotool key s; sleep 0.5; xdotool key n
-  wizard=$(x11_dialog_named "Image Database Setup")
+  wizard=$(x11_dialog_named "Image Database")
   [ -n "$wizard" ] || { echo "the setup wizard did not show"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$wizard"; xdotool key Escape; sleep 0.5
   xdotool windowfocus --sync "$wid"
@@ -58,7 +64,8 @@ x11_rerun_under_server "$0" "$program" "$work"
 profile=$(grep -rl '^\[Db\]' "$XDG_CONFIG_HOME" | head -1)
 [ -n "$profile" ] || { echo "no profile with a Db section under $XDG_CONFIG_HOME"; exit 1; }
 grep -qx 'Source=SQLite3' "$profile" || { echo "the driver was not stored:"; cat "$profile"; exit 1; }
-grep -qx 'Password=file:1' "$profile" || { echo "the password marker was not stored:"; cat "$profile"; exit 1; }
+grep -qx 'Password=session:1' "$profile" || { echo "the session marker was not stored:"; cat "$profile"; exit 1; }
+if find "$XDG_DATA_HOME" -name db-secret | grep -q .; then echo "the password went to a file unasked"; exit 1; fi
 if grep -rq -- "$password" "$XDG_CONFIG_HOME" "$work/stderr.log"; then
   echo "the password stands in the profile or the program's output"; exit 1
 fi
