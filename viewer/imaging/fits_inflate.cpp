@@ -1,5 +1,6 @@
 #include "imaging/fits_inflate.h"
 
+#include "win/clock.h"
 #include "win/event.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cerrno>
 #include <filesystem>
@@ -33,6 +35,7 @@ struct Settings {
   std::string path;  // empty: looked up beside the program
   int cpuSeconds = kDefaultCpuSeconds;
   int wallSeconds = kDefaultWallSeconds;
+  FitsHelperWaiter waiter;
 };
 std::mutex settingsMutex;
 Settings settings;
@@ -67,9 +70,10 @@ std::string HelperPath(const Settings& current) {
   return error ? std::string() : FindFitsInflater(self.parent_path());
 }
 
-// Waits for the helper to end, for at most `seconds` on the program's clock, and kills
-// it when it is still running then. True when it exited with status 0.
-bool HelperExitedCleanly(pid_t pid, int seconds) {
+// Waits for the helper to end, for at most `seconds` on the program's clock, through
+// `waiter` when there is one, and kills it when it is still running then or the user
+// gave up. True when it exited with status 0.
+bool HelperExitedCleanly(pid_t pid, int seconds, const FitsHelperWaiter& waiter) {
   // The watcher only observes the end (WNOWAIT): the process is reaped below, after any
   // kill, so its id cannot have gone to another process when the kill is sent.
   win::Event ended(win::Event::ResetMode::kManual);
@@ -79,7 +83,21 @@ bool HelperExitedCleanly(pid_t pid, int seconds) {
     }
     ended.Set();
   });
-  if (ended.Wait(uint32_t(seconds) * 1000u) != WAIT_OBJECT_0) ::kill(pid, SIGKILL);
+  bool kill = false;
+  if (waiter) {
+    win::Clock& clock = win::CurrentClock();
+    const uint64_t deadline = win::DeadlineAfterMs(clock, uint32_t(seconds) * 1000u);
+    const FitsHelperPoll poll = [&](uint32_t ms) {
+      const uint64_t now = clock.SteadyNs();
+      const uint64_t left = now >= deadline ? 0 : (deadline - now) / 1000000u;
+      return ended.Wait(uint32_t(std::min<uint64_t>(ms, left))) == WAIT_OBJECT_0 || clock.SteadyNs() >= deadline;
+    };
+    const bool waited_out = waiter(poll);
+    kill = !waited_out || ended.Wait(0) != WAIT_OBJECT_0;
+  } else {
+    kill = ended.Wait(uint32_t(seconds) * 1000u) != WAIT_OBJECT_0;
+  }
+  if (kill) ::kill(pid, SIGKILL);
   watcher.join();
   int status = 0;
   pid_t waited = 0;
@@ -112,6 +130,11 @@ void SetFitsInflaterPath(std::string path) {
 void SetFitsInflaterCpuSeconds(int seconds) {
   std::lock_guard lock(settingsMutex);
   settings.cpuSeconds = seconds > 0 ? seconds : kDefaultCpuSeconds;
+}
+
+void SetFitsHelperWaiter(FitsHelperWaiter waiter) {
+  std::lock_guard lock(settingsMutex);
+  settings.waiter = std::move(waiter);
 }
 
 void SetFitsInflaterWallSeconds(int seconds) {
@@ -150,7 +173,7 @@ int InflateCompressedFits(int fd, uint64_t budget) {
   ok = ok && posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environment) == 0;
   posix_spawn_file_actions_destroy(&actions);
   if (!ok) return -1;
-  if (!HelperExitedCleanly(pid, current.wallSeconds)) return -1;
+  if (!HelperExitedCleanly(pid, current.wallSeconds, current.waiter)) return -1;
   // Sealed before anything reads it: nothing the helper left behind (a process it
   // started, a mapping) can change the file under the reader.
   constexpr int kSeals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;

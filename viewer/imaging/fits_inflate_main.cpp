@@ -3,6 +3,7 @@
 //   kestrix-fits-inflate <most bytes of samples> <CPU seconds>
 // The viewer runs it for files from outside (fits_inflate.h): whatever cfitsio does with
 // a hostile file happens here. Exit status 0 only when the whole file was written.
+#include "imaging/fits_inflate_filter.h"
 #include "imaging/write_all.h"
 
 #include <fitsio.h>
@@ -61,7 +62,9 @@ struct FitsCloser {
 // that stops it need not wait for its stack to be symbolized.
 extern "C" const char* __asan_default_options() { return "symbolize=0"; }
 
-int main(int argc, char** argv) {
+namespace {
+
+int Inflate(int argc, char** argv) {
   uint64_t budget = 0, cpuSeconds = 0;
   if (argc != 3 || !Number(argv[1], budget) || !Number(argv[2], cpuSeconds) || cpuSeconds == 0) return kUsage;
   // Gone with the viewer; never more privileges than the viewer's (a set-id program it
@@ -80,6 +83,9 @@ int main(int argc, char** argv) {
   fitsfile* raw = nullptr;
   if (fits_open_diskfile(&raw, kSourcePath, READONLY, &status)) return kUnread;
   const std::unique_ptr<fitsfile, FitsCloser> in(raw);
+  // From here on only the open descriptors and memory: the header and the tiles are
+  // read under the filter.
+  if (!kestrix::RestrictToInflaterCalls()) return kFailed;
   int type = 0;
   if (fits_movabs_hdu(in.get(), 2, &type, &status)) return kNotCompressed;  // cfitsio calls it an image
   if (!fits_is_compressed_image(in.get(), &status)) return kNotCompressed;
@@ -108,3 +114,9 @@ int main(int argc, char** argv) {
   if (!kestrix::WriteAll(kTargetFd, static_cast<const uint8_t*>(buffer), size_t(end))) return kFailed;
   return kWritten;
 }
+
+}  // namespace
+
+// Ends without the exit handlers: a sanitizer's leak check there would stop the
+// process's threads through calls the filter refuses. Everything is closed by then.
+int main(int argc, char** argv) { ::_exit(Inflate(argc, argv)); }

@@ -44,6 +44,7 @@
 #include "stacking_dialog.h"
 #include "stitch_wizard.h"
 #include "exposure_text.h"
+#include "imaging/fits_inflate_progress.h"
 #include "view/exposure_state.h"
 #include "camera/batch_record_page.h"
 #include "camera/camera_cool_dialog.h"
@@ -1102,6 +1103,8 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->main_frame->SetChildFrameFactory(env.child_frames);
   s->main_frame->SetRecentFiles(s->recent_files.get());
   StartImageViews(s, s->main_frame.get());
+  // A FITS file waiting for its decompression helper leaves the windows answering.
+  InstallFitsHelperProgress();
   AddPictureMenus(s->main_frame.get(), edition);
   if (!s->measure.astronomy) {
     s->measure_views = std::make_unique<MeasurementViews>(s->measure);
