@@ -1,8 +1,12 @@
 #include "description/tl_dev_xml.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "base/log/trace_log.h"
 #include "zip/memory_archive.h"
@@ -343,14 +347,28 @@ bool unzip(std::span<const uint8_t> archive, std::string& out) {
 
 void ReadFileText(const char* path, std::string& text) {
   text.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return;
-  in.seekg(0);
-  text.assign(size_t(size), '\0');
-  if (!in.read(text.data(), size)) text.clear();
+  // The name comes from a device's description address: a device must not make the
+  // library wait on a pipe or a device file, or read a file of any size whole.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || uint64_t(st.st_size) > kMaxDescriptionFile) {
+    if (st.st_size > 0 && uint64_t(st.st_size) > kMaxDescriptionFile)
+      OSTREL_TRACE_ERROR("%s: %s is larger than %llu bytes", "getxml", path,
+                         static_cast<unsigned long long>(kMaxDescriptionFile));
+    ::close(fd);
+    return;
+  }
+  text.assign(size_t(st.st_size), '\0');
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  ::close(fd);
+  if (done != text.size()) text.clear();
 }
 
 }  // namespace ostrel

@@ -69,7 +69,10 @@ bool IsPackedFormat(std::string_view name);
 // The first entry of a zip archive held in memory; false (output cleared, except for
 // bytes that are no archive at all) when it cannot be read whole.
 bool unzip(std::span<const uint8_t> archive, std::string& out);
-// The whole file; empty when it cannot be opened, is empty or reads short.
+// Description files read from a `file:` address are at most this large.
+inline constexpr uint64_t kMaxDescriptionFile = uint64_t(64) << 20;
+// The whole file; empty when it cannot be opened, is no plain file (a pipe, a device),
+// is empty, is larger than kMaxDescriptionFile or reads short.
 void ReadFileText(const char* path, std::string& text);
 
 }  // namespace ostrel

@@ -1,6 +1,12 @@
 #include "description/tl_dev_xml.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "catalogue/trace_capture.h"
 #include "description/fake_port.h"
@@ -208,6 +214,44 @@ TEST(CameraDescription, UnzipRefusesBrokenArchives) {
     EXPECT_EQ(unzip(zip::testing::BuildArchive(c.entries), out), c.ok) << c.what;
     EXPECT_EQ(out, c.ok ? xml : "") << c.what;
   }
+}
+
+// A description file named by a device: only a plain file of a bounded size is read;
+// a pipe (which would block), a device file, a folder or a huge file give nothing.
+TEST(DescriptionFile, OnlyAPlainFileOfBoundedSizeIsRead) {
+  const char* base = std::getenv("OSTREL_TEST_TMP");
+  const std::filesystem::path dir = std::filesystem::path(base != nullptr && *base ? base : "/tmp") /
+                                    ("description_file." + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string plain = (dir / "camera.xml").string();
+  std::ofstream(plain, std::ios::binary) << "<RegisterDescription/>";
+  const std::string fifo = (dir / "pipe.xml").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = (dir / "huge.xml").string();
+  {
+    std::ofstream(huge, std::ios::binary) << "<";
+    std::filesystem::resize_file(huge, kMaxDescriptionFile + 1);  // sparse
+  }
+  const std::string at_limit = (dir / "limit.xml").string();
+  {
+    std::ofstream(at_limit, std::ios::binary) << "<";
+    std::filesystem::resize_file(at_limit, kMaxDescriptionFile);
+  }
+  struct Case {
+    std::string path;
+    size_t size;
+  };
+  const Case cases[] = {
+      {plain, 22}, {fifo, 0}, {huge, 0}, {at_limit, size_t(kMaxDescriptionFile)}, {"/dev/zero", 0},
+      {dir.string(), 0}, {(dir / "missing.xml").string(), 0},
+  };
+  for (const Case& c : cases) {
+    std::string text = "stale";
+    ReadFileText(c.path.c_str(), text);
+    EXPECT_EQ(text.size(), c.size) << c.path;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "gentl/tl_mngr.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,16 +31,26 @@ void EnsureCLProtocolMap() {
   const std::filesystem::path dir(folder);
   if (!std::filesystem::is_directory(dir, ec)) return;
   const std::filesystem::path file = dir / kProtocolMapFile;
-  const bool exists = std::filesystem::exists(file, ec);
-  if (ec) return;
-  if (exists) {
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size != 0) return;
+  // Written only as a new file or over an empty plain file of our own, never through a
+  // link: the folder may be shared, and a link there must not make us write elsewhere.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid != ::geteuid())) {
+      ::close(fd);
+      fd = -1;
+    }
   }
-  if (FILE* out = std::fopen(file.c_str(), "w")) {
-    std::fputs(kProtocolMap, out);
-    std::fclose(out);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < sizeof kProtocolMap - 1) {
+    const ssize_t n = ::write(fd, kProtocolMap + done, sizeof kProtocolMap - 1 - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
   }
+  ::close(fd);
 }
 
 const char* OpenSystem(const GenTLFunctions& f, TL_HANDLE& system,

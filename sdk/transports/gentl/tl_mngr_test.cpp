@@ -116,6 +116,14 @@ TEST_F(GentlDeviceList, CameraLinkProtocolMap) {
   std::filesystem::create_directories(full_dir);
   std::ofstream(full_dir + "/CLProtocolMap.txt") << "mine\n";
   std::ofstream(file) << "x";
+  // A map left empty is filled; a link in its place is never written through, whether
+  // it leads to an empty file or to none.
+  const std::string emptied = root + "/emptied", linked = root + "/linked", dangling = root + "/dangling";
+  for (const std::string& d : {emptied, linked, dangling}) std::filesystem::create_directories(d);
+  std::ofstream(emptied + "/CLProtocolMap.txt").close();
+  std::ofstream(root + "/victim").close();
+  std::filesystem::create_symlink(root + "/victim", linked + "/CLProtocolMap.txt");
+  std::filesystem::create_symlink(root + "/made", dangling + "/CLProtocolMap.txt");
   const std::string path = ProducerCopy("TLActiveSiliconSim.cti");
   const struct {
     std::string value, map_file, expected;
@@ -123,6 +131,9 @@ TEST_F(GentlDeviceList, CameraLinkProtocolMap) {
       {empty_dir, empty_dir + "/CLProtocolMap.txt", "Active Silicon#PHX001.1.1:GenICam#GenCP_01_00"},
       {full_dir, full_dir + "/CLProtocolMap.txt", "mine\n"},
       {file, file + "/CLProtocolMap.txt", ""},
+      {emptied, emptied + "/CLProtocolMap.txt", "Active Silicon#PHX001.1.1:GenICam#GenCP_01_00"},
+      {linked, root + "/victim", ""},
+      {dangling, root + "/made", ""},
   };
   for (const auto& c : cases) {
     Producer sim(path);
@@ -136,6 +147,8 @@ TEST_F(GentlDeviceList, CameraLinkProtocolMap) {
   }
   unsetenv("GENICAM_CLPROTOCOL");
   EXPECT_EQ(std::filesystem::file_size(empty_dir + "/CLProtocolMap.txt"), 45u);
+  EXPECT_FALSE(std::filesystem::exists(root + "/made"));
+  EXPECT_TRUE(std::filesystem::is_symlink(linked + "/CLProtocolMap.txt"));
 }
 
 TEST_F(GentlDeviceList, DevicesAreListedAfterTheFirstPass) {
