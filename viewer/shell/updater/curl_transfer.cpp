@@ -86,6 +86,9 @@ TransferOutcome CurlTransfer::Run(const TransferOptions& o, const DataFn& on_dat
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, o.protocols.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, o.connect_timeout_seconds);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.stall_seconds);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, o.stall_bytes_per_second);
   if (o.decode_content) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   // Larger reads than the 16 KiB default halve the per-piece overhead on big bodies.
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024);

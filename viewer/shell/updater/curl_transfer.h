@@ -31,6 +31,12 @@ struct TransferOptions {
   uint64_t expected_bytes = 0;
   // Asks for and decodes compressed bodies; off where the bytes must be the file's.
   bool decode_content = true;
+  // A server that does not answer the connection within this time, or that sends less
+  // than `stall_bytes_per_second` for `stall_seconds` in a row, fails the transfer
+  // (libcurl's time-out): a stalled download never holds the worker for good.
+  long connect_timeout_seconds = 30;
+  long stall_seconds = 60;
+  long stall_bytes_per_second = 1;
 };
 
 struct TransferOutcome {

@@ -374,6 +374,25 @@ TEST_F(Updater, ABodyOtherThanTheSignedSizeIsCutAndRefused) {
   }
 }
 
+// A server that goes silent in the middle of the body ends the transfer with libcurl's
+// time-out once the stall time has passed, rather than holding the worker.
+TEST_F(Updater, ADownloadThatStallsTimesOut) {
+  PutSetup("whole.deb");
+  const uint64_t size = fs::file_size(server_->root() + "/whole.deb");
+  CurlTransfer transfer;
+  TransferOptions o;
+  o.url = server_->Url("/slow/whole.deb");
+  o.protocols = "https";
+  o.ca_file = server_->ca_file();
+  o.decode_content = false;
+  o.stall_seconds = 1;
+  uint64_t handed = 0;
+  const TransferOutcome out = transfer.Run(o, [&](const char*, size_t n) { return handed += n, true; }, {});
+  EXPECT_EQ(out.code, 28) << out.text;  // CURLE_OPERATION_TIMEDOUT
+  EXPECT_GT(handed, 0u);
+  EXPECT_LT(handed, size);
+}
+
 // A download cancelled (the program ends) while its body arrives leaves neither a file
 // under the setup's name, which the user is shown for installing, nor its part.
 TEST_F(Updater, ACancelledDownloadLeavesNoFile) {
