@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace kestrix {
 namespace {
@@ -153,6 +154,39 @@ void RemoveAbandonedInstanceFolders(const QString& product_folder, const QString
   }
 }
 
+void RemoveAbandonedFallbackFolders(const QString& temp_root, const QString& product, const QString& usual,
+                                    const QString& keep) {
+  // Another instance that has just made its folder is given a minute to put its
+  // locked instance folder inside.
+  constexpr time_t kSettleSeconds = 60;
+  const Fd root(::open(QFile::encodeName(temp_root).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!root.ok()) return;
+  const QRegularExpression pattern(QStringLiteral("^%1-[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(product)));
+  const QString usual_name = QFileInfo(usual).fileName(), keep_clean = QDir::cleanPath(keep);
+  QStringList candidates;
+  {
+    DIR* dir = ::fdopendir(::dup(root.get()));
+    if (!dir) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+      const QString name = QFile::decodeName(entry->d_name);
+      if (!pattern.match(name).hasMatch() || name == usual_name) continue;
+      struct stat st {};
+      if (::fstatat(root.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!PrivacyProblem(st).isEmpty() || now - st.st_mtime < kSettleSeconds) continue;
+      candidates << name;
+    }
+    ::closedir(dir);
+  }
+  for (const QString& name : candidates) {
+    const QString path = temp_root + QLatin1Char('/') + name;
+    if (QDir::cleanPath(path) == keep_clean) continue;
+    RemoveAbandonedInstanceFolders(path, QString());
+    // Empty once no instance runs in it; a folder still in use keeps its locked entry.
+    ::unlinkat(root.get(), QFile::encodeName(name).constData(), AT_REMOVEDIR);
+  }
+}
+
 InstanceTempFolder::InstanceTempFolder(const QString& temp_root, const QString& runtime_dir,
                                        const QString& product) {
   if (!IsPlainName(product)) {
@@ -194,6 +228,7 @@ InstanceTempFolder::InstanceTempFolder(const QString& temp_root, const QString& 
   path_ = made;
   lock_ = std::move(lock);
   if (!fresh_product_folder_) RemoveAbandonedInstanceFolders(product_folder_, path_);
+  RemoveAbandonedFallbackFolders(temp_root, product, usual, product_folder_);
 }
 
 InstanceTempFolder::~InstanceTempFolder() {

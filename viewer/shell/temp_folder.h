@@ -55,4 +55,11 @@ bool IsInstanceFolderName(const QString& name);
 // lock no one holds. Links, foreign folders and other names are left alone.
 void RemoveAbandonedInstanceFolders(const QString& product_folder, const QString& keep);
 
+// Removes the fresh product folders (`<temp root>/<product>-XXXXXX`) that earlier
+// instances made when the usual folder was refused and left behind when they crashed:
+// folders of this user, mode 0700, untouched for a minute, with no instance folder
+// whose lock is held. `keep` (this instance's folder) and `usual` are left alone.
+void RemoveAbandonedFallbackFolders(const QString& temp_root, const QString& product, const QString& usual,
+                                    const QString& keep);
+
 }  // namespace kestrix

@@ -5,13 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <grp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -159,6 +162,56 @@ TEST(InstanceTempFolder, AnUntrustedUsualFolderIsRefusedAndAFreshOneUsed) {
     EXPECT_FALSE(QFileInfo::exists(fresh));  // the fresh folder served this instance alone
     EXPECT_TRUE(QFile::exists(outside.filePath(QStringLiteral("instance-lure01/precious.txt"))));
   }
+}
+
+// Sets a folder's times a few minutes back, as a folder left by an earlier run has.
+void Age(const QString& path) {
+  const timespec old[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// A crash leaves the fresh folder made when the usual one was refused: the next start
+// removes it, and only it.
+TEST(InstanceTempFolder, AFreshFolderLeftByACrashIsRemovedAtTheNextStart) {
+  QTemporaryDir root, outside;
+  Touch(outside.filePath(QStringLiteral("precious.txt")));
+  const QString usual = UsualFolder(root.path());
+  ASSERT_EQ(::mkdir(QFile::encodeName(usual).constData(), 0700), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(usual).constData(), 0777), 0);  // refused
+  const auto folder = [&](const char* name, mode_t mode) {
+    const QString path = root.filePath(QLatin1String(name));
+    EXPECT_EQ(::mkdir(QFile::encodeName(path).constData(), 0700), 0);
+    EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    return path;
+  };
+  const QString dead = folder("Kestrix-dead01", 0700);
+  QDir().mkpath(dead + QStringLiteral("/instance-abc123"));
+  Touch(dead + QStringLiteral("/instance-abc123/frame.tif"));
+  const QString live = folder("Kestrix-live01", 0700);
+  QDir().mkpath(live + QStringLiteral("/instance-xyz789"));
+  QLockFile running(live + QStringLiteral("/instance-xyz789/") + QLatin1String(kInstanceLockName));
+  ASSERT_TRUE(running.tryLock(0));
+  const QString open = folder("Kestrix-open01", 0755);
+  const QString link = root.filePath(QStringLiteral("Kestrix-link01"));
+  ASSERT_TRUE(QFile::link(outside.path(), link));
+  for (const QString& path : {dead, live, open}) Age(path);
+  const QString recent = folder("Kestrix-new001", 0700);  // another instance starting now
+
+  QString fresh;
+  {
+    InstanceTempFolder f(root.path(), QString(), kProduct);
+    ASSERT_TRUE(f.IsValid());
+    fresh = QFileInfo(f.Path()).path();
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("/instance-xyz789")));
+    EXPECT_TRUE(QFileInfo::exists(open));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("precious.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(recent));
+    EXPECT_TRUE(QFileInfo::exists(usual));
+  }
+  EXPECT_FALSE(QFileInfo::exists(fresh));
+  running.unlock();
 }
 
 TEST(InstanceTempFolder, OnlyAPlainProductNameNamesAFolder) {
