@@ -121,9 +121,16 @@ Error ParseXml(const QByteArray& bytes, QDomDocument& doc, const QString& what) 
         return refuse(QStringLiteral("it refers to the undeclared entity ") + reader.name().toString());
       case QXmlStreamReader::StartElement: {
         if (++depth > kMaxDepth) return refuse(QStringLiteral("its elements are nested too deeply"));
+        // The reader lets U+0000 through in names, which XML never allows and which the
+        // fills' serialisers take as their own markers.
+        const auto null_in = [](QStringView text) { return text.contains(QChar(0)); };
+        if (null_in(reader.qualifiedName())) return refuse(QStringLiteral("an element name holds a null character"));
         QDomElement e = doc.createElement(reader.qualifiedName().toString());
-        for (const QXmlStreamAttribute& a : reader.attributes())
+        for (const QXmlStreamAttribute& a : reader.attributes()) {
+          if (null_in(a.qualifiedName()) || null_in(a.value()))
+            return refuse(QStringLiteral("an attribute holds a null character"));
           e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+        }
         append(e);
         current = e;
         break;
@@ -133,6 +140,7 @@ Error ParseXml(const QByteArray& bytes, QDomDocument& doc, const QString& what) 
         current = current.parentNode();
         break;
       case QXmlStreamReader::Characters:
+        if (reader.text().contains(QChar(0))) return refuse(QStringLiteral("its text holds a null character"));
         if (current.isElement()) {
           append(reader.isCDATA() ? QDomNode(doc.createCDATASection(reader.text().toString()))
                                   : QDomNode(doc.createTextNode(reader.text().toString())));

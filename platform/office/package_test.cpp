@@ -165,6 +165,10 @@ TEST(Package, XmlThatCannotBeTrustedIsRefused) {
       {"an undeclared entity", "<a>&nbsp;</a>"},
       {"nested too deeply", deep},
       {"a repeated attribute", R"(<a x="1" x="2"/>)"},
+      // Found by fuzzing: a null in a name came back out of a table fill as broken XML.
+      {"a null in an attribute name", QByteArray("<a><w w\0=\"\"/></a>", 17)},
+      {"a null in an element name", QByteArray("<a><w\0/></a>", 12)},
+      {"a null in an attribute value", QByteArray("<a x=\"\0\"/>", 10)},
   };
   for (const auto& [what, xml] : cases) {
     QDomDocument doc;
