@@ -26,12 +26,12 @@ namespace vgrab {
 namespace {
 
 constexpr const char* kBoundary = "kxframe";
-// Beyond this many clients a new connection is closed at once (descriptors are finite).
-constexpr size_t kMaxClients = 256;
 // What a refused client may still send after its answer before it is cut off.
 constexpr size_t kMaxDrain = size_t(64) << 10;
 
 constexpr uint64_t kStallNs = uint64_t(kClientStallMs) * 1000000u;
+constexpr uint64_t kRequestHeadNs = uint64_t(kRequestHeadMs) * 1000000u;
+constexpr uint64_t kStreamIdleNs = uint64_t(kStreamIdleMs) * 1000000u;
 
 bool TokenChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -165,7 +165,10 @@ struct Client {
   size_t offset = 0;
   std::deque<Part> waiting;  // at most kClientQueueFrames
   uint64_t last_frame = 0;  // the server's number of the newest frame queued
+  uint32_t peer = 0;  // the client's IPv4 address
+  uint64_t accepted_ns = 0;
   uint64_t progress_ns = 0;  // last byte received (request) or sent (with data waiting)
+  uint64_t sent_ns = 0;  // streaming: the last time it was sent anything
   uint64_t drain_until_ns = 0;
   size_t drained = 0;
   bool done_writing = false;  // refused: the answer went out
@@ -174,7 +177,9 @@ struct Client {
   // When this client is closed for stalling (0: it waits for nothing).
   uint64_t Deadline() const {
     if (phase == Phase::kRefused && done_writing) return drain_until_ns;
-    if (phase == Phase::kRequest || HasOutput()) return progress_ns + kStallNs;
+    if (phase == Phase::kRequest) return std::min(progress_ns + kStallNs, accepted_ns + kRequestHeadNs);
+    if (HasOutput()) return progress_ns + kStallNs;
+    if (phase == Phase::kStreaming) return sent_ns + kStreamIdleNs;
     return 0;
   }
 };
@@ -216,7 +221,7 @@ std::shared_ptr<BroadcastServer> BroadcastServer::Listen(const std::string& addr
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   socklen_t len = sizeof addr;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
     const int e = errno;
     ::close(fd);
@@ -339,6 +344,7 @@ void BroadcastServer::Serve() {
                                MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
       c.progress_ns = now;
+      c.sent_ns = now;
       c.offset += size_t(n);
       if (c.offset == c.current->size()) c.current = nullptr;
     }
@@ -374,6 +380,7 @@ void BroadcastServer::Serve() {
         case RequestVerdict::kIncomplete: continue;
         case RequestVerdict::kLiveStream:
           c.phase = Phase::kStreaming;
+          c.sent_ns = now;
           c.current = std::make_shared<const std::string>(StreamResponseHead());
           c.offset = 0;
           break;
@@ -426,14 +433,44 @@ void BroadcastServer::Serve() {
       }
       if ((fds[1].revents & POLLIN) != 0) {
         for (;;) {
-          const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+          sockaddr_in peer{};
+          socklen_t peer_len = sizeof peer;
+          const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &peer_len,
+                                   SOCK_CLOEXEC | SOCK_NONBLOCK);
           if (fd < 0) break;
-          if (clients.size() >= kMaxClients) {
+          const uint32_t address = peer.sin_addr.s_addr;
+          const size_t same = size_t(std::count_if(clients.begin(), clients.end(), [&](const auto& c) {
+            return c->fd >= 0 && c->peer == address;
+          }));
+          if (same >= kMaxClientsPerAddress) {
             ::close(fd);
+            count(&BroadcastStats::turned_away);
             continue;
+          }
+          const size_t open = size_t(std::count_if(clients.begin(), clients.end(),
+                                                   [](const auto& c) { return c->fd >= 0; }));
+          if (open >= kMaxBroadcastClients) {
+            // Clients that are being served keep their place; the one that has taken
+            // longest over its request gives up its own.
+            Client* oldest = nullptr;
+            for (const auto& c : clients) {
+              if (c->fd >= 0 && c->phase == Phase::kRequest && (oldest == nullptr || c->accepted_ns < oldest->accepted_ns)) {
+                oldest = c.get();
+              }
+            }
+            if (oldest == nullptr) {
+              ::close(fd);
+              count(&BroadcastStats::turned_away);
+              continue;
+            }
+            ::close(oldest->fd);
+            oldest->fd = -1;
+            count(&BroadcastStats::displaced);
           }
           auto c = std::make_unique<Client>();
           c->fd = fd;
+          c->peer = address;
+          c->accepted_ns = now;
           c->progress_ns = now;
           clients.push_back(std::move(c));
         }

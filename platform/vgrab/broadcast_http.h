@@ -43,6 +43,16 @@ inline constexpr size_t kMaxRequestHeader = 8192;
 // A client that sends nothing while its request is incomplete, or takes nothing while
 // data waits for it, is closed after this much clock time.
 inline constexpr uint32_t kClientStallMs = 10000;
+// The whole request head must arrive within this much clock time of the connection,
+// however the bytes trickle in.
+inline constexpr uint32_t kRequestHeadMs = 10000;
+// A streaming client that has been sent nothing for this long (no frames come) is let
+// go; a viewer reconnects when the video comes back.
+inline constexpr uint32_t kStreamIdleMs = 60000;
+// Connections at once, in all and from one address. When all are taken, the oldest
+// connection still sending its request makes room for a new one.
+inline constexpr size_t kMaxBroadcastClients = 256;
+inline constexpr size_t kMaxClientsPerAddress = 16;
 // Encoded frames waiting per client beside the one being sent.
 inline constexpr size_t kClientQueueFrames = 2;
 inline constexpr int kBroadcastJpegQuality = 85;
@@ -84,6 +94,8 @@ struct BroadcastStats {
   uint64_t missed = 0;         // parts a slow client never got (its queue was full)
   uint64_t closed_stalled = 0; // clients closed for a time-out
   uint64_t refused = 0;        // requests answered with an error status
+  uint64_t turned_away = 0;    // connections closed at once: too many from their address
+  uint64_t displaced = 0;      // unfinished requests closed to make room for a new one
 };
 
 class BroadcastServer final : public FrameConsumer {

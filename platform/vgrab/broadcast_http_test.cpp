@@ -88,13 +88,23 @@ TEST(BroadcastRequest, AnEmptyOrHalfSentRequestWaitsForMore) {
 // clock: were they counted as waiting, the clock could jump to the server's stall
 // deadline while the server is still reading a request, and close the client.
 
-// A connected loopback client; a receive buffer of `receive_buffer` bytes when not 0.
+// A connected loopback client; a receive buffer of `receive_buffer` bytes when not 0;
+// from the address `source` (any of 127.0.0.0/8) when given.
 // Blocking reads give up after 30 s of real time, so a server that never answers
 // fails the test instead of hanging it.
-int Connect(const char* address, int port, int receive_buffer = 0) {
+int Connect(const char* address, int port, int receive_buffer = 0, const char* source = nullptr) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (receive_buffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  if (source != nullptr) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   timeval limit{30, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   sockaddr_in addr{};
@@ -448,6 +458,89 @@ TEST_F(BroadcastTest, AClientThatStallsTenSecondsIsClosed) {
   ASSERT_TRUE(answer.has_value()) << "not closed";
   EXPECT_EQ(*answer, "");
   EXPECT_EQ(ServerOf(h)->Stats().closed_stalled, 1u);
+}
+
+// Slow request heads: 256 connections that each sent one byte of a request hold no
+// place a viewer needs, whether they come from one address or from 256.
+TEST_F(BroadcastTest, AViewerIsServedWhile256ConnectionsTrickleTheirRequests) {
+  struct Case {
+    const char* name;
+    bool one_address;
+  };
+  for (const Case& c : {Case{"one address", true}, Case{"many addresses", false}}) {
+    SCOPED_TRACE(c.name);
+    HVgrab h = Start(Script{});
+    const int port = StartBroadcast(h);
+    std::vector<int> trickling;
+    for (int i = 0; i < int(kMaxBroadcastClients); ++i) {
+      const std::string from = c.one_address ? std::string("127.0.0.2")
+                               : i < 250     ? "127.0.1." + std::to_string(i + 1)
+                                             : "127.0.2." + std::to_string(i - 249);
+      const int fd = Connect("127.0.0.1", port, 0, from.c_str());
+      ASSERT_GE(fd, 0) << i;
+      SendAll(fd, "G");
+      trickling.push_back(fd);
+    }
+    if (c.one_address) {
+      EXPECT_TRUE(WaitUntil([&] {
+        return ServerOf(h)->Stats().turned_away == kMaxBroadcastClients - kMaxClientsPerAddress;
+      }));
+    }
+    win::SleepMs(5000);  // half the head's time: one more byte each, as a slow sender does
+    for (int fd : trickling) SendAll(fd, "E");
+
+    const int viewer = StreamingClient(h, port);
+    Stream(1);
+    std::string got;
+    while (got.find("image/jpeg") == std::string::npos) {
+      const std::optional<std::string> more = ReadUntilClosed(viewer, 1);
+      ASSERT_TRUE(more.has_value() && !more->empty()) << "the viewer was not served: " << got;
+      got += *more;
+    }
+    EXPECT_EQ(got.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
+    if (!c.one_address) EXPECT_EQ(ServerOf(h)->Stats().displaced, 1u);
+    ::close(viewer);
+    for (int fd : trickling) ::close(fd);
+    vgrab_stop_broadcast(h);
+  }
+}
+
+TEST_F(BroadcastTest, ARequestHeadThatTricklesIsClosedTenSecondsAfterItsConnection) {
+  HVgrab h = Start(Script{});
+  const int port = StartBroadcast(h);
+  const int fd = Connect("127.0.0.1", port);
+  ASSERT_GE(fd, 0);
+  const std::string head = "GET /live.mjpg HTTP/1.1\r\n";
+  uint32_t elapsed = 0;
+  for (size_t i = 0; elapsed + 4000 < kRequestHeadMs; ++i, elapsed += 4000) {
+    SendAll(fd, head.substr(i, 1));
+    win::SleepMs(4000);
+    EXPECT_TRUE(StillOpen(fd)) << elapsed;
+  }
+  win::SleepMs(kRequestHeadMs - elapsed + 1000);
+  SendAll(fd, "T");
+  const std::optional<std::string> answer = ReadUntilClosed(fd);
+  ::close(fd);
+  ASSERT_TRUE(answer.has_value()) << "not closed";
+  EXPECT_EQ(*answer, "");
+  EXPECT_EQ(ServerOf(h)->Stats().closed_stalled, 1u);
+}
+
+TEST_F(BroadcastTest, AViewerSentNothingForAMinuteIsLetGo) {
+  HVgrab h = Start(Script{});
+  const int port = StartBroadcast(h);
+  const int fd = StreamingClient(h, port);  // no frame comes
+  const std::string head = StreamResponseHead();
+  EXPECT_EQ(ReadUntilClosed(fd, head.size()), head);
+  win::SleepMs(kStreamIdleMs - 1000);
+  EXPECT_TRUE(StillOpen(fd));
+  EXPECT_EQ(ServerOf(h)->Stats().streaming, 1u);
+  win::SleepMs(2000);
+  const std::optional<std::string> rest = ReadUntilClosed(fd);
+  ::close(fd);
+  ASSERT_TRUE(rest.has_value()) << "not closed";
+  EXPECT_EQ(*rest, "") << "no part was sent";
+  EXPECT_TRUE(WaitUntil([&] { return ServerOf(h)->Stats().streaming == 0; }));
 }
 
 TEST_F(BroadcastTest, AClientThatStopsReadingDoesNotSlowTheEngine) {
