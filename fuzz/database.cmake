@@ -5,6 +5,8 @@ if(TARGET kx_database)
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_connection_string_fuzz)
   ostrel_add_fuzz(db_password_fuzz SOURCES db_password_fuzz.cpp LIBS kx_database
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_password_fuzz)
+  ostrel_add_fuzz(db_secret_file_fuzz SOURCES db_secret_file_fuzz.cpp LIBS kx_database
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/db_secret_file_fuzz)
 endif()
 # Record filters and cell texts: typed find texts, dates and stored field values.
 if(TARGET kx_database)

@@ -7,6 +7,11 @@ if(TARGET kx_branding)
   ostrel_add_fuzz(branding_xml_fuzz SOURCES branding_xml_fuzz.cpp LIBS kx_branding
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/branding_xml_fuzz)
 endif()
+# The installed key file's text and the whole-file signature record.
+if(TARGET kx_branding_signer)
+  ostrel_add_fuzz(branding_signature_fuzz SOURCES branding_signature_fuzz.cpp LIBS kx_branding_signer
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/branding_signature_fuzz)
+endif()
 if(TARGET kx_splash)
   ostrel_add_fuzz(splash_picture_fuzz SOURCES splash_picture_fuzz.cpp LIBS kx_splash
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/splash_picture_fuzz)
@@ -36,4 +41,9 @@ if(TARGET kx_updater)
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/update_description_fuzz)
   ostrel_add_fuzz(update_record_fuzz SOURCES update_record_fuzz.cpp LIBS kx_updater
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/update_record_fuzz)
+endif()
+# The publisher check of update descriptions: PEM key texts and base64 signatures.
+if(TARGET kx_updater_testing)
+  ostrel_add_fuzz(publisher_signature_fuzz SOURCES publisher_signature_fuzz.cpp LIBS kx_updater kx_updater_testing
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/publisher_signature_fuzz)
 endif()
