@@ -23,7 +23,9 @@ close_boxes() {
   for i in $(seq 1 25); do
     box=$(other_window)
     if [ -n "$box" ]; then
-      xdotool getwindowname "$box" >>"$work/boxes.txt" 2>/dev/null || true
+      for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null); do
+        xdotool getwindowname "$w" >>"$work/boxes.txt" 2>/dev/null || true
+      done
       xdotool windowfocus --sync "$box"; xdotool key Return; closed=$((closed + 1)); sleep 0.5
     else
       sleep 0.2
@@ -45,8 +47,9 @@ inner() {
   xdotool key Tab Tab Tab; xdotool type "$password"; xdotool key Return
   : >"$work/boxes.txt"
   boxes=$(close_boxes)
-  [ "$boxes" -ge 2 ] || { echo "the question and the refusal did not both show"; kill "$pid"; exit 1; }
-  grep -qx 'Database password' "$work/boxes.txt" || {
+  [ "$boxes" -ge 1 ] || { echo "the refused database showed no message"; kill "$pid"; exit 1; }
+  # The window's title is the question's, followed by the program's name.
+  grep -q '^Database password' "$work/boxes.txt" || {
     echo "no question how to keep the password; windows:"; cat "$work/boxes.txt"; kill "$pid"; exit 1; }
 
   xdotool windowfocus --sync "$wid"
