@@ -7,6 +7,11 @@ endif()
 if(TARGET kx_measure)
   ostrel_add_fuzz(lua_sandbox_fuzz SOURCES lua_sandbox_fuzz.cpp LIBS kx_measure
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lua_sandbox_fuzz)
+  # Its pattern functions against the stock string library.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+  ostrel_add_fuzz(lua_pattern_fuzz SOURCES lua_pattern_fuzz.cpp LIBS kx_measure PkgConfig::LUAJIT
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lua_pattern_fuzz)
 endif()
 # Column scripts: arbitrary chunk text evaluated over a point and a circle.
 if(TARGET kx_measure)

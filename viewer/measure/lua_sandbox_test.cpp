@@ -137,7 +137,7 @@ TEST(SandboxPatterns, PatternFunctionsAnswerAsTheStockLibrary) {
       "('THE (quick) fox'):find('%f[%a]%a+%f[%A]', 5)", "('hello'):match('%f[%l]')",
       "('say \"hi\" now'):match('([\"\\'])(.-)%1')", "('abcabc'):match('(abc)%1')", "('x'):match('()')",
       "('%d'):match('%%d')", "('a.b'):match('%.')", "('tab\\there'):match('%c')", "('AbC'):match('%U+')",
-      "('0x1F'):match('%x+$')", "('p.q!'):match('%p+')", "('w_1'):match('%W')",
+      "('0x1F'):match('%x+$')", "('p.q!'):match('%p+')", "('w_1'):match('%W')", "('a b!'):match('%g+', 2)", "('a b'):match('%G')",
       // gsub: string, table and function replacements, limits, anchors, empty matches
       "('hello world'):gsub('o', '0')", "('hello world'):gsub('(%w+)', '<%1>')", "('abc'):gsub('', '-')",
       "('hello'):gsub('l', {l = 'L'})", "('hello'):gsub('.', {h = 1, e = false})",
