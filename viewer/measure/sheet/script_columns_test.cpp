@@ -126,6 +126,28 @@ TEST(ScriptValues, ObjectCells) {
   EXPECT_TRUE(p->valueCache.empty());
 }
 
+// A shared script whose library calls would run for minutes (a backtracking search, a
+// loop of case changes over 1 MiB) ends at the time limit of the settings, and its
+// cell shows the failure.
+TEST(ScriptValues, AScriptThatRunsTooLongFillsItsCellAsAFailure) {
+  MeasureFixture f;
+  UseColumns(f);
+  f.state.defaults.LuaInstructionBudget = 10'000'000'000;
+  f.state.defaults.LuaTimeLimit = 50;
+  Point* p = CompletePoint(f, QPoint(3, 4));
+  const int type = p->GetMeasureType();
+  for (const char* body : {"local s = ('a'):rep(1e5) return s:find('.-b')",
+                           "local s = ('a'):rep(1048576) for i = 1, 1e6 do s = s:upper():lower() end return 1"}) {
+    SCOPED_TRACE(body);
+    f.state.presets.CustomCalculationList =
+        std::vector<CustomCalculation>{Definition("d1", type, std::string("function main(o) ") + body + " end")};
+    p->valueCache.clear();
+    QString cell;
+    EXPECT_TRUE(FormatScriptColumn(*p, ColumnKey::Custom(kColumn), cell, true));
+    EXPECT_EQ(cell, xlate_qstring("ids_na"));
+  }
+}
+
 TEST(ScriptValues, TheCacheSparesTheScript) {
   MeasureFixture f;
   UseColumns(f);
