@@ -392,6 +392,8 @@ void PlBase::PlbNew(const PlSettings* carry) {
     for (int i = 0; i < 3; ++i) rec.InitWbGain[i] = int32_t(m_init_wb_gain[i]);
   }
   if (m_color_matrix[0] > kMatrixEpsilon) MatrixToApply(rec.ColorMatrix);
+  // The pipeline keeps which raw formats the camera offers.
+  rec.SensorInfo = m_supported.data();
   rec.SensorLut = m_linear8;
   rec.SensorLut16 = m_linear16;
   const bool form8 = m_model->maxbitdepth < 9 || BitsOfFormat(m_pixel_format) < 9;

@@ -424,6 +424,8 @@ class PlBase : public Preset {
   RoiRect m_roi_requested{};
   uint8_t m_roi_set = 0;
   mutable std::mutex m_roi_lock;
+  // Guards building the defect tables' shifted copies (no device I/O under it).
+  std::mutex m_defect_shift_lock;
   // Helper threads running on the current pipeline (started at InitPipeLineStep2).
   uint32_t m_helpers_started = 0;
 

@@ -15,6 +15,7 @@
 #include "base/sensor/capability.h"
 #include "base/sensor/isp_level_range.h"
 #include "pipeline/colour_temperature.h"
+#include "pipeline/pl_builders.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -229,7 +230,12 @@ HRESULT PlBase::SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_
     }
   };
   if (!HasFlag(kFlagHwLevelRange)) {
-    if (mode == 1) return LevelRangeAuto();
+    if (mode == 1) {
+      // The automatic range is taken from the last histogram when there is one; the
+      // mode itself is accepted either way.
+      (void)LevelRangeAuto();
+      return S_OK;
+    }
     if (mode != 0) return E_INVALIDARG;
     if (low == nullptr || high == nullptr) return E_POINTER;
     uint8_t lo[4], hi[4];
@@ -237,9 +243,12 @@ HRESULT PlBase::SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_
     if (p != nullptr) PL_SetLevelRange(p, lo, hi);
     return S_OK;
   }
+  // Every check before anything is stored: a refused call leaves the settings as they were.
+  if (mode < -2 || mode > 2) return E_INVALIDARG;
+  if ((mode == 0 || mode == -2) && (low == nullptr || high == nullptr)) return E_POINTER;
   if (rect != nullptr) {
-    if (rect->left < 0 || rect->top < 0 || uint32_t(rect->right) > BinnedWidth() ||
-        uint32_t(rect->bottom) > BinnedHeight()) {
+    if (rect->left < 0 || rect->top < 0 || rect->right < 0 || rect->bottom < 0 ||
+        uint32_t(rect->right) > BinnedWidth() || uint32_t(rect->bottom) > BinnedHeight()) {
       return E_INVALIDARG;
     }
     m_level_range_rect = *rect;
@@ -247,7 +256,6 @@ HRESULT PlBase::SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_
   switch (mode) {
     case 0:
     case -2: {
-      if (low == nullptr || high == nullptr) return E_POINTER;
       m_level_range_mode = mode;
       uint8_t lo[4], hi[4];
       bounded(lo, hi);
@@ -462,16 +470,16 @@ HRESULT PlBase::SetCDS(uint8_t value) {
 void PlBase::PlbSetIspRects() {
   const PipelineRef p = pipeline();
   if (p == nullptr || m_sensor == nullptr) return;
-  const RoiRect region{0, 0, int32_t(BinnedWidth()), int32_t(BinnedHeight())};
+  // The rectangles are in the frame the sensor delivers: its effective rectangle, or
+  // the whole binned frame; upside-down output mirrors that region's rows.
+  const int32_t height = int32_t(BinnedHeight());
+  RoiRect region = m_sensor->Roi();
+  if (region == RoiRect{}) region = {0, 0, int32_t(BinnedWidth()), height};
+  if (m_upside_down != 0) region = MirrorRect(region, height);
   auto push = [&](const int32_t* r, HRESULT (Cam::*slot)(uint16_t, uint16_t, uint16_t, uint16_t)) {
-    int32_t top = r[1], bottom = r[3];
-    if (m_upside_down != 0) {
-      top = region.bottom - r[3];
-      bottom = region.bottom - r[1];
-    }
-    if (r[0] < region.left || top < region.top || r[2] > region.right || bottom > region.bottom) return;
-    (m_sensor->*slot)(uint16_t(r[0] - region.left), uint16_t(r[2] - r[0]), uint16_t(region.bottom - bottom),
-                      uint16_t(bottom - top));
+    if (r[0] < region.left || r[1] < region.top || r[2] > region.right || r[3] > region.bottom) return;
+    (m_sensor->*slot)(uint16_t(r[0] - region.left), uint16_t(r[2] - r[0]), uint16_t(region.bottom - r[3]),
+                      uint16_t(r[3] - r[1]));
   };
   const bool ae = m_isp != 0 || (m_device_open != 0 && HasFlag(1ull << 53));
   if (ae) push(p->AeRectPx, &Cam::IspSetAERect);
@@ -498,9 +506,11 @@ void PlBase::PlbApplyIspSettings() {
     double matrix[9];
     for (int k = 0; k < 9; ++k) matrix[k] = p->ColorMatrix[k];
     if (p->Callbacks.ColorMatrixCallback) p->Callbacks.ColorMatrixCallback(matrix);
-    const auto [contrast, gamma] =
-        PL_ReadSettings(*p, [](const PlSettings& s) { return std::pair(s.Contrast, s.Gamma); });
-    PL_SetContrastGamma(p, contrast, gamma);
+    // Rebuilt even though nothing changed: the rebuild is what hands the camera its
+    // gamma table and white-balance gains at start.
+    PlBuild build(*p);
+    PlRebuildTone(*p, build);
+    PlRebuildWb(*p, build);
   }
 }
 

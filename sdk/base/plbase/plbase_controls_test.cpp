@@ -52,6 +52,32 @@ TEST_F(PlBaseTest, LevelRangeInThePipeline) {
   EXPECT_TRUE(rig.cam.calls.empty());
 }
 
+// A call refused for a missing pointer or an unknown mode changes nothing, the
+// rectangle included; automatic mode is accepted also before a pipeline exists.
+TEST_F(PlBaseTest, ARefusedLevelRangeLeavesTheSettingsAsTheyWere) {
+  WriteIni("");
+  Rig rig(MakeModel(kColourSensor | kFlagHwLevelRange), MakeConfig());
+  rig.Open();
+  const uint16_t low[4] = {1, 2, 3, 4}, high[4] = {200, 201, 202, 203};
+  const RoiRect kept{0, 0, 32, 24}, other{2, 2, 16, 16};
+  ASSERT_EQ(rig.base->SetLevelRangeV2(0, &kept, low, high), S_OK);
+  struct Case {
+    int16_t mode;
+    bool levels;
+    HRESULT want;
+  };
+  for (const Case& c : {Case{0, false, E_POINTER}, Case{-2, false, E_POINTER}, Case{7, true, E_INVALIDARG},
+                        Case{-3, true, E_INVALIDARG}}) {
+    EXPECT_EQ(rig.base->SetLevelRangeV2(c.mode, &other, c.levels ? low : nullptr, high), c.want) << c.mode;
+    EXPECT_EQ(rig.base->m_level_range_rect, kept) << c.mode;
+    EXPECT_EQ(rig.base->m_level_range_mode, 0) << c.mode;
+  }
+
+  Rig plain(MakeModel(), MakeConfig());
+  ASSERT_EQ(plain.base->pipeline(), nullptr);
+  EXPECT_EQ(plain.base->SetLevelRangeV2(1, nullptr, nullptr, nullptr), S_OK);
+}
+
 TEST_F(PlBaseTest, HardwareLevelRange) {
   WriteIni("");
   Rig rig(MakeModel(kColourSensor | kFlagHwLevelRange), MakeConfig());

@@ -3,7 +3,9 @@
 // by the camera-side processor's origin), the output size and the still grab.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
@@ -88,37 +90,47 @@ const CameraDefectList* PlBase::PlbDefectsFor(uint8_t resolution, bool shifted) 
   const CameraDefectList& table = m_defects[index];
   if (!shifted || m_isp_origin == 0 || m_sensor == nullptr) return &table;
   CameraDefectList& copy = m_defects_shifted[index];
-  if (copy.Entries == nullptr && table.Count > 0) {
-    const IspStateList state = m_sensor->GetIspState();
-    const uint16_t n = state.count;
-    int32_t ox = 0, oy = 0;
-    if (n == 2) {
-      ox = state.values[0];
-      oy = state.values[1];
-    } else if (n == 2 * m_model->defectnum && 2 * index + 1 < state.values.size()) {
-      ox = state.values[2 * index];
-      oy = state.values[2 * index + 1];
-    } else if (n == 2 * m_model->info.preview && 2u * resolution + 1 < state.values.size()) {
-      ox = state.values[2u * resolution];
-      oy = state.values[2u * resolution + 1];
-    }
-    if (ox == 0 && oy == 0) return &table;
-    const int32_t w = int32_t(m_model->info.res[resolution & 15].width);
-    const int32_t h = int32_t(m_model->info.res[resolution & 15].height);
-    auto* entries = static_cast<DefectEntry*>(std::calloc(size_t(table.Count), sizeof(DefectEntry)));
-    if (entries == nullptr) return &table;
-    for (int32_t k = 0; k < table.Count; ++k) {
-      entries[k] = table.Entries[k];
-      entries[k].x = int16_t(std::clamp(table.Entries[k].x + ox, 0, std::max(0, w - 1)));
-      entries[k].y = int16_t(std::clamp(table.Entries[k].y + oy, 0, std::max(0, h - 1)));
-    }
-    copy.ResIndex = table.ResIndex;
-    copy.Res = table.Res;
-    copy.Still = 1;
-    copy.Entries = entries;
-    copy.Count = table.Count;
+  {
+    // The grab and a still capture may ask first at the same time; once built, the copy
+    // stays as it is until the tables are cleared, which happens only while stopped.
+    const std::lock_guard lock(m_defect_shift_lock);
+    if (copy.Entries != nullptr || table.Count <= 0) return copy.Count > 0 ? &copy : &table;
   }
-  return copy.Count > 0 ? &copy : &table;
+  // Read outside the lock: it asks the device.
+  const IspStateList state = m_sensor->GetIspState();
+  const uint16_t n = state.count;
+  // The camera reports its origin as signed 16-bit offsets: (-1, -1) moves every
+  // defect up and left by one pixel.
+  const auto offset = [&state](size_t k) { return int32_t(int16_t(state.values[k])); };
+  int32_t ox = 0, oy = 0;
+  if (n == 2) {
+    ox = offset(0);
+    oy = offset(1);
+  } else if (n == 2 * m_model->defectnum && 2 * index + 1 < state.values.size()) {
+    ox = offset(2 * index);
+    oy = offset(2 * index + 1);
+  } else if (n == 2 * m_model->info.preview && 2u * resolution + 1 < state.values.size()) {
+    ox = offset(2u * resolution);
+    oy = offset(2u * resolution + 1);
+  }
+  if (ox == 0 && oy == 0) return &table;
+  const int32_t w = int32_t(m_model->info.res[resolution & 15].width);
+  const int32_t h = int32_t(m_model->info.res[resolution & 15].height);
+  const std::lock_guard lock(m_defect_shift_lock);
+  if (copy.Entries != nullptr) return copy.Count > 0 ? &copy : &table;
+  auto* entries = static_cast<DefectEntry*>(std::calloc(size_t(table.Count), sizeof(DefectEntry)));
+  if (entries == nullptr) return &table;
+  for (int32_t k = 0; k < table.Count; ++k) {
+    entries[k] = table.Entries[k];
+    entries[k].x = int16_t(std::clamp(table.Entries[k].x + ox, 0, std::max(0, w - 1)));
+    entries[k].y = int16_t(std::clamp(table.Entries[k].y + oy, 0, std::max(0, h - 1)));
+  }
+  copy.ResIndex = table.ResIndex;
+  copy.Res = table.Res;
+  copy.Still = 1;
+  copy.Count = table.Count;
+  copy.Entries = entries;
+  return &copy;
 }
 
 void PlBase::PlbGetFinalSize(uint32_t& width, uint32_t& height) const {

@@ -559,6 +559,22 @@ TEST_F(PlBaseTest, FrameRecordTakesRequestedAndEffectiveRegions) {
   }
 }
 
+// A sensor whose camera-side processor reports its origin as the two words given.
+class OriginCam : public RecordingCam {
+ public:
+  OriginCam(uint16_t x, uint16_t y) : x_(x), y_(y) {}
+  IspStateList GetIspState() override {
+    IspStateList s;
+    s.values[0] = x_;
+    s.values[1] = y_;
+    s.count = 2;
+    return s;
+  }
+
+ private:
+  uint16_t x_, y_;
+};
+
 TEST_F(PlBaseTest, DefectTablesByResolutionAndShiftedByTheOrigin) {
   ModelRecord m = MakeModel(testing::kColourSensor | kFlagBinSkip);
   m.defectnum = 3;
@@ -581,16 +597,7 @@ TEST_F(PlBaseTest, DefectTablesByResolutionAndShiftedByTheOrigin) {
   table.Entries[1].y = 40;
   EXPECT_EQ(b.PlbDefectsFor(0, true), &table);  // no origin flag: the table as read
   b.m_isp_origin = 1;
-  class OriginCam : public RecordingCam {
-   public:
-    IspStateList GetIspState() override {
-      IspStateList s;
-      s.values[0] = 5;
-      s.values[1] = 10;
-      s.count = 2;
-      return s;
-    }
-  } origin;
+  OriginCam origin(5, 10);
   origin.m_model = &m;
   b.m_sensor = &origin;
   const CameraDefectList* shifted = b.PlbDefectsFor(0, true);
@@ -601,6 +608,34 @@ TEST_F(PlBaseTest, DefectTablesByResolutionAndShiftedByTheOrigin) {
   EXPECT_EQ(shifted->Entries[1].x, 63);  // clamped to the width
   EXPECT_EQ(shifted->Entries[1].y, 47);  // clamped to the height
   EXPECT_EQ(b.PlbDefectsFor(0, false), &table);
+}
+
+// The camera reports its origin as signed 16-bit offsets: (0xFFFF, 0xFFFF), as the
+// D19 sensors answer, moves each defect up and left by one pixel, not to the far corner.
+TEST_F(PlBaseTest, NegativeOriginOffsetsShiftTheDefectsBack) {
+  ModelRecord m = MakeModel(testing::kColourSensor);
+  OriginCam cam(0xFFFF, 0xFFFF);
+  cam.m_model = &m;
+  PlBase b(&m, nullptr);
+  b.m_sensor = &cam;
+  b.m_isp_origin = 1;
+  CameraDefectList& table = b.m_defects[0];
+  table.Entries = static_cast<DefectEntry*>(std::calloc(3, sizeof(DefectEntry)));
+  table.Count = 3;
+  const int16_t at[3][2] = {{10, 20}, {0, 5}, {63, 47}};
+  for (int k = 0; k < 3; ++k) {
+    table.Entries[k].x = at[k][0];
+    table.Entries[k].y = at[k][1];
+  }
+  const CameraDefectList* shifted = b.PlbDefectsFor(0, true);
+  ASSERT_NE(shifted, &table);
+  ASSERT_EQ(shifted->Count, 3);
+  const int16_t want[3][2] = {{9, 19}, {0, 4}, {62, 46}};  // the left edge holds at 0
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(shifted->Entries[k].x, want[k][0]) << k;
+    EXPECT_EQ(shifted->Entries[k].y, want[k][1]) << k;
+  }
+  EXPECT_EQ(b.PlbDefectsFor(0, true), shifted) << "built once";
 }
 
 // The read settings of the pipeline base reach the USB frame read: with a no-packet

@@ -142,7 +142,11 @@ void PlBase::ClearRoi() {
 }
 
 bool PlBase::SetRoi(const RoiRect& rect) {
-  if (m_sensor == nullptr || (m_roi_set != 0 && rect == m_roi_requested)) return false;
+  if (m_sensor == nullptr) return false;
+  {
+    const std::lock_guard lock(m_roi_lock);
+    if (rect == m_roi_requested) return false;
+  }
   const RoiRect aligned = m_sensor->AlignRoi(rect);
   {
     const std::lock_guard lock(m_roi_lock);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "base/log/trace_log.h"
@@ -63,7 +64,10 @@ void PlBase::DefectClear() {
   OSTREL_TRACE("%s", "DefectClear");
   m_defects_loaded = 0;
   FreeDefectLists(m_defects.data(), m_defects.size());
-  FreeDefectLists(m_defects_shifted.data(), m_defects_shifted.size());
+  {
+    const std::lock_guard lock(m_defect_shift_lock);
+    FreeDefectLists(m_defects_shifted.data(), m_defects_shifted.size());
+  }
   if (const PipelineRef p = pipeline()) PL_DefectClear(p);
 }
 

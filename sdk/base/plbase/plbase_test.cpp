@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -869,28 +871,83 @@ TEST_F(PlBaseTest, StartOfABandwidthModel) {
   EXPECT_EQ(rig.base->m_precise, 1000u);
 }
 
-TEST_F(PlBaseTest, CameraSideProcessorGetsNeutralSettingsWhenThePipelineDoesNotDriveIt) {
+TEST_F(PlBaseTest, CameraSideProcessorGetsItsSettingsAtStart) {
   WriteIni("");
   struct Case {
-    const char* params;
+    const char* name;
+    bool raw;
+    uint8_t depth;
+    uint8_t format;
     Calls want;
   };
-  // The raw option turns the ISP condition off: white balance, black balance, matrix and gamma
-  // are neutralised; otherwise the pipeline drives them and only its matrix goes out.
+  // The raw option turns the ISP condition off: white balance, black balance, matrix and
+  // gamma are neutralised and nothing else goes out. Otherwise the pipeline drives them:
+  // its matrix, then its tone table at the camera's depth (which the camera takes only
+  // above 8 bits, from either pipeline) and its white-balance gains, rebuilt although
+  // nothing changed.
   const Case cases[] = {
-      {"raw", {"IspSetWB 256", "IspSetBB 0", "IspSetMatrix", "IspSetGamma 12"}},
-      {"processed", {"IspSetMatrix"}},
+      {"raw", true, 12, RAW8, {"IspSetWB 256", "IspSetBB 0", "IspSetMatrix", "IspSetGamma 12"}},
+      {"processed, 8-bit camera", false, 8, RAW8, {"IspSetMatrix", "IspSetWB 256"}},
+      {"processed, 12-bit camera in RAW8", false, 12, RAW8, {"IspSetMatrix", "IspSetGamma 12", "IspSetWB 256"}},
+      {"processed, 12-bit camera in RAW12", false, 12, RAW12, {"IspSetMatrix", "IspSetGamma 12", "IspSetWB 256"}},
   };
   for (const Case& c : cases) {
-    ModelRecord m = MakeModel(kColourSensor | kFlagIsp);
-    m.maxbitdepth = 12;
+    ModelRecord m = MakeModel(kColourSensor | kFlagIsp | kFlagRaw8 | (c.depth > 8 ? kFlagRaw12 : 0));
+    m.maxbitdepth = c.depth;
+    m.defpixelformat = c.format;
     Rig rig(m, MakeConfig());
-    rig.config->raw = std::string(c.params) == "raw";
+    rig.config->raw = c.raw;
+    rig.Open();
+    ASSERT_EQ(rig.base->m_pixel_format, c.format) << c.name;
+    rig.base->m_isp = 1;
+    rig.cam.calls.clear();
+    rig.base->PlbApplyIspSettings();
+    EXPECT_EQ(rig.cam.Matching("Isp"), c.want) << c.name;
+  }
+}
+
+// The rectangles go to the camera in the frame it delivers: the sensor's effective
+// rectangle (else the whole binned frame), mirrored in the binned height when the
+// output is upside down; a rectangle outside that region is not sent.
+TEST_F(PlBaseTest, CameraSideRectanglesAreInTheSensorsWindow) {
+  WriteIni("");
+  struct Case {
+    const char* name;
+    RoiRect sensor;
+    uint8_t upside_down;
+    std::array<int32_t, 4> ae;
+    Calls want;  // x, width, y from the region's bottom, height
+  };
+  const Case cases[] = {
+      {"whole frame", {}, 0, {8, 4, 24, 20}, {"IspSetAERect 8 16 28 16"}},
+      {"whole frame upside down", {}, 1, {8, 4, 24, 20}, {"IspSetAERect 8 16 28 16"}},
+      {"window", {16, 4, 48, 36}, 0, {20, 14, 40, 30}, {"IspSetAERect 4 20 6 16"}},
+      {"window upside down", {16, 4, 48, 36}, 1, {20, 14, 40, 30}, {"IspSetAERect 4 20 14 16"}},
+      {"outside the window", {16, 4, 48, 36}, 0, {2, 14, 40, 30}, {}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(MakeModel(kColourSensor | kFlagIsp), MakeConfig());
     rig.Open();
     rig.base->m_isp = 1;
-    rig.base->PlbApplyIspSettings();
-    EXPECT_EQ(rig.cam.Matching("Isp"), c.want) << c.params;
+    rig.base->m_upside_down = c.upside_down;
+    rig.cam.SetRoi(c.sensor);
+    std::copy(c.ae.begin(), c.ae.end(), rig.base->pipeline()->AeRectPx);
+    rig.cam.calls.clear();
+    rig.base->PlbSetIspRects();
+    EXPECT_EQ(rig.cam.Matching("IspSetAERect"), c.want) << c.name;
   }
+}
+
+// Every pipeline is told which raw formats the camera offers.
+TEST_F(PlBaseTest, PipelineKeepsTheSupportedFormats) {
+  WriteIni("");
+  Rig rig(MakeModel(kColourSensor | kFlagRaw8 | kFlagRaw12), MakeConfig());
+  rig.Open();
+  const auto p = rig.base->pipeline();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(std::equal(rig.base->m_supported.begin(), rig.base->m_supported.end(), p->SensorInfo));
+  EXPECT_EQ(p->SensorInfo[RAW12], 1);
+  EXPECT_EQ(p->SensorInfo[RAW16], 0);
 }
 
 }  // namespace

@@ -103,7 +103,11 @@ class RecordingCam : public StubCam {
   HRESULT IspSetBB(uint16_t r, uint16_t, uint16_t) override { Log("IspSetBB", r); return S_OK; }
   HRESULT IspSetMatrix(const double*) override { Log("IspSetMatrix", 0, 0, 0); return S_OK; }
   HRESULT IspSetGamma(const uint16_t*, uint8_t bits) override { Log("IspSetGamma", bits); return S_OK; }
-  HRESULT IspSetAERect(uint16_t x, uint16_t, uint16_t w, uint16_t) override { Log("IspSetAERect", x, w, 2); return S_OK; }
+  HRESULT IspSetAERect(uint16_t x, uint16_t w, uint16_t y, uint16_t h) override {
+    calls.push_back("IspSetAERect " + std::to_string(x) + " " + std::to_string(w) + " " + std::to_string(y) + " " +
+                    std::to_string(h));
+    return S_OK;
+  }
   int64_t ReadEEPROM(uint32_t address, void* buffer, uint32_t length) override {
     if (address >= eeprom.size()) return 0;
     const uint32_t n = std::min<uint32_t>(length, uint32_t(eeprom.size() - address));
