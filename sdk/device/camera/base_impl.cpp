@@ -7,6 +7,7 @@
 #include "base/config/implcfg.h"
 #include "base/log/global_options.h"
 #include "base/log/trace_log.h"
+#include "base/plbase/plbase.h"
 #include "base/sensor/cam.h"
 #include "base/usb/cusb.h"
 #include "catalogue/model_record.h"
@@ -58,6 +59,17 @@ void BaseImpl::AttachParts(Cam* device, CUsb* usb, CameraPipeline* pipeline) {
   device_ = device;
   usb_ = usb;
   pipeline_ = pipeline;
+  // The pipeline base reports through these on every transport: its own events, the
+  // exposure pushed to the sensor, the monochrome switch and the three corrections'
+  // completions. The base is part of this handle, so `this` outlives every call.
+  if (PlBase* base = pipeline != nullptr ? pipeline->Base() : nullptr) {
+    base->m_event_sink = [this](uint32_t code, uint32_t, uint32_t) { EvtCallback(code, 0, nullptr); };
+    base->m_exposure_changed = [this] { OnExposure(); };
+    base->m_mono_changed = [this](bool) { OnChrome(); };
+    base->m_further_sinks[0] = [this](uint32_t, uint32_t, uint32_t) { OnFlatFieldDone(); };
+    base->m_further_sinks[1] = [this](uint32_t, uint32_t, uint32_t) { OnDarkFieldDone(); };
+    base->m_further_sinks[2] = [this](uint32_t, uint32_t, uint32_t) { OnFpncDone(); };
+  }
 }
 
 HRESULT BaseImpl::QueryInterface(const win::GUID& iid, void** out) {

@@ -50,6 +50,12 @@ HRESULT BaseImpl::EnsureOpen() {
         },
         [this](FrontBuffer* buffer, bool ok) {
           if (ok) {
+            // Engines that copy frames without looking at them leave the format unset:
+            // they deliver the one the pipeline base chose.
+            if (buffer->pixel_format == kUnknownPixelFormat) buffer->pixel_format = pipeline_->PixelFormat();
+            // The USB grab runs this step after each read; here the transport's own
+            // thread runs it, once per frame, before the pipeline thread sees it.
+            pipeline_->FrameStep(*buffer);
             QueueFull(buffer, false);
           } else {
             Return(buffer);

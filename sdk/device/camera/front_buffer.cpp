@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "win/clock.h"
+
 namespace ostrel {
 
 uint8_t* AllocateAligned(size_t size, bool zero) {
@@ -51,9 +53,15 @@ void FrontBufferStore::Fini() {
   count_ = 0;
 }
 
+void StampArrival(FrontBuffer& buffer, uint32_t sequence) {
+  buffer.info.seq = sequence;
+  buffer.info.timestamp = win::SteadyNs() / 1000;
+  buffer.info.flag |= OSTREL_FRAMEINFO_FLAG_SEQ | OSTREL_FRAMEINFO_FLAG_TIMESTAMP;
+}
+
 void FrontBufferStore::Rearm(FrontBuffer& d) {
   d.write = d.data;
-  d.pixel_format = 19;
+  d.pixel_format = kUnknownPixelFormat;
   const uint8_t bin = bin_ ? bin_() : 1;
   d.bin_method = bin & 0xF0;
   d.bin_factor = std::max<uint8_t>(bin & 0x0F, 1);

@@ -22,9 +22,11 @@
 namespace ostrel {
 
 inline constexpr size_t kMaxFrontBuffers = 1024;
+// The pixel format of a buffer no grab has described yet.
+inline constexpr uint8_t kUnknownPixelFormat = 19;
 
 struct FrontBuffer {
-  uint8_t pixel_format = 19;  // 19: not yet known; set by every re-arm
+  uint8_t pixel_format = kUnknownPixelFormat;  // set by every re-arm
   uint8_t bin_method = 0;     // high nibble of the device part's bin byte
   uint8_t bin_factor = 1;     // low nibble
   bool cropped = false;
@@ -40,6 +42,11 @@ struct FrontBuffer {
   // its stream engine when it hands the buffer to the device.
   uint64_t transport_value = 0;
 };
+
+// Marks a frame whose transport delivers no sequence number or time stamp with its
+// number in the stream and its arrival time (microseconds of the installed clock); the
+// rest of its information stays as the transport left it.
+void StampArrival(FrontBuffer& buffer, uint32_t sequence);
 
 // How a re-arm reads the device part's current bin byte.
 using BinByteSource = std::function<uint8_t()>;

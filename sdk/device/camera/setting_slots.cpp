@@ -262,7 +262,12 @@ HRESULT BaseImpl::put_Chrome(int32_t mono) {
   if (pipeline == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", "SetMonochrome", mono);
   const HRESULT hr = PL_SetMono(pipeline, mono != 0);
-  OnChrome();
+  // The pipeline base's hook raises the event and calls the chrome callback.
+  if (PlBase* base = pipeline_->Base(); base != nullptr && base->m_mono_changed) {
+    base->m_mono_changed(mono != 0);
+  } else {
+    OnChrome();
+  }
   return hr;
 }
 

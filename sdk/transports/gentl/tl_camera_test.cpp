@@ -284,7 +284,9 @@ TEST_F(GentlCameraTest, TheVerboseTraceShowsThePositionHeader) {
   ASSERT_EQ(part->EnableAcquisition(buffers.fronts.data(), 1), 1);
   while (buffers.Delivered() < 1) buffers.delivered.Wait(1000);
   EXPECT_EQ(part->EnableAcquisition(nullptr, 0), S_OK);
-  EXPECT_TRUE(trace.Contains("onframe: seq = 7, ts = 0, utcstart = 20240101T00:00:00.123.456.789, utcend = "
+  // The library numbers the producer's frames itself (the first is 0) and times them.
+  EXPECT_TRUE(trace.Contains("onframe: seq = 0, ts = "));
+  EXPECT_TRUE(trace.Contains(", utcstart = 20240101T00:00:00.123.456.789, utcend = "
                              "18446744073709551615, longitude = -1.500000, latitude = 0.000000, altitude = 2.500, "
                              "satellite = 9"));
 }

@@ -1,6 +1,7 @@
 #include "gentl/tl_impl.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "base/log/trace_log.h"
@@ -134,7 +135,12 @@ HRESULT TLImpl::EnableAcquisition(FrontBuffer* buffers, uint32_t count) {
       const HRESULT hr = Command("AcquisitionStart");
       if (hr < 0) return hr;
     }
-    TLEngSinks sinks{[this](FrontBuffer* b) { onframe(b); }, [this](uint32_t code) { EvtCallbackData(code, 0, nullptr); }};
+    frames_ = not_free_ = requeue_failures_ = stream_failures_ = 0;
+    TLEngSinks sinks{[this](FrontBuffer* b) { onframe(b); },
+                     [this](uint32_t code) {
+                       ++stream_failures_;
+                       EvtCallbackData(code, 0, nullptr);
+                     }};
     engine = std::make_shared<TLEng>(*f_, cam_, device_, buffers, count, std::move(sinks));
     std::lock_guard<std::mutex> lock(engine_mutex_);
     engine_ = engine;
@@ -146,7 +152,17 @@ HRESULT TLImpl::EnableAcquisition(FrontBuffer* buffers, uint32_t count) {
 HRESULT TLImpl::RequeueBuffers(FrontBuffer* const* buffers, uint32_t count) {
   const std::shared_ptr<TLEng> engine = this->engine();
   if (!engine) return E_UNEXPECTED;
-  return engine->Requeue(buffers, count);
+  const HRESULT hr = engine->Requeue(buffers, count);
+  if (hr < 0) ++requeue_failures_;
+  return hr;
+}
+
+HRESULT TLImpl::ReadNamedValue(const char* name, void* buffer, int32_t value) {
+  if (name == nullptr || std::strcmp(name, "stat") != 0) return FeatureMappedCam::ReadNamedValue(name, buffer, value);
+  if (buffer == nullptr) return E_POINTER;
+  const uint32_t record[10] = {frames_.load(), not_free_.load(), requeue_failures_.load(), stream_failures_.load()};
+  std::memcpy(buffer, record, sizeof record);
+  return S_OK;
 }
 
 HRESULT TLImpl::StopCamera() {
@@ -165,10 +181,14 @@ void TLImpl::onframe(FrontBuffer* buffer) {
   // A buffer the camera object does not hold free (a producer delivering one twice)
   // would be queued twice: it is dropped instead.
   if (supplier_(buffer) == nullptr) {
+    ++not_free_;
     OSTREL_TRACE_ERROR("%s: buffer not free, %p", "onframe", static_cast<void*>(buffer));
     return;
   }
   buffer->filled = buffer->capacity;
+  // The producer's buffers carry no header the camera object reads: the frame is
+  // numbered and timed as it arrives.
+  StampArrival(*buffer, frames_.fetch_add(1));
   if (LogVerbose()) {
     const FrameInfo& i = buffer->info;
     if ((i.flag & 0x40) != 0) {

@@ -7,6 +7,8 @@
 // made under it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -31,6 +33,10 @@ class TLImpl : public FeatureMappedCam {
   HRESULT StopCamera();
 
   std::shared_ptr<TLEng> engine();
+  // "stat": the stream's statistics record (ten 32-bit words: frames delivered,
+  // deliveries of a buffer not free, failed hand-backs, stream failures, the rest 0),
+  // counted from the last start; other names as the feature mapping answers them.
+  HRESULT ReadNamedValue(const char* name, void* buffer, int32_t value) override;
 
  protected:
   FeatureBinding Binding() override;
@@ -50,6 +56,8 @@ class TLImpl : public FeatureMappedCam {
   FrontBufferReceiver receiver_;
   std::mutex engine_mutex_;
   std::shared_ptr<TLEng> engine_;
+  // Written by the stream-event thread and the hand-back, read by "stat".
+  std::atomic<uint32_t> frames_{0}, not_free_{0}, requeue_failures_{0}, stream_failures_{0};
 };
 
 }  // namespace ostrel

@@ -77,6 +77,8 @@ void PciEng::Loop() {
       continue;
     }
     buffer->filled = uint32_t(r.bytes);
+    // The DMA stream carries pixels only: the frame is numbered and timed as it arrives.
+    if (r.bytes > 0) StampArrival(*buffer, frames_++);
     receiver_(buffer, r.bytes > 0);
   }
   OSTREL_TRACE("%s: -->", "loop");

@@ -46,6 +46,7 @@ class PciEng {
   int32_t status_ = 0;
   std::atomic<bool> running_{true};
   std::atomic<uint32_t> short_reads_{0};
+  uint32_t frames_ = 0;  // the read thread only: the next frame's number
   int stream_ = -1;
   win::Thread thread_;
 };
