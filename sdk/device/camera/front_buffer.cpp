@@ -1,6 +1,9 @@
 #include "device/camera/front_buffer.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -9,15 +12,68 @@
 
 namespace ostrel {
 
+namespace {
+
+// Each block is preceded by 256 bytes that say how it was had. Frame-sized blocks are
+// mapped on their own: given to the heap, a freed one raises the allocator's mapping
+// threshold and the next ones stay in the heap after their camera closed (resident
+// memory grew by tens of megabytes over some hundred camera opens).
+constexpr size_t kHeader = 256;
+constexpr size_t kMappedFrom = size_t(1) << 20;
+constexpr uint64_t kHeapBlock = 0x68656170626c6bULL;
+constexpr uint64_t kMappedBlock = 0x6d6170706564ULL;
+struct BlockHeader {
+  uint64_t kind;
+  size_t total;  // bytes mapped, header included
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapLargeBlocks = false;  // the sanitizer checks heap blocks only
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+
+}  // namespace
+
 uint8_t* AllocateAligned(size_t size, bool zero) {
-  if (size == 0) return nullptr;
+  if (size == 0 || size > SIZE_MAX - 2 * kHeader) return nullptr;
   const size_t rounded = (size + 255) & ~size_t{255};
-  auto* block = static_cast<uint8_t*>(std::aligned_alloc(256, rounded));
-  if (block != nullptr && zero) std::memset(block, 0, rounded);
+  const size_t total = rounded + kHeader;
+  uint8_t* base = nullptr;
+  BlockHeader header{kHeapBlock, total};
+  if (kMapLargeBlocks && rounded >= kMappedFrom) {
+    void* mapped = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    base = static_cast<uint8_t*>(mapped);
+    header.kind = kMappedBlock;
+    zero = false;  // fresh mappings are zero
+  } else {
+    base = static_cast<uint8_t*>(std::aligned_alloc(256, total));
+    if (base == nullptr) return nullptr;
+  }
+  std::memcpy(base, &header, sizeof header);
+  uint8_t* block = base + kHeader;
+  if (zero) std::memset(block, 0, rounded);
   return block;
 }
 
-void FreeAligned(uint8_t* block) { std::free(block); }
+void FreeAligned(uint8_t* block) {
+  if (block == nullptr) return;
+  uint8_t* base = block - kHeader;
+  BlockHeader header{};
+  std::memcpy(&header, base, sizeof header);
+  if (header.kind == kMappedBlock) {
+    ::munmap(base, header.total);
+  } else {
+    std::free(base);
+  }
+}
 
 FrontBufferStore::FrontBufferStore(uint32_t front, uint32_t back) : front_count(front), back_count(back) {}
 

@@ -125,8 +125,12 @@ TEST_F(BlockingCallsTest, StopAndCloseFromAnotherThreadEndEveryBlockingCall) {
       HOstrel h = Ostrel_Open(sim.Path(*cam).c_str());
       ASSERT_NE(h, nullptr);
       if (c.flash_stays_busy) sim.Personality(*cam)->SetUpdateFaults(0, 0, true);
-      if (c.trigger) ASSERT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
-      if (c.start) ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
+      if (c.trigger) {
+        ASSERT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
+      }
+      if (c.start) {
+        ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
+      }
 
       Caller caller(c, h);
       EXPECT_TRUE(caller.Waiting()) << "the call did not wait";
