@@ -5,8 +5,11 @@
 // texts are cut at their field's end, and entries without an identifier are left out.
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "device_sources.h"
@@ -20,11 +23,56 @@ namespace {
 inline constexpr unsigned kMaxCameras = OSTREL_MAX_CAMERAS;
 
 using EnumV2 = unsigned (*)(CameraDevice*);
+using StartTransport = int32_t (*)(void (*)(void*), void*);
+using StartGentl = int32_t (*)(const char* const*, void (*)(void*), void*);
+
+// The GenTL producers a machine offers: the .cti files in the folders of
+// GENICAM_GENTL64_PATH (colon-separated), as GenTL consumers look for them.
+std::vector<std::string> gentl_producers() {
+  std::vector<std::string> found;
+  const char* path = std::getenv("GENICAM_GENTL64_PATH");
+  if (path == nullptr) return found;
+  std::string folders(path);
+  size_t begin = 0;
+  while (begin <= folders.size()) {
+    const size_t end = std::min(folders.find(':', begin), folders.size());
+    const std::string folder = folders.substr(begin, end - begin);
+    begin = end + 1;
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) continue;
+    std::vector<std::string> here;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      if (entry.path().extension() == ".cti" && entry.is_regular_file(ec)) here.push_back(entry.path().string());
+    }
+    std::sort(here.begin(), here.end());  // one order whatever the folder's
+    for (std::string& p : here) {
+      if (std::find(found.begin(), found.end(), p) == found.end()) found.push_back(std::move(p));
+    }
+  }
+  return found;
+}
+
+// With the "network cameras" switch the library's other transports are started before
+// the first enumeration: network cameras, PCIe cards and the GenTL producers. Each
+// start runs once per library; their cameras join the library's own list.
+void start_transports(void* library) {
+  if (library == nullptr) return;
+  if (const auto network = BindPlain<StartTransport>(library, "DllGigeEnable")) (void)network(nullptr, nullptr);
+  if (const auto pcie = BindPlain<StartTransport>(library, "DllInitPci")) (void)pcie(nullptr, nullptr);
+  if (const auto gentl = BindPlain<StartGentl>(library, "DllInitTL")) {
+    const std::vector<std::string> producers = gentl_producers();
+    std::vector<const char*> list;
+    for (const std::string& p : producers) list.push_back(p.c_str());
+    list.push_back(nullptr);
+    (void)gentl(list.data(), nullptr, nullptr);
+  }
+}
 
 EnumV2 bind_enum(Engine& e) {
   if (!e.camera_tried) {
     e.camera_tried = true;
     e.camera_handle = OpenCameraLibrary(e.camera_library);
+    if (e.record.network_cameras != 0) start_transports(e.camera_handle);
   }
   return BindPrefixed<EnumV2>(e.camera_handle, "EnumV2");
 }

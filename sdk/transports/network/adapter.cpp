@@ -14,7 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/log/global_options.h"
 #include "base/log/trace_log.h"
@@ -150,9 +153,26 @@ AdapterProvider SetAdapterProviderForTesting(AdapterProvider provider) {
   return g_provider.exchange(provider);
 }
 
+namespace {
+
+// A session of simulated cameras (OSTREL_SIMULATE set) never looks for cameras on the
+// machine's networks: only the adapters OSTREL_SIMULATE_ADAPTERS names (a simulated
+// network camera's link, comma-separated) are used, none without it.
+std::vector<SystemAdapter> AdaptersToUse() {
+  std::vector<SystemAdapter> all = SystemAdapters();
+  const char* simulate = std::getenv("OSTREL_SIMULATE");
+  if (simulate == nullptr || simulate[0] == '\0') return all;
+  const char* named = std::getenv("OSTREL_SIMULATE_ADAPTERS");
+  const std::string names = named != nullptr ? "," + std::string(named) + "," : std::string();
+  std::erase_if(all, [&names](const SystemAdapter& a) { return names.find("," + a.name + ",") == std::string::npos; });
+  return all;
+}
+
+}  // namespace
+
 std::vector<AdapterEntry> enum_adapter() {
   const AdapterProvider provider = g_provider.load();
-  auto list = SelectAdapters(provider ? provider() : SystemAdapters(), g_options.support_wifi);
+  auto list = SelectAdapters(provider ? provider() : AdaptersToUse(), g_options.support_wifi);
   OSTREL_TRACE("%s: %u", "enum_adapter", unsigned(list.size()));
   return list;
 }

@@ -110,6 +110,8 @@ TEST(NetworkEnumeration, NetworkCamerasFollowTheUsbCamerasNamedByTheirAddresses)
   ASSERT_EQ(added, 0);
   const std::string session_name = "/ostrel-enum-test-" + std::to_string(::getpid());
   setenv("OSTREL_GIGE_SESSION_NAME", session_name.c_str(), 1);
+  // With simulated cameras named, the library looks only on the links it is told of.
+  setenv("OSTREL_SIMULATE_ADAPTERS", "nc0", 1);
 
   // Three cameras of one model and one user name, listed in sid order whatever the
   // order they answer in; the one at .3 has a 200-byte name with a 3-byte character
@@ -175,6 +177,7 @@ TEST(NetworkEnumeration, NetworkCamerasFollowTheUsbCamerasNamedByTheirAddresses)
   sims.clear();
   boost::interprocess::shared_memory_object::remove(session_name.c_str());
   unsetenv("OSTREL_GIGE_SESSION_NAME");
+  unsetenv("OSTREL_SIMULATE_ADAPTERS");
 }
 
 }  // namespace
