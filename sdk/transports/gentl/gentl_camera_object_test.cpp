@@ -4,7 +4,9 @@
 // the unload step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #include "catalogue/trace_capture.h"
@@ -108,6 +110,81 @@ TEST_F(GentlCameraObjectTest, ListedLastOpenedAndStreamed) {
   EXPECT_EQ(iface.semaphore.load(), 0) << "held while the camera is open";
   Ostrel_Close(h);
   EXPECT_EQ(iface.semaphore.load(), 1);
+}
+
+// The producer sends the same dark frame whatever the time: with a bright target auto
+// exposure lengthens the time step by step and writes it to the camera, and each push
+// is reported as an event and through the exposure callback. The frames come numbered
+// and timed in the order they arrived.
+TEST_F(GentlCameraObjectTest, AutoExposureLengthensTheTimeOfADarkCamera) {
+  const pcisim::CameraDescription camera = CommandCamera("S1");
+  const uint32_t exposure_at = pcisim::WriteDescription(camera).AddressOf("ExposureTime");
+  sim_.AddDevice("cxp", "X1", camera);
+  sim_.SetFrame("X1", std::vector<uint8_t>(64 * 48, 0x20), 20);
+  Start();
+  HOstrel h = Ostrel_Open("^0^X1");
+  ASSERT_NE(h, nullptr);
+  uint32_t lowest = 0, highest = 0, initial = 0;
+  ASSERT_EQ(Ostrel_get_ExpTimeRange(h, &lowest, &highest, &initial), S_OK);
+  const uint32_t start = std::clamp<uint32_t>(initial, lowest + 1, highest - 1);
+  ASSERT_EQ(Ostrel_put_ExpoTime(h, start), S_OK);
+  ASSERT_EQ(Ostrel_put_AutoExpoTarget(h, 220), S_OK);
+  ASSERT_EQ(Ostrel_put_AutoExpoEnable(h, 1), S_OK);
+  struct Seen {
+    std::mutex mutex;
+    int exposure_events = 0, exposure_calls = 0, frames = 0, stamped = 0;
+    uint32_t last_seq = 0;
+    bool in_order = true;
+    win::Event enough{win::Event::ResetMode::kManual};
+  } seen;
+  ASSERT_EQ(Ostrel_put_ExpoCallback(
+                h,
+                [](void* ctx) {
+                  auto* s = static_cast<Seen*>(ctx);
+                  std::lock_guard<std::mutex> lock(s->mutex);
+                  ++s->exposure_calls;
+                },
+                &seen),
+            S_OK);
+  const size_t before = LogLines();
+  ASSERT_EQ(Ostrel_StartPushModeV4(
+                h,
+                [](const void* data, const FrameInfo* info, int, void* ctx) {
+                  auto* s = static_cast<Seen*>(ctx);
+                  if (data == nullptr || info == nullptr) return;
+                  std::lock_guard<std::mutex> lock(s->mutex);
+                  if ((info->flag & 3u) == 3u) {
+                    if (s->stamped > 0 && info->seq <= s->last_seq) s->in_order = false;
+                    s->last_seq = info->seq;
+                    ++s->stamped;
+                  }
+                  if (++s->frames >= 20) s->enough.Set();
+                },
+                &seen,
+                [](unsigned code, void* ctx) {
+                  auto* s = static_cast<Seen*>(ctx);
+                  std::lock_guard<std::mutex> lock(s->mutex);
+                  if (code == OSTREL_EVENT_EXPOSURE) ++s->exposure_events;
+                },
+                &seen),
+            S_OK);
+  EXPECT_EQ(seen.enough.Wait(60000), WAIT_OBJECT_0);
+  EXPECT_EQ(Ostrel_Stop(h), S_OK);
+  uint32_t now = 0;
+  ASSERT_EQ(Ostrel_get_ExpoTime(h, &now), S_OK);
+  EXPECT_GT(now, start);
+  char written[32];
+  std::snprintf(written, sizeof written, "address=0x%x", exposure_at);
+  bool reached = false;
+  for (const std::string& line : Since(before, "GCWritePort device=X1"))
+    reached = reached || line.find(written) != std::string::npos;
+  EXPECT_TRUE(reached) << "the new time was written to the camera";
+  std::lock_guard<std::mutex> lock(seen.mutex);
+  EXPECT_GT(seen.exposure_calls, 0);
+  EXPECT_EQ(seen.exposure_events, seen.exposure_calls);
+  EXPECT_EQ(seen.stamped, seen.frames);
+  EXPECT_TRUE(seen.in_order);
+  Ostrel_Close(h);
 }
 
 TEST_F(GentlCameraObjectTest, ARegionSetWhileStoppedIsWrittenAtTheNextStart) {
