@@ -1,12 +1,8 @@
 #include "camsim/frame_pattern.h"
 
+#include "camsim/frame_encode.h"
+
 namespace camsim {
-
-namespace {
-
-uint16_t Rotr16(uint16_t v, unsigned n) { return uint16_t((v >> n) | (v << (16u - n))); }
-
-}  // namespace
 
 uint16_t PatternSample(uint32_t x, uint32_t y, uint32_t channel, uint64_t frame, uint8_t bits) {
   // Distinct along rows, columns, channels and frames, without period in the usual
@@ -40,69 +36,15 @@ size_t RowBytes(const FrameGeometry& g) {
   return PixelBytes({g.width, 1, g.encoding, g.bits});
 }
 
-namespace {
-
-// Encodes the samples `sample(x, y, channel, bits)` of `g`.
-template <typename Sample>
-std::vector<uint8_t> Encode(const FrameGeometry& g, Sample&& sample) {
-  std::vector<uint8_t> out(PixelBytes(g));  // the packing filler stays 0
-  uint8_t* p = out.data();
-  for (uint32_t y = 0; y < g.height; ++y) {
-    for (uint32_t x = 0; x < g.width; ++x) {
-      switch (g.encoding) {
-        case PixelEncoding::kRaw8: *p++ = uint8_t(sample(x, y, 0, 8)); break;
-        case PixelEncoding::kRaw16:
-        case PixelEncoding::kRaw16Rotated: {
-          uint16_t v = sample(x, y, 0, g.bits);
-          if (g.encoding == PixelEncoding::kRaw16Rotated) v = Rotr16(v, 4);
-          *p++ = uint8_t(v);
-          *p++ = uint8_t(v >> 8);
-          break;
-        }
-        case PixelEncoding::kRaw12Packed:
-          if ((x & 1) == 0) {
-            const uint16_t a = sample(x, y, 0, 12);
-            const uint16_t b = x + 1 < g.width ? sample(x + 1, y, 0, 12) : 0;
-            *p++ = uint8_t(a);
-            *p++ = uint8_t((a >> 8) | ((b & 0x0F) << 4));
-            *p++ = uint8_t(b >> 4);
-          }
-          break;
-        case PixelEncoding::kRgb888:
-          for (uint32_t c = 0; c < 3; ++c) *p++ = uint8_t(sample(x, y, c, 8));
-          break;
-        case PixelEncoding::kUyvy:
-        case PixelEncoding::kVuyy:
-          if ((x & 1) == 0) {
-            const uint8_t c1 = uint8_t(sample(x, y, 1, 8));
-            const uint8_t c2 = uint8_t(sample(x, y, 2, 8));
-            const uint8_t y0 = uint8_t(sample(x, y, 0, 8));
-            const uint8_t y1 = x + 1 < g.width ? uint8_t(sample(x + 1, y, 0, 8)) : 0;
-            if (g.encoding == PixelEncoding::kUyvy) {
-              p[0] = c1, p[1] = y0, p[2] = c2, p[3] = y1;
-            } else {
-              p[0] = c1, p[1] = c2, p[2] = y1, p[3] = y0;
-            }
-            p += 4;
-          }
-          break;
-      }
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 std::vector<uint8_t> EncodePattern(const FrameGeometry& g, uint64_t frame) {
-  return Encode(g, [frame](uint32_t x, uint32_t y, uint32_t channel, uint8_t bits) {
+  return EncodeSamples(g, [frame](uint32_t x, uint32_t y, uint32_t channel, uint8_t bits) {
     return PatternSample(x, y, channel, frame, bits);
   });
 }
 
 std::vector<uint8_t> EncodeBand(const FrameGeometry& g) {
   const bool yuv = g.encoding == PixelEncoding::kUyvy || g.encoding == PixelEncoding::kVuyy;
-  return Encode(g, [yuv](uint32_t, uint32_t, uint32_t channel, uint8_t bits) {
+  return EncodeSamples(g, [yuv](uint32_t, uint32_t, uint32_t channel, uint8_t bits) {
     const uint16_t full = uint16_t(bits >= 16 ? 0xFFFFu : (1u << bits) - 1u);
     return yuv && channel != 0 ? uint16_t(full / 2 + 1) : full;
   });

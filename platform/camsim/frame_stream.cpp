@@ -230,10 +230,9 @@ size_t FrameStream::FrameBytes() const {
 }
 
 std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequence, uint64_t time_ns) const {
-  const uint32_t period = std::max<uint32_t>(settings_.pattern_period, 1);
   const bool line_skip = LineSkipActive();
   const FrameGeometry geometry = ReadoutPicture(settings_.frame, settings_.frame.geometry, line_skip);
-  std::vector<uint8_t> out = EncodePattern(geometry, index % period);
+  std::vector<uint8_t> out = Picture(geometry, index);
   if (line_skip || !PlainReadout(settings_.frame.fields)) {
     std::vector<size_t> run_ends;
     out = LayOutReadout(settings_.frame, geometry, line_skip, out, run_ends);
@@ -339,16 +338,26 @@ void FrameStream::OnOperation(const Op& op) {
 }
 
 std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeometry& geometry, uint64_t index) {
-  const uint64_t variant = index % std::max<uint32_t>(settings_.pattern_period, 1);
+  const uint64_t variant = PictureVariant(index);
   const FrameGeometry key = geometry;
   // Patterns are cached per (geometry, variant); built outside the lock.
   {
     std::lock_guard lock(mutex_);
     for (auto& entry : pattern_cache_) {
+uint64_t FrameStream::PictureVariant(uint64_t index) const {
+  if (settings_.chart) return settings_.chart_layout.noise > 0 ? index % kChartNoiseFrames : 0;
+  return index % std::max<uint32_t>(settings_.pattern_period, 1);
+}
+
+std::vector<uint8_t> FrameStream::Picture(const FrameGeometry& geometry, uint64_t index) const {
+  const uint64_t variant = PictureVariant(index);
+  return settings_.chart ? EncodeChart(geometry, settings_.chart_layout, variant) : EncodePattern(geometry, variant);
+}
+
       if (entry.geometry == key && entry.variant == variant) return entry.pixels;
     }
   }
-  auto pixels = std::make_shared<const std::vector<uint8_t>>(EncodePattern(key, variant));
+  auto pixels = std::make_shared<const std::vector<uint8_t>>(Picture(key, index));
   std::lock_guard lock(mutex_);
   std::erase_if(pattern_cache_, [&](const PatternEntry& e) { return !(e.geometry == key); });
   pattern_cache_.push_back({key, variant, pixels});

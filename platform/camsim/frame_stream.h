@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "camsim/frame_pattern.h"
+#include "camsim/test_chart.h"
 #include "camsim/profile.h"
 #include "camsim/sim_camera.h"
 #include "camsim/trailer.h"
@@ -230,7 +231,13 @@ class FrameStream {
   FrameStream& operator=(const FrameStream&) = delete;
 
   void Start();
+    // What the frames show: the hash pattern (every sample checkable) or the test chart
+    // as the sensor of `chart_layout` reads it, which people and outside tools can
+    // read; with noise, frame f shows the chart's noise of f % kChartNoiseFrames.
+    bool chart = false;
+    ChartLayout chart_layout;
   void Stop();
+  static constexpr uint32_t kChartNoiseFrames = 2;
   void Pause(bool on);
   void Flush();
   // Trigger-gated delivery: `count` more frames may go.
@@ -326,3 +333,6 @@ class FrameStream {
 };
 
 }  // namespace camsim
+  // The frame pixels (pattern or chart) of frame `index` in `geometry`, not cached.
+  std::vector<uint8_t> Picture(const FrameGeometry& geometry, uint64_t index) const;
+  uint64_t PictureVariant(uint64_t index) const;

@@ -1,10 +1,17 @@
 #include "camsim/simulator.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace camsim {
 
 namespace {
+
+std::atomic<ChartLayoutLookup> g_layout_lookup{nullptr};
+
+// Noise of a live sensor, in full scales: visible in a still picture, far below
+// every feature's contrast.
+constexpr float kLiveNoise = 0.01f;
 
 // A live stream sends what the host programs (size, depth) and shows motion.
 // A static one sends the pattern of frame 0 every time.
@@ -14,6 +21,12 @@ FrameStream::Settings LiveSettings(const Profile& profile, Frames frames) {
   s.geometry_source = GeometrySource::kRegistersLenient;
   s.pattern_period = 1;
   s.moving_bar = frames == Frames::kLive;
+  s.chart = true;
+  if (const ChartLayoutLookup lookup = g_layout_lookup.load()) {
+    ChartLayout layout;
+    if (lookup(profile.vendor_id, profile.product_id, &layout)) s.chart_layout = layout;
+  }
+  s.chart_layout.noise = frames == Frames::kLive ? kLiveNoise : 0.0f;
   return s;
 }
 
@@ -25,6 +38,8 @@ SimCamera& Simulator::Plug(const Profile& profile, Frames frames) {
   auto camera = std::make_shared<SimCamera>(profile);
   std::shared_ptr<SensorPersonality> personality;
   if (profile.sensor != nullptr) personality = std::make_shared<SensorPersonality>(camera);
+void SetChartLayoutLookup(ChartLayoutLookup lookup) { g_layout_lookup.store(lookup); }
+
   std::unique_ptr<FrameStream> stream;
   if (frames != Frames::kByTest && profile.frame != nullptr) {
     // The stream's unplug fault reaches this simulator (the camera lives as long).

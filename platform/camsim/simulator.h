@@ -35,6 +35,13 @@ enum class Frames : uint8_t { kByTest, kLive, kLiveStatic };
 class Simulator {
  public:
   Simulator() = default;
+// The sensor layout of a model by its USB ids (mono or the mosaic at the sensor's
+// origin): the host's model records know it, the device profiles do not. False when
+// the ids are unknown; the chart is then read through an RGGB mosaic. Set once by the
+// host before it enumerates; read when a live camera is plugged.
+using ChartLayoutLookup = bool (*)(uint16_t vendor_id, uint16_t product_id, ChartLayout* layout);
+void SetChartLayoutLookup(ChartLayoutLookup lookup);
+
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 

@@ -1,5 +1,6 @@
 #include "rastio/capture_metadata.h"
 
+#include "rastio/container_segments.h"
 #include "rastio/rastio.h"
 
 #include <exiv2/exiv2.hpp>
@@ -264,6 +265,48 @@ std::string PixelRowsMd5(const BITMAPINFOHEADER* dib) {
   return hex;
 }
 
+namespace {
+
+// The tags a reader of the EXIF standard requires beside what the capture gave, each
+// only where the file has none: the resolution of IFD0, the version, colour space and
+// size of the EXIF IFD, and for JPEG its component order and chroma siting.
+void CompleteExif(Exiv2::ExifData& exif, const Exiv2::Image& image, bool jpeg) {
+  const auto missing = [&exif](const char* key) { return exif.findKey(Exiv2::ExifKey(key)) == exif.end(); };
+  if (missing("Exif.Image.XResolution")) exif["Exif.Image.XResolution"] = Exiv2::URational(72, 1);
+  if (missing("Exif.Image.YResolution")) exif["Exif.Image.YResolution"] = Exiv2::URational(72, 1);
+  if (missing("Exif.Image.ResolutionUnit")) exif["Exif.Image.ResolutionUnit"] = uint16_t(2);  // inch
+  if (missing("Exif.Photo.ExifVersion")) {
+    Exiv2::DataValue v(Exiv2::undefined);
+    v.read("48 50 51 50");  // "0232"
+    exif["Exif.Photo.ExifVersion"] = v;
+  }
+  if (missing("Exif.Photo.FlashpixVersion")) {
+    Exiv2::DataValue v(Exiv2::undefined);
+    v.read("48 49 48 48");  // "0100"
+    exif["Exif.Photo.FlashpixVersion"] = v;
+  }
+  if (missing("Exif.Photo.ColorSpace")) exif["Exif.Photo.ColorSpace"] = uint16_t(1);  // sRGB
+  if (missing("Exif.Photo.PixelXDimension")) exif["Exif.Photo.PixelXDimension"] = uint32_t(image.pixelWidth());
+  if (missing("Exif.Photo.PixelYDimension")) exif["Exif.Photo.PixelYDimension"] = uint32_t(image.pixelHeight());
+  if (!jpeg) return;
+  if (missing("Exif.Photo.ComponentsConfiguration")) {
+    Exiv2::DataValue v(Exiv2::undefined);
+    v.read("1 2 3 0");  // Y Cb Cr
+    exif["Exif.Photo.ComponentsConfiguration"] = v;
+  }
+  if (missing("Exif.Image.YCbCrPositioning")) exif["Exif.Image.YCbCrPositioning"] = uint16_t(1);  // centred
+}
+
+// EXIF of a PNG goes into the standard eXIf chunk (a TIFF stream), before the image data.
+Bytes WithPngExif(Bytes png, const Exiv2::ExifData& exif) {
+  Exiv2::Blob blob;
+  Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+  if (blob.empty()) return png;
+  return InsertPngChunk(png, "eXIf", ByteView(blob.data(), blob.size()), true);
+}
+
+}  // namespace
+
 Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, std::string_view imageId, int significantBits) {
   InitialiseExiv2();
   const std::lock_guard<std::mutex> lock(Exiv2Mutex());
@@ -278,8 +321,15 @@ Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, std::string_vie
   try {
     auto image = Exiv2::ImageFactory::open(encoded.data(), long(encoded.size()));
     image->readMetadata();
-    for (const auto& d : exif) image->exifData()[d.key()] = d.value();
+    const bool png = image->imageType() == Exiv2::ImageType::png;
+    Exiv2::ExifData complete = image->exifData();
+    for (const auto& d : exif) complete[d.key()] = d.value();
+    if (!exif.empty()) CompleteExif(complete, *image, image->imageType() == Exiv2::ImageType::jpeg);
+    // exiv2 would put a PNG's EXIF into a text chunk of its own making: it goes into
+    // eXIf after exiv2's pass instead.
+    if (!png) image->exifData() = complete;
     for (const auto& d : xmp) image->xmpData()[d.key()] = d.value();
+    if (xmp.empty() && png) return WithPngExif(std::move(encoded), complete);
     image->writeMetadata();
     // The result is copied straight out of exiv2's memory (no zero-filled buffer first).
     Exiv2::BasicIo& io = image->io();
@@ -290,6 +340,7 @@ Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, std::string_vie
     encoded.assign(data, data + size);
     io.munmap();
     io.close();
+    if (png && !complete.empty()) return WithPngExif(std::move(encoded), complete);
     return encoded;
   } catch (const Exiv2::AnyError& e) {
     Fail(std::string("The metadata could not be written: ") + e.what());
@@ -306,7 +357,14 @@ ReadMetadataResult ReadCaptureMetadata(ByteView file, ImageInfo* info) {
     const auto& xmp = image->xmpData();
     ReadNumber(xmp, "SignificantBits", result.significantBits);
     if (info) {
-      ReadExif(image->exifData(), *info);
+      // A PNG's eXIf chunk, where exiv2 read only the older text-chunk form.
+      Exiv2::ExifData fromChunk;
+      if (image->imageType() == Exiv2::ImageType::png && image->exifData().empty()) {
+        if (const std::optional<ByteView> chunk = FindPngChunk(file, "eXIf")) {
+          Exiv2::ExifParser::decode(fromChunk, chunk->data(), uint32_t(chunk->size()));
+        }
+      }
+      ReadExif(image->exifData().empty() ? fromChunk : image->exifData(), *info);
       ReadXmp(xmp, *info);
     }
   } catch (const Exiv2::AnyError&) {

@@ -150,6 +150,10 @@ Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteVi
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
   TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  // Baseline readers require a resolution; the picture has none of its own.
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, 72.0f);
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, 72.0f);
+  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   const uint16_t codes[] = {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE};
   TIFFSetField(t, TIFFTAG_COMPRESSION, codes[uint8_t(compression) % 3]);
   if (!block.empty()) TIFFSetField(t, kTiffBlockTag, uint32_t(block.size()), block.data());

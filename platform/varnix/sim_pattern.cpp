@@ -8,6 +8,11 @@
 
 #include <jpeglib.h>
 
+#include <memory>
+#include <mutex>
+
+#include "camsim/test_chart.h"
+
 namespace varnix {
 namespace {
 
@@ -48,6 +53,35 @@ std::array<uint8_t, 256> ExposureTable(int32_t exposure_us, int32_t gain_percent
   return lut;
 }
 
+// The chart's scene values (blue, green, red and luma, 0..kSceneFull) at one size,
+// top row first: drawn once a size, then exposed every frame.
+constexpr float kSceneFull = 120.0f;
+struct Scene {
+  int width = 0, height = 0;
+  std::vector<std::array<uint8_t, 4>> values;
+};
+
+std::shared_ptr<const Scene> SceneOf(int w, int h) {
+  static std::mutex mu;
+  static std::shared_ptr<const Scene> last;
+  std::lock_guard lock(mu);
+  if (last != nullptr && last->width == w && last->height == h) return last;
+  auto scene = std::make_shared<Scene>();
+  scene->width = w;
+  scene->height = h;
+  scene->values.resize(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const camsim::ChartRgb c = camsim::ChartColour(uint32_t(x), uint32_t(y), uint32_t(w), uint32_t(h));
+      const float luma = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+      const auto v = [](float f) { return uint8_t(f * kSceneFull + 0.5f); };
+      scene->values[size_t(y) * size_t(w) + size_t(x)] = {v(c.b), v(c.g), v(c.r), v(luma)};
+    }
+  }
+  last = scene;
+  return last;
+}
+
 }  // namespace
 
 size_t RowStride(int width, int bits) { return ((size_t(width) * size_t(bits) + 31) / 32) * 4; }
@@ -82,6 +116,7 @@ void RenderPattern(const PatternLayout& layout, std::vector<uint8_t>& out, std::
   }
 
   const auto lut = ExposureTable(layout.exposure_us, layout.gain_percent);
+  const std::shared_ptr<const Scene> scene = SceneOf(w, h);
   const int bar_width = w / 16 > 0 ? w / 16 : 1;
   const int step = w / 64 > 0 ? w / 64 : 1;
   const int bar_x = int((layout.frame * step) % w);
@@ -90,20 +125,20 @@ void RenderPattern(const PatternLayout& layout, std::vector<uint8_t>& out, std::
     std::memset(row + size_t(w) * (bits / 8), 0, stride - size_t(w) * (bits / 8));
     const int shown_y = h - 1 - r;  // rows are stored bottom-up
     const int y = layout.vflip ? h - 1 - shown_y : shown_y;
-    const int g_base = y * 120 / h;
     for (int shown_x = 0; shown_x < w; ++shown_x) {
       const int x = layout.hflip ? w - 1 - shown_x : shown_x;
       const bool in_bar = x >= bar_x && x < bar_x + bar_width;
       const uint8_t* off = OffsetsAt(x, y);
+      const std::array<uint8_t, 4>& at = scene->values[size_t(y) * size_t(w) + size_t(x)];
       if (layout.mono) {
-        const int base = in_bar ? kBar : 20 + x * 60 / w + y * 40 / h;
+        const int base = in_bar ? kBar : at[3];
         const int v = lut[base] + off[0];
         row[shown_x] = uint8_t(layout.negative ? 255 - v : v);
         continue;
       }
-      int b = in_bar ? kBar : x * 120 / w;
-      int g = in_bar ? kBar : g_base;
-      int rr = in_bar ? kBar : 60 + (((x >> 5) + (y >> 5)) & 1) * 40;
+      int b = in_bar ? kBar : at[0];
+      int g = in_bar ? kBar : at[1];
+      int rr = in_bar ? kBar : at[2];
       b = lut[b] + off[0];
       g = lut[g] + off[1];
       rr = lut[rr] + off[2];

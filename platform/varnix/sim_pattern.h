@@ -1,6 +1,7 @@
-// Pictures of the simulated cameras: a deterministic scene (colour gradients, a
-// checkerboard, a bar that moves with the frame number) scaled by exposure and gain,
-// plus a fixed pattern of small sensor offsets that Varnix_Dfc removes again.
+// Pictures of the simulated cameras: the simulators' common test chart
+// (camsim/test_chart.h) with a bar that moves with the frame number, scaled by
+// exposure and gain, plus a fixed pattern of small sensor offsets (the sensor's
+// noise) that Varnix_Dfc removes again.
 #pragma once
 
 #include "varnix.h"

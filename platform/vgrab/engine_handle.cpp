@@ -113,6 +113,10 @@ int32_t VgrabEngine::Start(int32_t front, int32_t back, int32_t trigger) {
     started_ms_ = win::SteadyMs();
   }
   last_width_ = last_height_ = 0;
+  // A new run shows, grabs and records only its own frames: the last run's newest one
+  // may have another size or format.
+  newest_.store(nullptr);
+  untaken_.store(0);
   frame_thread_ = std::make_unique<win::Thread>();
   if (!frame_thread_->Start([this] { FrameLoop(); }, win::ThreadOptions().WithName("vgrab-frames"))) {
     frame_thread_.reset();
@@ -407,7 +411,7 @@ void VgrabEngine::FrameLoop() {
 }
 
 void VgrabEngine::Process(Item& item) {
-  colour_.store(item.frame.form != PixelForm::kGrey);
+  colour_.store(item.frame.form != PixelForm::kGrey && !item.frame.grey);
   if (const std::shared_ptr<SourceStage> stage = Stage()) stage->Apply(item.frame);
   auto frame = std::make_shared<Frame>();
   if (!converter_.Convert(item.frame, *frame)) {
@@ -497,6 +501,11 @@ void VgrabEngine::Publish(FramePtr frame) {
   {
     const uint64_t now = win::SteadyMs();
     std::lock_guard lock(rate_mu_);
+    if (resized) {
+      // A new size usually comes with a new rate: count from here.
+      arrivals_ms_.clear();
+      started_ms_ = now;
+    }
     arrivals_ms_.push_back(now);
     while (!arrivals_ms_.empty() && now - arrivals_ms_.front() > 1000) arrivals_ms_.pop_front();
   }

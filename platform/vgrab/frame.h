@@ -47,6 +47,7 @@ struct SourceFrame {
   int32_t height = 0;
   size_t stride = 0;  // 0: packed rows
   bool bottom_up = false;
+  bool grey = false;  // every channel equal: the picture of a monochrome sensor
   std::vector<uint8_t> data;
   RawSamples raw;
   FrameInfo info{};  // sequence and time stamp (microseconds) when the source has them

@@ -16,6 +16,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "media_rate_patch.h"
 #include "mediaio/media_convert.h"
 #include "win/debug_output.h"
 
@@ -122,6 +123,7 @@ struct MediaWriter::State {
   SwsContext* sws = nullptr;
   int enc_width = 0, enc_height = 0;
   int64_t frames = 0;
+  double measured_fps = 0;
   bool header = false;
   bool closed = false;
   bool failed = false;
@@ -322,9 +324,21 @@ bool MediaWriter::Close() {
   if (av_write_trailer(s.oc) < 0 || s.io.error != 0) ok = false;
   avio_flush(s.avio);
   if (s.io.error != 0) ok = false;
+  if (ok && s.measured_fps > 0) {
+    // The file is whole without this: a header that cannot be rewritten keeps the estimate.
+    int32_t num = 0, den = 0;
+    RateFraction(s.measured_fps, &num, &den);
+    const bool rewritten = s.options.codec == MediaCodec::kH264 ? RewriteMp4Rate(s.io.fd, s.io.end, s.measured_fps)
+                                                                : RewriteAviRate(s.io.fd, s.io.end, num, den);
+    if (!rewritten) win::OutputDebugText("vgrab: the recording's header keeps its estimated frame rate\n");
+  }
   if (s.io.error == 0) s.io.error = saved;
   if (!ok && s.error.empty()) s.Fail("index not written");
   return ok && !s.failed;
+}
+
+void MediaWriter::SetMeasuredRate(double fps) {
+  if (fps > 0 && std::isfinite(fps)) state_->measured_fps = fps;
 }
 
 int64_t MediaWriter::Frames() const { return state_->frames; }

@@ -48,6 +48,9 @@ class MediaWriter {
   // unless `bottom_up`. False when encoding or writing failed (Error() tells why;
   // DiskFull() for a full disk or a file-size limit).
   bool Write(const uint8_t* rows, size_t stride, bool bottom_up);
+  // The rate the frames were measured at (frames a second): Close writes it into the
+  // header in place of the one the file was opened with. Ignored when not positive.
+  void SetMeasuredRate(double fps);
   // Flushes the encoder and writes the index; idempotent. False when that failed.
   bool Close();
   int64_t Frames() const;

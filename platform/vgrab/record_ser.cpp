@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "frame.h"
+#include "kernels/bayer_arrangement.h"
 
 namespace vgrab {
 namespace {
@@ -21,14 +23,26 @@ void put64(uint8_t* at, int64_t v) { std::memcpy(at, &v, 8); }
 }  // namespace
 
 uint32_t SerColourId(uint32_t fourcc) {
-  if (fourcc == FourCc('R', 'G', 'G', 'B')) return 8;
-  if (fourcc == FourCc('G', 'R', 'B', 'G')) return 9;
-  if (fourcc == FourCc('G', 'B', 'R', 'G')) return 10;
-  if (fourcc == FourCc('B', 'G', 'G', 'R')) return 11;
+  const uint32_t rows = ostrel::FileOrderOf(fourcc);
+  if (rows == FourCc('R', 'G', 'G', 'B')) return 8;
+  if (rows == FourCc('G', 'R', 'B', 'G')) return 9;
+  if (rows == FourCc('G', 'B', 'R', 'G')) return 10;
+  if (rows == FourCc('B', 'G', 'G', 'R')) return 11;
   return 0;
 }
 
 int64_t SerStamp(int64_t system_ticks) { return system_ticks + kEpochTicks; }
+
+int64_t SerLocalStamp(int64_t utc_stamp) {
+  constexpr int64_t kTicksPerSecond = 10000000;
+  const int64_t unix_ticks = utc_stamp - kEpochTicks;
+  // Floor division: a stamp before 1970 still names its own second.
+  const time_t seconds = time_t(unix_ticks >= 0 ? unix_ticks / kTicksPerSecond
+                                                : -((-unix_ticks + kTicksPerSecond - 1) / kTicksPerSecond));
+  struct tm local {};
+  if (::localtime_r(&seconds, &local) == nullptr) return utc_stamp;
+  return utc_stamp + int64_t(local.tm_gmtoff) * kTicksPerSecond;
+}
 
 SerWriter::SerWriter(int fd, const SerFormat& format)
     : fd_(fd), format_(format),
@@ -105,7 +119,7 @@ bool SerWriter::WriteCount() {
   put32(h + 38, frames_);
   // Observer, instrument, telescope: empty. Start time, local and UTC, from the first stamp.
   if (!stamps_.empty()) {
-    put64(h + 162, stamps_.front());
+    put64(h + 162, SerLocalStamp(stamps_.front()));
     put64(h + 170, stamps_.front());
   }
   if (!WriteAll(0, h, sizeof h)) return false;

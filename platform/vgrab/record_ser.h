@@ -18,12 +18,16 @@ inline constexpr size_t kSerHeaderBytes = 178;
 inline constexpr int32_t kSerMinSide = 8;
 inline constexpr int32_t kSerMaxSide = 8192;
 
-// The colour id of a raw stream's four-character code: 8 RGGB, 9 GRBG, 10 GBRG,
-// 11 BGGR, 0 for anything else (a mono sensor).
+// The colour id of a raw stream's library code (cells named column by column, see
+// kernels/bayer_arrangement.h): the file names its first row, then its second, 8 RGGB,
+// 9 GRBG, 10 GBRG, 11 BGGR; 0 for anything else (a mono sensor).
 uint32_t SerColourId(uint32_t fourcc);
 // Wall time as the platform clock gives it (100-ns ticks since 1970) in the form of
 // the trailer's stamps.
 int64_t SerStamp(int64_t system_ticks);
+// A trailer-form UTC stamp as the local time of the process's time zone at that moment
+// (the header's first date field).
+int64_t SerLocalStamp(int64_t utc_stamp);
 
 struct SerFormat {
   int32_t width = 0;

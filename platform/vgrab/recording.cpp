@@ -21,6 +21,9 @@ namespace vgrab {
 namespace {
 
 constexpr uint64_t kCountRewriteNs = 1000000000ull;  // the SER header's count, every second
+// How long a recording waits for the first frame of a run just started or just switched
+// to raw, whose queue may still hold the previous kind.
+constexpr uint64_t kPlanWaitMs = 2000;
 
 bool disk_full(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT; }
 
@@ -31,6 +34,28 @@ std::string lower_extension(const std::string& path) {
   std::string ext = path.substr(dot);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   return ext;
+}
+
+// The frame a recording is planned from: the newest, or the first of the kind the
+// source now streams (raw for a SER file of a source set to raw, of its region: raw
+// frames are neither binned by the engine nor turned).
+PublishedPtr FrameToPlanFrom(VgrabEngine& engine, bool ser) {
+  const uint32_t raw = ser ? engine.source().RawStreamFourcc() : 0;
+  int32_t x = 0, y = 0, width = 0, height = 0;
+  if (raw == 0 || engine.source().GetRoi(&x, &y, &width, &height) != kSOk) width = height = 0;
+  const auto fits = [&](const PublishedPtr& p) {
+    if (p == nullptr || p->frame == nullptr) return false;
+    if (raw == 0) return true;
+    const Frame& f = *p->frame;
+    return f.raw.bits > 0 && f.raw.fourcc == raw && (width <= 0 || height <= 0 || (f.width == width && f.height == height));
+  };
+  PublishedPtr newest = engine.Newest();
+  const uint64_t until = win::SteadyMs() + kPlanWaitMs;
+  while (!fits(newest) && engine.Started() && engine.GetState() == State::kRunning && win::SteadyMs() < until) {
+    win::SleepMs(5);
+    newest = engine.Newest();
+  }
+  return newest;
 }
 
 }  // namespace
@@ -50,7 +75,7 @@ int32_t PlanRecording(VgrabEngine& engine, const std::string& path, const Record
     *why = "the file name must end in .ser, .avi or .mp4";
     return kEInvalidArg;
   }
-  const PublishedPtr newest = engine.Newest();
+  const PublishedPtr newest = FrameToPlanFrom(engine, p.container == RecordContainer::kSer);
   if (newest == nullptr || newest->frame == nullptr) {
     *why = "there is no live picture to record yet";
     return kEFail;
@@ -208,6 +233,16 @@ RecordEnd Recorder::WriteOne(const Item& item) {
     return media_->DiskFull() ? RecordEnd::kDiskFull : RecordEnd::kFailed;
   }
   const uint32_t n = frames_.fetch_add(1) + 1;
+  const int64_t stamp_us = int64_t(item.frame->info.timestamp);
+  if (n == 1) {
+    first_us_ = stamp_us;
+    first_arrival_ns_ = item.arrival_ns;
+    own_stamps_ = stamp_us != 0;
+  } else if (stamp_us <= last_us_) {
+    own_stamps_ = false;  // missing or out of order: the arrival times serve
+  }
+  last_us_ = stamp_us;
+  last_arrival_ns_ = item.arrival_ns;
   bytes_.store(ser_ != nullptr ? ser_->Bytes() : media_->Bytes());
   if (plan_.frame_limit > 0 && n >= uint32_t(plan_.frame_limit)) return RecordEnd::kLimit;
   return RecordEnd::kRunning;
@@ -262,6 +297,11 @@ void Recorder::Finish(RecordEnd why) {
     closed = ser_->Close();
     bytes_.store(ser_->Bytes());
   } else if (media_ != nullptr) {
+    // The header takes the rate the frames came at, not the estimate it was opened with.
+    const uint32_t n = frames_.load();
+    const double span_s = own_stamps_ ? double(last_us_ - first_us_) / 1e6
+                                      : double(last_arrival_ns_ - first_arrival_ns_) / 1e9;
+    if (n >= 2 && span_s > 0) media_->SetMeasuredRate(double(n - 1) / span_s);
     closed = media_->Close();
     bytes_.store(media_->Bytes());
   }

@@ -96,6 +96,11 @@ class Recorder final : public FrameConsumer {
   std::unique_ptr<SerWriter> ser_;
   std::unique_ptr<MediaWriter> media_;
   std::vector<uint8_t> samples_;  // writer thread: one SER frame
+  // Writer thread: the first and last written frame's time (microseconds, the frame's
+  // own stamp when every frame has one, else its arrival), for the measured rate.
+  int64_t first_us_ = 0, last_us_ = 0;
+  bool own_stamps_ = true;
+  uint64_t first_arrival_ns_ = 0, last_arrival_ns_ = 0;
 
   std::mutex mu_;
   win::ConditionVariable changed_;

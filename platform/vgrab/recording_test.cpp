@@ -15,14 +15,15 @@
 #include <QSettings>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "camsim/frame_pattern.h"
 #include "camsim/frame_stream.h"
 #include "dialog_registry.h"
 #include "imaging/bayer_patterns.h"
@@ -32,6 +33,7 @@
 #include "record_settings.h"
 #include "recording.h"
 #include "testing/engine_test_env.h"
+#include "testing/raw_pattern.h"
 #include "win/clock.h"
 
 namespace vgrab::testing {
@@ -93,7 +95,10 @@ class PacedSource final : public Source {
             const uint64_t due = t0 + uint64_t(seq) * s_.period_ns;
             const uint64_t now = win::SteadyNs();
             if (due > now) win::SleepNs(due - now);
-            if (stop_.load() || !sink.Deliver(Make(seq))) break;
+            // Stamped like a camera's frame: when it was due, in microseconds.
+            SourceFrame frame = Make(seq);
+            frame.info.timestamp = due / 1000;
+            if (stop_.load() || !sink.Deliver(std::move(frame))) break;
           }
         },
         win::ThreadOptions().WithName("paced"));
@@ -267,8 +272,9 @@ TEST_P(SerRecording, WritesTheStreamsSamplesWithItsColourIdAndStamps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, SerRecording,
-                         ::testing::Values(SerCase{"Raw12", PixelForm::kBgr24, 12, 10, 12},
-                                           SerCase{"Raw8", PixelForm::kBgr24, 8, 10, 8},
+                         // The stream's code "GBRG" (G R / B G) is SER's GRBG.
+                         ::testing::Values(SerCase{"Raw12", PixelForm::kBgr24, 12, 9, 12},
+                                           SerCase{"Raw8", PixelForm::kBgr24, 8, 9, 8},
                                            SerCase{"Grey8", PixelForm::kGrey, 0, 0, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -278,12 +284,45 @@ TEST(SerStamp, CountsHundredNanosecondTicksFromTheYearOne) {
   EXPECT_EQ(SerStamp(12345), 719162LL * 86400 * 10000000 + 12345);
 }
 
-TEST(SerColourId, FollowsTheBayerOrderAndIsZeroOtherwise) {
-  EXPECT_EQ(SerColourId(FourCc('R', 'G', 'G', 'B')), 8u);
-  EXPECT_EQ(SerColourId(FourCc('G', 'R', 'B', 'G')), 9u);
-  EXPECT_EQ(SerColourId(FourCc('G', 'B', 'R', 'G')), 10u);
-  EXPECT_EQ(SerColourId(FourCc('B', 'G', 'G', 'R')), 11u);
+// The library's codes list the cells column by column ("GBRG" is G R / B G); the SER
+// id names the first row, then the second.
+TEST(SerColourId, NamesTheRowsOfTheLibrarysPattern) {
+  EXPECT_EQ(SerColourId(FourCc('R', 'G', 'G', 'B')), 8u);   // R G / G B
+  EXPECT_EQ(SerColourId(FourCc('G', 'B', 'R', 'G')), 9u);   // G R / B G: SER GRBG
+  EXPECT_EQ(SerColourId(FourCc('G', 'R', 'B', 'G')), 10u);  // G B / R G: SER GBRG
+  EXPECT_EQ(SerColourId(FourCc('B', 'G', 'G', 'R')), 11u);  // B G / G R
   EXPECT_EQ(SerColourId(FourCc('Y', '8', '0', '0')), 0u);
+  EXPECT_EQ(SerColourId(FourCc('Y', 'Y', 'Y', 'Y')), 0u);
+}
+
+// Header stamps: the local time is the UTC time moved by the zone's offset at that
+// moment (summer and winter in a zone with daylight saving; a zone west of UTC).
+TEST(SerLocalStamp, MovesTheUtcStampByTheZonesOffset) {
+  struct Case {
+    const char* zone;
+    int64_t unix_seconds;
+    int64_t offset_seconds;
+  };
+  const Case cases[] = {
+      {"UTC", 1767225600, 0},                // 2026-01-01
+      {"Europe/Berlin", 1767225600, 3600},   // winter
+      {"Europe/Berlin", 1782864000, 7200},   // 2026-07-01, summer
+      {"America/New_York", 1767225600, -18000},
+  };
+  const char* before = std::getenv("TZ");
+  const std::string kept = before != nullptr ? before : "";
+  for (const Case& c : cases) {
+    ::setenv("TZ", c.zone, 1);
+    ::tzset();
+    const int64_t utc = SerStamp(c.unix_seconds * 10000000);
+    EXPECT_EQ(SerLocalStamp(utc) - utc, c.offset_seconds * 10000000) << c.zone;
+  }
+  if (before != nullptr) {
+    ::setenv("TZ", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
 }
 
 struct RefusedCase {
@@ -716,44 +755,7 @@ TEST(RecordingCutShort, AFullDiskStopsTheRecordingAndKeepsAReadableFile) {
 
 // ---- a simulated Ostrel camera through the real libostrel.so ----
 
-// Whether `samples` (top-down rows of little-endian 16-bit samples of `bits`) are
-// one frame of the simulated camera's pattern: every row is the pattern's row of one
-// frame number, or full scale (the bright bar the stream moves over it).
-bool DeepRawIsPatternFrame(const uint8_t* samples, int32_t width, int32_t height, int bits, uint64_t highest) {
-  const auto at = [&](int32_t x, int32_t y) {
-    const uint8_t* p = samples + (size_t(y) * size_t(width) + size_t(x)) * 2;
-    return uint16_t(p[0] | p[1] << 8);
-  };
-  const uint16_t full = uint16_t((1u << bits) - 1);
-  const auto row_full = [&](int32_t y) {
-    for (int32_t x = 0; x < width; ++x)
-      if (at(x, y) != full) return false;
-    return true;
-  };
-  const auto row_of = [&](int32_t y, uint64_t n) {
-    for (int32_t x = 0; x < width; ++x)
-      if (at(x, y) != camsim::PatternSample(uint32_t(x), uint32_t(y), 0, n, uint8_t(bits))) return false;
-    return true;
-  };
-  int64_t number = -1;
-  uint32_t bright = 0;
-  for (int32_t y = 0; y < height; ++y) {
-    if (number < 0 && !row_full(y)) {
-      for (uint64_t n = 0; n <= highest && number < 0; ++n)
-        if (row_of(y, n)) number = int64_t(n);
-      if (number < 0) return false;
-    } else if (number >= 0 && row_of(y, uint64_t(number))) {
-      continue;
-    } else if (row_full(y)) {
-      ++bright;
-    } else {
-      return false;
-    }
-  }
-  return number >= 0 && bright <= camsim::FrameStream::BarRows(0, uint32_t(height)).second;
-}
-
-TEST(OstrelRecording, TwoHundredDeepRawFramesOpenWithTheirColourIdDepthAndPattern) {
+TEST(OstrelRecording, TwoHundredDeepRawFramesOpenWithTheirColourIdDepthAndChart) {
   constexpr uint32_t kOptionRaw = 4, kOptionBitDepth = 6;
   BindCameraDemosaic();
   const std::string dir = TempDir("ostrel");
@@ -829,9 +831,8 @@ TEST(OstrelRecording, TwoHundredDeepRawFramesOpenWithTheirColourIdDepthAndPatter
   const std::vector<uint8_t> file = ReadFile(path);
   const size_t frame = size_t(width) * size_t(height) * 2;
   ASSERT_GE(file.size(), kSerHeaderBytes + 200 * frame);
-  const uint64_t highest = 100000;
-  EXPECT_TRUE(DeepRawIsPatternFrame(file.data() + kSerHeaderBytes, width, height, int(depth), highest)) << "first";
-  EXPECT_TRUE(DeepRawIsPatternFrame(file.data() + kSerHeaderBytes + 199 * frame, width, height, int(depth), highest))
+  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes, width, height, int(depth), fourcc)) << "first";
+  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes + 199 * frame, width, height, int(depth), fourcc))
       << "last";
   EXPECT_FALSE(kestrix::SerReadFrame(ser, -200).empty());
   handle.reset();

@@ -135,6 +135,9 @@ class Source {
   }
   // The FourCC of the format the source delivers or will deliver; 0 when it has none.
   virtual uint32_t Fourcc() const { return 0; }
+  // The raw samples' code while the source is set to stream raw (its next frames carry
+  // them even when the queue still holds pictures); 0 otherwise.
+  virtual uint32_t RawStreamFourcc() const { return 0; }
 
   // Stills that the source takes itself (a camera snap); the result comes through
   // SourceSink::StillTaken. Sources without one answer false and E_NOTIMPL, and the

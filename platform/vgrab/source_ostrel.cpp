@@ -28,6 +28,8 @@ constexpr uint32_t kOptionOutputFormat =
     12;  // 0 RGB24, 1 RGB48, 2 RGB32, 3 grey 8, 4 grey 16, 5 RGB64
 constexpr uint32_t kOptionTrigger = 11;
 constexpr uint32_t kOptionBinning = 23;
+constexpr uint32_t kOptionUpsideDown = 35;  // 1 (the default): picture rows top-down
+constexpr uint32_t kFourccMono = 0x59595959;  // "YYYY"
 
 struct KeptOption {
   uint32_t option;
@@ -230,6 +232,12 @@ class OstrelSource final : public Source {
     return hr;
   }
 
+  uint32_t RawStreamFourcc() const override {
+    HOstrel camera = camera_;
+    if (camera == nullptr || Option(camera, kOptionRaw) == 0) return 0;
+    return RawCode(camera);
+  }
+
   int32_t PutBin(int32_t bin) override {
     if (camera_ == nullptr || api_.put_option == nullptr) return kENotImpl;
     return api_.put_option(camera_, kOptionBinning, bin);
@@ -356,10 +364,18 @@ class OstrelSource final : public Source {
     frame.width = width;
     frame.height = height;
     frame.stride = BitmapStride(width, bits);
-    frame.bottom_up = true;
+    // The library hands top-down rows unless told to turn them over.
+    frame.bottom_up = Option(camera, kOptionUpsideDown) == 0;
+    frame.grey = RawCode(camera) == kFourccMono;
     frame.data.resize(frame.stride * size_t(height));
     if (api_.pull(camera, frame.data.data(), still ? 1 : 0, bits, 0, &frame.info) < 0) return false;
     return int32_t(frame.info.width) == width && int32_t(frame.info.height) == height;
+  }
+
+  uint32_t RawCode(HOstrel camera) const {
+    uint32_t fourcc = 0, depth = 0;
+    if (api_.raw_format == nullptr || api_.raw_format(camera, &fourcc, &depth) < 0) return 0;
+    return fourcc;
   }
 
   bool PullRaw(HOstrel camera, bool still, int32_t width, int32_t height, SourceFrame& frame) {
@@ -386,6 +402,7 @@ class OstrelSource final : public Source {
     frame.height = height;
     frame.stride = BitmapStride(width, out_bits);
     frame.bottom_up = false;
+    frame.grey = raw.fourcc == kFourccMono;
     frame.data.assign(frame.stride * size_t(height), 0);
     if (context_.demosaic_callback != nullptr &&
         context_.demosaic_callback(raw.fourcc, width, height, raw.data.data(), frame.data.data(),

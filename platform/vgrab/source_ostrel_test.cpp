@@ -127,7 +127,9 @@ class OstrelSourceTest : public ::testing::Test {
   std::string colour_id;  // the Bayer camera
 };
 
-TEST_F(OstrelSourceTest, StreamsBottomUpBgrFramesWithSequenceAndTimeStamp) {
+// The library's pictures come top row first by default; the monochrome camera's are
+// marked grey.
+TEST_F(OstrelSourceTest, StreamsTopDownGreyBgrFramesWithSequenceAndTimeStamp) {
   testing::RecordingSink sink;  // outlives the source
   auto source = Make(Context(), id);
   ASSERT_NE(source, nullptr);
@@ -139,7 +141,8 @@ TEST_F(OstrelSourceTest, StreamsBottomUpBgrFramesWithSequenceAndTimeStamp) {
     const SourceFrame& f = frames[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(f.form, PixelForm::kBgr24);
-    EXPECT_TRUE(f.bottom_up);
+    EXPECT_FALSE(f.bottom_up);
+    EXPECT_TRUE(f.grey);
     EXPECT_EQ(f.width, video.width);
     EXPECT_EQ(f.height, video.height);
     EXPECT_EQ(f.stride, BitmapStride(video.width, 24));
@@ -173,7 +176,7 @@ TEST_F(OstrelSourceTest, FortyEightBitOutputGivesFortyEightBitFrames) {
   EXPECT_EQ(f.form, PixelForm::kBgr48);
   EXPECT_EQ(f.stride, BitmapStride(f.width, 48));
   EXPECT_EQ(f.data.size(), f.stride * size_t(f.height));
-  EXPECT_TRUE(f.bottom_up);
+  EXPECT_FALSE(f.bottom_up);
   EXPECT_TRUE(std::any_of(f.data.begin(), f.data.end(), [](uint8_t b) { return b != 0; }));
 }
 
@@ -190,10 +193,10 @@ TEST_F(OstrelSourceTest, RawFramesKeepThePatternSamplesAndAreConvertedByTheLibra
             0);
   EXPECT_EQ(f.raw.fourcc, fourcc);
   ASSERT_EQ(f.raw.data.size(), size_t(f.width) * size_t(f.height));
-  // The raw frame is one frame of the simulated sensor's pattern, with the bright
+  // The raw frame is one frame of the simulated sensor's chart, with the bright
   // bar the live stream moves over it.
-  EXPECT_TRUE(testing::RawIsPatternFrame(f.raw.data.data(), f.width, f.height, uint64_t(f.info.seq) + 16))
-      << "raw samples are not a frame of the pattern";
+  EXPECT_TRUE(testing::RawIsChartFrame(f.raw.data.data(), f.width, f.height, 8, f.raw.fourcc))
+      << "raw samples are not a frame of the chart";
   // Without a demosaic callback the picture is the library's conversion.
   EXPECT_EQ(f.form, PixelForm::kBgr24);
   EXPECT_FALSE(f.bottom_up);

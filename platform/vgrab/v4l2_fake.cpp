@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "camsim/test_chart.h"
 #include "win/clock.h"
 
 namespace vgrab {
@@ -36,15 +37,38 @@ void CopyName(uint8_t* out, size_t size, const std::string& text) {
   std::memcpy(out, text.data(), std::min(size - 1, text.size()));
 }
 
-// A JPEG of the test pattern; the Qt encoder stands in for a camera's.
+uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// The simulators' test chart at one size, top row first.
+std::vector<camsim::ChartRgb> DrawChart(int32_t width, int32_t height) {
+  std::vector<camsim::ChartRgb> chart(size_t(std::max(width, 0)) * size_t(std::max(height, 0)));
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      chart[size_t(y) * size_t(width) + size_t(x)] =
+          camsim::ChartColour(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height));
+  return chart;
+}
+
+// Sensor noise of about one level in 255, the same for the same frame.
+float Noise(size_t x, size_t y, uint32_t sequence) {
+  uint32_t h = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ sequence * 0x27D4EB2Fu;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 13;
+  return (float(h & 0xFF) - 127.5f) / (127.5f * 255.0f);
+}
+
+// A JPEG of the test chart; the Qt encoder stands in for a camera's.
 std::vector<uint8_t> EncodeJpeg(int32_t width, int32_t height) {
   QImage image(width, height, QImage::Format_RGB888);
+  const std::vector<camsim::ChartRgb> chart = DrawChart(width, height);
   for (int y = 0; y < height; ++y) {
     uint8_t* row = image.scanLine(y);
     for (int x = 0; x < width; ++x) {
-      row[3 * x] = uint8_t(x * 255 / std::max(1, width - 1));
-      row[3 * x + 1] = uint8_t(y * 255 / std::max(1, height - 1));
-      row[3 * x + 2] = 128;
+      const camsim::ChartRgb& c = chart[size_t(y) * size_t(width) + size_t(x)];
+      row[3 * x] = ToByte(c.r);
+      row[3 * x + 1] = ToByte(c.g);
+      row[3 * x + 2] = ToByte(c.b);
     }
   }
   QByteArray bytes;
@@ -116,6 +140,21 @@ struct FakeV4l2Io::Device {
   uint32_t sequence = 0;  // frames dequeued in this stream
   int failing = 0;        // errno every call answers once the device failed
   std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> jpegs;
+  std::map<std::pair<int32_t, int32_t>, std::vector<camsim::ChartRgb>> charts;
+
+  // Gain and (in manual mode) exposure act on the light, relative to their defaults.
+  float Level() const {
+    const auto relative = [this](uint32_t id) {
+      const FakeControl* c = Control(id);
+      const auto v = values.find(id);
+      if (c == nullptr || v == values.end() || c->def <= 0) return 1.0f;
+      return float(std::max(v->second, 0)) / float(c->def);
+    };
+    float level = relative(V4L2_CID_GAIN);
+    const auto mode = values.find(V4L2_CID_EXPOSURE_AUTO);
+    if (mode != values.end() && mode->second == V4L2_EXPOSURE_MANUAL) level *= relative(V4L2_CID_EXPOSURE_ABSOLUTE);
+    return level;
+  }
 
   uint64_t IntervalNs() const { return 1000000000ull / std::max<uint32_t>(1, config.frames_per_second); }
   size_t SizeImage() const {
@@ -159,18 +198,41 @@ struct FakeV4l2Io::Device {
     const size_t limit = std::min(n, out.size());
     const uint32_t s = sequence;
     uint8_t* p = out.data();
+    auto& chart = charts[{width, height}];
+    if (chart.empty()) chart = DrawChart(width, height);
+    const size_t w = size_t(std::max(width, 1)), h = size_t(std::max(height, 1));
+    const float level = Level();
+    // The bright bar moves down a sixteenth of the picture tall, so motion shows.
+    const size_t bar_rows = std::max<size_t>(1, h / 16), bar_top = (size_t(s) * std::max<size_t>(1, h / 32)) % h;
+    const auto rgb = [&](size_t x, size_t y) {
+      if (y >= bar_top && y < bar_top + bar_rows) return camsim::ChartRgb{1, 1, 1};
+      const camsim::ChartRgb& c = chart[y * w + x];
+      const float noise = Noise(x, y, s);
+      return camsim::ChartRgb{c.r * level + noise, c.g * level + noise, c.b * level + noise};
+    };
+    const auto luma = [](const camsim::ChartRgb& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+    const auto cb = [&](const camsim::ChartRgb& c) { return 0.5f + (c.b - luma(c)) * 0.564f; };
+    const auto cr = [&](const camsim::ChartRgb& c) { return 0.5f + (c.r - luma(c)) * 0.713f; };
     if (fourcc == kYuyv) {
       for (size_t i = 0; i + 3 < limit; i += 4) {
-        const size_t pixel = i / 2, x = pixel % size_t(width), y = pixel / size_t(width);
-        p[i] = uint8_t(x + y + s);
-        p[i + 1] = uint8_t(64 + y);
-        p[i + 2] = uint8_t(x + 1 + y + s);
-        p[i + 3] = uint8_t(192 - x);
+        const size_t pixel = i / 2, x = pixel % w, y = pixel / w;
+        if (y >= h) break;
+        const camsim::ChartRgb a = rgb(x, y), b = rgb(std::min(x + 1, w - 1), y);
+        p[i] = ToByte(luma(a));
+        p[i + 1] = ToByte(cb(a));
+        p[i + 2] = ToByte(luma(b));
+        p[i + 3] = ToByte(cr(a));
       }
     } else {
-      const size_t luma = std::min(limit, size_t(width) * size_t(height));
-      for (size_t i = 0; i < luma; ++i) p[i] = uint8_t(i % size_t(width) + i / size_t(width) + s);
-      for (size_t i = luma; i < limit; ++i) p[i] = uint8_t(i % 2 ? 160 : 96);
+      const size_t plane = std::min(limit, w * h);
+      for (size_t i = 0; i < plane; ++i) p[i] = ToByte(luma(rgb(i % w, i / w)));
+      // NV12: Cb, Cr of each 2 x 2 block's top-left pixel.
+      for (size_t i = plane; i + 1 < limit; i += 2) {
+        const size_t k = (i - plane) / 2, x = (k % ((w + 1) / 2)) * 2, y = (k / ((w + 1) / 2)) * 2;
+        const camsim::ChartRgb c = rgb(std::min(x, w - 1), std::min(y, h - 1));
+        p[i] = ToByte(cb(c));
+        p[i + 1] = ToByte(cr(c));
+      }
     }
     return n;
   }

@@ -108,6 +108,13 @@ void marker_set_captureafter(int on);
 // Engine handles: one live source each (an Ostrel or Varnix camera, an engine
 // device, a video file or stream), its queues, frame hooks, grabs and drawing.
 //
+// Orientation and Bayer names: every source hands its rows top-down unless the
+// frame says bottom_up, which only a buffer that really is bottom-up sets (an Ostrel
+// camera with its upside-down option off); the engine's pictures are bottom-up bitmaps,
+// raw samples stay top-down. Raw codes are the camera library's (cells column by
+// column, see ostrel.h); the SER colour id, FITS BAYERPAT and every other file name
+// come from them through ostrel::FileOrderOf (sdk/kernels/bayer_arrangement.h).
+//
 // Threads: every function below runs on the program's user-interface thread unless
 // said otherwise; frame hooks and per-frame callbacks run on the handle's frame
 // thread. Events go through the start-up record's sink (PostTo the handle's view).

@@ -187,10 +187,8 @@ TEST_P(OstrelEngineForms, GrabsTheFormatsTheStreamAllows) {
   EXPECT_EQ(depth > 8, c.bit_depth != 0);
   EXPECT_NE(header.compression, 0u) << "the raw four-character code";
   ASSERT_EQ(raw.size(), 40 + size_t(width) * size_t(height) * (depth > 8 ? 2 : 1));
-  if (depth == 8) {
-    EXPECT_TRUE(RawIsPatternFrame(raw.data() + 40, width, height, uint64_t(info.seq) + 16))
-        << "the raw grab is not a frame of the camera's pattern";
-  }
+  EXPECT_TRUE(RawIsChartFrame(raw.data() + 40, width, height, depth, header.compression))
+      << "the raw grab is not a frame of the camera's chart";
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, OstrelEngineForms,

@@ -243,6 +243,17 @@ OSTREL_API const ModelInfo* Ostrel_query_Model(HOstrel h);
 
 /* ---- Frames and events ------------------------------------------------------------ */
 
+/* Picture orientation and Bayer names, for every frame this library hands out:
+ * - Pictures (24, 32, 48, 64 bits, grey 8/16) come top row first while option 35
+ *   (upside down) is 1, its default; with 0 they come bottom row first.
+ * - Raw frames come top row first, as the sensor reads them out, whatever option 35.
+ * - Bayer codes (Ostrel_get_RawFormat, a raw frame's code, the demosaic callback,
+ *   Ostrel_deBayerV2) name the 2 x 2 cells of the frame's first row and column column
+ *   by column, (x 0, y 0), (x 0, y 1), (x 1, y 0), (x 1, y 1), as the model catalogue
+ *   does: "GBRG" is G R / B G. A region whose origin is odd in x or y moves the code
+ *   with it. Files that name a pattern row by row (FITS BAYERPAT, SER colour id)
+ *   exchange the middle two letters: this "GBRG" is "GRBG" there. */
+
 /* The header of every delivered image (112 bytes; callers receive the first 24 (V2),
  * 40 (V3) or 104 (V4) bytes). Fields after `flag` are valid when their flag bit is
  * set; flag bit 0x8000 marks a still image taken from the video stream. */
@@ -420,7 +431,7 @@ OSTREL_API HRESULT Ostrel_get_Speed(HOstrel h, uint16_t* speed);
 OSTREL_API HRESULT Ostrel_get_MaxSpeed(HOstrel h);
 /* Bit depth of the sensor (result). */
 OSTREL_API HRESULT Ostrel_get_MaxBitDepth(HOstrel h);
-/* 1 for a monochrome camera, 0 for colour (result). */
+/* 0 (S_OK) for a monochrome camera, 1 (S_FALSE) for colour (result). */
 OSTREL_API HRESULT Ostrel_get_MonoMode(HOstrel h);
 OSTREL_API HRESULT Ostrel_get_RawFormat(HOstrel h, uint32_t* fourcc, uint32_t* bits);
 OSTREL_API HRESULT Ostrel_get_PixelFormatSupport(HOstrel h, int8_t index, int32_t* format);

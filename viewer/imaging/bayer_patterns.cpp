@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "kernels/bayer_arrangement.h"
+
 namespace kestrix {
 namespace {
 
@@ -10,12 +12,6 @@ std::atomic<DemosaicFunction> demosaic{nullptr};
 
 constexpr std::string_view kPatterns[] = {"RGGB", "GRBG", "GBRG", "BGGR"};
 
-// The export reads "GRBG" and "GBRG" with their rows exchanged.
-struct Code {
-  std::string_view firstRows;
-  std::string_view code;
-};
-constexpr Code kCodes[] = {{"RGGB", "RGGB"}, {"GBRG", "GRBG"}, {"GRBG", "GBRG"}, {"BGGR", "BGGR"}};
 
 }  // namespace
 
@@ -44,17 +40,14 @@ uint32_t FourCc(std::string_view four) {
 }
 
 uint32_t DemosaicCodeFor(BayerPattern p) {
-  for (const Code& c : kCodes) {
-    if (c.firstRows == p.text()) return FourCc(c.code);
-  }
-  return kMonoCode;
+  if (!ParseBayerPattern(p.text())) return kMonoCode;
+  return ostrel::LibraryOrderOf(FourCc(p.text()));
 }
 
 std::optional<BayerPattern> PatternOfDemosaicCode(uint32_t code) {
-  for (const Code& c : kCodes) {
-    if (FourCc(c.code) == code) return ParseBayerPattern(c.firstRows);
-  }
-  return std::nullopt;
+  const uint32_t rows = ostrel::FileOrderOf(code);
+  const char text[4] = {char(rows), char(rows >> 8), char(rows >> 16), char(rows >> 24)};
+  return ParseBayerPattern(std::string_view(text, 4));
 }
 
 }  // namespace kestrix

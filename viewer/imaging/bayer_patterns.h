@@ -1,6 +1,7 @@
 #pragma once
 // Colour-filter patterns ("RGGB": the first row's two cells, then the second row's) and
-// the camera library's demosaic codes, whose own convention differs for two orders. The
+// the camera library's codes, which list the cells column by column (the conversion is
+// the library's own, kernels/bayer_arrangement.h). The
 // readers turn rows bottom-up before demosaicing; the pattern of the row handed over
 // first depends on the picture height's parity, so it is derived here, once.
 

@@ -551,12 +551,11 @@ int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const 
   const size_t w = size_t(frame.biWidth), h = size_t(frame.biHeight);
   const auto* src = reinterpret_cast<const uint8_t*>(&frame) + 40;
   const size_t rowBytes = w * (bits > 8 ? 2 : 1);
-  // The pattern of the first FITS row: the frame's last memory row.
-  std::optional<BayerPattern> pattern = PatternOfDemosaicCode(frame.biCompression);
-  if (pattern) pattern = LastRowPattern(*pattern, uint32_t(h));
-  // FITS row i is the frame's memory row h-1-i.
+  // Raw frames come from the camera top row first, as the file stores them (ROWORDER
+  // says so): FITS row i is memory row i, and the code names the first row's pattern.
+  const std::optional<BayerPattern> pattern = PatternOfDemosaicCode(frame.biCompression);
   return SavePlane(path, w, h, bits, pattern, options, metadata,
-                   [&](size_t i, uint8_t* to) { std::memcpy(to, src + (h - 1 - i) * rowBytes, rowBytes); });
+                   [&](size_t i, uint8_t* to) { std::memcpy(to, src + i * rowBytes, rowBytes); });
 }
 
 int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck,

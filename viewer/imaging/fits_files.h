@@ -38,8 +38,8 @@ Dib OpenFitsImage(const uint8_t* data, size_t size);
 void SetFitsOpenedHook(std::function<void(const std::string& path)> hook);
 
 // Writes a raw frame record: a 40-byte header (width, height, bit count = significant
-// bits, compression = the Bayer order as four characters or "YYYY") followed by the
-// samples, rows in memory order without padding. 0, a cfitsio status or -1.
+// bits, compression = the camera library's Bayer code of the first row or "YYYY")
+// followed by the samples, top row first, without padding. 0, a cfitsio status or -1.
 // `metadata` (may be null) gives the observation keywords.
 int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,
                   const FitsMetadata* metadata = nullptr);

@@ -311,11 +311,10 @@ TEST_F(FitsFiles, BayerFramesKeepTheirColoursAtEvenAndOddHeights) {
     SCOPED_TRACE(c.pattern + " " + std::to_string(c.bits) + " bits, height " + std::to_string(c.height) +
                  ", stretch " + std::to_string(c.stretch));
     const Oracle& o = oracle.at(paths[i]);
-    // The top FITS row is the frame's last memory row: its cells give the pattern.
-    const std::string top = {c.pattern[size_t(((c.height - 1) % 2) * 2)], c.pattern[size_t(((c.height - 1) % 2) * 2 + 1)],
-                             c.pattern[size_t((c.height % 2) * 2)], c.pattern[size_t((c.height % 2) * 2 + 1)]};
-    EXPECT_EQ(o.Key("BAYERPAT"), top);
-    EXPECT_EQ(o.Key("COLORTYP"), top);
+    // Memory row 0 is the top of the picture and the first FITS row (ROWORDER TOP-DOWN).
+    EXPECT_EQ(o.Key("ROWORDER"), "TOP-DOWN");
+    EXPECT_EQ(o.Key("BAYERPAT"), c.pattern);
+    EXPECT_EQ(o.Key("COLORTYP"), c.pattern);
     EXPECT_EQ(o.Key("BAYOFFX"), "0");
     EXPECT_EQ(o.Key("BAYOFFY"), "0");
     EXPECT_EQ(o.Key("BITDEPTH"), c.bits == 12 && c.stretch == 0 ? "12" : "<none>");
@@ -326,7 +325,7 @@ TEST_F(FitsFiles, BayerFramesKeepTheirColoursAtEvenAndOddHeights) {
     for (int r = 0; r < c.height; ++r) {
       for (int x = 0; x < 12; ++x) {
         uint16_t v = 0;
-        std::memcpy(&v, frames[i].data() + 40 + (size_t(c.height - 1 - r) * 12 + x) * sample, sample);
+        std::memcpy(&v, frames[i].data() + 40 + (size_t(r) * 12 + x) * sample, sample);
         ASSERT_EQ(samples[size_t(r) * 12 + x], uint16_t(v << shift)) << r << "," << x;
       }
     }
@@ -340,6 +339,17 @@ TEST_F(FitsFiles, BayerFramesKeepTheirColoursAtEvenAndOddHeights) {
           return c.bits == 8 ? unsigned(fixtures::Byte(back, x, y, ch)) : unsigned(fixtures::Sample(back, x, y, ch));
         };
         ASSERT_EQ(at(2), full) << x << "," << y;
+      }
+    }
+    // A green cell keeps its own sample where the frame had it: picture row t is the
+    // frame's memory row t, the Dib's stored row height-1-t.
+    for (int t = 2; t < c.height - 2; ++t) {
+      for (int x = 2; x < 10; ++x) {
+        if (c.pattern[size_t((t % 2) * 2 + x % 2)] != 'G') continue;
+        const int stored = c.height - 1 - t;
+        const unsigned green = c.bits == 8 ? unsigned(fixtures::Byte(back, x, stored, 1))
+                                           : unsigned(fixtures::Sample(back, x, stored, 1));
+        ASSERT_EQ(green, unsigned(x + t) << shift) << x << "," << t;
       }
     }
   }

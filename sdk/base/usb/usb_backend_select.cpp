@@ -45,6 +45,17 @@ class CompositeBackend final : public usb::Backend {
 };
 
 std::atomic<usb::Backend*> g_testing_backend{nullptr};
+std::atomic<SensorLayoutLookup> g_sensor_layout{nullptr};
+
+bool ChartLayoutOf(uint16_t vendor_id, uint16_t product_id, camsim::ChartLayout* layout) {
+  const SensorLayoutLookup lookup = g_sensor_layout.load();
+  bool mono = false;
+  uint32_t code = 0;
+  if (lookup == nullptr || !lookup(vendor_id, product_id, &mono, &code)) return false;
+  layout->mono = mono;
+  if (!mono) layout->cfa = code;
+  return true;
+}
 
 // Not a static object: devices may still be closed during process exit, after static
 // destructors; the unload step releases it once no device is open.
@@ -77,5 +88,10 @@ void ReleaseUsbBackend() {
 }
 
 void SetUsbBackendForTesting(usb::Backend* backend) { g_testing_backend.store(backend); }
+
+void SetSimulatedSensorLayout(SensorLayoutLookup lookup) {
+  g_sensor_layout.store(lookup);
+  camsim::SetChartLayoutLookup(lookup != nullptr ? &ChartLayoutOf : nullptr);
+}
 
 }  // namespace ostrel

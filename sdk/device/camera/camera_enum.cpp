@@ -16,6 +16,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/camera_open.h"
 #include "device/transport_roads.h"
+#include "kernels/bayer_arrangement.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -58,10 +59,21 @@ void AddSuffixes(std::vector<CameraDevice>& list) {
   }
 }
 
+// The simulated sensors read their scene as the model records say the real ones do.
+bool RecordedSensorLayout(uint16_t vendor_id, uint16_t product_id, bool* mono, uint32_t* bayer_code) {
+  if (vendor_id != kModelVendorId) return false;
+  const ModelRecord* record = FindCameraModel(product_id);
+  if (record == nullptr) return false;
+  *mono = (record->info.flag & kFlagMonochrome) != 0 || record->bayer > 3;
+  *bayer_code = kBayerFourcc[record->bayer & 3];
+  return true;
+}
+
 }  // namespace
 
 std::vector<CameraDevice> CollectCameras(EnumKind kind) {
   std::vector<CameraDevice> list;
+  SetSimulatedSensorLayout(&RecordedSensorLayout);
   for (const usb::DeviceInfo& d : UsbBackend().Enumerate(kModelVendorId)) {
     const ModelRecord* record = FindCameraModel(d.product_id);
     // An identifier that does not fit its field could not be opened again from it.

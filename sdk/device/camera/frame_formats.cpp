@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
+#include "kernels/bayer_arrangement.h"
 #include "kernels/binning.h"
 #include "kernels/vector_routines.h"
 
@@ -215,18 +216,7 @@ uint32_t RawFourcc(uint8_t pixel_format, bool monochrome, uint8_t bayer, int32_t
     default: break;
   }
   if (!RawFormatOf(pixel_format).mosaic || bayer > 3 || pixel_format >= kPixelFormatCount) return 0;
-  constexpr const char* kOrders[4] = {"GBRG", "RGGB", "BGGR", "GRBG"};
-  char order[5] = {};
-  std::memcpy(order, kOrders[bayer], 4);
-  if ((x0 & 1) != 0) {
-    std::swap(order[0], order[1]);
-    std::swap(order[2], order[3]);
-  }
-  if ((y0 & 1) != 0) {
-    std::swap(order[0], order[2]);
-    std::swap(order[1], order[3]);
-  }
-  return code(order);
+  return ShiftedFourcc(kBayerFourcc[bayer], x0, y0);
 }
 
 void PrepareFrame(uint8_t* data, uint32_t width, uint32_t height, uint8_t pixel_format,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernels/bayer_arrangement.h"
 #include "device/camera/front_buffer.h"
 
 namespace ostrel {
@@ -96,13 +97,36 @@ TEST(RawFourcc, OrderFollowsTheRegionOrigin) {
   auto text = [](uint32_t code) { return std::string(reinterpret_cast<const char*>(&code), 4); };
   EXPECT_EQ(text(RawFourcc(0, true, 1, 0, 0)), "YYYY");
   EXPECT_EQ(text(RawFourcc(0, false, 1, 0, 0)), "RGGB");
-  EXPECT_EQ(text(RawFourcc(2, false, 1, 1, 0)), "GRBG");
-  EXPECT_EQ(text(RawFourcc(2, false, 1, 0, 1)), "GBRG");
+  EXPECT_EQ(text(RawFourcc(2, false, 1, 1, 0)), "GBRG");  // R G / G B from column 1: G R / B G
+  EXPECT_EQ(text(RawFourcc(2, false, 1, 0, 1)), "GRBG");  // from row 1: G B / R G
   EXPECT_EQ(text(RawFourcc(2, false, 1, 1, 1)), "BGGR");
   EXPECT_EQ(text(RawFourcc(0, false, 0, 0, 0)), "GBRG");
   EXPECT_EQ(text(RawFourcc(8, false, 1, 0, 0)), "RGB8");
   EXPECT_EQ(RawFourcc(5, false, 1, 0, 0), 0x31313459u);
   EXPECT_EQ(RawFourcc(19, false, 1, 0, 0), 0u);
+}
+
+// Every sensor pattern seen from every origin parity names, cell by cell, the colour the
+// sensor has there: the demosaic kernels' own table is the reference.
+TEST(RawFourcc, EachCellOfAMovedOriginKeepsTheSensorsColour) {
+  constexpr char kColour[3] = {'R', 'G', 'B'};
+  for (uint8_t bayer = 0; bayer < 4; ++bayer) {
+    for (int32_t x0 = 0; x0 < 4; ++x0) {
+      for (int32_t y0 = 0; y0 < 4; ++y0) {
+        const uint32_t code = RawFourcc(2, false, bayer, x0, y0);
+        const uint8_t arrangement = ArrangementFromFourcc(code);
+        ASSERT_EQ(kBayerFourcc[arrangement], code) << int(bayer) << " " << x0 << "," << y0;
+        for (int x = 0; x < 2; ++x) {
+          for (int y = 0; y < 2; ++y) {
+            const int sx = (x + x0) & 1, sy = (y + y0) & 1;
+            EXPECT_EQ(kArrangementRgb[4 * arrangement + 2 * x + y], kArrangementRgb[4 * bayer + 2 * sx + sy])
+                << "pattern " << int(bayer) << " origin " << x0 << "," << y0 << " cell " << x << "," << y;
+            EXPECT_EQ(char(code >> (8 * (2 * x + y))), kColour[kArrangementRgb[4 * bayer + 2 * sx + sy]]);
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(PrepareFrame, ZeroOffsetWrapsAndSkipsFormatsWithoutIt) {
