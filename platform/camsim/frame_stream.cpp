@@ -337,13 +337,6 @@ void FrameStream::OnOperation(const Op& op) {
   }
 }
 
-std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeometry& geometry, uint64_t index) {
-  const uint64_t variant = PictureVariant(index);
-  const FrameGeometry key = geometry;
-  // Patterns are cached per (geometry, variant); built outside the lock.
-  {
-    std::lock_guard lock(mutex_);
-    for (auto& entry : pattern_cache_) {
 uint64_t FrameStream::PictureVariant(uint64_t index) const {
   if (settings_.chart) return settings_.chart_layout.noise > 0 ? index % kChartNoiseFrames : 0;
   return index % std::max<uint32_t>(settings_.pattern_period, 1);
@@ -354,6 +347,13 @@ std::vector<uint8_t> FrameStream::Picture(const FrameGeometry& geometry, uint64_
   return settings_.chart ? EncodeChart(geometry, settings_.chart_layout, variant) : EncodePattern(geometry, variant);
 }
 
+std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeometry& geometry, uint64_t index) {
+  const uint64_t variant = PictureVariant(index);
+  const FrameGeometry key = geometry;
+  // Patterns are cached per (geometry, variant); built outside the lock.
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& entry : pattern_cache_) {
       if (entry.geometry == key && entry.variant == variant) return entry.pixels;
     }
   }

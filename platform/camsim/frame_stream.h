@@ -219,7 +219,13 @@ class FrameStream {
     // A bright bar moves down the picture frame by frame (over the prebuilt pattern),
     // so a live view shows that frames arrive; ExpectedFrame leaves it out.
     bool moving_bar = false;
+    // What the frames show: the hash pattern (every sample checkable) or the test chart
+    // as the sensor of `chart_layout` reads it, which people and outside tools can
+    // read; with noise, frame f shows the chart's noise of f % kChartNoiseFrames.
+    bool chart = false;
+    ChartLayout chart_layout;
   };
+  static constexpr uint32_t kChartNoiseFrames = 2;
 
   // Installs itself on `camera` (frame source and operation observer) until destroyed.
   // `unplug` is called for the unplug fault (the test routes it to its simulator).
@@ -231,13 +237,7 @@ class FrameStream {
   FrameStream& operator=(const FrameStream&) = delete;
 
   void Start();
-    // What the frames show: the hash pattern (every sample checkable) or the test chart
-    // as the sensor of `chart_layout` reads it, which people and outside tools can
-    // read; with noise, frame f shows the chart's noise of f % kChartNoiseFrames.
-    bool chart = false;
-    ChartLayout chart_layout;
   void Stop();
-  static constexpr uint32_t kChartNoiseFrames = 2;
   void Pause(bool on);
   void Flush();
   // Trigger-gated delivery: `count` more frames may go.
@@ -325,6 +325,9 @@ class FrameStream {
     std::shared_ptr<const std::vector<uint8_t>> pixels;
   };
   std::vector<PatternEntry> pattern_cache_;
+  // The frame pixels (pattern or chart) of frame `index` in `geometry`, not cached.
+  std::vector<uint8_t> Picture(const FrameGeometry& geometry, uint64_t index) const;
+  uint64_t PictureVariant(uint64_t index) const;
   FrameGeometry bar_geometry_;                  // owned by the serving thread
   std::shared_ptr<const std::vector<uint8_t>> bar_;
   win::Event wake_{win::Event::ResetMode::kAuto};
@@ -333,6 +336,3 @@ class FrameStream {
 };
 
 }  // namespace camsim
-  // The frame pixels (pattern or chart) of frame `index` in `geometry`, not cached.
-  std::vector<uint8_t> Picture(const FrameGeometry& geometry, uint64_t index) const;
-  uint64_t PictureVariant(uint64_t index) const;

@@ -34,12 +34,12 @@ constexpr std::string_view kStaticSuffix = ":static";
 
 }  // namespace
 
+void SetChartLayoutLookup(ChartLayoutLookup lookup) { g_layout_lookup.store(lookup); }
+
 SimCamera& Simulator::Plug(const Profile& profile, Frames frames) {
   auto camera = std::make_shared<SimCamera>(profile);
   std::shared_ptr<SensorPersonality> personality;
   if (profile.sensor != nullptr) personality = std::make_shared<SensorPersonality>(camera);
-void SetChartLayoutLookup(ChartLayoutLookup lookup) { g_layout_lookup.store(lookup); }
-
   std::unique_ptr<FrameStream> stream;
   if (frames != Frames::kByTest && profile.frame != nullptr) {
     // The stream's unplug fault reaches this simulator (the camera lives as long).

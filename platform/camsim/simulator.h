@@ -9,8 +9,10 @@
 // repeated); PlugFromEnvironment reads it. The cameras it plugs stream as real ones:
 // each whose profile describes frames gets a live FrameStream (the size the host
 // programs, a moving bar, paced on the installed clock) for as long as it is plugged.
-// A name followed by ":static" ("SIM-M15B2:static") streams without the bar: every
-// frame carries the pattern of frame 0, so pictures of it can be compared.
+// Live cameras show the test chart (camsim/test_chart.h) as their sensor reads it,
+// mono or through its colour mosaic as the lookup below says, with a little noise.
+// A name followed by ":static" ("SIM-M15B2:static") streams without the bar and
+// without noise: every frame is the same, so pictures of it can be compared.
 // Tests that plug by hand attach their own stream.
 //
 // Lifetime: destroy the device handles opened through backend() before the simulator
@@ -32,9 +34,6 @@ namespace camsim {
 // Whether a plugged camera brings its own frame stream.
 enum class Frames : uint8_t { kByTest, kLive, kLiveStatic };
 
-class Simulator {
- public:
-  Simulator() = default;
 // The sensor layout of a model by its USB ids (mono or the mosaic at the sensor's
 // origin): the host's model records know it, the device profiles do not. False when
 // the ids are unknown; the chart is then read through an RGGB mosaic. Set once by the
@@ -42,6 +41,9 @@ class Simulator {
 using ChartLayoutLookup = bool (*)(uint16_t vendor_id, uint16_t product_id, ChartLayout* layout);
 void SetChartLayoutLookup(ChartLayoutLookup lookup);
 
+class Simulator {
+ public:
+  Simulator() = default;
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
