@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 
+#include "odbc.h"
+#include "xlate_qt.h"
+
 namespace {
 
 DbCommands* g_commands = nullptr;
@@ -25,7 +28,35 @@ class WaitCursor {
   bool shown_ = false;
 };
 
+// A new embedded database file has no tables at all: anything else (another program's
+// tables, an older schema) is left for the version check to report.
+bool IsEmptySqliteDatabase(CDb& db) {
+  if (db.Dialect() != kDbSqlite) return false;
+  try {
+    DbStatement s(db.Connection());
+    s.Run("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'");
+    return s.Fetch() && s.GetText(1).value_or(QStringLiteral("1")).trimmed() == QLatin1String("0");
+  } catch (const DbError&) {
+    return false;
+  }
+}
+
 }  // namespace
+
+std::vector<DbColumn> FirstUseDbColumns() {
+  std::vector<DbColumn> columns;
+  AddFixedDbColumns(columns, xlate_qstring("ids_id"), xlate_qstring("ids_time"), xlate_qstring("ids_imag"));
+  // Two free texts, so a picture inserted into the new database can be described and found.
+  const QString last_input = QStringLiteral("~");
+  columns.push_back({kDbKindText, QStringLiteral("Title"), xlate_qstring("ids_title"), last_input, true, true, false, 0,
+                     3, 0, {}});
+  columns.push_back({kDbKindText, QStringLiteral("Comment"), xlate_qstring("ids_comment"), last_input, false, true,
+                     false, 0, 4, 0, {}});
+  // Shares of the list's width (millionths), so every heading reads whole from the start.
+  constexpr int32_t kShares[] = {80000, 220000, 240000, 200000, 240000};
+  for (size_t i = 0; i < columns.size(); ++i) columns[i].width = kShares[i];
+  return columns;
+}
 
 DbCommands* TheDbCommands() { return g_commands; }
 CDb* CurrentDatabase() { return g_commands ? g_commands->Current() : nullptr; }
@@ -44,7 +75,17 @@ DbCommands::~DbCommands() {
 std::unique_ptr<CDb> DbCommands::ConnectPrepared(const DbConnectValues& values) {
   auto db = std::make_unique<CDb>(services_.notices);
   const WaitCursor wait;
-  if (!db->ConnectFromSettings(values) || !db->Prepare()) return nullptr;
+  if (!db->ConnectFromSettings(values)) return nullptr;
+  // The embedded database works on first use: its new, empty file gets the tables.
+  if (IsEmptySqliteDatabase(*db)) {
+    try {
+      CreateDbSchema(db->Connection(), kDbSqlite, FirstUseDbColumns());
+    } catch (const DbError& e) {
+      ShowDbError(e, services_.notices);
+      return nullptr;
+    }
+  }
+  if (!db->Prepare()) return nullptr;
   return db;
 }
 

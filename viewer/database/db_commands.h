@@ -77,6 +77,10 @@ class DbCommands : public QObject {
   QPointer<QWidget> frame_;
 };
 
+// The columns an embedded database gets when its first connection finds it empty: the
+// fixed ones and two texts (a title, indexed, and a comment).
+std::vector<DbColumn> FirstUseDbColumns();
+
 // The program's commands (null until installed): the record, browser and view parts
 // reach the current database through them.
 DbCommands* TheDbCommands();

@@ -115,6 +115,8 @@ DbCommands* InstallDatabaseCommands(kestrix::AppState& state) {
   services.create_list_frame = [frame] {
     return frame->CreateChildFrame(QStringLiteral("CDbFrame"), kDbFrameResource, true);
   };
+  // An open browser's tab comes to the front (raising a tabbed child shows nothing).
+  services.activate_list_frame = [frame](QWidget* list_frame) { frame->TabGroups()->Activate(list_frame); };
   services.connect_dialog = [frame, place, show_error,
                              warning = services.notices.warning]() -> std::optional<DbConnectSettings> {
     CDbConnectDlg dialog(ListDbDriversForDialog(show_error), place, frame);

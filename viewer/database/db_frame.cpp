@@ -446,6 +446,8 @@ void CDbFrame::closeEvent(QCloseEvent* event) {
 
 void CDbFrame::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Made hidden, the list had no width of its own to share until now.
+  ApplyColumnWidths();
   if (services_.tell_main) services_.tell_main(kDbFrameKindMessage, 1);
   ShowPanes();
 }

@@ -304,12 +304,53 @@ TEST_F(DbSetupTest, TamperedSettingsAreRefusedBeforeAnyConnection) {
   EXPECT_TRUE(commands_->IsConnected()) << "the saved values as they were connect";
 }
 
+TEST_F(DbSetupTest, TheEmbeddedDatabaseGetsItsTablesOnItsFirstConnectionOnly) {
+  if (dialect_ != kDbSqlite) GTEST_SKIP() << "only the embedded database is made on first use";
+  DbConnectSettings fresh = Settings();
+  fresh.database = QStringLiteral("Fresh");
+  dialog_answer_ = fresh;
+  commands_->OnDbConnect();
+  ASSERT_TRUE(commands_->IsConnected());
+  EXPECT_TRUE(errors_.isEmpty() && warnings_.isEmpty()) << (errors_ + warnings_).join(u'\n').toStdString();
+  EXPECT_EQ(OpenFrames(), 1);
+  QStringList names;
+  for (const DbColumn& c : commands_->Current()->Columns()) names << c.name;
+  EXPECT_EQ(names, QStringList({"CID", "CTIME", "CIMAGE", "Title", "Comment"}));
+  for (const DbColumn& c : commands_->Current()->Columns()) EXPECT_GT(c.width, 0) << c.name.toStdString();
+
+  // A file holding another program's tables is no new database: it is refused as it is.
+  commands_->OnDbDisconnect();
+  DbConnectSettings foreign = Settings();
+  foreign.database = QStringLiteral("Foreign");
+  {
+    DbConnection other;
+    DbConnectValues values = foreign.Values(Place());
+    other.Open(ComposeDbConnectionString(values));
+    other.Execute("CREATE TABLE notes (a INTEGER)");
+  }
+  dialog_answer_ = foreign;
+  commands_->OnDbConnect();
+  EXPECT_EQ(commands_->Current(), nullptr);
+  EXPECT_TRUE(warnings_.contains(QStringLiteral("ids_dbver"))) << warnings_.join(u' ').toStdString();
+  DbConnection check;
+  check.Open(ComposeDbConnectionString(foreign.Values(Place())));
+  DbStatement tables(check);
+  tables.Run("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'");
+  ASSERT_TRUE(tables.Fetch());
+  EXPECT_EQ(tables.GetText(1).value_or(QString()).trimmed(), QStringLiteral("1")) << "nothing added to it";
+}
+
 TEST_F(DbSetupTest, AFailedConnectionLeavesNothingCurrentAndNeverShowsThePassword) {
   DbConnectSettings wrong = Settings();
   const QString password = QStringLiteral("Wr0ng-Pa55");
   wrong.password = password;
-  // SQLite takes any password: there the database without a schema fails instead.
-  if (dialect_ == kDbSqlite) wrong.database = QStringLiteral("Empty");
+  // SQLite takes any password: there a file that holds no database fails instead.
+  if (dialect_ == kDbSqlite) {
+    wrong.database = QStringLiteral("Garbled");
+    QFile garbled(SqliteDatabasePath(backend_.values.sqlite_folder, wrong.database));
+    ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
+    garbled.write(QByteArray(4096, 'x'));
+  }
   dialog_answer_ = wrong;
   commands_->OnDbConnect();
   EXPECT_EQ(dialogs_, 1);

@@ -38,11 +38,14 @@ TEST_F(DbOdbcSqliteTest, DriverListKeepsOnlyUsableNames) {
   const QStringList all = env.DriverNames();
   EXPECT_TRUE(all.contains(QStringLiteral("SQL Server")));
   EXPECT_TRUE(all.contains(QStringLiteral("PostgreSQL ANSI")));
+  EXPECT_TRUE(all.contains(QStringLiteral("SQLite")));
   QStringList listed;
-  for (const QString& name : all) {
-    if (IsListedDbDriver(name)) listed << name;
+  const QStringList folders = DbDriverFolders();
+  for (const DbDriverEntry& driver : env.Drivers()) {
+    if (IsListedDbDriver(driver.name) && DbDriverLibraryInstalled(driver.library, folders)) listed << driver.name;
   }
-  // The fixture registers what is installed, in this order, behind SQLite.
+  // The fixture registers what is installed, in this order, behind a "SQLite" whose
+  // library is missing.
   ASSERT_FALSE(listed.isEmpty());
   EXPECT_EQ(listed.front(), QStringLiteral("SQLite3"));
   for (const QString& name : listed) {
@@ -50,6 +53,26 @@ TEST_F(DbOdbcSqliteTest, DriverListKeepsOnlyUsableNames) {
                 name == QStringLiteral("MariaDB Unicode"))
         << name.toStdString();
   }
+}
+
+TEST(DbDriverListTest, ADriverIsOfferedOnlyWithItsLibraryThere) {
+  QTemporaryDir folder;
+  QFile library(folder.filePath(QStringLiteral("libthere.so")));
+  ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+  library.close();
+  const QStringList folders{QStringLiteral("/nonexistent"), folder.path()};
+  const struct {
+    QString library;
+    bool installed;
+  } cases[] = {
+      {QStringLiteral("libthere.so"), true},           // a bare name in one of the folders
+      {QStringLiteral("libmissing.so"), false},        // a bare name in none
+      {folder.filePath(QStringLiteral("libthere.so")), true},
+      {QStringLiteral("/nonexistent/libthere.so"), false},  // a path stands as written
+      {QString(), true},                                // no library named: left to the manager
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DbDriverLibraryInstalled(c.library, folders), c.installed) << c.library.toStdString();
 }
 
 TEST_F(DbOdbcSqliteTest, TheDatabaseIsAFileInTheUsersFolder) {

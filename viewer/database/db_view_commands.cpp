@@ -11,13 +11,7 @@
 #include "db_commands.h"
 #include "db_images_hooks.h"
 #include "db_insert_dialog.h"
-
-namespace {
-
-// The browser's reload message: posted, so several changes in one handler reload once.
-constexpr int kDbReload = 1168;
-
-}  // namespace
+#include "db_list_ctrl.h"
 
 void InstallDatabaseViewServices(kestrix::ViewServices& services, DbCommands& commands,
                                  std::function<int()> date_format, std::function<QWidget*()> owner) {
@@ -35,7 +29,10 @@ void InstallDatabaseViewServices(kestrix::ViewServices& services, DbCommands& co
     context->columns = &db->Columns();
     context->notices = guard->Notices();
     context->refresh = [guard] {
-      if (guard && guard->ListFrame()) QCoreApplication::postEvent(guard->ListFrame(), new QEvent(QEvent::Type(kDbReload)));
+      // The browser's reload (posted, so several changes reload once) on its current page;
+      // it reads the page flag from the message, so it must be the browser's own kind.
+      if (guard && guard->ListFrame())
+        QCoreApplication::postEvent(guard->ListFrame(), new DbFrameMessage(kDbRequeryMessage, 1));
     };
     context->wait_cursor = [](bool busy) {
       if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a real X server: View > Database > Connect... opens the connect
-# dialog with the embedded driver preselected; OK with a typed password connects to a
-# database without the schema, which is refused with the server's message and the
-# version warning; with no keyring answering, the program first asks how to keep the
+# dialog with the embedded driver preselected; OK with a typed password connects to
+# the new embedded database, which gets its tables on this first use (no refusal, no
+# warning); with no keyring answering, the program first asks how to keep the
 # password (Return keeps it for the session); View > Database > Setup > New... opens
 # the setup wizard; Ctrl+Q ends with 0. The profile then holds the session marker, no
 # password file was written, and neither the profile nor the program's output holds
@@ -47,8 +47,7 @@ inner() {
   xdotool key Tab Tab Tab; xdotool type "$password"; xdotool key Return
   : >"$work/boxes.txt"
   boxes=$(close_boxes)
-  [ "$boxes" -ge 1 ] || { echo "the refused database showed no message"; kill "$pid"; exit 1; }
-  # The window's title is the question's, followed by the program's name.
+  [ "$boxes" -eq 1 ] || { echo "$boxes windows after OK, not the question alone:"; cat "$work/boxes.txt"; kill "$pid"; exit 1; }
   grep -q '^Database password' "$work/boxes.txt" || {
     echo "no question how to keep the password; windows:"; cat "$work/boxes.txt"; kill "$pid"; exit 1; }
 
@@ -72,5 +71,9 @@ if find "$XDG_DATA_HOME" -name db-secret | grep -q .; then echo "the password we
 if grep -rq -- "$password" "$XDG_CONFIG_HOME" "$work/stderr.log"; then
   echo "the password stands in the profile or the program's output"; exit 1
 fi
-ls "$XDG_DATA_HOME"/*/*/DIMAGE.sqlite3 >/dev/null || { echo "no SQLite database file was made"; exit 1; }
-echo "connect dialog, refusal, wizard and stored settings as expected"
+database=$(ls "$XDG_DATA_HOME"/*/*/DIMAGE.sqlite3) || { echo "no SQLite database file was made"; exit 1; }
+tables=$(python3 -c 'import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+print(" ".join(sorted(r[0] for r in db.execute("SELECT name FROM sqlite_master WHERE type = \x27table\x27 AND name LIKE \x27TB%\x27"))))' "$database")
+[ "$tables" = "TBCFGPZ TBIMGTX TBMAINZY" ] || { echo "the new database's tables: $tables"; exit 1; }
+echo "connect dialog, first-use tables, wizard and stored settings as expected"

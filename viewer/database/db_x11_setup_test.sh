@@ -24,7 +24,7 @@ inner() {
   [ -n "$wid" ] || { echo "the main window did not show"; exit 1; }
   xdotool windowfocus --sync "$wid"
   xdotool key alt+v; sleep 0.5; xdotool key d; sleep 0.5; xdotool key s; sleep 0.5; xdotool key n
-  wizard=$(x11_dialog_named "Image Database Setup")
+  wizard=$(x11_dialog_named "Image Database")
   [ -n "$wizard" ] || { echo "the setup wizard did not show"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$wizard"
   # The driver list has the focus: Tab to the server, the user, the password, the name.

@@ -2,7 +2,11 @@
 #include "utf16_units.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QTime>
+
+#include <dlfcn.h>
 
 #include <string>
 
@@ -63,21 +67,63 @@ DbEnvironment::~DbEnvironment() {
 
 QStringList DbEnvironment::DriverNames() const {
   QStringList names;
+  for (const DbDriverEntry& driver : Drivers()) names.push_back(driver.name);
+  return names;
+}
+
+std::vector<DbDriverEntry> DbEnvironment::Drivers() const {
+  std::vector<DbDriverEntry> drivers;
   SQLUSMALLINT direction = SQL_FETCH_FIRST;
   for (;;) {
     SQLWCHAR description[260];
+    SQLWCHAR attributes[2048];
     SQLSMALLINT length = 0, attributes_length = 0;
-    const SQLRETURN r = SQLDriversW(env_, direction, description, SQLSMALLINT(std::size(description)),
-                                    &length, nullptr, 0, &attributes_length);
+    SQLRETURN r = SQLDriversW(env_, direction, description, SQLSMALLINT(std::size(description)), &length,
+                              attributes, SQLSMALLINT(std::size(attributes)), &attributes_length);
+    // Attributes too long for their buffer leave the library unknown, not the name.
+    const bool attributes_cut = r == SQL_SUCCESS_WITH_INFO && length < SQLSMALLINT(std::size(description)) &&
+                                attributes_length >= SQLSMALLINT(std::size(attributes));
+    if (attributes_cut) r = SQL_SUCCESS;
     if (r != SQL_SUCCESS) {
       // A name too long for the buffer ends the list too (state 01004).
       if (direction == SQL_FETCH_FIRST && r != SQL_NO_DATA) throw MakeDbError(SQL_HANDLE_ENV, env_, r);
       break;
     }
-    names.push_back(FromWide(description, length));
+    DbDriverEntry driver{FromWide(description, length), {}};
+    // "key=value" pairs, each ended by a zero unit, the list by a second one.
+    for (qsizetype at = 0; !attributes_cut && at < attributes_length && attributes[at] != 0;) {
+      qsizetype end = at;
+      while (end < attributes_length && attributes[end] != 0) ++end;
+      const QString pair = FromWide(attributes + at, end - at);
+      if (pair.startsWith(QLatin1String("Driver="), Qt::CaseInsensitive)) driver.library = pair.mid(7).trimmed();
+      at = end + 1;
+    }
+    drivers.push_back(std::move(driver));
     direction = SQL_FETCH_NEXT;
   }
-  return names;
+  return drivers;
+}
+
+bool DbDriverLibraryInstalled(const QString& library, const QStringList& driver_folders) {
+  if (library.isEmpty()) return true;  // nothing named: the driver manager decides
+  if (QDir::isAbsolutePath(library)) return QFileInfo::exists(library);
+  for (const QString& folder : driver_folders)
+    if (QFileInfo::exists(QDir(folder).filePath(library))) return true;
+  return false;
+}
+
+QStringList DbDriverFolders() {
+  // A relative driver name is looked for in the driver manager's "odbc" folder and
+  // then along the loader's path; the manager's own folder stands for the latter.
+  QStringList folders;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&SQLDriversW), &info) != 0 && info.dli_fname) {
+    const QString manager_folder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath();
+    if (!manager_folder.isEmpty()) folders << manager_folder + QStringLiteral("/odbc") << manager_folder;
+  }
+  for (const char* folder : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/x86_64-linux-gnu", "/usr/local/lib"})
+    if (!folders.contains(QLatin1String(folder))) folders << QLatin1String(folder);
+  return folders;
 }
 
 DbDriverList ListUsableDbDrivers() {
@@ -89,8 +135,12 @@ DbDriverList ListUsableDbDrivers() {
     return list;  // no driver manager: nothing to offer, nothing to say
   }
   try {
-    for (const QString& name : env->DriverNames()) {
-      if (IsListedDbDriver(name)) list.names << name;
+    // A driver registered without its library installed (Debian registers "SQLite"
+    // beside "SQLite3" whichever of the two is installed) cannot connect: not offered.
+    const QStringList folders = DbDriverFolders();
+    for (const DbDriverEntry& driver : env->Drivers()) {
+      if (IsListedDbDriver(driver.name) && DbDriverLibraryInstalled(driver.library, folders))
+        list.names << driver.name;
     }
   } catch (const DbError& e) {
     list.error = e;

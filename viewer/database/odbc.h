@@ -22,6 +22,13 @@
 // The diagnostics of a handle after a failed call.
 DbError MakeDbError(SQLSMALLINT handle_type, SQLHANDLE handle, SQLRETURN code);
 
+// A registered driver: its name and the library its registration names (empty when
+// it names none).
+struct DbDriverEntry {
+  QString name;
+  QString library;
+};
+
 // An ODBC 3 environment.
 class DbEnvironment {
  public:
@@ -34,6 +41,8 @@ class DbEnvironment {
   // The installed driver names in the driver manager's order; the listing ends at the
   // first call that does not succeed outright. A failing first call throws.
   QStringList DriverNames() const;
+  // The same, each with its library.
+  std::vector<DbDriverEntry> Drivers() const;
 
  private:
   SQLHENV env_ = SQL_NULL_HENV;
@@ -47,6 +56,12 @@ struct DbDriverList {
   std::optional<DbError> error;
 };
 DbDriverList ListUsableDbDrivers();
+
+// Whether a driver's library is there: an absolute path as it stands, a bare name in
+// one of the folders. An empty name counts as there.
+bool DbDriverLibraryInstalled(const QString& library, const QStringList& driver_folders);
+// Where the driver manager looks for a driver given by its bare name.
+QStringList DbDriverFolders();
 
 class DbConnection {
  public:
