@@ -20,6 +20,7 @@
 #include "browse_file_ops.h"
 #include "shell/main_frame.h"
 #include "shell/status_bar_more_click.h"
+#include "view/view_services.h"
 #include "xlate_qt.h"
 
 namespace kestrix::browse {
@@ -179,6 +180,13 @@ CBrowseView::CBrowseView(Browser& browser, const BrowserLayout& layout, QObject*
   viewport()->setAcceptDrops(true);
   batch.owner = this;
   batch.frame = qobject_cast<CMainFrame*>(mainFrame);
+  // The stitching and focus-stacking wizards keep their sections in the user's settings.
+  batch.profile = TheViewServices().profile;
+  compositeOpen = [] {
+    const ViewServices& views = TheViewServices();
+    return (views.composite.imageOpen && views.composite.imageOpen()) ||
+           (views.composite.liveOpen && views.composite.liveOpen());
+  };
   refreshTimer_.setInterval(int(BrowseRefreshPeriodMs(0)));
   connect(&refreshTimer_, &QTimer::timeout, this, &CBrowseView::RefreshAgainstDisk);
   refreshTimer_.start();
@@ -470,9 +478,11 @@ void CBrowseView::mouseReleaseEvent(QMouseEvent* e) {
         if (astronomyMenu) break;
       } else if (entry.id == 0) menus.back()->addSeparator();
       else if (entry.id == -3) menus.pop_back();
-      else if (entry.id < 0) menus.push_back(menus.back()->addMenu(xlate_qstring(entry.text)));
+      else if (entry.id < 0) menus.push_back(menus.back()->addMenu(QString::fromUtf8(entry.text)));
       else {
-        QAction* action = menus.back()->addAction(xlate_qstring(entry.text));
+        // The English text stands until the language table names the command.
+        QAction* action = menus.back()->addAction(QString::fromUtf8(entry.text));
+        action->setObjectName(QString::number(entry.id));
         bool enabled = false, checked = false;
         CommandState(entry.id, &enabled, &checked);
         action->setEnabled(enabled);
@@ -481,6 +491,7 @@ void CBrowseView::mouseReleaseEvent(QMouseEvent* e) {
         connect(action, &QAction::triggered, this, [this, id = entry.id] { OnCommand(id); });
       }
     }
+    xlate_menu(&menu);
     if (contextMenuRunner) contextMenuRunner(menu);
     else menu.exec(e->globalPosition().toPoint());
     return;
@@ -497,6 +508,11 @@ void CBrowseView::mouseDoubleClickEvent(QMouseEvent* e) {
 void CBrowseView::keyPressEvent(QKeyEvent* e) {
   QScrollBar* v = verticalScrollBar();
   QScrollBar* h = horizontalScrollBar();
+  if (e->matches(QKeySequence::SelectAll)) {
+    OnCommand(kCmdSelectAll);
+    Changed();
+    return;
+  }
   switch (e->key()) {
     case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); break;
     case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); break;

@@ -152,6 +152,10 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   // library's default gain and the pane's way of running a modal dialog.
   CameraCalls* OstrelCalls() const { return ostrelCalls_.get(); }
   const CameraPaneSetup& Setup() const { return setup_; }
+  // The preferences sheet is made after the pane: it gives its opener here.
+  void SetOpenPreferences(std::function<void(int page, int captureFormat)> open) {
+    setup_.openPreferences = std::move(open);
+  }
   ProfileStore* Profile() const { return setup_.profile; }
   LiveFrameOps* CurrentLiveFrame() const { return setup_.liveFrame ? setup_.liveFrame() : nullptr; }
   uint16_t DefaultAeGain() const { return setup_.defaultAeGain; }

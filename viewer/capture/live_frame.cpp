@@ -793,6 +793,16 @@ void InstallLiveViewHooks(ViewServices& s) {
     if (path && outputPath != nullptr) *outputPath = *path;
     return path.has_value();
   });
+  // The camera pane's ROI group shows the selection's size while it is drawn or resized.
+  fill(s.live.selectionChanged, [](CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    CameraPaneOps* pane = source ? source->PaneOps() : nullptr;
+    if (pane != nullptr && pane->RegionDialogHasWindow()) pane->ShowRegionSize();
+  });
+  // The external program's road saves with liveQuickSave and then tells where.
+  fill(s.handOn.quickSaveNotice, [](CScopeView* view, const QString& path) {
+    if (LiveFrameSource* source = LiveSourceOfView(view)) source->ShowQuickSaveNotice(path.toStdString());
+  });
   fill(s.liveMouse.afGroupFlagSet, [](const CScopeView* view) {
     const LiveFrameSource* source = LiveSourceOfView(view);
     const CameraPaneOps* pane = source ? source->PaneOps() : nullptr;
@@ -859,6 +869,9 @@ void LiveFrameSource::OnCameraEvent(int32_t code, int64_t value) {
     if (TakeEngineSizes(link)) frame_->View()->FitLiveZoom();
     ShowLiveSize();
   };
+  // A lost camera ends the countdown (length 0) and any series under way.
+  roads.stopCountdown = [this] { StartExposureCountdown(0, 0); };
+  roads.stopTimeLapse = [this] { StopTimeLapse(); };
   DispatchCameraEvent(code, value, roads);
 }
 
@@ -917,6 +930,7 @@ void LiveFrameSource::OnCaptureKey(int64_t key) {
   std::optional<std::string> saved;
   roads.quickSave = [this, &saved] {
     saved = QuickSaveGrab(true);
+    if (saved) ShowQuickSaveNotice(*saved);
     return saved.has_value();
   };
   roads.openExternally = [this, &saved] {

@@ -348,7 +348,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   // one is needed, else the quick save of a grab.
   bool QuickSaveCommand();
   // The quick save of a grab (`still`: the still the engine holds; the capture key's
-  // types 2 and 3): the path written.
+  // types 2 and 3): the path written. The caller shows the quick-save notice.
   std::optional<std::string> QuickSaveGrab(bool still);
   // A RAW grab into the quick-save folder: FITS in the astronomy edition, else DNG or
   // the own raw file by the name, with the raw layout; the path written.

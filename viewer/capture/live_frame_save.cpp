@@ -99,7 +99,9 @@ bool LiveFrameSource::QuickSaveCommand() {
     SnapStill(2);
     return true;
   }
-  return QuickSaveGrab(false).has_value();
+  const std::optional<std::string> saved = QuickSaveGrab(false);
+  if (saved) ShowQuickSaveNotice(*saved);  // in the capture status pane for a while
+  return saved.has_value();
 }
 
 std::optional<std::string> LiveFrameSource::QuickSaveGrab(bool still) {
@@ -115,7 +117,6 @@ std::optional<std::string> LiveFrameSource::QuickSaveGrab(bool still) {
     std::vector<uint8_t> block = ApplyCaptureOverlays(grabbed.picture, still);
     saved = QuickSaveCaptured(grabbed.picture, info, std::move(block), num, den);
   }
-  if (saved) ShowQuickSaveNotice(*saved);  // in the capture status pane for a while
   return saved;
 }
 

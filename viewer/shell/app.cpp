@@ -4,6 +4,7 @@
 #include "view/live_geometry.h"
 #include "view/magnification_dialogs.h"
 #include "view/hand_on.h"
+#include "view/scope_frame.h"
 #include "view/view_services.h"
 #include "view/calibrate_dialog.h"
 #include "view/scope_view.h"
@@ -640,6 +641,10 @@ void AttachOpenHandlers(AppState* s, Edition edition, std::function<bool()> thum
   // Captures carry the metadata fields the user switched on and the calibration in use.
   if (!s->metadata) s->metadata = LoadProgramMetadataStore(edition == Edition::kAstronomy, *s->profile);
   services.metadata = [store = s->metadata] { return store->PublishedFields(); };
+  // Captures name the target chosen on the toolbar.
+  services.target_name = [s] {
+    return s->toolbar_sources ? s->toolbar_sources->CurrentTarget().toStdString() : std::string();
+  };
   services.pixel_scale = [s](int size, int reference) {
     return GetPixelScaleForSize(s->magnifications, nullptr, size, reference);
   };
@@ -958,7 +963,11 @@ void StartMeasurementModule(AppState* s, ProfileStore& profile) {
   InitMeasurementModule(m, profile, s->user_files, QApplication::font("QMenu"), ScreenDpiX, ScreenDpiY);
   const bool auto_pane = profile.GetProfileInt("Settings", "AutoMeasurePane", 0) != 0;
   m.event_hook = [s, auto_pane](int event, QWidget* view, const void*) {
-    OnMeasurementNotify({s->main_frame.get(), s->image_views.get(), nullptr, auto_pane}, event, view);
+    // Measurements drawn on the live view reach it as those on a picture reach theirs.
+    QWidget* live_view = nullptr;
+    if (s->main_frame)
+      if (auto* live = qobject_cast<CScopeFrame*>(s->main_frame->LiveFrame().frame)) live_view = live->View();
+    OnMeasurementNotify({s->main_frame.get(), s->image_views.get(), live_view, auto_pane}, event, view);
   };
   m.post_calibration_changed = [s](int wparam, int lparam) {
     if (s->main_frame) QCoreApplication::postEvent(s->main_frame.get(), new FrameMessage(kCalibrationChanged, wparam, lparam));

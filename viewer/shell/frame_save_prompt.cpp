@@ -1,7 +1,10 @@
 #include "frame_save_prompt.h"
 
+#include <QMessageBox>
+
 #include "prompt_save_dlg.h"
 #include "save_prompts.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -18,6 +21,13 @@ SavableView* SavableIn(QWidget* frame) {
 
 SaveQuestions ProgramSaveQuestions(QWidget* parent, BatchSaveDialog batch_dialog) {
   SaveQuestions q;
+  q.ask_view = [parent](const char* key) {
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(parent, QString(), xlate_qstring(key),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) return SaveAnswer::Yes;
+    return answer == QMessageBox::No ? SaveAnswer::No : SaveAnswer::Cancel;
+  };
   q.ask_many = [parent] {
     CPromptSaveDlg dialog(parent);
     return dialog.Ask();

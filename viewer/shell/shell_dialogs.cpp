@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 
 #include "about_box.h"
@@ -119,6 +120,11 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
     HandleCommand(frame, kPreferencesCommand, this, [this] { OpenPreferences(PrefsPage::QuickSave); });
     HandleCommand(frame, kGridSettingsCommand, this, [this] { OpenPreferences(PrefsPage::Grid); });
     connect(frame, &CMainFrame::AboutRequested, this, &ShellDialogs::ShowAbout);
+    // The camera pane's Preferences entry opens the sheet on its miscellaneous page.
+    if (auto* pane = qobject_cast<camera::CCameraPane*>(misc_.cameraPanel()))
+      pane->SetOpenPreferences([self = QPointer<ShellDialogs>(this)](int, int) {
+        if (self) self->OpenMiscPreferences();
+      });
     frame->installEventFilter(this);
   }
 }

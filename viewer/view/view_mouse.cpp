@@ -195,6 +195,9 @@ void ViewMouse::Redraw() { view_.viewport()->update(); }
 
 void ViewMouse::RefreshSegmentationRoi() {
   if (const auto& roi = view_.Services().counting.updateSegmentationRoi) roi(&view_);
+  // The camera pane's ROI group shows the size of a live view's selection.
+  if (IsLiveKind(view_.Kind()))
+    if (const auto& shown = view_.Services().live.selectionChanged) shown(&view_);
 }
 
 void ViewMouse::RefreshProfile() {

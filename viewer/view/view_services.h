@@ -284,6 +284,8 @@ struct ViewServices {
     // message; whether the view's source is a camera with a guide port. Empty: off.
     std::function<void(CScopeView*)> toggleGuidePulse{};
     std::function<bool(const CScopeView*)> hasGuidePort{};
+    // The live view's selection was drawn, resized or dropped.
+    std::function<void(CScopeView*)> selectionChanged{};
   } live{};
 
   // Live areas and reticles.
