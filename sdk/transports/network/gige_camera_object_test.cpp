@@ -6,6 +6,7 @@
 // starts once per process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -224,6 +225,31 @@ TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughT
   EXPECT_NE(camera_->session(), 0);
   Ostrel_Close(again);
   EXPECT_EQ(camera_->session(), 0);
+
+  // Auto exposure runs on the network camera's frames: the camera always sends the same
+  // picture, so with a target far above it the time grows and each new time is sent.
+  HOstrel a = Ostrel_Open("~c1");
+  ASSERT_NE(a, nullptr);
+  uint32_t lowest = 0, highest = 0, initial = 0;
+  ASSERT_EQ(Ostrel_get_ExpTimeRange(a, &lowest, &highest, &initial), 0);
+  const uint32_t start = std::clamp<uint32_t>(initial, lowest + 1, highest / 2);
+  ASSERT_EQ(Ostrel_put_ExpoTime(a, start), 0);
+  ASSERT_EQ(Ostrel_put_AutoExpoTarget(a, 220), 0);
+  ASSERT_EQ(Ostrel_put_AutoExpoEnable(a, 1), 0);
+  stream_->SetFaults({});
+  stream_->SetFramePeriod(100);
+  Frames exposed;
+  ASSERT_EQ(Ostrel_StartPushModeV4(a, &Frames::Callback, &exposed, nullptr, nullptr), 0);
+  uint32_t now = start;
+  EXPECT_TRUE(WaitFor([&] {
+    (void)Ostrel_get_ExpoTime(a, &now);
+    return now > start;
+  })) << "the time stays at " << now << " after " << exposed.Taken().size() << " frames";
+  EXPECT_EQ(Ostrel_Stop(a), 0);
+  const std::vector<int32_t> times_sent = PutsOf(*camera_, 11);
+  EXPECT_TRUE(std::any_of(times_sent.begin(), times_sent.end(), [start](int32_t t) { return t > int32_t(start); }))
+      << "the longer time reached the camera";
+  Ostrel_Close(a);
 
   // With a packet driver at level 2 frames arrive in the camera object's own buffers,
   // and each buffer it hands back reaches the driver once, with its driver value.
