@@ -64,9 +64,9 @@ TEST(WriteCaptureFits, BayerFramesAndPicturesPassTheVerifierWithTheirKeywords) {
   ASSERT_TRUE(WriteCaptureFits(grey, Record(), 2, 1, paths[3], context));
   ExpectVerified(paths);
   const auto oracle = ReadWithAstropy(paths);
-  // The frame's last memory row is the top FITS row, so an even height starts with the
-  // second pattern row. (The engine's code "GBRG" names the first-row pattern GR/BG.)
-  EXPECT_EQ(oracle.at(paths[0]).Key("BAYERPAT"), "GBRG");
+  // The frame's first memory row is the top of the picture and the first FITS row,
+  // whatever the height. (The engine's code "GBRG" names the first-row pattern GR/BG.)
+  EXPECT_EQ(oracle.at(paths[0]).Key("BAYERPAT"), "RGGB");
   EXPECT_EQ(oracle.at(paths[1]).Key("BAYERPAT"), "GRBG");
   for (const auto& p : paths) {
     SCOPED_TRACE(p);
