@@ -5,6 +5,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/linear_tables.h"
+#include "models/cmos_b/model_1186.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -165,7 +166,12 @@ HRESULT CModelC310::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
   if (still != 0) {
     HwList rows = ClockListC310(0);
     (void)cmos_a::WriteCmosRows(*this, rows.Wait(5));
-    (void)WriteShutterWidth(PlBase::PlbGetExpoTime(), 0);
+    // The still exposure at the slowest clock: the 8-bit pipeline's time, then the
+    // 16-bit one's on a deeper model, whichever exists.
+    if (const PipelineRef p = PlBase::pipeline8()) (void)WriteShutterWidth(PipelineExposure3m(p), 0);
+    if (Cam::m_model->maxbitdepth > 8) {
+      if (const PipelineRef p = PlBase::pipeline16()) (void)WriteShutterWidth(PipelineExposure3m(p), 0);
+    }
   } else {
     (void)PlBase::SetSpeed(m_speed, true);
   }
