@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 extern "C" {
 #include <lauxlib.h>
@@ -487,6 +488,34 @@ int Gsub(lua_State* L) {
   return 2;
 }
 
+// Calls the wrapped function (upvalue 1) on the arguments as they are and leaves its
+// results. Its own errors are told as they would be without the wrapper: with the
+// caller's place and the function's name (upvalue 2).
+int CallWrapped(lua_State* L) {
+  const int nargs = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  if (lua_pcall(L, nargs, LUA_MULTRET, 0) == 0) return lua_gettop(L);
+  size_t n = 0;
+  const char* text = lua_tolstring(L, -1, &n);
+  if (text == nullptr) return lua_error(L);
+  std::string message(text, n);
+  // The function's own errors (bad arguments, bad values) come without a place, and a
+  // bad argument without the function's name, through the wrapper. Errors of the
+  // script's code (a comparator, a budget) carry their place already, and the
+  // interpreter's own ("attempt to compare ...") come without one either way.
+  const size_t colon = message.find(':');
+  const bool placed = colon != std::string::npos && colon + 1 < message.size() &&
+                      std::isdigit(uint8_t(message[colon + 1]));
+  if (placed || message.starts_with("attempt to ")) return lua_error(L);
+  if (const size_t at = message.find("'?'"); at != std::string::npos)
+    message.replace(at, 3, std::string("'") + lua_tostring(L, lua_upvalueindex(2)) + "'");
+  luaL_where(L, 1);
+  lua_pushlstring(L, message.data(), message.size());
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
 // A library function whose cost grows with its strings: charged by the bytes of its
 // string arguments before it runs and of its string results after.
 int SizeCharged(lua_State* L) {
@@ -496,10 +525,7 @@ int SizeCharged(lua_State* L) {
     if (lua_type(L, i) == LUA_TSTRING) bytes += int64_t(lua_objlen(L, i));
   }
   LuaSandbox::ChargeWork(L, bytes);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, nargs, LUA_MULTRET);
-  const int nresults = lua_gettop(L);
+  const int nresults = CallWrapped(L);
   bytes = 0;
   for (int i = 1; i <= nresults; i++) {
     if (lua_type(L, i) == LUA_TSTRING) bytes += int64_t(lua_objlen(L, i));
@@ -515,11 +541,35 @@ int ChargedConcat(lua_State* L) {
   return SizeCharged(L);
 }
 
+// The table functions whose loops grow with the table: moving, inserting and removing
+// shift up to every element, sorting compares about n log n pairs.
+int ChargedMove(lua_State* L) {
+  const lua_Number first = lua_tonumber(L, 2), last = lua_tonumber(L, 3);
+  if (last >= first) LuaSandbox::ChargeWork(L, last - first < 9e18 ? int64_t(last - first) + 1 : INT64_MAX / 2);
+  return CallWrapped(L);
+}
+
+int ChargedByLength(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TTABLE) LuaSandbox::ChargeWork(L, int64_t(lua_objlen(L, 1)) + 1);
+  return CallWrapped(L);
+}
+
+int ChargedSort(lua_State* L) {
+  if (lua_type(L, 1) == LUA_TTABLE) {
+    const int64_t n = int64_t(lua_objlen(L, 1));
+    int64_t log = 1;
+    while ((int64_t(1) << log) < n && log < 62) log++;
+    LuaSandbox::ChargeWork(L, n * log + 1);
+  }
+  return CallWrapped(L);
+}
+
 void Replace(lua_State* L, const char* library, const char* name, lua_CFunction with, bool wrap) {
   lua_getglobal(L, library);
   if (wrap) {
     lua_getfield(L, -1, name);
-    lua_pushcclosure(L, with, 1);
+    lua_pushstring(L, name);
+    lua_pushcclosure(L, with, 2);
   } else {
     lua_pushcfunction(L, with);
   }
@@ -538,6 +588,10 @@ void InstallChargedStringFunctions(lua_State* L) {
     Replace(L, "string", name, &SizeCharged, true);
   }
   Replace(L, "table", "concat", &ChargedConcat, true);
+  Replace(L, "table", "move", &ChargedMove, true);
+  Replace(L, "table", "insert", &ChargedByLength, true);
+  Replace(L, "table", "remove", &ChargedByLength, true);
+  Replace(L, "table", "sort", &ChargedSort, true);
 }
 
 }  // namespace kestrix

@@ -65,6 +65,10 @@ const std::vector<std::string>& HeavyLibraryScripts() {
       "local t = {} for i = 1, 1000 do t[i] = ('a'):rep(1000) end for i = 1, 1e6 do local c = table.concat(t) end",
       "local s = ('a'):rep(1048576) for i = 1, 1e6 do local c = s .. i end",
       "local s = ('a'):rep(1048576) for i = 1, 1e6 do local f = ('%s'):format(s) end",
+      // Loops inside the table library: elements shifted by removing the last and
+      // inserting it first again and again, a large table sorted often.
+      "local t = {} for i = 1, 2e5 do t[i] = i end for i = 1, 1e6 do table.insert(t, 1, table.remove(t)) end",
+      "local t = {} for i = 1, 2e5 do t[i] = -i end for i = 1, 1e6 do table.sort(t) end",
   };
   return scripts;
 }
@@ -72,7 +76,10 @@ const std::vector<std::string>& HeavyLibraryScripts() {
 TEST(SandboxWork, LibraryWorkCountsAgainstTheInstructionBudget) {
   // Enough for the strings to be made, far too little for the work on them.
   const LuaBudgets budgets{4'000'000, int64_t(64) << 20, 0};
-  for (const std::string& script : HeavyLibraryScripts()) {
+  std::vector<std::string> scripts = HeavyLibraryScripts();
+  // One call that would loop a billion times: refused before it starts.
+  scripts.push_back("local t = {} table.move(t, 1, 1e9, 2)");
+  for (const std::string& script : scripts) {
     const std::optional<std::string> error = TestRunScript(script, budgets);
     ASSERT_TRUE(error) << script;
     EXPECT_NE(error->find("instruction budget exceeded"), std::string::npos) << script << " -> " << *error;
@@ -159,7 +166,12 @@ TEST(SandboxPatterns, PatternFunctionsAnswerAsTheStockLibrary) {
       // the size-charged functions keep their answers
       "('abc'):upper()", "('aBc'):lower()", "('abc'):reverse()", "('hello'):sub(2, -2)", "('abc'):byte(1, -1)",
       "string.char(72, 105)", "('%5.2f|%s|%q'):format(3.14159, 'x', 'a\\nb')", "table.concat({1, 2, 3}, '-', 2)",
-      "table.concat({})", "('x'):byte(10)",
+      "table.concat({})", "('x'):byte(10)", "(function() local t = {1, 2, 3} table.insert(t, 1, 0) "
+      "table.remove(t) table.sort(t, function(a, b) return a > b end) return table.concat(t, ',') end)()",
+      "(function() local t = table.move({1, 2, 3}, 1, 3, 2) return table.concat(t, ',') end)()", "table.move({}, 1)",
+      // errors of the wrapped functions keep their place and name
+      "string.sub()", "('x'):upper(nil) .. string.char(-1)", "table.concat({{}})", "table.insert({}, 1, 2, 3)",
+      "table.sort({3, 'a'})", "table.sort({3, 2, 1}, function(a, b) error('in the order') end)",
   };
   for (const char* expression : expressions) {
     EXPECT_EQ(SandboxResult(expression), StockResult(expression)) << expression;
