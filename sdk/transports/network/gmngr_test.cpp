@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <net/if.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -231,6 +232,22 @@ TEST_F(Manager, ADatagramStormChangesNothingButTheCountersAndTheCameraStillAnswe
   EXPECT_EQ(manager_->CameraCount(), 1u);
   EXPECT_EQ(manager_->LookupGCam("~c1"), cam);
   EXPECT_STREQ(List()[0].displayname, "bench camera");
+  cam->close();
+}
+
+// Another user truncates the machine-wide session counter while the process runs: the
+// next open takes its session byte from a private counter instead of dying of SIGBUS.
+TEST_F(Manager, AnOpenAfterTheSessionCounterWasTruncatedStillGetsASession) {
+  AddCamera(Profile("c1"));
+  Start(1.0);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
+  const auto cam = manager_->LookupGCam("~c1");
+  ASSERT_TRUE(cam);
+  ASSERT_TRUE(manager_->sessions().shared());
+  ASSERT_EQ(::truncate(("/dev/shm" + session_name_).c_str(), 0), 0);
+  ASSERT_EQ(cam->open(nullptr, {}), 0);
+  EXPECT_NE(cam->session(), 0);
+  EXPECT_FALSE(manager_->sessions().shared());
   cam->close();
 }
 
