@@ -77,6 +77,7 @@ function(_ostrel_test_pch_host)
   ostrel_project_warnings(ostrel_test_pch)
 endfunction()
 option(OSTREL_TEST_PCH "Share one precompiled GoogleTest header among the tests (scripts/build turns it on)" OFF)
+option(OSTREL_LIB_PCH "Precompile the header a library's CMakeLists names as its most parsed one (scripts/build turns it on)" OFF)
 
 # ostrel_test_pch_host(<host> LIBS <libs...> HEADERS <headers...>)
 # A precompiled header of its own for the tests of a folder tree whose files share heavy
