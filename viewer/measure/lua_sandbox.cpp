@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 
 extern "C" {
 #include <lauxlib.h>
@@ -29,6 +32,17 @@ constexpr const char* kInstructionError = "instruction budget exceeded";
 constexpr const char* kMemoryError = "memory budget exceeded";
 // The registry slot holding the sandbox of a state.
 char sandboxKey;
+
+// A column script runs once per cell on the user-interface thread: one that ran out of
+// time on a few would on the rest too, each costing the whole limit. After this many
+// time-outs (of one text under one limit) it is refused at once for the session.
+constexpr int kTimeOutsBeforeRefusal = 3;
+constexpr const char* kRefusedAfterTimeOuts = "time budget exceeded three times: the script is no longer run";
+std::mutex timeOutsMutex;
+std::unordered_map<size_t, int>& TimeOuts() {
+  static auto* counts = new std::unordered_map<size_t, int>;  // lives as long as the process
+  return *counts;
+}
 
 // string.rep with the size of its result checked first.
 int LimitedRepeat(lua_State* L) {
@@ -129,6 +143,10 @@ void LuaSandbox::CheckBudgets() {
     exceeded_ = kInstructionError;
   } else if (deadlineNs_ != 0 && win::CurrentClock().SteadyNs() >= deadlineNs_) {
     exceeded_ = timeMessage_.c_str();
+    if (textKey_ != 0) {
+      std::lock_guard lock(timeOutsMutex);
+      ++TimeOuts()[textKey_];
+    }
   }
 }
 
@@ -191,7 +209,20 @@ void LuaSandbox::OpenLibraries() {
 
 std::optional<std::string> LuaSandbox::Load(std::string_view text, const char* chunkName) {
   if (L_ == nullptr) return std::string("no Lua state");
-  if (luaL_loadbufferx(L_, text.data(), text.size(), chunkName, "t") == 0) return std::nullopt;
+  if (luaL_loadbufferx(L_, text.data(), text.size(), chunkName, "t") == 0) {
+    if (budgets_.timeLimitMs > 0 && textKey_ == 0) {
+      textKey_ = (std::hash<std::string_view>{}(text) ^ (size_t(budgets_.timeLimitMs) * 0x9E3779B97F4A7C15u)) | 1;
+      std::lock_guard lock(timeOutsMutex);
+      const auto it = TimeOuts().find(textKey_);
+      if (it != TimeOuts().end() && it->second >= kTimeOutsBeforeRefusal) {
+        // Refused at its first instruction, with the reason.
+        exceeded_ = kRefusedAfterTimeOuts;
+        textKey_ = 0;
+        lua_sethook(L_, &LuaSandbox::CountHook, LUA_MASKCOUNT, 1);
+      }
+    }
+    return std::nullopt;
+  }
   size_t n = 0;
   const char* message = lua_tolstring(L_, -1, &n);
   std::string error = message != nullptr ? std::string(message, n) : std::string();

@@ -4,7 +4,8 @@
 // compiler off so that a count hook enforces the instruction, memory and time budgets.
 // Library functions charge their work to the same budgets (lua_sandbox_strings.h), so
 // one call cannot run for long unseen. Once a budget is exceeded every later hook
-// raises the error again, so a protected call inside the script cannot swallow it.
+// raises the error again, so a protected call inside the script cannot swallow it. A
+// text that ran out of time three times is refused at once for the rest of the session.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +65,7 @@ class LuaSandbox {
   int64_t used_ = 0;          // bytes held by the state
   int64_t instructions_ = 0;  // counted by the hook
   uint64_t deadlineNs_ = 0;   // 0: no time limit
+  size_t textKey_ = 0;        // the loaded text under this time limit; 0: none
   std::string timeMessage_;
   const char* exceeded_ = nullptr;
 };

@@ -99,6 +99,27 @@ TEST(SandboxTime, TheTimeBudgetStopsAScriptWithItsMessage) {
   }
 }
 
+// A script that keeps running out of time costs the limit three times, then is refused
+// at once; another text, or the same under another limit, runs as before.
+TEST(SandboxTime, AScriptOutOfTimeThreeTimesIsRefusedAtOnce) {
+  const std::string endless = "-- refused after three\nwhile true do end";
+  const LuaBudgets budgets{10'000'000'000, int64_t(16) << 20, 20};
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<std::string> error = TestRunScript(endless, budgets);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("time budget of 20 ms exceeded"), std::string::npos) << i << ": " << *error;
+  }
+  const std::optional<std::string> refused = TestRunScript(endless, budgets);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->find("no longer run"), std::string::npos) << *refused;
+  EXPECT_FALSE(TestRunScript("-- refused after three\nlocal x = 1", budgets));
+  LuaBudgets longer = budgets;
+  longer.timeLimitMs = 21;
+  const std::optional<std::string> again = TestRunScript(endless, longer);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again->find("time budget of 21 ms exceeded"), std::string::npos) << *again;
+}
+
 // Results of the pattern functions and their errors, as text, for the same
 // expression in the sandbox and in a state with the stock libraries.
 constexpr char kShowResults[] =
