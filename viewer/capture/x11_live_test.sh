@@ -2,7 +2,8 @@
 # The real program on a real X server shows a simulated camera live. The camera's
 # entry in the camera dock's device list is clicked as a user would; once its first
 # frames are shown the screen is captured from outside and matches the golden picture
-# of the live window: the tab's title "Video [M15B2]", the camera's static pattern at
+# of the live window: the tab's title "Video [M15B2]", the camera's still test chart (its "F"
+# top left, the grey patches in the order of their colours' brightness) at
 # the fitted zoom (the zoom box's percentage) and the live-size pane. The frame-rate
 # and status panes change with every frame and count only in the loose whole-screen
 # comparison. Ctrl+Q ends the program with 0.
