@@ -266,10 +266,14 @@ void CScopeView::UpdateTitle() {
 UndoCallbacks CScopeView::MakeUndoCallbacks() {
   UndoCallbacks callbacks;
   callbacks.apply = [this](void*, const UndoStep& step) {
-    if (step.kind != kUndoSnapshot) return 1;  // segmentation steps belong to the counting part
+    if (step.kind != kUndoSnapshot && step.kind != kUndoMeasurements) return 1;  // the counting part's steps
     // The measurements as they were when the step was taken.
     if (!step.measurements.empty() && services().measurement.restoreImage)
       services().measurement.restoreImage(this, step.measurements);
+    if (step.kind == kUndoMeasurements) {
+      viewport()->update();
+      return 1;
+    }
     if (step.data.empty()) return 0;
     Dib copy = step.data.clone();
     if (copy) picture_ = std::move(copy);

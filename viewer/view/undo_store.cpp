@@ -21,7 +21,24 @@ std::string StepName(const std::string& name) {
 }  // namespace
 
 bool UndoHistory::HasSegmentationStep() const {
-  return std::any_of(steps.begin(), steps.end(), [](const UndoStep& s) { return s.kind != kUndoSnapshot; });
+  return std::any_of(steps.begin(), steps.end(),
+                     [](const UndoStep& s) { return s.kind == kUndoSegmentSplit || s.kind == kUndoSegmentStart; });
+}
+
+int UndoHistory::PictureStepAt(int index) const {
+  for (int i = std::min(index, int(steps.size()) - 1); i >= 0; --i) {
+    if (steps[size_t(i)].kind == kUndoSnapshot) return i;
+  }
+  return -1;
+}
+
+int UndoStore::ApplyStep(UndoHistory& h, int from, int to) {
+  if (!h.callbacks.apply || to < 0 || to >= int(h.steps.size())) return 0;
+  if (h.steps[size_t(to)].kind == kUndoMeasurements) {
+    const int picture = h.PictureStepAt(to);
+    if (picture >= 0 && picture != h.PictureStepAt(from)) h.callbacks.apply(h.owner, h.steps[size_t(picture)]);
+  }
+  return h.callbacks.apply(h.owner, h.steps[size_t(to)]);
 }
 
 UndoStore::UndoStore() : UndoStore([](size_t bytes) { return Dib::allocate(bytes); }) {}
@@ -101,6 +118,10 @@ int UndoStore::PushUndoStep(void* owner, const std::string& name, const Dib* dat
     if (step.data.empty()) return 0;  // nothing recorded, the redo steps kept
     step.size = step.data.size();
   }
+  // A measurement step lies on the picture shown now; the opening step's picture,
+  // not yet taken, must be there to come back to from a later picture.
+  if (kind == kUndoMeasurements && h->steps.empty()) return 0;
+  if (kind == kUndoMeasurements) FillFirstSnapshot(*h);
   const bool hadSegmentation = h->HasSegmentationStep();
   while (int(h->steps.size()) > h->current + 1) RemoveStep(*h, int(h->steps.size()) - 1);
   h->current += 1;
@@ -152,9 +173,11 @@ void UndoStore::DropLastUndoStep(void* owner) {
   if (!h || h->steps.size() < 2) return;
   const int last = int(h->steps.size()) - 1;
   const bool moved = h->current == last;
-  if (moved) h->current -= 1;
+  if (moved) {
+    h->current -= 1;
+    ApplyStep(*h, last, h->current);
+  }
   h->steps.pop_back();
-  if (moved && h->callbacks.apply) h->callbacks.apply(owner, h->steps[size_t(h->current)]);
   if (OnPane(*h)) sink_->DeleteRow(last);
   RefreshChecks(*h);
 }
@@ -186,7 +209,7 @@ void UndoStore::Undo() {
   UndoHistory* h = PaneHistory();
   if (!h || h->current <= 0) return;
   h->current -= 1;
-  if (h->callbacks.apply) h->callbacks.apply(h->owner, h->steps[size_t(h->current)]);
+  ApplyStep(*h, h->current + 1, h->current);
   RefreshChecks(*h);
 }
 
@@ -194,7 +217,7 @@ void UndoStore::Redo() {
   UndoHistory* h = PaneHistory();
   if (!h || h->current + 1 >= int(h->steps.size())) return;
   h->current += 1;
-  const int applied = h->callbacks.apply ? h->callbacks.apply(h->owner, h->steps[size_t(h->current)]) : 0;
+  const int applied = ApplyStep(*h, h->current - 1, h->current);
   if (applied != 0) RefreshChecks(*h);
 }
 
@@ -203,8 +226,9 @@ void UndoStore::JumpTo(int row) {
   if (!h || row < 0 || row >= int(h->steps.size())) return;
   if (sink_) sink_->SetCheckedRow(row);
   if (row == h->current) return;
+  const int from = h->current;
   h->current = row;
-  if (h->callbacks.apply) h->callbacks.apply(h->owner, h->steps[size_t(row)]);
+  ApplyStep(*h, from, row);
 }
 
 bool UndoStore::CanRemove() {
@@ -223,7 +247,8 @@ void UndoStore::RemoveSelected() {
   std::erase_if(rows, [h](int r) { return r < 0 || r >= int(h->steps.size()); });
   if (rows.empty()) return;
 
-  if (h->HasSegmentationStep() && h->steps[size_t(rows.front())].kind != kUndoSnapshot) {
+  const int frontKind = h->steps[size_t(rows.front())].kind;
+  if (h->HasSegmentationStep() && (frontKind == kUndoSegmentSplit || frontKind == kUndoSegmentStart)) {
     const int row = rows.front();
     if (h->steps[size_t(row)].kind == kUndoSegmentStart) {
       // The start of a segmentation stays; the step before it is shown instead.
@@ -240,15 +265,17 @@ void UndoStore::RemoveSelected() {
     RefreshChecks(*h);
     RefreshSelectionStyle(*h);
   } else {
+    // The shown state changes when the current step goes, or the picture step under
+    // a current measurement step.
     bool currentRemoved = false;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
       const int row = *it;
       if (row == 0) continue;  // the opened picture's step stays
-      if (row == h->current) currentRemoved = true;
+      if (row == h->current || (row < h->current && h->steps[size_t(row)].kind == kUndoSnapshot)) currentRemoved = true;
       RemoveStep(*h, row);
       if (h->current >= row && h->current != 0) h->current -= 1;
     }
-    if (currentRemoved && h->callbacks.apply) h->callbacks.apply(h->owner, h->steps[size_t(h->current)]);
+    if (currentRemoved) ApplyStep(*h, -1, h->current);
     RefreshChecks(*h);
   }
   if (OnPane(*h)) {

@@ -18,6 +18,9 @@ enum UndoStepKind : int {
   kUndoSnapshot = 0,
   kUndoSegmentSplit = 1,
   kUndoSegmentStart = 2,
+  // A measurement edit: the measurements only, on the picture of the nearest picture
+  // step before it (no snapshot: measurement edits are many, pictures large).
+  kUndoMeasurements = 3,
 };
 
 struct UndoStep {
@@ -56,6 +59,9 @@ struct UndoHistory {
   UndoCallbacks callbacks;
 
   bool HasSegmentationStep() const;
+  // The picture step whose picture shows at step `index`: the nearest snapshot step at
+  // or before it (-1: none).
+  int PictureStepAt(int index) const;
 };
 
 // The pane's list as the store fills it.
@@ -125,6 +131,9 @@ class UndoStore {
   void RemoveStep(UndoHistory& h, int index);
   bool FillFirstSnapshot(UndoHistory& h);
   Dib CopyOf(const Dib& data);
+  // Makes step `to` the owner's state coming from step `from`: a measurement step
+  // first brings back its picture step when another picture shows.
+  int ApplyStep(UndoHistory& h, int from, int to);
 
   std::vector<std::unique_ptr<UndoHistory>> histories_;
   UndoHistory none_;

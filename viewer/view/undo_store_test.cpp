@@ -48,11 +48,13 @@ Dib Picture(uint8_t tag) {
 
 struct FakeView {
   uint8_t picture = 0;  // tag of the current picture
+  std::vector<uint8_t> measurements;  // the measurement image a step keeps
   std::vector<std::string> log;
   UndoCallbacks Callbacks() {
     return {
         .apply = [this](void*, const UndoStep& s) {
           log.push_back("apply " + s.name);
+          if (!s.measurements.empty()) measurements = s.measurements;
           if (!s.data.empty()) picture = s.data.data()[0];
           return 1;
         },
@@ -63,6 +65,7 @@ struct FakeView {
         },
         .openAsNew = [this](const Dib& d) { log.push_back("open " + std::to_string(d.data()[0])); },
         .snapshot = [this](void*) { return Picture(picture); },
+        .measurements = [this](void*) { return measurements; },
         .stepRemoved = [this](void*, int reason, int serial) {
           log.push_back("removed " + std::to_string(reason) + " " + std::to_string(serial));
         },
@@ -90,10 +93,75 @@ class UndoStoreTest : public testing::Test {
     Dib after = Picture(tag);
     ASSERT_EQ(store.PushUndoStep(&view, name, &after, kUndoSnapshot, 0), 1);
   }
+  // The user drew or moved something: the measurements become `tag`.
+  void Measure(uint8_t tag) {
+    view.measurements = {tag};
+    ASSERT_EQ(store.PushUndoStep(&view, "ids_measurement", nullptr, kUndoMeasurements, 0), 1);
+  }
   FakeView view;
   FakeList list;
   UndoStore store;
 };
+
+TEST_F(UndoStoreTest, MeasurementStepsGoBackToTheirMeasurementsOnThePictureTheyWereMadeOn) {
+  view.measurements = {0};
+  // Without an opening step there is no picture to lie on.
+  EXPECT_EQ(store.PushUndoStep(&view, "ids_measurement", nullptr, kUndoMeasurements, 0), 0);
+  Open();
+  Measure(10);
+  const UndoHistory& h = store.FindUndoHistory(&view);
+  EXPECT_EQ(h.steps[1].size, 0u);  // no picture copy per edit
+  EXPECT_EQ(h.steps.front().size, 64u);  // the opened picture, kept to come back to
+  Measure(11);
+  Command(2, "ids_sharpen");
+  Measure(12);
+  EXPECT_FALSE(list.single);  // not a segmentation
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"1 ids_open", "2 ids_measurement", "3 ids_measurement",
+                                                     "4 ids_sharpen", "5 ids_measurement"}));
+
+  struct Case {
+    const char* how;
+    int row;  // -1 undo, -2 redo, else a jump to that row
+    uint8_t picture, measurements;
+    int current;
+  };
+  const Case cases[] = {
+      {"undo the last edit: the sharpened picture's own measurements", -1, 2, 11, 3},
+      {"undo past the command: the opened picture, the second edit", -1, 1, 11, 2},
+      {"undo the second edit, same picture", -1, 1, 10, 1},
+      {"undo to the opening", -1, 1, 0, 0},
+      {"jump to the last edit: the sharpened picture under it", 4, 2, 12, 4},
+      {"jump back to the first edit: the opened picture", 1, 1, 10, 1},
+      {"redo the second edit", -2, 1, 11, 2},
+      {"redo the command", -2, 2, 11, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (c.row == -1) {
+      store.Undo();
+    } else if (c.row == -2) {
+      store.Redo();
+    } else {
+      store.JumpTo(c.row);
+    }
+    EXPECT_EQ(view.picture, c.picture);
+    EXPECT_EQ(view.measurements, std::vector<uint8_t>{c.measurements});
+    EXPECT_EQ(h.current, c.current);
+    EXPECT_EQ(list.checked, c.current);
+  }
+}
+
+TEST_F(UndoStoreTest, RemovingThePictureStepUnderTheCurrentMeasurementStepShowsThePictureBeforeIt) {
+  view.measurements = {0};
+  Open();
+  Command(2, "ids_sharpen");
+  Measure(10);
+  list.selected = {1};
+  store.RemoveSelected();
+  EXPECT_EQ(view.picture, 1);
+  EXPECT_EQ(view.measurements, std::vector<uint8_t>{10});
+  EXPECT_EQ(list.Names(), (std::vector<std::string>{"1 ids_open", "2 ids_measurement"}));
+}
 
 TEST_F(UndoStoreTest, FirstCommandFillsTheOpeningStepSoUndoReturnsToTheOpenedPicture) {
   Open();

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <span>
 
@@ -18,7 +19,9 @@
 #include "view/measurement_block.h"
 #include "view/render_overlay.h"
 #include "view/scope_view.h"
+#include "view/undo_store.h"
 #include "view/view_services.h"
+#include "xlate.h"
 
 namespace kestrix {
 
@@ -178,7 +181,40 @@ void BurnIn(CLayerContainer& c, QPainter& painter, int pictureRows, const Overla
 
 }  // namespace
 
-MeasurementViews::MeasurementViews(MeasurementState& state) : cancelMode_(std::make_unique<ViewEventFilter>(*this)) {
+void MeasurementUndo::Changed(QWidget* view) {
+  if (view == nullptr || !pending_.insert(view).second) return;
+  SettleLater(view, 0);
+}
+
+void MeasurementUndo::SettleLater(QPointer<QWidget> view, int delayMs) {
+  QTimer::singleShot(delayMs, this, [this, view] {
+    if (view.isNull() || pending_.count(view.data()) == 0) return;
+    // Still being dragged or drawn: looked at again shortly.
+    const CTool* tool = views_.tools.GetCurrentTool();
+    const CMeaobjTool* preset = views_.tools.MeasureObjectTool();
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || (tool != nullptr && tool->object != nullptr) ||
+        (preset != nullptr && preset->Running() && preset->Step() > 0)) {
+      SettleLater(view, 100);
+      return;
+    }
+    Settle(view.data());
+  });
+}
+
+bool MeasurementUndo::Settle(QWidget* widget) {
+  pending_.erase(widget);
+  auto* view = qobject_cast<CScopeView*>(widget);
+  const CLayerContainer* c = views_.Of(widget);
+  UndoStore* store = TheUndoStore();
+  if (view == nullptr || c == nullptr || store == nullptr) return false;
+  const UndoHistory& h = store->FindUndoHistory(view);
+  if (h.owner == nullptr || h.current < 0 || h.current >= int(h.steps.size())) return false;
+  if (c->SerializeToVector(true) == h.steps[size_t(h.current)].measurements) return false;
+  return store->PushUndoStep(view, xlate_string("ids_measurement"), nullptr, kUndoMeasurements, 0) != 0;
+}
+
+MeasurementViews::MeasurementViews(MeasurementState& state)
+    : cancelMode_(std::make_unique<ViewEventFilter>(*this)), undo_(std::make_unique<MeasurementUndo>(*this)) {
   services.state = &state;
   state.containers = &services;
 }
@@ -196,9 +232,10 @@ CLayerContainer* MeasurementViews::Of(const QWidget* view) const {
 
 CLayerContainer& MeasurementViews::Attach(QWidget* view) {
   if (CLayerContainer* c = Of(view)) return *c;
-  auto changed = [](QWidget* w) {
+  auto changed = [undo = undo_.get()](QWidget* w) {
     auto* v = qobject_cast<CScopeView*>(w);
     if (v == nullptr) return;
+    undo->Changed(v);
     const bool was = (v->Flags() & CScopeView::kMeasurementsModified) != 0;
     v->SetFlag(CScopeView::kMeasurementsModified, true);
     if (!was) v->UpdateTitle();
@@ -212,6 +249,7 @@ CLayerContainer& MeasurementViews::Attach(QWidget* view) {
 void MeasurementViews::Detach(const QWidget* view) {
   const auto it = containers_.find(view);
   if (it == containers_.end()) return;
+  undo_->Forget(view);
   it->second->view = nullptr;
   it->second->selection.view = nullptr;
   if (services.state != nullptr && services.state->last_container == it->second.get()) {

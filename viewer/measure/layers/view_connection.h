@@ -5,8 +5,10 @@
 
 #include <QWidget>
 #include <QMenu>
+#include <QPointer>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "layer_container.h"
 #include "mouse_tools.h"
@@ -15,6 +17,27 @@ namespace kestrix {
 
 class CScopeView;
 struct ViewServices;
+
+class MeasurementViews;
+
+// Records a measurement edit in the view's undo history once it has settled: no mouse
+// button held and no object half built (a drag or a drawing is one step, not one per
+// move). An edit that leaves the measurements as the current step holds them (a
+// selection, an undo or redo itself) records nothing.
+class MeasurementUndo : public QObject {
+ public:
+  explicit MeasurementUndo(MeasurementViews& views) : views_(views) {}
+  void Changed(QWidget* view);
+  void Forget(const QWidget* view) { pending_.erase(view); }
+  // A step is recorded now if one is due; false when none is (or it must wait).
+  bool Settle(QWidget* view);
+
+ private:
+  void SettleLater(QPointer<QWidget> view, int delayMs);
+
+  MeasurementViews& views_;
+  std::set<const QWidget*> pending_;
+};
 
 class MeasurementViews {
  public:
@@ -37,6 +60,8 @@ class MeasurementViews {
   std::map<const QWidget*, std::unique_ptr<CLayerContainer>> containers_;
   // The cancel-mode message and the keys the tools take, ahead of the view.
   std::unique_ptr<QObject> cancelMode_;
+  // Turns settled measurement edits into undo steps.
+  std::unique_ptr<class MeasurementUndo> undo_;
 };
 
 // The measure-object button's menu of user types: the active view's (items grey without
