@@ -20,9 +20,15 @@
 namespace kestrix {
 
 FrameWindowCommands::FrameWindowCommands(CMainFrame* frame) : QObject(frame), frame_(frame) {
-  // Escape reaches the frame's filter in and out of full-screen mode.
+  // Escape leaves full-screen mode; otherwise it ends what the tools are drawing, as a
+  // click elsewhere would, and the menu bar stays.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame);
-  connect(escape, &QShortcut::activated, frame, [frame] { frame->Action(kCmdFullScreen)->trigger(); });
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (frame_->isFullScreen())
+      frame_->Action(kCmdFullScreen)->trigger();
+    else
+      SendCancelMode();
+  });
   // After the frame's own toggle (its handler joined first), whether or not the window
   // system reports the state change.
   HandleCommand(frame, kCmdFullScreen, this, [this] { FollowFullScreen(); });

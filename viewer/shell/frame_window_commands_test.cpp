@@ -48,15 +48,23 @@ TEST_F(FrameWindowTest, FullScreenCommandAndItsBar) {
   EXPECT_FALSE(commands_->full_screen_bar());
 }
 
-TEST_F(FrameWindowTest, EscapeTogglesFullScreenBothWays) {
+TEST_F(FrameWindowTest, EscapeCancelsTheToolsAndOnlyLeavesFullScreen) {
+  auto* child = new Counting;
+  frame_.TabGroups()->AddChild(child, "a");
   frame_.show();
   frame_.activateWindow();
   QShortcut* escape = frame_.findChild<QShortcut*>();
   ASSERT_TRUE(escape);
   EXPECT_EQ(escape->key(), QKeySequence(Qt::Key_Escape));
-  emit escape->activated();  // Escape outside full-screen mode turns it on
-  EXPECT_TRUE(frame_.windowState() & Qt::WindowFullScreen);
+  emit escape->activated();  // outside full-screen mode: what is drawn ends, the window stays
+  EXPECT_FALSE(frame_.windowState() & Qt::WindowFullScreen);
+  EXPECT_EQ(child->cancels, 1);
+  frame_.Action(kCmdFullScreen)->trigger();
+  ASSERT_TRUE(frame_.windowState() & Qt::WindowFullScreen);
   emit escape->activated();
+  EXPECT_FALSE(frame_.windowState() & Qt::WindowFullScreen);
+  EXPECT_EQ(child->cancels, 1);
+  emit escape->activated();  // a second Escape does not go back to full screen
   EXPECT_FALSE(frame_.windowState() & Qt::WindowFullScreen);
 }
 
