@@ -83,6 +83,10 @@ constexpr DropDownButton kMeasurementDropDowns[] = {
 };
 constexpr DropDownButton kGoTo{kCmdGoTo, 506, kGoToItems, "ids_toolbargoto"};
 
+// Entries whose number another command shares: the language table's menu text for it
+// is the other one's (31589 is also manual counting's "Export to Image").
+constexpr int kEntriesNamedForAnotherCommand[] = {31589};
+
 // Toolbar context menus: standard (416) and astronomy (370), ending with a separator
 // and "Customize Toolbar...".
 constexpr int kStandardBarMenu[] = {30235, 30987, 30988, 30859, 30989, 30860, 31671, 31451, 0, kCmdCustomizeToolbar};
@@ -287,6 +291,10 @@ QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, int at) {
     a->setObjectName(QString::number(item.id));
   }
   xlate_menu(menu);
+  for (size_t i = 0; i < d.items.size(); ++i) {
+    if (std::ranges::find(kEntriesNamedForAnotherCommand, d.items[i].id) != std::end(kEntriesNamedForAnotherCommand))
+      menu->actions()[qsizetype(i)]->setText(QString::fromUtf8(d.items[i].text));
+  }
   button->setObjectName(QString::number(d.button));
   // The button shows its action: a text on the button alone would go at the action's
   // next change (its enabled state follows the active child).

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QDialog>
+#include "xlate.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -319,6 +320,21 @@ TEST_F(MainToolbarTest, ToolMenuEntriesRunTheirCommandsAndShowTheirStates) {
       if (i + 1 < d.items.size()) want << QString::number(d.items[i].id);
     }
     EXPECT_EQ(ran, want);
+  }
+}
+
+TEST_F(MainToolbarTest, ToolMenuEntriesReadAsTheirToolsInTheLanguageTable) {
+  // The English table names 31589 for manual counting's "Export to Image" as well.
+  ASSERT_TRUE(xlate_init(KX_SHELL_XLATE_DIR, "en"));
+  ASSERT_NE(xlate_menu_text("31589"), nullptr);
+  auto bar = Make(Edition::kStandard);
+  for (const DropDownButton& d : MeasurementDropDowns()) {
+    SCOPED_TRACE(d.button);
+    const QList<QAction*> entries = bar->DropDown(d.button)->menu()->actions();
+    if (d.button == 31620) continue;  // the user types, listed on opening
+    ASSERT_EQ(entries.size(), qsizetype(d.items.size()));
+    for (size_t i = 0; i < d.items.size(); ++i)
+      EXPECT_EQ(entries[qsizetype(i)]->text(), QString::fromUtf8(d.items[i].text));
   }
 }
 
