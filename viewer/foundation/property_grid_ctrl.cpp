@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -108,6 +109,16 @@ void PropertyGridProperty::SetValue(const QVariant& value) {
   if (group_) return;
   if (value_.isValid() && value.typeId() != value_.typeId()) return;
   value_ = value;
+  ShowValueToAssistiveTechnology();
+}
+
+void PropertyGridProperty::ShowValueToAssistiveTechnology() {
+  // The value cell is painted, not held as text: a screen reader reads this instead,
+  // when it asks. Quietly: a value set does not repaint until its caller updates.
+  if (group_) return;
+  QTreeWidget* tree = item_->treeWidget();
+  const QSignalBlocker quiet(tree != nullptr ? tree->model() : nullptr);
+  item_->setData(1, Qt::AccessibleTextRole, FormatProperty());
 }
 
 bool PropertyGridProperty::AddOption(const QString& text, bool noDuplicates) {
@@ -309,6 +320,7 @@ void PropertyGridProperty::Attach(PropertyGridCtrl* grid, QTreeWidgetItem*) {
   }
   for (auto& child : children_) child->Attach(grid, item_.get());
   OnAttached();
+  ShowValueToAssistiveTechnology();
 }
 
 // ---- PropertyGridCtrl ----

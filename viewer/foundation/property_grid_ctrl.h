@@ -77,6 +77,8 @@ class PropertyGridProperty {
 
   // The value as text (Booleans by the grid's texts).
   virtual QString FormatProperty() const;
+  // The value's text becomes the value cell's accessible text (set with every value).
+  void ShowValueToAssistiveTechnology();
   // Paints the value cell.
   virtual void OnDrawValue(QPainter& painter, const QRect& rect) const;
   // True when the row shows a "..." button while edited.

@@ -87,6 +87,20 @@ TEST(PropertyGridCtrl, SetValueDoesNotRepaintUntilTheCallerUpdates) {
   EXPECT_GE(counter.paints, 1);
 }
 
+TEST(PropertyGridCtrl, ValueCellsReadToAssistiveTechnologyAsTheyShow) {
+  ShownGrid g;
+  auto* count = g.Add(new PropertyGridProperty(QStringLiteral("Count"), QVariant(1)));
+  auto* name = g.Add(new PropertyGridProperty(QStringLiteral("Name"), QVariant(QStringLiteral("L1"))));
+  const auto spoken = [](PropertyGridProperty* p) { return p->Item()->data(1, Qt::AccessibleTextRole).toString(); };
+  EXPECT_EQ(spoken(count), QStringLiteral("1"));  // from the start, before any edit
+  EXPECT_EQ(spoken(name), QStringLiteral("L1"));
+  count->SetValue(QVariant(42));
+  EXPECT_EQ(spoken(count), count->FormatProperty());
+  EXPECT_EQ(spoken(count), QStringLiteral("42"));
+  count->SetValue(QVariant(QStringLiteral("no")));  // refused: the text stays the value's
+  EXPECT_EQ(spoken(count), QStringLiteral("42"));
+}
+
 TEST(PropertyGridCtrl, SetValueOfAnotherTypeIsIgnored) {
   struct Case {
     QVariant initial, next;
