@@ -16,6 +16,7 @@ import math
 import os
 
 import journey as j
+import measuring as m
 
 FILL = "rgb(23,140,97)"
 FILL_RGB = (23, 140, 97)
@@ -70,69 +71,16 @@ CASES = [
      angle4_case((400, 220), (560, 220), (400, 260), (560, 340))),
 ]
 
-# Which unit each sheet value has: lengths scale once, areas twice, angles not.
-SCALING = {"Length": 1, "Diameter": 1, "Width": 1, "Height": 1, "Area": 2, "Angle": 0}
-
-
-def number(text):
-    return float(text.replace(",", ""))
-
-
-def point(text):
-    x, y = text.strip("()").split(",")
-    return float(x), float(y)
-
-
-def calibrate(k):
-    """The Calibrate button: a name, the actual length of the calibration line; OK."""
-    j.click(*k.button("Calibrate").centre())
-    dialog = k.dialog("Calibrate")
-    pixels = j.wait_for("the calibration line's length", lambda: number(dialog.find("text", "Pixel").text() or "0"))
-    fields = [n for n in dialog.find_all("text") if n.name == ""]
-    name_field, length_field = sorted(fields, key=lambda n: n.extents()[1])[:2]
-    j.click(*name_field.centre())
-    j.type_text("Plate 10x")
-    j.click(*length_field.centre())
-    j.type_text(f"{LENGTH_UM:g}")
-    j.check(dialog.find("combo box", "Micrometer (µm)") is not None, "the calibration's unit is not micrometres")
-    per_metre = j.wait_for("the pixels per metre", lambda: number(dialog.find("text", "Pixel/Meter").text() or "0"))
-    j.check(abs(per_metre - pixels / (LENGTH_UM * 1e-6)) <= 1, f"pixels per metre {per_metre} for {pixels} px over {LENGTH_UM} µm")
-    j.click(*dialog.find("push button", "OK").centre())
-    j.wait_for("the dialog to close", lambda: k.app.find(name="Calibrate", depth=1) is None)
-    j.wait_for("the new calibration in the toolbar", lambda: k.toolbar().find("combo box", "Plate 10x", depth=1))
-    return pixels / LENGTH_UM  # picture pixels per micrometre
-
-
-def choose_unit(k, name):
-    """The toolbar's unit box (the one listing "Pixel") set to `name`."""
-    combo = j.wait_for("the unit box", lambda: next(
-        (c for c in k.toolbar().find_all("combo box", depth=1) if c.find("list item", "Pixel", shown=False)), None))
-    if combo.name != name:
-        j.click(*combo.centre())
-        item = j.wait_for(f"the unit {name}", lambda: combo.find("list item", name))
-        j.click(*item.centre())
-    j.wait_for(f"the unit box showing {name}", lambda: combo.name == name)
-
-
-def choose_tool(k, how, button, entry):
-    if entry is None:
-        j.click(*k.button(button).centre())
-        j.wait_for(f"the tool \"{button}\" checked", k.button(button).checked)
-    else:
-        # A group button's face opens its menu as its arrow does.
-        k.choose_drop_down(button, entry, by_arrow=how == "arrow")
-
-
 def run(program, work):
     picture = j.make_picture(os.path.join(work, "plate.png"), SIZE, FILL, [(10, 330, 30, 350), (570, 10, 590, 30)])
     with j.Kestrix(program, work, [picture]) as k:
         k.choose_menu("View", "Measurement Sheet")
-        per_um = calibrate(k)
-        choose_unit(k, "Micrometer (µm)")
+        per_um = m.calibrate(k, "Plate 10x", LENGTH_UM)
+        m.choose_unit(k, "Micrometer (µm)")
         p = j.Picture(k, FILL, SIZE)
         for n, (how, button, entry, clicks, (want, outline)) in enumerate(CASES, start=1):
             what = f"{button} {entry or ''}".strip()
-            choose_tool(k, how, button, entry)
+            m.choose_tool(k, how, button, entry)
             for q in clicks[:-1]:
                 j.click(*p.screen(*q))
             # Before the last click the whole shape shows under the pointer.
@@ -142,16 +90,11 @@ def run(program, work):
                        lambda: p.pixels(k, f"drawing_{n}").share_marked(screen, FILL_RGB) >= 0.9)
             j.click(*p.screen(*clicks[-1]))
             row = k.sheet_rows(n)[-1]
-            for column, pixels_value in want.items():
-                j.check(column in row, f"{what}: no column {column} in the sheet ({list(row)})")
-                expected = pixels_value / per_um ** SCALING[column]
-                shown = number(row[column])
-                j.check(abs(shown - expected) <= 0.011 + 1e-4 * abs(expected),
-                        f"{what}: the sheet shows {column} {row[column]}, computed {expected:.3f} (row {row})")
+            m.check_row(what, row, want, per_um)
             j.check(p.pixels(k, f"drawn_{n}").share_marked(screen, FILL_RGB) >= 0.9, f"{what} is gone after its last click")
 
         # The line, selected and dragged by its middle 40 px right and 30 px down.
-        before = point(k.sheet_rows(len(CASES))[0]["Center"])
+        before = m.point(k.sheet_rows(len(CASES))[0]["Center"])
         j.click(*k.button("Select").centre())
         j.wait_for("the selection tool checked", k.button("Select").checked)
         a, b = CASES[0][3]
@@ -162,12 +105,12 @@ def run(program, work):
         def centre_is(want_point):
             def probe():
                 rows = k.sheet_rows(len(CASES))
-                c = point(rows[0]["Center"])
+                c = m.point(rows[0]["Center"])
                 return rows if math.dist(c, want_point) <= 0.02 else None
             return probe
 
         rows = j.wait_for(f"the line's centre at {moved}", centre_is(moved))
-        j.check(abs(number(rows[0]["Length"]) - CASES[0][4][0]["Length"] / per_um) <= 0.011, "the move changed the length")
+        j.check(abs(m.number(rows[0]["Length"]) - CASES[0][4][0]["Length"] / per_um) <= 0.011, "the move changed the length")
         shifted = [p.screen(x + 40, y + 30) for x, y in CASES[0][4][1]]
         j.wait_for("the line showing where it was dragged",
                    lambda: p.pixels(k, "moved").share_marked(shifted, FILL_RGB) >= 0.9)
@@ -177,21 +120,44 @@ def run(program, work):
         j.key("Escape")
 
 
-        # Undo and redo of a picture command, through the Undo/Redo pane: a double click
-        # on a step goes back to it, Redo forward again; the measurements stay.
-        k.choose_menu("Image", "Invert")
-        j.Picture(k, INVERTED, SIZE, "inverted")
+        # Every measurement edit is a step of the Undo/Redo pane: the seven shapes and
+        # the move. The pane is narrow: its Undo waits behind the toolbar's "››".
         j.click(*j.wait_for("the Undo/Redo pane's tab", lambda: next(
             (t for t in k.window.find_all("page tab", depth=3) if t.name == "Undo/Redo"), None)).centre())
         pane = k.window.find("frame", "Undo/Redo", depth=1)
-        steps = j.wait_for("the two steps in the Undo/Redo pane", lambda: (lambda t: t if [c.name for c in t.children()
-                           if c.role == "tree item"][-3:] == ["", "2", "Invert"] else None)(pane.find("tree")))
-        j.double_click(*next(c for c in steps.children() if c.name == "Open").centre())
-        j.Picture(k, FILL, SIZE, "undone")
+        steps = lambda: [c.name for c in pane.find("tree").children() if c.role == "tree item"][2::3]
+        j.wait_for("a step per measurement edit", lambda: steps() == ["Open"] + ["Measurement"] * (len(CASES) + 1))
+        bar = pane.find("tool bar")
+        overflow = j.wait_for("the pane's toolbar overflow", lambda: next(
+            (c for c in bar.children() if c.role == "button menu" and c.shown()), None))
+        # The overflow's menu holds the one button that did not fit (its entries are not
+        # on the accessibility bus): the keyboard takes its first entry.
+        j.click(*overflow.centre())
+        j.key("Down")
+        j.key("Return")
+        rows = j.wait_for(f"the line's centre back at {before}", centre_is(before))
+        j.wait_for("the line showing where it was", lambda: p.pixels(k, "move_undone").share_marked(
+            [p.screen(x, y) for x, y in CASES[0][4][1]], FILL_RGB) >= 0.9)
         j.click(*j.wait_for("Redo enabled", lambda: (lambda b: b if b is not None and b.enabled() else None)(
             pane.find("push button", "Redo"))).centre())
+        j.wait_for(f"the line's centre again at {moved}", centre_is(moved))
+
+        # A picture command after the edits; going back to the last edit brings the
+        # picture back with every measurement, going back to the opening takes them all
+        # away, and the last step brings both back.
+        k.choose_menu("Image", "Invert")
+        j.Picture(k, INVERTED, SIZE, "inverted")
+        j.wait_for("the Invert step", lambda: steps()[-1] == "Invert")
+        step_rows = lambda: [c for c in pane.find("tree").children() if c.role == "tree item"][1::3]
+        j.double_click(*step_rows()[-2].centre())
+        j.Picture(k, FILL, SIZE, "before_invert")
+        j.wait_for("the moved line with the picture before the command", centre_is(moved))
+        j.double_click(*step_rows()[0].centre())
+        j.Picture(k, FILL, SIZE, "opened")
+        k.sheet_rows(0)
+        j.double_click(*step_rows()[-1].centre())
         j.Picture(k, INVERTED, SIZE, "redone")
-        j.check(len(k.sheet_rows(len(CASES))) == len(CASES), "the measurements went with the undo")
+        j.wait_for("every measurement back, the line where it was dragged", centre_is(moved))
         k.quit_without_saving()
 
 

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""A user measures with the toolbar's line tools: the three-point line, every entry of
+the Parallel and Vertical drop-downs (the any-point forms ended by a right click), the
+arrow and a text box. Each shape must show on the picture before its last click and
+stay after it; its row in the sheet (calibrated, in micrometres) must give the lengths,
+distances and angles computed here from the clicks. The arrow and the text make no
+row; the text box shows what was typed into it.
+
+    line_tools_journey.py <kestrix> <work dir>
+"""
+
+import os
+
+import journey as j
+import measuring as m
+
+FILL = "rgb(23,140,97)"
+FILL_RGB = (23, 140, 97)
+SIZE = (600, 360)
+
+
+def seg(*points):
+    return m.polyline_outline(list(points))
+
+
+def line3p():
+    a, b, c = (30, 30), (190, 30), (110, 70)
+    return ("button", "Line (3 Points)", None, [("click", a), ("click", b), ("click", c)],
+            {"Length": m.dist(a, b), "Angle": m.screen_angle(a, b) % 180}, seg((30, 70), (190, 70)))
+
+
+def parallel3():
+    a, b, c = (230, 30), (380, 30), (280, 70)
+    return ("arrow", "Parallel", "3 Points", [("click", a), ("click", b), ("click", c)],
+            {"Distance": m.line_distance(c, a, b)}, seg(a, b))
+
+
+def parallel4():
+    a, b, c, d = (230, 110), (380, 110), (240, 150), (360, 150)
+    return ("face", "Parallel", "4 Points", [("click", q) for q in (a, b, c, d)],
+            {"Length": (m.dist(a, b), m.dist(c, d)), "Distance": m.line_distance(c, a, b)}, seg(a, b) + seg(c, d))
+
+
+def parallel8():
+    pts = [(420, 20), (580, 20), (420, 40), (580, 40), (420, 100), (580, 100), (420, 120), (580, 120)]
+    # The distance of the two pairs' centre lines.
+    centre1 = (pts[0][1] + pts[2][1]) / 2
+    centre2 = (pts[4][1] + pts[6][1]) / 2
+    return ("arrow", "Parallel", "8 Points", [("click", q) for q in pts], {"Distance": abs(centre2 - centre1)},
+            sum((seg(pts[i], pts[i + 1]) for i in range(0, 8, 2)), []))
+
+
+def parallel_any():
+    a, b = (30, 110), (190, 110)
+    measured = [(60, 150), (100, 170), (150, 190)]
+    # The sheet gives the last measured point's distance from the base line.
+    return ("arrow", "Parallel", "Arbitrary",
+            [("click", a), ("click", b)] + [("click", q) for q in measured] + [("right", measured[-1])],
+            {"Distance": m.line_distance(measured[-1], a, b)}, seg(a, b))
+
+
+def vertical4():
+    a, b, c, d = (30, 220), (190, 220), (100, 240), (100, 300)
+    return ("arrow", "Vertical", "4 Points", [("click", q) for q in (a, b, c, d)],
+            {"Length": (m.dist(a, b), m.dist(c, d)), "Angle": (m.screen_angle(a, b) % 180, m.screen_angle(d, c) % 180)},
+            seg(a, b) + seg(c, d))
+
+
+def vertical3():
+    a, b, c = (230, 220), (380, 220), (300, 290)
+    return ("arrow", "Vertical", "3 Points", [("click", a), ("click", b), ("click", c)],
+            {"Length": m.line_distance(c, a, b)}, seg(a, b) + seg(c, m.foot(c, a, b)))
+
+
+def vertical_any():
+    a, b = (420, 160), (580, 160)
+    measured = [(450, 200), (500, 240), (550, 270)]
+    # The sum of the measured points' distances from the base line.
+    return ("arrow", "Vertical", "Arbitrary",
+            [("click", a), ("click", b)] + [("click", q) for q in measured] + [("right", measured[-1])],
+            {"Distance": sum(m.line_distance(q, a, b) for q in measured)}, seg(a, b))
+
+
+def arrow():
+    a, b = (230, 320), (380, 345)
+    return ("button", "Arrow", None, [("click", a), ("click", b)], None, seg(a, b))
+
+
+CASES = [line3p(), parallel3(), parallel4(), parallel8(), parallel_any(), vertical4(), vertical3(), vertical_any(),
+         arrow()]
+
+
+def run(program, work):
+    picture = j.make_picture(os.path.join(work, "plate.png"), SIZE, FILL, [(2, 340, 12, 352), (588, 2, 598, 12)])
+    with j.Kestrix(program, work, [picture]) as k:
+        k.choose_menu("View", "Measurement Sheet")
+        per_um = m.calibrate(k, "Plate 10x", 128.0)
+        m.choose_unit(k, "Micrometer (µm)")
+        p = j.Picture(k, FILL, SIZE)
+        rows = 0
+        for n, case in enumerate(CASES, start=1):
+            rows = m.draw(k, p, FILL_RGB, n, case, per_um, rows)
+
+        # A text box: two corners, then the text typed into its dialog; it shows in the
+        # box and makes no row.
+        j.click(*k.button("Text").centre())
+        box = ((420, 300), (585, 350))
+        empty = p.pixels(k, "before_text")
+        inside = [(x, y) for x in range(box[0][0] + 4, box[1][0] - 4, 3) for y in range(box[0][1] + 4, box[1][1] - 4, 3)]
+        j.check(empty.share_marked([p.screen(*q) for q in inside], FILL_RGB) == 0, "the text's box is not empty before")
+        j.click(*p.screen(*box[0]))
+        j.click(*p.screen(*box[1]))
+        dialog = j.wait_for("the text dialog", lambda: next(
+            (w for w in k.app.children() if w.role == "dialog"), None))
+        j.wait_for("the text field", lambda: dialog.find("text"))
+        j.type_text("Plate A")
+        j.click(*j.wait_for("the dialog's OK", lambda: dialog.find("push button", "OK")).centre())
+        j.wait_for("the text dialog to close", lambda: not any(w.role == "dialog" for w in k.app.children()))
+        j.wait_for("the text showing in its box",
+                   lambda: p.pixels(k, "text").share_marked([p.screen(*q) for q in inside], FILL_RGB) > 0.02)
+        j.check(len(k.sheet_rows(rows)) == rows, "the text made a row in the sheet")
+        k.quit_without_saving()
+
+
+if __name__ == "__main__":
+    j.main(run)
