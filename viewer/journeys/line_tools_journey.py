@@ -3,8 +3,9 @@
 the Parallel and Vertical drop-downs (the any-point forms ended by a right click), the
 arrow and a text box. Each shape must show on the picture before its last click and
 stay after it; its row in the sheet (calibrated, in micrometres) must give the lengths,
-distances and angles computed here from the clicks. The arrow and the text make no
-row; the text box shows what was typed into it.
+distances and angles computed here from the clicks. The arrow, the text and a scale
+bar make no row; the text box shows what was typed into it. Escape ends a line being
+drawn; the toolbar's overflow opens and its Preferences button works.
 
     line_tools_journey.py <kestrix> <work dir>
 """
@@ -86,6 +87,18 @@ def arrow():
     return ("button", "Arrow", None, [("click", a), ("click", b)], None, seg(a, b))
 
 
+def longest_new_run(before, after):
+    """The longest horizontal run of pixels that changed between two pictures."""
+    longest = 0
+    for y in range(after.height):
+        run = 0
+        for x in range(after.width):
+            changed = max(abs(u - v) for u, v in zip(before.at(x, y), after.at(x, y))) > 48
+            run = run + 1 if changed else 0
+            longest = max(longest, run)
+    return longest
+
+
 CASES = [line3p(), parallel3(), parallel4(), parallel8(), parallel_any(), vertical4(), vertical3(), vertical_any(),
          arrow()]
 
@@ -119,6 +132,43 @@ def run(program, work):
         j.wait_for("the text showing in its box",
                    lambda: p.pixels(k, "text").share_marked([p.screen(*q) for q in inside], FILL_RGB) > 0.02)
         j.check(len(k.sheet_rows(rows)) == rows, "the text made a row in the sheet")
+
+        # A scale bar of 20 µm, put where the window's middle is: the longest new
+        # horizontal run of pixels there is the bar, 20 µm long by the calibration.
+        before = p.pixels(k, "before_scale_bar", margin=0)
+        j.click(*k.button("Scale Bar").centre())
+        dialog = k.dialog("Scale Bar")
+        j.click(*j.wait_for("the scale bar's length field", lambda: dialog.find("text")).centre())
+        j.type_text("20")
+        j.click(*j.wait_for("the dialog's OK enabled", lambda: (lambda b: b if b is not None and b.enabled() else None)(
+            dialog.find("push button", "OK"))).centre())
+        want = 20 * per_um
+        j.wait_for(f"a scale bar of {want:.0f} px", lambda: abs(longest_new_run(before, p.pixels(k, "scale_bar", margin=0))
+                                                                - want) <= 3)
+        j.check(len(k.sheet_rows(rows)) == rows, "the scale bar made a row in the sheet")
+
+        # Escape ends a line being drawn: it never joins the sheet, and the window keeps
+        # its menu bar (Escape toggled full-screen mode once).
+        j.click(*k.button("Line").centre())
+        j.click(*p.screen(230, 300))
+        k.sheet_rows(rows + 1)  # the line joins the sheet at its first click
+        j.xdotool("mousemove", *p.screen(380, 300))
+        j.key("Escape")
+        k.sheet_rows(rows)
+        j.check(k.window.find("menu bar", depth=1) is not None, "Escape took the menu bar away")
+
+        # The toolbar's overflow "››" holds what does not fit beside the tools; it opens
+        # and its buttons work: Preferences opens its dialog.
+        bar = k.toolbar()
+        j.check(not any(c.name == "Preferences" and c.shown() for c in bar.children()),
+                "Preferences fits on the toolbar: the overflow is not tried")
+        x, y, w, h = bar.extents()
+        j.click(x + w - 6, y + h // 2)
+        j.click(*k.button("Preferences").centre())
+        preferences = j.wait_for("the Preferences dialog", lambda: next(
+            (w for w in k.app.children() if w.role == "dialog"), None))
+        j.key("Escape")
+        j.wait_for("the Preferences dialog to close", lambda: preferences.ref not in [w.ref for w in k.app.children()])
         k.quit_without_saving()
 
 
