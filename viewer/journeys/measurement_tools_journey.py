@@ -6,8 +6,11 @@ the entries of the toolbar's drop-down menus (one menu opened by its button, the
 others by their arrows). Each shape must show whole on the picture before its last
 click, stay after it, and its row in the sheet must give the length, diameter, area or
 angle computed here from the clicked points and the calibration. Then the user takes
-the selection tool and drags the line away; inverts the picture, goes back a step in
-the Undo/Redo pane and forward again, the measurements staying.
+the selection tool and drags the line away; undoes the move from the Undo/Redo pane
+(its Undo behind the pane toolbar's overflow) and redoes it; drags the line's end
+handle (the sheet and the property pane, read as a screen reader reads it, give the
+new length); inverts the picture and jumps between the steps: the last edit on the
+picture before the command, the opening without measurements, and the last step.
 
     measurement_tools_journey.py <kestrix> <work dir>
 """
@@ -142,6 +145,40 @@ def run(program, work):
             pane.find("push button", "Redo"))).centre())
         j.wait_for(f"the line's centre again at {moved}", centre_is(moved))
 
+        # The line edited by its end handle: 40 px further down. The sheet gives the
+        # new length, and so does the property pane, whose values are read as a screen
+        # reader reads them.
+        a2, b2 = (a[0] + 40, a[1] + 30), (b[0] + 40, b[1] + 30)
+        b3 = (b2[0], b2[1] + 40)
+        # The redo brought back the measurements, not the selection: a click selects
+        # the line, which shows its handles.
+        j.click(*p.screen((a2[0] + b2[0]) / 2, (a2[1] + b2[1]) / 2))
+        j.wait_for("the line's handle showing", lambda: p.pixels(k, "selected").marked(*p.screen(b2[0] + 3, b2[1] + 3), FILL_RGB, radius=1))
+        j.drag([p.screen(*b2), p.screen(*b3)])
+        length = m.dist(a2, b3) / per_um
+        rows = j.wait_for(f"the edited line's length {length:.2f}", lambda: (lambda r: r if abs(
+            m.number(r[0]["Length"]) - length) <= 0.011 else None)(k.sheet_rows(len(CASES))))
+        j.click(*j.wait_for("the property pane's tab", lambda: next(
+            (t for t in k.window.find_all("page tab", depth=3) if t.name == "Measurement"), None)).centre())
+        properties = k.window.find("frame", "Measurement", depth=1)
+
+        def property_numbers(caption):
+            """The numbers the rows captioned `caption` give (caption, value, caption...)."""
+            cells = [c.name for c in properties.find("tree").children() if c.role != "column header"]
+            found = []
+            for name, value in zip(cells[::2], cells[1::2]):
+                try:
+                    found.append(m.number(value)) if name == caption else None
+                except ValueError:
+                    pass  # the label's content, also captioned by a value's name
+            return found
+        j.wait_for("the property pane's length as the sheet's",
+                   lambda: any(abs(v - length) <= 0.011 for v in property_numbers("Length")))
+        j.click(*j.wait_for("the Undo/Redo pane's tab", lambda: next(
+            (t for t in k.window.find_all("page tab", depth=3) if t.name == "Undo/Redo"), None)).centre())
+        j.wait_for("a step for the edit", lambda: steps() == ["Open"] + ["Measurement"] * (len(CASES) + 2))
+        edited = (moved[0], moved[1] + 20 / per_um)  # the end moved 40 px: the centre half that
+
         # A picture command after the edits; going back to the last edit brings the
         # picture back with every measurement, going back to the opening takes them all
         # away, and the last step brings both back.
@@ -151,13 +188,13 @@ def run(program, work):
         step_rows = lambda: [c for c in pane.find("tree").children() if c.role == "tree item"][1::3]
         j.double_click(*step_rows()[-2].centre())
         j.Picture(k, FILL, SIZE, "before_invert")
-        j.wait_for("the moved line with the picture before the command", centre_is(moved))
+        j.wait_for("the edited line with the picture before the command", centre_is(edited))
         j.double_click(*step_rows()[0].centre())
         j.Picture(k, FILL, SIZE, "opened")
         k.sheet_rows(0)
         j.double_click(*step_rows()[-1].centre())
         j.Picture(k, INVERTED, SIZE, "redone")
-        j.wait_for("every measurement back, the line where it was dragged", centre_is(moved))
+        j.wait_for("every measurement back, the line as it was edited", centre_is(edited))
         k.quit_without_saving()
 
 
