@@ -233,7 +233,8 @@ TEST_F(CameraRacesTest, PullOnAWorkerThreadIsRefusedAndTraced) {
     FrameInfo info{};
     if (context->frames++ == 0) context->answer = Ostrel_PullImageV4(context->h, context->image.data(), 0, 8, -1, &info);
   };
-  ASSERT_EQ(Ostrel_StartPushModeV4(ctx.h, on_frame, &ctx, &Events::On, nullptr), S_OK);
+  Events events;  // the start itself reports the exposure it pushes
+  ASSERT_EQ(Ostrel_StartPushModeV4(ctx.h, on_frame, &ctx, &Events::On, &events), S_OK);
   for (int i = 0; i < 100 && ctx.frames.load() == 0; ++i) win::SleepMs(10);
   Ostrel_Close(ctx.h);
   EXPECT_GT(ctx.frames.load(), 0);
