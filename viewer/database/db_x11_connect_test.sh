@@ -13,8 +13,11 @@ source "$(dirname "$0")/db_x11_common.sh"
 password=x11-Secret-pw
 
 # The newest window of the program other than its main window, or nothing.
+# The connect dialog stays visible below the password question while its OK runs, and is
+# no box to close.
 other_window() {
-  xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$wid" | tail -1 || true
+  xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$wid" |
+    grep -vx "${dialog:-none}" | tail -1 || true
 }
 
 # Closes each message box that shows within a few seconds with Return; prints how many.
