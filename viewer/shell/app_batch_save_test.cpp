@@ -20,6 +20,7 @@
 #include "image_frames.h"
 #include "imaging/dib_fixtures.h"
 #include "open_documents.h"
+#include "save_prompts.h"
 #include "startup_fixture.h"
 #include "tab_group_area.h"
 #include "view/scope_view.h"
@@ -91,6 +92,24 @@ TEST_F(ProgramBatchSave, TwoUnnamedViewsAreSavedIntoTheChosenFolderUnderTheDialo
   EXPECT_EQ(state_.profile->GetProfileString("Auto", "Path", ""), folder);
   EXPECT_EQ(state_.profile->GetProfileInt("Auto", "SeqStart", -1), 7);
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+  RunShutdown(&state_);
+}
+
+TEST_F(ProgramBatchSave, AViewTellsTheSizeOfTheMeasurementDataItsPictureCarries) {
+  Start();
+  CScopeView* view = OpenNew(120);
+  ASSERT_NE(view, nullptr);
+  const auto* savable = dynamic_cast<const SavableView*>(view);
+  ASSERT_NE(savable, nullptr);
+  const auto& hooks = view->Services();
+  ASSERT_TRUE(hooks.capture.container && hooks.layers.add);
+  const uint32_t empty = savable->MeasurementDataSize();
+  EXPECT_EQ(empty, hooks.capture.container(view).serializedSize(true));
+  EXPECT_GT(empty, 0u);  // even without layers the form has its header and calibration
+  hooks.layers.add(view);
+  hooks.layers.add(view);
+  EXPECT_TRUE(savable->HasLayers());
+  EXPECT_GT(savable->MeasurementDataSize(), empty);  // each layer adds its record
   RunShutdown(&state_);
 }
 

@@ -24,6 +24,7 @@
 #include "drop_target.h"
 #include "picture_dialogs.h"
 #include "histogram_dialog.h"
+#include "view/measurement_block.h"
 #include "view/scope_view.h"
 #include "edf_view.h"
 #include "capture/live_stitch.h"
@@ -105,7 +106,14 @@ class ShellViewOf final : public ViewBase,
   }
   uint32_t AutoNumber() const override { return this->Name().toUInt(); }
   std::optional<win::LocalTime> PictureTime() const override { return std::nullopt; }
-  uint32_t MeasurementDataSize() const override { return 0; }
+  // The bytes of the measurement data a saved picture carries (the container's
+  // serialized form), which decides the formats that can hold it.
+  uint32_t MeasurementDataSize() const override {
+    const auto& container = this->Services().capture.container;
+    if (!container) return 0;
+    const MeasurementContainerView c = container(this);
+    return c.serializedSize ? c.serializedSize(true) : 0;
+  }
   bool DeepColour() const override { return DibIsDeep(this->CScopeView::Picture()); }
   void Activate() override {
     if (this->parentWidget()) this->parentWidget()->activateWindow();
