@@ -13,6 +13,8 @@ void CLayer::CombineSelection(bool combine) {
   if (combine) {
     CCombination made;
     made.bLabel = true;
+    // Its label takes the label colour set now, as every object's does.
+    if (container->services.state != nullptr) made.labelColor = container->services.state->defaults.Label_Color;
     for (Mobj* o : selected) made.members.push_back(o);
     combinations.push_back(std::move(made));
     return;

@@ -603,6 +603,8 @@ void CLayer::AddToPresetCombination(Mobj* object, const UserMeasureType& preset)
   if (combinations.empty() || combinations.back().bLabel) {
     CCombination fresh;
     fresh.typeKey = preset.guid;
+    if (container != nullptr && container->services.state != nullptr)
+      fresh.labelColor = container->services.state->defaults.Label_Color;
     fresh.bMemberLabels = preset.showsublabel;
     for (const LabelItem& item : preset.label) {
       if (item.enable) fresh.labelKeys.push_back(item.guid);

@@ -344,9 +344,11 @@ TEST(MeasurementPanes, CombineAndUncombine) {
   Point* c = f.AddPoint(3);
   CSelection& s = f.container->selection;
   s.SelectList({a, b, c});
+  f.state.defaults.Label_Color = 0x00ff8000;  // the label colour set now, not black
   f.layer->CombineSelection(true);
   ASSERT_EQ(f.layer->combinations.size(), 1u);
   EXPECT_FALSE(f.layer->combinations[0].HasKey());
+  EXPECT_EQ(f.layer->combinations[0].labelColor, 0x00ff8000u);
   EXPECT_EQ(f.layer->GetRowCount(), 3) << "a combination without a user type has no row";
   s.Clear();
   s.SelectList({a, b});
