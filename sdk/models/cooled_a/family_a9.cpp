@@ -24,17 +24,16 @@ namespace {
 
 // The readout tables. Table A (55 rows) serves the full, square and 2 x 2 readouts,
 // table B (51 rows) the 3 x 3 and 9 x 9 readouts, which differ only in sensor 0x0201. The
-// camera's own rows head the table, the low conversion-gain pair and the six
-// conversion-gain rows close it; the rows between are placeholders (A9ModeTable). The
-// simulator takes any value.
+// camera's own rows head the table, the rest of the sensor's mode registers follow
+// (A9ModeTable), the low conversion-gain pair and the six conversion-gain rows close it.
 constexpr size_t kTableARows = 55;
 constexpr size_t kTableBRows = 51;
 constexpr A9Byte kHeadA[] = {{0x0201, 0x01}, {0x0234, 0xF9}, {0x023B, 0x10}, {0x023C, 0x03}};
 constexpr A9Byte kHeadB3[] = {{0x0201, 0x0B}, {0x0234, 0xF3}, {0x023C, 0x00}};
 constexpr A9Byte kHeadB4[] = {{0x0201, 0x0F}, {0x0234, 0xF3}, {0x023C, 0x00}};
-constexpr auto kTableA = A9ModeTable<kTableARows>(kHeadA, 0x84, 29);
-constexpr auto kTableB3 = A9ModeTable<kTableBRows>(kHeadB3, 0x81, 43);
-constexpr auto kTableB4 = A9ModeTable<kTableBRows>(kHeadB4, 0x81, 43);
+constexpr auto kTableA = A9ModeTable<kTableARows>(kHeadA, 0x84, false);
+constexpr auto kTableB3 = A9ModeTable<kTableBRows>(kHeadB3, 0x81, true);
+constexpr auto kTableB4 = A9ModeTable<kTableBRows>(kHeadB4, 0x81, true);
 static_assert(kTableA[kTableARows - 1].reg == 0x050D && kTableB3[kTableBRows - 8].reg == 0x03DE);
 
 // The conversion-gain rows, high and low.

@@ -24,6 +24,7 @@
 #include "base/sensor/cam.h"
 #include "base/sensor/cio_usb.h"
 #include "models/cooled_a/cooled_model.h"
+#include "models/cooled_b/sensor_5280_modes.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
@@ -94,18 +95,28 @@ struct A9Byte {
   uint8_t data;
 };
 
-// A readout table of N rows: `head`, placeholder trims of page 0x03 (never a register
-// a driver writes otherwise; to be replaced with the sensor maker's settings when a
-// camera is at hand), the low conversion-gain pair (0x03DE = `low_cg`, 0x03DF = 0x01)
-// and the six conversion-gain rows 0x0500-0x050D = 0 last.
+// A readout table of N rows: `head` (the board's own rows), then the rest of the
+// sensor's mode-table registers in their order (sensor_5280_modes.h: the rows whose
+// values the cameras show take them, the sensor's trims the same values as the 5280
+// cameras' tables; the binned tables leave out the full modes' rows), the low
+// conversion-gain pair (0x03DE = `low_cg`, 0x03DF = 0x01) and the six conversion-gain
+// rows 0x0500-0x050D = 0 last.
 inline constexpr uint16_t kA9CgTail[] = {0x0500, 0x0502, 0x050A, 0x050B, 0x050C, 0x050D};
 template <size_t N>
-constexpr std::array<A9Byte, N> A9ModeTable(std::span<const A9Byte> head, uint8_t low_cg, uint8_t seed) {
+constexpr std::array<A9Byte, N> A9ModeTable(std::span<const A9Byte> head, uint8_t low_cg, bool binned) {
   std::array<A9Byte, N> t{};
   size_t i = 0;
   for (const A9Byte& b : head) t[i++] = b;
-  const size_t fill = N - head.size() - 2 - std::size(kA9CgTail);
-  for (size_t k = 0; k < fill; ++k) t[i++] = {uint16_t(0x0300 + k), uint8_t((k * seed + 0x1B) & 0xFF)};
+  for (const uint16_t reg : cooled_b::kModeRegisters5280) {
+    if (binned && cooled_b::FullModesOnly5280(reg)) continue;
+    bool in_head = false;
+    for (const A9Byte& b : head) in_head = in_head || b.reg == reg;
+    if (in_head) continue;
+    uint8_t value = cooled_b::Placeholder5280(reg);
+    for (const cooled_b::KnownRow5280& k : cooled_b::kKnownRows5280)
+      if (k.reg == reg) value = binned ? k.binned : k.full;
+    t[i++] = {reg, value};
+  }
   t[i++] = {0x03DE, low_cg};
   t[i++] = {0x03DF, 0x01};
   for (const uint16_t r : kA9CgTail) t[i++] = {r, 0x00};

@@ -10,6 +10,7 @@
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
+#include "models/uncooled_a/chip_3010_start.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {
@@ -26,23 +27,22 @@ constexpr uint16_t kBodySpeed11C2 = 2;       // the pipeline's speed with force
 constexpr uint16_t kBodyExposure11C2 = 3;    // the exposure of 10 ms, not looked at
 constexpr uint16_t kBodyWindow11C2 = 4;      // the mode's whole window at (0, 0)
 
-// The start-up table: the rows the camera names (the group hold first, page 3's nine
-// settings, page 4's first four and last two, page 2's seven rows, the closing 20 ms)
-// and, between page 4's named rows, the rest of the sensor's settings, which stand here
-// as 80 placeholder writes of 0 at page 4 addresses 0x20-0x6F. The driver writes
-// neither page itself. Replace them with the sensor maker's values when a real camera
-// is at hand.
+// The start-up table: the sensor's first start list (the one the 0x3010 cameras write
+// over I2C), here through the page ports: page 0x30 by 0x1002, 0x31 by 0x1003, 0x32 by
+// 0x1004, each row as (address low byte << 8) | value; the closing pause of 20 ms.
 constexpr auto MakeStartTable11C2() {
   std::array<ListTriple, kStartRows11C2> t{};
-  size_t n = 0;
-  t[n++] = step::Pair(0x1002, 0x0101);
-  for (const uint16_t v : {0x1D0A, 0x230F, 0x4787, 0xE19E, 0xE201, 0xE505, 0xE605, 0xE73A, 0xE83A})
-    t[n++] = step::Pair(0x1003, v);
-  for (const uint16_t v : {0x03C8, 0x0754, 0x1316, 0x15F6}) t[n++] = step::Pair(0x1004, v);
-  for (uint16_t a = 0x20; a < 0x20 + 80; ++a) t[n++] = step::Pair(0x1004, uint16_t(a << 8));
-  for (const uint16_t v : {0xD9A1, 0xECF0}) t[n++] = step::Pair(0x1004, v);
-  for (const uint16_t v : {0x5C2C, 0x5D00, 0x5E2C, 0x5F00, 0x6354, 0x0900, 0x0100}) t[n++] = step::Pair(0x1002, v);
-  t[n++] = step::Sleep(20);
+  static_assert(std::size(uncooled_a::kStartList3010) == 2 * kStartRows11C2);
+  for (size_t n = 0; n < kStartRows11C2; ++n) {
+    const uint16_t address = uncooled_a::kStartList3010[2 * n];
+    const uint16_t value = uncooled_a::kStartList3010[2 * n + 1];
+    if (address == 0xFFFF) {
+      t[n] = step::Sleep(value);
+    } else {
+      const uint16_t port = address >> 8 == 0x31 ? 0x1003 : address >> 8 == 0x32 ? 0x1004 : 0x1002;
+      t[n] = step::Pair(port, uint16_t((address & 0xFF) << 8 | value));
+    }
+  }
   return t;
 }
 constexpr auto kStartTable11C2 = MakeStartTable11C2();

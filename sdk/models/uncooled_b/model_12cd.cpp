@@ -23,23 +23,22 @@ constexpr uint16_t kSensorRun = 0x0200;   // sensor run mode: 1 standby, 4 strea
 
 // ---- Readout tables ----
 // Table A (55 rows) for the full, square and 2 x 2 readouts, tables B and C (51 rows) for
-// the 3 x 3 and 9 x 9 readouts. The camera's own rows head them; the low conversion-gain
-// rows close them, and the rows between are the sensor's placeholder trims of page 0x03
-// (A9ModeTable says which), to be replaced with the maker's settings when a camera is at
-// hand.
+// the 3 x 3 and 9 x 9 readouts. The camera's own rows head them, the rest of the sensor's
+// mode registers follow (A9ModeTable says which) and the low conversion-gain rows close
+// them.
 constexpr size_t kTableARows = 55;
 constexpr size_t kTableBRows = 51;
 constexpr A9Byte kHeadA[] = {{0x0201, 0x01}, {0x0234, 0xF9}, {0x023B, 0x10}, {0x023C, 0x03}, {0x0256, 0x00}};
 constexpr A9Byte kHeadB[] = {{0x0201, 0x0B}, {0x0234, 0xF3}, {0x023C, 0x00}, {0x0256, 0x05}, {0x0257, 0x01}};
 constexpr A9Byte kHeadC[] = {{0x0201, 0x0F}, {0x0234, 0xF3}, {0x023C, 0x00}, {0x0256, 0x05}, {0x0257, 0x01}};
-constexpr auto kTableA = cooled_a::A9ModeTable<kTableARows>(kHeadA, 0x84, 29);
-constexpr auto kTableB = cooled_a::A9ModeTable<kTableBRows>(kHeadB, 0x81, 43);
-constexpr auto kTableC = cooled_a::A9ModeTable<kTableBRows>(kHeadC, 0x81, 43);
+constexpr auto kTableA = cooled_a::A9ModeTable<kTableARows>(kHeadA, 0x84, false);
+constexpr auto kTableB = cooled_a::A9ModeTable<kTableBRows>(kHeadB, 0x81, true);
+constexpr auto kTableC = cooled_a::A9ModeTable<kTableBRows>(kHeadC, 0x81, true);
 static_assert(kTableA[4].reg == 0x0256 && kTableA[kTableARows - 8].reg == 0x03DE &&
               kTableA[kTableARows - 1].reg == 0x050D);
 static_assert(kTableC[4].reg == 0x0257 && kTableC[kTableBRows - 8].reg == 0x03DE);
-// No placeholder row reaches the conversion-gain pair 0x03DE / 0x03DF.
-static_assert(kTableA[kTableARows - 9].reg < 0x03DE);
+// The mode rows fill the tables exactly, the conversion-gain pair after them.
+static_assert(kTableA[kTableARows - 9].reg == 0x04AB && kTableC[kTableBRows - 9].reg == 0x04AB);
 
 }  // namespace
 
