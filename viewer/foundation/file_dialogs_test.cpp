@@ -459,6 +459,11 @@ TEST(CPromptSaveDlg, EachButtonLeavesItsAnswer) {
     EXPECT_EQ(dialog.Ask(), c.answer) << c.button;
     EXPECT_EQ(PromptSaveAnswer, c.answer);
   }
+  CPromptSaveDlg asking;
+  asking.OnInitDialog();
+  const QLabel* question = asking.findChild<QLabel*>(QStringLiteral("1303"));
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(question->text().contains(QStringLiteral("save"))) << "the buttons answer no question";
   CPromptSaveDlg closed;
   WhenModalOpens([](QDialog* open) { open->reject(); });
   EXPECT_EQ(closed.Ask(), kPromptCancel);

@@ -1,6 +1,7 @@
 #include "prompt_save_dlg.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include "xlate_qt.h"
@@ -26,12 +27,17 @@ constexpr AnswerButton kButtons[] = {
 CPromptSaveDlg::CPromptSaveDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Save Files"));
   auto* grid = new QGridLayout(this);
+  // The question the buttons answer; the language table may give its own words.
+  auto* question = new QLabel(QStringLiteral("Several pictures have changed. Do you want to save them?"), this);
+  question->setObjectName(QStringLiteral("1303"));
+  question->setWordWrap(true);
+  grid->addWidget(question, 0, 0, 1, 3);
   int index = 0;
   for (const AnswerButton& b : kButtons) {
     auto* button = new QPushButton(QString::fromLatin1(b.text), this);
     button->setObjectName(QString::fromLatin1(b.id));
     button->setAutoDefault(false);
-    grid->addWidget(button, index / 3, index % 3);
+    grid->addWidget(button, 1 + index / 3, index % 3);
     ++index;
     const int answer = b.answer;
     connect(button, &QPushButton::clicked, this, [this, answer] {
