@@ -137,14 +137,13 @@ HOstrel OpenOnly(const Library& lib, char prefix = 0) {
   return nullptr;
 }
 
-TEST(PipelineReports, PushModeGetsTheExposureChromeAndCorrectionReportsOncePerCompletion) {
+TEST(PipelineReports, PushModeGetsTheExposureAndCorrectionReportsOncePerCompletion) {
   Library lib("SIM-M15B2");
   ASSERT_TRUE(lib.loaded());
   HOstrel h = OpenOnly(lib);
   ASSERT_NE(h, nullptr);
   Reports r;
   ASSERT_EQ(lib.put_ExpoCallback(h, &Reports::OnExposure, &r), S_OK);
-  ASSERT_EQ(lib.put_ChromeCallback(h, &Reports::OnChrome, &r), S_OK);
   uint32_t lowest = 0, highest = 0, initial = 0;
   ASSERT_EQ(lib.get_ExpTimeRange(h, &lowest, &highest, &initial), S_OK);
   ASSERT_EQ(lib.StartPushModeV4(h, &Reports::OnFrame, &r, &Reports::OnEvent, &r), S_OK);
@@ -184,15 +183,30 @@ TEST(PipelineReports, PushModeGetsTheExposureChromeAndCorrectionReportsOncePerCo
     EXPECT_EQ(r.Count(once.code), 1) << "event " << once.code;
   }
 
-  // The monochrome switch of a colour camera: the event, then the chrome callback.
-  if (lib.get_MonoMode(h) == 1) {
-    ASSERT_EQ(lib.put_Chrome(h, 1), S_OK);
-    EXPECT_TRUE(r.WaitFor([&] { return r.events[OSTREL_EVENT_CHROME] == 1 && r.chrome_calls == 1; }));
-  }
   EXPECT_EQ(lib.Stop(h), S_OK);
   lib.Close(h);
   std::lock_guard lock(r.mutex);
   EXPECT_EQ(r.events[OSTREL_EVENT_EXPOSURE], r.exposure_calls) << "one event per exposure callback";
+}
+
+// The monochrome switch of a colour camera reaches the caller once: the event, then
+// the chrome callback.
+TEST(PipelineReports, TheMonochromeSwitchIsReportedOnce) {
+  Library lib("SIM-M1556");
+  ASSERT_TRUE(lib.loaded());
+  HOstrel h = OpenOnly(lib);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(lib.get_MonoMode(h), 1) << "a colour camera";
+  Reports r;
+  ASSERT_EQ(lib.put_ChromeCallback(h, &Reports::OnChrome, &r), S_OK);
+  ASSERT_EQ(lib.StartPushModeV4(h, &Reports::OnFrame, &r, &Reports::OnEvent, &r), S_OK);
+  ASSERT_TRUE(r.WaitFrames(1));
+  ASSERT_EQ(lib.put_Chrome(h, 1), S_OK);
+  EXPECT_TRUE(r.WaitFor([&] { return r.events[OSTREL_EVENT_CHROME] == 1 && r.chrome_calls == 1; }));
+  ASSERT_TRUE(r.WaitFrames(2));
+  EXPECT_EQ(lib.Stop(h), S_OK);
+  lib.Close(h);
+  EXPECT_EQ(r.Count(OSTREL_EVENT_CHROME), 1);
 }
 
 TEST(PipelineReports, PullModeCallbackGetsThePipelinesEventsWithTheirCodes) {
