@@ -324,6 +324,13 @@ void FrameStream::OnOperation(const Op& op) {
   switch (op.request) {
     case 0x89: Pause(op.wire_value != 0); break;
     case 0x2A: Flush(); break;
+    case 0x11:
+      if (f.size_by_format_request) {
+        std::lock_guard lock(mutex_);
+        format_width_ = op.wire_value;
+        format_height_ = op.wire_index;
+      }
+      break;
     case 0x01:  // legacy steps: 3 starts the stream, 0 stops it
       if (op.wire_value == 3) Start();
       if (op.wire_value == 0) Stop();
@@ -428,13 +435,24 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       const FrameProfile& f = settings_.frame;
       FrameGeometry geometry = f.geometry;
       const bool window = f.width_register != kNoRegister && f.height_register != kNoRegister;
+      if (settings_.geometry_source != GeometrySource::kProfile && f.binning_register != kNoRegister) {
+        const uint32_t n = camera_.Register(f.geometry_space, f.binning_register) + 1;
+        geometry.width /= n;
+        geometry.height /= n;
+      }
       if (settings_.geometry_source != GeometrySource::kProfile && (window || f.depth_without_window)) {
         FrameGeometry programmed = geometry;
         if (window) {
-          const uint32_t units = camera_.Register(f.geometry_space, f.width_register);
+          const uint32_t units = camera_.Register(f.geometry_space, f.width_register) + (f.size_minus_one ? 1 : 0);
           programmed.width = (units - std::min(units, f.width_extra_units)) * f.width_unit;
-          const uint32_t rows = camera_.Register(f.geometry_space, f.height_register);
+          const uint32_t rows = camera_.Register(f.geometry_space, f.height_register) + (f.size_minus_one ? 1 : 0);
           programmed.height = rows - std::min(rows, f.height_extra_rows);
+          if (f.column_skip_register != kNoRegister) {
+            programmed.width /= (camera_.Register(f.geometry_space, f.column_skip_register) & 7) + 1;
+          }
+          if (f.row_skip_register != kNoRegister) {
+            programmed.height /= (camera_.Register(f.geometry_space, f.row_skip_register) & 7) + 1;
+          }
           programmed.height -= std::min(programmed.height, f.rows_after);
           if (f.double_height_register != kNoRegister &&
               camera_.Register(f.geometry_space, f.double_height_register) == f.double_height_value) {
@@ -467,6 +485,12 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           continue;  // withheld: the host asked for another size
         }
         if (programmed.width != 0 && programmed.height != 0) geometry = programmed;
+      } else if (settings_.geometry_source != GeometrySource::kProfile && f.size_by_format_request) {
+        std::lock_guard lock(mutex_);
+        if (format_width_ != 0 && format_height_ != 0) {
+          geometry.width = format_width_;
+          geometry.height = format_height_;
+        }
       }
       geometry.height += f.rows_after;
       const bool line_skip = LineSkipActive();

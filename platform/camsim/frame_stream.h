@@ -113,6 +113,9 @@ struct FrameProfile {
   // camera holds it at 0 while its timing is loaded. Writing 0 drops the frame being
   // sent; writing it starts no stream. kNoRegister: the readout always runs.
   uint32_t run_register = kNoRegister;
+  // The C2630 chip's packet format (request 0x11: width in wValue, height in wIndex)
+  // gives the frame size where no window registers do.
+  bool size_by_format_request = false;
   // Registers the host programs the region size into (kNoRegister: none).
   Space geometry_space = Space::kRegister;
   uint32_t width_register = kNoRegister;
@@ -120,6 +123,15 @@ struct FrameProfile {
   uint32_t width_unit = 1;  // pixels per unit of the width register
   uint32_t width_extra_units = 0;  // units the width register carries beyond the width sent
   uint32_t height_extra_rows = 0;  // rows the height register carries beyond the rows sent
+  // The width and height registers hold the size less one (a sensor's column and row
+  // size), which the skip registers' low three bits plus one divide (the sensor sends
+  // every n-th column or row of its window).
+  bool size_minus_one = false;
+  uint32_t column_skip_register = kNoRegister;
+  uint32_t row_skip_register = kNoRegister;
+  // A readout-mode register (same space) whose value n makes the sensor send its size
+  // divided by n + 1 both ways (its binned readouts), with or without window registers.
+  uint32_t binning_register = kNoRegister;
   // Registers that switch the sample encoding (same space as the geometry): non-zero
   // selects two-byte samples, three-byte RGB.
   uint32_t depth_register = kNoRegister;
@@ -312,6 +324,7 @@ class FrameStream {
   uint32_t held_release_ = 0;  // frames the triggers released in trigger mode
   uint32_t gate_left_ = 0;     // frames a counting gate still lets go
   bool port_trigger_ = false;  // the sensor board's trigger mode (port_register)
+  uint32_t format_width_ = 0, format_height_ = 0;  // the last packet format (0: none yet)
   uint64_t next_due_ns_ = 0;
   uint64_t period_from_ns_ = 0;  // when the period that ends at next_due_ns_ began
   uint64_t start_ns_ = 0;

@@ -8,12 +8,13 @@ namespace {
 // Family A: FPGA registers by request 0x0B/0x0A, the sensor on I2C; USB 3 with a USB 2
 // twin on endpoint 1. Chip id at 0xFF00 (0xFFFF on A5), version word at 0xFEFF (0xFE00
 // on A6). Video mode starts the stream by the trigger count 0x0100 = 0xFFFF; the rows
-// without a trigger input (A5, A6) start it by the stream enable 0xEE00 = 1. The host
+// without a trigger input (A5, A6) start it by the stream enable 0xEE00 = 1. The trigger
+// count counts: 0 holds the frames, n lets n go (a software trigger), 0xFFFF streams. The host
 // programs the window (width / 4 at 0x0800, height at 0x0900; A5: 0xA200, 0xA400) and
 // two-byte samples (0x0200); the rows with a plain line timing are paced by the frame
 // length (0x0500/0x0600) times the line period (0x0700) at their line clock (A5 and A6
 // stretch their lines: the fixed period).
-constexpr StreamFacts kByTriggerCount{.enable = 0x0100};
+constexpr StreamFacts kByTriggerCount{.enable = kNoRegister, .gate = 0x0100, .gate_counts = true};
 
 // The cooled rows: the second cooler generation with the cooler value at 0x4600.
 constexpr const SensorProfile* kCooled = &SecondGenerationCooler<true, false>::profile;
@@ -34,7 +35,8 @@ constexpr GpsFacts kA4Receiver{.enable_register = 0x6F00, .trailer_length = 132}
 
 // The generic CMOS rows: USB 2 on endpoint 2 (events on 3), the sensor behind the FPGA
 // window; the FPGA read by request 0x0C (chip id at 0xFFFF, version at 0xFEFF); no
-// trailer, frames counted by FPGA register 0x0A00, the window in FPGA registers 0xA200
+// trailer, frames counted by FPGA register 0x0A00 (0 holds them, n lets n go, 0xFFFF
+// streams: trigger mode holds it at 0 and each trigger writes its count), the window in FPGA registers 0xA200
 // (width / 4) and 0xA400. C2 also answers its on-chip temperature: low byte at 0x821E
 // (second byte of the answer), high word at 0x821F; raw 700 is 33.5 degrees.
 constexpr ModelFacts GenericCmos(ModelFacts f) {
@@ -46,7 +48,7 @@ constexpr ModelFacts GenericCmos(ModelFacts f) {
   f.chip_register = 0xFFFF;
   f.version_space = Space::kFpga;
   f.version_register = 0xFEFF;
-  f.stream = {.space = Space::kFpga, .enable = 0x0A00};
+  f.stream = {.space = Space::kFpga, .enable = kNoRegister, .gate = 0x0A00, .gate_counts = true};
   f.window_registers = {.space = Space::kFpga, .width = 0xA200, .height = 0xA400, .depth = kNoRegister};
   return f;
 }

@@ -4,7 +4,8 @@
 // answers), never from the host code that drives it: camsim neither includes nor
 // links the drivers.
 //
-// A row gives these profiles, in this order:
+// A row gives these profiles, in this order (a row that repeats an earlier row's key
+// has "<key>-<product id in hex>" for "<key>", e.g. "SIM-M1209-127A-USB2"):
 //   "SIM-<key>"       the first product id, USB 3 when the row says so;
 //   "SIM-<key>-USB2"  with a twin id: the same camera on a USB 2 port;
 //   "SIM-<key>-GPS"   with a GPS receiver column: the receiver fitted (its enable
@@ -73,6 +74,12 @@ struct WindowFacts {
   uint32_t half_height_value = 1;
   bool half_width_too = false;  // the half-height register halves the width as well
   uint32_t rows_after = 0;  // rows sent after the picture, counted in the height register
+  // The width and height registers hold the size less one, divided by the skip
+  // registers' low three bits plus one (FrameProfile says how).
+  bool size_minus_one = false;
+  uint32_t column_skip = kNoRegister;
+  uint32_t row_skip = kNoRegister;
+  uint32_t binning = kNoRegister;  // n: the size divided by n + 1 both ways
 };
 inline constexpr WindowFacts kWindow0800{};
 inline constexpr WindowFacts kWindowA200{.width = 0xA200, .height = 0xA400};
@@ -330,6 +337,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   }
   p.period_ms = f.period_ms;
   p.c2630_framing = f.base == SensorBase::kC2630;
+  p.size_by_format_request = f.base == SensorBase::kC2630;
   p.start_space = f.stream.space;
   p.start_register = f.stream.enable;
   p.start_on_command = f.stream.start_command;
@@ -355,6 +363,10 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.half_height_value = w.half_height_value;
   p.half_width_too = w.half_width_too;
   p.rows_after = w.rows_after;
+  p.size_minus_one = w.size_minus_one;
+  p.column_skip_register = w.column_skip;
+  p.row_skip_register = w.row_skip;
+  p.binning_register = w.binning;
   if (variant == FactsVariant::kTwin || variant == FactsVariant::kGpsTwin) p.rows_after += f.twin_rows_after;
   const TriggerFacts& t = f.trigger;
   p.hold_register = t.indicator;
@@ -390,7 +402,9 @@ struct ProfileName {
   size_t length = 0;
   constexpr std::string_view view() const { return {text.data(), length}; }
 };
-constexpr ProfileName FactsName(std::string_view key, FactsVariant variant) {
+// `own_pid` (non-zero) joins the key as "-<pid in hex>": the name of a row that repeats
+// an earlier row's key.
+constexpr ProfileName FactsName(std::string_view key, FactsVariant variant, uint16_t own_pid = 0) {
   ProfileName n;
   const auto append = [&n](std::string_view s) {
     for (char c : s) {
@@ -399,6 +413,12 @@ constexpr ProfileName FactsName(std::string_view key, FactsVariant variant) {
   };
   append("SIM-");
   append(key);
+  if (own_pid != 0) {
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    const char digits[] = {'-', kHex[(own_pid >> 12) & 0xF], kHex[(own_pid >> 8) & 0xF], kHex[(own_pid >> 4) & 0xF],
+                           kHex[own_pid & 0xF]};
+    append({digits, sizeof digits});
+  }
   if (variant == FactsVariant::kTwin) append("-USB2");
   if (variant == FactsVariant::kGps || variant == FactsVariant::kGpsTwin) append("-GPS");
   if (variant == FactsVariant::kGpsTwin) append("-USB2");
@@ -440,8 +460,18 @@ struct FactsProfiles {
     }
     return s;
   }();
-  static constexpr std::array<ProfileName, kCount> names =
-      PerSlot<ProfileName>(kRows, slots, [](const ModelFacts& f, FactsVariant v) { return FactsName(f.key, v); });
+  // A row that repeats an earlier row's key (one camera sold under further product ids)
+  // is named for its product id too, so that every row's cameras can be named.
+  static constexpr std::array<ProfileName, kCount> names = [] {
+    std::array<ProfileName, kCount> a{};
+    for (size_t i = 0; i < kCount; ++i) {
+      const size_t row = slots[i].row;
+      bool repeats = false;
+      for (size_t r = 0; r < row; ++r) repeats = repeats || kRows[r].key == kRows[row].key;
+      a[i] = FactsName(kRows[row].key, slots[i].variant, repeats ? kRows[row].pid : 0);
+    }
+    return a;
+  }();
   static constexpr std::array<FrameProfile, kCount> frames = PerSlot<FrameProfile>(kRows, slots, FactsFrame);
   static constexpr std::array<ResponderSet, kCount> answers = PerSlot<ResponderSet>(kRows, slots, FactsResponders);
   static constexpr std::array<RuleSet, kCount> rules = PerSlot<RuleSet>(kRows, slots, FactsRules);

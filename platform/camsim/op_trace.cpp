@@ -4,10 +4,24 @@
 
 namespace camsim {
 
+void OpTrace::SetLimit(size_t limit) {
+  std::lock_guard lock(mutex_);
+  limit_ = limit;
+  TrimLocked();
+}
+
+void OpTrace::TrimLocked() {
+  while (ops_.size() > limit_) {
+    ops_.pop_front();
+    ++dropped_;
+  }
+}
+
 void OpTrace::Add(Op op) {
   op.time_ns = win::SteadyNs();
   std::lock_guard lock(mutex_);
   ops_.push_back(op);
+  TrimLocked();
 }
 
 void OpTrace::ReplaceLastOfKind(const Op& op) {
@@ -24,13 +38,19 @@ void OpTrace::ReplaceLastOfKind(const Op& op) {
 
 size_t OpTrace::Mark() const {
   std::lock_guard lock(mutex_);
+  return dropped_ + ops_.size();
+}
+
+size_t OpTrace::Held() const {
+  std::lock_guard lock(mutex_);
   return ops_.size();
 }
 
 std::vector<Op> OpTrace::Since(size_t mark) const {
   std::lock_guard lock(mutex_);
-  if (mark >= ops_.size()) return {};
-  return std::vector<Op>(ops_.begin() + std::ptrdiff_t(mark), ops_.end());
+  const size_t from = mark > dropped_ ? mark - dropped_ : 0;
+  if (from >= ops_.size()) return {};
+  return std::vector<Op>(ops_.begin() + std::ptrdiff_t(from), ops_.end());
 }
 
 std::vector<Op> OpTrace::Since(size_t mark, OpKind kind) const {

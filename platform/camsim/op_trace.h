@@ -1,10 +1,17 @@
 // The simulated camera's record of what the host did, decoded into logical
 // operations with virtual time stamps. Tests take a mark and read what came since.
 //
+// A trace with a limit keeps only the newest entries (a camera that streams for hours
+// in a program must not grow without end); marks count every entry ever added, so a
+// mark taken before entries were let go still reads what is left after it.
+//
 // Thread-safe: written by whichever thread drives the device, read by the test.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -50,12 +57,18 @@ using SpacedWrite = std::tuple<Space, uint32_t, uint32_t>;
 
 class OpTrace {
  public:
+  static constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();
+
+  // Keeps at most `limit` entries from now on (the oldest go first).
+  void SetLimit(size_t limit);
   void Add(Op op);
   // Replaces the newest entry of `op.kind` (used when a later request shows what an
   // earlier one was); keeps that entry's time stamp.
   void ReplaceLastOfKind(const Op& op);
-  // The count of entries so far: a mark for Since.
+  // The count of entries added so far: a mark for Since.
   size_t Mark() const;
+  // Entries held now (at most the limit).
+  size_t Held() const;
   std::vector<Op> Since(size_t mark) const;
   std::vector<Op> Since(size_t mark, OpKind kind) const;
   std::vector<Op> All() const { return Since(0); }
@@ -64,8 +77,12 @@ class OpTrace {
   size_t CountSince(size_t mark, OpKind kind) const { return Since(mark, kind).size(); }
 
  private:
+  void TrimLocked();
+
   mutable std::mutex mutex_;
-  std::vector<Op> ops_;
+  std::deque<Op> ops_;
+  size_t dropped_ = 0;  // entries let go from the front
+  size_t limit_ = kUnlimited;
 };
 
 }  // namespace camsim

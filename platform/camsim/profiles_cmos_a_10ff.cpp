@@ -6,9 +6,13 @@
 // generation) at 0xFEFF, by request 0x0C; sensor writes by the CMOS register request
 // (legacy) or through the FPGA's bridge registers 0x1002-0x1006 (FPGA writes); frames once
 // the frame output 0x0A00 is written non-zero, held while it holds 0, n frames for a
-// count n, without end for 0xFFFF; the sample depth at FPGA 0x0200; no trailer; the guide
+// count n, without end for 0xFFFF; the output window in FPGA 0x8200 (width) and 0x8400, as
+// the older FPGA's host programs it (the driver reads no version under the first product
+// id; the USB 2 id's newer-FPGA window at 0xA200 / 0xA400 is not decoded); the sample
+// depth at FPGA 0x0200; no trailer; the guide
 // port's requests 0x82-0x86. Camera 1219 ("SIM-M1219", 0x1219; "SIM-M1219-USB2", 0x1369)
-// on the same board, 18 frames a second, version 0x0300 also at 0xFCFF.
+// on the same board, 18 frames a second, version 0x0300 also at 0xFCFF: its host takes the
+// newer FPGA's window, 0xA200 (width / 4) and 0xA400.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -35,7 +39,7 @@ constexpr ModelFacts Sensor10FF(std::string_view key, uint16_t pid, uint16_t twi
           .height = 1080,
           .period_ms = 62,
           .stream = {.space = Space::kFpga, .enable = kNoRegister, .gate = 0x0A00, .gate_counts = true},
-          .window_registers = {.space = Space::kFpga, .width = kNoRegister, .height = kNoRegister,
+          .window_registers = {.space = Space::kFpga, .width = 0x8200, .height = 0x8400, .unit = 1,
                                .depth = 0x0200},
           .responders = kFpgaIdentity10FF};
 }
@@ -50,6 +54,7 @@ constexpr ModelFacts Camera1219() {
   f.chip_id = 0x327A;
   f.period_ms = 55;
   f.responders = kVersions1219;
+  f.window_registers = {.space = Space::kFpga, .width = 0xA200, .height = 0xA400, .unit = 4, .depth = 0x0200};
   return f;
 }
 

@@ -1,8 +1,9 @@
 // Simulated 5.1 MP cameras 1187 and F510 on the CCmos base (and 1236 on C2630, below), as they show on the wire: USB 2,
 // frames on endpoint 2 (events on 3) once the start command 0x8A comes; the sensor's 8-bit
 // registers with 16-bit values written by request 0x0B; no chip id, no FPGA, no version
-// word; firmware revision 0x0100, which sends one byte after every frame. The window
-// registers are not decoded: the frame is the whole 2592 x 1944.
+// word; firmware revision 0x0100, which sends one byte after every frame. The frame is
+// the window the host programs (column and row size less one at 0x04 and 0x03, every
+// n-th column and row by the low bits of 0x23 and 0x22), at most 2592 x 1944.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -14,7 +15,8 @@ constexpr ModelFacts Sensor5MpCmos(ModelFacts f) {
   f.width = 2592;
   f.height = 1944;
   f.stream = {.enable = kNoRegister, .start_command = true};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.window_registers = {.width = 0x04, .height = 0x03, .unit = 1, .depth = kNoRegister, .size_minus_one = true,
+                        .column_skip = 0x23, .row_skip = 0x22};
   f.trailer = {.length = 1};
   return f;
 }

@@ -4,8 +4,8 @@
 // request 0x0A (three bytes, the word in the first two), its chip id 0x2Exx at register
 // 0x0000, read at every sensor start; frames once the run-state register 0x301A is
 // written. Request 0x2E answers the board: 0 here, the first board (FC15 never asks).
-// The window registers are not decoded: tests give the frame geometry. No FPGA, no
-// trailer, no trigger input.
+// The frame is the output size the host programs in sensor registers 0x034C (columns)
+// and 0x034E (rows). No FPGA, no trailer, no trigger input.
 //   MA014, MF014: 4096 x 3288.  MFC15: 1280 x 720 (its largest crop).
 #include "camsim/model_facts.h"
 
@@ -23,7 +23,7 @@ constexpr ModelFacts Sensor14MpUsb2(ModelFacts f) {
   f.chip_id = 0x2E01;
   f.version_register = kNoRegister;
   f.stream = {.enable = 0x301A};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.window_registers = {.space = Space::kSensor, .width = 0x034C, .height = 0x034E, .unit = 1, .depth = kNoRegister};
   return f;
 }
 

@@ -2,7 +2,9 @@
 // as they show on the wire: the sensor's 8-bit registers with 16-bit values written by
 // request 0x0B; no chip id and no FPGA; frames on endpoint 0x81 once the start command
 // 0x8A comes; firmware revision 0x0100, which sends one byte after every
-// frame. The window registers are not decoded: the frame is the whole 2560 x 1922.
+// frame. The frame is the window the host programs (column and row size less one at 0x04
+// and 0x03, every n-th column and row by the low bits of 0x23 and 0x22), at most
+// 2560 x 1922.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -19,7 +21,8 @@ constexpr ModelFacts Sensor5MpUsb3(ModelFacts f) {
   f.width = 2560;
   f.height = 1922;
   f.stream = {.enable = kNoRegister, .start_command = true};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.window_registers = {.width = 0x04, .height = 0x03, .unit = 1, .depth = kNoRegister, .size_minus_one = true,
+                        .column_skip = 0x23, .row_skip = 0x22};
   f.trailer = {.length = 1};
   return f;
 }

@@ -16,10 +16,12 @@
 //     reads 0x2C; M6014: ready once it reads 0x2E. 3264 x 2448, 3488 x 2616, 3584 x 2748,
 //     3584 x 2748 and 4096 x 3288; M6900 (3488 x 2616) has no id.
 //   M6800 ... M6B10: the output size the host programs in 0x034C / 0x034E is the frame's.
+//   M6201, M5002, M6310, M5003, M6511, M6510, M6518, M0A51: the window programmed in the
+//     column and row sizes (0x04, 0x03), skipped by the low bits of 0x23 and 0x22.
 //   M0A12: chip id 0x2402 in sensor register 0x3000; 1280 x 960.
 // The cameras without a region window (M6130, M6200, M6201, M5002, M5003, M6800, M6900,
 // M6014, M6B10) send the whole readout of their resolution whatever region the host
-// asks for. The other window registers are not decoded: tests give the frame geometry.
+// asks for. M6130, M6200 and M0A12 do not decode their window: tests give the frame geometry.
 //
 // Each identity or ready poll has a camera that never answers it ("SIM-<key>-SILENT"):
 // its id is the complement, or its controller answers the other command's state. M6014
@@ -55,6 +57,14 @@ constexpr ModelFacts SensorId(ModelFacts f, uint32_t reg, uint16_t id) {
 // 0x034E (rows).
 constexpr ModelFacts OutputSize(ModelFacts f) {
   f.window_registers = {.width = 0x034C, .height = 0x034E, .unit = 1, .depth = kNoRegister};
+  return f;
+}
+
+// The sensor sends the window programmed in its column and row sizes less one (0x04,
+// 0x03), every n-th column and row by the low bits of 0x23 and 0x22.
+constexpr ModelFacts SkippedWindow(ModelFacts f) {
+  f.window_registers = {.width = 0x04, .height = 0x03, .unit = 1, .depth = kNoRegister, .size_minus_one = true,
+                        .column_skip = 0x23, .row_skip = 0x22};
   return f;
 }
 
@@ -108,13 +118,13 @@ constexpr uint16_t kReadyWord2E = 0x2E01;
 constexpr ModelFacts kRecordRows[] = {
     WholeReadout(OwnRequests(QCamera("M6130", 0x6130, 1280, 1024), 0x12, 0x13)),
     WholeReadout(Controlled(QCamera("M6200", 0x6200, 1600, 1200))),
-    WholeReadout(QCamera("M6201", 0x6201, 1600, 1200)),
-    WholeReadout(QCamera("M5002", 0x5002, 1600, 1200)),
-    QCamera("M6310", 0x6310, 2048, 1536),
-    WholeReadout(QCamera("M5003", 0x5003, 2048, 1536)),
-    QCamera("M6511", 0x6511, 2592, 1944),
-    QCamera("M6510", 0x6510, 2592, 1944),
-    QCamera("M6518", 0x6518, 2592, 1944),
+    WholeReadout(SkippedWindow(QCamera("M6201", 0x6201, 1600, 1200))),
+    WholeReadout(SkippedWindow(QCamera("M5002", 0x5002, 1600, 1200))),
+    SkippedWindow(QCamera("M6310", 0x6310, 2048, 1536)),
+    WholeReadout(SkippedWindow(QCamera("M5003", 0x5003, 2048, 1536))),
+    SkippedWindow(QCamera("M6511", 0x6511, 2592, 1944)),
+    SkippedWindow(QCamera("M6510", 0x6510, 2592, 1944)),
+    SkippedWindow(QCamera("M6518", 0x6518, 2592, 1944)),
     WholeReadout(OutputSize(SensorId(QCamera("M6800", 0x6800, 3264, 2448), 0x3000, 0x2B00))),
     OutputSize(SensorId(QCamera("M6801", 0x6801, 3264, 2448), 0x0000, kReadyWord2C)),
     WholeReadout(OutputSize(QCamera("M6900", 0x6900, 3488, 2616))),
@@ -123,7 +133,7 @@ constexpr ModelFacts kRecordRows[] = {
     WholeReadout(OutputSize(SensorId(QCamera("M6014", 0x6014, 4096, 3288), 0x0000, kReadyWord2E))),
     WholeReadout(OutputSize(SensorId(QCamera("M6B10", 0x6B10, 3584, 2748), 0x0000, kReadyWord2C))),
     SensorId(QCamera("M0A12", 0x0A12, 1280, 960), 0x3000, 0x2402),
-    QCamera("M0A51", 0x0A51, 2592, 1944),
+    SkippedWindow(QCamera("M0A51", 0x0A51, 2592, 1944)),
 };
 static_assert(std::size(kRecordRows) == 18);
 constexpr size_t RowOf(std::string_view key) {

@@ -6,6 +6,7 @@
 
 #include "camsim/sensor_personality.h"
 #include "camsim/sim_test_support.h"
+#include "camsim/simulator.h"
 #include "usb/protocol_constants.h"
 
 namespace camsim {
@@ -223,6 +224,62 @@ TEST_F(SimCameraTest, PersonalityReadsMeetTheCameraFaultsAndTrace) {
   const auto state = personality->Thermal();
   EXPECT_TRUE(state.cooler_on);
   EXPECT_EQ(state.target_tenths, -80);
+}
+
+}  // namespace
+}  // namespace camsim
+
+namespace camsim {
+namespace {
+
+// A trace with a limit keeps the newest entries; marks count every entry ever added, so
+// a mark reads what is left after it, and one past the dropped part reads exactly its own.
+TEST(OpTraceLimit, KeepsTheNewestEntriesAndMarksStillCount) {
+  OpTrace trace;
+  const auto add = [&trace](uint32_t value) {
+    Op op;
+    op.kind = OpKind::kRegisterWrite;
+    op.value = value;
+    trace.Add(op);
+  };
+  add(1);
+  add(2);
+  trace.SetLimit(3);
+  for (uint32_t v = 3; v <= 6; ++v) add(v);
+  EXPECT_EQ(trace.Mark(), 6u);
+  EXPECT_EQ(trace.Held(), 3u);
+  const auto values = [](const std::vector<Op>& ops) {
+    std::vector<uint32_t> v;
+    for (const Op& op : ops) v.push_back(op.value);
+    return v;
+  };
+  EXPECT_EQ(values(trace.Since(0)), (std::vector<uint32_t>{4, 5, 6}));
+  EXPECT_EQ(values(trace.Since(4)), (std::vector<uint32_t>{5, 6}));
+  EXPECT_EQ(values(trace.Since(6)), std::vector<uint32_t>{});
+  // Replacing the newest entry of a kind works on what is held.
+  Op replaced;
+  replaced.kind = OpKind::kRegisterWrite;
+  replaced.value = 60;
+  trace.ReplaceLastOfKind(replaced);
+  EXPECT_EQ(values(trace.Since(5)), std::vector<uint32_t>{60});
+}
+
+// A camera plugged to stream live (as OSTREL_SIMULATE plugs them) keeps a bounded trace;
+// one a test plugs keeps everything it is told.
+TEST(OpTraceLimit, LiveCamerasKeepABoundedTraceTestCamerasAll) {
+  constexpr size_t kMany = 20000;
+  Simulator sim;
+  SimCamera* live = sim.Plug("SIMCMOS", Frames::kLive);
+  SimCamera* by_test = sim.Plug("SIMCMOS");
+  ASSERT_NE(live, nullptr);
+  ASSERT_NE(by_test, nullptr);
+  for (size_t i = 0; i < kMany; ++i) {
+    live->trace().Add(Op{});
+    by_test->trace().Add(Op{});
+  }
+  EXPECT_EQ(live->trace().Mark(), kMany);
+  EXPECT_LT(live->trace().Held(), kMany / 2);
+  EXPECT_EQ(by_test->trace().Held(), kMany);
 }
 
 }  // namespace

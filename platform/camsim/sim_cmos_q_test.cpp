@@ -4,6 +4,7 @@
 // sizes the cameras send.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,9 +21,14 @@ namespace {
 
 namespace proto = usb::protocol;
 
+// By name; with `pid`, the profile of that product id, which a further id of one camera
+// names with its id ("SIM-M6801-7808").
 const Profile& QProfile(const std::string& model, uint16_t pid = 0) {
+  char own[8];
+  std::snprintf(own, sizeof own, "-%04X", pid);
   for (const Profile& p : CmosBQFacts().profiles) {
-    if (p.model == model && (pid == 0 || p.product_id == pid)) return p;
+    if (pid == 0 && p.model == model) return p;
+    if (pid != 0 && p.product_id == pid && (p.model == model || p.model == model + own)) return p;
   }
   ADD_FAILURE() << "no profile " << model;
   static const Profile kNone{};
@@ -279,8 +285,14 @@ TEST_F(SimCmosQTest, FolderHoldsTheRecordsInRowOrderThenTheirVariants) {
     const size_t dash = p.model.find('-', 4);
     if (dash == std::string_view::npos) continue;
     SCOPED_TRACE(std::string(p.model));
+    char own[8];
+    std::snprintf(own, sizeof own, "-%04X", p.product_id);
+    if (p.model.substr(dash) == own) continue;  // a further product id, named for it
     EXPECT_EQ(p.product_id, QProfile(std::string(p.model.substr(0, dash))).product_id);
   }
+  // The further product ids have names of their own.
+  EXPECT_EQ(QProfile("SIM-M6510-6512").product_id, 0x6512);
+  EXPECT_EQ(QProfile("SIM-M6801-7808").product_id, 0x7808);
 }
 
 }  // namespace

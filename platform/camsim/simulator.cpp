@@ -32,6 +32,10 @@ FrameStream::Settings LiveSettings(const Profile& profile, Frames frames) {
 
 constexpr std::string_view kStaticSuffix = ":static";
 
+// A live camera may stream for as long as a program runs: its trace keeps the newest
+// entries only (enough for a few start-ups), never every write of a long session.
+constexpr size_t kLiveTraceLimit = 4096;
+
 }  // namespace
 
 void SetChartLayoutLookup(ChartLayoutLookup lookup) { g_layout_lookup.store(lookup); }
@@ -44,6 +48,7 @@ SimCamera& Simulator::Plug(const Profile& profile, Frames frames) {
   if (frames != Frames::kByTest && profile.frame != nullptr) {
     // The stream's unplug fault reaches this simulator (the camera lives as long).
     SimCamera* raw = camera.get();
+    camera->trace().SetLimit(kLiveTraceLimit);
     stream = std::make_unique<FrameStream>(*camera, LiveSettings(profile, frames), [this, raw] { Unplug(*raw); });
   }
   std::string path = personality ? backend_.Plug(personality) : backend_.Plug(camera);

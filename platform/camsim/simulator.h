@@ -8,7 +8,8 @@
 // OSTREL_SIMULATE names the models a program sees ("SIMCMOS,SIMCCD", a model may be
 // repeated); PlugFromEnvironment reads it. The cameras it plugs stream as real ones:
 // each whose profile describes frames gets a live FrameStream (the size the host
-// programs, a moving bar, paced on the installed clock) for as long as it is plugged.
+// programs, a moving bar, paced on the installed clock) for as long as it is plugged,
+// and a trace that keeps only its newest entries (a program may stream for hours).
 // Live cameras show the test chart (camsim/test_chart.h) as their sensor reads it,
 // mono or through its colour mosaic as the lookup below says, with a little noise.
 // A name followed by ":static" ("SIM-M15B2:static") streams without the bar and

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <set>
@@ -35,10 +36,12 @@ void IgnoreEvent(unsigned, void*) {}
 
 constexpr int32_t kTriggerOption = 11;
 constexpr int32_t kFrontBufferOption = 49;
+constexpr int32_t kRawOption = 4;
 constexpr uint64_t kFlagTrigSoftware = 0x80000;  // the camera carries out a software trigger
 constexpr uint64_t kFlagTrigSingle = 0x200000;   // one frame a trigger: the camera object refuses more
 constexpr uint64_t kLargeFrameBytes = uint64_t(256) << 20;
 constexpr uint32_t kFramesPulled = 3;
+constexpr uint32_t kQuietMs = 200;  // several frame periods of every camera at the second region
 constexpr HRESULT kNotImplemented = HRESULT(0x80004001);
 constexpr HRESULT kChipIdTimeout = HRESULT(0x8007001F);
 
@@ -173,6 +176,28 @@ TEST(ModelsExportCoverage, DoctoredListsAreCaught) {
   EXPECT_NE(std::find(early.begin(), early.end(), stubbed + ": simulated, but still a stub"), early.end());
 }
 
+// Every record can be named in OSTREL_SIMULATE: some profile under its product id is the
+// one its name finds (rows that repeat a key must not hide each other's cameras).
+std::vector<std::string> UnnamedRecords(std::span<const camsim::FactsFolder> folders) {
+  std::vector<std::string> unnamed;
+  for (const KeyCase& k : DrivenKeys(StubKeys(), folders)) {
+    for (const RecordCamera& rc : k.records) {
+      bool named = false;
+      for (const camsim::FactsFolder& folder : folders) {
+        for (const camsim::Profile& p : folder.profiles) {
+          if (p.product_id == rc.record->pid0 && camsim::FindProfile(p.model) == &p) named = true;
+        }
+      }
+      if (!named) unnamed.push_back(k.key + " record " + std::to_string(rc.index));
+    }
+  }
+  return unnamed;
+}
+
+TEST(ModelsExportCoverage, EveryRecordHasASimulatedCameraNameThatReachesIt) {
+  EXPECT_EQ(UnnamedRecords(camsim::FactsFolders()), std::vector<std::string>{});
+}
+
 // ---- The flow ----
 
 class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithParamInterface<std::string> {
@@ -242,6 +267,7 @@ class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithP
 
   void FullFlow(const RecordCamera& rc);
   void OpenAndPullOne(const RecordCamera& rc);
+  std::vector<std::string> StreamAsProgrammed(const RecordCamera& rc, bool every_index);
 
   KeyCase key_;
   std::vector<uint8_t> image_ = std::vector<uint8_t>(size_t(336) * 272 * 4);  // the larger region, with room
@@ -272,6 +298,19 @@ camsim::FrameGeometry StartReadout(const ModelRecord& record, camsim::FrameGeome
 }
 Region SecondRegion(const camsim::FrameGeometry& full) {
   return {(full.width / 2 - 50) & ~1u, (full.height / 2 - 30) & ~1u, 200, 96};
+}
+
+// Keys whose simulated camera still streams in software-trigger mode before any
+// trigger (its profile does not model how the driver holds the frames): named by the
+// flow, which fails once one of them waits for its trigger.
+bool IgnoresTriggerMode(std::string_view key) {
+  static constexpr std::string_view kKeys[] = {
+      "M1002", "M1003", "M1004", "M10B9", "M11C6", "M11FD", "M11FF", "M120D",
+      "M121C", "M121E", "M12AF", "M12D1", "M12D6", "M12F4", "M12FA", "M12FC",
+      "M12FE", "M132D", "M1332", "M1495", "M1497", "M1592", "M15A6", "M15B6",
+      "MA312", "MB133", "MB134", "MB135",
+  };
+  return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
 }
 
 void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
@@ -366,6 +405,15 @@ void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
   EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "window";
   if (software_trigger) {
+    // In trigger mode nothing comes before the trigger.
+    FrameInfo early{};
+    const bool came = Ostrel_WaitImageV4(h, kQuietMs, image_.data(), 0, 8, 0, &early) == S_OK;
+    if (IgnoresTriggerMode(key_.key)) {
+      EXPECT_TRUE(came) << "honours trigger mode now: take it off the list of cameras that ignore it";
+      if (came) std::printf("ignores trigger mode: %s\n", key_.key.c_str());
+    } else {
+      EXPECT_FALSE(came) << "a frame came in trigger mode without a trigger";
+    }
     if ((record.info.flag & kFlagTrigSingle) != 0) {
       mark = cam.trace().Mark();
       EXPECT_EQ(Ostrel_Trigger(h, 2), E_INVALIDARG) << "one frame a trigger";
@@ -416,6 +464,215 @@ void ModelsExportFlowTest::OpenAndPullOne(const RecordCamera& rc) {
 TEST_P(ModelsExportFlowTest, ProgramFlowThroughTheExports) {
   ASSERT_NO_FATAL_FAILURE(FullFlow(key_.records.front()));
   for (size_t i = 1; i < key_.records.size(); ++i) ASSERT_NO_FATAL_FAILURE(OpenAndPullOne(key_.records[i]));
+}
+
+// ---- Streaming as the driver programs the camera ----
+
+// Attaches a stream that sends what the driver programmed (window, sample depth), as the
+// cameras a program sees do; the test tells it nothing.
+void AttachProgrammedStream(camsim::SimCamera& cam, std::unique_ptr<camsim::FrameStream>& stream) {
+  camsim::FrameStream::Settings settings;
+  settings.frame = *cam.profile().frame;
+  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+  settings.pattern_period = 1;
+  stream.reset();
+  stream = std::make_unique<camsim::FrameStream>(cam, settings);
+}
+
+// Opens `rc`'s camera with the stream above, starts it at its default settings and then
+// at each resolution index, and pulls a frame each time: every frame must come at the
+// size the record's resolution table gives for that index. Answers what went wrong, one
+// line a step; empty when every frame came.
+std::vector<std::string> ModelsExportFlowTest::StreamAsProgrammed(const RecordCamera& rc, bool every_index) {
+  std::vector<std::string> problems;
+  const ModelRecord& record = *rc.record;
+  camsim::SimCamera& cam = sim.Plug(*rc.profile);
+  AttachProgrammedStream(cam, stream_);
+  const std::optional<std::string> id = EnumeratedId(record);
+  if (!id) return {"not enumerated"};
+  HOstrel h = Ostrel_Open(id->c_str());
+  if (h == nullptr) return {"does not open"};
+  std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
+  // One frame a start is pulled: the fewest buffers do (and spare allocating the rest).
+  (void)Ostrel_put_Option(h, kFrontBufferOption, 2);
+  // Raw output: the frames' size is the point here, and the pipeline's colour work on
+  // every full frame would cost most of the time (the library's own option: the camera
+  // is told nothing of it).
+  if (Ostrel_put_Option(h, kRawOption, 1) != S_OK) problems.push_back("raw output refused");
+  std::vector<uint8_t> image(size_t(record.maxwidth) * record.maxheight * 2 + 4096);
+  const uint32_t count = record.info.preview;
+  // At the defaults: nothing set before the start.
+  const auto pull = [&](const std::string& step, uint32_t index) {
+    FrameInfo info{};
+    const HRESULT hr = Ostrel_WaitImageV4(h, 5000, image.data(), 0, 8, 0, &info);
+    const OstrelResolution& want = record.info.res[index];
+    if (hr != S_OK) {
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08X", unsigned(hr));
+      problems.push_back(step + ": no frame (" + code + ")");
+    } else if (info.width != want.width || info.height != want.height) {
+      problems.push_back(step + ": " + std::to_string(info.width) + "x" + std::to_string(info.height) +
+                         ", the table gives " + std::to_string(want.width) + "x" + std::to_string(want.height));
+    }
+  };
+  if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
+    problems.push_back("defaults: does not start");
+  } else {
+    pull("defaults (index " + std::to_string(record.defres) + ")", record.defres < count ? record.defres : 0);
+    (void)Ostrel_Stop(h);
+  }
+  for (uint32_t index = 0; every_index && index < count; ++index) {
+    if (index == record.defres) continue;  // the defaults' start streamed it
+    const std::string step = "index " + std::to_string(index);
+    if (Ostrel_put_eSize(h, index) != S_OK) {
+      problems.push_back(step + ": refused");
+      continue;
+    }
+    if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
+      problems.push_back(step + ": does not start");
+      continue;
+    }
+    pull(step, index);
+    (void)Ostrel_Stop(h);
+  }
+  Ostrel_Close(h);
+  (void)closer.release();
+  stream_.reset();
+  sim.Unplug(cam);
+  return problems;
+}
+
+// Records whose simulated camera does not yet send what their driver programs, and why
+// they stay so: each is named by the test that streams every record, and one that streams
+// again fails it until it leaves this list.
+struct Unreached {
+  std::string_view model;
+  std::string_view why;
+};
+const std::vector<Unreached> kUnreached = {
+    {"SIM-M0A12", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1002", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1003", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1004", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M100B", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1063", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1064", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M106B", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M106D", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M107C", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M107D", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M10C7", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M10F6", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M10F8", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1100", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1102", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1104", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1110", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M1110-USB2", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M1112", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1122", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1134", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1142", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1148", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M114E", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M114E-USB2", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M1150", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1156", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1158", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M115A", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M115C", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1162", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1168", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M117C", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1182", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1184", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1189", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M11A0", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M11A2", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M11C4", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M11C8", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M11CA", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M11CC", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M11F0", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M11FC", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1203", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1205", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1207", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M1328", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M134F", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M14B4", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M14B8", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M14E5", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M14FD", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M14FD-GPS", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M14FD-GPS-USB2", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M14FD-USB2", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M156A", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M159E", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M159E-GPS", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M159E-GPS-USB2", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M159E-USB2", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-M3010", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M3014", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M3018", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M3310", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M3312", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M3723", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M3731", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M3850", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M3BB4", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M4000", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M4002", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M4008", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M400C", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M6122", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M6130", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-M6200", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MA014", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-MB121", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MB122", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MB123", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MB124", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MB133", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MB134", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MB135", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MB310", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MC010", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MC014", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MC310", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MC850", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-ME317", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MF014", "its default start: the frame the camera sends is not the one the driver expects"},
+    {"SIM-MF130", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MF132", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MF312", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+    {"SIM-MFC15", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
+};
+
+const Unreached* FindUnreached(std::string_view model) {
+  for (const Unreached& u : kUnreached) {
+    if (u.model == model) return &u;
+  }
+  return nullptr;
+}
+
+// Every record of the key streams at its default settings, and the first at each
+// resolution index, with the simulated camera sending only what the driver programmed.
+// (The key's further records run the same driver on the same sensor under other ids or
+// ports: their default start shows that their rows reach it.)
+TEST_P(ModelsExportFlowTest, EveryRecordStreamsWhatItsDriverProgrammed) {
+  for (const RecordCamera& rc : key_.records) {
+    const std::vector<std::string> problems = StreamAsProgrammed(rc, &rc == &key_.records.front());
+    const std::string name = std::string(rc.profile->model) + " (record " + std::to_string(rc.index) + ")";
+    std::string text;
+    for (const std::string& p : problems) text += "\n  " + p;
+    if (const Unreached* u = FindUnreached(rc.profile->model)) {
+      EXPECT_FALSE(problems.empty()) << name << " streams now: take it off the unreached list (" << u->why << ")";
+      if (!problems.empty()) std::printf("unreached: %s:%s\n", name.c_str(), text.c_str());
+    } else {
+      EXPECT_TRUE(problems.empty()) << name << " could not be reached:" << text;
+    }
+  }
 }
 
 // A camera answering another chip id than its row's: the open keeps the time-out, the
