@@ -263,10 +263,15 @@ TEST_F(SimCcdCameraTest, InterlacedBoardsSendTheirFieldsInOneRun) {
     EXPECT_EQ(ReadRuns(c.block, 1, &wire), TransferRun(bytes, c.block));
     ASSERT_EQ(wire.size(), bytes);
     const FrameGeometry geometry{c.width, c.height, PixelEncoding::kRaw8, 8};
-    const std::vector<uint8_t> pattern = EncodePattern(geometry, 0);
+    // A live camera shows the test chart (read through the default mosaic: no model
+    // records here).
+    const std::vector<uint8_t> pattern = EncodeChart(geometry, ChartLayout{}, 0);
     EXPECT_TRUE(Deinterlaced(wire, c.width, c.fields, c.first) == pattern);
-    // The first row on the wire is the picture's row `first`.
-    EXPECT_TRUE(std::equal(wire.begin(), wire.begin() + c.width, pattern.begin() + c.first * c.width));
+    // The first field starts with the picture's row `first`, each of its rows `fields`
+    // picture rows on: seen in the chart's horizontal lines, which alternate row by row.
+    const size_t r = size_t(c.height) * 2 / 5 / c.fields;
+    EXPECT_TRUE(std::equal(wire.begin() + r * c.width, wire.begin() + (r + 1) * c.width,
+                           pattern.begin() + (c.first + r * c.fields) * c.width));
     device.reset();
   }
 }
@@ -294,7 +299,7 @@ TEST_F(SimCcdCameraTest, SkippingBoardsSendEachFieldAsARunOfItsOwn) {
     // Lead bytes and rows past the picture are dark; the picture's rows sit where the
     // field's rows fall.
     const FrameGeometry geometry{c.width, c.height, PixelEncoding::kRaw8, 8};
-    const std::vector<uint8_t> pattern = EncodePattern(geometry, 0);
+    const std::vector<uint8_t> pattern = EncodeChart(geometry, ChartLayout{}, 0);
     std::vector<uint8_t> picture(pattern.size(), 0xEE);
     for (uint32_t k = 0; k < c.fields; ++k) {
       ASSERT_EQ(bytes[k].size(), field_bytes + k);
@@ -352,7 +357,7 @@ TEST_F(SimCcdCameraTest, TheSmallReadoutSendsEveryThirdLineOf2625) {
     std::vector<uint8_t> wire;
     EXPECT_EQ(ReadRuns(kBlock, 1, &wire), TransferRun(2142000, kBlock));
     ASSERT_EQ(wire.size(), 2625u * 816);
-    const std::vector<uint8_t> small = EncodePattern({816, 680, PixelEncoding::kRaw8, 8}, 0);
+    const std::vector<uint8_t> small = EncodeChart({816, 680, PixelEncoding::kRaw8, 8}, ChartLayout{}, 0);
     std::vector<bool> used(2625, false);
     for (size_t i = 0; i < 680; ++i) {
       const size_t line = 271 + 3 * i;

@@ -23,7 +23,7 @@ float UnitNoise(uint32_t x, uint32_t y, uint32_t channel, uint64_t frame) {
 
 uint16_t Quantise(float v, uint8_t bits) {
   const float full = float(bits >= 16 ? 0xFFFFu : (1u << bits) - 1u);
-  return uint16_t(std::lround(std::clamp(v, 0.0f, 1.0f) * full));
+  return uint16_t(std::clamp(v, 0.0f, 1.0f) * full + 0.5f);
 }
 
 // The colour a cell of the mosaic sees: 0 red, 1 green, 2 blue.
@@ -36,12 +36,17 @@ int CellColour(uint32_t cfa, uint32_t x, uint32_t y) {
 
 ChartRgb ChartColour(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
   if (width == 0 || height == 0) return {};
-  // Pixel centres, so that a feature covers the same pixels at every size.
+  // Pixel centres, so that a feature covers the same pixels at every size. Bands of
+  // rows first: a frame of tens of megapixels is drawn in one pass.
   const float fx = (float(x) + 0.5f) / float(width), fy = (float(y) + 0.5f) / float(height);
-  for (const ChartPatch& m : kChartMarker)
-    if (Inside(fx, fy, m)) return m.colour;
-  for (const ChartPatch& p : kChartPatches)
-    if (Inside(fx, fy, p)) return p.colour;
+  if (fy < kChartMarker[0].y1) {
+    for (const ChartPatch& m : kChartMarker)
+      if (Inside(fx, fy, m)) return m.colour;
+    if (fy >= kPatchTop && fy < kPatchBottom && fx >= kPatchLeft) {
+      const int i = int((fx - kPatchLeft) / kPatchWidth);
+      if (i < 8 && Inside(fx, fy, kChartPatches[i])) return kChartPatches[i].colour;
+    }
+  }
   if (fy >= 0.30f && fy < 0.50f && fx >= 0.30f && fx < 0.80f) {
     const bool on = fx < 0.55f ? (x & 1) == 0 : (y & 1) == 0;
     const float v = on ? 1.0f : 0.0f;
@@ -58,9 +63,11 @@ ChartRgb ChartColour(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
   return {kChartGround, kChartGround, kChartGround};
 }
 
-uint16_t ChartSample(const ChartLayout& layout, uint32_t x, uint32_t y, uint32_t channel, uint32_t width,
-                     uint32_t height, uint64_t frame, uint8_t bits) {
-  const ChartRgb c = ChartColour(x, y, width, height);
+namespace {
+
+// The sensor's sample of colour `c` at (x, y): see ChartSample.
+uint16_t SampleOf(const ChartLayout& layout, const ChartRgb& c, uint32_t x, uint32_t y, uint32_t channel,
+                  uint64_t frame, uint8_t bits) {
   const float lr = c.r * layout.level, lg = c.g * layout.level, lb = c.b * layout.level;
   float v = 0;
   if (layout.mono) {
@@ -76,24 +83,68 @@ uint16_t ChartSample(const ChartLayout& layout, uint32_t x, uint32_t y, uint32_t
   return Quantise(v, bits);
 }
 
+// Which feature bands row `y` crosses, apart from the vertical ramp: rows alike in this
+// have the same colours outside the ramp's columns.
+uint32_t RowBands(uint32_t y, uint32_t height) {
+  const float fy = (float(y) + 0.5f) / float(height);
+  uint32_t key = 0;
+  for (size_t i = 0; i < std::size(kChartMarker); ++i)
+    if (fy >= kChartMarker[i].y0 && fy < kChartMarker[i].y1) key |= 1u << i;
+  if (fy >= kPatchTop && fy < kPatchBottom) key |= 1u << 3;
+  if (fy >= 0.30f && fy < 0.50f) key |= (1u << 4) | ((y & 1) << 5);
+  if (fy >= 0.55f && fy < 0.65f) key |= 1u << 6;
+  return key;
+}
+
+}  // namespace
+
+uint16_t ChartSample(const ChartLayout& layout, uint32_t x, uint32_t y, uint32_t channel, uint32_t width,
+                     uint32_t height, uint64_t frame, uint8_t bits) {
+  return SampleOf(layout, ChartColour(x, y, width, height), x, y, channel, frame, bits);
+}
+
 std::vector<uint8_t> EncodeChart(const FrameGeometry& g, const ChartLayout& layout, uint64_t frame) {
   const bool raw = g.encoding == PixelEncoding::kRaw8 || g.encoding == PixelEncoding::kRaw16 ||
                    g.encoding == PixelEncoding::kRaw16Rotated || g.encoding == PixelEncoding::kRaw12Packed;
   const bool yuv = g.encoding == PixelEncoding::kUyvy || g.encoding == PixelEncoding::kVuyy;
   const uint32_t w = g.width, h = g.height;
+  // One row of colours, redrawn whole only where a row enters or leaves a band (the
+  // vertical ramp's columns every row): a frame of tens of megapixels is drawn fast.
+  std::vector<ChartRgb> row(w);
+  uint32_t row_y = UINT32_MAX, row_key = UINT32_MAX;
+  uint32_t ramp_from = w, ramp_to = w;
+  for (uint32_t x = 0; x < w; ++x) {
+    const float fx = (float(x) + 0.5f) / float(w);
+    if (fx >= 0.88f && ramp_from == w) ramp_from = x;
+    if (fx >= 0.95f) {
+      ramp_to = x;
+      break;
+    }
+  }
+  const auto colour = [&](uint32_t x, uint32_t y) -> const ChartRgb& {
+    if (y != row_y) {
+      const uint32_t key = RowBands(y, h);
+      const uint32_t from = key == row_key ? ramp_from : 0, to = key == row_key ? ramp_to : w;
+      for (uint32_t i = from; i < to; ++i) row[i] = ChartColour(i, y, w, h);
+      row_y = y;
+      row_key = key;
+    }
+    return row[x];
+  };
   return EncodeSamples(g, [&](uint32_t x, uint32_t y, uint32_t channel, uint8_t bits) -> uint16_t {
+    const ChartRgb& c = colour(x, y);
     if (raw) {
       const uint32_t cell = layout.mono ? 0 : uint32_t(CellColour(layout.cfa, x, y));
-      return ChartSample(layout, x, y, cell, w, h, frame, bits);
+      return SampleOf(layout, c, x, y, cell, frame, bits);
     }
     if (!yuv || layout.mono) {
       if (yuv && channel != 0) return uint16_t(1u << (bits - 1));  // no chroma
-      return ChartSample(layout, x, y, channel, w, h, frame, bits);
+      return SampleOf(layout, c, x, y, channel, frame, bits);
     }
     // Full-range BT.601 from the chart's own colour.
-    const float r = float(ChartSample(layout, x, y, 0, w, h, frame, 16)) / 65535.0f;
-    const float gr = float(ChartSample(layout, x, y, 1, w, h, frame, 16)) / 65535.0f;
-    const float b = float(ChartSample(layout, x, y, 2, w, h, frame, 16)) / 65535.0f;
+    const float r = float(SampleOf(layout, c, x, y, 0, frame, 16)) / 65535.0f;
+    const float gr = float(SampleOf(layout, c, x, y, 1, frame, 16)) / 65535.0f;
+    const float b = float(SampleOf(layout, c, x, y, 2, frame, 16)) / 65535.0f;
     const float luma = 0.299f * r + 0.587f * gr + 0.114f * b;
     const float v = channel == 0 ? luma : channel == 1 ? 0.5f + (b - luma) * 0.564f : 0.5f + (r - luma) * 0.713f;
     return Quantise(v, bits);
