@@ -179,7 +179,14 @@ TEST_F(GentlCameraObjectTest, AutoExposureLengthensTheTimeOfADarkCamera) {
   for (const std::string& line : Since(before, "GCWritePort device=X1"))
     reached = reached || line.find(written) != std::string::npos;
   EXPECT_TRUE(reached) << "the new time was written to the camera";
+  // "stat" counts the frames the stream delivered, none refused, no failure.
+  uint32_t stat[10] = {};
+  ASSERT_EQ(DllReadPtr(h, "stat", sizeof stat, stat), S_OK);
   std::lock_guard<std::mutex> lock(seen.mutex);
+  EXPECT_GE(stat[0], uint32_t(seen.frames));
+  EXPECT_EQ(stat[1], 0u);
+  EXPECT_EQ(stat[2], 0u);
+  EXPECT_EQ(stat[3], 0u);
   EXPECT_GT(seen.exposure_calls, 0);
   EXPECT_EQ(seen.exposure_events, seen.exposure_calls);
   EXPECT_EQ(seen.stamped, seen.frames);
