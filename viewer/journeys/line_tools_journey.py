@@ -99,6 +99,17 @@ def longest_new_run(before, after):
     return longest
 
 
+def menu_line(entry, a, b, along):
+    """A line from the Measurements menu held horizontal or vertical: the second click
+    counts along its direction only."""
+    end = (b[0], a[1]) if along == "x" else (a[0], b[1])
+    return ("menu", "Line", entry, [("click", a), ("click", b)],
+            {"Length": m.dist(a, end), "Angle": m.screen_angle(a, end) % 180}, seg(a, end))
+
+
+CASES_FROM_THE_MENU = [menu_line("Horizontal", (240, 300), (370, 290), "x"),
+                       menu_line("Vertical", (405, 200), (398, 290), "y")]
+
 CASES = [line3p(), parallel3(), parallel4(), parallel8(), parallel_any(), vertical4(), vertical3(), vertical_any(),
          arrow()]
 
@@ -112,6 +123,10 @@ def run(program, work):
         p = j.Picture(k, FILL, SIZE)
         rows = 0
         for n, case in enumerate(CASES, start=1):
+            rows = m.draw(k, p, FILL_RGB, n, case, per_um, rows)
+        # The lines held horizontal and vertical have no button: the Measurements menu
+        # holds every tool.
+        for n, case in enumerate(CASES_FROM_THE_MENU, start=len(CASES) + 1):
             rows = m.draw(k, p, FILL_RGB, n, case, per_um, rows)
 
         # A text box: two corners, then the text typed into its dialog; it shows in the

@@ -4,8 +4,9 @@ click and after it) and checking its row in the measurement sheet against values
 computed here, independently of the program, from the clicked points.
 
 A case is (how, button, entry, actions, want, outline):
-  how     "button" (the tool's own button) or "arrow"/"face" (an entry of the button's
-          drop-down, opened by its arrow or by its face);
+  how     "button" (the tool's own button), "arrow"/"face" (an entry of the button's
+          drop-down, opened by its arrow or by its face) or "menu" (the entry of the
+          Measurements menu's submenu `button`);
   actions [("click", p), ("right", p), ("drag", [p, ...])] in picture pixels; the last
           one ends the shape;
   want    {column: value in picture pixels (areas in square pixels, angles in
@@ -131,7 +132,9 @@ def choose_unit(k, name):
 
 
 def choose_tool(k, how, button, entry):
-    if entry is None:
+    if how == "menu":
+        k.choose_menu("Measurements", button, entry)
+    elif entry is None:
         j.click(*k.button(button).centre())
         j.wait_for(f"the tool \"{button}\" checked", k.button(button).checked)
     else:

@@ -64,6 +64,57 @@ constexpr PictureGroup kProcessGroups[] = {{"&Denoise", kDenoiseItems},
                                            {"Segmentation && &Count", kCountItems},
                                            {nullptr, kProcessItems}};
 
+// The Measurements menu: every tool by its family, as the toolbar's buttons and their
+// drop-downs offer most of them (and some only here: the horizontal, vertical and
+// multipoint lines, the three-point forms of those, profile degree, flatness, the
+// nuclear/cytoplasmic ratio and hollowness). An item with a title opens a submenu.
+struct MeasureItem {
+  const char* text;
+  int id;                                // 0: a submenu of `items`
+  std::span<const MeasureItem> items{};
+};
+constexpr MeasureItem kAngleTools[] = {{"&3 Points", 30851}, {"&4 Points", 30850}};
+constexpr MeasureItem kLineTools[] = {
+    {"&Arbitrary", 31017}, {"&Horizontal", 31019}, {"&Vertical", 31020}, {"&Multipoint Connection", 30887}};
+constexpr MeasureItem kLine3Tools[] = {{"&Arbitrary", 31475}, {"&Horizontal", 31514}, {"&Vertical", 31515}};
+constexpr MeasureItem kParallelTools[] = {
+    {"&3 Points", 31642}, {"&4 Points", 30925}, {"&8 Points", 30936}, {"&Arbitrary", 31660}};
+constexpr MeasureItem kVerticalTools[] = {{"&4 Points", 30924}, {"&3 Points", 30934}, {"&Arbitrary", 31669}};
+constexpr MeasureItem kRectangleTools[] = {{"&2 Points", 31624}, {"&3 Points", 31623}};
+constexpr MeasureItem kEllipseTools[] = {{"&2 Points", 31621}, {"&3 Points", 31626}, {"&5 Points", 31622}};
+constexpr MeasureItem kCircleTools[] = {{"&Center+Radius", 30928}, {"&2 Points", 30930}, {"&3 Points", 30931}};
+constexpr MeasureItem kAnnulusTools[] = {{"&Center+Radius", 31589}, {"&3 Points", 31590}};
+constexpr MeasureItem kTwoCircleTools[] = {{"&Center+Radius", 31434}, {"&3 Points", 31433}};
+constexpr MeasureItem kPolygonTools[] = {{"&Multipoint Connection", 31191}, {"&Random Connection", 31192}};
+constexpr MeasureItem kCurveTools[] = {{"&Random Connection", 31442}, {"&Multipoint Connection", 31443}};
+constexpr MeasureItem kRatioTools[] = {{"&Multipoint Connection", 31568}, {"&Random Connection", 31581}};
+constexpr MeasureItem kHollownessTools[] = {{"&Circle Hollowness", 31571}, {"&Polygon Hollowness", 31572}};
+constexpr MeasureItem kExtraTools[] = {{"&Profile Degree", 31573},
+                                       {"&Flatness Ratio", 31574},
+                                       {"&Nuclear/Cytoplasmic Ratio", 0, kRatioTools},
+                                       {"&Hollowness", 0, kHollownessTools}};
+constexpr MeasureItem kMeasureTools[] = {
+    {"Ob&ject Select", 30864},       {"A&ngle", 0, kAngleTools},         {"&Point", 30852},
+    {"&Line", 0, kLineTools},        {"Line (&3 Points)", 0, kLine3Tools}, {"Pa&rallel", 0, kParallelTools},
+    {"&Vertical", 0, kVerticalTools}, {"Rectan&gle", 0, kRectangleTools}, {"Ell&ipse", 0, kEllipseTools},
+    {"&Circle", 0, kCircleTools},    {"Ann&ulus", 0, kAnnulusTools},      {"Two Circle&s", 0, kTwoCircleTools},
+    {"&Arc", 30932},                 {"&Text", 30858},                    {"Pol&ygon", 0, kPolygonTools},
+    {"Curv&e", 0, kCurveTools},      {"E&xtras", 0, kExtraTools},         {"Arro&w", 31474}};
+
+// The menu's entries are the tools' own commands: the routing runs them in the active
+// view and shows which one is chosen. The toolbar keeps its icons and tooltips.
+void FillMeasureMenu(CMainFrame* frame, QMenu* menu, std::span<const MeasureItem> items) {
+  for (const MeasureItem& item : items) {
+    if (item.id == 0) {
+      FillMeasureMenu(frame, menu->addMenu(QString::fromUtf8(item.text)), item.items);
+      continue;
+    }
+    QAction* action = frame->Action(item.id);
+    if (action->text().isEmpty()) action->setText(QString::fromUtf8(item.text));
+    menu->addAction(action);
+  }
+}
+
 QString PictureMenuTextOf(int id) {
   const char* translated = xlate_menu_text(QByteArray::number(id).constData());
   if (translated && *translated) return QString::fromUtf8(translated);
@@ -144,16 +195,26 @@ void AddPictureMenus(CMainFrame* frame, Edition edition) {
   };
   QAction* image = place(kImagePopupPosition, "&Image", kImageGroups);
   QAction* processing = place(process, "&Process", kProcessGroups);
+  QAction* measure = nullptr;
+  if (edition == Edition::kStandard && kMeasurePopupPosition < popups.size()) {
+    if (QMenu* menu = popups[kMeasurePopupPosition]->menu(); menu && menu->isEmpty()) {
+      menu->setTitle(QStringLiteral("&Measurements"));
+      FillMeasureMenu(frame, menu, kMeasureTools);
+      QObject::connect(menu, &QMenu::aboutToShow, &frame->Routing(), &CommandRouting::Update);
+      measure = popups[kMeasurePopupPosition];
+    }
+  }
   frame->Action(kCmdCrop)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
   frame->Action(kCmdHistogram)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   new ShortcutStates(frame);
 
   // The popups belong to the picture windows' menu (a live window captures instead),
   // and the image panes to the active view.
-  const auto follow = [frame, image, processing] {
+  const auto follow = [frame, image, processing, measure] {
     CScopeView* view = ActivePictureView(frame);
     if (image) image->setVisible(view != nullptr);
     if (processing) processing->setVisible(view != nullptr);
+    if (measure) measure->setVisible(view != nullptr);
     CMFCStatusBarMoreClick* bar = frame->StatusBar();
     if (!view || !bar || frame->StatusMode() != kStatusImage) return;
     for (const auto& [pane, text] : ImageStatusTexts(*view)) bar->SetPaneText(pane, text);

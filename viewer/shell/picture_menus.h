@@ -13,6 +13,8 @@ class CMainFrame;
 inline constexpr int kImagePopupPosition = 5;
 inline constexpr int kProcessPopupPositionStandard = 7;
 inline constexpr int kProcessPopupPositionAstronomy = 6;
+// The standard edition's Measurements popup: every measurement tool.
+inline constexpr int kMeasurePopupPosition = 8;
 
 // Gives the commands their texts and keys, fills the popups (shown while an image
 // window is active) and keeps the status panes 149-283 of the active image view.
