@@ -149,8 +149,10 @@ QString CSaveDlg::FirstExtension(int filter) const {
   return text.left(text.indexOf(QLatin1Char(';'))).trimmed();
 }
 
-uint32_t CSaveDlg::GetSelectedFormat() const {
-  const QString extension = FirstExtension(selected_).toLower();
+uint32_t CSaveDlg::GetSelectedFormat() const { return FormatOfFilter(selected_); }
+
+uint32_t CSaveDlg::FormatOfFilter(int filter) const {
+  const QString extension = FirstExtension(filter).toLower();
   if (extension.isEmpty()) return 0;
   if (edition_ == Edition::kAstronomy && (extension == QLatin1String("fit") || extension == QLatin1String("fits")))
     return kSaveFormatFits;
@@ -209,7 +211,27 @@ void CSaveDlg::OnOption() {
   }
 }
 
+void CSaveDlg::FollowNameExtension(const QString& path) {
+  // The format follows a typed extension that names one of the types: a ".png" name
+  // with the TIFF type (or a type of many extensions) chosen is written as PNG.
+  const QString extension = QFileInfo(path).suffix();
+  if (extension.isEmpty()) return;
+  for (qsizetype i = 0; i < patterns_.size(); ++i) {
+    if (!PatternExtensions(patterns_[i]).contains(extension, Qt::CaseInsensitive)) continue;
+    const int filter = int(i) + 1;
+    const uint32_t format = FormatOfFilter(filter);
+    if (format == 0 || format == FormatOfFilter(selected_)) return;
+    selected_ = filter;
+    ApplySelectedFilter();
+    format_ = format;
+    std::memcpy(options_.formatOptions, iopt_get_default(format_), sizeof options_.formatOptions);
+    files_->setDefaultSuffix(FirstExtension(selected_).toLower());
+    return;
+  }
+}
+
 bool CSaveDlg::OnFileNameOK(const QString& path) {
+  FollowNameExtension(path);
   // Rastio's option record keeps the quality at byte 4, so it says nothing about
   // replacing a file: only the caller's own question or a new name skip ours.
   if (overwritePrompt || !QFileInfo::exists(path) || QFileInfo(path).isDir()) return true;

@@ -59,6 +59,8 @@ class CSaveDlg : public QDialog {
   void UpdateDefaultName(const QString& defaultExtension);
   // The format of the selected filter; 0 when its extension is unknown.
   uint32_t GetSelectedFormat() const;
+  // The format of filter `filter` (from 1) by its first extension; 0 for none.
+  uint32_t FormatOfFilter(int filter) const;
 
   // Lays out and translates; exec runs it.
   void OnInitDone();
@@ -92,6 +94,8 @@ class CSaveDlg : public QDialog {
  private:
   QString FirstExtension(int filter) const;
   void ApplySelectedFilter();
+  // Selects the type whose patterns hold the extension of the accepted name, if any.
+  void FollowNameExtension(const QString& path);
 
   kestrix::Edition edition_;
   ProfileStore& profile_;
