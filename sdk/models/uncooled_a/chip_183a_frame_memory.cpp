@@ -64,6 +64,7 @@ constexpr FrameRow FrameRowUa01() {
   FrameRow r = UncooledFrameRow("Ua01", 0x14FB, 0x14FC, kChipId183a, &kOpenUsb183aFpga, kTrailer68Ua01);
   r.ring_bytes = kFrameMemoryBytes;
   r.ring_margin = kRingMargin;
+  r.still_reads = 2;  // a repeated request reads a second frame and answers that one
   return r;
 }
 

@@ -263,6 +263,28 @@ TEST_P(Chip183aMemoryDriverTest, StartsAtEveryResolutionAndDepthWithStampedFrame
   }
 }
 
+// A repeated request (the still flag) reads two frames into the buffer and answers the
+// second: its sequence number is two past the frame read before it.
+TEST_P(Chip183aMemoryDriverTest, ARepeatedRequestAnswersTheSecondOfTwoReads) {
+  CUa01& d = Started(1);
+  const RoiRect region = d.AlignRoi({32, 16, 64, 40});
+  d.WriteRoiRegisters(region);
+  const std::vector<PlbFrame> first = ReadFrames(d, 1, 256, 32, 1, buffer_);
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(first[0].info.flag & 0x3u, 0x3u);
+  PlbFrame repeated;
+  repeated.data = buffer_.data();
+  repeated.pixel_format = d.m_pixel_format;
+  repeated.still = 1;
+  ASSERT_EQ(d.ReadFrame(repeated, 256, 32, nullptr), 1);
+  EXPECT_EQ(repeated.info.seq, first[0].info.seq + 2);
+  PlbFrame plain;
+  plain.data = buffer_.data();
+  plain.pixel_format = d.m_pixel_format;
+  ASSERT_EQ(d.ReadFrame(plain, 256, 32, nullptr), 1);
+  EXPECT_EQ(plain.info.seq, repeated.info.seq + 1) << "a plain request reads once";
+}
+
 TEST_P(Chip183aMemoryDriverTest, BandwidthAndFrameRateBounds) {
   CUa01& d = Started(0);
   const struct {
