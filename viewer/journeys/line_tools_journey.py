@@ -5,7 +5,8 @@ arrow and a text box. Each shape must show on the picture before its last click 
 stay after it; its row in the sheet (calibrated, in micrometres) must give the lengths,
 distances and angles computed here from the clicks. The arrow, the text and a scale
 bar make no row; the text box shows what was typed into it. Escape ends a line being
-drawn; the toolbar's overflow opens and its Preferences button works.
+drawn; the toolbar's overflow opens and its Preferences button works; the Process
+menu starts the image stacking of a video.
 
     line_tools_journey.py <kestrix> <work dir>
 """
@@ -184,6 +185,13 @@ def run(program, work):
             (w for w in k.app.children() if w.role == "dialog"), None))
         j.key("Escape")
         j.wait_for("the Preferences dialog to close", lambda: preferences.ref not in [w.ref for w in k.app.children()])
+
+        # Image stacking of a video starts from the Process menu: it asks for the video.
+        k.choose_menu("Process", "Image Stacking...")
+        asking = j.wait_for("the dialog asking for the video", lambda: next(
+            (w for w in k.app.children() if w.role == "dialog"), None))
+        j.key("Escape")
+        j.wait_for("the video dialog to close", lambda: asking.ref not in [w.ref for w in k.app.children()])
         k.quit_without_saving()
 
 

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "command_routing.h"
+#include "frame_open_handlers.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
 #include "status_bar_more_click.h"
@@ -54,7 +55,7 @@ constexpr int kSharpenItems[] = {31403, 31401};
 constexpr int kToningItems[] = {31400, 30955, 31445, 30781, 30782};
 constexpr int kProcessItems[] = {30905,      kSeparator,      30885,       30886,         31577,
                                  31021,      31449,           kSeparator,  kCmdColourComposite, kCmdDyeing,    kSeparator,
-                                 kCmdSurfacePlot, kCmdProfile, kCmdHistogram};
+                                 kCmdSurfacePlot, kCmdProfile, kCmdHistogram, kSeparator, kImageStackingCmd};
 constexpr PictureGroup kImageGroups[] = {
     {"&Adjust", kAdjustItems}, {"&Mode", kModeItems}, {"R&otate", kRotateItems}, {nullptr, kImageItems}};
 constexpr int kCountItems[] = {kCmdManualCount, kCmdAutoCount};
