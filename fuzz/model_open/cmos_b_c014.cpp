@@ -37,7 +37,7 @@ void EditC014(const uint8_t* data, const BoardC014& b, camsim::Profile& profile,
               std::vector<camsim::Responder>& answers) {
   for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
     for (const camsim::Profile& p : folder.profiles) {
-      if (p.model == std::string_view(b.record.profile) && p.product_id == b.pid) profile = p;
+      if (camsim::NameWithoutOwnId(p.model) == std::string_view(b.record.profile) && p.product_id == b.pid) profile = p;
     }
   }
   answers.assign(profile.responders.begin(), profile.responders.end());

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "camsim/frame_stream.h"
@@ -423,6 +424,18 @@ constexpr ProfileName FactsName(std::string_view key, FactsVariant variant, uint
   if (variant == FactsVariant::kGps || variant == FactsVariant::kGpsTwin) append("-GPS");
   if (variant == FactsVariant::kGpsTwin) append("-USB2");
   return n;
+}
+
+// A profile's name without the product id that a row repeating a key adds
+// ("SIM-M1209-127A-USB2" -> "SIM-M1209-USB2"): the name its row's key alone gives.
+inline std::string NameWithoutOwnId(std::string_view model) {
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  const size_t dash = model.find('-', 4);  // after "SIM-"
+  if (dash != std::string_view::npos && dash + 5 <= model.size() && hex(model[dash + 1]) && hex(model[dash + 2]) &&
+      hex(model[dash + 3]) && hex(model[dash + 4]) && (dash + 5 == model.size() || model[dash + 5] == '-')) {
+    return std::string(model.substr(0, dash)) + std::string(model.substr(dash + 5));
+  }
+  return std::string(model);
 }
 
 // A generated profile: its row and which of the row's profiles it is.

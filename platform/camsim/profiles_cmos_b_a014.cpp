@@ -23,14 +23,21 @@ constexpr ModelFacts Sensor14MpUsb2(ModelFacts f) {
   f.chip_id = 0x2E01;
   f.version_register = kNoRegister;
   f.stream = {.enable = 0x301A};
-  f.window_registers = {.space = Space::kSensor, .width = 0x034C, .height = 0x034E, .unit = 1, .depth = kNoRegister};
+  f.window_registers = {.width = 0x034C, .height = 0x034E, .unit = 1, .depth = kNoRegister};
+  return f;
+}
+
+// FC15's crops program four columns more than they send: its output size is not decoded
+// (the frame keeps the profile's size).
+constexpr ModelFacts WholeCrop(ModelFacts f) {
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
   return f;
 }
 
 constexpr ModelFacts kRowsCmosBA014[] = {
     Sensor14MpUsb2({.key = "MA014", .pid = 0xA014, .width = 4096, .height = 3288}),
     Sensor14MpUsb2({.key = "MF014", .pid = 0xF014, .width = 4096, .height = 3288}),
-    Sensor14MpUsb2({.key = "MFC15", .pid = 0xFC15, .width = 1280, .height = 720}),
+    WholeCrop(Sensor14MpUsb2({.key = "MFC15", .pid = 0xFC15, .width = 1280, .height = 720})),
 };
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST(ModelC014Arithmetic, FpgaWindowVersionRange) {
 const camsim::Profile& ProfileC014(const std::string& name, uint16_t pid) {
   for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
     for (const camsim::Profile& p : folder.profiles) {
-      if (p.model == name && p.product_id == pid) return p;
+      if (camsim::NameWithoutOwnId(p.model) == name && p.product_id == pid) return p;
     }
   }
   ADD_FAILURE() << name << " under " << pid;

@@ -46,7 +46,7 @@ const Record kRecords[] = {
 const camsim::Profile* ProfileOf(const Record& r) {
   for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
     for (const camsim::Profile& p : folder.profiles) {
-      if (p.model == r.model && p.product_id == r.pid) return &p;
+      if (camsim::NameWithoutOwnId(p.model) == r.model && p.product_id == r.pid) return &p;
     }
   }
   return nullptr;

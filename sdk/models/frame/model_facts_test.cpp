@@ -58,7 +58,7 @@ TEST(ModelFacts, EveryRowMatchesTheCatalogueRecordsOfItsKey) {
 // second name has a row per name, each with its own ids.
 const camsim::Profile* ProfileUnder(const camsim::FactsFolder& folder, const std::string& model, uint16_t pid) {
   for (const camsim::Profile& p : folder.profiles) {
-    if (p.model == model && p.product_id == pid) return &p;
+    if (camsim::NameWithoutOwnId(p.model) == model && p.product_id == pid) return &p;
   }
   return nullptr;
 }

@@ -493,8 +493,7 @@ std::vector<std::string> ModelsExportFlowTest::StreamAsProgrammed(const RecordCa
   HOstrel h = Ostrel_Open(id->c_str());
   if (h == nullptr) return {"does not open"};
   std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
-  // One frame a start is pulled: the fewest buffers do (and spare allocating the rest).
-  (void)Ostrel_put_Option(h, kFrontBufferOption, 2);
+  KeepFewBuffers(h, record);
   // Raw output: the frames' size is the point here, and the pipeline's colour work on
   // every full frame would cost most of the time (the library's own option: the camera
   // is told nothing of it).
@@ -550,6 +549,7 @@ struct Unreached {
   std::string_view why;
 };
 const std::vector<Unreached> kUnreached = {
+    {"SIM-M6035", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M0A12", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1002", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1003", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
@@ -628,7 +628,6 @@ const std::vector<Unreached> kUnreached = {
     {"SIM-M6122", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M6130", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M6200", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MA014", "its default start: the frame the camera sends is not the one the driver expects"},
     {"SIM-MB121", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MB122", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MB123", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
@@ -642,7 +641,6 @@ const std::vector<Unreached> kUnreached = {
     {"SIM-MC310", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MC850", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-ME317", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MF014", "its default start: the frame the camera sends is not the one the driver expects"},
     {"SIM-MF130", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MF132", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MF312", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
