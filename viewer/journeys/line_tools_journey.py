@@ -6,7 +6,7 @@ stay after it; its row in the sheet (calibrated, in micrometres) must give the l
 distances and angles computed here from the clicks. The arrow, the text and a scale
 bar make no row; the text box shows what was typed into it. Escape ends a line being
 drawn; the toolbar's overflow opens and its Preferences button works; the Process
-menu starts the image stacking of a video.
+menu starts the image stacking of a video; the Edit menu selects, copies and pastes.
 
     line_tools_journey.py <kestrix> <work dir>
 """
@@ -185,6 +185,14 @@ def run(program, work):
             (w for w in k.app.children() if w.role == "dialog"), None))
         j.key("Escape")
         j.wait_for("the Preferences dialog to close", lambda: preferences.ref not in [w.ref for w in k.app.children()])
+
+        # The Edit menu: everything selected, copied and pasted: every measurement twice.
+        k.choose_menu("Edit", "Select All")
+        k.choose_menu("Edit", "Copy")
+        k.choose_menu("Edit", "Paste")
+        pasted = k.sheet_rows(2 * rows)
+        j.check([r["Length"] for r in pasted[rows:]] == [r["Length"] for r in pasted[:rows]],
+                "the pasted measurements differ from the copied ones")
 
         # Image stacking of a video starts from the Process menu: it asks for the video.
         k.choose_menu("Process", "Image Stacking...")

@@ -21,6 +21,9 @@
 #include "view/command_frame.h"
 #include "view/composite_dyeing.h"
 #include "view/crop_resolution.h"
+#include "view/edit_commands.h"
+#include "view/hand_on.h"
+#include "view/mouse_modes.h"
 #include "view/scope_view.h"
 #include "view/segmentation_display.h"
 #include "view/view_process_commands.h"
@@ -70,8 +73,8 @@ constexpr PictureGroup kProcessGroups[] = {{"&Denoise", kDenoiseItems},
 // multipoint lines, the three-point forms of those, profile degree, flatness, the
 // nuclear/cytoplasmic ratio and hollowness). An item with a title opens a submenu.
 struct MeasureItem {
-  const char* text;
-  int id;                                // 0: a submenu of `items`
+  const char* text;                      // null: a separator
+  int id;                                // 0 for a submenu of `items`
   std::span<const MeasureItem> items{};
 };
 constexpr MeasureItem kAngleTools[] = {{"&3 Points", 30851}, {"&4 Points", 30850}};
@@ -102,11 +105,25 @@ constexpr MeasureItem kMeasureTools[] = {
     {"&Arc", 30932},                 {"&Text", 30858},                    {"Pol&ygon", 0, kPolygonTools},
     {"Curv&e", 0, kCurveTools},      {"E&xtras", 0, kExtraTools},         {"Arro&w", 31474}};
 
+// The Edit menu: the clipboard commands on the measurements or the picture, the mouse
+// modes that select and pick colours, and the flattened copy.
+constexpr MeasureItem kEditItems[] = {
+    {"Cu&t", kCmdCut},           {"&Copy", kCmdCopy},
+    {"&Paste", kCmdPaste},       {"&Delete", kCmdDelete},
+    {nullptr, 0},                {"Trac&k", kCmdTrack},
+    {"&Image Select", kCmdImageSelect}, {"&Pipette", kCmdPipette},
+    {"Select &All", kCmdSelectAll},     {"Select &None", kCmdSelectNone},
+    {nullptr, 0},                {"&Deep Copy", kCmdDeepCopy}};
+
 // The menu's entries are the tools' own commands: the routing runs them in the active
 // view and shows which one is chosen. The toolbar keeps its icons and tooltips.
 void FillMeasureMenu(CMainFrame* frame, QMenu* menu, std::span<const MeasureItem> items) {
   for (const MeasureItem& item : items) {
-    if (item.id == 0) {
+    if (item.text == nullptr) {
+      menu->addSeparator();
+      continue;
+    }
+    if (item.items.size() != 0) {
       FillMeasureMenu(frame, menu->addMenu(QString::fromUtf8(item.text)), item.items);
       continue;
     }
@@ -196,6 +213,16 @@ void AddPictureMenus(CMainFrame* frame, Edition edition) {
   };
   QAction* image = place(kImagePopupPosition, "&Image", kImageGroups);
   QAction* processing = place(process, "&Process", kProcessGroups);
+  QAction* edit = nullptr;
+  if (edition == Edition::kStandard && kEditPopupPosition < popups.size()) {
+    if (QMenu* menu = popups[kEditPopupPosition]->menu(); menu && menu->isEmpty()) {
+      menu->setTitle(QStringLiteral("&Edit"));
+      FillMeasureMenu(frame, menu, kEditItems);
+      QObject::connect(menu, &QMenu::aboutToShow, &frame->Routing(), &CommandRouting::Update);
+      xlate_menu(menu);
+      edit = popups[kEditPopupPosition];
+    }
+  }
   QAction* measure = nullptr;
   if (edition == Edition::kStandard && kMeasurePopupPosition < popups.size()) {
     if (QMenu* menu = popups[kMeasurePopupPosition]->menu(); menu && menu->isEmpty()) {
@@ -211,8 +238,9 @@ void AddPictureMenus(CMainFrame* frame, Edition edition) {
 
   // The popups belong to the picture windows' menu (a live window captures instead),
   // and the image panes to the active view.
-  const auto follow = [frame, image, processing, measure] {
+  const auto follow = [frame, image, processing, measure, edit] {
     CScopeView* view = ActivePictureView(frame);
+    if (edit) edit->setVisible(view != nullptr);
     if (image) image->setVisible(view != nullptr);
     if (processing) processing->setVisible(view != nullptr);
     if (measure) measure->setVisible(view != nullptr);

@@ -13,6 +13,8 @@ class CMainFrame;
 inline constexpr int kImagePopupPosition = 5;
 inline constexpr int kProcessPopupPositionStandard = 7;
 inline constexpr int kProcessPopupPositionAstronomy = 6;
+// The standard edition's Edit popup of picture windows.
+inline constexpr int kEditPopupPosition = 1;
 // The standard edition's Measurements popup: every measurement tool.
 inline constexpr int kMeasurePopupPosition = 8;
 
