@@ -6,7 +6,8 @@ stay after it; its row in the sheet (calibrated, in micrometres) must give the l
 distances and angles computed here from the clicks. The arrow, the text and a scale
 bar make no row; the text box shows what was typed into it. Escape ends a line being
 drawn; the toolbar's overflow opens and its Preferences button works; the Process
-menu starts the image stacking of a video; the Edit menu selects, copies and pastes.
+menu starts the image stacking of a video; the Edit menu selects, copies and pastes;
+Setup's Reset Window Layout asks before it resets.
 
     line_tools_journey.py <kestrix> <work dir>
 """
@@ -193,6 +194,13 @@ def run(program, work):
         pasted = k.sheet_rows(2 * rows)
         j.check([r["Length"] for r in pasted[rows:]] == [r["Length"] for r in pasted[:rows]],
                 "the pasted measurements differ from the copied ones")
+
+        # Reset Window Layout, from the Setup menu, asks first; No leaves it.
+        k.choose_menu("Setup", "Reset Window Layout")
+        question = j.wait_for("the reset question", lambda: next(
+            (w for w in k.app.children() if w.role == "alert message" and w.find("push button", "No")), None))
+        j.click(*question.find("push button", "No").centre())
+        j.wait_for("the question to close", lambda: question.ref not in [w.ref for w in k.app.children()])
 
         # Image stacking of a video starts from the Process menu: it asks for the video.
         k.choose_menu("Process", "Image Stacking...")

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
 #include <QUrl>
 
 #include <utility>
@@ -9,6 +11,8 @@
 #include "app_services.h"
 #include "command_routing.h"
 #include "main_frame.h"
+#include "main_frame_menus.h"
+#include "option_commands.h"
 #include "xlate.h"
 
 namespace kestrix {
@@ -36,6 +40,17 @@ AppCommands::AppCommands(CMainFrame* frame, MagnificationTable* table, UserFileP
                 [this] { return bool(services_.make_nosepiece_dialog); });
   HandleCommand(frame, kResetLayoutCmd, this, [this] { OnResetLayout(frame_, *services_.profile); },
                 [this] { return services_.profile != nullptr; });
+  // Their place is the Setup popup, before the measurement options that close it.
+  const QList<QAction*> top = frame->menuBar()->actions();
+  if (QMenu* setup = kSetupPosition < top.size() ? top[kSetupPosition]->menu() : nullptr) {
+    QAction* options = frame->Action(kCmdMeasurementOptions);
+    QAction* before = setup->actions().contains(options) ? options : nullptr;
+    setup->insertSeparator(before);
+    setup->insertAction(before, frame->Action(kNosepiecesCmd));
+    setup->insertAction(before, frame->Action(kResetLayoutCmd));
+    if (before) setup->insertSeparator(before);
+    setup->menuAction()->setVisible(true);
+  }
   connect(frame, &CMainFrame::ExtraDocumentRequested, this, &AppCommands::OnHelpDocument);
 }
 
