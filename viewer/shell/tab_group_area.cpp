@@ -1,5 +1,7 @@
 #include "tab_group_area.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -49,6 +51,8 @@ QTabWidget* TabGroupArea::CurrentGroup() const { return current_ ? current_ : gr
 void TabGroupArea::AddChild(QWidget* child, const QString& title) {
   QTabWidget* group = CurrentGroup();
   group->setCurrentIndex(group->addTab(child, title));
+  // A frame that closes itself (a file it could not read) leaves with its tab.
+  child->installEventFilter(this);
   // A child names itself once it holds its document, after it was added: its tab follows.
   connect(child, &QWidget::windowTitleChanged, this, [this, child](const QString& text) {
     for (QTabWidget* g : groups_)
@@ -128,10 +132,36 @@ unsigned TabGroupArea::AllowedGroupMoves() const {
   return allowed;
 }
 
+bool TabGroupArea::eventFilter(QObject* watched, QEvent* event) {
+  auto* child = qobject_cast<QWidget*>(watched);
+  if (event->type() != QEvent::Close || closing_ == child || !child || !FindChild(child))
+    return QWidget::eventFilter(watched, event);
+  // The frame answers first (it may refuse); the tab goes once the close is done.
+  closing_ = child;
+  QCoreApplication::sendEvent(child, event);
+  closing_ = nullptr;
+  if (event->isAccepted())
+    QMetaObject::invokeMethod(this, [this, gone = QPointer<QWidget>(child)] {
+      if (!gone) return;
+      for (QTabWidget* g : groups_)
+        if (const int i = g->indexOf(gone); i >= 0) {
+          g->removeTab(i);
+          emit ChildClosed(gone);
+          gone->deleteLater();
+          DropIfEmpty(g);
+          return;
+        }
+    }, Qt::QueuedConnection);
+  return true;
+}
+
 bool TabGroupArea::CloseTab(QTabWidget* group, int index) {
   QWidget* child = group->widget(index);
   // A frame may refuse to close (an unsaved image whose question was cancelled).
-  if (!child || !child->close()) return false;
+  closing_ = child;
+  const bool closed = child && child->close();
+  closing_ = nullptr;
+  if (!closed) return false;
   group->removeTab(group->indexOf(child));
   emit ChildClosed(child);
   child->deleteLater();

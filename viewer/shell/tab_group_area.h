@@ -66,9 +66,13 @@ class TabGroupArea : public QWidget {
   // A right click on a group's tab (made current first), at a screen point.
   void TabMenuRequested(const QPoint& global);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QTabWidget* NewGroup(int at);
   bool CloseTab(QTabWidget* group, int index);
+  QWidget* closing_ = nullptr;  // the child CloseTab closes now (its close is its own)
   bool MoveCurrentTo(QTabWidget* from, QTabWidget* to);
   void DropIfEmpty(QTabWidget* group);
   QTabWidget* CurrentGroup() const;

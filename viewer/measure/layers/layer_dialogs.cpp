@@ -186,6 +186,11 @@ void CLayerManageDlg::InitControls() {
     list_->setItem(row, kManageNameColumn, ReadOnlyItem(container_.layers[size_t(row)]->DisplayName()));
     ShowRow(row);
   }
+  // The viewport has no size of its own before the dialog shows: the names take what
+  // the list leaves them, and never less than the longest one.
+  list_->resizeColumnToContents(kManageNameColumn);
+  list_->setColumnWidth(kManageNameColumn, std::max(list_->columnWidth(kManageNameColumn), rest < 0 ? 128 : rest));
+  list_->horizontalHeader()->setStretchLastSection(true);
 }
 
 void CLayerManageDlg::ShowRow(int row) {

@@ -284,6 +284,25 @@ TEST(LayerDialogs, RemoveLayerAsksAndRefusesTheCurrentOne) {
   }
 }
 
+TEST(LayerDialogs, ShowHideGivesTheNamesTheirWholeWidth) {
+  PaneFixture f;
+  const QString longest = QStringLiteral("Nuclei of the second staining, left half of the field");
+  f.container->AddLayer(longest);
+  int width = 0, needed = 0, total = 0;
+  ScriptedDialog<CLayerManageDlg> answer([&](CLayerManageDlg& d) {
+    d.resize(300, 200);  // narrower than the name
+    d.show();
+    QTableWidget* list = d.List();
+    width = list->columnWidth(2);
+    needed = list->fontMetrics().horizontalAdvance(longest);
+    for (int c = 0; c < 3; ++c) total += list->columnWidth(c);
+    return IDCANCEL;
+  });
+  ShowHideLayersCommand(*f.container, nullptr);
+  EXPECT_GE(width, needed) << "the name is cut";
+  EXPECT_GT(total, 0);
+}
+
 TEST(LayerDialogs, ShowHideTogglesByTheBoxOrADoubleClickAndAppliesOnOk) {
   PaneFixture f;
   f.container->AddLayer(QStringLiteral("B"));
