@@ -386,8 +386,13 @@ TEST_F(LiveFrameTest, TheDeviceCommandOpensTheCameraShowsItsPictureAndClosingFre
   const int visibleH = std::min<int>(height, shown.height() - (r.top - s.y));
   ASSERT_GT(visibleW, 8);
   ASSERT_GT(visibleH, 8);
+  // The corners and the middle, and the white marker's stem and top arm, which the
+  // camera's chart puts at the top left (visible in any view): the ground alone is
+  // one colour.
+  const QPoint stem(width * 7 / 100, height * 20 / 100), arm(width * 15 / 100, height * 8 / 100);
+  ASSERT_TRUE(stem.x() < visibleW && stem.y() < visibleH && arm.x() < visibleW) << visibleW << "x" << visibleH;
   const QPoint points[] = {{0, 0}, {visibleW - 1, 0}, {0, visibleH - 1}, {visibleW / 2, visibleH / 2},
-                           {visibleW / 3, 2 * visibleH / 3}, {visibleW - 1, visibleH - 1}};
+                           {visibleW / 3, 2 * visibleH / 3}, {visibleW - 1, visibleH - 1}, stem, arm};
   std::vector<QRgb> colours;
   for (const QPoint& p : points) {
     SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
