@@ -466,7 +466,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         }
         if (f.depth_register != kNoRegister && camera_.Register(f.geometry_space, f.depth_register) != 0) {
           programmed.encoding = PixelEncoding::kRaw16;
-          programmed.bits = 16;
+          programmed.bits = f.depth_bits;
         }
         if (f.rgb_register != kNoRegister && camera_.Register(f.geometry_space, f.rgb_register) != 0) {
           programmed.encoding = PixelEncoding::kRgb888;

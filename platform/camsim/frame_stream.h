@@ -135,6 +135,9 @@ struct FrameProfile {
   // Registers that switch the sample encoding (same space as the geometry): non-zero
   // selects two-byte samples, three-byte RGB.
   uint32_t depth_register = kNoRegister;
+  // The significant bits of the two-byte samples: a sensor of fewer bits never sends
+  // more, and the library scales its samples by them.
+  uint8_t depth_bits = 16;
   uint32_t rgb_register = kNoRegister;
   // The depth register counts on a camera without width and height registers (its
   // picture keeps the profile's size).

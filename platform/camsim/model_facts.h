@@ -65,6 +65,7 @@ struct WindowFacts {
   uint32_t extra_units = 0;  // the width register's units beyond the width sent
   uint32_t extra_rows = 0;   // the height register's rows beyond the rows sent
   uint32_t depth = 0x0200;  // non-zero: two-byte samples
+  uint8_t depth_bits = 16;  // their significant bits
   bool depth_alone = false;  // the depth register counts without width and height registers
   uint32_t rgb = kNoRegister;     // non-zero: RGB888
   uint32_t packed = kNoRegister;  // `packed_value`: 12-bit pairs in three bytes
@@ -354,6 +355,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.width_extra_units = w.extra_units;
   p.height_extra_rows = w.extra_rows;
   p.depth_register = w.depth;
+  p.depth_bits = w.depth_bits;
   p.depth_without_window = w.depth_alone;
   p.rgb_register = w.rgb;
   p.packed_register = w.packed;

@@ -170,24 +170,25 @@ constexpr ModelFacts kRows[] = {
      .trailer = Trailer68(100000000), .sensor = kCoolerWithHeater},
     // The small short-wave infrared five: chip id 0x331B at 0xFF00, the version word at
     // 0xFE00; the window in pixels at 0x0800/0x0900, two-byte samples while 0x0200 is
-    // set (14-bit). Packed 12-bit is told by two registers (0x0200 = 1 with 0x1F02 = 1),
-    // which the frame source cannot combine: it streams two-byte samples there. The I/O
-    // block's trigger; the cooler with its drive reading.
+    // set, of 14 significant bits (the library scales them so). Packed 12-bit is told by
+    // two registers (0x0200 = 1 with 0x1F02 = 1), which the frame source cannot combine:
+    // it streams two-byte samples there. The I/O block's trigger; the cooler with its
+    // drive reading.
     {.key = "M15C8", .pid = 0x15C8, .twin_pid = 0x15C9, .chip_id = 0x331B, .version = 0x0100, .width = 640,
-     .height = 512, .window_registers = {.unit = 1}, .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000),
-     .sensor = kCooler},
+     .height = 512, .window_registers = {.unit = 1, .depth_bits = 14}, .trigger = kIoBlockTrigger,
+     .trailer = Trailer68(100000000), .sensor = kCooler},
     {.key = "M15AA", .pid = 0x15AA, .twin_pid = 0x15AB, .chip_id = 0x331B, .version = 0x0100, .width = 320,
-     .height = 256, .window_registers = {.unit = 1}, .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000),
-     .sensor = kCooler},
+     .height = 256, .window_registers = {.unit = 1, .depth_bits = 14}, .trigger = kIoBlockTrigger,
+     .trailer = Trailer68(100000000), .sensor = kCooler},
     {.key = "M15A6", .pid = 0x15A6, .twin_pid = 0x15A7, .chip_id = 0x331B, .version = 0x0100, .width = 1280,
-     .height = 1024, .window_registers = {.unit = 1}, .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000),
-     .sensor = kCooler},
+     .height = 1024, .window_registers = {.unit = 1, .depth_bits = 14}, .trigger = kIoBlockTrigger,
+     .trailer = Trailer68(100000000), .sensor = kCooler},
     {.key = "M155A", .pid = 0x155A, .twin_pid = 0x155B, .chip_id = 0x331B, .version = 0x0100, .width = 640,
-     .height = 512, .window_registers = {.unit = 1}, .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000),
-     .sensor = kCooler},
+     .height = 512, .window_registers = {.unit = 1, .depth_bits = 14}, .trigger = kIoBlockTrigger,
+     .trailer = Trailer68(100000000), .sensor = kCooler},
     {.key = "M15CC", .pid = 0x15CC, .twin_pid = 0x15CD, .chip_id = 0x331B, .version = 0x0100, .width = 640,
-     .height = 512, .window_registers = {.unit = 1}, .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000),
-     .sensor = kCooler},
+     .height = 512, .window_registers = {.unit = 1, .depth_bits = 14}, .trigger = kIoBlockTrigger,
+     .trailer = Trailer68(100000000), .sensor = kCooler},
     // The overclocked short-wave infrared three: chip id 0x992B at 0xFF00, the feature
     // byte and version 0x0101 (so the start reads the sensor identity at 0x1315/0x1316);
     // the window in units of 4 pixels at 0x0800, two-byte samples while 0x0200 is set,

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <utility>
 
 namespace camsim {
 
@@ -14,14 +15,15 @@ std::atomic<ChartLayoutLookup> g_layout_lookup{nullptr};
 constexpr float kLiveNoise = 0.01f;
 
 // A live stream sends what the host programs (size, depth) and shows motion.
-// A static one sends the pattern of frame 0 every time.
+// A static one sends the pattern of frame 0 every time; a noise one the hash pattern
+// of frame 0, which has no feature to find.
 FrameStream::Settings LiveSettings(const Profile& profile, Frames frames) {
   FrameStream::Settings s;
   s.frame = *profile.frame;
   s.geometry_source = GeometrySource::kRegistersLenient;
   s.pattern_period = 1;
   s.moving_bar = frames == Frames::kLive;
-  s.chart = true;
+  s.chart = frames != Frames::kLiveNoise;
   if (const ChartLayoutLookup lookup = g_layout_lookup.load()) {
     ChartLayout layout;
     if (lookup(profile.vendor_id, profile.product_id, &layout)) s.chart_layout = layout;
@@ -31,6 +33,7 @@ FrameStream::Settings LiveSettings(const Profile& profile, Frames frames) {
 }
 
 constexpr std::string_view kStaticSuffix = ":static";
+constexpr std::string_view kNoiseSuffix = ":noise";
 
 // A live camera may stream for as long as a program runs: its trace keeps the newest
 // entries only (enough for a few start-ups), never every write of a long session.
@@ -69,9 +72,12 @@ size_t Simulator::PlugList(std::string_view models, Frames frames) {
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     Frames these = frames;
-    if (name.ends_with(kStaticSuffix)) {
-      name.remove_suffix(kStaticSuffix.size());
-      if (frames == Frames::kLive) these = Frames::kLiveStatic;
+    const std::pair<std::string_view, Frames> kinds[] = {{kStaticSuffix, Frames::kLiveStatic},
+                                                          {kNoiseSuffix, Frames::kLiveNoise}};
+    for (const auto& [suffix, kind] : kinds) {
+      if (!name.ends_with(suffix)) continue;
+      name.remove_suffix(suffix.size());
+      if (frames == Frames::kLive) these = kind;
     }
     if (Plug(name, these) != nullptr) ++plugged;
     if (comma == std::string_view::npos) break;

@@ -32,8 +32,9 @@
 
 namespace camsim {
 
-// Whether a plugged camera brings its own frame stream.
-enum class Frames : uint8_t { kByTest, kLive, kLiveStatic };
+// Whether a plugged camera brings its own frame stream. kLiveNoise: every frame the
+// same fine hash pattern instead of the chart, for a scene without any feature.
+enum class Frames : uint8_t { kByTest, kLive, kLiveStatic, kLiveNoise };
 
 // The sensor layout of a model by its USB ids (mono or the mosaic at the sensor's
 // origin): the host's model records know it, the device profiles do not. False when
@@ -57,7 +58,7 @@ class Simulator {
   SimCamera* Plug(std::string_view model, Frames frames = Frames::kByTest);
   // Plugs every model of a comma-separated list; answers how many were plugged
   // (unknown names are skipped). With `frames` kLive, a name's ":static" suffix
-  // makes its stream kLiveStatic.
+  // makes its stream kLiveStatic, and ":noise" kLiveNoise.
   size_t PlugList(std::string_view models, Frames frames = Frames::kByTest);
   // The list in OSTREL_SIMULATE, streaming live; 0 when it is not set.
   size_t PlugFromEnvironment();
@@ -65,7 +66,7 @@ class Simulator {
   const std::string& Path(const SimCamera& camera) const;
   // The personality in front of a plugged camera; null when its profile has none.
   SensorPersonality* Personality(const SimCamera& camera) const;
-  // The live stream of a camera plugged with Frames::kLive or kLiveStatic; null otherwise.
+  // The live stream of a camera plugged with a live kind of Frames; null otherwise.
   FrameStream* Stream(const SimCamera& camera) const;
   bool Unplug(const SimCamera& camera);
   bool PlugBack(const SimCamera& camera);

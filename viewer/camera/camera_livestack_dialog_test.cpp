@@ -1,5 +1,5 @@
 // The live stacking group as a user drives it: a small simulated camera sending one
-// scene (with its noise), opened by the capture engine through the real camera
+// scene (the test chart; a second one a fine noise pattern without a star), opened by the capture engine through the real camera
 // library, whose frames go through the engine's frame path into pixwork's stacker and
 // whose stacked results come back to the engine. The library streams on its own
 // clock, so the waits are for its frames; the group's counter timer is fired by the
@@ -74,10 +74,13 @@ class LiveStackGroup : public ::testing::Test {
     pane_.reset();
     vgrab_fini();
   }
-  // The pane with the camera attached, built after the profile was written.
-  void Open() {
+  // The pane with the camera `model` attached, built after the profile was written.
+  void Open(const std::string& model = "M155A") {
     if (camera_.handle == nullptr) {
-      ASSERT_TRUE(camera_.Open(ids_, [](IcamCameraCalls&) { return true; })) << "OSTREL_SIMULATE names a camera";
+      ASSERT_TRUE(camera_.Open(ids_, [&model](IcamCameraCalls& c) {
+        const ModelInfo* m = c.query_Model();
+        return m != nullptr && m->name == model;
+      })) << "OSTREL_SIMULATE names " << model;
     }
     pane_ = std::make_unique<CCameraPane>(setup_);
     pane_->Create();
@@ -243,8 +246,7 @@ TEST_F(LiveStackGroup, EnableSetsTheActivityBitAndResultsComeBackThroughTheFrame
   EXPECT_LE(Text(lg::kOutput).toUInt(), Text(lg::kInput).toUInt());
   EXPECT_EQ(Text(lg::kStatus), xlate_qstring("ids_livestacknormal"));
   // Two frames of the same scene added: the engine shows a picture well brighter
-  // than one frame and no brighter than one frame doubled up to white (over an area:
-  // the camera's noise differs from frame to frame).
+  // than one frame and no brighter than one frame doubled up to white.
   const QImage stacked = Shown();
   EXPECT_GT(MeanGrey(stacked, 1), MeanGrey(live, 1) + 30.0);
   EXPECT_LE(MeanGrey(stacked, 1), MeanGrey(live, 2) + 12.0);
@@ -260,13 +262,14 @@ TEST_F(LiveStackGroup, EnableSetsTheActivityBitAndResultsComeBackThroughTheFrame
   EXPECT_NEAR(MeanGrey(Shown(), 1), MeanGrey(live, 1), 12.0) << "unhooked: the live picture again";
 }
 
-// The camera's scene is a fine noise pattern without a star: stacked as deep sky it
-// gives results only while frames are not aligned, since aligning needs stars.
+// The second camera's scene is a fine noise pattern without a star (the chart's
+// features would pass for stars): stacked as deep sky it gives results only while
+// frames are not aligned, since aligning needs stars.
 TEST_F(LiveStackGroup, AlignFramesWhileStackingReachesTheRunningStackerAtOnce) {
   profile_.WriteProfileInt("LiveStack", "Number", 2);
   profile_.WriteProfileInt("LiveStack", "Type", 1);
   profile_.WriteProfileInt("LiveStack", "Align", 0);
-  Open();
+  Open("M15C8");
   Button(lg::kEnable)->click();
   ASSERT_TRUE(dlg_->Stacking());
   void* const stacker = dlg_->Stacker();
