@@ -376,6 +376,43 @@ TEST_F(FrameStreamTest, PackedRegisterSendsTwelveBitPairs) {
   device.reset();
 }
 
+// Two-byte samples carry the sensor's significant bits: the chart's white is that
+// depth's full scale and its quarter-grey ground a quarter of it.
+TEST_F(FrameStreamTest, TwoByteChartSamplesKeepToTheSensorsDepth) {
+  const struct {
+    uint8_t bits;
+    uint16_t white, ground;
+  } cases[] = {{14, 0x3FFF, 4096}, {16, 0xFFFF, 16384}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.bits));
+    OpenCamera();
+    FrameStream::Settings s;
+    s.frame = *cam->profile().frame;
+    s.frame.depth_register = 0x0306;
+    s.frame.depth_bits = c.bits;
+    s.geometry_source = GeometrySource::kRegistersLenient;
+    s.chart = true;
+    s.chart_layout.mono = true;
+    FrameStream stream(*cam, s);
+    WriteRegisterOnWire(0x0300, 64);
+    WriteRegisterOnWire(0x0302, 48);
+    WriteRegisterOnWire(0x0306, 1);
+    stream.Start();
+    std::vector<uint8_t> frame;
+    ASSERT_EQ(ReadFrame(8192, &frame), (std::vector<size_t>{64u * 48 * 2 + 16}));
+    const auto at = [&](size_t x, size_t y) {
+      const size_t i = (y * 64 + x) * 2;
+      return uint16_t(frame[i] | frame[i + 1] << 8);
+    };
+    uint16_t most = 0;
+    for (size_t i = 0; i < 64u * 48; ++i) most = std::max(most, at(i % 64, i / 64));
+    EXPECT_EQ(most, c.white);
+    EXPECT_EQ(at(4, 9), c.white) << "the marker's stem";
+    EXPECT_EQ(at(0, 0), c.ground);
+    device.reset();
+  }
+}
+
 // Rows after the picture: sent after the profile's geometry, and counted in a
 // programmed line count (48 lines programmed: a 40-row picture and its 8 rows).
 TEST_F(FrameStreamTest, RowsAfterThePictureFollowItAndCountInTheProgrammedLines) {
