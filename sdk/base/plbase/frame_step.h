@@ -75,6 +75,9 @@ struct PlbFrame {
   RoiRect region{};
   RoiRect effective{};
   uint8_t* data = nullptr;
+  // Bytes `data` holds (0: not known). The front buffers of a smaller resolution hold
+  // less than the record's frame size, so a read is bounded by this as well.
+  uint64_t capacity = 0;
   uint32_t trailer_length = 0;
   PlbFrameInfo info;
 };

@@ -283,7 +283,8 @@ class PlBase : public Preset {
   bool PlbPrepareRgbInput(uint8_t format, const uint8_t* data, uint8_t* out, const RoiRect* region, uint8_t factor,
                           uint32_t& width, uint32_t& height) const;
   // The USB frame read of a model's slot 3 with this camera's read settings: the
-  // frame of `frame_size` bytes into frame.data, `stop` ending the wait.
+  // frame of `frame_size` bytes into frame.data, `stop` ending the wait; -1 without
+  // reading when that is more than the request's known capacity.
   int32_t PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms, win::Event* stop);
   FrameRoad m_frame_road = PipelineFrameRoad();
   // No-packet time-out (camera option), frame retries and the global SlowUsbGrab.

@@ -243,6 +243,8 @@ int32_t PlBase::GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win:
 
 int32_t PlBase::PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms,
                                 win::Event* stop) {
+  // Whatever length a driver asks for, never past the buffer the request names.
+  if (frame.capacity != 0 && frame_size > frame.capacity) return -1;
   return UsbGrabFrame(usb, m_frame_read, frame.data, stop, frame_size, timeout_ms, 0, nullptr);
 }
 
@@ -371,6 +373,7 @@ PlbStillResult PlBase::PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits
   }
   PlbFrame frame;
   frame.data = m_raw_buffer.get();
+  frame.capacity = m_raw_buffer_size;
   frame.pixel_format = m_pixel_format;
   frame.still = 1;
   frame.info.flag = kFrameInfoStill;

@@ -34,6 +34,7 @@ PlbFrame ToPlbFrame(FrontBuffer& buffer) {
   frame.region = RectOf(buffer.roi);
   frame.effective = RectOf(buffer.window);
   frame.data = buffer.data;
+  frame.capacity = buffer.capacity;
   frame.info = PlbFrameInfoOf(buffer.info);
   return frame;
 }
@@ -77,6 +78,7 @@ int32_t PlBasePipeline::Grab(FrontBuffer& buffer, uint32_t width, uint32_t heigh
   PlbFrame frame;
   base_.PlbPrepareFrameInfo(frame);
   frame.data = buffer.data;
+  frame.capacity = buffer.capacity;
   // The front buffers are sized by the model's frame size; a geometry that does not fit
   // (a record and driver that disagree) fails the grab instead of writing past the block.
   if (base_.CalcFrameBytes(frame, width, height) > buffer.capacity) return -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "base/plbase/pixel_formats.h"
 #include "base/usb/usb_requests.h"
@@ -190,22 +191,33 @@ HRESULT CcdADriver::OpenDevice() {
 
 // ---- Frames ---------------------------------------------------------------------------
 
-// One read of the row's length and block count into the frame's buffer, which holds the
-// record's frame size: a read that would not fit answers -1 without reading. The
-// interlaced rows' blocks are placed by OnGrabPacket; the 816-wide mode keeps its image
-// lines after a complete read.
+// One read of the row's length and block count into the frame's buffer, which holds at
+// most the record's frame size (less where the request says so: the front buffers of the
+// 816-wide index hold its 680 rows). A frame whose kept bytes would not fit answers -1
+// without reading; the 816-wide mode, which reads 2625 lines to keep 680, reads through
+// a block of the driver's own when the frame's buffer holds only the kept rows. The
+// interlaced rows' blocks are placed by OnGrabPacket within the buffer read into.
 int32_t CcdADriver::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
   const CcdReadRow& row = kCcdReadRows[Column()];
   const CcdReadPlan plan = PlanCcdRead(row, width, height, IsDeepFormat(frame.pixel_format), block_size(),
                                        m_trigger_mode.load() != 0, m_expo_max);
-  const uint64_t capacity = Cam::m_model->framesize;
-  if (frame.data == nullptr || plan.length > capacity) return -1;
+  uint64_t capacity = Cam::m_model->framesize;
+  if (frame.capacity != 0) capacity = std::min(capacity, frame.capacity);
+  const uint64_t kept = CcdKeptBytes(row, width, plan.length);
+  if (frame.data == nullptr || kept > capacity) return -1;
+  uint8_t* into = frame.data;
+  if (plan.length > capacity) {
+    m_staging.resize(plan.length);
+    into = m_staging.data();
+    capacity = plan.length;
+  }
   m_geometry = plan.geometry;
   m_interlace = plan.state;
   m_capacity = capacity;
   const int32_t read =
-      UsbGrabFrame(*this, m_frame_read, frame.data, stop, plan.length, plan.timeout_ms, plan.block_count, nullptr);
-  KeepEveryThirdLine816(row, width, read, std::span<uint8_t>(frame.data, size_t(capacity)));
+      UsbGrabFrame(*this, m_frame_read, into, stop, plan.length, plan.timeout_ms, plan.block_count, nullptr);
+  KeepEveryThirdLine816(row, width, read, std::span<uint8_t>(into, size_t(capacity)));
+  if (into != frame.data && read > 0) std::memcpy(frame.data, into, size_t(kept));
   return read;
 }
 

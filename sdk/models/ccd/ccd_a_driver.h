@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/sensor_bases/ccmos.h"
 #include "models/ccd/ccd_timing.h"
@@ -125,6 +126,8 @@ class CcdADriver : public CCcd, public PlUsb<CcdADriver> {
   InterlaceGeometry m_geometry{};
   InterlaceState m_interlace{};
   uint64_t m_capacity = 0;
+  // The 816-wide mode's whole read where the frame's buffer holds only its kept rows.
+  std::vector<uint8_t> m_staging;
 };
 
 }  // namespace ostrel::models::ccd

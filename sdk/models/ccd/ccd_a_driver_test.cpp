@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "camsim/frame_stream.h"
 #include "catalogue/model_catalogue.h"
 #include "device/camera/base_impl.h"
 #include "models/ccd/frame_rows.h"
@@ -251,6 +252,51 @@ TEST_F(CcdADriverTest, TheGainFoldingStillWaitsAndAStopEndsTheWait) {
   EXPECT_EQ(result.result, 0);
   EXPECT_EQ(result.pixel_format, 19);
   EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kVendorRequest), 0u);
+}
+
+// The 816-wide index reads 2625 lines to keep 680. A buffer that holds only the kept
+// rows (a front buffer of that index) gets lines 271, 274, ... of the read and nothing
+// past its end; one short of the rows is refused without a read.
+TEST_F(CcdADriverTest, TheNarrowModeFitsABufferOfItsKeptRows) {
+  constexpr uint32_t kWidth = 816, kLines = 2625, kRows = 680;
+  // A camera of the record's own, whose frames leave by the driver's endpoint.
+  CcdADriver& d = OpenOn(*camsim::FindProfile("SIM-M8520"), {"M8520", "CcdA41"});
+  camsim::FrameStream::Settings settings;
+  settings.frame = *cam->profile().frame;
+  settings.frame.geometry = {.width = kWidth, .height = kLines, .encoding = camsim::PixelEncoding::kRaw8, .bits = 8};
+  camsim::FrameStream stream(*cam, settings);
+  ASSERT_EQ(d.StartCamera(1), S_OK);
+  stream.Start();
+  ASSERT_GE(stream.FrameBytes(), size_t(kWidth) * kLines);
+
+  std::vector<uint8_t> short_buffer(size_t(kWidth) * kRows - 1, 0x5A);
+  PlbFrame refused;
+  refused.pixel_format = d.m_pixel_format;
+  refused.data = short_buffer.data();
+  refused.capacity = short_buffer.size();
+  EXPECT_EQ(d.ReadFrame(refused, kWidth, kRows, nullptr), -1);
+  EXPECT_EQ(stream.FramesSent(), 0u);
+  EXPECT_EQ(short_buffer, std::vector<uint8_t>(short_buffer.size(), 0x5A));
+
+  // Exactly the kept rows: the sanitizer sees any write past them.
+  std::vector<uint8_t> buffer(size_t(kWidth) * kRows, 0);
+  PlbFrame f;
+  f.pixel_format = d.m_pixel_format;
+  f.data = buffer.data();
+  f.capacity = buffer.size();
+  ASSERT_EQ(d.ReadFrame(f, kWidth, kRows, nullptr), 1);
+  const std::vector<uint8_t> sent = stream.ExpectedFrame(0, 0, 0);
+  const auto line = [&](uint32_t n) {
+    return std::vector<uint8_t>(sent.begin() + long(n) * kWidth, sent.begin() + long(n + 1) * kWidth);
+  };
+  ASSERT_NE(line(271), line(272)) << "the pattern must tell the lines apart";
+  ASSERT_NE(line(0), line(271));
+  for (uint32_t i = 0; i < kRows; ++i) {
+    ASSERT_TRUE(std::equal(buffer.begin() + long(i) * kWidth, buffer.begin() + long(i + 1) * kWidth,
+                           sent.begin() + long(271 + 3 * i) * kWidth))
+        << "row " << i;
+  }
+  stream.Stop();
 }
 
 }  // namespace

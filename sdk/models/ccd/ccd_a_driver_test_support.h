@@ -35,7 +35,12 @@ class CcdADriverTest : public ostrel::testing::DriverSimTest<CcdADriver, CcdARow
   CcdADriver& OpenCcd(Key k, uint8_t afe_byte = 0) {
     profile_ = *camsim::FindProfile("SIMCCD");
     profile_.feature_level = afe_byte;
-    cam = &sim.Plug(profile_);
+    return OpenOn(profile_, k);
+  }
+  // The driver of `label` on the camera of `profile` (which must outlive it), opened on
+  // the first record of `key`.
+  CcdADriver& OpenOn(const camsim::Profile& profile, Key k) {
+    cam = &sim.Plug(profile);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
     driver = std::make_unique<CcdADriver>(*CcdARowByLabel(k.label), Models().at(RecordOf(k.key)), config.get(),
                                           sim.Path(*cam));

@@ -202,4 +202,9 @@ void KeepEveryThirdLine816(const CcdReadRow& row, uint32_t width, int32_t read_r
   }
 }
 
+uint64_t CcdKeptBytes(const CcdReadRow& row, uint32_t width, uint64_t length) {
+  if (row.length != CcdReadLength::kTwoResolution || width != kNarrowWidth) return length;
+  return std::min<uint64_t>(length, uint64_t(kNarrowImageRows) * kNarrowWidth);
+}
+
 }  // namespace ostrel::models::ccd

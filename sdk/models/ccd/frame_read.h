@@ -255,4 +255,8 @@ bool PlaceCcdBlock(GrabPlan& plan, uint32_t index, const InterlaceGeometry& geom
 void KeepEveryThirdLine816(const CcdReadRow& row, uint32_t width, int32_t read_result,
                            std::span<uint8_t> frame);
 
+// The bytes a frame of `length` read bytes keeps at its start: the 680 image rows of the
+// 816-wide mode, else all of them.
+uint64_t CcdKeptBytes(const CcdReadRow& row, uint32_t width, uint64_t length);
+
 }  // namespace ostrel::models::ccd

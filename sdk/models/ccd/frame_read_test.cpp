@@ -565,5 +565,24 @@ TEST(CcdNarrowMode, ACompleteReadKeepsEveryThirdLineFromLine271) {
   }
 }
 
+// What a frame keeps of its read: the narrow mode's 680 rows, of any other mode or
+// camera all it read (a read shorter than the rows keeps what it has).
+TEST(CcdNarrowMode, KeepsItsImageRowsOfTheRead) {
+  struct Case {
+    int row;
+    uint32_t width;
+    uint64_t length;
+    uint64_t kept;
+  };
+  const Case cases[] = {
+      {24, 816, 816 * 2625, 816 * 680}, {41, 816, 816 * 2625, 816 * 680}, {24, 2448, 2448 * 2040, 2448 * 2040},
+      {24, 816, 1000, 1000},            {1, 816, 816 * 2625, 816 * 2625},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("CcdA" + std::to_string(c.row) + " width " + std::to_string(c.width));
+    EXPECT_EQ(CcdKeptBytes(CcdA(c.row), c.width, c.length), c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace ostrel::models::ccd

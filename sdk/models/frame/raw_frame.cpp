@@ -203,7 +203,7 @@ int32_t ReadRawFrameWith(const RawRead& read, PlbFrame& frame, uint32_t width, u
                          const FrameReadPlan& plan) {
   const std::optional<RawFrameSize> size = RawFrameBytes(frame, width, height, plan);
   if (!size || size->bytes > 0xFFFFFFFFu || (plan.capacity != 0 && size->bytes > plan.capacity) ||
-      frame.data == nullptr) {
+      (frame.capacity != 0 && size->bytes > frame.capacity) || frame.data == nullptr) {
     return -1;
   }
   // Set whatever the read answers, so the pipeline finds the trailer of the bytes read.

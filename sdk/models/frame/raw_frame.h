@@ -91,10 +91,11 @@ using RawRead = std::function<int32_t(uint8_t* buffer, uint32_t bytes, uint32_t 
 
 // One raw frame of width x height (or of the request's effective region when it is
 // active), read once, or `still_reads` times for a still request. Answers -1 without
-// reading when RawFrameBytes has no answer or the frame would not fit the buffer;
-// otherwise the read's answer: a read of 0 or less ends the call with it, and each read
-// of 1 decodes the trailer (anything else leaves flags, counter and time stamp as they
-// were). Before reading, a storing form sets the request's trailer length (0 without a
+// reading when RawFrameBytes has no answer or the frame would not fit the buffer (the
+// plan's capacity and the request's own, each where known); otherwise the read's
+// answer: a read of 0 or less ends the call with it, and each read of 1 decodes the
+// trailer (anything else leaves flags, counter and time stamp as they were). Before
+// reading, a storing form sets the request's trailer length (0 without a
 // trailer); a refused request is left as it was.
 int32_t ReadRawFrameWith(const RawRead& read, PlbFrame& frame, uint32_t width, uint32_t height,
                          const FrameReadPlan& plan);

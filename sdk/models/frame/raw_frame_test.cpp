@@ -533,6 +533,7 @@ TEST(RawFrameRead, RefusesWithoutReadingOrWriting) {
     std::optional<RoiRect> region = std::nullopt;
     uint32_t preset = 0;
     bool no_buffer = false;
+    uint64_t buffer_capacity = 0;  // the request's own
   };
   static constexpr TrailerForm kTrailer60{.length = 60, .counter_at = 56, .stamp_at = 48, .divisor = 102.86};
   static constexpr TrailerForm kCounterOutside{.length = 8};
@@ -540,6 +541,8 @@ TEST(RawFrameRead, RefusesWithoutReadingOrWriting) {
       {"an empty region", RAW8, 8, 4, &kStandard, 0, RoiRect{0, 0, 0, 0}},
       {"a region past the frame's right edge", RAW8, 5440, 3648, &kTrailer60, 0, RoiRect{8, 0, 5448, 3648}},
       {"one byte more than the buffer", RAW12, 8, 4, &kTrailer60, 8 * 4 * 2 + 60 - 1},
+      {"one byte more than the request's buffer, the plan's larger", RAW12, 8, 4, &kTrailer60, 1 << 20,
+       std::nullopt, 0, false, 8 * 4 * 2 + 60 - 1},
       {"a frame past 32 bits of length", RAW16, 70000, 70000, nullptr, 0},
       {"a stale preset trailer length", RAW8, 8, 4, &kPresetPlus20, 0, std::nullopt, 132},
       {"a counter outside the trailer", RAW8, 8, 4, &kCounterOutside, 0},
@@ -551,6 +554,7 @@ TEST(RawFrameRead, RefusesWithoutReadingOrWriting) {
     const RawRead read = [&](uint8_t*, uint32_t, uint32_t) { return ++reads, 1; };
     std::vector<uint8_t> buffer(256, 0x5A);
     PlbFrame frame = RequestOf(c.format, c.no_buffer ? nullptr : buffer.data());
+    frame.capacity = c.buffer_capacity;
     frame.trailer_length = c.preset;
     frame.info.seq = 7;
     if (c.region) {
@@ -579,6 +583,10 @@ TEST(RawFrameRead, TheBufferExactlyHoldsTheFrame) {
   plan.capacity = small.size();
   EXPECT_EQ(ReadRawFrameWith(read, frame, 8, 4, plan), 1);
   EXPECT_EQ(reads, 1);
+  plan.capacity = 0;
+  frame.capacity = small.size();
+  EXPECT_EQ(ReadRawFrameWith(read, frame, 8, 4, plan), 1);
+  EXPECT_EQ(reads, 2);
 }
 
 // A form that keeps the request's trailer length leaves it; a storing form sets it.
@@ -625,6 +633,16 @@ TEST(RawFrameRead, ReadsTheAlignedWindow) {
 
 struct RawFrameSimTest : CUsbSimTest {};
 
+// The trigger-count cameras hold every frame while their count register is 0; the
+// drivers' video mode writes 0xFFFF (streams continuously), and so does a test that
+// reads frames without a driver.
+void StreamContinuously(camsim::SimCamera& cam, CUsb& usb) {
+  const camsim::FrameProfile& f = *cam.profile().frame;
+  if (f.gate_register == camsim::kNoRegister) return;
+  ASSERT_EQ(f.gate_space, camsim::Space::kRegister) << "an FPGA register of request 0x0B";
+  ASSERT_EQ(usb.WriteFpgaRegister(uint16_t(f.gate_register), 0xFFFF), S_OK);
+}
+
 TEST_F(RawFrameSimTest, FramesCarryConsecutiveCountersAndTimeStamps) {
   static constexpr TrailerForm k180{.length = 68, .divisor = 180.0};
   static constexpr TrailerForm k10041{.length = 68, .divisor = 100.41};
@@ -645,6 +663,7 @@ TEST_F(RawFrameSimTest, FramesCarryConsecutiveCountersAndTimeStamps) {
     auto usb = Open(cam, hr);
     ASSERT_EQ(hr, S_OK);
     stream.Start();
+    ASSERT_NO_FATAL_FAILURE(StreamContinuously(cam, *usb));
     std::vector<uint8_t> buffer(64 * 48 + c.trailer.length);
     const RawRead read = [&](uint8_t* data, uint32_t bytes, uint32_t wait) {
       return UsbGrabFrame(*usb, FrameReadSettings{}, data, nullptr, bytes, wait, 0, nullptr);
@@ -677,6 +696,7 @@ TEST_F(RawFrameSimTest, PositionBlockOfTheReceiverModel) {
   auto usb = Open(cam, hr);
   ASSERT_EQ(hr, S_OK);
   stream.Start();
+  ASSERT_NO_FATAL_FAILURE(StreamContinuously(cam, *usb));
   std::vector<uint8_t> buffer(64 * 48 + 132);
   PlbFrame frame;
   frame.data = buffer.data();
