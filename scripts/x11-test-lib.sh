@@ -48,6 +48,31 @@ x11_window_corner() {
 }
 x11_click_in() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
 
+# Clicks the menu bar title at <x>, <y> and waits up to 20 s for its menu to show (a
+# new window of the program's, `pid`); sets `left`, `top`, `menu_width` and
+# `menu_height` to that menu's place, so x11_click_in and x11_click_menu_last click in
+# it. A click into a menu that is not yet mapped lands on the window beneath it.
+#   x11_open_menu <x> <y>
+x11_open_menu() {
+  local before menu i geometry
+  before=$(xdotool search --all --onlyvisible --pid "$pid" "" 2>/dev/null | sort || true)
+  xdotool mousemove "$1" "$2" click 1
+  for i in $(seq 1 100); do
+    menu=$(comm -13 <(echo "$before") <(xdotool search --all --onlyvisible --pid "$pid" "" 2>/dev/null | sort) | head -1)
+    if [ -n "$menu" ]; then
+      x11_window_corner "$menu"
+      geometry=$(xdotool getwindowgeometry --shell "$menu")
+      menu_width=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); menu_height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "no menu showed after the click at $1, $2"; return 1
+}
+# Clicks the last entry of the menu x11_open_menu opened: an entry that stays last
+# when others are added above it.
+x11_click_menu_last() { x11_click_in 60 $((menu_height - 12)); }
+
 # A click at <x>, <y> from the corner x11_window_corner found (a Cancel or Close
 # button of the window titled <title>); that window must then go within 20 s.
 #   x11_click_closes <title> <x> <y>

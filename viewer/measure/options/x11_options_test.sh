@@ -24,7 +24,8 @@ fi
 #   window_named <name>
 window_named() {
   local id
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
+  id=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -1 || true)
+  [ -n "$id" ] || { echo "no window \"$1\" showed within 30 s" >&2; return 1; }
   xdotool windowmove --sync "$id" 0 0
   echo "$id"
 }
@@ -48,10 +49,9 @@ inner() {
   x11_start Kestrix "$program"
   xdotool windowfocus --sync "$wid"
   sleep 1
-  # Setup > Measurement..., the menu's eighth item.
-  xdotool mousemove 166 8 click 1
-  sleep 1
-  xdotool mousemove 220 161 click 1
+  # Setup > Measurement..., the menu's last entry.
+  x11_open_menu 166 8
+  x11_click_menu_last
   sheet=$(window_named Measurement)
   x11_capture_settled "$work/general.png" "$sheet"
   # The pages by their captions in the navigation list, 14 pixels apart.
