@@ -63,6 +63,7 @@ constexpr int32_t kVarnixAutofocusZone = 27;
 // binding at each Varnix start. The library is loaded once per process.
 decltype(&Varnix_get_Device) g_varnixGetDevice = nullptr;
 decltype(&Varnix_get_Para) g_varnixGetPara = nullptr;
+decltype(&Varnix_get_Chrome) g_varnixGetChrome = nullptr;
 decltype(&Varnix_put_Para) g_varnixPutPara = nullptr;
 decltype(&Varnix_get_CapSize) g_varnixGetCapSize = nullptr;
 decltype(&Varnix_Capture) g_varnixCapture = nullptr;
@@ -77,6 +78,7 @@ F VarnixEntry(const char* name) {
 void BindVarnixCalls() {
   g_varnixGetDevice = VarnixEntry<decltype(g_varnixGetDevice)>("get_Device");
   g_varnixGetPara = VarnixEntry<decltype(g_varnixGetPara)>("get_Para");
+  g_varnixGetChrome = VarnixEntry<decltype(g_varnixGetChrome)>("get_Chrome");
   g_varnixPutPara = VarnixEntry<decltype(g_varnixPutPara)>("put_Para");
   g_varnixGetCapSize = VarnixEntry<decltype(g_varnixGetCapSize)>("get_CapSize");
   g_varnixCapture = VarnixEntry<decltype(g_varnixCapture)>("Capture");
@@ -165,6 +167,8 @@ LiveFrameSource::LiveFrameSource(CScopeFrame* frame, LiveFrameServices services)
   // The view asks its frame through the program's hooks.
   InstallLiveViewHooks(TheViewServices());
   frame_->playPause = [this] { Freeze(); };
+  // A playback step shows the frame counters of the frame it steps to.
+  frame_->updateStatusText = [this] { UpdateStatusText(); };
   // The scale bar's ticks follow the live zoom.
   if (CScopeView* view = frame_->View())
     QObject::connect(view, &CScopeView::ZoomChanged, &frameEvents_, [this] { UpdateLiveScale(); });
@@ -1178,9 +1182,18 @@ CaptureInfoSource LiveFrameSource::CaptureInfoSourceNow() const {
     if (model->name != nullptr) c.modelName = model->name;
   }
   c.engine = EngineQueriesOf(source_.engine);
-  if (record_.kind == uint32_t(kSourceVarnix) && g_varnixGetPara != nullptr && varnixObject_ != nullptr) {
-    void* device = varnixObject_;
-    c.varnix.getPara = [device](int32_t id, int32_t* value) { return VarnixGetPara(device, id, value); };
+  if (record_.kind == uint32_t(kSourceVarnix) && varnixObject_ != nullptr) {
+    auto* device = static_cast<HVarnix>(varnixObject_);
+    if (g_varnixGetPara != nullptr)
+      c.varnix.getPara = [device](int32_t id, int32_t* value) { return g_varnixGetPara(device, id, value); };
+    if (g_varnixGetChrome != nullptr)
+      c.varnix.getChrome = [device](int32_t* on) { return g_varnixGetChrome(device, on); };
+    // The device block names the camera and says which query answers "monochrome".
+    if (const VarnixDeviceInfo* info = g_varnixGetDevice != nullptr ? g_varnixGetDevice(device) : nullptr) {
+      c.varnix.chromeQuery = info->chrome_query != 0;
+      c.varnix.model.assign(info->model, strnlen(info->model, sizeof info->model));
+      c.varnix.serial.assign(info->serial, strnlen(info->serial, sizeof info->serial));
+    }
   }
   c.digitalBin = TheLiveGeometry().digitalBin;
   if (services_.targetName) c.targetName = services_.targetName();

@@ -978,6 +978,12 @@ TEST_F(LiveFrameTest, AVideoFilePlaysInAPlaybackFrameTitledByItsFileName) {
   playPause->trigger();
   ASSERT_EQ(vgrab_get_state(engine), 2);
   EXPECT_EQ(playPause->data().toInt(), int(PlayPauseImage::kPlay));
+  // A step refreshes the status text at once, not at the next tick of its timer.
+  main->StatusBar()->SetPaneText(kStatusTextPane, QStringLiteral("stale"));
+  QAction* step = frame->PlaybackAction(kCmdPlaybackStep);
+  ASSERT_NE(step, nullptr);
+  step->trigger();
+  EXPECT_NE(main->StatusBar()->PaneText(kStatusTextPane), QStringLiteral("stale"));
   frame->Slider()->setValue(95);
   frame->Slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(frame->Slider()->value(), 100);
@@ -1005,6 +1011,40 @@ TEST_F(LiveFrameTest, PuttingTheCodecOfAVarnixCameraRereadsItsObject) {
   ASSERT_EQ(pane->attached.size(), attachments + 1);
   EXPECT_EQ(pane->attached.back().camera, object);
   EXPECT_EQ(pane->attached.back().kind, kSiblingCameraSource);
+}
+
+
+// The record of a Varnix camera's grab names the camera from its device block and
+// marks a monochrome one (vmono, whose block says get_Chrome answers); a colour camera
+// stays unmarked.
+TEST_F(LiveFrameTest, AVarnixGrabsRecordNamesTheCameraAndItsMonochrome) {
+  BindSiblingLibrary();
+  auto fields = std::make_shared<MetadataFields>();
+  for (const char* key : {"model", "sn"}) {
+    MetadataField f;
+    f.key = key;
+    f.en = true;
+    fields->push_back(f);
+  }
+  metadataFields = fields;
+  struct Case {
+    const char* key;
+    const char* model;
+    uint32_t mono;
+  };
+  for (const Case& c : {Case{"v1080", "V1080 Simulated", 0}, Case{"vmono", "VMONO Simulated", 1}}) {
+    SCOPED_TRACE(c.key);
+    QPointer<CScopeFrame> frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", c.key);
+    ASSERT_NE(frame, nullptr) << FirstMessage();
+    LiveFrameSource* source = SourceOf(frame);
+    ASSERT_TRUE(WaitReal([&] { return !GrabNewest(source->Engine()).bytes.empty(); }));
+    CaptureInfo info;
+    ASSERT_TRUE(source->GrabImage(false, kCaptureRgb24, &info, false).picture);
+    EXPECT_STREQ(info.cameraModel, c.model);
+    EXPECT_EQ(std::string(info.serialNumber).rfind(std::string("VX") + c.key, 0), 0u) << info.serialNumber;
+    EXPECT_EQ(uint32_t(info.monoFlag), c.mono);
+    ASSERT_TRUE(CloseFrame(frame));
+  }
 }
 
 

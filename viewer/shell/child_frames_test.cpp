@@ -79,6 +79,30 @@ TEST(StatusLayouts, WidthRules) {
   EXPECT_EQ(PaneOf(StatusLayout(kStatusVideo, Edition::kAstronomy, m), 31260).width, 16 + 8 + sample + 24);
 }
 
+TEST(StatusLayouts, TablePanesFitTheirWidestText) {
+  UnitTable units{};
+  units[0] = {.inUse = 1, .name = "pixel"};
+  units[1] = {.kind = 1, .inUse = 1, .ratio = 1e6, .name = "micrometre"};
+  units[2] = {.inUse = 0, .name = "a free entry's stale name, much longer"};
+  units[23] = {.inUse = 1, .ratio = 1, .name = "m"};
+  EXPECT_EQ(ScalePaneSamples(units, "Pixel"),
+            (QStringList{"micrometre 1/1000000000", "m 1/1000000000", "Pixel"}));
+
+  MagnificationTable table;
+  table.Set(0, u"10x", 1234567.891, u"um");
+  table.Set(kMagnificationRecords - 1, u"last record", 0.5, u"um");
+  const QStringList magnifications = MagnificationPaneSamples(table, "Pixel");
+  ASSERT_EQ(magnifications.size(), kMagnificationRecords + 1);
+  EXPECT_EQ(magnifications.front(), "10x: 1234567.89");
+  EXPECT_EQ(magnifications[1], ": 0.00");  // a free record
+  EXPECT_EQ(magnifications[kMagnificationRecords - 1], "last record: 0.50");
+  EXPECT_EQ(magnifications.back(), "Pixel: 0");
+
+  const auto chars = [](const QString& t) { return int(t.size()); };
+  EXPECT_EQ(WidestText(magnifications, chars), int(QString("last record: 0.50").size()));
+  EXPECT_EQ(WidestText({}, chars), 0);
+}
+
 TEST(StatusLayouts, FixedLayouts) {
   const auto browse = StatusLayout(kStatusBrowse, Edition::kStandard, Metrics(2048));
   EXPECT_EQ(Ids(browse), (std::vector<int>{141, 144, 142}));

@@ -1,5 +1,6 @@
 #include "status_layouts.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "themed_icon.h"
@@ -120,6 +121,30 @@ std::vector<StatusPaneSpec> Weighted(std::span<const WeightedPane> panes, Editio
 }
 
 }  // namespace
+
+QStringList ScalePaneSamples(std::span<const UnitEntry> units, const QString& pixel) {
+  QStringList out;
+  for (size_t i = 1; i < units.size() && i < 24; ++i)
+    if (units[i].inUse) out << units[i].name + QStringLiteral(" 1/1000000000");
+  out << pixel;
+  return out;
+}
+
+QStringList MagnificationPaneSamples(const MagnificationTable& table, const QString& pixel) {
+  QStringList out;
+  out.reserve(kMagnificationRecords + 1);
+  for (int i = 0; i < kMagnificationRecords; ++i)
+    out << QStringLiteral("%1: %2").arg(QString::fromStdU16String(table.Name(i)))
+               .arg(table.records[size_t(i)].resolution, 0, 'f', 2);
+  out << pixel + QStringLiteral(": 0");
+  return out;
+}
+
+int WidestText(const QStringList& texts, const std::function<int(const QString&)>& text_width) {
+  int widest = 0;
+  for (const QString& t : texts) widest = std::max(widest, text_width(t));
+  return widest;
+}
 
 int StitchStateIcon(unsigned state) {
   constexpr int kIcons[] = {0, 176, 178, 177, 178};

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <span>
 #include <vector>
 
+#include "magnification_table.h"
+#include "measure/settings/units_table.h"
 #include "settings_table.h"
 
 namespace kestrix {
@@ -41,6 +45,15 @@ struct StatusMetrics {
 // the icon of 2; 0 and others none: 0).
 inline constexpr int kStitchStatePane = 151;
 int StitchStateIcon(unsigned state);
+
+// The texts the unit pane (31259) must hold without cutting: each unit in use past
+// pixels (entries 1 to 23) with the finest scale it shows, and the pixel unit alone.
+QStringList ScalePaneSamples(std::span<const UnitEntry> units, const QString& pixel);
+// The magnification pane's (31262): "name: value" of every record, the free ones
+// included (a record may be named later without a new layout), and "pixel: 0".
+QStringList MagnificationPaneSamples(const MagnificationTable& table, const QString& pixel);
+// The widest of `texts` by `text_width` (0 for none).
+int WidestText(const QStringList& texts, const std::function<int(const QString&)>& text_width);
 
 // The panes of a layout for the edition.
 std::vector<StatusPaneSpec> StatusLayout(int mode, Edition edition, const StatusMetrics& metrics);

@@ -21,6 +21,8 @@
 #include "measure_type_defaults.h"
 #include "measurement_exports.h"
 #include "mobj.h"
+#include "mouse_tools.h"
+#include "shape_tools.h"
 #include "profile_store.h"
 #include "property_list.h"
 #include "property_rows.h"
@@ -65,6 +67,12 @@ CMeasurementPane::CMeasurementPane(LayerServices& services, SegmentExportHost& h
   toolbar_->addSeparator();
   options = AddCommand(toolbar_, kMeasureOptionsCommand, "ids_settings", false);
   list_ = new CMeasureList(services, this);
+  // While the measure-object tool builds a preset combination, its pieces get no rows
+  // of their own until the combination is whole.
+  list_->assemblingPreset = [this] {
+    const CMeaobjTool* tool = services_.mouseTools != nullptr ? services_.mouseTools->MeasureObjectTool() : nullptr;
+    return tool != nullptr && tool->Running();
+  };
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 1, 1, 1);
   layout->setSpacing(1);
