@@ -99,6 +99,34 @@ def type_text(text):
     xdotool("type", "--delay", "20", text)
 
 
+def close_window(window_id):
+    """What a window manager's close button does (there is none on the journeys' X
+    server): sends the window WM_DELETE_WINDOW."""
+    import ctypes
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+    display = x11.XOpenDisplay(None)
+    check(display, "no X display to send the close to")
+    try:
+        event = ClientMessage(type=33, window=int(window_id), format=32,  # 33: ClientMessage
+                              message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
+        event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(display, int(window_id), 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
+
+
 # ---- Screenshots.
 
 def capture(path, region=None):
@@ -477,18 +505,20 @@ def make_picture(path, size, fill, marks=()):
 
 
 def main(journey):
-    """Runs `journey(program, work)` under an X server and a session bus of its own."""
+    """Runs `journey(program, work, *rest)` under an X server and a session bus of its
+    own; `rest`: the command line's words after the work folder."""
     args = sys.argv[1:]
     if not args or args[0] != "--inner":
-        program, work = args
+        program, work, *rest = args
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
         free = os.path.join(ROOT, "scripts", "xvfb-run-free")
-        os.execv(free, [free, "dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]), "--inner", program, work])
-    program, work = args[1:]
+        os.execv(free, [free, "dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0]), "--inner", program,
+                        work, *rest])
+    program, work, *rest = args[1:]
     started = time.monotonic()
     try:
-        journey(program, work)
+        journey(program, work, *rest)
     except Exception:
         traceback.print_exc()
         print(f"journey failed after {time.monotonic() - started:.1f} s; screenshots in {work}/shots")
