@@ -7,17 +7,15 @@ namespace {
 
 // Family A: FPGA registers by request 0x0B/0x0A, the sensor on I2C; USB 3 with a USB 2
 // twin on endpoint 1. Chip id at 0xFF00 (0xFFFF on A5), version word at 0xFEFF (0xFE00
-// on A6). Video mode starts the stream by the trigger count 0x0100 = 0xFFFF; the rows
-// without a trigger input (A5, A6) start it by the stream enable 0xEE00 = 1. The camera
-// counts the trigger count down (0 holds the frames, n lets n go, 0xFFFF streams); these
-// rows only stream while it is not 0, because counting it left a camera that was switched
-// into trigger mode and back while streaming without frames for good, now and then (the
-// torture test), a fault still to be found. The host
+// on A6). Every start ends with the stream enable 0xEE00 = 1, which starts the stream
+// afresh (a pause an earlier session left ends there); the rows with a trigger input hold
+// and release the frames by the trigger count 0x0100, which the camera counts down: 0
+// holds them, n lets n go (a software trigger), 0xFFFF streams (video mode). The host
 // programs the window (width / 4 at 0x0800, height at 0x0900; A5: 0xA200, 0xA400) and
 // two-byte samples (0x0200); the rows with a plain line timing are paced by the frame
 // length (0x0500/0x0600) times the line period (0x0700) at their line clock (A5 and A6
 // stretch their lines: the fixed period).
-constexpr StreamFacts kByTriggerCount{.enable = 0x0100};
+constexpr StreamFacts kByTriggerCount{.enable = 0xEE00, .gate = 0x0100, .gate_counts = true};
 
 // The cooled rows: the second cooler generation with the cooler value at 0x4600.
 constexpr const SensorProfile* kCooled = &SecondGenerationCooler<true, false>::profile;

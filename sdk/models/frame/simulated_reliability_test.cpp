@@ -131,7 +131,7 @@ TEST(SimulatedCameraRegion, FramesCarryTheRegionAfterPutRoi) {
 // one frame a trigger then.
 TEST(SimulatedCameraTrigger, TriggerModeSendsNothingUntilTriggered) {
   constexpr uint32_t kQuietMs = 400;  // more than ten frame periods of these cameras
-  for (const char* model : {"SIM-M1541", "SIM-M15D0"}) {
+  for (const char* model : {"SIM-M1541", "SIM-M15D0", "SIM-M15B2"}) {
     SCOPED_TRACE(model);
     Library lib(model);
     HOstrel h = nullptr;
