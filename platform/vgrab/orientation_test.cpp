@@ -452,10 +452,11 @@ TEST_F(EngineChart, PicturesGrabsStillsRecordingsAndTheBroadcastShowTheChartWher
 
 // Raw mode: the raw grab saved as FITS, a SER recording decoded by ffmpeg (which
 // debayers by the file's colour id) and parsed by its header, and the picture the
-// engine makes of the raw frames.
+// engine makes of the raw frames; the flips turn them all as they turn RGB frames.
 TEST_F(EngineChart, RawFramesKeepTheChartInFitsSerAndThePicture) {
   for (const Camera& cam : kCameras) {
-    for (const CameraSetup& s : {kSetups[0]}) {
+    for (const CameraSetup& s : kSetups) {
+      if (s.rotate != 0) continue;  // a turn applies to the library's pictures only
       SCOPED_TRACE(std::string(cam.model) + " raw, " + s.name);
       HVgrab h = Open(cam.model, s, true);
       ASSERT_NE(h, nullptr);
@@ -484,7 +485,11 @@ TEST_F(EngineChart, RawFramesKeepTheChartInFitsSerAndThePicture) {
       ASSERT_GE(file.size(), kSerHeaderBytes);
       uint32_t colour_id = 0;
       std::memcpy(&colour_id, file.data() + 18, 4);
-      EXPECT_EQ(colour_id, SerColourId(fourcc));
+      // The code of the frames the engine hands out (the grab's), which a flip of an
+      // even-sized mosaic moves off the sensor's.
+      const uint32_t handed = reinterpret_cast<const BITMAPINFOHEADER*>(raw.data())->biCompression;
+      EXPECT_EQ(colour_id, SerColourId(handed));
+      if (s.turn == Turn::kNone) EXPECT_EQ(handed, fourcc);
       EXPECT_EQ(ChartProblems(DecodeFirstFrame(ser, kWidth, kHeight), kWidth, kHeight, s.turn, cam.mono), "")
           << "SER as ffmpeg debayers it";
     }

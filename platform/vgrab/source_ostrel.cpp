@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels/bayer_arrangement.h"
 #include "library_binding.h"
 #include "source.h"
 #include "win/condition_variable.h"
@@ -235,7 +236,14 @@ class OstrelSource final : public Source {
   uint32_t RawStreamFourcc() const override {
     HOstrel camera = camera_;
     if (camera == nullptr || Option(camera, kOptionRaw) == 0) return 0;
-    return RawCode(camera);
+    // The code of the frames as this source hands them (FlipRaw), of the region's size.
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    if (GetRoi(&x, &y, &width, &height) < 0 || width <= 0 || height <= 0) {
+      const VideoSize size = Video();
+      width = size.width;
+      height = size.height;
+    }
+    return FlippedCode(RawCode(camera), FlipBits(camera, api_.get_hflip, api_.get_vflip), width, height);
   }
 
   int32_t PutBin(int32_t bin) override {
@@ -388,7 +396,35 @@ class OstrelSource final : public Source {
     raw.data.resize(size_t(width) * size_t(height) * RawSampleBytes(raw.bits));
     if (api_.pull(camera, raw.data.data(), still ? 1 : 0, 0, -1, &frame.info) < 0) return false;
     if (int32_t(frame.info.width) != width || int32_t(frame.info.height) != height) return false;
+    FlipRaw(FlipBits(camera, api_.get_hflip, api_.get_vflip), width, height, raw);
     return Demosaic(width, height, frame);
+  }
+
+  // The library hands raw frames as the sensor reads them out, whatever the flips; the
+  // program's pictures, grabs, stills and recordings of them follow the flips as its
+  // RGB frames do, so raw samples are mirrored here, and the code with them: a mirrored
+  // row of even width starts on the other cell.
+  static void FlipRaw(int32_t flip, int32_t width, int32_t height, RawSamples& raw) {
+    if ((flip & 3) == 0) return;
+    const size_t sample = RawSampleBytes(raw.bits), row = size_t(width) * sample;
+    uint8_t* data = raw.data.data();
+    if ((flip & 1) != 0) {
+      for (int32_t y = 0; y < height; ++y) {
+        uint8_t* r = data + size_t(y) * row;
+        for (size_t a = 0, b = size_t(width) - 1; a < b; ++a, --b)
+          std::swap_ranges(r + a * sample, r + (a + 1) * sample, r + b * sample);
+      }
+    }
+    if ((flip & 2) != 0) {
+      for (int32_t a = 0, b = height - 1; a < b; ++a, --b)
+        std::swap_ranges(data + size_t(a) * row, data + size_t(a + 1) * row, data + size_t(b) * row);
+    }
+    raw.fourcc = FlippedCode(raw.fourcc, flip, width, height);
+  }
+
+  static uint32_t FlippedCode(uint32_t fourcc, int32_t flip, int32_t width, int32_t height) {
+    if (fourcc == kFourccMono) return fourcc;
+    return ostrel::ShiftedFourcc(fourcc, (flip & 1) != 0 ? (width - 1) & 1 : 0, (flip & 2) != 0 ? (height - 1) & 1 : 0);
   }
 
   // Raw samples to top-down B, G, R rows padded to 4 bytes: 24 bits from 8-bit
