@@ -321,6 +321,14 @@ void FrameStream::OnOperation(const Op& op) {
     return;
   }
   if (op.kind != OpKind::kVendorRequest) return;
+  if (f.flow_request != 0 && op.request == f.flow_request) {
+    {
+      std::lock_guard lock(mutex_);
+      flow_held_ = op.wire_value == 0;
+    }
+    wake_.Set();
+    return;
+  }
   switch (op.request) {
     case 0x89: Pause(op.wire_value != 0); break;
     case 0x2A: Flush(); break;
@@ -364,7 +372,28 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
       if (entry.geometry == key && entry.variant == variant) return entry.pixels;
     }
   }
-  auto pixels = std::make_shared<const std::vector<uint8_t>>(Picture(key, index));
+  std::shared_ptr<const std::vector<uint8_t>> pixels;
+  if (settings_.chart) {
+    // The chart is rendered once per geometry; each noise variant starts from it.
+    std::shared_ptr<const std::vector<uint8_t>> clean;
+    {
+      std::lock_guard lock(mutex_);
+      if (clean_chart_ != nullptr && clean_geometry_ == key) clean = clean_chart_;
+    }
+    if (clean == nullptr) clean = std::make_shared<const std::vector<uint8_t>>(EncodeCleanChart(key, settings_.chart_layout));
+    if (settings_.chart_layout.noise > 0) {
+      std::vector<uint8_t> noisy = *clean;
+      AddChartNoise(key, settings_.chart_layout, variant, noisy);
+      pixels = std::make_shared<const std::vector<uint8_t>>(std::move(noisy));
+    } else {
+      pixels = clean;
+    }
+    std::lock_guard lock(mutex_);
+    clean_chart_ = std::move(clean);
+    clean_geometry_ = key;
+  } else {
+    pixels = std::make_shared<const std::vector<uint8_t>>(Picture(key, index));
+  }
   std::lock_guard lock(mutex_);
   std::erase_if(pattern_cache_, [&](const PatternEntry& e) { return !(e.geometry == key); });
   pattern_cache_.push_back({key, variant, pixels});
@@ -404,7 +433,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       const bool hold = trigger_mode ? !loop && held_release_ == 0 : gate_closed;
       const bool readout_stopped = held.run_register != kNoRegister &&
                                    camera_.Register(held.gate_space, held.run_register) == 0;
-      const bool may = running_ && !paused_ && !hold && !readout_stopped &&
+      const bool may = running_ && !paused_ && !hold && !flow_held_ && !readout_stopped &&
                        (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
       if (may) {
         const uint64_t now = win::SteadyNs();
@@ -444,7 +473,12 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         FrameGeometry programmed = geometry;
         if (window) {
           const uint32_t units = camera_.Register(f.geometry_space, f.width_register) + (f.size_minus_one ? 1 : 0);
-          programmed.width = (units - std::min(units, f.width_extra_units)) * f.width_unit;
+          uint32_t unit = f.width_unit;
+          if (f.unit_mode_register != kNoRegister) {
+            const uint32_t mode = camera_.Register(f.geometry_space, f.unit_mode_register);
+            if (mode < f.units_by_mode.size() && f.units_by_mode[mode] != 0) unit = f.units_by_mode[mode];
+          }
+          programmed.width = (units - std::min(units, f.width_extra_units)) * unit;
           const uint32_t rows = camera_.Register(f.geometry_space, f.height_register) + (f.size_minus_one ? 1 : 0);
           programmed.height = rows - std::min(rows, f.height_extra_rows);
           if (f.column_skip_register != kNoRegister) {

@@ -10,6 +10,7 @@
 //   run    the profile's run register: while it holds 0 no frame is read out
 //   pause  request 0x89 (value 1 pause, 0 resume)
 //   flush  request 0x2A (the frame being sent is dropped)
+//   flow   the profile's flow request: value 0 holds the frames, any other lets them go
 // Tests may call Start/Stop/Pause/Flush directly as well.
 //
 // Delivery: free run, N frames, or one frame per trigger; frames are due one period
@@ -37,6 +38,7 @@
 // call Serve) before the stream.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,6 +111,10 @@ struct FrameProfile {
   // A gate that counts: a value other than 0 and `loop_burst` lets that many frames go
   // (outside trigger mode) and holds the rest until the gate is written again.
   bool gate_counts = false;
+  // A vendor request (OUT, no data) that holds the frames while its last value was 0 and
+  // lets them flow after any other (0: none): a host that holds the flow after each
+  // triggered frame and lets it run for the next trigger.
+  uint8_t flow_request = 0;
   // The readout runs only while this register (in the gate's space) holds non-zero: a
   // camera holds it at 0 while its timing is loaded. Writing 0 drops the frame being
   // sent; writing it starts no stream. kNoRegister: the readout always runs.
@@ -121,6 +127,10 @@ struct FrameProfile {
   uint32_t width_register = kNoRegister;
   uint32_t height_register = kNoRegister;
   uint32_t width_unit = 1;  // pixels per unit of the width register
+  // A readout-mode register (same space) whose value 0..3 picks the width unit in
+  // place of `width_unit` (boards whose width word counts in the mode's own units).
+  uint32_t unit_mode_register = kNoRegister;
+  std::array<uint8_t, 4> units_by_mode{};
   uint32_t width_extra_units = 0;  // units the width register carries beyond the width sent
   uint32_t height_extra_rows = 0;  // rows the height register carries beyond the rows sent
   // The width and height registers hold the size less one (a sensor's column and row
@@ -327,6 +337,7 @@ class FrameStream {
   uint32_t held_release_ = 0;  // frames the triggers released in trigger mode
   uint32_t gate_left_ = 0;     // frames a counting gate still lets go
   bool port_trigger_ = false;  // the sensor board's trigger mode (port_register)
+  bool flow_held_ = false;     // the flow request's last value was 0
   uint32_t format_width_ = 0, format_height_ = 0;  // the last packet format (0: none yet)
   uint64_t next_due_ns_ = 0;
   uint64_t period_from_ns_ = 0;  // when the period that ends at next_due_ns_ began
@@ -341,6 +352,9 @@ class FrameStream {
     std::shared_ptr<const std::vector<uint8_t>> pixels;
   };
   std::vector<PatternEntry> pattern_cache_;
+  // The chart without noise at `clean_geometry_` (null: none yet), under `mutex_`.
+  std::shared_ptr<const std::vector<uint8_t>> clean_chart_;
+  FrameGeometry clean_geometry_;
   // The frame pixels (pattern or chart) of frame `index` in `geometry`, not cached.
   std::vector<uint8_t> Picture(const FrameGeometry& geometry, uint64_t index) const;
   uint64_t PictureVariant(uint64_t index) const;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "camsim/frame_pattern.h"
@@ -74,13 +75,24 @@ struct ChartLayout {
 };
 
 // The sample the sensor reads at (x, y) of `channel` (raw encodings: the cell's
-// colour; RGB: red, green, blue; YUV: luma, Cb, Cr), `bits` wide. `frame` picks the
-// noise, which is the same for the same frame number.
+// colour; RGB: red, green, blue; mono: 0), `bits` wide, as the raw and RGB encodings
+// carry it. `frame` picks the noise, which is the same for the same frame number: the
+// clean sample plus a few levels (noise < 0.2 full scales), clamped to the scale.
 uint16_t ChartSample(const ChartLayout& layout, uint32_t x, uint32_t y, uint32_t channel, uint32_t width,
                      uint32_t height, uint64_t frame, uint8_t bits);
 
-// The encoded chart of frame `frame` in `geometry`.
+// The encoded chart of frame `frame` in `geometry`: EncodeCleanChart + AddChartNoise.
 std::vector<uint8_t> EncodeChart(const FrameGeometry& geometry, const ChartLayout& layout, uint64_t frame);
+
+// The chart as `layout` reads it without noise: what stays the same from frame to
+// frame, for a stream to render once per geometry and layout.
+std::vector<uint8_t> EncodeCleanChart(const FrameGeometry& geometry, const ChartLayout& layout);
+// Adds the noise of frame `frame` to `pixels`, a clean chart of `geometry` (nothing
+// without noise or when `pixels` is shorter than a frame).
+void AddChartNoise(const FrameGeometry& geometry, const ChartLayout& layout, uint64_t frame, std::span<uint8_t> pixels);
+// Makes AddChartNoise take its plain form even where the vector form would run, so
+// tests compare both with ChartSample.
+void SetPlainChartNoiseForTesting(bool plain);
 
 // Picture coordinates of the centre of a feature given in fractions.
 inline uint32_t ChartX(float fraction, uint32_t width) { return uint32_t(fraction * float(width)); }
