@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "camsim/sensor_personality.h"
 #include "camsim/sim_test_support.h"
@@ -48,6 +51,37 @@ TEST_F(SimCameraTest, CheckAnswersReadyAfterTheProfileDelayOrNever) {
   win::SleepMs(5000);
   ASSERT_EQ(In(*d, proto::kCheckRequest, 1, 0, answer, 2), 0u);
   EXPECT_EQ(answer[0], 0);
+}
+
+// A listed name's ":ready" takes the power-up delay away, alone or beside the other
+// suffixes in either order; a name without it keeps the delay.
+TEST_F(SimCameraTest, ReadySuffixAnswersTheFirstCheckReady) {
+  const struct {
+    const char* name;
+    uint16_t product_id;
+    bool ready_at_once;
+  } cases[] = {
+      {"SIMCMOS:ready", 0x5101, true},
+      {"SIMCCD", 0x5103, false},
+      {"SIM-M15B2:static:ready", 0x15B2, true},
+      {"SIM-M15D0:ready:noise", 0x15D0, true},
+      {"SIM-M1541:noise", 0x1541, false},
+  };
+  std::string list;
+  for (const auto& c : cases) list += std::string(list.empty() ? "" : ",") + c.name;
+  ASSERT_EQ(sim.PlugList(list, Frames::kLive), std::size(cases));
+  const std::vector<usb::DeviceInfo> devices = sim.backend().Enumerate(0x0547);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto it = std::find_if(devices.begin(), devices.end(),
+                                 [&](const usb::DeviceInfo& d) { return d.product_id == c.product_id; });
+    ASSERT_NE(it, devices.end());
+    std::unique_ptr<usb::Device> d;
+    ASSERT_EQ(sim.backend().Open(it->path, d), 0u);
+    uint8_t answer[2] = {};
+    ASSERT_EQ(In(*d, proto::kCheckRequest, 0x1234, 0, answer, 2), 0u);
+    EXPECT_EQ(answer[0] == proto::kReadyCode, c.ready_at_once);
+  }
 }
 
 TEST_F(SimCameraTest, ChallengeOnAnyCodeOfTheRangesAndTheWrongAnswerFault) {

@@ -34,6 +34,9 @@ FrameStream::Settings LiveSettings(const Profile& profile, Frames frames) {
 
 constexpr std::string_view kStaticSuffix = ":static";
 constexpr std::string_view kNoiseSuffix = ":noise";
+// Ready at the open's first check, without the power-up wait: for programs that open
+// cameras hundreds of times and do not test the wait itself.
+constexpr std::string_view kReadySuffix = ":ready";
 
 // A live camera may stream for as long as a program runs: its trace keeps the newest
 // entries only (enough for a few start-ups), never every write of a long session.
@@ -72,14 +75,33 @@ size_t Simulator::PlugList(std::string_view models, Frames frames) {
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     Frames these = frames;
+    bool ready_at_once = false;
     const std::pair<std::string_view, Frames> kinds[] = {{kStaticSuffix, Frames::kLiveStatic},
                                                           {kNoiseSuffix, Frames::kLiveNoise}};
-    for (const auto& [suffix, kind] : kinds) {
-      if (!name.ends_with(suffix)) continue;
-      name.remove_suffix(suffix.size());
-      if (frames == Frames::kLive) these = kind;
+    // The suffixes combine, in any order ("SIM-M15D3:static:ready").
+    for (bool stripped = true; stripped;) {
+      stripped = false;
+      if (name.ends_with(kReadySuffix)) {
+        name.remove_suffix(kReadySuffix.size());
+        ready_at_once = stripped = true;
+      }
+      for (const auto& [suffix, kind] : kinds) {
+        if (!name.ends_with(suffix)) continue;
+        name.remove_suffix(suffix.size());
+        if (frames == Frames::kLive) these = kind;
+        stripped = true;
+      }
     }
-    if (Plug(name, these) != nullptr) ++plugged;
+    if (const Profile* profile = FindProfile(name)) {
+      if (ready_at_once) {
+        Profile quick = *profile;  // the camera keeps a copy
+        quick.ready_delay_ms = 0;
+        Plug(quick, these);
+      } else {
+        Plug(*profile, these);
+      }
+      ++plugged;
+    }
     if (comma == std::string_view::npos) break;
     models.remove_prefix(comma + 1);
   }

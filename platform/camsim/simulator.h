@@ -14,6 +14,8 @@
 // mono or through its colour mosaic as the lookup below says, with a little noise.
 // A name followed by ":static" ("SIM-M15B2:static") streams without the bar and
 // without noise: every frame is the same, so pictures of it can be compared.
+// ":ready" makes the camera answer the open's check ready at its first poll instead of
+// after the profile's power-up delay; it combines with the others ("SIM-M15D3:static:ready").
 // Tests that plug by hand attach their own stream.
 //
 // Lifetime: destroy the device handles opened through backend() before the simulator
@@ -58,7 +60,8 @@ class Simulator {
   SimCamera* Plug(std::string_view model, Frames frames = Frames::kByTest);
   // Plugs every model of a comma-separated list; answers how many were plugged
   // (unknown names are skipped). With `frames` kLive, a name's ":static" suffix
-  // makes its stream kLiveStatic, and ":noise" kLiveNoise.
+  // makes its stream kLiveStatic, and ":noise" kLiveNoise; ":ready" (with any frames)
+  // takes away the power-up delay of the open's check.
   size_t PlugList(std::string_view models, Frames frames = Frames::kByTest);
   // The list in OSTREL_SIMULATE, streaming live; 0 when it is not set.
   size_t PlugFromEnvironment();

@@ -114,6 +114,13 @@ std::vector<KeyCase> DrivenKeys(const std::set<std::string>& stubs, std::span<co
   return keys;
 }
 
+// The keys of the catalogue as it stands, found once per program: every case looks up
+// its own, and the walk over all records and profiles took most of a short case's time.
+const std::vector<KeyCase>& CatalogueKeys() {
+  static const std::vector<KeyCase> keys = DrivenKeys(StubKeys(), camsim::FactsFolders());
+  return keys;
+}
+
 // What keeps the drivers, the stub list and the simulated cameras in step: a key with
 // a driver needs a simulated camera for each of its records, and a simulated camera
 // names no key whose driver is still a stub.
@@ -204,8 +211,8 @@ class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithP
  protected:
   void SetUp() override {
     DriverCameraFixture::SetUp();
-    for (KeyCase& k : DrivenKeys(StubKeys(), camsim::FactsFolders())) {
-      if (k.key == GetParam()) key_ = std::move(k);
+    for (const KeyCase& k : CatalogueKeys()) {
+      if (k.key == GetParam()) key_ = k;
     }
     ASSERT_FALSE(key_.records.empty()) << GetParam();
     ASSERT_NE(key_.facts, nullptr) << GetParam();
@@ -232,6 +239,9 @@ class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithP
         << "window " << wx << "," << wy << " " << ww << "x" << wh;
     camsim::FrameStream::Settings settings;
     settings.frame = *cam.profile().frame;
+    // The flow checks sizes and sequence numbers, not pixels: one picture serves every
+    // frame (a sensor-sized picture is the most of a stream's cost).
+    settings.pattern_period = 1;
     settings.frame.geometry.width = ww;
     settings.frame.geometry.height = wh;
     // A camera whose window crops rows only sends its lines whole.
@@ -701,7 +711,7 @@ TEST_P(ModelsExportFlowTest, AWrongChipIdFailsTheOpenWithoutTouchingTheSensor) {
 
 std::vector<std::string> DrivenKeyNames() {
   std::vector<std::string> names;
-  for (const KeyCase& k : DrivenKeys(StubKeys(), camsim::FactsFolders())) names.push_back(k.key);
+  for (const KeyCase& k : CatalogueKeys()) names.push_back(k.key);
   return names;
 }
 

@@ -70,12 +70,14 @@ void OpenFirst(const Library& lib, HOstrel& h) {
 void IgnoreEvent(unsigned, void*) {}
 
 // 400 cycles of open, stream a frame, stop and close on one simulated camera: what the
-// process holds after them is within 10 MB of what it held after the first 10.
+// process holds after them is within 10 MB of what it held after the first 10. The
+// camera answers ready at once (":ready"): the power-up wait is not under test here and
+// cost 400 ms a cycle.
 TEST(SimulatedCameraMemory, StaysLevelOverOpenStreamCloseCycles) {
   constexpr int kCycles = 400;
   constexpr int kSettled = 10;
   constexpr uint64_t kAllowedKiB = 10 * 1024;
-  Library lib("SIM-M15B2");
+  Library lib("SIM-M15B2:ready");
   ASSERT_TRUE(lib.loaded());
   const std::string id = lib.FirstId();
   ASSERT_FALSE(id.empty());
@@ -105,7 +107,7 @@ TEST(SimulatedCameraMemory, StaysLevelOverOpenStreamCloseCycles) {
 // After a region is set the frames carry the region, on cameras whose window is
 // programmed in each of the ways their drivers do it.
 TEST(SimulatedCameraRegion, FramesCarryTheRegionAfterPutRoi) {
-  for (const char* model : {"SIM-M10FF", "SIM-M1235", "SIM-M1375"}) {
+  for (const char* model : {"SIM-M10FF:ready", "SIM-M1235:ready", "SIM-M1375:ready"}) {
     SCOPED_TRACE(model);
     Library lib(model);
     HOstrel h = nullptr;
