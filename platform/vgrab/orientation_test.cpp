@@ -301,6 +301,7 @@ class EngineChart : public ::testing::Test {
     r.product = "Engine";
     r.sink = &sink_;
     r.camera_library = OSTREL_LIBRARY;
+    r.uvc_devices = 1;  // the capture devices too (VGRAB_SIMULATE)
     vgrab_init(&r);
     ASSERT_NE(lib_.lib, nullptr);
   }
@@ -593,6 +594,51 @@ TEST_F(EngineChart, TheRecordingsRateIsTheRateItsFramesCameAt) {
     ASSERT_GT(den, 0);
     const double header = double(num) / double(den);
     EXPECT_NEAR(header, measured, measured * 0.02) << "header " << rate << ", measured " << measured;
+  }
+}
+
+// A capture device that tells its frame interval: an AVI and an MP4 started at once
+// take that rate, which the frames keep to.
+TEST_F(EngineChart, ACaptureDeviceRecordsAtTheRateItIsProgrammedFor) {
+  setenv("VGRAB_SIMULATE", "uvc:320x240", 1);
+  std::string id;
+  VgrabDevice* devices = vgrab_enum_device();
+  for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
+    if (d->kind == 3 && std::string(d->id).find("uvc") != std::string::npos) id = d->id;
+  vgrab_free_dsvi(devices);
+  unsetenv("VGRAB_SIMULATE");
+  ASSERT_FALSE(id.empty());
+  const CaptureSource record{id.c_str(), "device", 3, 0, nullptr};
+  handle_.reset(vgrab_device(kFrameWindow, kView, -1, &record));
+  HVgrab h = handle_.get();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(vgrab_start(h, 4, 3, 0), 0);
+  for (const char* ext : {".avi", ".mp4"}) {
+    SCOPED_TRACE(ext);
+    const std::string path = dir_ + "/device" + ext;
+    ASSERT_EQ(vgrab_capture_astro(h, path.c_str(), 0, 30), 0);
+    // The frames' own stamps while it records: the rate they came at.
+    uint64_t first_seq = 0, first_us = 0, last_seq = 0, last_us = 0;
+    ASSERT_TRUE(WaitReal([&] {
+      FrameInfo info{};
+      if (vgrab_get_frameinfo(h, &info) == 0 && info.timestamp != 0) {
+        if (first_seq == 0) first_seq = info.seq, first_us = info.timestamp;
+        last_seq = info.seq, last_us = info.timestamp;
+      }
+      return vgrab_fcapturing(h) == 0;
+    }));
+    int status = -1;
+    const std::string rate = Shell("ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate "
+                                   "-of csv=p=0 '" + path + "'",
+                                   &status);
+    ASSERT_EQ(status, 0);
+    int num = 0, den = 0;
+    ASSERT_EQ(std::sscanf(rate.c_str(), "%d/%d", &num, &den), 2) << rate;
+    EXPECT_EQ(num, 30) << rate;  // the simulated device's interval, 1/30 s
+    EXPECT_EQ(den, 1) << rate;
+    ASSERT_GT(last_seq, first_seq + 10);
+    const double measured = double(last_seq - first_seq) * 1e6 / double(last_us - first_us);
+    EXPECT_NEAR(measured, 30.0, 30.0 * 0.02);
   }
 }
 

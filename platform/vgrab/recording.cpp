@@ -104,7 +104,9 @@ int32_t PlanRecording(VgrabEngine& engine, const std::string& path, const Record
                                                                 : MediaCodec::kMjpeg;
     p.media.width = f.width;
     p.media.height = f.height;
-    RateFraction(engine.Rate(), &p.media.rate_num, &p.media.rate_den);
+    const double programmed = engine.source().ProgrammedRate();
+    p.programmed_rate = programmed > 0;
+    RateFraction(p.programmed_rate ? programmed : engine.Rate(), &p.media.rate_num, &p.media.rate_den);
     p.media.quality = settings.quality;
     p.media.bitrate_scale = settings.bitrate_scale;
   }
@@ -301,7 +303,7 @@ void Recorder::Finish(RecordEnd why) {
     const uint32_t n = frames_.load();
     const double span_s = own_stamps_ ? double(last_us_ - first_us_) / 1e6
                                       : double(last_arrival_ns_ - first_arrival_ns_) / 1e9;
-    if (n >= 2 && span_s > 0) media_->SetMeasuredRate(double(n - 1) / span_s);
+    if (n >= 2 && span_s > 0 && !plan_.programmed_rate) media_->SetMeasuredRate(double(n - 1) / span_s);
     closed = media_->Close();
     bytes_.store(media_->Bytes());
   }

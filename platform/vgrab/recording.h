@@ -44,6 +44,9 @@ struct RecordPlan {
   enum class SerSamples { kRaw, kGrey } ser_samples = SerSamples::kRaw;
   SerFormat ser;
   MediaWriterOptions media;
+  // The media rate is the device's programmed rate: the header keeps it (else it
+  // takes the rate the frames came at when the recording ends).
+  bool programmed_rate = false;
   int32_t time_limit = 0;   // seconds
   int32_t frame_limit = 0;  // frames
 };

@@ -24,6 +24,7 @@ class ControlAccess;
 
 inline constexpr int32_t kENotImpl = int32_t(0x80004001u);
 inline constexpr int32_t kEFail = int32_t(0x80004005u);
+inline constexpr int32_t kEUnexpected = int32_t(0x8000FFFFu);
 inline constexpr int32_t kEInvalidArg = int32_t(0x80070057u);
 // Start failures the program maps to its messages.
 inline constexpr int32_t kFileNotFound = int32_t(0x80040216u);
@@ -135,6 +136,9 @@ class Source {
   }
   // The FourCC of the format the source delivers or will deliver; 0 when it has none.
   virtual uint32_t Fourcc() const { return 0; }
+  // The frame rate the device is programmed for, where it tells one (a capture
+  // device's frame interval); 0 when it does not, and the rate is measured instead.
+  virtual double ProgrammedRate() const { return 0; }
   // The raw samples' code while the source is set to stream raw (its next frames carry
   // them even when the queue still holds pictures); 0 otherwise.
   virtual uint32_t RawStreamFourcc() const { return 0; }

@@ -567,6 +567,19 @@ uint32_t DeviceSource::Fourcc() const {
   return fourcc_;
 }
 
+double DeviceSource::ProgrammedRate() const {
+  std::lock_guard lock(mu_);
+  if (EnsureOpenLocked() < 0) return 0;
+  v4l2_streamparm parm{};
+  parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  if (io_->Ioctl(fd_, VIDIOC_G_PARM, &parm) != 0) return 0;
+  const v4l2_fract& t = parm.parm.capture.timeperframe;
+  // A device without a settable frame interval may still report one; only one it
+  // keeps to counts.
+  if ((parm.parm.capture.capability & V4L2_CAP_TIMEPERFRAME) == 0 || t.numerator == 0 || t.denominator == 0) return 0;
+  return double(t.denominator) / double(t.numerator);
+}
+
 int32_t DeviceSource::Flip() const {
   {
     std::lock_guard lock(mu_);

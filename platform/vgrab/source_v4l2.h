@@ -54,6 +54,7 @@ class DeviceSource final : public Source {
   int32_t PutCodec(uint32_t fourcc) override;
   int32_t PutFlip(int32_t value, int32_t mask) override;
   uint32_t Fourcc() const override;
+  double ProgrammedRate() const override;
   bool HasDialog() const override { return true; }
 
   // Frames handed to the sink, and frames dropped for bad device data.

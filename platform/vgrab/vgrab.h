@@ -111,9 +111,12 @@ void marker_set_captureafter(int on);
 // Orientation and Bayer names: every source hands its rows top-down unless the
 // frame says bottom_up, which only a buffer that really is bottom-up sets (an Ostrel
 // camera with its upside-down option off); the engine's pictures are bottom-up bitmaps,
-// raw samples stay top-down. Raw codes are the camera library's (cells column by
-// column, see ostrel.h); the SER colour id, FITS BAYERPAT and every other file name
-// come from them through ostrel::FileOrderOf (sdk/kernels/bayer_arrangement.h).
+// raw samples stay top-down. An Ostrel camera's raw samples follow its flips here as
+// its pictures do (the library hands them unflipped), with the raw code moved to match,
+// so raw grabs, FITS and SER show what the live view shows. Raw codes are the camera
+// library's (cells column by column, see ostrel.h); the SER colour id, FITS BAYERPAT
+// and every other file name come from them through ostrel::FileOrderOf
+// (sdk/kernels/bayer_arrangement.h).
 //
 // Threads: every function below runs on the program's user-interface thread unless
 // said otherwise; frame hooks and per-frame callbacks run on the handle's frame

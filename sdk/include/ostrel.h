@@ -246,7 +246,8 @@ OSTREL_API const ModelInfo* Ostrel_query_Model(HOstrel h);
 /* Picture orientation and Bayer names, for every frame this library hands out:
  * - Pictures (24, 32, 48, 64 bits, grey 8/16) come top row first while option 35
  *   (upside down) is 1, its default; with 0 they come bottom row first.
- * - Raw frames come top row first, as the sensor reads them out, whatever option 35.
+ * - Raw frames come top row first, as the sensor reads them out, whatever option 35
+ *   and the flips (Ostrel_put_HFlip, Ostrel_put_VFlip act on pictures).
  * - Bayer codes (Ostrel_get_RawFormat, a raw frame's code, the demosaic callback,
  *   Ostrel_deBayerV2) name the 2 x 2 cells of the frame's first row and column column
  *   by column, (x 0, y 0), (x 0, y 1), (x 1, y 0), (x 1, y 1), as the model catalogue
