@@ -481,6 +481,13 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           programmed.width = (units - std::min(units, f.width_extra_units)) * unit;
           const uint32_t rows = camera_.Register(f.geometry_space, f.height_register) + (f.size_minus_one ? 1 : 0);
           programmed.height = rows - std::min(rows, f.height_extra_rows);
+          // Edges: last less first plus one; an end before its start is no window (0).
+          const auto span = [&](uint32_t start_register, uint32_t end) {
+            const uint32_t start = camera_.Register(f.geometry_space, start_register);
+            return end == 0 || end < start ? 0u : end - start + 1;
+          };
+          if (f.x_start_register != kNoRegister) programmed.width = span(f.x_start_register, units) * unit;
+          if (f.y_start_register != kNoRegister) programmed.height = span(f.y_start_register, rows);
           if (f.column_skip_register != kNoRegister) {
             programmed.width /= (camera_.Register(f.geometry_space, f.column_skip_register) & 7) + 1;
           }
@@ -494,8 +501,9 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           }
           if (f.half_height_register != kNoRegister &&
               camera_.Register(f.geometry_space, f.half_height_register) == f.half_height_value) {
-            programmed.height /= 2;
-            if (f.half_width_too) programmed.width /= 2;
+            const auto half = [&](uint32_t n) { return f.half_in_pairs ? n / 4 * 2 : n / 2; };
+            programmed.height = half(programmed.height);
+            if (f.half_width_too) programmed.width = half(programmed.width);
           }
         }
         if (f.depth_register != kNoRegister && camera_.Register(f.geometry_space, f.depth_register) != 0) {

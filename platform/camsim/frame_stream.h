@@ -127,6 +127,10 @@ struct FrameProfile {
   uint32_t width_register = kNoRegister;
   uint32_t height_register = kNoRegister;
   uint32_t width_unit = 1;  // pixels per unit of the width register
+  // Where these are set, the width and height registers hold the window's last column
+  // and row (inclusive) and these its first: a sensor programmed by its window's edges.
+  uint32_t x_start_register = kNoRegister;
+  uint32_t y_start_register = kNoRegister;
   // A readout-mode register (same space) whose value 0..3 picks the width unit in
   // place of `width_unit` (boards whose width word counts in the mode's own units).
   uint32_t unit_mode_register = kNoRegister;
@@ -185,6 +189,8 @@ struct FrameProfile {
   // ... and one pixel per two programmed in a line as well (a camera that halves the
   // window it is given in both directions).
   bool half_width_too = false;
+  // The halved readout sends two of every four lines (and columns): floor(n / 4) x 2.
+  bool half_in_pairs = false;
   // Rows the camera sends after the picture, at its width (a footer area some boards
   // read out with every frame). A programmed line count includes them.
   uint32_t rows_after = 0;

@@ -53,6 +53,7 @@ struct StreamFacts {
   uint32_t gate = kNoRegister;
   bool start_command = false;  // the start command 0x8A starts the frames as well
   bool gate_counts = false;    // a gate value other than 0 and 0xFFFF is a frame count
+  uint8_t flow_request = 0;    // its value 0 holds the frames, any other lets them flow
   uint32_t run = kNoRegister;
 };
 
@@ -75,6 +76,7 @@ struct WindowFacts {
   uint32_t half_height = kNoRegister;  // `half_height_value`: one line sent per two programmed
   uint32_t half_height_value = 1;
   bool half_width_too = false;  // the half-height register halves the width as well
+  bool half_in_pairs = false;   // ... sending two of every four lines and columns
   uint32_t rows_after = 0;  // rows sent after the picture, counted in the height register
   // The width and height registers hold the size less one, divided by the skip
   // registers' low three bits plus one (FrameProfile says how).
@@ -82,6 +84,9 @@ struct WindowFacts {
   uint32_t column_skip = kNoRegister;
   uint32_t row_skip = kNoRegister;
   uint32_t binning = kNoRegister;  // n: the size divided by n + 1 both ways
+  // The first column and row: `width` and `height` then hold the last ones (inclusive).
+  uint32_t x_start = kNoRegister;
+  uint32_t y_start = kNoRegister;
 };
 inline constexpr WindowFacts kWindow0800{};
 inline constexpr WindowFacts kWindowA200{.width = 0xA200, .height = 0xA400};
@@ -346,6 +351,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.gate_space = f.stream.space;
   p.gate_register = f.stream.gate;
   p.gate_counts = f.stream.gate_counts;
+  p.flow_request = f.stream.flow_request;
   p.run_register = f.stream.run;
   const WindowFacts& w = f.window_registers;
   p.geometry_space = w.space;
@@ -365,11 +371,14 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.half_height_register = w.half_height;
   p.half_height_value = w.half_height_value;
   p.half_width_too = w.half_width_too;
+  p.half_in_pairs = w.half_in_pairs;
   p.rows_after = w.rows_after;
   p.size_minus_one = w.size_minus_one;
   p.column_skip_register = w.column_skip;
   p.row_skip_register = w.row_skip;
   p.binning_register = w.binning;
+  p.x_start_register = w.x_start;
+  p.y_start_register = w.y_start;
   if (variant == FactsVariant::kTwin || variant == FactsVariant::kGpsTwin) p.rows_after += f.twin_rows_after;
   const TriggerFacts& t = f.trigger;
   p.hold_register = t.indicator;

@@ -315,10 +315,9 @@ Region SecondRegion(const camsim::FrameGeometry& full) {
 // flow, which fails once one of them waits for its trigger.
 bool IgnoresTriggerMode(std::string_view key) {
   static constexpr std::string_view kKeys[] = {
-      "M1002", "M1003", "M1004", "M10B9", "M11C6", "M11FD", "M11FF", "M120D",
-      "M121C", "M121E", "M12AF", "M12D1", "M12D6", "M12F4", "M12FA", "M12FC",
-      "M12FE", "M132D", "M1332", "M1495", "M1497", "M1592", "M15A6", "M15B6",
-      "MA312", "MB133", "MB134", "MB135",
+      "M10B9", "M11C6", "M11FD", "M11FF", "M120D", "M121C", "M121E", "M12AF",
+      "M12D1", "M12D6", "M12F4", "M12FA", "M12FC", "M12FE", "M132D", "M1332",
+      "M1495", "M1497", "M1592", "M15A6", "M15B6", "MA312",
   };
   return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
 }
@@ -561,9 +560,6 @@ struct Unreached {
 const std::vector<Unreached> kUnreached = {
     {"SIM-M6035", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M0A12", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-M1002", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-M1003", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-M1004", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M100B", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1063", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1064", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
@@ -635,16 +631,8 @@ const std::vector<Unreached> kUnreached = {
     {"SIM-M4002", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M4008", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M400C", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-M6122", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M6130", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M6200", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MB121", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MB122", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MB123", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MB124", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MB133", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MB134", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MB135", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MB310", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MC010", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MC014", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
@@ -652,7 +640,6 @@ const std::vector<Unreached> kUnreached = {
     {"SIM-MC850", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-ME317", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MF130", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-MF132", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MF312", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-MFC15", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
 };

@@ -107,7 +107,7 @@ TEST(SimulatedCameraMemory, StaysLevelOverOpenStreamCloseCycles) {
 // After a region is set the frames carry the region, on cameras whose window is
 // programmed in each of the ways their drivers do it.
 TEST(SimulatedCameraRegion, FramesCarryTheRegionAfterPutRoi) {
-  for (const char* model : {"SIM-M10FF:ready", "SIM-M1235:ready", "SIM-M1375:ready"}) {
+  for (const char* model : {"SIM-M10FF:ready", "SIM-M1235:ready", "SIM-M1375:ready", "SIM-M1002:ready"}) {
     SCOPED_TRACE(model);
     Library lib(model);
     HOstrel h = nullptr;
@@ -133,7 +133,7 @@ TEST(SimulatedCameraRegion, FramesCarryTheRegionAfterPutRoi) {
 // one frame a trigger then.
 TEST(SimulatedCameraTrigger, TriggerModeSendsNothingUntilTriggered) {
   constexpr uint32_t kQuietMs = 400;  // more than ten frame periods of these cameras
-  for (const char* model : {"SIM-M1541", "SIM-M15D0", "SIM-M15B2"}) {
+  for (const char* model : {"SIM-M1541", "SIM-M15D0", "SIM-M15B2", "SIM-M1002"}) {
     SCOPED_TRACE(model);
     Library lib(model);
     HOstrel h = nullptr;
