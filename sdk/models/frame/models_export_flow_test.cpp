@@ -311,8 +311,21 @@ Region SecondRegion(const camsim::FrameGeometry& full) {
 }
 
 // Keys whose simulated camera still streams in software-trigger mode before any
-// trigger (its profile does not model how the driver holds the frames): named by the
-// flow, which fails once one of them waits for its trigger.
+// trigger: named by the flow, which fails once one of them waits for its trigger. The
+// flow sets the mode on a stopped camera and then starts it; what these cameras receive
+// on that road gives them nothing to hold the frames by:
+//   M10B9, M120D, M1495, M1497: the start writes the trigger count 0, then the video
+//     count 0xFFFF whatever the mode, so the frames flow until the first trigger;
+//   M132D, M12FA, M12FC, M12FE: the start in trigger mode arms one frame (a count of 1);
+//   M12AF, M12D6, M12F4: the start in trigger mode writes the frame count 0 (0x7400), but
+//     no video start writes it back, so a camera holding it would stay dark in the next
+//     session in video mode: the count is not modelled;
+//   M11C6, M11FD, M11FF, M121C, M121E, M12D1: a trigger restarts the stream (stop and
+//     start steps) and the start in trigger mode sends the start command a video start
+//     sends; only the frame memory's realtime switch differs;
+//   M1332, M1592, M15A6, M15B6: the I/O block's mode register 0xEC00 is written only when
+//     the mode is switched on a streaming camera;
+//   MA312: the start is the video start; the sensor's restart (0x0B) is its trigger.
 bool IgnoresTriggerMode(std::string_view key) {
   static constexpr std::string_view kKeys[] = {
       "M10B9", "M11C6", "M11FD", "M11FF", "M120D", "M121C", "M121E", "M12AF",
