@@ -249,6 +249,9 @@ void AddPictureMenus(CMainFrame* frame, Edition edition) {
     for (const auto& [pane, text] : ImageStatusTexts(*view)) bar->SetPaneText(pane, text);
   };
   QObject::connect(frame, &CMainFrame::CommandStatesDue, frame, follow);
+  // A new layout starts with empty panes: a picture opened from another kind of
+  // window gets its texts once the image layout is built, not at the next event.
+  QObject::connect(frame, &CMainFrame::StatusLayoutChanged, frame, follow);
   if (frame->TabGroups()) {
     QObject::connect(frame->TabGroups(), &TabGroupArea::ChildClosed, frame, follow, Qt::QueuedConnection);
     // A picture opened or chosen need not move the focus (one opened at start-up).
