@@ -5,6 +5,8 @@ is the current one; the other tab shows its own measurements and layers in the s
 and the Layer pane, and the property pane shows the selected line only on the line's
 tab. A layer made with the Layer pane's New button, and a circle drawn
 then, land in the picture whose tab is current, and stay with it when the tabs switch.
+The status bar follows the tab shown: the thumbnails' count while the Thumbnails tab is
+current, the picture's size again once it closed.
 
     two_pictures_journey.py <kestrix> <work dir>
 """
@@ -38,6 +40,12 @@ def dock_tab(k, name):
     """Brings a pane of the left dock to the front by its tab."""
     j.click(*j.wait_for(f"the {name} pane's tab", lambda: next(
         (t for t in k.window.find_all("page tab", depth=3) if t.name == name), None)).centre())
+
+
+def status_shows(k, test):
+    """Whether a text of the status bar passes `test`."""
+    status = k.window.find("status bar", depth=1)
+    return status is not None and any(test(c.name.strip()) for c in status.find_all("label", depth=3))
 
 
 def panes_show(k, names, layers):
@@ -97,6 +105,17 @@ def run(program, work):
         switch_to(k, "first.png")
         j.wait_for("the first picture's circle and layer again", panes_show(k, ["C1"], ["Cells"]))
         k.screenshot("two_pictures")
+
+        # The status bar follows the window shown: the thumbnails' count while their tab
+        # is current, the picture's size again once that tab is closed.
+        k.choose_menu("View", "Thumbnail")
+        j.wait_for("the thumbnails' count in the status bar", lambda: status_shows(k, lambda t: "/" in t and
+                                                                                   t.replace("/", "").isdigit()))
+        x, y, w, h = tab(k, "Thumbnails").extents()
+        j.click(x + w - 20, y + h // 2)  # the close button at the tab's right end
+        j.wait_for("the picture's size in the status bar after the thumbnails closed",
+                   lambda: status_shows(k, lambda t: t == f"{SIZE[0]} x {SIZE[1]}") and
+                   not status_shows(k, lambda t: "/" in t and t.replace("/", "").isdigit()))
         k.quit_without_saving()
 
 

@@ -114,6 +114,13 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   SetStatusLayout(kStatusIdle);
   connect(status_bar_, &CMFCStatusBarMoreClick::PaneCommand, this, &CMainFrame::OnPaneCommand,
           Qt::QueuedConnection);
+  // The bar takes the layout of the window that becomes active, by a tab chosen or by
+  // another tab closed, as it does for a window just opened.
+  connect(tabs_, &TabGroupArea::ActiveChildChanged, this, [this] {
+    if (const QWidget* child = tabs_->ActiveChild())
+      if (const int message = KindMessageOfClass(child->property(kFrameClassProperty).toString()))
+        QCoreApplication::postEvent(this, new FrameMessage(message, 1));
+  });
 
   CreateToolbar(options);
 
