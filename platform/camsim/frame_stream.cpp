@@ -469,6 +469,13 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         geometry.width /= n;
         geometry.height /= n;
       }
+      if (settings_.geometry_source != GeometrySource::kProfile && f.size_mode_register != kNoRegister) {
+        const uint32_t mode = camera_.Register(f.geometry_space, f.size_mode_register);
+        if (mode < f.sizes_by_mode.size() && f.sizes_by_mode[mode].width != 0 && f.sizes_by_mode[mode].height != 0) {
+          geometry.width = f.sizes_by_mode[mode].width;
+          geometry.height = f.sizes_by_mode[mode].height;
+        }
+      }
       if (settings_.geometry_source != GeometrySource::kProfile && (window || f.depth_without_window)) {
         FrameGeometry programmed = geometry;
         if (window) {

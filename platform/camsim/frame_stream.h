@@ -89,6 +89,11 @@ struct LineSkipReadout {
   uint32_t line_step = 1;
 };
 
+struct ModeSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
 // Frame description of a profile.
 struct FrameProfile {
   FrameGeometry geometry;
@@ -210,6 +215,10 @@ struct FrameProfile {
   // How the picture's rows leave the camera (interlaced fields, a line-skipping mode).
   FieldReadout fields{};
   LineSkipReadout line_skip{};
+  // A readout-mode register (same space) whose value 0..3 picks a fixed frame size
+  // (0 x 0: the profile's): sensors whose modes set the size, with no window registers.
+  uint32_t size_mode_register = kNoRegister;
+  std::array<ModeSize, 4> sizes_by_mode{};
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };

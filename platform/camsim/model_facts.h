@@ -87,6 +87,10 @@ struct WindowFacts {
   // The first column and row: `width` and `height` then hold the last ones (inclusive).
   uint32_t x_start = kNoRegister;
   uint32_t y_start = kNoRegister;
+  uint32_t unit_mode = kNoRegister;  // its value 0..3 picks the width unit of `units_by_mode`
+  std::array<uint8_t, 4> units_by_mode{};
+  uint32_t size_mode = kNoRegister;  // its value 0..3 picks the frame size of `mode_sizes`
+  std::array<ModeSize, 4> mode_sizes{};
 };
 inline constexpr WindowFacts kWindow0800{};
 inline constexpr WindowFacts kWindowA200{.width = 0xA200, .height = 0xA400};
@@ -379,6 +383,10 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.binning_register = w.binning;
   p.x_start_register = w.x_start;
   p.y_start_register = w.y_start;
+  p.unit_mode_register = w.unit_mode;
+  p.units_by_mode = w.units_by_mode;
+  p.size_mode_register = w.size_mode;
+  p.sizes_by_mode = w.mode_sizes;
   if (variant == FactsVariant::kTwin || variant == FactsVariant::kGpsTwin) p.rows_after += f.twin_rows_after;
   const TriggerFacts& t = f.trigger;
   p.hold_register = t.indicator;

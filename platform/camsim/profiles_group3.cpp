@@ -13,7 +13,7 @@ namespace {
 constexpr const SensorProfile* kCooler = &SecondGenerationCooler<true, false>::profile;
 constexpr const SensorProfile* kCoolerWithHeater = &SecondGenerationCooler<true, true>::profile;
 
-constexpr WindowFacts kWindowPixels{.unit = 1, .depth = kNoRegister};
+constexpr WindowFacts kWindowPixelsByResolution{.unit = 1, .depth = kNoRegister, .binning = 0x0400};
 constexpr WindowFacts kWindowBinnedPixels{.unit = 1, .half_height = 0x0D00};
 
 // An ADC link that locks at the first read and aligns at the second.
@@ -87,17 +87,19 @@ constexpr ModelFacts kRows[] = {
     {.key = "M15D1", .pid = 0x15D1, .twin_pid = 0x15D2, .chip_register = 0xFFFF, .chip_id = 0x1291,
      .version = 0x0100, .width = 6064, .height = 4040, .stream = {.gate = 0x0100},
      .pacing = {.line_clock_hz = 72000000}, .trailer = Trailer68(180000000), .sensor = kCoolerWithHeater},
-    // The 4096 x 4096 pair: the camera times the exposure and streams once its window is
-    // applied (0x1F03 = 1); width in pixels at 0x0800; the I/O block's trigger; the
-    // receiver variants (own ids, with a USB 2 twin) answer 0x6F00 and send 132 bytes.
+    // The 4096 x 4096 pair: the camera times the exposure and streams from the start
+    // command at its full window (the 2 x 2 readout while the resolution register
+    // 0x0400 is 1), or once a window is applied (0x1F03 = 1); width in pixels at 0x0800;
+    // the I/O block's trigger; the receiver variants (own ids, with a USB 2 twin)
+    // answer 0x6F00 and send 132 bytes.
     // 0x0200 holds the sample bits (8, 12, 16), which the frame source cannot tell
     // apart: frames are 8-bit.
     {.key = "M14FD", .pid = 0x14FD, .twin_pid = 0x14FE, .chip_id = 0x4040, .version = 0x0100, .width = 4096,
-     .height = 4096, .stream = {.enable = 0x1F03}, .window_registers = kWindowPixels, .trigger = kIoBlockTrigger,
-     .trailer = Trailer68(100000000), .gps = Receiver(0x159A, 0x159B), .sensor = kCoolerWithHeater},
+     .height = 4096, .stream = {.enable = 0x1F03, .start_command = true}, .window_registers = kWindowPixelsByResolution,
+     .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000), .gps = Receiver(0x159A, 0x159B), .sensor = kCoolerWithHeater},
     {.key = "M159E", .pid = 0x159E, .twin_pid = 0x159F, .chip_id = 0x4040, .version = 0x0100, .width = 4096,
-     .height = 4096, .stream = {.enable = 0x1F03}, .window_registers = kWindowPixels, .trigger = kIoBlockTrigger,
-     .trailer = Trailer68(100000000), .gps = Receiver(0x15A0, 0x15A1), .sensor = kCoolerWithHeater},
+     .height = 4096, .stream = {.enable = 0x1F03, .start_command = true}, .window_registers = kWindowPixelsByResolution,
+     .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000), .gps = Receiver(0x15A0, 0x15A1), .sensor = kCoolerWithHeater},
     // Sensor registers bridged through 0x1000 + page; frames paced by 0x0500/0x0600
     // lines of 0x0700 ticks at 72 MHz; the version word at 0xFEFF, read on demand;
     // the long-exposure, sequencer and exposure-timer registers taken as written.

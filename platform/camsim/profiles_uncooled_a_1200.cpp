@@ -27,7 +27,8 @@ constexpr ModelFacts Sensor12xx(ModelFacts f) {
 }
 
 constexpr ModelFacts kRows[] = {
-    // Ua20: chip id 0x1200, no camera window (the frame is the mode's), a line of L / 24 us.
+    // Ua20: chip id 0x1200, no camera window (the frame is the mode's: 2048 x 1080 while
+    // the readout mode 0x2000 is 1), a line of L / 24 us.
     Sensor12xx({.key = "M4002",
                 .pid = 0x4002,
                 .twin_pid = 0x4003,
@@ -35,7 +36,10 @@ constexpr ModelFacts kRows[] = {
                 .version = 0x0100,
                 .width = 4000,
                 .height = 3000,
-                .window_registers = {.width = kNoRegister, .height = kNoRegister},
+                .window_registers = {.width = kNoRegister,
+                                     .height = kNoRegister,
+                                     .size_mode = 0x2000,
+                                     .mode_sizes = {{{0, 0}, {2048, 1080}}}},
                 .pacing = {.line_clock_hz = 24000000}}),
     // Ua25: chip id 0x1252 (the sensor's 0x1200 revision answers the same way), the window
     // at 0xA200 (width / 4) / 0xA400, the version word of the boards with the long

@@ -49,11 +49,20 @@ constexpr ModelFacts BoardUa01(ModelFacts f) {
   return f;
 }
 
+// Ua24 and Ua36 (fixed windows, no region): the width word counts in units the readout
+// mode 0x2000 picks (10, 6 and 4 pixels at modes 0, 1 and 2).
+constexpr ModelFacts BoardFixedWindows(ModelFacts f) {
+  f = Sensor183a(f);
+  f.window_registers.unit_mode = 0x2000;
+  f.window_registers.units_by_mode = {10, 6, 4, 0};
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     BoardUa01({.key = "M14FB", .pid = 0x14FB, .twin_pid = 0x14FC}),
     BoardUa23({.key = "M11DE", .pid = 0x11DE, .twin_pid = 0x11DF}),
-    Sensor183a({.key = "M1110", .pid = 0x1110, .twin_pid = 0x1111}),
-    Sensor183a({.key = "M114E", .pid = 0x114E, .twin_pid = 0x114F}),
+    BoardFixedWindows({.key = "M1110", .pid = 0x1110, .twin_pid = 0x1111}),
+    BoardFixedWindows({.key = "M114E", .pid = 0x114E, .twin_pid = 0x114F}),
 };
 
 }  // namespace

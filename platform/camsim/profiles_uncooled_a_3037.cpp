@@ -10,7 +10,8 @@ namespace {
 // The sensor on its own I2C addresses (request 0x26 writes, 0x27 reads {value,
 // status}): 0x3037 reads 7, which the host checks at every start after the reset
 // request 0x25 (the open checks nothing); the version word at 0xFEFF; four bytes after
-// each frame; no window: the frame is the resolution's. Ua17 and Ua19 keep frame and
+// each frame; no window: the frame is the resolution's, the 2 x 2 binned readout while
+// the readout mode 0x2000 is 1. Ua17 and Ua19 keep frame and
 // line length in the sensor, whose run word 0x305E = 0x0A (the start's and the still
 // switch's run lists) starts the frames.
 constexpr ModelFacts Sensor3037(ModelFacts f) {
@@ -22,7 +23,7 @@ constexpr ModelFacts Sensor3037(ModelFacts f) {
   f.version = 0x0100;
   f.width = 3072;
   f.height = 2048;
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister};
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .binning = 0x2000};
   f.trailer = {.length = 4};
   f.stream = {.space = Space::kSonyI2c, .enable = 0x305E};
   return f;
@@ -41,7 +42,8 @@ constexpr ModelFacts Fpga3037(ModelFacts f) {
 // Ua12: the 2048 x 1536 sensor on its own I2C addresses, identified by 0x3484 = 0x23
 // and 0x3485 = 0x01 at every start (the first read of 0x3485 answers status 5, which
 // the host logs and takes all the same); the sensor keeps frame and line length, and
-// the start's last list (0x3044 = 0xF6, then 0xB6) starts the frames.
+// the start's last list (0x3044 = 0xF6, then 0xB6) starts the frames. Its second
+// readout mode (0x2000 = 1) sends 1920 x 1080.
 constexpr uint16_t kSecondIdUa12[] = {0x0501, 0x0001};
 constexpr Responder kSecondIdReadsUa12[] = {{Space::kSonyI2c, 0x3485, ResponderKind::kSequence, 0, kSecondIdUa12}};
 constexpr ModelFacts SensorUa12(ModelFacts f) {
@@ -51,6 +53,8 @@ constexpr ModelFacts SensorUa12(ModelFacts f) {
   f.width = 2048;
   f.height = 1536;
   f.stream = {.space = Space::kSonyI2c, .enable = 0x3044};
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .size_mode = 0x2000,
+                        .mode_sizes = {{{2048, 1536}, {1920, 1080}}}};
   f.responders = kSecondIdReadsUa12;
   return f;
 }
@@ -58,14 +62,16 @@ constexpr ModelFacts SensorUa12(ModelFacts f) {
 // Ua37: the 2048 x 1536 sensor of 8-bit addresses at camera register 0x1000 + address,
 // never read: no identification, so the row stays out of the wrong-id runs; the
 // version word at 0xFEFF; no trailer; the run word 0x44 in sensor register 0 (camera
-// register 0x1000) starts the frames.
+// register 0x1000) starts the frames; the readout mode 0x2000 = 1 sends the 2 x 2
+// binned 1024 x 768 (0x10, its deep full mode, the full frame).
 constexpr ModelFacts SensorUa37(ModelFacts f) {
   f.chip_source = ChipIdSource::kNone;
   f.version_register = 0xFEFF;
   f.version = 0x0100;
   f.width = 2048;
   f.height = 1536;
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister};
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .size_mode = 0x2000,
+                        .mode_sizes = {{{0, 0}, {1024, 768}}}};
   f.trailer = {.length = 0};
   f.stream = {.enable = 0x1000};
   return f;

@@ -38,6 +38,7 @@ constexpr ModelFacts Sensor3054(ModelFacts f) {
 // period here) and streams from its run list on (sensor register 0x3049); Ua32's frame
 // count 0x0A00 gates the frames (0 holds, n frames, 0xFFFF runs), and it keeps frame
 // and line length at 0x4000 / 0x5000 in lines of the 0x8000 line length at 147.7 MHz.
+// No window: the readout mode 0x2000 = 1 is the 2 x 2 binned one; 0x0200 the depth.
 constexpr ModelFacts Sensor3010(ModelFacts f) {
   f.chip_source = ChipIdSource::kSensor;
   f.sensor_space = Space::kSonyI2c;
@@ -47,6 +48,7 @@ constexpr ModelFacts Sensor3010(ModelFacts f) {
   f.version = 0x0100;
   f.width = 1920;
   f.height = 1200;
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth_alone = true, .binning = 0x2000};
   f.trailer = {.length = 4};
   return f;
 }
