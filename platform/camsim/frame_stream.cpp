@@ -495,6 +495,12 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           };
           if (f.x_start_register != kNoRegister) programmed.width = span(f.x_start_register, units) * unit;
           if (f.y_start_register != kNoRegister) programmed.height = span(f.y_start_register, rows);
+          const auto increment = [&](uint32_t reg, uint32_t n) {
+            const uint32_t inc = reg == kNoRegister ? 1 : camera_.Register(f.geometry_space, reg);
+            return inc > 1 && inc < 0x10000 ? (n + inc - 1) / (inc + 1) * 2 : n;
+          };
+          programmed.width = increment(f.column_increment_register, programmed.width);
+          programmed.height = increment(f.row_increment_register, programmed.height);
           if (f.column_skip_register != kNoRegister) {
             programmed.width /= (camera_.Register(f.geometry_space, f.column_skip_register) & 7) + 1;
           }

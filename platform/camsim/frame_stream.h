@@ -136,6 +136,10 @@ struct FrameProfile {
   // and row (inclusive) and these its first: a sensor programmed by its window's edges.
   uint32_t x_start_register = kNoRegister;
   uint32_t y_start_register = kNoRegister;
+  // The sensor's odd increments (same space): n > 1 reads two columns (rows) of every
+  // n + 1, so a window of w sends (w + n - 1) / (n + 1) x 2 of them.
+  uint32_t column_increment_register = kNoRegister;
+  uint32_t row_increment_register = kNoRegister;
   // A readout-mode register (same space) whose value 0..3 picks the width unit in
   // place of `width_unit` (boards whose width word counts in the mode's own units).
   uint32_t unit_mode_register = kNoRegister;

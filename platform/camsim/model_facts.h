@@ -87,6 +87,8 @@ struct WindowFacts {
   // The first column and row: `width` and `height` then hold the last ones (inclusive).
   uint32_t x_start = kNoRegister;
   uint32_t y_start = kNoRegister;
+  uint32_t column_increment = kNoRegister;  // the odd increments: two of every n + 1 sent
+  uint32_t row_increment = kNoRegister;
   uint32_t unit_mode = kNoRegister;  // its value 0..3 picks the width unit of `units_by_mode`
   std::array<uint8_t, 4> units_by_mode{};
   uint32_t size_mode = kNoRegister;  // its value 0..3 picks the frame size of `mode_sizes`
@@ -383,6 +385,8 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.binning_register = w.binning;
   p.x_start_register = w.x_start;
   p.y_start_register = w.y_start;
+  p.column_increment_register = w.column_increment;
+  p.row_increment_register = w.row_increment;
   p.unit_mode_register = w.unit_mode;
   p.units_by_mode = w.units_by_mode;
   p.size_mode_register = w.size_mode;

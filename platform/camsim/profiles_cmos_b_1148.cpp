@@ -1,9 +1,10 @@
 // Simulated 10 MP cameras with the 16-bit-register sensor whose speed scales the pixel
 // clock, on the CCmos base, as they show on the wire: frames on endpoint 0x81; the
 // sensor's 16-bit registers written by request 0x0B; no identity to read; frames once
-// the run-state register 0x301A is written. No FPGA, no trigger input. The window is
-// always the whole 3584 x 2746 frame; firmware from revision 3 on (the device
-// descriptor's 0x0100) sends one byte after each frame.
+// the run-state register 0x301A is written. No FPGA, no trigger input. The frame is the
+// output size the host programs (width at 0x034C, height at 0x034E), 3584 x 2746 at
+// most; firmware from revision 3 on (the device descriptor's 0x0100) sends one byte
+// after each frame.
 //   M1148 (USB 2 twin 1149), MC010 (D010), M3010 (4010).
 // Camera 1237 (below): the same sensor behind the older C2630 interface chip on USB 2, as
 // camera 123B: interface-chip registers by request 0x51, the packet format by request
@@ -25,7 +26,7 @@ constexpr ModelFacts Sensor1148(ModelFacts f) {
   f.width = 3584;
   f.height = 2746;
   f.stream = {.enable = 0x301A};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.window_registers = {.width = 0x034C, .height = 0x034E, .unit = 1, .depth = kNoRegister};
   f.trailer = {.length = 1};
   return f;
 }

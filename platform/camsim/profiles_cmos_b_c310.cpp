@@ -1,7 +1,9 @@
 // Simulated 3.1 MP cameras with the 16-bit-register sensor on the CCmos base, as they
 // show on the wire: frames on endpoint 0x81; the sensor's 16-bit registers written by
 // request 0x0B; no identity to read; frames once the run-state register 0x301A is
-// written. No FPGA, no trigger input.
+// written. No FPGA, no trigger input. The window is the sensor's edges (first and last
+// column 0x3004/0x3008, row 0x3002/0x3006), read two of every n + 1 columns and rows at
+// the odd increments n (0x30A2, 0x30A6).
 //   MC310 (USB 2 twin D310), M3310 (twin 4310): 2048 x 1534; firmware from revision 3 on
 //     (the device descriptor's 0x0100) sends one byte after each frame.
 //   M3312 (twin 4312): the 1920 x 1080 crop, no byte after the frame; on a USB 2 port its
@@ -23,7 +25,8 @@ constexpr ModelFacts SensorC310(ModelFacts f) {
   f.width = 2048;
   f.height = 1534;
   f.stream = {.enable = 0x301A};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.window_registers = {.width = 0x3008, .height = 0x3006, .unit = 1, .depth = kNoRegister, .x_start = 0x3004,
+                        .y_start = 0x3002, .column_increment = 0x30A2, .row_increment = 0x30A6};
   f.trailer = {.length = 1};
   return f;
 }

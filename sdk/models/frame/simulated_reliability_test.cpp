@@ -107,7 +107,8 @@ TEST(SimulatedCameraMemory, StaysLevelOverOpenStreamCloseCycles) {
 // After a region is set the frames carry the region, on cameras whose window is
 // programmed in each of the ways their drivers do it.
 TEST(SimulatedCameraRegion, FramesCarryTheRegionAfterPutRoi) {
-  for (const char* model : {"SIM-M10FF:ready", "SIM-M1235:ready", "SIM-M1375:ready", "SIM-M1002:ready"}) {
+  for (const char* model : {"SIM-M10FF:ready", "SIM-M1235:ready", "SIM-M1375:ready", "SIM-M1002:ready",
+                            "SIM-M1148:ready", "SIM-MC310:ready"}) {
     SCOPED_TRACE(model);
     Library lib(model);
     HOstrel h = nullptr;
