@@ -2,6 +2,7 @@
 // remote ports over register spaces, a device-module port for frame grabbers and a
 // data stream that fills queued buffers. Built as a .cti and loaded by the consumer
 // through dlopen like any producer; tests drive it through the GentlSim_* exports.
+// A program that loads it finds the cameras OSTREL_SIMULATE names (kNamedCameras).
 //
 // Lock: `g_mutex` guards all state; it is never held while a call waits
 // on the host's clock (stream waits and scripted delays).
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -21,6 +23,7 @@
 
 #include "gentl_c.h"
 #include "gentlsim_control.h"
+#include "pcisim/description_writer.h"
 
 #define SIM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -229,6 +232,84 @@ Device* PortTarget(void* handle, int& module) {
   return nullptr;
 }
 
+// ---- Cameras a program names ----
+
+// What OSTREL_SIMULATE plugs in when a program loads the producer: one camera on
+// interface "simgentl" per name, with its description (plain XML at
+// kNamedDescription), register contents and a still picture streamed at 30 frames a
+// second. The frame is a diagonal ramp, so a program sees orientation and motion-free
+// content it can check.
+struct NamedCamera {
+  const char* name;
+  const char* model;
+  const char* serial;
+  uint32_t width, height;
+};
+constexpr NamedCamera kNamedCameras[] = {
+    {"SIMGENTL-MONO", "SimGenTL-M640", "SIMGENTL000001", 640, 480},
+};
+constexpr uint64_t kNamedDescription = 0x100000;
+constexpr const char kNamedInterface[] = "simgentl";
+
+std::vector<std::string> SimulatedNames() {
+  std::vector<std::string> names;
+  const char* list = std::getenv("OSTREL_SIMULATE");
+  if (list == nullptr) return names;
+  std::string current;
+  for (const char* c = list;; ++c) {
+    if (*c == '\0' || *c == ',' || *c == ' ') {
+      if (!current.empty()) names.push_back(current);
+      current.clear();
+      if (*c == '\0') break;
+    } else {
+      current += *c;
+    }
+  }
+  return names;
+}
+
+void PlugNamedCamerasLocked() {
+  for (const std::string& name : SimulatedNames()) {
+    for (const NamedCamera& n : kNamedCameras) {
+      if (name != n.name || g_devices.count(n.serial) != 0) continue;
+      if (FindInterface(kNamedInterface) == nullptr) {
+        auto i = std::make_unique<Interface>();
+        i->id = kNamedInterface;
+        i->tl_type = "CXP";
+        g_interfaces.push_back(std::move(i));
+      }
+      pcisim::CameraDescription c;
+      c.model = n.model;
+      c.cls = n.model;
+      c.device_id = n.serial;
+      c.sensor_width = n.width;
+      c.sensor_height = n.height;
+      c.pixel_formats = {"Mono8"};
+      c.extra = {{.tag = "Command", .name = "AcquisitionStart", .address = 0x20000, .length = 4,
+                  .children = "<CommandValue>1</CommandValue>"},
+                 {.tag = "Command", .name = "AcquisitionStop", .address = 0x20004, .length = 4,
+                  .children = "<CommandValue>1</CommandValue>"}};
+      const pcisim::WrittenDescription written = pcisim::WriteDescription(c);
+      auto d = std::make_shared<Device>();
+      d->id = n.serial;
+      d->iface = kNamedInterface;
+      char url[96];
+      std::snprintf(url, sizeof url, "local:camera.xml;%llX;%zX", static_cast<unsigned long long>(kNamedDescription),
+                    written.xml.size());
+      d->url = url;
+      for (const auto& [address, bytes] : written.registers) {
+        for (size_t k = 0; k < bytes.size(); ++k) d->memory[0][address + k] = bytes[k];
+      }
+      for (size_t k = 0; k < written.xml.size(); ++k) d->memory[0][kNamedDescription + k] = uint8_t(written.xml[k]);
+      d->frame.resize(size_t(n.width) * n.height);
+      for (uint32_t y = 0; y < n.height; ++y)
+        for (uint32_t x = 0; x < n.width; ++x) d->frame[size_t(y) * n.width + x] = uint8_t((x + y) / 5);
+      d->period_ms = 33;
+      g_devices[n.serial] = std::move(d);
+    }
+  }
+}
+
 void ReleaseStream(Stream* s) {
   g_live.erase(s);
   if (s->event) g_live.erase(s->event.get());
@@ -362,6 +443,7 @@ SIM_EXPORT GC_ERROR GCInitLib() {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_initialised) return GC_ERR_RESOURCE_IN_USE;
   g_initialised = true;
+  PlugNamedCamerasLocked();
   return GC_ERR_SUCCESS;
 }
 

@@ -87,6 +87,8 @@ if(BUILD_TESTING)
     ostrel_test_paths(${t} TARGET_FILE OSTREL_LIBRARY_FILE ostrel)
     add_dependencies(${t} ostrel)
   endforeach()
+  ostrel_test_paths(pipeline_seams_test TARGET_FILE OSTREL_GENTLSIM_CTI gentlsim)
+  add_dependencies(pipeline_seams_test gentlsim)
 endif()
 ostrel_add_test(camera_options_test LABELS ostrel-api
   SOURCES camera/camera_options_test.cpp LIBS ostrel_camera_testing)

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,11 +45,12 @@ class Library {
   X(EnumV2) X(Open) X(Close) X(Stop) X(StartPushModeV4) X(StartPullModeWithCallback) X(PullImageV4)            \
   X(put_AutoExpoEnable) X(put_AutoExpoTarget) X(get_ExpoTime) X(put_ExpoTime) X(get_ExpTimeRange)             \
   X(put_ExpoCallback) X(put_Chrome) X(put_ChromeCallback) X(FfcOnce) X(DfcOnce) X(FpncOnce) X(get_Size)        \
-  X(get_MonoMode)
+  X(get_MonoMode) X(WaitImageV4)
 #define OSTREL_MEMBER(name) decltype(&Ostrel_##name) name = nullptr;
   OSTREL_EXPORTS(OSTREL_MEMBER)
 #undef OSTREL_MEMBER
   decltype(&DllInitPci) InitPci = nullptr;
+  decltype(&DllInitTL) InitTL = nullptr;
 
  private:
   void Bind() {
@@ -56,6 +58,7 @@ class Library {
     OSTREL_EXPORTS(OSTREL_BIND)
 #undef OSTREL_BIND
     InitPci = library_.Find<decltype(&DllInitPci)>("DllInitPci");
+    InitTL = library_.Find<decltype(&DllInitTL)>("DllInitTL");
   }
   ostrel::testing::LoadedLibrary library_;
 };
@@ -299,6 +302,56 @@ TEST(PipelineReports, AutoExposureMovesThePcieCamerasTimeTowardTheTarget) {
     // The card sends pixels only: the frames are numbered and timed as they arrive.
     EXPECT_EQ(r.stamped, r.frames);
     EXPECT_TRUE(r.in_order);
+  }
+}
+
+// The simulated GenTL producer, loaded as any producer by a program that names its
+// camera in OSTREL_SIMULATE, offers that camera: listed with its producer's prefix, it
+// opens and streams its picture (a diagonal ramp of 640 x 480 grey samples), numbered
+// and timed. Without the name the producer offers nothing.
+TEST(PipelineReports, TheSimulatedProducerOffersTheGenTlCameraItIsNamedFor) {
+  struct Case {
+    const char* models;
+    bool listed;
+  };
+  for (const Case c : {Case{"SIMGENTL-MONO", true}, Case{"SIM-M15B2", false}}) {
+    SCOPED_TRACE(c.models);
+    Library lib(c.models);
+    ASSERT_TRUE(lib.loaded());
+    const char* producers[] = {OSTREL_GENTLSIM_CTI, nullptr};
+    ASSERT_EQ(lib.InitTL(producers, nullptr, nullptr), 0);
+    HOstrel h = nullptr;
+    // The manager thread loads the producer and lists its devices on its own time.
+    for (int pass = 0; pass < (c.listed ? 100 : 10) && h == nullptr; ++pass) {
+      h = OpenOnly(lib, '^');
+      if (h == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!c.listed) {
+      EXPECT_EQ(h, nullptr) << "a camera nobody named";
+      if (h != nullptr) lib.Close(h);
+      continue;
+    }
+    ASSERT_NE(h, nullptr) << "the producer's camera is not listed";
+    Reports r;
+    ASSERT_EQ(lib.StartPullModeWithCallback(h, &Reports::OnEvent, &r), S_OK);
+    std::vector<uint8_t> image(640 * 480);
+    uint32_t last_seq = 0;
+    for (int i = 0; i < 3; ++i) {
+      FrameInfo info{};
+      ASSERT_EQ(lib.WaitImageV4(h, 10000, image.data(), 0, 8, 0, &info), S_OK) << "frame " << i;
+      EXPECT_EQ(info.width, 640u);
+      EXPECT_EQ(info.height, 480u);
+      constexpr uint32_t kBoth = OSTREL_FRAMEINFO_FLAG_SEQ | OSTREL_FRAMEINFO_FLAG_TIMESTAMP;
+      EXPECT_EQ(info.flag & kBoth, kBoth);
+      if (i > 0) EXPECT_GT(info.seq, last_seq);
+      last_seq = info.seq;
+    }
+    // The ramp as the camera sends it, away from the first row's frame counter.
+    for (const auto& [x, y] : {std::pair{10u, 20u}, std::pair{300u, 200u}, std::pair{639u, 479u}}) {
+      EXPECT_EQ(image[size_t(y) * 640 + x], uint8_t((x + y) / 5)) << x << "," << y;
+    }
+    EXPECT_EQ(lib.Stop(h), S_OK);
+    lib.Close(h);
   }
 }
 
