@@ -138,6 +138,18 @@ void ThemedProxyStyle::PaintDarkCheck(const QStyleOption* option, QPainter* pain
   g.rect = QRect(r.left(), r.top() + (r.height() - glyph.height()) / 2, glyph.width(), glyph.height());
   g.state &= ~(State_MouseOver | State_Sunken | State_HasFocus);
   QProxyStyle::drawPrimitive(radio ? PE_IndicatorRadioButton : PE_IndicatorCheckBox, &g, painter, widget);
+  // The base style outlines the glyph in a shade of the window colour, which the dark
+  // background swallows: an unchecked box or radio would not show. It gets a frame of
+  // its own, greyer when disabled.
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, radio);
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(QPen(option->state & State_Enabled ? QColor(150, 150, 150) : QColor(96, 96, 96), 1));
+  if (radio)
+    painter->drawEllipse(QRectF(g.rect).adjusted(0.5, 0.5, -0.5, -0.5));
+  else
+    painter->drawRect(g.rect.adjusted(0, 0, -1, -1));
+  painter->restore();
   const QRect text(g.rect.right() + 1 + ScaleX(1), r.top(), r.right() - g.rect.right() - ScaleX(1), r.height());
   const QString elided = option->fontMetrics.elidedText(button->text, Qt::ElideRight, text.width(),
                                                         Qt::TextShowMnemonic);

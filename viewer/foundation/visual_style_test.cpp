@@ -285,6 +285,41 @@ TEST_F(StyleTest, DarkCaptionsUseTheThemeColoursAndEmbossWhenDisabled) {
   EXPECT_GT(CountNear(image.copy(6, 0, 40, 16), text), 10);
 }
 
+// An unchecked box or radio shows on the dark background: its outline contrasts with
+// the back colour (the base style's outline, a shade of that colour, did not), less
+// when it is disabled.
+TEST_F(StyleTest, UncheckedDarkGlyphsStandOutFromTheBackground) {
+  SelectUIStyle(4);
+  const QColor back = ToQColor(GetThemeBackColor());
+  QWidget host;
+  QCheckBox check(&host);
+  QRadioButton radio(&host);
+  const struct {
+    QAbstractButton* button;
+    bool enabled;
+    int least;  // pixels differing from the back colour by more than 40 in a channel
+  } cases[] = {{&check, true, 30}, {&check, false, 30}, {&radio, true, 20}, {&radio, false, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button == &check ? "check box" : "radio") + (c.enabled ? " enabled" : " disabled"));
+    c.button->setEnabled(c.enabled);
+    c.button->resize(20, 16);
+    CVisualManagerDialog::ThemeChildControl(c.button, false);
+    const QImage image = c.button->grab().toImage();
+    int standing = 0, brightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        const int d = std::max({std::abs(qRed(p) - back.red()), std::abs(qGreen(p) - back.green()),
+                                std::abs(qBlue(p) - back.blue())});
+        standing += d > 40;
+        brightest = std::max(brightest, qGray(p));
+      }
+    EXPECT_GE(standing, c.least);
+    if (c.enabled) EXPECT_GE(brightest, 140);
+    if (!c.enabled) EXPECT_LE(brightest, 110) << "a disabled glyph stays greyer than an enabled one";
+  }
+}
+
 // Small drawn controls without text, as goldens.
 TEST_F(StyleTest, DarkControlsMatchTheirGoldens) {
   SelectUIStyle(4);
