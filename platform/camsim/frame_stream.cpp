@@ -479,14 +479,18 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       if (settings_.geometry_source != GeometrySource::kProfile && (window || f.depth_without_window)) {
         FrameGeometry programmed = geometry;
         if (window) {
-          const uint32_t units = camera_.Register(f.geometry_space, f.width_register) + (f.size_minus_one ? 1 : 0);
+          const auto word = [&](uint32_t high, uint32_t low) {
+            const uint32_t v = camera_.Register(f.geometry_space, low);
+            return high == kNoRegister ? v : (camera_.Register(f.geometry_space, high) & 0xFF) << 8 | (v & 0xFF);
+          };
+          const uint32_t units = word(f.width_high_register, f.width_register) + (f.size_minus_one ? 1 : 0);
           uint32_t unit = f.width_unit;
           if (f.unit_mode_register != kNoRegister) {
             const uint32_t mode = camera_.Register(f.geometry_space, f.unit_mode_register);
             if (mode < f.units_by_mode.size() && f.units_by_mode[mode] != 0) unit = f.units_by_mode[mode];
           }
           programmed.width = (units - std::min(units, f.width_extra_units)) * unit;
-          const uint32_t rows = camera_.Register(f.geometry_space, f.height_register) + (f.size_minus_one ? 1 : 0);
+          const uint32_t rows = word(f.height_high_register, f.height_register) + (f.size_minus_one ? 1 : 0);
           programmed.height = rows - std::min(rows, f.height_extra_rows);
           // Edges: last less first plus one; an end before its start is no window (0).
           const auto span = [&](uint32_t start_register, uint32_t end) {

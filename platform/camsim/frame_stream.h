@@ -140,6 +140,10 @@ struct FrameProfile {
   // n + 1, so a window of w sends (w + n - 1) / (n + 1) x 2 of them.
   uint32_t column_increment_register = kNoRegister;
   uint32_t row_increment_register = kNoRegister;
+  // Where these are set, the width and height registers hold the low byte of the size
+  // and these its high byte (a sensor of 8-bit registers).
+  uint32_t width_high_register = kNoRegister;
+  uint32_t height_high_register = kNoRegister;
   // A readout-mode register (same space) whose value 0..3 picks the width unit in
   // place of `width_unit` (boards whose width word counts in the mode's own units).
   uint32_t unit_mode_register = kNoRegister;

@@ -89,6 +89,8 @@ struct WindowFacts {
   uint32_t y_start = kNoRegister;
   uint32_t column_increment = kNoRegister;  // the odd increments: two of every n + 1 sent
   uint32_t row_increment = kNoRegister;
+  uint32_t width_high = kNoRegister;  // the size's high byte: `width` and `height` hold the low one
+  uint32_t height_high = kNoRegister;
   uint32_t unit_mode = kNoRegister;  // its value 0..3 picks the width unit of `units_by_mode`
   std::array<uint8_t, 4> units_by_mode{};
   uint32_t size_mode = kNoRegister;  // its value 0..3 picks the frame size of `mode_sizes`
@@ -387,6 +389,8 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.y_start_register = w.y_start;
   p.column_increment_register = w.column_increment;
   p.row_increment_register = w.row_increment;
+  p.width_high_register = w.width_high;
+  p.height_high_register = w.height_high;
   p.unit_mode_register = w.unit_mode;
   p.units_by_mode = w.units_by_mode;
   p.size_mode_register = w.size_mode;

@@ -2,7 +2,8 @@
 // they show on the wire: USB 2, frames on endpoint 0x82, width x height bytes without a
 // trailer; the sensor's 16-bit addresses with 8-bit values written by request 0x0B;
 // frames once the streaming register 0x0100 is written. No chip id, no FPGA, no trigger.
-// The window registers are not decoded: tests give the frame geometry.
+// The frame is the output size the host programs: width at 0x3208 (high byte) and
+// 0x3209, height at 0x320A and 0x320B.
 //   M11FC, M1207: 1280 x 960.
 //   M1238: the same sensor behind the C2630 interface chip: its registers by request 0x51,
 //   the packet format by request 0x11, the legacy steps by request 0x01, frames in the
@@ -17,7 +18,8 @@ constexpr ModelFacts LineCountSensor11FC(ModelFacts f) {
   f.width = 1280;
   f.height = 960;
   f.stream = {.enable = 0x0100};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.window_registers = {.width = 0x3209, .height = 0x320B, .unit = 1, .depth = kNoRegister, .width_high = 0x3208,
+                        .height_high = 0x320A};
   return f;
 }
 
@@ -29,6 +31,8 @@ constexpr ModelFacts kRowsCmosB11fc[] = {
       f.frame_endpoint = 0x81;
       f.event_endpoint = 0x82;
       f.base = SensorBase::kC2630;
+      // The interface chip's packet format gives the frame size.
+      f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
       return f;
     }(),
 };
