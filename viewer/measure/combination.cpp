@@ -8,6 +8,7 @@
 #include "layer_container.h"
 #include "measurement_module.h"
 #include "mobj.h"
+#include "script_columns.h"
 
 bool CCombination::GetName(QString& out) const {
   out.clear();
@@ -85,9 +86,13 @@ bool CLayer::BuildCombinationValueText(QString& text, const CCombination& combin
   const bool calibrated = container != nullptr && container->IsCalibrated();
   for (const CustomCalculation& c : *calculations) {
     if (c.userType != combination.typeKey || !StringListContains(c.guid, combination.labelKeys)) continue;
-    // Scripts are run by the measurement list's evaluation, which fills the cache.
-    const auto cached = combination.valueCache.find(c.guid);
-    if (cached == combination.valueCache.end()) continue;
+    // The measurement list's evaluation fills the cache; a label drawn before the list
+    // has asked evaluates the script itself (the cache is only a cache, hence the cast).
+    auto cached = combination.valueCache.find(c.guid);
+    if (cached == combination.valueCache.end()) {
+      if (!EvaluateLuaColumn(const_cast<CCombination&>(combination), c)) continue;
+      cached = combination.valueCache.find(c.guid);
+    }
     first->AppendColumnValue(text, cached->second.text, c, multi, calibrated);
   }
   return !text.isEmpty();

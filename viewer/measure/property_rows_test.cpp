@@ -150,6 +150,39 @@ TEST(Combinations, ScriptValuesJoinTheName) {
   EXPECT_EQ(text, QString("Pair1\n%1: 6\n%2: 7").arg(xlate_qstring("ids_sheet5"), xlate_qstring("ids_angle")));
 }
 
+// A label drawn before the measurement list has evaluated the combination runs the
+// scripts itself and keeps their values; a script that fails leaves its value out.
+TEST(Combinations, ALabelEvaluatesScriptsTheListHasNotRunYet) {
+  MeasureFixture f;
+  f.state.presets.UserMeasureTypeList = std::vector<UserMeasureType>{{"t1", "Pair", {2, 2}, {}, true}};
+  f.state.presets.CustomCalculationList = std::vector<CustomCalculation>(2);
+  const char* codes[] = {"function main(o) return o[1].pt[1].x * 10 end", "function main( return"};
+  for (int i = 0; i < 2; ++i) {
+    CustomCalculation& c = (*f.state.presets.CustomCalculationList)[size_t(i)];
+    c.guid = "c" + std::to_string(i);
+    c.code = codes[i];
+    c.objectType = kUserTypeObject;
+    c.userType = "t1";
+    c.column = 5 + i;
+    c.kind = ValueKind::kReal;
+  }
+  CCombination c;
+  c.typeKey = "t1";
+  c.bLabel = true;
+  c.members = {f.Add<Point>(QPoint(4, 9))};
+  c.labelKeys = {"name", "c0"};
+  f.layer->combinations.push_back(c);
+  const CCombination& shown = f.layer->combinations[0];
+  QString text;
+  EXPECT_TRUE(f.layer->BuildCombinationLabel(text, shown));
+  EXPECT_EQ(text, "Pair1=40.00");
+  ASSERT_TRUE(shown.valueCache.count("c0"));
+  EXPECT_EQ(shown.valueCache.at("c0").value, std::optional<double>(40.0));
+  f.layer->combinations[0].labelKeys = {"name", "c1"};
+  EXPECT_TRUE(f.layer->BuildCombinationLabel(text, shown));
+  EXPECT_EQ(text, "Pair1") << "the failing script adds nothing";
+}
+
 TEST(Combinations, TheLabelIsFramedWhenEveryMemberIsSelected) {
   MeasureFixture f;
   f.container->labelFont = QFont(QStringLiteral("DejaVu Sans"), 11);
