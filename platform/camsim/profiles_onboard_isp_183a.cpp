@@ -22,7 +22,8 @@ constexpr VersionTrailer kTrailersOc28[] = {
 
 // The id at 0xFFFF, the version byte 56 of request 0x10 and the version word at 0xFEFF;
 // the sensor behind the window (0x1000 + page, address << 8 | data); fixed camera
-// windows (the frame is the readout's); the sample depth at 0x0200; the frame count
+// windows (the frame is the readout's: 5440 x 3648, 2 x 2 and 3 x 3 binned as the mode
+// register 0x2000 holds 0, 1 or 2); the sample depth at 0x0200; the frame count
 // 0x0A00 gates the frames (0 holds, 0xFFFF releases); frame length 0x4000 / 0x5000 in
 // lines of the 0x8000 line length at 48 MHz; the processor's registers 0xF200-0xFC00,
 // 0xEE00, 0xBC00-0xBE00 and the mode register 0x2000 are plain registers.
@@ -36,7 +37,10 @@ constexpr ModelFacts Sensor183aIsp(ModelFacts f, uint16_t version = 0x0600) {
   f.width = 5440;
   f.height = 3648;
   f.stream = {.gate = 0x0A00};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister};
+  f.window_registers = {.width = kNoRegister,
+                        .height = kNoRegister,
+                        .size_mode = 0x2000,
+                        .mode_sizes = {{{5440, 3648}, {2736, 1824}, {1824, 1216}}}};
   f.pacing = {.line_clock_hz = 48000000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
               .line_period = 0x8000};
   return f;
