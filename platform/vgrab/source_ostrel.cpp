@@ -214,7 +214,15 @@ class OstrelSource final : public Source {
       return 0;
     }
     if (api_.put_esize == nullptr) return kENotImpl;
-    return api_.put_esize(camera_, uint32_t(index));
+    const HRESULT hr = api_.put_esize(camera_, uint32_t(index));
+    if (hr != kEUnexpected || api_.stop == nullptr) return hr;
+    // The library changes the resolution of a stopped camera only: a streaming one
+    // is stopped for the change and started again, no frame being pulled meanwhile.
+    std::lock_guard pulling(pull_mu_);
+    api_.stop(camera_);
+    const HRESULT changed = api_.put_esize(camera_, uint32_t(index));
+    const HRESULT restarted = api_.start(camera_, &OstrelSource::OnEvent, this);
+    return changed < 0 ? changed : restarted;
   }
 
   int32_t PutRoi(int32_t x, int32_t y, int32_t width, int32_t height) override {
@@ -341,11 +349,11 @@ class OstrelSource final : public Source {
       for (const unsigned event : work.events) sink->CameraEvent(int32_t(event), 0);
       for (; work.stills > 0; --work.stills) {
         SourceFrame still;
-        if (Pull(true, still)) sink->StillTaken(std::move(still), still_type_.load());
+        if (LockedPull(true, still)) sink->StillTaken(std::move(still), still_type_.load());
       }
       for (; work.images > 0; --work.images) {
         SourceFrame frame;
-        if (Pull(false, frame)) sink->Deliver(std::move(frame));
+        if (LockedPull(false, frame)) sink->Deliver(std::move(frame));
       }
       if (work.lost && !lost_told) {
         lost_told = true;
@@ -353,6 +361,11 @@ class OstrelSource final : public Source {
       }
       lock.lock();
     }
+  }
+
+  bool LockedPull(bool still, SourceFrame& frame) {
+    std::lock_guard pulling(pull_mu_);
+    return Pull(still, frame);
   }
 
   // Pulls the announced image (on the source's thread). False
@@ -462,6 +475,9 @@ class OstrelSource final : public Source {
     bool lost = false;
     std::vector<unsigned> events;
   };
+  // Held while a frame is pulled and while a resolution change stops and restarts the
+  // camera; never taken with mu_ held.
+  std::mutex pull_mu_;
   std::mutex mu_;  // guards what follows
   win::ConditionVariable wake_;
   SourceSink* sink_ = nullptr;

@@ -160,6 +160,32 @@ TEST_F(OstrelSourceTest, StreamsTopDownGreyBgrFramesWithSequenceAndTimeStamp) {
   EXPECT_FALSE(sink.WaitFrames(after + 1, 300)) << "a frame came after Stop";
 }
 
+// The camera pane's resolution list changes a streaming camera: the library takes a
+// new resolution only while stopped, so the source stops it, changes it and streams on
+// at the new size (and back).
+TEST_F(OstrelSourceTest, ANewResolutionTakesEffectWhileStreaming) {
+  testing::RecordingSink sink;  // outlives the source
+  auto source = Make(Context(), id);
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(source->Start(sink, {}), 0);
+  ASSERT_TRUE(sink.WaitFrames(2, kRealWaitMs));
+  const std::vector<Capability> sizes = source->Capabilities(false);
+  ASSERT_GE(sizes.size(), 2u);
+  for (const size_t index : {size_t(1), size_t(0)}) {
+    SCOPED_TRACE(index);
+    ASSERT_GE(source->PutEsize(int32_t(index), false), 0);
+    EXPECT_EQ(source->Video().width, sizes[index].width);
+    EXPECT_EQ(source->Video().height, sizes[index].height);
+    const size_t before = sink.Frames().size();
+    ASSERT_TRUE(sink.WaitFrames(before + 3, kRealWaitMs)) << "the stream stopped";
+    const SourceFrame last = Last(sink);
+    EXPECT_EQ(last.width, sizes[index].width);
+    EXPECT_EQ(last.height, sizes[index].height);
+  }
+  EXPECT_LT(source->PutEsize(int32_t(sizes.size()), false), 0) << "an index past the list";
+  source->Stop();
+}
+
 TEST_F(OstrelSourceTest, FortyEightBitOutputGivesFortyEightBitFrames) {
   testing::RecordingSink sink;  // outlives the source
   auto source = Make(Context(), id);

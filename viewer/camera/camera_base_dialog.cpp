@@ -1,5 +1,6 @@
 #include "camera_base_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHideEvent>
 #include <QResizeEvent>
@@ -43,6 +44,12 @@ void CCameraBaseDlg::hideEvent(QHideEvent* event) {
   if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && (focus == this || isAncestorOf(focus)))
     focus->clearFocus();
   CVisualManagerDialog::hideEvent(event);
+}
+
+void ShowRecordingOnButton(QAbstractButton& record, bool recording) {
+  static constexpr char kOwnText[] = "kxRecordText";
+  if (!record.property(kOwnText).isValid()) record.setProperty(kOwnText, record.text());
+  record.setText(recording ? xlate_qstring("ids_stop") : record.property(kOwnText).toString());
 }
 
 }  // namespace kestrix::camera

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QAbstractButton;
+
 #include "camera_pane_state.h"
 #include "ctrl_anchor_layout.h"
 #include "visual_manager_dialog.h"
@@ -80,5 +82,9 @@ class CCameraBaseDlg : public CVisualManagerDialog {
   CCameraPane* owner_ = nullptr;
   bool created_ = false;
 };
+
+// The Record button while a recording runs: a press stops it, so the button says
+// Stop; its own text comes back when the recording ends.
+void ShowRecordingOnButton(QAbstractButton& record, bool recording);
 
 }  // namespace kestrix::camera

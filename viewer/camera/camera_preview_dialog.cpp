@@ -312,8 +312,11 @@ void CCameraPreviewDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
   }
   if (!(bits & 0xE1D) || engineHandle() == 0) return;
   EnableCombos();
-  if (bits & kActivityVideoRecording) recordPending_ = false;
   const uint32_t now = activity();
+  if (bits & kActivityVideoRecording) {
+    recordPending_ = false;
+    ShowRecordingOnButton(*Control<QAbstractButton>(*this, kRecord), (now & kActivityVideoRecording) != 0);
+  }
   const bool stillOrBatch = (now & (kActivityStillPending | kActivityBatchRecording)) != 0;
   const uint32_t k = kind();
   Control<QWidget>(*this, kRecord)

@@ -178,9 +178,13 @@ TEST_F(PreviewGroup, ActivityDisablesTheListsAndRecordIsAskedForOnceUntilRecordi
   Control<QAbstractButton>(*Preview(), 1101)->click();
   Control<QAbstractButton>(*Preview(), 1101)->click();
   EXPECT_EQ(commands_, (std::vector<int>{kSnapCommand, kRecordCommand}));
+  const QString own = Control<QAbstractButton>(*Preview(), 1101)->text();
   pane_->SetActivityFlags(true, kActivityVideoRecording);
+  EXPECT_EQ(Control<QAbstractButton>(*Preview(), 1101)->text(), xlate_qstring("ids_stop")) << "a press stops it";
   Control<QAbstractButton>(*Preview(), 1101)->click();
   EXPECT_EQ(commands_, (std::vector<int>{kSnapCommand, kRecordCommand, kRecordCommand}));
+  pane_->SetActivityFlags(false, kActivityVideoRecording);
+  EXPECT_EQ(Control<QAbstractButton>(*Preview(), 1101)->text(), own);
 }
 
 TEST_F(PreviewGroup, TheFormatChoiceReachesThePaneAndDefaultsBringBackRgb24) {

@@ -987,6 +987,7 @@ void CCameraTriggerDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
     }
     if (bits & kActivityVideoRecording) {
       recordPending_ = false;
+      ShowRecordingOnButton(*Control<QAbstractButton>(*this, kRecord), (now & kActivityVideoRecording) != 0);
       if (runs_) runs_->UpdateRecordButton();
     }
     if (bits & kActivityBatchRecording) Enable(kSnap, !(now & kActivityBatchRecording));

@@ -681,12 +681,15 @@ TEST_F(TriggerGroup, SnapAndRecordGoToTheMainFrameAndRecordAsksOnceUntilTheRecor
   Control<QAbstractButton>(*dlg_, tg::kRecord)->click();
   EXPECT_EQ(commands_, (std::vector<int>{30835, 30823}));
   EXPECT_EQ(ModeTime(0), int32_t(dlg_->videoExpoTime())) << "the mode times go first";
+  const QString own = Control<QAbstractButton>(*dlg_, tg::kRecord)->text();
   pane_->SetActivityFlags(true, kActivityVideoRecording);
   EXPECT_FALSE(dlg_->RecordRequested());
+  EXPECT_EQ(Control<QAbstractButton>(*dlg_, tg::kRecord)->text(), xlate_qstring("ids_stop")) << "a press stops it";
   Control<QAbstractButton>(*dlg_, tg::kRecord)->click();
   EXPECT_EQ(commands_, (std::vector<int>{30835, 30823, 30823}));
   // In trigger mode Record is the triggered recording of the runs.
   pane_->SetActivityFlags(false, kActivityVideoRecording);
+  EXPECT_EQ(Control<QAbstractButton>(*dlg_, tg::kRecord)->text(), own);
   if (dlg_->HasIoLines()) Combo(tg::kSource)->setCurrentIndex(kIoSoftwareSource);
   Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
   dlg_->Record();

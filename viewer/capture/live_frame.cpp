@@ -259,6 +259,10 @@ bool LiveFrameSource::OnFrameMessage(QEvent* event) {
       if (const auto* message = dynamic_cast<const FrameMessage*>(event))
         SetEngineBinning(int32_t(message->wparam), int32_t(message->lparam));
       return true;
+    case kSetResolutionMessage:
+      if (const auto* message = dynamic_cast<const FrameMessage*>(event))
+        SetResolution(int32_t(message->wparam), message->lparam != 0 ? 1 : 0);
+      return true;
     case kFlipChangedMessage:
       if (CScopeView* view = frame_->View()) {
         const auto* message = dynamic_cast<const FrameMessage*>(event);
@@ -727,6 +731,13 @@ void LiveFrameSource::SetEngineBinning(int32_t x, int32_t y) {
   OnSetBinning({TheLiveGeometry(), source_, calls, view}, x, y);
 }
 
+void LiveFrameSource::SetResolution(int32_t index, int32_t still) {
+  if (source_.engine == nullptr) return;
+  VgrabLiveEngineCalls calls(source_.engine);
+  FrameGeometryView view(*frame_);
+  OnSetResolution({TheLiveGeometry(), source_, calls, view}, index, still);
+}
+
 LiveFrameSource* LiveSourceOfView(const CScopeView* view) {
   const auto* frame = view ? qobject_cast<const CScopeFrame*>(view->parentWidget()) : nullptr;
   return frame ? dynamic_cast<LiveFrameSource*>(frame->LiveHolder()) : nullptr;
@@ -837,13 +848,19 @@ void LiveFrameSource::OnViewEvent(const EngineEvent& event) {
     case kLiveSizeMessage:
       OnLiveSize(event.wparam, event.lparam);
       break;
-    case kCaptureStateMessage:
+    case kCaptureStateMessage: {
+      const bool recording = vgrab_fcapturing(engine) != 0;
       if (CameraPaneOps* pane = Pane()) {
-        pane->SetActivityFlag(1, vgrab_fcapturing(engine) != 0);
+        pane->SetActivityFlag(1, recording);
         pane->SetActivityFlag(16, vgrab_fbroadcasting(engine) != 0);
       }
+      // A recording that ended, by hand or at its limit, names its file (renamed or not).
+      if (recordingSeen_ && !recording && *vgrab_filepath(engine) != '\0')
+        ShowFileNotice(xlate_qstring("ids_record"), vgrab_filepath(engine));
+      recordingSeen_ = recording;
       recording_->OnRecordStopped(int64_t(event.wparam));
       break;
+    }
     case kFrameEventMessage:
       OnFrameArrivals(event.wparam, event.lparam);
       break;

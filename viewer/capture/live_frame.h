@@ -187,6 +187,9 @@ inline constexpr int kMarkerChangedMessage = 1926;
 inline constexpr int kFlipChangedMessage = 1154;
 // The camera pane's hardware binning: wParam the horizontal, lParam the vertical factor.
 inline constexpr int kEngineBinningMessage = 1184;
+// The camera pane's resolution choice: wParam the index (engine devices: height x
+// 65536 + width), lParam 0 the live and 1 the still resolution.
+inline constexpr int kSetResolutionMessage = 1153;
 inline constexpr int kStatusTextPane = 173;
 inline constexpr int kTemperaturePane = 31260;
 inline constexpr int kUpdateCommandStatesMessage = 1145;
@@ -277,6 +280,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   void SetBinning(int32_t value, bool apply);
   // Message 1184: the engine bins by `x` and `y` and the view follows.
   void SetEngineBinning(int32_t x, int32_t y);
+  void SetResolution(int32_t index, int32_t still);
   CameraPaneOps* PaneOps() const { return Pane(); }
   LiveFrameOps* Ops() const;
   // The id the view drags under while its source runs (0: none) and what removes it.
@@ -368,6 +372,8 @@ class LiveFrameSource final : public LiveSourceHolder {
   // notice (for ten seconds), the background files or the source's name (timer 64).
   void UpdateCaptureStatus();
   void ShowQuickSaveNotice(const std::string& path);
+  // The capture status pane names a file just written for a while: "<what>: <path>".
+  void ShowFileNotice(const QString& what, const std::string& path);
   // Command 140: the folder being written, on the desktop.
   void OnOpenCaptureFolder();
 
@@ -490,6 +496,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   std::unique_ptr<Recording> recording_;
   DiskFreeCache diskCache_;
   std::string quickSaveNotice_;
+  bool recordingSeen_ = false;  // the engine was recording at its last state message
   uint32_t quickSaveNoticeTick_ = 0;
   TimeLapseSettings timeLapseSettings_;
   bool seriesStarting_ = false;  // the context published for a series about to start

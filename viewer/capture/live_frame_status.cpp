@@ -25,8 +25,13 @@ std::string FolderOf(const std::string& path) { return std::filesystem::path(pat
 }  // namespace
 
 void LiveFrameSource::ShowQuickSaveNotice(const std::string& path) {
-  quickSaveNotice_ = xlate_qstring("ids_quicksave").toStdString() + ": " + path;
+  ShowFileNotice(xlate_qstring("ids_quicksave"), path);
+}
+
+void LiveFrameSource::ShowFileNotice(const QString& what, const std::string& path) {
+  quickSaveNotice_ = what.toStdString() + ": " + path;
   quickSaveNoticeTick_ = win::TickCount();
+  UpdateCaptureStatus();
 }
 
 void LiveFrameSource::UpdateCaptureStatus() {

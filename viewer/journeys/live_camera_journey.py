@@ -72,9 +72,13 @@ def run(program, work):
         j.wait_for(f"the quick-saved file {path}", lambda: os.path.isfile(path) and os.path.getsize(path) > 0)
         size = subprocess.run(["identify", "-format", "%w %h", path], check=True, capture_output=True,
                               text=True).stdout.split()
+        # The file holds the region as drawn; the ROI group shows it widened to even
+        # edges, as the camera takes it (at most 2 more on each side).
         region = roi_size(k, pane)
-        j.check(all(abs(int(g) - e) <= 1 for g, e in zip(size, region)),
-                f"the quick-saved picture is {size}, the region {region}")
+        j.check(all(abs(int(g) - e) <= 0.02 * e + 2 for g, e in zip(size, want)),
+                f"the quick-saved picture is {size} for a region of about {want[0]:.0f} x {want[1]:.0f}")
+        j.check(all(0 <= e - int(g) <= 4 for g, e in zip(size, region)),
+                f"the quick-saved picture is {size}, the ROI group shows {region}")
         j.check(live.shown(), "the live window went")
         k.quit_without_saving()
 
