@@ -65,3 +65,5 @@ BENCHMARK(BM_ChartNoiseOverItsCleanCopy)->DenseRange(0, 2)->Unit(benchmark::kMil
 BENCHMARK(BM_MemcpyOfTheFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
