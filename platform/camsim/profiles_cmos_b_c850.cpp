@@ -1,5 +1,6 @@
 // Simulated 8.5 MP cameras C850 (USB 2 twin D850) and 3850 (twin 4850) on the CCmos base,
-// as they show on the wire: frames of 3328 x 2548 on endpoint 0x81 once the run-state
+// as they show on the wire: frames of the output size the host programs (width at
+// 0x034C, height at 0x034E; 3328 x 2548 at most) on endpoint 0x81 once the run-state
 // register 0x301A is written (request 0x0B, the register space); no identity, no FPGA
 // version; firmware revision 0x0100 (past revision 3) sends one byte after each frame. On
 // a USB 2 port the window reads two rows more, which follow the picture.
@@ -19,7 +20,7 @@ constexpr ModelFacts Sensor8mC850(ModelFacts f) {
   f.width = 3328;
   f.height = 2548;
   f.stream = {.enable = 0x301A};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.window_registers = {.width = 0x034C, .height = 0x034E, .unit = 1, .depth = kNoRegister};
   f.trailer = {.length = 1};
   f.twin_rows_after = 2;
   return f;
