@@ -523,7 +523,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
             if (f.half_width_too) programmed.width = half(programmed.width);
           }
         }
-        if (f.depth_register != kNoRegister && camera_.Register(f.geometry_space, f.depth_register) != 0) {
+        const uint32_t depth = f.depth_register == kNoRegister ? 0 : camera_.Register(f.geometry_space, f.depth_register);
+        if (f.depth_two_byte_value == 0 ? depth != 0 : depth == f.depth_two_byte_value) {
           programmed.encoding = PixelEncoding::kRaw16;
           programmed.bits = f.depth_bits;
         }

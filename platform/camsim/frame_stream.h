@@ -227,6 +227,9 @@ struct FrameProfile {
   // (0 x 0: the profile's): sensors whose modes set the size, with no window registers.
   uint32_t size_mode_register = kNoRegister;
   std::array<ModeSize, 4> sizes_by_mode{};
+  // The depth register's value that selects two-byte samples (0: any but 0), for a
+  // register whose other values choose readout modes.
+  uint32_t depth_two_byte_value = 0;
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };

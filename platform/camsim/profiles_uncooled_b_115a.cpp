@@ -9,8 +9,9 @@ namespace {
 
 // The id at 0xFFFF and no version word; the sensor on request 0x26; 0x0A00 releases the
 // frames; the window at 0xA200 (width / 10) / 0xA400, 1520 x 1024 in the half-size mode;
-// frame length 0x4000 / 0x5000 in lines of 0x8000 clocks of 27 MHz; four bytes after
-// each frame; the board thermometer.
+// frame length 0x4000 / 0x5000 in lines of 0x8000 clocks of 27 MHz; two-byte samples
+// while 0x0200 is 1 (3 is the half-size mode's 8-bit readout); four bytes after each
+// frame; the board thermometer.
 constexpr ModelFacts Board230b(ModelFacts f) {
   f.chip_register = 0xFFFF;
   f.chip_id = 0x230B;
@@ -18,7 +19,7 @@ constexpr ModelFacts Board230b(ModelFacts f) {
   f.width = 3040;
   f.height = 2048;
   f.stream = {.gate = 0x0A00};
-  f.window_registers = {.width = 0xA200, .height = 0xA400, .unit = 10};
+  f.window_registers = {.width = 0xA200, .height = 0xA400, .unit = 10, .depth_value = 1};
   f.pacing = {.line_clock_hz = 27000000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
               .line_period = 0x8000};
   f.trailer = {.length = 4};
