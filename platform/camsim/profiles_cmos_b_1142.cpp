@@ -1,8 +1,9 @@
 // Simulated 18 MP cameras of the 0x0050 sensor on the CCmos base, as they show on the
 // wire. The sensor: chip id 0x0050 in its register 0x0000, the mode bit (bit 13) set in
-// 0x3064, the temperature code 0x0200 in 0x30B2, all read at start; frames of 4912 x 3684
-// on endpoint 0x81 with 52 bytes after each once the run-state register 0x301A is
-// written; no trigger input.
+// 0x3064, the temperature code 0x0200 in 0x30B2, all read at start; frames of the output
+// size the host programs (0x034C and 0x034E, 4 columns and 8 rows beyond the picture
+// sent; 4912 x 3684 at most) on endpoint 0x81 with 52 bytes after each once the
+// run-state register 0x301A is written; no trigger input.
 // - 1142 (USB 2 twin 1143): the camera's identity 0x1820 in register 0xFFFF and the FPGA
 //   version 0x0600 (the new generation) in 0xFEFF, both read at open; the sensor behind
 //   requests 0x0C (read, three bytes) and 0x0D (write).
@@ -32,7 +33,8 @@ constexpr ModelFacts kBase18Mp{.key = "",
                                .width = 4912,
                                .height = 3684,
                                .stream = {.enable = 0x301A},
-                               .window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister},
+                               .window_registers = {.width = 0x034C, .height = 0x034E, .unit = 1, .extra_units = 4,
+                                                    .extra_rows = 8, .depth = kNoRegister},
                                .trailer = {.length = 52},
                                .responders = kSensor18Mp};
 

@@ -18,7 +18,11 @@ constexpr ModelFacts LineCountSensor11FC(ModelFacts f) {
   f.width = 1280;
   f.height = 960;
   f.stream = {.enable = 0x0100};
-  f.window_registers = {.width = 0x3209, .height = 0x320B, .unit = 1, .depth = kNoRegister, .width_high = 0x3208,
+  f.window_registers = {.width = 0x3209,
+                        .height = 0x320B,
+                        .unit = 1,
+                        .depth = kNoRegister,
+                        .width_high = 0x3208,
                         .height_high = 0x320A};
   return f;
 }

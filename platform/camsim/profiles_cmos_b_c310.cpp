@@ -25,8 +25,14 @@ constexpr ModelFacts SensorC310(ModelFacts f) {
   f.width = 2048;
   f.height = 1534;
   f.stream = {.enable = 0x301A};
-  f.window_registers = {.width = 0x3008, .height = 0x3006, .unit = 1, .depth = kNoRegister, .x_start = 0x3004,
-                        .y_start = 0x3002, .column_increment = 0x30A2, .row_increment = 0x30A6};
+  f.window_registers = {.width = 0x3008,
+                        .height = 0x3006,
+                        .unit = 1,
+                        .depth = kNoRegister,
+                        .x_start = 0x3004,
+                        .y_start = 0x3002,
+                        .column_increment = 0x30A2,
+                        .row_increment = 0x30A6};
   f.trailer = {.length = 1};
   return f;
 }

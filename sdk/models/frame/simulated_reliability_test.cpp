@@ -108,7 +108,7 @@ TEST(SimulatedCameraMemory, StaysLevelOverOpenStreamCloseCycles) {
 // programmed in each of the ways their drivers do it.
 TEST(SimulatedCameraRegion, FramesCarryTheRegionAfterPutRoi) {
   for (const char* model : {"SIM-M10FF:ready", "SIM-M1235:ready", "SIM-M1375:ready", "SIM-M1002:ready",
-                            "SIM-M1148:ready", "SIM-MC310:ready", "SIM-M11FC:ready", "SIM-MC850:ready"}) {
+                            "SIM-M1148:ready", "SIM-MC310:ready", "SIM-M11FC:ready", "SIM-MC850:ready", "SIM-M1142:ready"}) {
     SCOPED_TRACE(model);
     Library lib(model);
     HOstrel h = nullptr;
