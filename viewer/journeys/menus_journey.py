@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Every menu entry and toolbar entry of the program, with a picture open and a line
-drawn on it, either is disabled or does something a user can see: a window opens (and
-closes again with Escape or its Cancel/Close button), the screen changes, or the
-entry's own check mark changes. The walk reads the menus as they show (every menu of
+drawn on it, either is disabled or does something a user can see or get: a window
+opens (and closes again with Escape or its Cancel/Close button), the screen changes,
+the entry's own check mark changes, or the picture's file is written again. The walk reads the menus as they show (every menu of
 the menu bar, every submenu, every toolbar button, those in the toolbar's overflow
 "››", every entry of the toolbar's drop-downs) rather than a list written here, so an
 entry added without a handler is found. A few entries are walked in a way of their
@@ -50,8 +50,9 @@ def differing(a, b):
 
 
 class Walk:
-    def __init__(self, k):
+    def __init__(self, k, picture):
         self.k = k
+        self.picture = picture  # the picture's file: a save that shows nothing still writes it
         self.bar = j.wait_for("the menu bar", lambda: k.window.find("menu bar", depth=1))
         self.found = []  # (path, what it did)
         self.faults = []
@@ -166,6 +167,7 @@ class Walk:
     def try_entry(self, path, run, checked=None):
         before_windows = self.windows()
         before = self.settled("before")
+        written = os.stat(self.picture).st_mtime_ns
         was_checked = checked() if checked else None
         if not run():
             self.found.append((path, "disabled"))
@@ -180,6 +182,9 @@ class Walk:
                 return True
             if differing(before, self.k.screenshot("after")) >= CHANGED_PIXELS:
                 what.append("screen")
+                return True
+            if os.stat(self.picture).st_mtime_ns != written:
+                what.append("picture file written")
                 return True
             return False
         # A tool whose button already shows answers by its check mark only: that is
@@ -345,7 +350,7 @@ def run(program, work, part):
         # The Undo/Redo pane in front: a step on the picture that changes little shows there.
         j.click(*j.wait_for("the Undo/Redo pane's tab", lambda: next(
             (t for t in k.window.find_all("page tab", depth=3) if t.name == "Undo/Redo"), None)).centre())
-        walk = Walk(k)
+        walk = Walk(k, picture)
         walk.exit_path = None
         for menu, entries in PARTS[part]:
             walk.walk_menu((menu,), entries)
