@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "testing/engine_test_env.h"
+#include "testing/free_port.h"
 
 namespace vgrab::testing {
 namespace {
@@ -146,18 +147,6 @@ bool StillOpen(int fd) {
   return ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN;
 }
 
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
 // A non-loopback IPv4 address of this machine, when it has one.
 std::optional<std::string> OtherLocalAddress() {
   ifaddrs* list = nullptr;
@@ -226,7 +215,7 @@ class BroadcastTest : public EngineTest {
   // it: try a few.
   int StartBroadcast(HVgrab h) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-      const int port = FreePort();
+      const int port = FreeLoopbackPort();
       write_setting(owner_, "broadcastport", port);
       if (vgrab_start_broadcast(h) == kSOk) return port;
     }

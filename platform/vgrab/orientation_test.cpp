@@ -39,6 +39,7 @@
 #include "settings_group.h"
 #include "testing/chart_check.h"
 #include "testing/engine_test_env.h"
+#include "testing/free_port.h"
 #include "testing/simulated_camera_engine.h"
 #include "win/clock.h"
 
@@ -212,18 +213,6 @@ TEST_F(CApiFrames, TheChartIsWhereTheSettingsPutIt) {
 }
 
 // ---- (b)-(e) the capture engine: grabs, stills, recordings, broadcast ----
-
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 // A picture saved by the image-file library and decoded by ffmpeg (dcraw_emu first
 // for DNG, which ffmpeg does not read).
@@ -439,7 +428,7 @@ TEST_F(EngineChart, PicturesGrabsStillsRecordingsAndTheBroadcastShowTheChartWher
       // (e) the MJPEG broadcast as ffmpeg reads it.
       int port = -1;
       for (int attempt = 0; attempt < 5 && port < 0; ++attempt) {
-        const int candidate = FreePort();
+        const int candidate = FreeLoopbackPort();
         write_setting({"OrientationTest", "Engine"}, "broadcastport", candidate);
         if (vgrab_start_broadcast(h) == kSOk) port = candidate;
       }
