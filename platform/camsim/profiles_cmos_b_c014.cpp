@@ -1,5 +1,6 @@
 // Simulated 14 MP USB 3 cameras with the 0x2Exx sensor on the CCmos base, as they show on
-// the wire: frames on endpoint 0x81, width x height bytes; the sensor's 16-bit registers
+// the wire: frames on endpoint 0x81, width x height bytes of the output size the host
+// programs (0x034C, 0x034E) where no FPGA crops; the sensor's 16-bit registers
 // written by request 0x0B and read by request 0x0A (three bytes, the word in the first
 // two), its chip id 0x2E01 at register 0x0000; frames once streaming is switched on
 // (0x0100 = 0x0100). No trigger input.
@@ -27,7 +28,7 @@ constexpr ModelFacts Sensor14mC014(ModelFacts f) {
   f.width = 4096;
   f.height = 3286;
   f.stream = {.enable = 0x0100};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  f.window_registers = {.width = 0x034C, .height = 0x034E, .unit = 1, .depth = kNoRegister};
   return f;
 }
 
@@ -36,6 +37,8 @@ constexpr ModelFacts FpgaWindowC014(ModelFacts f) {
   f.version_register = 0xFEFF;
   f.version = 0x0500;
   f.trailer = {.length = 52};
+  // What leaves is the FPGA's crop of the sensor's output, not decoded.
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
   return f;
 }
 
