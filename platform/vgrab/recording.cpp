@@ -1,6 +1,5 @@
 #include "recording.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -321,10 +320,6 @@ void Recorder::Finish(RecordEnd why) {
     queue_.clear();
     queued_bytes_ = 0;
   }
-  // The queued frames and the encoder's buffers went back to the C library, which keeps
-  // freed blocks of that size for reuse: its free pages go back to the system, so one
-  // recording after another does not add to the program's resident size.
-  malloc_trim(0);
   end_.store(why);
   engine_.PostEvent(Message::kRecording, why == RecordEnd::kLimit ? 1 : 0, 0);
 }
