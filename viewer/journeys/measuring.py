@@ -142,21 +142,22 @@ def choose_tool(k, how, button, entry):
         k.choose_drop_down(button, entry, by_arrow=how != "face")
 
 
-def act(p, action, last=False):
+def act(p, action, last=False, reached=None):
     kind, where = action
     if kind == "click":
         j.click(*p.screen(*where))
     elif kind == "right":
         j.click(*p.screen(*where), button=3)
     elif kind == "drag":
-        traced_drag([p.screen(*q) for q in where])
+        traced_drag([p.screen(*q) for q in where], reached)
     else:
         raise ValueError(kind)
 
 
-def traced_drag(points):
-    """A drag that rests a moment at each corner, as a hand tracing a shape does: the
-    moves before a corner are not merged past it while the program is busy."""
+def traced_drag(points, reached=None):
+    """A drag that rests at each corner, as a hand tracing a shape does: the moves before
+    a corner are not merged past it while the program is busy. `reached(x, y)`: whether
+    the trace shows at a screen point; the hand rests until it does (else a moment)."""
     j.xdotool("mousemove", *map(int, points[0]))
     j.xdotool("mousedown", 1)
     for (xa, ya), (xb, yb) in zip(points, points[1:]):
@@ -164,6 +165,10 @@ def traced_drag(points):
         for i in range(1, steps + 1):
             j.xdotool("mousemove", int(round(xa + (xb - xa) * i / steps)), int(round(ya + (yb - ya) * i / steps)))
         time.sleep(0.2)
+        if reached is not None:
+            # Just short of the corner, where the trace lies whatever the marks drawn on it.
+            at = (xb - (xb - xa) * 4 / math.hypot(xb - xa, yb - ya), yb - (yb - ya) * 4 / math.hypot(xb - xa, yb - ya))
+            j.wait_for("the trace up to the corner", lambda: reached(*at), timeout=15, every=0.2)
     j.xdotool("mouseup", 1)
 
 
@@ -194,8 +199,10 @@ def draw(k, p, fill_rgb, n, case, per_um, rows_before):
     slack = case[6] if len(case) > 6 else None
     what = f"{button} {entry or ''}".strip()
     choose_tool(k, how, button, entry)
+    def reached(x, y):
+        return p.pixels(k, f"tracing_{n}").marked(x, y, fill_rgb, radius=2)
     for action in actions[:-1]:
-        act(p, action)
+        act(p, action, reached=reached)
     # Before the last action the whole shape shows under the pointer.
     final = actions[-1]
     if final[0] != "drag":
