@@ -28,11 +28,19 @@ def choose_type(k, dialog, start):
         (c for c in dialog.find_all("combo box", depth=6) if "(*." in c.name), None))
     if box.name.startswith(start):
         return
-    j.click(*box.centre())
-    item = j.wait_for(f"the type {start}", lambda: next(
-        (i for i in box.find_all("list item", depth=3) if i.name.startswith(start)), None))
-    j.click(*item.centre())
-    j.wait_for(f"the type {start} chosen", lambda: box.name.startswith(start))
+    # A click that lands while the list still opens or scrolls misses: open it again.
+    for attempt in range(3):
+        j.click(*box.centre())
+        item = j.wait_for(f"the type {start} shown", lambda: next(
+            (i for i in box.find_all("list item", depth=3) if i.name.startswith(start) and i.shown()), None))
+        j.click(*item.centre())
+        try:
+            j.wait_for(f"the type {start} chosen", lambda: box.name.startswith(start), timeout=j.WAIT / 3)
+            return
+        except j.JourneyFailed:
+            if attempt == 2:
+                raise
+            j.key("Escape")
 
 
 def run(program, work):
