@@ -49,11 +49,14 @@ class Group2SimTest : public ostrel::testing::DriverSimTest<Driver, Row> {
     }
     return n;
   }
-  // A frame source that sends the window the registers program.
+  // A frame source that sends the window the registers program. These tests check the
+  // frames' size, trailer and timing, never their pixels: one picture serves every frame,
+  // where building a sensor-sized picture per frame was most of their time.
   std::unique_ptr<camsim::FrameStream> Stream() {
     camsim::FrameStream::Settings settings;
     settings.frame = *Base::cam->profile().frame;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    settings.pattern_period = 1;
     return std::make_unique<camsim::FrameStream>(*Base::cam, settings);
   }
   // Reads `count` frames of `width` x `height` at `bytes` per pixel into one buffer.
