@@ -34,6 +34,7 @@ class A7FirstSimTest : public SensorWindowSimTest<Driver, Row> {
   // Frames of the profile's kind at w x h (the camera sends the mode's 20 further rows).
   void StreamOf(uint32_t w, uint32_t h, bool deep, std::vector<uint8_t> trailer_patch = {}) {
     camsim::FrameStream::Settings settings = this->SmallFrames({});
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame.geometry = this->cam->profile().frame->geometry;
     settings.frame.geometry.width = w;
     settings.frame.geometry.height = h;
