@@ -403,10 +403,10 @@ int32_t vgrab_stop_capture(HVgrab h) {
   if (h == nullptr) return vgrab::kEInvalidArg;
   std::shared_ptr<Recorder> r = recorder_of(h);
   if (r == nullptr) return vgrab::kSOk;
-  const bool was_running = r->Running();
   r->Close();
   const VgrabDialogs* dialogs = vgrab_dialogs();
-  if (!was_running || !r->offer_rename || dialogs == nullptr || dialogs->rename == nullptr) return vgrab::kSOk;
+  // Offered once, whether the recording was stopped now or ended at its limit before.
+  if (!r->offer_rename || dialogs == nullptr || dialogs->rename == nullptr) return vgrab::kSOk;
   r->offer_rename = false;
   char name[4096] = {};
   if (!dialogs->rename(nullptr, r->Path().c_str(), name, sizeof name) || name[0] == '\0') return vgrab::kSOk;

@@ -533,6 +533,8 @@ TEST_F(MicroRecording, TheWizardRunsUnlessToldNotToAndMayChangeTheRenameFlag) {
   EXPECT_STREQ(vgrab_filepath(h), renamed.c_str());
   EXPECT_TRUE(fs::exists(renamed));
   EXPECT_FALSE(fs::exists(recorded));
+  ASSERT_EQ(vgrab_stop_capture(h), 0);
+  EXPECT_EQ(g_wizard.renames, 1) << "the name is offered once";
 
   // No wizard: the flag is left alone and no wizard is shown.
   g_wizard.set_rename = 0;

@@ -854,7 +854,9 @@ void LiveFrameSource::OnViewEvent(const EngineEvent& event) {
         pane->SetActivityFlag(1, recording);
         pane->SetActivityFlag(16, vgrab_fbroadcasting(engine) != 0);
       }
-      // A recording that ended, by hand or at its limit, names its file (renamed or not).
+      // A recording that ended at its limit offers its rename as a stopped one does
+      // (the engine's stop does it once); then it names its file, renamed or not.
+      if (recordingSeen_ && !recording && event.wparam == 1) vgrab_stop_capture(engine);
       if (recordingSeen_ && !recording && *vgrab_filepath(engine) != '\0')
         ShowFileNotice(xlate_qstring("ids_record"), vgrab_filepath(engine));
       recordingSeen_ = recording;

@@ -62,19 +62,32 @@ def set_frame_limit(dialog, types, frames):
         j.type_text(str(frames))
 
 
-def record(k, pane, kind, frames):
-    """One recording of `kind` ("AVI", "MP4", "SER"), `frames` long or stopped by hand;
-    answers the file the status bar names."""
+def set_check(dialog, name, on):
+    box = j.wait_for(f"the box {name}", lambda: dialog.find("check box", name, depth=6))
+    if box.checked() != on:
+        j.click(*box.centre())
+        j.wait_for(f"{name} switched", lambda: box.checked() == on)
+
+
+def record(k, pane, kind, frames, rename=None):
+    """One recording of `kind` ("AVI", "MP4", "SER"), `frames` long or stopped by hand,
+    renamed to `rename` when it ends; answers the file the status bar names."""
     before = set(l for l in status_labels(k) if l.startswith("Record: "))
     j.click(*j.wait_for("Record", lambda: pane.find("push button", "Record", depth=9)).centre())
     dialog, box = record_dialog(k)
     choose(box, kind)
     set_frame_limit(dialog, box, frames)
+    set_check(dialog, "Show the rename dialog", rename is not None)
     j.click(*j.wait_for("the dialog's Record", lambda: dialog.find("push button", "Record", depth=6)).centre())
     if not frames:
         stop = j.wait_for("the Record button saying Stop", lambda: pane.find("push button", "Stop", depth=9))
         k.screenshot(f"recording_{kind}")
         j.click(*stop.centre())
+    if rename is not None:
+        k.dialog("Rename")
+        j.key("ctrl+a")
+        j.type_text(rename)
+        j.key("Return")
     j.wait_for("the Record button again", lambda: pane.find("push button", "Record", depth=9))
     notice = j.wait_for("the recording's file in the status bar", lambda: next(
         (l for l in status_labels(k) if l.startswith("Record: ") and l not in before), None))
@@ -127,7 +140,9 @@ def run(program, work):
         mp4 = record(k, pane, "MP4", FRAMES)
         size, n = probe_video(mp4)
         j.check(size == SIZE and n == FRAMES, f"{mp4}: {n} frames of {size}, not {FRAMES} of {SIZE}")
-        ser = record(k, pane, "SER", FRAMES)
+        # Ended at its limit, the recording offers its rename too.
+        ser = record(k, pane, "SER", FRAMES, rename="night sky")
+        j.check(os.path.basename(ser) == "night sky.ser", f"the renamed recording is {ser}")
         size, n = read_ser(ser)
         j.check(size == SIZE and n == FRAMES, f"{ser}: {n} frames of {size}, not {FRAMES} of {SIZE}")
         k.screenshot("recorded")
