@@ -34,6 +34,7 @@ class SonyI2cSimTest : public UncooledSimTest<Driver, Row> {
     camsim::FrameStream::Settings settings;
     settings.frame = *cam->profile().frame;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     if (deep) {
       settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
       settings.frame.geometry.bits = 16;
