@@ -86,6 +86,7 @@ class CcdBDriverTest : public ostrel::testing::DriverSimTest<CcdBDriver<IoMixin:
   camsim::FrameStream& StrictStream(uint32_t w, uint32_t h, bool deep, uint32_t binning_register = camsim::kNoRegister) {
     stream_.reset();
     camsim::FrameStream::Settings settings;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame = *cam->profile().frame;
     settings.frame.geometry = {.width = w,
                                .height = h,

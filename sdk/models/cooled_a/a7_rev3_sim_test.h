@@ -67,6 +67,7 @@ class A7Rev3SimTest : public A7FirstSimTest<Driver, Row> {
   void ExpectOlderFirmwareSendsTheShortTrailer(size_t record, const char* model, const Row& row) {
     Driver& d = this->OpenWithVersion(record, model, row, 0x02FF);
     camsim::FrameStream::Settings settings;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame = *this->cam->profile().frame;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
     settings.frame.trailer = camsim::TrailerLayout{.length = 20};  // what such firmware sends

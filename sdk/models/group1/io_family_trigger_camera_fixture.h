@@ -50,6 +50,7 @@ class TriggerCameraFixture : public DriverCameraFixture {
     ASSERT_NE(profile, nullptr);
     cam_ = &sim.Plug(*profile);
     camsim::FrameStream::Settings settings;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame = *profile->frame;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
     stream_ = std::make_unique<camsim::FrameStream>(*cam_, settings);

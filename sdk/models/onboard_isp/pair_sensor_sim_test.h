@@ -59,6 +59,7 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
   void StreamAt(bool deep) {
     Base::stream_.reset();
     camsim::FrameStream::Settings settings;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame = *Base::cam->profile().frame;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
     if (deep) {

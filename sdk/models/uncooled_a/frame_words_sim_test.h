@@ -31,6 +31,7 @@ class FrameWordsSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     Base::driver->m_status = S_OK;
     Base::driver->PlbFirstOpen2();
     camsim::FrameStream::Settings settings;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame = *Base::cam->profile().frame;
     settings.frame.trailer.length = 8;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;

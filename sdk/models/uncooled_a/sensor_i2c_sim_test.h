@@ -27,6 +27,7 @@ class SensorI2cSimTest : public UncooledSimTest<Driver, Row> {
   }
   void SendFrames(uint32_t w, uint32_t h, bool deep) {
     camsim::FrameStream::Settings settings;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame = *Base::cam->profile().frame;
     settings.frame.geometry = {w, h, deep ? camsim::PixelEncoding::kRaw16 : camsim::PixelEncoding::kRaw8,
                                uint8_t(deep ? 16 : 8)};

@@ -129,6 +129,7 @@ class FrameWordsSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     this->driver = std::make_unique<Driver>(*r.row, Models().at(r.record), this->config.get(), this->sim.Path(*this->cam));
     EXPECT_EQ(this->driver->OpenUSB(nullptr), S_OK);
     camsim::FrameStream::Settings settings;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame = *this->cam->profile().frame;
     settings.frame.trailer.length = 8;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;

@@ -55,6 +55,7 @@ class SeriesSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, RowT
   Driver& Started(uint8_t index, uint8_t format) {
     Driver& d = OpenRecord();
     camsim::FrameStream::Settings settings;
+    settings.pattern_period = 1;  // sizes, trailers and timing are checked, not pixels
     settings.frame = *this->cam->profile().frame;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
     if (format != RAW8) {
