@@ -115,9 +115,12 @@ endif()
 # How test files become programs:
 #   folder - one program per folder (and per test main): fewer links; each CTest entry
 #            runs the cases of its own files (--ostrel_test_files);
-#   each   - one program per ostrel_add_test, so a tree that runs a few labels (the
-#            ThreadSanitizer build) compiles only what those need.
-set(OSTREL_TEST_PROGRAMS "folder" CACHE STRING "Test programs: 'folder' or 'each'")
+#   each   - one program per ostrel_add_test;
+#   threads - the tests labelled `threads` as in folder mode (programs <...>_threads_tests
+#            of those tests only), every other test as in each mode: the ThreadSanitizer
+#            tree builds only the `threads` tests' programs, and links one per folder
+#            instead of one per test (each a static link of everything it tests).
+set(OSTREL_TEST_PROGRAMS "folder" CACHE STRING "Test programs: 'folder', 'each' or 'threads'")
 
 # Makes (once) the program <prog> with the given main and registers, after the whole
 # project is configured, the check that its CTest entries own all its cases.
@@ -137,6 +140,34 @@ function(_ostrel_test_program prog main)
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
             $<TARGET_FILE:${prog}> --ostrel_check_test_files=${_manifest}
     VERBATIM)
+endfunction()
+
+# The settings of a test's own code (<target> compiles test files that link <libs>).
+function(_ostrel_test_code target libs)
+  target_link_libraries(${target} PUBLIC ${libs} GTest::gtest GTest::gmock Threads::Threads)
+  get_target_property(_configured ${target} OSTREL_TEST_CODE)
+  if(_configured)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY OSTREL_TEST_CODE ON)
+  target_compile_options(${target} PRIVATE ${OSTREL_TEST_COMPILE_FLAGS})
+  target_compile_definitions(${target} PRIVATE ${OSTREL_TEST_DEFINITIONS})
+  # A folder's golden files, named from the top of the source tree (the tests find the
+  # tree through OSTREL_SOURCE_DIR), so that the compiled test is the same in every clone.
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/golden)
+    file(RELATIVE_PATH _golden ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/golden)
+    target_compile_definitions(${target} PRIVATE OSTREL_GOLDEN_DIR="${_golden}")
+  endif()
+  ostrel_project_warnings(${target})
+  if(OSTREL_TEST_PCH)
+    target_compile_options(${target} PRIVATE -fPIC)
+    if(OSTREL_TEST_PCH_HOST)
+      target_precompile_headers(${target} REUSE_FROM ${OSTREL_TEST_PCH_HOST})
+    else()
+      _ostrel_test_pch_host()
+      target_precompile_headers(${target} REUSE_FROM ostrel_test_pch)
+    endif()
+  endif()
 endfunction()
 
 # ostrel_add_test(<name> LABELS <labels...> SOURCES <files...> LIBS <libs...>
@@ -168,10 +199,18 @@ function(ostrel_add_test name)
     endif()
   endforeach()
 
-  if(OSTREL_TEST_PROGRAMS STREQUAL "each")
+  set(_mode ${OSTREL_TEST_PROGRAMS})
+  if(_mode STREQUAL "threads")
+    if("threads" IN_LIST T_LABELS)
+      set(_mode folder_threads)
+    else()
+      set(_mode each)
+    endif()
+  endif()
+  if(_mode STREQUAL "each")
     _ostrel_test_program(${name} ${_main})
     target_sources(${name} PRIVATE ${_sources})
-    set(_target ${name})
+    set(_targets ${name})
     set(_prog ${name})
   else()
     # <folder>[_<main>][_<key>]_tests, e.g. sdk_base_usb_tests, viewer_shell_shell_tests.
@@ -185,31 +224,79 @@ function(ostrel_add_test name)
     if(T_PROGRAM)
       string(APPEND _prog "_${T_PROGRAM}")
     endif()
+    if(_mode STREQUAL "folder_threads")
+      string(APPEND _prog "_threads")
+    endif()
     string(APPEND _prog "_tests")
     _ostrel_test_program(${_prog} ${_main})
-    add_library(${name} OBJECT ${_sources})
-    target_link_libraries(${_prog} PRIVATE ${name})
-    set(_target ${name})
-  endif()
-  target_link_libraries(${_target} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-  target_compile_options(${_target} PRIVATE ${OSTREL_TEST_COMPILE_FLAGS})
-  target_compile_definitions(${_target} PRIVATE ${OSTREL_TEST_DEFINITIONS})
-  # A folder's golden files, named from the top of the source tree (the tests find the
-  # tree through OSTREL_SOURCE_DIR), so that the compiled test is the same in every clone.
-  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/golden)
-    file(RELATIVE_PATH _golden ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/golden)
-    target_compile_definitions(${_target} PRIVATE OSTREL_GOLDEN_DIR="${_golden}")
-  endif()
-  ostrel_project_warnings(${_target})
-  if(OSTREL_TEST_PCH)
-    target_compile_options(${_target} PRIVATE -fPIC)
-    if(OSTREL_TEST_PCH_HOST)
-      target_precompile_headers(${_target} REUSE_FROM ${OSTREL_TEST_PCH_HOST})
+    # Files with a batch of the program's unity build (OSTREL_TEST_BATCH_<path>, laid
+    # out by cmake/test-batches, which says why names are renamed around an #include)
+    # compile in the program's batched object library; the rest, and every file in a
+    # build without unity batches, in the test's own. The batch sources include their
+    # files by relative paths, so that a clone in another folder compiles the same text.
+    set(_alone "")
+    set(_batched "")
+    foreach(_abs IN LISTS _sources)
+      file(RELATIVE_PATH _rel_file ${PROJECT_SOURCE_DIR} ${_abs})
+      if(CMAKE_UNITY_BUILD AND DEFINED OSTREL_TEST_BATCH_${_rel_file})
+        list(APPEND _batched ${_abs})
+      else()
+        list(APPEND _alone ${_abs})
+      endif()
+    endforeach()
+    set(_targets "")
+    if(_batched)
+      set(_batches ${_prog}_batches)
+      if(NOT TARGET ${_batches})
+        add_library(${_batches} OBJECT)
+        set_target_properties(${_batches} PROPERTIES UNITY_BUILD OFF)
+        target_link_libraries(${_prog} PRIVATE ${_batches})
+      endif()
+      foreach(_abs IN LISTS _batched)
+        file(RELATIVE_PATH _rel_file ${PROJECT_SOURCE_DIR} ${_abs})
+        list(GET OSTREL_TEST_BATCH_${_rel_file} 0 _batch)
+        list(GET OSTREL_TEST_BATCH_${_rel_file} 1 _place)
+        set(_batch_source ${CMAKE_CURRENT_BINARY_DIR}/${_batches}/batch_${_batch}.cpp)
+        get_target_property(_known ${_batches} OSTREL_BATCH_${_batch})
+        if(NOT _known)
+          # The files follow in the order cmake/test-batches checked them in: a header
+          # read first under a file's renaming, or a namespace a file opens (`testing`
+          # inside a driver's namespace hides the shared one), depend on it.
+          set_property(TARGET ${_batches} PROPERTY OSTREL_BATCH_${_batch} ON)
+          set(_content "")
+          foreach(_k RANGE 15)
+            string(APPEND _content "$<JOIN:$<TARGET_PROPERTY:${_batches},OSTREL_BATCH_LINES_${_batch}_${_k}>,\n>\n")
+          endforeach()
+          file(GENERATE OUTPUT ${_batch_source} CONTENT "${_content}")
+          target_sources(${_batches} PRIVATE ${_batch_source})
+        endif()
+        get_filename_component(_stem ${_abs} NAME_WE)
+        file(RELATIVE_PATH _include ${CMAKE_CURRENT_BINARY_DIR}/${_batches} ${_abs})
+        set(_lines "")
+        foreach(_n IN LISTS OSTREL_TEST_BATCH_RENAME_${_rel_file})
+          list(APPEND _lines "#define ${_n} ${_n}_${_stem}")
+        endforeach()
+        list(APPEND _lines "#include \"${_include}\"")
+        foreach(_n IN LISTS OSTREL_TEST_BATCH_RENAME_${_rel_file})
+          list(APPEND _lines "#undef ${_n}")
+        endforeach()
+        set_property(TARGET ${_batches} PROPERTY OSTREL_BATCH_LINES_${_batch}_${_place} ${_lines})
+      endforeach()
+      list(APPEND _targets ${_batches})
+    endif()
+    if(_alone OR NOT _batched)
+      add_library(${name} OBJECT ${_alone})
+      target_link_libraries(${_prog} PRIVATE ${name})
+      list(APPEND _targets ${name})
     else()
-      _ostrel_test_pch_host()
-      target_precompile_headers(${_target} REUSE_FROM ostrel_test_pch)
+      # `--target <name>` still builds the test.
+      add_custom_target(${name})
+      add_dependencies(${name} ${_prog})
     endif()
   endif()
+  foreach(_target IN LISTS _targets)
+    _ostrel_test_code(${_target} "${T_LIBS}")
+  endforeach()
   string(REPLACE ";" "|" _entry "${name};${_files}")
   set_property(TARGET ${_prog} APPEND PROPERTY OSTREL_TEST_ENTRIES "${_entry}")
 
