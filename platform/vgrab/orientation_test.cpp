@@ -40,6 +40,7 @@
 #include "testing/chart_check.h"
 #include "testing/engine_test_env.h"
 #include "testing/free_port.h"
+#include "testing/loaded_ostrel.h"
 #include "testing/simulated_camera_engine.h"
 #include "win/clock.h"
 
@@ -89,38 +90,12 @@ RgbPicture DecodeFirstFrame(const std::string& path, int32_t width, int32_t heig
   return FromRgb24(reinterpret_cast<const uint8_t*>(out.data()), width, height);
 }
 
-// The test's own binding of the library instance the engine loads.
-struct Library {
-  void* lib = dlopen(OSTREL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  template <class F>
-  F Find(const char* name) const {
-    return lib != nullptr ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
-  }
-#define OSTREL_EXPORT(name) decltype(&Ostrel_##name) name = Find<decltype(&Ostrel_##name)>("Ostrel_" #name)
-  OSTREL_EXPORT(EnumV2);
-  OSTREL_EXPORT(Open);
-  OSTREL_EXPORT(Close);
-  OSTREL_EXPORT(Stop);
-  OSTREL_EXPORT(StartPullModeWithCallback);
-  OSTREL_EXPORT(put_Option);
-  OSTREL_EXPORT(get_RawFormat);
-  OSTREL_EXPORT(put_Roi);
-  OSTREL_EXPORT(put_HFlip);
-  OSTREL_EXPORT(put_VFlip);
-  OSTREL_EXPORT(deBayerV2);
-  OSTREL_EXPORT(get_MonoMode);
-#undef OSTREL_EXPORT
+// The test's own binding of the library instance the engine loads, with the pull
+// export the engine's frames are compared against.
+struct Library : LoadedOstrel {
   decltype(&DllPullImageExt) pull = Find<decltype(&DllPullImageExt)>("DllPullImageExt");
   ~Library() {
     if (lib != nullptr) dlclose(lib);
-  }
-
-  std::string IdOf(const std::string& model) const {
-    std::vector<CameraDevice> list(OSTREL_MAX_CAMERAS);
-    const unsigned n = EnumV2 != nullptr ? EnumV2(list.data()) : 0;
-    for (unsigned i = 0; i < n && i < list.size(); ++i)
-      if (std::string(list[i].displayname).find(model) != std::string::npos) return list[i].id;
-    return {};
   }
 };
 
