@@ -142,6 +142,13 @@ function(_ostrel_test_program prog main)
     VERBATIM)
 endfunction()
 
+function(_ostrel_forward_dependencies name prog)
+  get_target_property(_deps ${name} MANUALLY_ADDED_DEPENDENCIES)
+  if(_deps)
+    add_dependencies(${prog} ${_deps})
+  endif()
+endfunction()
+
 # The settings of a test's own code (<target> compiles test files that link <libs>).
 function(_ostrel_test_code target libs)
   target_link_libraries(${target} PUBLIC ${libs} GTest::gtest GTest::gmock Threads::Threads)
@@ -288,6 +295,10 @@ function(ostrel_add_test name)
       add_library(${name} OBJECT ${_alone})
       target_link_libraries(${_prog} PRIVATE ${name})
       list(APPEND _targets ${name})
+      # What the caller makes the test depend on (a library it loads at run time) must be
+      # built with the program: an object library's dependencies only order its
+      # compiles, which a tree building only some programs may skip.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL _ostrel_forward_dependencies [[${name}]] [[${_prog}]])")
     else()
       # `--target <name>` still builds the test.
       add_custom_target(${name})
