@@ -175,12 +175,10 @@ def run(program, work):
         j.check(k.window.find("menu bar", depth=1) is not None, "Escape took the menu bar away")
 
         # The toolbar's overflow "››" holds what does not fit beside the tools; it opens
-        # and its buttons work: Preferences opens its dialog. The maximised window is
-        # made narrower first, as a user drags its edge.
+        # and its buttons work: Preferences opens its dialog.
         bar = k.toolbar()
-        j.xdotool("windowsize", k.main_window_id(), 1100, 900)
-        j.wait_for("Preferences to leave the narrower toolbar", lambda: not any(
-            c.name == "Preferences" and c.shown() for c in bar.children()))
+        j.check(not any(c.name == "Preferences" and c.shown() for c in bar.children()),
+                "Preferences fits on the toolbar: the overflow is not tried")
         x, y, w, h = bar.extents()
         j.click(x + w - 6, y + h // 2)
         j.click(*k.button("Preferences").centre())

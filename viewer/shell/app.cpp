@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 
 #include <QStandardPaths>
 #include <QDesktopServices>
@@ -1167,15 +1166,8 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   AttachFileCommands(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
-  if (!saved_geometry.isEmpty()) {
-    s->main_frame->restoreGeometry(saved_geometry);
-    s->main_frame->show();
-  } else {
-    // No placement of the user's yet: maximised, filling the screen's free area also
-    // where no window manager does it.
-    if (const QScreen* screen = s->main_frame->screen()) s->main_frame->setGeometry(screen->availableGeometry());
-    s->main_frame->showMaximized();
-  }
+  if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);
+  s->main_frame->show();
   WarnOfRefusedSettingsFiles(s);
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
 

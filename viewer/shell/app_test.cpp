@@ -16,7 +16,6 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,9 +72,7 @@ TEST_F(StartupTest, StandardEditionStarts) {
   ASSERT_NE(state_.main_frame, nullptr);
   EXPECT_EQ(state_.main_frame->windowTitle(), "Kestrix");
   EXPECT_EQ(state_.main_frame->IdlePaneText(), "Kestrix");
-  // No placement stored yet: the first start shows the window maximised.
-  EXPECT_TRUE(state_.main_frame->isMaximized());
-  EXPECT_EQ(state_.main_frame->size(), state_.main_frame->screen()->availableGeometry().size());
+  EXPECT_EQ(state_.main_frame->size(), QSize(kDefaultWidth, kDefaultHeight));
   EXPECT_EQ(state_.decimal_separator, QLatin1Char(','));
   EXPECT_EQ(state_.image_memory_budget, uint64_t(2) << 30);
   ASSERT_EQ(state_.texts.size(), 29u);
