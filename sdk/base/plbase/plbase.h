@@ -377,7 +377,8 @@ class PlBase : public Preset {
   uint8_t m_overclock = 0, m_bit_range = 0, m_seq_timestamp_mode = 0;
   uint8_t m_cds = 0;
   uint8_t m_taillight = 1;
-  uint32_t m_realtime = 0;
+  // Set by the caller's thread, read by the pipeline's thread for every frame.
+  std::atomic<uint32_t> m_realtime{0};
   uint32_t m_precise = 0;
   uint8_t m_usm_radius = 2, m_usm_threshold = 0;
   uint16_t m_usm_strength = 0;
