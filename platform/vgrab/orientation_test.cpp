@@ -520,6 +520,32 @@ TEST(BayerOrders, EveryOrderAtEveryOriginGivesTheSameColoursInSerAndFits) {
 
 // ---- recordings: rate, time stamps, raw right after switching ----
 
+// The rate a recording's frames came at, from their own sequence numbers and time
+// stamps while it records; 0 when it saw too few frames. Waits for the recording's end.
+double RateWhileRecording(HVgrab h) {
+  uint64_t first_seq = 0, first_us = 0, last_seq = 0, last_us = 0;
+  const bool ended = WaitReal([&] {
+    FrameInfo info{};
+    if (vgrab_get_frameinfo(h, &info) == 0 && info.timestamp != 0) {
+      if (first_seq == 0) first_seq = info.seq, first_us = info.timestamp;
+      last_seq = info.seq, last_us = info.timestamp;
+    }
+    return vgrab_fcapturing(h) == 0;
+  });
+  if (!ended || last_seq <= first_seq + 10 || last_us <= first_us) return 0;
+  return double(last_seq - first_seq) * 1e6 / double(last_us - first_us);
+}
+
+// The frame rate a video file's header gives as ffprobe reads it ("num/den"), empty
+// when ffprobe cannot read it.
+std::string HeaderRate(const std::string& path) {
+  int status = -1;
+  const std::string rate = Shell("ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate "
+                                 "-of csv=p=0 '" + path + "'",
+                                 &status);
+  return status == 0 ? rate.substr(0, rate.find_first_of("\r\n")) : std::string();
+}
+
 // A recording started right after a region change takes the rate the frames come at.
 TEST_F(EngineChart, TheRecordingsRateIsTheRateItsFramesCameAt) {
   HVgrab h = Open(kColourModel, kSetups[0], false);
@@ -536,23 +562,9 @@ TEST_F(EngineChart, TheRecordingsRateIsTheRateItsFramesCameAt) {
     }));
     const std::string path = dir_ + "/rate" + ext;
     ASSERT_EQ(vgrab_capture_astro(h, path.c_str(), 0, 40), 0);
-    // The frames' own stamps while it records: the measured rate.
-    uint64_t first_seq = 0, first_us = 0, last_seq = 0, last_us = 0;
-    ASSERT_TRUE(WaitReal([&] {
-      FrameInfo info{};
-      if (vgrab_get_frameinfo(h, &info) == 0 && info.timestamp != 0) {
-        if (first_seq == 0) first_seq = info.seq, first_us = info.timestamp;
-        last_seq = info.seq, last_us = info.timestamp;
-      }
-      return vgrab_fcapturing(h) == 0;
-    }));
-    ASSERT_GT(last_seq, first_seq + 10);
-    const double measured = double(last_seq - first_seq) * 1e6 / double(last_us - first_us);
-    int status = -1;
-    const std::string rate = Shell("ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate -of csv=p=0 '" +
-                                     path + "'",
-                                 &status);
-    ASSERT_EQ(status, 0);
+    const double measured = RateWhileRecording(h);
+    ASSERT_GT(measured, 0) << "the recording did not end, or too few frames came";
+    const std::string rate = HeaderRate(path);
     int num = 0, den = 0;
     ASSERT_EQ(std::sscanf(rate.c_str(), "%d/%d", &num, &den), 2) << rate;
     ASSERT_GT(den, 0);
@@ -581,27 +593,13 @@ TEST_F(EngineChart, ACaptureDeviceRecordsAtTheRateItIsProgrammedFor) {
     SCOPED_TRACE(ext);
     const std::string path = dir_ + "/device" + ext;
     ASSERT_EQ(vgrab_capture_astro(h, path.c_str(), 0, 30), 0);
-    // The frames' own stamps while it records: the rate they came at.
-    uint64_t first_seq = 0, first_us = 0, last_seq = 0, last_us = 0;
-    ASSERT_TRUE(WaitReal([&] {
-      FrameInfo info{};
-      if (vgrab_get_frameinfo(h, &info) == 0 && info.timestamp != 0) {
-        if (first_seq == 0) first_seq = info.seq, first_us = info.timestamp;
-        last_seq = info.seq, last_us = info.timestamp;
-      }
-      return vgrab_fcapturing(h) == 0;
-    }));
-    int status = -1;
-    const std::string rate = Shell("ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate "
-                                   "-of csv=p=0 '" + path + "'",
-                                   &status);
-    ASSERT_EQ(status, 0);
+    const double measured = RateWhileRecording(h);
+    ASSERT_GT(measured, 0) << "the recording did not end, or too few frames came";
+    const std::string rate = HeaderRate(path);
     int num = 0, den = 0;
     ASSERT_EQ(std::sscanf(rate.c_str(), "%d/%d", &num, &den), 2) << rate;
     EXPECT_EQ(num, 30) << rate;  // the simulated device's interval, 1/30 s
     EXPECT_EQ(den, 1) << rate;
-    ASSERT_GT(last_seq, first_seq + 10);
-    const double measured = double(last_seq - first_seq) * 1e6 / double(last_us - first_us);
     EXPECT_NEAR(measured, 30.0, 30.0 * 0.02);
   }
 }
