@@ -367,6 +367,13 @@ class Kestrix:
             return None
         return wait_for(f"the toolbar button \"{name}\"", shown_button)
 
+    def open_camera(self, camera):
+        """Double-clicks `camera` in the camera pane, as a user opens it; returns the pane."""
+        pane = wait_for("the camera pane", lambda: self.window.find("frame", "Camera", depth=1))
+        double_click(*wait_for(f"the camera {camera} in the pane",
+                               lambda: pane.find("push button", camera, depth=8)).centre())
+        return pane
+
     def dialog(self, title):
         return wait_for(f"the window \"{title}\"", lambda: self.app.find(name=title, depth=1))
 

@@ -38,9 +38,7 @@ def zoom(k):
 def run(program, work):
     os.environ["OSTREL_SIMULATE"] = "SIM-" + CAMERA
     with j.Kestrix(program, work) as k:
-        pane = j.wait_for("the camera pane", lambda: k.window.find("frame", "Camera", depth=1))
-        j.double_click(*j.wait_for(f"the camera {CAMERA} in the pane",
-                                   lambda: pane.find("push button", CAMERA, depth=8)).centre())
+        pane = k.open_camera(CAMERA)
         live = j.wait_for("the live window's tab", lambda: next(
             (t for t in k.window.find_all("page tab", depth=8) if t.name == f"Video [{CAMERA}]"), None))
         status = j.wait_for("the status bar", lambda: k.window.find("status bar", depth=1))

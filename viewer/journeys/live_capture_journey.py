@@ -56,9 +56,7 @@ def fits_shape(path):
 def run(program, work):
     os.environ["OSTREL_SIMULATE"] = "SIM-" + CAMERA
     with j.Kestrix(program, work) as k:
-        pane = j.wait_for("the camera pane", lambda: k.window.find("frame", "Camera", depth=1))
-        j.double_click(*j.wait_for(f"the camera {CAMERA} in the pane",
-                                   lambda: pane.find("push button", CAMERA, depth=8)).centre())
+        pane = k.open_camera(CAMERA)
         status_shows(k, size_text(SENSOR))
 
         # Another resolution from the list: the stream takes it.

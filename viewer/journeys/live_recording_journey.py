@@ -129,9 +129,7 @@ def run(program, work):
     # resident memory would grow by that much whatever the program gives back.
     os.environ["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=1"
     with j.Kestrix(program, work) as k:
-        pane = j.wait_for("the camera pane", lambda: k.window.find("frame", "Camera", depth=1))
-        j.double_click(*j.wait_for(f"the camera {CAMERA} in the pane",
-                                   lambda: pane.find("push button", CAMERA, depth=8)).centre())
+        pane = k.open_camera(CAMERA)
         j.wait_for("the live size in the status bar", lambda: f"{SIZE[0]} x {SIZE[1]}" in status_labels(k))
 
         avi = record(k, pane, "AVI", 0)
