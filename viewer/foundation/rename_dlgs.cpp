@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,7 +25,12 @@ CRenameDlgBase::CRenameDlgBase(const QString& name_, QWidget* parent)
   ok_ = buttons->button(QDialogButtonBox::Ok);
   ok_->setObjectName(QStringLiteral("1"));
   buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+  // The template's edit has no caption of its own: without one the dialog shows a bare
+  // field, and a screen reader names it nothing.
+  auto* label = new QLabel(QStringLiteral("File name:"), this);
+  label->setBuddy(edit_);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
   layout->addWidget(edit_);
   layout->addWidget(check_);
   layout->addWidget(buttons);

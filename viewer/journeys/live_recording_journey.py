@@ -84,7 +84,11 @@ def record(k, pane, kind, frames, rename=None):
         k.screenshot(f"recording_{kind}")
         j.click(*stop.centre())
     if rename is not None:
-        k.dialog("Rename")
+        # The field is found by its caption, as a screen reader names it.
+        field = j.wait_for("the rename dialog's File name field",
+                           lambda: k.dialog("Rename").find("text", "File name:", depth=6))
+        k.screenshot(f"rename_{kind}")
+        j.click(*field.centre())
         j.key("ctrl+a")
         j.type_text(rename)
         j.key("Return")
