@@ -183,6 +183,8 @@ bool SimCamera::Identity(const std::vector<uint8_t>& b, std::vector<uint8_t>& an
 }
 
 void SimCamera::Handle(const ReceivedDatagram& d, bool broadcast) {
+  const uint32_t only = only_from_.load();
+  if (only != 0 && d.from.sin_addr.s_addr != htonl(only)) return;
   std::vector<uint8_t> answer;
   sockaddr_in to = d.from;
   bool rebind = false;

@@ -47,6 +47,10 @@ class SimCamera {
   void SetSilent(bool silent) { silent_ = silent; }
   // Changes the user name its next discovery replies carry.
   void SetName(const std::string& name);
+  // Hears only datagrams from `host_order_ip` (0: from anyone): a camera a program
+  // simulates on loopback shares the discovery and control ports with every other
+  // program's, and must not answer their hosts.
+  void AcceptOnlyFrom(uint32_t host_order_ip) { only_from_ = host_order_ip; }
   // Answers every open 'B' (busy).
   void SetBusy(bool busy) { busy_ = busy; }
   // Clock milliseconds of silence after an identity write (the camera restarts
@@ -95,6 +99,7 @@ class SimCamera {
   int stop_fd_ = -1;
   std::atomic<bool> silent_{false};
   std::atomic<bool> busy_{false};
+  std::atomic<uint32_t> only_from_{0};
   std::atomic<uint32_t> restart_ms_{3500};
   uint32_t silent_until_ = 0;  // under mutex_: the tick an identity restart ends
   bool quiet_ = false;         // under mutex_: restarting

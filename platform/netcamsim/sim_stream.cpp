@@ -1,5 +1,6 @@
 #include "netcamsim/sim_stream.h"
 
+#include <arpa/inet.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -168,6 +169,8 @@ void SimStream::Run() {
 }
 
 void SimStream::Handle(const ReceivedDatagram& d, bool own) {
+  const uint32_t only = only_from_.load();
+  if (only != 0 && d.from.sin_addr.s_addr != htonl(only)) return;
   const auto& b = d.bytes;
   if (b.size() < 4 || b[0] != gige::kMagic0 || b[1] != gige::kMagic1) return;
   const uint8_t kind = b[gige::kKindOffset];

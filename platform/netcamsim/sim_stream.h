@@ -66,6 +66,8 @@ class SimStream {
   SimStream& operator=(const SimStream&) = delete;
 
   int error() const { return error_; }
+  // Hears only datagrams from `host_order_ip` (0: from anyone), as SimCamera's.
+  void AcceptOnlyFrom(uint32_t host_order_ip) { only_from_ = host_order_ip; }
   // Frames per start (0: until stopped).
   void SetFrameLimit(uint32_t frames) { frame_limit_ = frames; }
   void SetWindow(uint32_t frames) { window_ = frames; }
@@ -147,6 +149,7 @@ class SimStream {
   std::atomic<uint32_t> ignore_starts_{0};
   std::atomic<uint32_t> room_{1424};  // header + payload of the current stream
   std::atomic<uint64_t> out_{0};
+  std::atomic<uint32_t> only_from_{0};
   std::vector<uint8_t> frame_;
 
   std::mutex mutex_;  // the trace, the plan and the random source

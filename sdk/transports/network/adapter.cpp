@@ -23,6 +23,7 @@
 #include "base/log/trace_log.h"
 #include "network/gige_protocol.h"
 #include "network/gige_socket.h"
+#include "network/simulated_network.h"
 
 namespace ostrel {
 
@@ -157,7 +158,8 @@ namespace {
 
 // A session of simulated cameras (OSTREL_SIMULATE set) never looks for cameras on the
 // machine's networks: only the adapters OSTREL_SIMULATE_ADAPTERS names (a simulated
-// network camera's link, comma-separated) are used, none without it.
+// network camera's link, comma-separated) are used, none without it, and the loopback
+// link of the simulated network cameras it names.
 std::vector<SystemAdapter> AdaptersToUse() {
   std::vector<SystemAdapter> all = SystemAdapters();
   const char* simulate = std::getenv("OSTREL_SIMULATE");
@@ -165,6 +167,7 @@ std::vector<SystemAdapter> AdaptersToUse() {
   const char* named = std::getenv("OSTREL_SIMULATE_ADAPTERS");
   const std::string names = named != nullptr ? "," + std::string(named) + "," : std::string();
   std::erase_if(all, [&names](const SystemAdapter& a) { return names.find("," + a.name + ",") == std::string::npos; });
+  for (SystemAdapter& a : SimulatedNetworkAdapters()) all.push_back(std::move(a));
   return all;
 }
 

@@ -15,6 +15,7 @@
 #include "network/gcam.h"
 #include "network/impl_g.h"
 #include "network/gmngr.h"
+#include "network/simulated_network.h"
 #include "network/text_field.h"
 #include "win/clock.h"
 #include "win/hresult.h"
@@ -73,6 +74,7 @@ int32_t gige_init(std::function<void()> callback) {
     OSTREL_TRACE("%s", "gige_init");
     OSTREL_TRACE("%s: resendTrigger = %hu, timeout = %hu, retry = %hu", "ginit",
                  g_options.gvcp_resend_trigger, g_options.gvcp_timeout, g_options.gvcp_retry);
+    StartSimulatedNetworkCameras();
     g_manager = new GMngr(std::move(callback), Models());
     return 0;
   }
@@ -89,6 +91,8 @@ void gige_fini() {
     OSTREL_TRACE("%s", "gige_fini");
     manager.reset(g_manager.exchange(nullptr));
   }
+  manager.reset();
+  StopSimulatedNetworkCameras();
 }
 
 void EnumGige(std::vector<CameraDevice>& list) {
