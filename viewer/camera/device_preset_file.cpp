@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <array>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -102,8 +104,11 @@ std::vector<uint8_t> FormatDevicePresets(std::span<const DevicePreset> list) {
   // Names come from QString and are valid UTF-8; replacing keeps dump from throwing.
   const std::string text = array.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
   const std::array<uint8_t, 16> id = DevicePresetFileId();
-  std::vector<uint8_t> image(id.begin(), id.end());
-  image.insert(image.end(), text.begin(), text.end());
+  // Sized once and filled, so the compiler sees both copies' bounds (GCC 12 misjudges
+  // a range insert behind a 16-byte vector).
+  std::vector<uint8_t> image(id.size() + text.size());
+  const auto after_id = std::copy(id.begin(), id.end(), image.begin());
+  std::copy(text.begin(), text.end(), after_id);
   return image;
 }
 

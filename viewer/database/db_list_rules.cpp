@@ -4,6 +4,8 @@
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
+#include <variant>
 
 #include "db_images.h"
 
@@ -134,7 +136,8 @@ DbCellResult CommitDbCell(DbConnection& connection, DbDialect dialect, const DbC
     if (const auto* text = std::get_if<QString>(&value)) field.value = text->trimmed() == format.true_text;
   try {
     DbBoundSql bound = DbColumnValueSql(column, field, dialect);
-    bound.values.push_back(record);
+    // Built in place: GCC 12 misreads the moved-from temporary's QString as unset.
+    bound.values.emplace_back(std::in_place_type<int64_t>, record);
     DbStatement statement(connection);
     statement.Run("UPDATE TBMAINZY SET " + *name + " = " + bound.sql + " WHERE CID = ?", std::move(bound.values));
   } catch (const DbError& error) {

@@ -143,7 +143,10 @@ CCooledC02::~CCooledC02() = default;
 // ---- Start -------------------------------------------------------------------------------
 
 HRESULT CCooledC02::InitSensor() {
-  HRESULT hr = Send(HwList().Append(SensorTable1600()));
+  // Row by row: GCC 12 at -O2 reports a false overflow in a range insert into an empty list.
+  HwList table;
+  for (const HwTriple& t : SensorTable1600()) table.Add(t);
+  HRESULT hr = Send(table);
   if (FAILED(hr)) return hr;
   if (FAILED(hr = Send(PortRows(0x1004, {0x2050, 0x2116, 0x2450, 0x2516}).Wait(10)))) return hr;
   if (FAILED(hr = WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0))) return hr;

@@ -186,7 +186,10 @@ HwList WindowList1254(const WindowRow1254& r, uint32_t w, uint32_t h, uint32_t x
   cooled_a::SensorByte(l, 0x020F, (start >> 8) & 0x0F);
   cooled_a::SensorByte(l, 0x0210, rows & 0xFF);
   cooled_a::SensorByte(l, 0x0211, (rows >> 8) & 0x0F);
-  return l.Append(IspWindowList(w, h, (x + r.column) >> 2, r.row_offset).triples());
+  // Row by row: GCC 12 at -O2 reports a false overflow in a range insert here.
+  const HwList isp = IspWindowList(w, h, (x + r.column) >> 2, r.row_offset);
+  for (const HwTriple& t : isp.triples()) l.Add(t);
+  return l;
 }
 
 RoiRect AlignRoi1254(const RoiRect& rect, uint32_t width, uint32_t height) {

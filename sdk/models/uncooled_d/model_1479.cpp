@@ -245,7 +245,10 @@ HRESULT CPid1479::InitSensor() {
   (void)WriteRegister(this, 0x10D2, 0x9D);
   (void)WriteRegister(this, 0x10CF, 0xF3);
   win::SleepMs(10);
-  if (FAILED(hr = Send(HwList().Append(StartTable1479(m_row))))) return hr;
+  // Row by row: GCC 12 at -O2 reports a false overflow in a range insert into an empty list.
+  HwList start;
+  for (const HwTriple& t : StartTable1479(m_row)) start.Add(t);
+  if (FAILED(hr = Send(start))) return hr;
   // The sensor out of standby; a refused row ends these rows, not the start.
   (void)SendPairs(HwList().Wait(10).Fpga(0x10D1, 0x80).Wait(60).Fpga(0x1000, 0x23).Wait(50));
   (void)WriteRegister(this, 0x0400, Resolution());
