@@ -80,9 +80,11 @@ if(BUILD_TESTING)
   ostrel_add_test(export_list_test LABELS ostrel-api PROGRAM loads_library SOURCES camera/export_list_test.cpp)
   ostrel_add_test(viewer_binding_test LABELS ostrel-api PROGRAM loads_library
     SOURCES camera/viewer_binding_test.cpp camera/viewer_binding_slots.cpp LIBS ostrel_headers ${CMAKE_DL_LIBS})
-  # The pipeline's reports and auto exposure through the exports, on simulated cameras.
+  # The pipeline's reports, auto exposure and defect repair through the exports, on
+  # simulated cameras (bzip2 packs the defect tables a user stores).
+  find_package(BZip2 REQUIRED)
   ostrel_add_test(pipeline_seams_test LABELS ostrel-seams PROGRAM loads_library
-    SOURCES camera/pipeline_seams_test.cpp LIBS ostrel_headers ${CMAKE_DL_LIBS})
+    SOURCES camera/pipeline_seams_test.cpp LIBS ostrel_headers BZip2::BZip2 ${CMAKE_DL_LIBS})
   foreach(t export_list_test viewer_binding_test pipeline_seams_test)
     ostrel_test_paths(${t} TARGET_FILE OSTREL_LIBRARY_FILE ostrel)
     add_dependencies(${t} ostrel)

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <bzlib.h>
 #include <gtest/gtest.h>
 
 #include "device/camera/testing/loaded_library.h"
@@ -45,12 +46,14 @@ class Library {
   X(EnumV2) X(Open) X(Close) X(Stop) X(StartPushModeV4) X(StartPullModeWithCallback) X(PullImageV4)            \
   X(put_AutoExpoEnable) X(put_AutoExpoTarget) X(get_ExpoTime) X(put_ExpoTime) X(get_ExpTimeRange)             \
   X(put_ExpoCallback) X(put_Chrome) X(put_ChromeCallback) X(FfcOnce) X(DfcOnce) X(FpncOnce) X(get_Size)        \
-  X(get_MonoMode) X(WaitImageV4)
+  X(get_MonoMode) X(WaitImageV4) X(put_Option) X(put_eSize)
 #define OSTREL_MEMBER(name) decltype(&Ostrel_##name) name = nullptr;
   OSTREL_EXPORTS(OSTREL_MEMBER)
 #undef OSTREL_MEMBER
   decltype(&DllInitPci) InitPci = nullptr;
   decltype(&DllInitTL) InitTL = nullptr;
+  decltype(&DllWritePtr) WritePtr = nullptr;
+  decltype(&DllResetDefect) ResetDefect = nullptr;
 
  private:
   void Bind() {
@@ -59,6 +62,8 @@ class Library {
 #undef OSTREL_BIND
     InitPci = library_.Find<decltype(&DllInitPci)>("DllInitPci");
     InitTL = library_.Find<decltype(&DllInitTL)>("DllInitTL");
+    WritePtr = library_.Find<decltype(&DllWritePtr)>("DllWritePtr");
+    ResetDefect = library_.Find<decltype(&DllResetDefect)>("DllResetDefect");
   }
   ostrel::testing::LoadedLibrary library_;
 };
@@ -353,6 +358,143 @@ TEST(PipelineReports, TheSimulatedProducerOffersTheGenTlCameraItIsNamedFor) {
     EXPECT_EQ(lib.Stop(h), S_OK);
     lib.Close(h);
   }
+}
+
+// ---- Defect tables as a user stores them in the camera ----------------------------------
+
+struct Pixel {
+  int32_t x, y;
+};
+
+// The camera's defect storage for `tables` tables, `listed` in table `table` (version
+// '2': groups of entries sharing their high bytes, x = high * 255 + low), written apart
+// from the library's reader.
+std::vector<uint8_t> DefectStorage(uint16_t tables, uint16_t table, const std::vector<Pixel>& listed) {
+  std::vector<uint8_t> body;
+  auto u8 = [&body](uint32_t v) { body.push_back(uint8_t(v)); };
+  auto u16 = [&](uint32_t v) { u8(v); u8(v >> 8); };
+  auto u32 = [&](uint32_t v) { u16(v); u16(v >> 16); };
+  u8('2');
+  u16(tables);
+  for (uint16_t t = 0; t < tables; ++t) {
+    if (t != table) {
+      u32(0);
+      continue;
+    }
+    u32(uint32_t(listed.size()));
+    for (const Pixel& p : listed) {  // one group per entry
+      u8(uint32_t(p.x) / 255);
+      u8(uint32_t(p.y) / 255);
+      u16(1);
+      u8(uint32_t(p.y) % 255);
+      u8(uint32_t(p.x) % 255);
+    }
+  }
+  std::vector<char> packed(body.size() * 2 + 600);
+  unsigned packed_size = unsigned(packed.size());
+  EXPECT_EQ(BZ2_bzBuffToBuffCompress(packed.data(), &packed_size, reinterpret_cast<char*>(body.data()),
+                                     unsigned(body.size()), 9, 0, 0),
+            BZ_OK);
+  std::vector<uint8_t> out;
+  const uint32_t length = 9 + packed_size;
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(length >> (8 * i)));
+  out.push_back('2');
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(body.size() >> (8 * i)));
+  out.insert(out.end(), packed.begin(), packed.begin() + packed_size);
+  out.resize(out.size() + 32, 0);  // no serial number behind the record
+  return out;
+}
+
+// A raw 8-bit Bayer frame and its same-colour neighbours (two pixels away).
+struct RawFrame {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> bytes;
+  uint8_t At(int32_t x, int32_t y) const { return bytes[size_t(y) * size_t(width) + size_t(x)]; }
+  std::pair<int, int> NeighbourRange(int32_t x, int32_t y) const {
+    int low = 255, high = 0;
+    for (int dy = -2; dy <= 2; dy += 2)
+      for (int dx = -2; dx <= 2; dx += 2) {
+        if (dx == 0 && dy == 0) continue;
+        low = std::min<int>(low, At(x + dx, y + dy));
+        high = std::max<int>(high, At(x + dx, y + dy));
+      }
+    return {low, high};
+  }
+};
+
+RawFrame PullRaw(const Library& lib, HOstrel h, int32_t width, int32_t height) {
+  RawFrame f{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+  // The second frame: the first may still carry the start's settings.
+  for (int i = 0; i < 2; ++i) {
+    FrameInfo info{};
+    EXPECT_EQ(lib.WaitImageV4(h, 20000, f.bytes.data(), 0, 8, 0, &info), S_OK) << "frame " << i;
+    EXPECT_EQ(int32_t(info.width), width);
+    EXPECT_EQ(int32_t(info.height), height);
+  }
+  return f;
+}
+
+void IgnoreEvent(unsigned, void*) {}
+
+// A D19 camera (M1574) reports its pixel origin one up and one left of its defect
+// tables' (offsets -1, -1): in raw mode the pixels a user lists in the camera's defect
+// storage are repaired one up and one left of where the table names them, and every
+// other pixel stays as the sensor sent it. The frame is the simulated camera's fixed
+// noise picture, so the same pixels come in every frame; the listed pixels are ones
+// that stand out from their same-colour neighbours, so a repair shows.
+TEST(DefectRepair, AD19CameraRepairsTheListedPixelsAtItsOriginInRawMode) {
+  Library lib("SIM-M1574:noise:ready");
+  ASSERT_TRUE(lib.loaded());
+  HOstrel h = OpenOnly(lib);
+  ASSERT_NE(h, nullptr);
+  constexpr uint32_t kRaw = 4;
+  ASSERT_EQ(lib.put_Option(h, kRaw, 1), S_OK);
+  constexpr uint32_t kResolution = 2;  // 4 x 4 binned: a small frame
+  ASSERT_EQ(lib.put_eSize(h, kResolution), S_OK);
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(lib.get_Size(h, &width, &height), S_OK);
+
+  ASSERT_EQ(lib.StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
+  const RawFrame before = PullRaw(lib, h, width, height);
+  ASSERT_EQ(lib.Stop(h), S_OK);
+
+  // Pixels well inside the frame that stand out from all their same-colour neighbours.
+  std::vector<Pixel> repaired;
+  for (int32_t y = 8; y + 8 < height && repaired.size() < 12; y += 37) {
+    for (int32_t x = 8; x + 8 < width && repaired.size() < 12; x += 3) {
+      const auto [low, high] = before.NeighbourRange(x, y);
+      if (before.At(x, y) > high + 8 || before.At(x, y) + 8 < low) {
+        repaired.push_back({x, y});
+        break;
+      }
+    }
+  }
+  ASSERT_GE(repaired.size(), 6u) << "the noise picture has outstanding pixels";
+  std::vector<Pixel> listed;
+  for (const Pixel& p : repaired) listed.push_back({p.x + 1, p.y + 1});
+  const std::vector<uint8_t> storage = DefectStorage(3, kResolution, listed);
+  ASSERT_EQ(lib.WritePtr(h, "defect", uint32_t(storage.size()), storage.data()), int32_t(storage.size()));
+  ASSERT_EQ(lib.ResetDefect(h), S_OK) << "the stored tables are read again";
+
+  ASSERT_EQ(lib.StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
+  const RawFrame after = PullRaw(lib, h, width, height);
+  ASSERT_EQ(lib.Stop(h), S_OK);
+  lib.Close(h);
+
+  for (const Pixel& p : repaired) {
+    const auto [low, high] = before.NeighbourRange(p.x, p.y);
+    EXPECT_NE(after.At(p.x, p.y), before.At(p.x, p.y)) << p.x << "," << p.y << " repaired";
+    EXPECT_GE(after.At(p.x, p.y), low) << p.x << "," << p.y;
+    EXPECT_LE(after.At(p.x, p.y), high) << p.x << "," << p.y;
+  }
+  size_t changed_elsewhere = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const bool is_repaired = std::any_of(repaired.begin(), repaired.end(), [&](const Pixel& p) { return p.x == x && p.y == y; });
+      if (!is_repaired && after.At(x, y) != before.At(x, y)) ++changed_elsewhere;
+    }
+  }
+  EXPECT_EQ(changed_elsewhere, 0u) << "pixels nobody listed, the listed positions themselves among them";
 }
 
 }  // namespace
