@@ -497,4 +497,47 @@ TEST(DefectRepair, AD19CameraRepairsTheListedPixelsAtItsOriginInRawMode) {
   EXPECT_EQ(changed_elsewhere, 0u) << "pixels nobody listed, the listed positions themselves among them";
 }
 
+// ---- Dropping the frames that wait for the caller ----------------------------------------
+
+// In pull mode the frames nobody pulled wait in the library's queue. Option 61 with
+// bit 1 drops them and answers how many it dropped: the next pull then waits for a
+// frame grabbed after the drop, where without the drop it hands out the oldest waiting
+// frame, the one after the last pulled.
+TEST(QueuedFrames, DroppingThemMakesTheNextPullANewFrame) {
+  struct Case {
+    bool drop;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    Library lib("SIM-M15B2:ready");
+    ASSERT_TRUE(lib.loaded());
+    HOstrel h = OpenOnly(lib);
+    ASSERT_NE(h, nullptr);
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(lib.get_Size(h, &width, &height), S_OK);
+    Reports r;
+    ASSERT_EQ(lib.StartPullModeWithCallback(h, &Reports::OnEvent, &r), S_OK);
+    std::vector<uint8_t> image(size_t(width) * size_t(height) * 3);
+    FrameInfo first{};
+    ASSERT_EQ(lib.WaitImageV4(h, 20000, image.data(), 0, 24, 0, &first), S_OK);
+    const int announced = r.Count(OSTREL_EVENT_IMAGE);
+    ASSERT_TRUE(r.WaitFor([&] { return r.events[OSTREL_EVENT_IMAGE] >= announced + 2; })) << "frames wait";
+    constexpr uint32_t kDropQueued = 61;
+    const HRESULT dropped = c.drop ? lib.put_Option(h, kDropQueued, 2) : S_OK;
+    FrameInfo next{};
+    ASSERT_EQ(lib.WaitImageV4(h, 20000, image.data(), 0, 24, 0, &next), S_OK);
+    EXPECT_EQ(lib.Stop(h), S_OK);
+    lib.Close(h);
+    constexpr uint32_t kBoth = OSTREL_FRAMEINFO_FLAG_SEQ | OSTREL_FRAMEINFO_FLAG_TIMESTAMP;
+    ASSERT_EQ(first.flag & kBoth, kBoth);
+    ASSERT_EQ(next.flag & kBoth, kBoth);
+    if (!c.drop) {
+      EXPECT_EQ(next.seq, first.seq + 1) << "the oldest waiting frame";
+      continue;
+    }
+    EXPECT_GE(dropped, 2) << "the frames announced and not pulled";
+    EXPECT_GT(next.seq, first.seq + uint32_t(std::max<HRESULT>(dropped, 0))) << "a frame grabbed after the drop";
+    EXPECT_GT(next.timestamp, first.timestamp);
+  }
+}
+
 }  // namespace
