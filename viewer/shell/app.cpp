@@ -437,8 +437,15 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
     if (MainToolbar* bar = frame->Toolbar()) bar->SelectCurrentCalibration();
   };
   setup.nose.systemErrorText = [](uint32_t code) { return GetSystemErrorText(code); };
+  // An entry of the device list runs its device command; the commands end at the
+  // thirtieth entry, and the entries past it open their device directly.
   setup.openDevice = [frame](int index) {
-    if (auto* handlers = frame->findChild<FrameOpenHandlers*>()) handlers->OpenDevice(index);
+    if (index >= 0 && index < kDeviceCmdCount) {
+      frame->Routing().Update();  // the list may have changed since the last update pass
+      frame->Action(kFirstDeviceCmd + index)->trigger();
+    } else if (auto* handlers = frame->findChild<FrameOpenHandlers*>()) {
+      handlers->OpenDevice(index);
+    }
   };
   // The libraries' calls: Varnix by its bound names, the engine directly, Ostrel's
   // enumeration for a connected filter wheel.

@@ -148,10 +148,12 @@ FrameLiveCommands::FrameLiveCommands(CMainFrame* frame, Edition edition, Profile
       action->setShortcut(QKeySequence(key));
       frame->addAction(action);  // the key works wherever its menu item is
     }
+    // The folder commands live on the astronomy edition's Browse menu and Go-to button.
+    if (!astronomy && (c.id == kCmdImageFolder || c.id == kCmdRecordFolder)) continue;
     HandleCommand(frame, c.id, this, [this, id = c.id] { Run(id); }, [built, id = c.id] { return built(id); });
   }
   frame->Action(kCmdRealTime)->setCheckable(true);
-  HandleCommand(frame, kCmdGoTo, this, [this] { GoTo(); });
+  if (astronomy) HandleCommand(frame, kCmdGoTo, this, [this] { GoTo(); });
   HandleCommand(frame, kCmdCaptureFolder, this, [this] {
     if (LiveFrameOps* live = commands_.current()) live->OpenCaptureFolder();
   });

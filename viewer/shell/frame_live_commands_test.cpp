@@ -199,7 +199,9 @@ TEST_F(FrameLiveCommandsTest, StatesAndTextsFollowTheLiveFrame) {
     EXPECT_EQ(Action(30823)->text(), xlate_qstring(c.record_key));
     EXPECT_EQ(Action(30201)->text(), xlate_qstring(c.broadcast_key));
     EXPECT_EQ(Action(30844)->isChecked(), c.time_lapse_checked);
-    for (const int always : {31685, 30501, 30502, 31457}) EXPECT_TRUE(Action(always)->isEnabled()) << always;
+    EXPECT_TRUE(Action(31685)->isEnabled());
+    // The folders and the Go-to button are the astronomy edition's.
+    for (const int astronomy : {30501, 30502, 31457}) EXPECT_FALSE(Action(astronomy)->isEnabled()) << astronomy;
     EXPECT_FALSE(Action(kCmdVideoOverlay)->isEnabled()) << "no overlay sheet to open";
   }
   // A state that changes behind the frame's back shows at the next update pass (1145).

@@ -194,9 +194,11 @@ void FrameOpenHandlers::AddCommands() {
                 [this] { return services_.choose_file && services_.run_stacking; });
   HandleCommand(frame_, kActivateVideoCmd, this, [this] { OnActivateVideo(); });
   HandleCommand(frame_, kThumbnailCmd, this, [this] { OnThumbnail(); }, [this, windows] { return thumbnail_ || windows(); });
+  // A device command stands for an entry of the camera pane's device list: one past
+  // the list's end has nothing to open.
   for (int n = 0; n < kDeviceCmdCount; ++n)
     HandleCommand(frame_, kFirstDeviceCmd + n, this, [this, n] { OnDeviceCommand(n); },
-                  [this, windows] { return services_.devices && windows(); });
+                  [this, windows, n] { return services_.devices && windows() && size_t(n) < services_.devices().size(); });
 }
 
 void FrameOpenHandlers::UpdateCommandStates() {

@@ -28,6 +28,7 @@
 #include "main_frame_open.h"
 #include "library_binding.h"
 #include "settings_table.h"
+#include "window_commands.h"
 
 class QDropEvent;
 struct ModelInfo;
@@ -49,7 +50,7 @@ inline constexpr int kOpenVideoCmd = 31393;
 inline constexpr int kOpenBroadcastCmd = 30202;
 inline constexpr int kOpenUrlCmd = 30252;
 inline constexpr int kImageStackingCmd = 30253;
-inline constexpr int kActivateVideoCmd = 31477;
+inline constexpr int kActivateVideoCmd = kCmdActivateVideo;
 inline constexpr int kThumbnailCmd = 31476;
 
 // The frame resources of the windows opened here.

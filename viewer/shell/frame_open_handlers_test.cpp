@@ -15,6 +15,7 @@
 
 #include <thread>
 
+#include "command_routing.h"
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
@@ -481,6 +482,10 @@ TEST_F(FrameOpen, ImageStackingOpensTheResultPicture) {
 
 TEST_F(FrameOpen, DeviceCommands) {
   devices_ = {{"id0", "Cam A", 1, 0, 7}, {"id1", "Cam (!) B", 2, 0, 0}, {"id2", "Cam (!) C", 3, 1, 9}};
+  // The camera pane's entries bring the command states up to date before they run theirs.
+  frame_->Routing().Update();
+  EXPECT_TRUE(frame_->Action(kFirstDeviceCmd + 2)->isEnabled());
+  EXPECT_FALSE(frame_->Action(kFirstDeviceCmd + 3)->isEnabled()) << "no fourth device: nothing handles its command";
   const struct {
     int n;
     bool opens;
@@ -509,6 +514,7 @@ TEST_F(FrameOpen, DeviceCommands) {
 
 TEST_F(FrameOpen, DeviceCommandWithALiveFrameBringsACameraForward) {
   devices_ = {{"id0", "Cam A", 1, 0, 0}};
+  frame_->Routing().Update();
   for (const int kind : {1, 2, 3, 4, 5, 6}) {
     made_.clear();
     FakeChild* live = MakeLive(kind);

@@ -144,6 +144,10 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
     routing_->Handle(command, this, [this, command] {
       if (MaintenanceCommandAllowed(command)) emit MaintenanceDialogRequested(command);
     }, listened(&CMainFrame::MaintenanceDialogRequested));
+  // The service dialogs have no menu entry: only these keys, with the space bar held.
+  Action(kFactoryDialogCommand)->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S));
+  Action(31586)->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_V));
+  Action(31678)->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_A));
   // The desktop gives no portable way to take keys while the program is in the
   // background, so the hot keys work while it is in front.
   constexpr Qt::Key kHotKeys[] = {Qt::Key_F8, Qt::Key_F6, Qt::Key_F4};

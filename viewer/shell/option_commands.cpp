@@ -95,6 +95,8 @@ OptionCommands::OptionCommands(CMainFrame* frame, Edition edition, OptionHooks h
   const QList<QAction*> top = frame->menuBar()->actions();
   if (edition == Edition::kStandard && hooks_.show_measurement_options && kSetupPosition < top.size())
     if (QMenu* setup = top[kSetupPosition]->menu()) {
+      // The dye list the colour composite names its channels from is edited here too.
+      if (hooks_.run_dye_list) setup->addAction(frame->Action(kCmdDyeList));
       setup->addAction(frame->Action(kCmdMeasurementOptions));
       xlate_menu(setup);
       setup->menuAction()->setVisible(true);

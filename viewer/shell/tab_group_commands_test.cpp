@@ -97,16 +97,16 @@ TEST_F(TabCommandsTest, TabMenuFollowsTheActiveChildAndTheFlags) {
   EXPECT_TRUE(MenuIds().empty());  // no active child: no menu
   Open("CImageFrame");
   // One tab: no group items are allowed, the separator before them stays.
-  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30432", "30208", "31662", "-"}));
+  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30432", "30208", "31662", "31477", "-"}));
   Open("CBrowseFrame");
-  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30208", "-", "31435", "31436"}));
+  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30208", "31477", "-", "31435", "31436"}));
   frame_.Action(kCmdNewVerticalGroup)->trigger();
-  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30208", "-", "31438"}));
+  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30208", "31477", "-", "31438"}));
   frame_.Action(kCmdMoveToPreviousGroup)->trigger();
   tabs()->Activate(tabs()->Group(0)->widget(0));
   frame_.Action(kCmdNewVerticalGroup)->trigger();  // the image frame on its own, right
   tabs()->Activate(tabs()->Group(0)->widget(0));
-  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30208", "-", "31437"}));
+  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30208", "31477", "-", "31437"}));
   // The items read as the language table has them.
   std::unique_ptr<QMenu> menu(commands_->MakeTabMenu(nullptr));
   EXPECT_EQ(menu->objectName(), QStringLiteral("315"));

@@ -63,6 +63,8 @@ std::vector<int> TabMenuItems(bool image_frame, bool tab_groups, unsigned allowe
   items.push_back(kCmdCloseAll);
   // An unsaved picture can be given a name (the view's own command).
   if (image_frame) items.push_back(kCmdRenamePicture);
+  // The live window is brought forward from any tab (F6 does it too).
+  items.push_back(kCmdActivateVideo);
   items.push_back(0);
   struct Group {
     int command;

@@ -51,6 +51,7 @@ inline constexpr unsigned kTabAllowNext = 0x8;
 inline constexpr int kCmdCloseAll = 30208;
 inline constexpr int kCmdCloseTemporary = 30432;
 inline constexpr int kCmdRenamePicture = 31662;
+inline constexpr int kCmdActivateVideo = 31477;
 inline constexpr int kCmdNewHorizontalGroup = 31435;
 inline constexpr int kCmdNewVerticalGroup = 31436;
 inline constexpr int kCmdMoveToNextGroup = 31437;

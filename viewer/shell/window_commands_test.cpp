@@ -152,17 +152,18 @@ TEST(WindowCommands, CloseTemporaryImagesTakesOnlyTemporaryViews) {
 }
 
 TEST(WindowCommands, TabMenuItems) {
-  const std::vector<int> all{kCmdCloseTemporary,   kCmdCloseAll,        kCmdRenamePicture,      0,
-                             kCmdNewHorizontalGroup, kCmdNewVerticalGroup, kCmdMoveToNextGroup, kCmdMoveToPreviousGroup};
+  const std::vector<int> all{kCmdCloseTemporary,     kCmdCloseAll,         kCmdRenamePicture,   kCmdActivateVideo,
+                             0,                      kCmdNewHorizontalGroup, kCmdNewVerticalGroup, kCmdMoveToNextGroup,
+                             kCmdMoveToPreviousGroup};
   EXPECT_EQ(TabMenuItems(true, true, 0xF), all);
   EXPECT_EQ(TabMenuItems(true, true, kTabAllowVertical | kTabAllowPrevious),
-            (std::vector<int>{kCmdCloseTemporary, kCmdCloseAll, kCmdRenamePicture, 0, kCmdNewVerticalGroup,
+            (std::vector<int>{kCmdCloseTemporary, kCmdCloseAll, kCmdRenamePicture, kCmdActivateVideo, 0, kCmdNewVerticalGroup,
                               kCmdMoveToPreviousGroup}));
   EXPECT_EQ(TabMenuItems(true, true, kTabAllowNext),
-            (std::vector<int>{kCmdCloseTemporary, kCmdCloseAll, kCmdRenamePicture, 0, kCmdMoveToNextGroup}));
-  EXPECT_EQ(TabMenuItems(true, false, 0xF), (std::vector<int>{kCmdCloseTemporary, kCmdCloseAll, kCmdRenamePicture}));
-  EXPECT_EQ(TabMenuItems(false, false, 0xF), (std::vector<int>{kCmdCloseAll}));
-  EXPECT_EQ(TabMenuItems(false, true, kTabAllowHorizontal), (std::vector<int>{kCmdCloseAll, 0, kCmdNewHorizontalGroup}));
+            (std::vector<int>{kCmdCloseTemporary, kCmdCloseAll, kCmdRenamePicture, kCmdActivateVideo, 0, kCmdMoveToNextGroup}));
+  EXPECT_EQ(TabMenuItems(true, false, 0xF), (std::vector<int>{kCmdCloseTemporary, kCmdCloseAll, kCmdRenamePicture, kCmdActivateVideo}));
+  EXPECT_EQ(TabMenuItems(false, false, 0xF), (std::vector<int>{kCmdCloseAll, kCmdActivateVideo}));
+  EXPECT_EQ(TabMenuItems(false, true, kTabAllowHorizontal), (std::vector<int>{kCmdCloseAll, kCmdActivateVideo, 0, kCmdNewHorizontalGroup}));
 }
 
 }  // namespace
