@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QSurfaceFormat>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include "viewer_globals.h"
@@ -48,6 +50,12 @@ void C3DSurface::Reset() {
 }
 
 void C3DSurface::initializeGL() {
+  // Mesa unloads its driver when the display closes at exit, and a leak check after
+  // that cannot name what the driver keeps for the process's life; kept mapped, its
+  // frames carry its name (cmake/lsan.supp). NOLOAD: only what the context loaded.
+  for (const char* library : {"libGLX_mesa.so.0", "libglapi.so.0", "libxcb-glx.so.0", "libLLVM-15.so.1",
+                              "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    if (void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   hasContext_ = renderer != nullptr;
   renderer_ = hasContext_ ? QString::fromLatin1(renderer) : QString();
