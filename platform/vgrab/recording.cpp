@@ -1,5 +1,6 @@
 #include "recording.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -314,12 +315,25 @@ void Recorder::Finish(RecordEnd why) {
   } else if (why == RecordEnd::kFailed || !closed) {
     vgrab_warning(("The recording " + plan_.path + " stopped: the file could not be written").c_str());
   }
+  // The file is finished: its descriptor and the encoder go now, not when the next
+  // recording replaces this one. Kept, the descriptor's last truncation (of the blocks
+  // reserved past the end) stamped this file with the next recording's start time, and
+  // a 1080p H.264 encoder held about 200 MB while no recording ran.
+  ser_.reset();
+  media_.reset();
+  samples_ = {};
   {
     std::lock_guard lock(mu_);
     stop_ = true;
     queue_.clear();
     queued_bytes_ = 0;
   }
+#ifdef __GLIBC__
+  // The encoder's large buffers went to the C library's heap (its mmap threshold rises
+  // with every large block freed), where the small blocks allocated between them pin
+  // them: without a trim each recording added about 25 MB of resident memory.
+  malloc_trim(0);
+#endif
   end_.store(why);
   engine_.PostEvent(Message::kRecording, why == RecordEnd::kLimit ? 1 : 0, 0);
 }

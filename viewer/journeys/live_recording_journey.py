@@ -4,7 +4,8 @@ button says Stop while the recording runs and a press on it ends it; recordings
 limited to a number of frames end on their own; after each the status bar names the
 file, which ffprobe (AVI, MP4) or the SER header read back at the camera's size with
 the frames recorded. Ten recordings in a row leave the program's resident memory
-within 10 % of where it was after the first.
+within 10 % of where it was after the first, and leave the files before them as they
+were.
 
     live_recording_journey.py <kestrix> <work dir>
 """
@@ -12,6 +13,7 @@ within 10 % of where it was after the first.
 import os
 import struct
 import subprocess
+import time
 
 import journey as j
 
@@ -127,6 +129,16 @@ def resident_kb(pid):
         return next(int(l.split()[1]) for l in f if l.startswith("VmRSS:"))
 
 
+def kept_kb(pid):
+    """The resident memory the program keeps while it streams: the least of a second's
+    readings, as the live frames in flight (6 MB each at 1080p) come and go."""
+    readings = []
+    for _ in range(20):
+        readings.append(resident_kb(pid))
+        time.sleep(0.05)
+    return min(readings)
+
+
 def run(program, work):
     os.environ["OSTREL_SIMULATE"] = "SIM-" + CAMERA
     # AddressSanitizer holds freed blocks back, up to 256 MB, to catch their later use:
@@ -137,9 +149,12 @@ def run(program, work):
         j.wait_for("the live size in the status bar", lambda: f"{SIZE[0]} x {SIZE[1]}" in status_labels(k))
 
         avi = record(k, pane, "AVI", 0)
+        # A file is finished when its recording ends: the recordings after it leave it as it was.
+        written = {avi: os.stat(avi).st_mtime_ns}
         size, n = probe_video(avi)
         j.check(size == SIZE and n > 0, f"{avi}: {n} frames of {size}")
         mp4 = record(k, pane, "MP4", FRAMES)
+        written[mp4] = os.stat(mp4).st_mtime_ns
         size, n = probe_video(mp4)
         j.check(size == SIZE and n == FRAMES, f"{mp4}: {n} frames of {size}, not {FRAMES} of {SIZE}")
         # Ended at its limit, the recording offers its rename too.
@@ -151,12 +166,16 @@ def run(program, work):
 
         # Ten in a row: the memory each takes is given back (measured from the end of
         # the first, when the encoder's buffers have been made once).
-        record(k, pane, "MP4", FRAMES)
-        start = resident_kb(k.proc.pid)
+        first = record(k, pane, "MP4", FRAMES)
+        written[first] = os.stat(first).st_mtime_ns
+        start = kept_kb(k.proc.pid)
         for _ in range(9):
             record(k, pane, "MP4", FRAMES)
-        end = resident_kb(k.proc.pid)
+        end = kept_kb(k.proc.pid)
+        print(f"resident memory {start} kB after the first of ten recordings, {end} kB after the tenth")
         j.check(end <= start * 1.10, f"resident memory went from {start} kB to {end} kB over ten recordings")
+        for path, stamp in written.items():
+            j.check(os.stat(path).st_mtime_ns == stamp, f"{path} was modified by the recordings after it")
         k.quit_without_saving()
 
 
