@@ -463,7 +463,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
     if (begin) {
       const FrameProfile& f = settings_.frame;
       FrameGeometry geometry = f.geometry;
-      const bool window = f.width_register != kNoRegister && f.height_register != kNoRegister;
+      // A window of rows only (no width register) sends its lines whole.
+      const bool window = f.height_register != kNoRegister;
       if (settings_.geometry_source != GeometrySource::kProfile && f.binning_register != kNoRegister) {
         const uint32_t n = camera_.Register(f.geometry_space, f.binning_register) + 1;
         geometry.width /= n;
@@ -490,6 +491,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
             if (mode < f.units_by_mode.size() && f.units_by_mode[mode] != 0) unit = f.units_by_mode[mode];
           }
           programmed.width = (units - std::min(units, f.width_extra_units)) * unit;
+          if (f.width_register == kNoRegister) programmed.width = geometry.width;
           const uint32_t rows = word(f.height_high_register, f.height_register) + (f.size_minus_one ? 1 : 0);
           programmed.height = rows - std::min(rows, f.height_extra_rows);
           // Edges: last less first plus one; an end before its start is no window (0).

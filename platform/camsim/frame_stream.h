@@ -127,7 +127,8 @@ struct FrameProfile {
   // The C2630 chip's packet format (request 0x11: width in wValue, height in wIndex)
   // gives the frame size where no window registers do.
   bool size_by_format_request = false;
-  // Registers the host programs the region size into (kNoRegister: none).
+  // Registers the host programs the region size into (kNoRegister: none; a height
+  // register alone: a window of rows whose lines are sent whole).
   Space geometry_space = Space::kRegister;
   uint32_t width_register = kNoRegister;
   uint32_t height_register = kNoRegister;

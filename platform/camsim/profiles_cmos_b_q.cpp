@@ -18,10 +18,13 @@
 //   M6800 ... M6B10: the output size the host programs in 0x034C / 0x034E is the frame's.
 //   M6201, M5002, M6310, M5003, M6511, M6510, M6518, M0A51: the window programmed in the
 //     column and row sizes (0x04, 0x03), skipped by the low bits of 0x23 and 0x22.
-//   M0A12: chip id 0x2402 in sensor register 0x3000; 1280 x 960.
+//   M0A12: chip id 0x2402 in sensor register 0x3000; 1280 x 960; the window is the
+//     sensor's edges (first and last column at 0x3004 and 0x3008, first and last row at
+//     0x3002 and 0x3006), of which the readout mode 0x3032 = 2 sends two of every four
+//     columns and rows.
 // The cameras without a region window (M6130, M6200, M6201, M5002, M5003, M6800, M6900,
 // M6014, M6B10) send the whole readout of their resolution whatever region the host
-// asks for. M6130, M6200 and M0A12 do not decode their window: tests give the frame geometry.
+// asks for. M6130 and M6200 do not decode their window: tests give the frame geometry.
 //
 // Each identity or ready poll has a camera that never answers it ("SIM-<key>-SILENT"):
 // its id is the complement, or its controller answers the other command's state. M6014
@@ -65,6 +68,16 @@ constexpr ModelFacts OutputSize(ModelFacts f) {
 constexpr ModelFacts SkippedWindow(ModelFacts f) {
   f.window_registers = {.width = 0x04, .height = 0x03, .unit = 1, .depth = kNoRegister, .size_minus_one = true,
                         .column_skip = 0x23, .row_skip = 0x22};
+  return f;
+}
+
+// The window by the sensor's edges, inclusive (first and last column at 0x3004 and 0x3008,
+// first and last row at 0x3002 and 0x3006); the readout mode 0x3032 = 2 sends two of every
+// four columns and rows of it.
+constexpr ModelFacts WindowByEdges(ModelFacts f) {
+  f.window_registers = {.width = 0x3008, .height = 0x3006, .unit = 1, .depth = kNoRegister,
+                        .half_height = 0x3032, .half_height_value = 2, .half_width_too = true, .half_in_pairs = true,
+                        .x_start = 0x3004, .y_start = 0x3002};
   return f;
 }
 
@@ -132,7 +145,7 @@ constexpr ModelFacts kRecordRows[] = {
     OutputSize(SensorId(QCamera("M6010", 0x6010, 3584, 2748), 0x0000, kReadyWord2C)),
     WholeReadout(OutputSize(SensorId(QCamera("M6014", 0x6014, 4096, 3288), 0x0000, kReadyWord2E))),
     WholeReadout(OutputSize(SensorId(QCamera("M6B10", 0x6B10, 3584, 2748), 0x0000, kReadyWord2C))),
-    SensorId(QCamera("M0A12", 0x0A12, 1280, 960), 0x3000, 0x2402),
+    WindowByEdges(SensorId(QCamera("M0A12", 0x0A12, 1280, 960), 0x3000, 0x2402)),
     SkippedWindow(QCamera("M0A51", 0x0A51, 2592, 1944)),
 };
 static_assert(std::size(kRecordRows) == 18);

@@ -278,6 +278,9 @@ class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithP
   void FullFlow(const RecordCamera& rc);
   void OpenAndPullOne(const RecordCamera& rc);
   std::vector<std::string> StreamAsProgrammed(const RecordCamera& rc, bool every_index);
+  std::vector<std::string> RegionAsProgrammed(const RecordCamera& rc);
+  template <typename Steps>
+  std::vector<std::string> OnProgrammedCamera(const RecordCamera& rc, Steps&& steps);
 
   KeyCase key_;
   std::vector<uint8_t> image_ = std::vector<uint8_t>(size_t(336) * 272 * 4);  // the larger region, with room
@@ -501,66 +504,81 @@ void AttachProgrammedStream(camsim::SimCamera& cam, std::unique_ptr<camsim::Fram
   stream = std::make_unique<camsim::FrameStream>(cam, settings);
 }
 
-// Opens `rc`'s camera with the stream above, starts it at its default settings and then
-// at each resolution index, and pulls a frame each time: every frame must come at the
-// size the record's resolution table gives for that index. Answers what went wrong, one
-// line a step; empty when every frame came.
-std::vector<std::string> ModelsExportFlowTest::StreamAsProgrammed(const RecordCamera& rc, bool every_index) {
-  std::vector<std::string> problems;
-  const ModelRecord& record = *rc.record;
+std::string Code(HRESULT hr) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%08X", unsigned(hr));
+  return code;
+}
+
+// Plugs `rc`'s camera with the stream above, opens it through the exports and runs
+// `steps` on the handle; answers what went wrong, one line a step (empty: nothing did).
+// The camera is closed and unplugged on every way out.
+template <typename Steps>
+std::vector<std::string> ModelsExportFlowTest::OnProgrammedCamera(const RecordCamera& rc, Steps&& steps) {
   camsim::SimCamera& cam = sim.Plug(*rc.profile);
   AttachProgrammedStream(cam, stream_);
-  const std::optional<std::string> id = EnumeratedId(record);
-  if (!id) return {"not enumerated"};
-  HOstrel h = Ostrel_Open(id->c_str());
-  if (h == nullptr) return {"does not open"};
-  std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
-  KeepFewBuffers(h, record);
-  // Raw output: the frames' size is the point here, and the pipeline's colour work on
-  // every full frame would cost most of the time (the library's own option: the camera
-  // is told nothing of it).
-  if (Ostrel_put_Option(h, kRawOption, 1) != S_OK) problems.push_back("raw output refused");
-  std::vector<uint8_t> image(size_t(record.maxwidth) * record.maxheight * 2 + 4096);
-  const uint32_t count = record.info.preview;
-  // At the defaults: nothing set before the start.
-  const auto pull = [&](const std::string& step, uint32_t index) {
-    FrameInfo info{};
-    const HRESULT hr = Ostrel_WaitImageV4(h, 5000, image.data(), 0, 8, 0, &info);
-    const OstrelResolution& want = record.info.res[index];
-    if (hr != S_OK) {
-      char code[16];
-      std::snprintf(code, sizeof code, "0x%08X", unsigned(hr));
-      problems.push_back(step + ": no frame (" + code + ")");
-    } else if (info.width != want.width || info.height != want.height) {
-      problems.push_back(step + ": " + std::to_string(info.width) + "x" + std::to_string(info.height) +
-                         ", the table gives " + std::to_string(want.width) + "x" + std::to_string(want.height));
-    }
-  };
-  if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
-    problems.push_back("defaults: does not start");
+  std::vector<std::string> problems;
+  const std::optional<std::string> id = EnumeratedId(*rc.record);
+  HOstrel h = id ? Ostrel_Open(id->c_str()) : nullptr;
+  if (!id) {
+    problems.push_back("not enumerated");
+  } else if (h == nullptr) {
+    problems.push_back("does not open");
   } else {
-    pull("defaults (index " + std::to_string(record.defres) + ")", record.defres < count ? record.defres : 0);
-    (void)Ostrel_Stop(h);
+    KeepFewBuffers(h, *rc.record);
+    steps(h, cam, problems);
+    Ostrel_Close(h);
   }
-  for (uint32_t index = 0; every_index && index < count; ++index) {
-    if (index == record.defres) continue;  // the defaults' start streamed it
-    const std::string step = "index " + std::to_string(index);
-    if (Ostrel_put_eSize(h, index) != S_OK) {
-      problems.push_back(step + ": refused");
-      continue;
-    }
-    if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
-      problems.push_back(step + ": does not start");
-      continue;
-    }
-    pull(step, index);
-    (void)Ostrel_Stop(h);
-  }
-  Ostrel_Close(h);
-  (void)closer.release();
   stream_.reset();
   sim.Unplug(cam);
   return problems;
+}
+
+// Starts `rc`'s camera at its default settings and then at each resolution index, and
+// pulls a frame each time: every frame must come at the size the record's resolution
+// table gives for that index.
+std::vector<std::string> ModelsExportFlowTest::StreamAsProgrammed(const RecordCamera& rc, bool every_index) {
+  const ModelRecord& record = *rc.record;
+  return OnProgrammedCamera(rc, [&](HOstrel h, camsim::SimCamera&, std::vector<std::string>& problems) {
+    // Raw output: the frames' size is the point here, and the pipeline's colour work on
+    // every full frame would cost most of the time (the library's own option: the camera
+    // is told nothing of it).
+    if (Ostrel_put_Option(h, kRawOption, 1) != S_OK) problems.push_back("raw output refused");
+    std::vector<uint8_t> image(size_t(record.maxwidth) * record.maxheight * 2 + 4096);
+    const uint32_t count = record.info.preview;
+    const auto pull = [&](const std::string& step, uint32_t index) {
+      FrameInfo info{};
+      const HRESULT hr = Ostrel_WaitImageV4(h, 5000, image.data(), 0, 8, 0, &info);
+      const OstrelResolution& want = record.info.res[index];
+      if (hr != S_OK) {
+        problems.push_back(step + ": no frame (" + Code(hr) + ")");
+      } else if (info.width != want.width || info.height != want.height) {
+        problems.push_back(step + ": " + std::to_string(info.width) + "x" + std::to_string(info.height) +
+                           ", the table gives " + std::to_string(want.width) + "x" + std::to_string(want.height));
+      }
+    };
+    // At the defaults: nothing set before the start.
+    if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
+      problems.push_back("defaults: does not start");
+    } else {
+      pull("defaults (index " + std::to_string(record.defres) + ")", record.defres < count ? record.defres : 0);
+      (void)Ostrel_Stop(h);
+    }
+    for (uint32_t index = 0; every_index && index < count; ++index) {
+      if (index == record.defres) continue;  // the defaults' start streamed it
+      const std::string step = "index " + std::to_string(index);
+      if (Ostrel_put_eSize(h, index) != S_OK) {
+        problems.push_back(step + ": refused");
+        continue;
+      }
+      if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
+        problems.push_back(step + ": does not start");
+        continue;
+      }
+      pull(step, index);
+      (void)Ostrel_Stop(h);
+    }
+  });
 }
 
 // Records whose simulated camera does not yet send what their driver programs, and why
@@ -572,7 +590,6 @@ struct Unreached {
 };
 const std::vector<Unreached> kUnreached = {
     {"SIM-M6035", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-M0A12", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M100B", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1063", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1064", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
@@ -634,6 +651,47 @@ TEST_P(ModelsExportFlowTest, EveryRecordStreamsWhatItsDriverProgrammed) {
     } else {
       EXPECT_TRUE(problems.empty()) << name << " could not be reached:" << text;
     }
+  }
+}
+
+// ---- A region as the driver programs it ----
+
+// Sets a region on `rc`'s camera through the exports and pulls two frames: each must come
+// at the region's size, cut by the library from the window the camera sent.
+std::vector<std::string> ModelsExportFlowTest::RegionAsProgrammed(const RecordCamera& rc) {
+  return OnProgrammedCamera(rc, [&](HOstrel h, camsim::SimCamera& cam, std::vector<std::string>& problems) {
+    const Region region = FirstRegion(StartReadout(*rc.record, cam.profile().frame->geometry));
+    if (Ostrel_put_Roi(h, region.x, region.y, region.width, region.height) != S_OK) {
+      problems.push_back("region refused");
+      return;
+    }
+    if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
+      problems.push_back("does not start");
+      return;
+    }
+    for (int i = 0; i < 2 && problems.empty(); ++i) {
+      FrameInfo info{};
+      const HRESULT hr = Pull(h, info);
+      const std::string frame = "frame " + std::to_string(i) + ": ";
+      if (hr != S_OK) {
+        problems.push_back(frame + "none (" + Code(hr) + ")");
+      } else if (info.width != region.width || info.height != region.height) {
+        problems.push_back(frame + std::to_string(info.width) + "x" + std::to_string(info.height) +
+                           " for a region of " + std::to_string(region.width) + "x" + std::to_string(region.height));
+      }
+    }
+    (void)Ostrel_Stop(h);
+  });
+}
+
+// A region set through the exports reaches the frames of every record of the key (its
+// twins and variants may program another window), with the simulated camera sending only
+// the window the driver programmed for it.
+TEST_P(ModelsExportFlowTest, ARegionReachesTheFramesAsTheDriverProgramsIt) {
+  for (const RecordCamera& rc : key_.records) {
+    std::string text;
+    for (const std::string& p : RegionAsProgrammed(rc)) text += "\n  " + p;
+    EXPECT_EQ(text, "") << rc.profile->model << " (record " << rc.index << "): the region did not reach the frames";
   }
 }
 
