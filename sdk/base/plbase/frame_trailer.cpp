@@ -99,15 +99,19 @@ bool TimestampToDateTime(uint64_t nanoseconds, DateTimeParts& out) {
 uint64_t FrameBytesOf(uint8_t pixel_format, uint64_t pixels, uint32_t trailer_length) {
   uint64_t bytes = pixels;
   if (pixel_format == kFormatRaw12Pack) {
-    // The device pads the packed samples to 16 bytes before the trailer, which is
-    // where the unpacker takes the trailer from.
-    bytes = (pixels * 3 / 2 + 15) & ~uint64_t{15};
+    bytes = pixels * 3 / 2;
   } else if (pixel_format == kFormatYuv444 || pixel_format == kFormatRgb888) {
     bytes = pixels * 3;
   } else if (IsDeepFormat(pixel_format)) {
     bytes = pixels * 2;
   }
   return bytes + trailer_length;
+}
+
+uint64_t PaddedFrameBytesOf(uint8_t pixel_format, uint64_t pixels, uint32_t trailer_length) {
+  // The trailer lies behind the padding, which is where the unpacker takes it from.
+  if (pixel_format == kFormatRaw12Pack) return ((pixels * 3 / 2 + 15) & ~uint64_t{15}) + trailer_length;
+  return FrameBytesOf(pixel_format, pixels, trailer_length);
 }
 
 }  // namespace ostrel

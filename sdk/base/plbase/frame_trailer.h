@@ -38,8 +38,11 @@ struct DateTimeParts {
 // False when the time cannot be converted.
 bool TimestampToDateTime(uint64_t nanoseconds, DateTimeParts& out);
 
-// Bytes of one raw transfer of `pixels` pixels in `pixel_format` plus the trailer
-// (packed 12-bit samples padded to a multiple of 16 bytes).
+// Bytes of one raw frame of `pixels` pixels in `pixel_format` plus the trailer: packed
+// 12-bit samples take pixels x 3 / 2 bytes, rounded down.
 uint64_t FrameBytesOf(uint8_t pixel_format, uint64_t pixels, uint32_t trailer_length);
+// As FrameBytesOf, with packed 12-bit samples padded to a multiple of 16 bytes before the
+// trailer, as the devices that pad them send a frame: the room a read of one needs.
+uint64_t PaddedFrameBytesOf(uint8_t pixel_format, uint64_t pixels, uint32_t trailer_length);
 
 }  // namespace ostrel

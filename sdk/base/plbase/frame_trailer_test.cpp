@@ -125,21 +125,27 @@ TEST(Timestamp, SplitsIntoCalendarAndSubseconds) {
   EXPECT_EQ(t.nanosecond, 345);
 }
 
-TEST(FrameBytes, ByPixelFormat) {
+TEST(FrameBytes, ByPixelFormatWithAndWithoutThePaddingOfPackedSamples) {
   struct Case {
     uint8_t format;
     uint64_t pixels;
     uint32_t trailer;
-    uint64_t want;
+    uint64_t frame;   // the frame's size
+    uint64_t padded;  // the room a read of it needs from a device that pads
   };
   const Case cases[] = {
-      // Packed samples padded to 16 bytes: 1501 -> 1504; 4608 stays.
-      {RAW12PACK, 1001, 16, 1504 + 16}, {RAW12PACK, 3072, 16, 4608 + 16}, {RAW12PACK, 1001, 0, 1504},
-      {RAW8, 100, 0, 100},              {RAW12, 100, 4, 204},
-      {RGB888, 10, 0, 30},              {YUV444, 10, 0, 30},    {VUYY, 10, 0, 10},
-      {HDR12HL, 10, 0, 20},             {GMCY8, 10, 2, 12},
+      // Packed samples: 1001 x 3 / 2 = 1501, padded to 16 bytes 1504; 4608 is padded already.
+      {RAW12PACK, 1001, 16, 1501 + 16, 1504 + 16}, {RAW12PACK, 1001, 0, 1501, 1504},
+      {RAW12PACK, 3072, 16, 4608 + 16, 4608 + 16}, {RAW12PACK, 1, 0, 1, 16},
+      {RAW8, 100, 0, 100, 100},                    {RAW12, 100, 4, 204, 204},
+      {RGB888, 10, 0, 30, 30},                     {YUV444, 10, 0, 30, 30},
+      {VUYY, 10, 0, 10, 10},                       {HDR12HL, 10, 0, 20, 20},
+      {GMCY8, 10, 2, 12, 12},
   };
-  for (const Case& c : cases) EXPECT_EQ(FrameBytesOf(c.format, c.pixels, c.trailer), c.want) << int(c.format);
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameBytesOf(c.format, c.pixels, c.trailer), c.frame) << int(c.format) << " " << c.pixels;
+    EXPECT_EQ(PaddedFrameBytesOf(c.format, c.pixels, c.trailer), c.padded) << int(c.format) << " " << c.pixels;
+  }
 }
 
 }  // namespace

@@ -250,7 +250,12 @@ class PlBase : public Preset {
   const CameraDefectList* defect_tables() const { return m_defects.data(); }
 
   // ---- Frame step ------------------------------------------------------------------------
+  // The frame's bytes: samples of the effective rectangle (when the frame uses it) or
+  // of width x height, then the trailer.
   uint64_t CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const;
+  // The room a read of that frame needs: packed 12-bit samples padded to 16 bytes before
+  // the trailer, as the devices that pad them send it.
+  uint64_t CalcTransferBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const;
   void PlbPrepareFrameInfo(PlbFrame& frame);
   int32_t GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop);
   // After a read: defect repair (not for RAW12PACK), then one auto-exposure step unless

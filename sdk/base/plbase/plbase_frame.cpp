@@ -27,11 +27,22 @@ bool RegionActive(const RoiRect& r, uint32_t width, uint32_t height) {
   return !(int64_t(r.right) - r.left >= int64_t(width) && int64_t(r.bottom) - r.top >= int64_t(height));
 }
 
-uint64_t PlBase::CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const {
+namespace {
+
+uint64_t FramePixels(const PlbFrame& frame, uint32_t width, uint32_t height) {
   const RoiRect& e = frame.effective;
-  const uint64_t pixels = frame.use_effective != 0 ? uint64_t(std::max(0, e.right - e.left)) * uint64_t(std::max(0, e.bottom - e.top))
-                                                  : uint64_t(width) * height;
-  return FrameBytesOf(frame.pixel_format, pixels, frame.trailer_length);
+  return frame.use_effective != 0 ? uint64_t(std::max(0, e.right - e.left)) * uint64_t(std::max(0, e.bottom - e.top))
+                                  : uint64_t(width) * height;
+}
+
+}  // namespace
+
+uint64_t PlBase::CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const {
+  return FrameBytesOf(frame.pixel_format, FramePixels(frame, width, height), frame.trailer_length);
+}
+
+uint64_t PlBase::CalcTransferBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const {
+  return PaddedFrameBytesOf(frame.pixel_format, FramePixels(frame, width, height), frame.trailer_length);
 }
 
 void PlBase::PlbPrepareFrameInfo(PlbFrame& frame) {

@@ -494,10 +494,12 @@ TEST_F(PlBaseTest, FrameBytesAndFinalSize) {
   PlbFrame frame;
   frame.pixel_format = RAW12PACK;
   frame.trailer_length = 8;
-  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 1504u + 8);  // 1501 padded to 16
+  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 1501u + 8);  // 1001 x 3 / 2, rounded down
+  EXPECT_EQ(b.CalcTransferBytes(frame, 1001, 1), 1504u + 8) << "padded to 16 for the read";
   frame.use_effective = 1;
   frame.effective = {10, 10, 20, 12};
-  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 32u + 8);  // 20 pixels x 3 / 2, padded
+  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 30u + 8);  // 20 pixels x 3 / 2
+  EXPECT_EQ(b.CalcTransferBytes(frame, 1001, 1), 32u + 8);
 
   uint32_t w = 0, h = 0;
   b.PlbGetFinalSize(w, h);

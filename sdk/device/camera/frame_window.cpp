@@ -39,9 +39,10 @@ FrameWindow CutFrameWindow(FrontBuffer& buffer, uint32_t width, uint32_t height,
     }
   }
   if (buffer.pixel_format == kRaw12Pack) {
-    // What the device appended lies behind the padded samples; the unpacker moves it
-    // behind the unpacked ones, where the pipeline reads it.
-    const size_t packed = Raw12PackExtraOffset(ww, wh);
+    // The frame's size counts the packed samples (3 bytes a pair, rounded down) and what
+    // the device appended, which lies behind the samples padded to 16 bytes; the
+    // unpacker moves it behind the unpacked ones, where the pipeline reads it.
+    const size_t packed = size_t(ww) * wh * 3 / 2;
     const uint32_t extra = buffer.filled > packed ? uint32_t(buffer.filled - packed) : 0;
     if (!UnpackRaw12Pack(buffer.data, buffer.capacity, extra, ww, wh)) {
       out.ok = false;

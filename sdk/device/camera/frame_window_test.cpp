@@ -86,7 +86,8 @@ TEST(FrameWindow, PackedSamplesAreUnpackedBeforeTheCut) {
 }
 
 TEST(FrameWindow, PackedFrameKeepsWhatTheDeviceAppended) {
-  // 4 x 3 packed: 18 bytes, padded to 32, then two appended bytes 0xA1 0xA2.
+  // 4 x 3 packed: 18 bytes, padded to 32, then two appended bytes 0xA1 0xA2; the
+  // frame's size counts the 18 and the 2, not the padding.
   const uint8_t row[6] = {0x23, 0x61, 0x45, 0x89, 0xC7, 0xAB};
   struct Case {
     const char* name;
@@ -105,7 +106,7 @@ TEST(FrameWindow, PackedFrameKeepsWhatTheDeviceAppended) {
     for (size_t r = 0; r < 3; ++r) std::copy(row, row + 6, block.begin() + 6 * r);
     block[32] = 0xA1;
     block[33] = 0xA2;
-    FrontBuffer b = Over(block, 12, 34);
+    FrontBuffer b = Over(block, 12, 20);
     b.cropped = c.cropped;
     std::copy(c.roi, c.roi + 4, b.roi);
     const FrameWindow w = CutFrameWindow(b, 4, 3, nullptr);

@@ -81,7 +81,9 @@ int32_t PlBasePipeline::Grab(FrontBuffer& buffer, uint32_t width, uint32_t heigh
   frame.capacity = buffer.capacity;
   // The front buffers are sized by the model's frame size; a geometry that does not fit
   // (a record and driver that disagree) fails the grab instead of writing past the block.
-  if (base_.CalcFrameBytes(frame, width, height) > buffer.capacity) return -1;
+  // The room counts the padding some devices put behind packed samples; the frame's size
+  // does not.
+  if (base_.CalcTransferBytes(frame, width, height) > buffer.capacity) return -1;
   const int32_t result = base_.GrabFrame(frame, width, height, cancel);
   buffer.pixel_format = frame.pixel_format;
   buffer.cropped = frame.region_active != 0;

@@ -16,10 +16,10 @@ uint32_t FrameWaitLimitMs(bool trigger_mode, uint32_t exposure_bound_us, const F
 }
 
 uint64_t PixelBytes(uint8_t pixel_format, uint64_t pixels, Packed12 packed12) {
-  // The pipeline base's count pads packed samples to 16 bytes; most models send them
-  // unpadded, 1.5 bytes a pixel rounded down.
-  if (pixel_format == kFormatRaw12Pack && packed12 == Packed12::kDown) return pixels * 3 / 2;
-  return FrameBytesOf(pixel_format, pixels, 0);
+  // Most models send packed samples unpadded, 1.5 bytes a pixel rounded down; the
+  // others pad them to 16 bytes before the trailer.
+  if (packed12 == Packed12::kDown) return FrameBytesOf(pixel_format, pixels, 0);
+  return PaddedFrameBytesOf(pixel_format, pixels, 0);
 }
 
 const TrailerForm* TrailerFor(std::span<const VersionedTrailer> forms, uint16_t version) {
