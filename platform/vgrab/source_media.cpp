@@ -12,6 +12,8 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "mediaio/media_reader.h"
 #include "source.h"
@@ -110,7 +112,14 @@ int32_t MediaSource::Start(SourceSink& sink, const StartOptions& options) {
   (void)options;  // files and streams have no trigger
   if (thread_.Started()) return kEFail;
   MediaStatus status = MediaStatus::kOk;
-  auto reader = mediaio::MediaReader::Open(path_, &status);
+  // The reader refuses what is not the file or stream itself (another protocol, a file
+  // a local input names): the log names each refusal, so that a user sees what was not
+  // opened and why the video does not play.
+  mediaio::MediaOptions reading;
+  reading.on_open = [path = path_](const std::string& url, bool allowed) {
+    if (!allowed) std::fprintf(stderr, "vgrab: playing %s: refused to open %s\n", path.c_str(), url.c_str());
+  };
+  auto reader = mediaio::MediaReader::Open(path_, std::move(reading), &status);
   if (reader == nullptr) {
     std::fprintf(stderr, "vgrab: cannot play %s: %s\n", path_.c_str(), mediaio::StatusText(status));
     return StartFailure(status);

@@ -226,6 +226,37 @@ TEST_F(MediaSourceTest, StartFailuresAnswerTheirCodes) {
   EXPECT_EQ(MakeMediaSource(text, 3), nullptr);
 }
 
+// The log names what the reader refused to open: a URL of a protocol it does not take;
+// a playable file logs no refusal.
+TEST_F(MediaSourceTest, TheLogNamesWhatTheReaderRefusedToOpen) {
+  const std::string playable = dir_ + "/plain.avi";
+  std::string error;
+  ASSERT_TRUE(MediaFixtures::Write(playable, FixtureVideo{.frames = 2}, &error)) << error;
+  struct Case {
+    std::string input;
+    int32_t kind;
+    int32_t started;
+    bool refusal_logged;
+  };
+  const Case cases[] = {
+      {"ftp://127.0.0.1/v.avi", 6, kFileNotUsable, true},
+      {playable, 4, 0, false},
+  };
+  for (const Case& c : cases) {
+    auto source = MakeMediaSource(c.input, c.kind);
+    ASSERT_NE(source, nullptr);
+    testing::RecordingSink sink;
+    ::testing::internal::CaptureStderr();
+    const int32_t started = source->Start(sink, {});
+    source->Stop();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(started, c.started) << c.input;
+    const std::string line = "vgrab: playing " + c.input + ": refused to open " + c.input + "\n";
+    EXPECT_EQ(log.find(line) != std::string::npos, c.refusal_logged) << c.input << ": " << log;
+    EXPECT_EQ(log.find("refused to open") != std::string::npos, c.refusal_logged) << c.input << ": " << log;
+  }
+}
+
 TEST_F(MediaSourceTest, ALoopbackStreamPlaysAsANetworkSource) {
   std::string error;
   std::vector<uint8_t> ts = MediaFixtures::Encode(FixtureVideo{.kind = FixtureKind::kH264Ts}, &error);
