@@ -6,7 +6,8 @@ computed here, independently of the program, from the clicked points.
 A case is (how, button, entry, actions, want, outline):
   how     "button" (the tool's own button), "arrow"/"face" (an entry of the button's
           drop-down, opened by its arrow or by its face) or "menu" (the entry of the
-          Measurements menu's submenu `button`);
+          Measurements menu's submenu `button`, a tuple for nested submenus; entry
+          None: `button` is the menu's own entry);
   actions [("click", p), ("right", p), ("drag", [p, ...])] in picture pixels; the last
           one ends the shape;
   want    {column: value in picture pixels (areas in square pixels, angles in
@@ -22,7 +23,7 @@ import time
 import journey as j
 
 # Which unit each sheet value has: lengths scale once, areas twice, angles not.
-SCALING = {"Length": 1, "Diameter": 1, "Width": 1, "Height": 1, "Distance": 1, "Area": 2, "Angle": 0,
+SCALING = {"Length": 1, "Diameter": 1, "Width": 1, "Height": 1, "Distance": 1, "Center": 1, "Area": 2, "Angle": 0,
            "Eccentricity": 0}
 
 
@@ -31,7 +32,8 @@ def number(text):
 
 
 def numbers(text):
-    return [float(v) for v in text.split(", ")] if text else []
+    """The values of a cell: "1.50", "1.50, 2.00" or a point "(1.50, 2.00)"."""
+    return [float(v) for v in text.strip("()").split(", ")] if text else []
 
 
 def point(text):
@@ -133,7 +135,9 @@ def choose_unit(k, name):
 
 def choose_tool(k, how, button, entry):
     if how == "menu":
-        k.choose_menu("Measurements", button, entry)
+        # `button`: the Measurements menu's entry or the path of submenus to `entry`.
+        path = button if isinstance(button, tuple) else (button,)
+        k.choose_menu("Measurements", *path, *([entry] if entry else []))
     elif entry is None:
         j.click(*k.button(button).centre())
         j.wait_for(f"the tool \"{button}\" checked", k.button(button).checked)
@@ -197,7 +201,7 @@ def draw(k, p, fill_rgb, n, case, per_um, rows_before):
     """Draws one case; answers the number of rows the sheet has after it."""
     how, button, entry, actions, want, outline = case[:6]
     slack = case[6] if len(case) > 6 else None
-    what = f"{button} {entry or ''}".strip()
+    what = " ".join(button if isinstance(button, tuple) else (button,)) + (f" {entry}" if entry else "")
     choose_tool(k, how, button, entry)
     def reached(x, y):
         return p.pixels(k, f"tracing_{n}").marked(x, y, fill_rgb, radius=2)
@@ -208,7 +212,8 @@ def draw(k, p, fill_rgb, n, case, per_um, rows_before):
     if final[0] != "drag":
         j.xdotool("mousemove", *p.screen(*pointer_of(final)))
     screen = [p.screen(x, y) for x, y in outline]
-    if final[0] != "drag":
+    # A shape of one click has nothing to show before it.
+    if final[0] != "drag" and len(actions) > 1:
         j.wait_for(f"{what} showing while it is drawn",
                    lambda: p.pixels(k, f"drawing_{n}").share_marked(screen, fill_rgb) >= 0.9)
     act(p, final)
