@@ -525,7 +525,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
             if (f.half_width_too) programmed.width = half(programmed.width);
           }
         }
-        const uint32_t depth = f.depth_register == kNoRegister ? 0 : camera_.Register(f.geometry_space, f.depth_register);
+        const uint32_t depth =
+            f.depth_register == kNoRegister ? 0 : camera_.Register(f.geometry_space, f.depth_register) & f.depth_mask;
         if (f.depth_two_byte_value == 0 ? depth != 0 : depth == f.depth_two_byte_value) {
           programmed.encoding = PixelEncoding::kRaw16;
           programmed.bits = f.depth_bits;

@@ -231,6 +231,9 @@ struct FrameProfile {
   // The depth register's value that selects two-byte samples (0: any but 0), for a
   // register whose other values choose readout modes.
   uint32_t depth_two_byte_value = 0;
+  // The depth register's bits that hold the depth (the others a path or mode code the
+  // camera shares the register with); the value above is compared after this mask.
+  uint32_t depth_mask = 0xFFFFFFFFu;
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };

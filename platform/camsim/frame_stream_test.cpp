@@ -376,6 +376,32 @@ TEST_F(FrameStreamTest, PackedRegisterSendsTwelveBitPairs) {
   device.reset();
 }
 
+// A depth register whose other bits hold a readout path: only the masked bit picks
+// two-byte samples (64 x 48 one-byte frames from the profile).
+TEST_F(FrameStreamTest, AMaskedDepthRegisterIgnoresThePathCodeBesideTheDepth) {
+  const struct {
+    uint32_t value;
+    size_t bytes;
+  } cases[] = {{0, 64u * 48}, {1, 64u * 48 * 2}, {2, 64u * 48}, {3, 64u * 48 * 2}, {4, 64u * 48}, {5, 64u * 48 * 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    OpenCamera();
+    FrameStream::Settings s;
+    s.frame = *cam->profile().frame;
+    s.frame.geometry.encoding = PixelEncoding::kRaw8;
+    s.frame.depth_register = 0x0306;
+    s.frame.depth_mask = 1;
+    s.geometry_source = GeometrySource::kRegistersLenient;
+    FrameStream stream(*cam, s);
+    WriteRegisterOnWire(0x0300, 64);
+    WriteRegisterOnWire(0x0302, 48);
+    WriteRegisterOnWire(0x0306, c.value);
+    stream.Start();
+    EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{c.bytes + 16}));
+    device.reset();
+  }
+}
+
 // Two-byte samples carry the sensor's significant bits: the chart's white is that
 // depth's full scale and its quarter-grey ground a quarter of it.
 TEST_F(FrameStreamTest, TwoByteChartSamplesKeepToTheSensorsDepth) {

@@ -96,6 +96,7 @@ struct WindowFacts {
   uint32_t size_mode = kNoRegister;  // its value 0..3 picks the frame size of `mode_sizes`
   std::array<ModeSize, 4> mode_sizes{};
   uint32_t depth_value = 0;  // the `depth` value of two-byte samples (0: any but 0)
+  uint32_t depth_mask = 0xFFFFFFFFu;  // the `depth` bits that hold it, the rest a mode code
 };
 inline constexpr WindowFacts kWindow0800{};
 inline constexpr WindowFacts kWindowA200{.width = 0xA200, .height = 0xA400};
@@ -397,6 +398,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.size_mode_register = w.size_mode;
   p.sizes_by_mode = w.mode_sizes;
   p.depth_two_byte_value = w.depth_value;
+  p.depth_mask = w.depth_mask;
   if (variant == FactsVariant::kTwin || variant == FactsVariant::kGpsTwin) p.rows_after += f.twin_rows_after;
   const TriggerFacts& t = f.trigger;
   p.hold_register = t.indicator;

@@ -9,7 +9,8 @@ namespace {
 
 // The id at 0xFFFF and no version word; the sensor on request 0x26; 0x0A00 gates the
 // frames; the window at 0xA200 in units of 4 pixels and 0xA400 in lines, 640 x 480 in
-// the half mode; frame length 0x4000 / 0x5000 in lines of 0x8000 clocks of 27 MHz; four
+// the half mode; 0x0200 holds the depth in bit 0 and the path above it (2 binned, 4
+// skipping); frame length 0x4000 / 0x5000 in lines of 0x8000 clocks of 27 MHz; four
 // bytes after each frame; the board thermometer on request 0x28.
 constexpr ModelFacts kRows[] = {
     {.key = "M1162",
@@ -21,7 +22,7 @@ constexpr ModelFacts kRows[] = {
      .width = 1280,
      .height = 960,
      .stream = {.gate = 0x0A00},
-     .window_registers = {.width = 0xA200, .height = 0xA400, .unit = 4},
+     .window_registers = {.width = 0xA200, .height = 0xA400, .unit = 4, .depth_mask = 1},
      .pacing = {.line_clock_hz = 27000000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
                 .line_period = 0x8000},
      .trailer = {.length = 4}},

@@ -601,7 +601,6 @@ const std::vector<Unreached> kUnreached = {
     {"SIM-M10F6", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1112", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1134", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
-    {"SIM-M1162", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1168", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M117C", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
     {"SIM-M1182", "a resolution other than the default: the camera does not decode the readout the driver programs for it"},
