@@ -1,7 +1,7 @@
 // Simulated cameras over a long program run, through a freshly loaded libostrel.so with
 // OSTREL_SIMULATE naming them, calling only its exports: the memory of hundreds of
-// open/stream/close cycles stays level, a region reaches the frames, and a camera in
-// trigger mode sends nothing until it is triggered.
+// open/stream/close cycles stays level, a region reaches the frames, a camera in
+// trigger mode sends nothing until it is triggered, and a pause ends with its session.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -55,6 +55,7 @@ class Library : public ostrel::testing::LoadedLibrary {
   OSTREL_EXPORT(put_Option);
   OSTREL_EXPORT(Trigger);
   OSTREL_EXPORT(get_Size);
+  OSTREL_EXPORT(Pause);
 #undef OSTREL_EXPORT
 };
 
@@ -148,6 +149,54 @@ TEST(SimulatedCameraTrigger, TriggerModeSendsNothingUntilTriggered) {
     ASSERT_EQ(lib.Trigger(h, 1), S_OK);
     EXPECT_EQ(lib.WaitImageV4(h, kFrameWaitMs, image.data(), 0, 8, 0, &info), S_OK) << "the trigger sent no frame";
     EXPECT_NE(lib.WaitImageV4(h, kQuietMs, image.data(), 0, 8, 0, &info), S_OK) << "one trigger, a second frame";
+    EXPECT_EQ(lib.Stop(h), S_OK);
+    lib.Close(h);
+  }
+}
+
+
+// Pulls the frames already on their way (bounded); true when the camera then stays
+// quiet for `quiet_ms`.
+bool QuietAfterDraining(const Library& lib, HOstrel h, std::vector<uint8_t>& image, uint32_t quiet_ms) {
+  FrameInfo info{};
+  for (int i = 0; i < 8; ++i) {
+    if (lib.WaitImageV4(h, quiet_ms, image.data(), 0, 8, 0, &info) != S_OK) return true;
+  }
+  return false;
+}
+
+// A camera paused and closed without being resumed streams in the next session: its start
+// ends the pause. That session's camera object is not paused, so resuming it answers 1 and
+// sends nothing; a pause of its own holds the frames until it is resumed.
+TEST(SimulatedCameraPause, APauseEndsWithTheSessionThatSetIt) {
+  constexpr uint32_t kQuietMs = 300;  // several frame periods of these cameras at the region
+  for (const char* model : {"SIM-M15B2:ready", "SIM-M10FF:ready", "SIM-M1245:ready"}) {
+    SCOPED_TRACE(model);
+    Library lib(model);
+    std::vector<uint8_t> image(size_t(320) * 240);
+    FrameInfo info{};
+    HOstrel h = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFirst(lib, h));
+    ASSERT_EQ(lib.put_Roi(h, 0, 0, 320, 240), S_OK);
+    ASSERT_EQ(lib.StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
+    ASSERT_EQ(lib.WaitImageV4(h, kFrameWaitMs, image.data(), 0, 8, 0, &info), S_OK);
+    ASSERT_EQ(lib.Pause(h, 1), S_OK);
+    EXPECT_EQ(lib.Pause(h, 1), S_FALSE) << "already paused";
+    EXPECT_TRUE(QuietAfterDraining(lib, h, image, kQuietMs)) << "frames came while paused";
+    lib.Close(h);  // paused, never resumed
+
+    ASSERT_NO_FATAL_FAILURE(OpenFirst(lib, h));
+    ASSERT_EQ(lib.put_Roi(h, 0, 0, 320, 240), S_OK);
+    ASSERT_EQ(lib.StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(lib.WaitImageV4(h, kFrameWaitMs, image.data(), 0, 8, 0, &info), S_OK)
+          << "the earlier session's pause held frame " << i;
+    }
+    EXPECT_EQ(lib.Pause(h, 0), S_FALSE) << "nothing to resume";
+    ASSERT_EQ(lib.Pause(h, 1), S_OK);
+    EXPECT_TRUE(QuietAfterDraining(lib, h, image, kQuietMs)) << "frames came while paused";
+    ASSERT_EQ(lib.Pause(h, 0), S_OK);
+    EXPECT_EQ(lib.WaitImageV4(h, kFrameWaitMs, image.data(), 0, 8, 0, &info), S_OK) << "resumed, no frame";
     EXPECT_EQ(lib.Stop(h), S_OK);
     lib.Close(h);
   }
