@@ -168,9 +168,17 @@ int Rastio_SupportExif(uint32_t format) { return rastio::CarriesMetadata(format)
 int Rastio_Save(const char* path, const BITMAPINFOHEADER* dib, ImageInfo* info) {
   return rastio::AtBoundary<int>(info, 0, [&] {
     if (path == nullptr || *path == '\0') rastio::Fail("No file name was given.");
-    rastio::CheckedLayout(dib);
     uint32_t format = info ? info->FormatNumber() : 0;
     if (format == RASTIO_FMT_NONE) format = Rastio_GetExtFmt(path);
+    if (rastio::IsRawFrame(dib)) {
+      // A camera's raw frame is no bitmap: only DNG keeps its samples as they are.
+      if (format != RASTIO_FMT_DNG) rastio::Fail("A camera's raw frame can be saved as DNG only; choose a .dng name.");
+      rastio::Bytes bytes = rastio::WriteCaptureMetadata(rastio::WriteRawFrameDng(dib), info, {}, dib->biBitCount);
+      rastio::WriteFileAtomically(path, bytes);
+      rastio::ReturnOutputBuffer(std::move(bytes));
+      return 1;
+    }
+    rastio::CheckedLayout(dib);
     const RASTIO_FMTINFO* fmt = Rastio_GetFmtInfo(format);
     rastio::ByteView block;
     if (fmt && (fmt->flags & RASTIO_FMTF_MEASUREMENT) && info && info->measurementBlock && info->measurementSize > 0) {

@@ -195,7 +195,7 @@ int vgrab_has_still(HVgrab h) { return SourceSays(h, &Source::HasOwnStills); }
 int32_t vgrab_put_capture(HVgrab h, int32_t format) {
   if (h == nullptr || format < kVgrabRgb24 || format > kVgrabRgb48) return kEInvalidArg;
   h->set_capture_format(format);
-  return kSOk;
+  return OnSource(h, [&](Source& s) { return s.PutCaptureFormat(format); });
 }
 
 int vgrab_en_isp(HVgrab h) { return SourceSays(h, &Source::EngineProcesses); }

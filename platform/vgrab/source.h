@@ -139,6 +139,12 @@ class Source {
   // The frame rate the device is programmed for, where it tells one (a capture
   // device's frame interval); 0 when it does not, and the rate is measured instead.
   virtual double ProgrammedRate() const { return 0; }
+  // The engine's capture format (kVgrabRgb24, kVgrabRaw, kVgrabRgb48) was chosen: a
+  // source whose raw samples come only on request streams them for kVgrabRaw.
+  virtual int32_t PutCaptureFormat(int32_t format) {
+    (void)format;
+    return 0;
+  }
   // The raw samples' code while the source is set to stream raw (its next frames carry
   // them even when the queue still holds pictures); 0 otherwise.
   virtual uint32_t RawStreamFourcc() const { return 0; }

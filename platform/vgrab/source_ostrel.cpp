@@ -122,6 +122,8 @@ class OstrelSource final : public Source {
       // start of the source.
       for (const KeptOption& kept : kept_options_)
         (void)api_.put_option(camera, kept.option, kept.value);
+      if (raw_capture_ && Option(camera, kOptionRaw) == 0 && api_.put_option(camera, kOptionRaw, 1) >= 0)
+        raw_for_capture_ = true;
       // A camera without triggers streams continuously; its answer is no start failure.
       if (options.trigger_mode != 0)
         (void)api_.put_option(camera, kOptionTrigger, options.trigger_mode);
@@ -214,15 +216,32 @@ class OstrelSource final : public Source {
       return 0;
     }
     if (api_.put_esize == nullptr) return kENotImpl;
-    const HRESULT hr = api_.put_esize(camera_, uint32_t(index));
-    if (hr != kEUnexpected || api_.stop == nullptr) return hr;
-    // The library changes the resolution of a stopped camera only: a streaming one
-    // is stopped for the change and started again, no frame being pulled meanwhile.
-    std::lock_guard pulling(pull_mu_);
-    api_.stop(camera_);
-    const HRESULT changed = api_.put_esize(camera_, uint32_t(index));
-    const HRESULT restarted = api_.start(camera_, &OstrelSource::OnEvent, this);
-    return changed < 0 ? changed : restarted;
+    // The library changes the resolution of a stopped camera only.
+    return WhileStopped([&] { return api_.put_esize(camera_, uint32_t(index)); });
+  }
+
+  // A RAW capture takes the live frames' raw samples (a grab, every picture of a
+  // time-lapse), which a camera hands only while it streams raw: for the RAW capture
+  // format the camera is set to raw and its frames are demosaiced here, and set back
+  // when another format is chosen. A camera the program itself set to raw stays so.
+  int32_t PutCaptureFormat(int32_t format) override {
+    const bool want = format == kVgrabRaw;
+    if (camera_ == nullptr) {
+      raw_capture_ = want;  // applied at Start
+      return 0;
+    }
+    if (api_.put_option == nullptr) return want ? kENotImpl : 0;
+    const bool on = Option(camera_, kOptionRaw) != 0;
+    if (want == on || (!want && !raw_for_capture_)) {
+      raw_capture_ = want;
+      return 0;
+    }
+    const HRESULT hr = WhileStopped([&] { return api_.put_option(camera_, kOptionRaw, want ? 1 : 0); });
+    if (hr >= 0) {
+      raw_capture_ = want;
+      raw_for_capture_ = want;
+    }
+    return hr;
   }
 
   int32_t PutRoi(int32_t x, int32_t y, int32_t width, int32_t height) override {
@@ -299,6 +318,20 @@ class OstrelSource final : public Source {
         return true;
     }
     return false;
+  }
+
+  // Runs `change` (an HRESULT) on the camera; when the library refuses it while the
+  // camera streams, the camera is stopped for it and started again, no frame being
+  // pulled meanwhile.
+  template <class Change>
+  HRESULT WhileStopped(Change change) {
+    const HRESULT hr = change();
+    if (hr != kEUnexpected || api_.stop == nullptr) return hr;
+    std::lock_guard pulling(pull_mu_);
+    api_.stop(camera_);
+    const HRESULT changed = change();
+    const HRESULT restarted = api_.start(camera_, &OstrelSource::OnEvent, this);
+    return changed < 0 ? changed : restarted;
   }
 
   int32_t Option(HOstrel camera, uint32_t option) const {
@@ -468,6 +501,10 @@ class OstrelSource final : public Source {
   HOstrel camera_ = nullptr;  // set and cleared on the caller's thread
   uint32_t still_index_ = 0;
   std::vector<KeptOption> kept_options_;  // camera options carried to the next Start
+  // User-interface thread: RAW is the capture format; the camera streams raw for it
+  // (not because the program set it so).
+  bool raw_capture_ = false;
+  bool raw_for_capture_ = false;
   std::atomic<int32_t> still_type_{0};
 
   struct Pending {

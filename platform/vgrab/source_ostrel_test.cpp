@@ -155,6 +155,57 @@ TEST_F(OstrelSourceTest, ANewResolutionTakesEffectWhileStreaming) {
   source->Stop();
 }
 
+// The RAW capture format needs the live frames' raw samples (a grab, a time-lapse's
+// pictures): chosen while the camera streams (or before it starts), the camera streams
+// raw; another format sets it back. A camera set to raw through its own object stays
+// raw whatever the capture format.
+TEST_F(OstrelSourceTest, TheRawCaptureFormatStreamsRawFramesUntilAnotherIsChosen) {
+  const auto raw_option = [&](Source& source) {
+    int32_t value = -1;
+    EXPECT_GE(cam.get_Option(static_cast<HOstrel>(source.Interface(nullptr)), kOptionRaw, &value), 0);
+    return value;
+  };
+  const auto next_frame_is_raw = [&](testing::RecordingSink& sink) {
+    const size_t before = sink.Frames().size();
+    EXPECT_TRUE(sink.WaitFrames(before + 2, kRealWaitMs)) << "the stream stopped";
+    return Last(sink).raw.bits > 0;
+  };
+  {
+    SCOPED_TRACE("chosen while streaming");
+    testing::RecordingSink sink;  // outlives the source
+    auto source = Make(Context(), colour_id);
+    ASSERT_EQ(source->Start(sink, {}), 0);
+    EXPECT_FALSE(next_frame_is_raw(sink));
+    ASSERT_GE(source->PutCaptureFormat(kVgrabRaw), 0);
+    EXPECT_EQ(raw_option(*source), 1);
+    EXPECT_TRUE(next_frame_is_raw(sink));
+    ASSERT_GE(source->PutCaptureFormat(kVgrabRgb48), 0);
+    EXPECT_EQ(raw_option(*source), 0);
+    EXPECT_FALSE(next_frame_is_raw(sink));
+    source->Stop();
+  }
+  {
+    SCOPED_TRACE("chosen before the start");
+    testing::RecordingSink sink;
+    auto source = Make(Context(), colour_id);
+    ASSERT_GE(source->PutCaptureFormat(kVgrabRaw), 0);
+    ASSERT_EQ(source->Start(sink, {}), 0);
+    EXPECT_TRUE(next_frame_is_raw(sink));
+    source->Stop();
+  }
+  {
+    SCOPED_TRACE("set to raw by the program");
+    testing::RecordingSink sink;
+    auto source = Make(Context(), colour_id);
+    RestartRaw(*source, sink, false);
+    ASSERT_GE(source->PutCaptureFormat(kVgrabRaw), 0);
+    ASSERT_GE(source->PutCaptureFormat(kVgrabRgb24), 0);
+    EXPECT_EQ(raw_option(*source), 1);
+    EXPECT_TRUE(next_frame_is_raw(sink));
+    source->Stop();
+  }
+}
+
 TEST_F(OstrelSourceTest, FortyEightBitOutputGivesFortyEightBitFrames) {
   testing::RecordingSink sink;  // outlives the source
   auto source = Make(Context(), id);

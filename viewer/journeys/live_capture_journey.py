@@ -2,12 +2,15 @@
 """A user captures from a simulated camera: another resolution chosen in the camera
 pane's list reaches the stream (the status bar shows the new size) and the snap (the
 snapped picture has it); the snapped picture saved as TIFF and as FITS is read back
-with tiffinfo and astropy.
+with tiffinfo and astropy. With RAW chosen as the capture format a time-lapse offers
+DNG first and writes its pictures as DNG files of the sensor's samples, which LibRaw's
+raw-identify and exiftool read back at the stream's size.
 
     live_capture_journey.py <kestrix> <work dir>
 """
 
 import os
+import re
 import subprocess
 
 import journey as j
@@ -53,6 +56,58 @@ def fits_shape(path):
     return tuple(int(v) for v in out.stdout.strip().strip("()").split(",") if v.strip())
 
 
+def choose_entry(box, name):
+    j.wait_for(f"the list {box.name} enabled", box.enabled)
+    j.click(*box.centre())
+    item = j.wait_for(f"{name} in the list", lambda: next(
+        (i for i in box.find_all("list item", depth=3) if i.name == name and i.shown()), None))
+    j.click(*item.centre())
+    j.wait_for(f"the list showing {name}", lambda: box.name == name)
+
+
+def typed(field, text):
+    j.click(*field.centre())
+    j.key("ctrl+a")
+    j.type_text(text)
+    j.wait_for(f"\"{text}\" in the field", lambda: field.text() == text)
+
+
+def raw_time_lapse(k, pane, folder, count):
+    """RAW as the capture format, then a time-lapse of `count` pictures a second apart
+    into `folder` with the file type the wizard offers; answers the files written."""
+    choose_entry(j.wait_for("the format list", lambda: next(
+        (c for c in pane.find_all("combo box", depth=9) if c.name == "RGB24"), None)), "RAW")
+    k.choose_menu("Capture", "Start Time-lapse (Auto Capture)...")
+    wizard = k.dialog("Time-lapse")
+    j.click(*j.wait_for("Time slot", lambda: wizard.find("radio button", "Time slot(second)", depth=8)).centre())
+    total = j.wait_for("Total Images", lambda: wizard.find("check box", "Total Images", depth=8))
+    if not total.checked():
+        j.click(*total.centre())
+    by_row = lambda: sorted(wizard.find_all("text", depth=8), key=lambda t: t.extents()[1])
+    slot, times = by_row()[:2]
+    typed(slot, "1")
+    typed(times, str(count))
+    j.click(*wizard.find("push button", "Next >").centre())
+    # A RAW series offers DNG first.
+    j.wait_for("DNG offered", lambda: wizard.find("combo box", "dng (DNG)", depth=8))
+    typed(j.wait_for("the Base field", lambda: next((t for t in by_row() if "/" in t.text()), None)), folder)
+    j.wait_for("a .dng sample name", lambda: any(t.text().endswith(".dng") for t in by_row()))
+    k.screenshot("raw_time_lapse")
+    j.click(*j.wait_for("Finish", lambda: wizard.find("push button", "Finish")).centre())
+
+    def written():
+        names = sorted(n for n in os.listdir(folder) if n.endswith(".dng")) if os.path.isdir(folder) else []
+        paths = [os.path.join(folder, n) for n in names]
+        return paths if len(paths) >= count and all(os.path.getsize(p) > 0 for p in paths) else None
+    paths = j.wait_for(f"{count} DNG pictures in {folder}", written, timeout=j.WAIT + count)
+    k.screenshot("raw_time_lapse_done")
+    # Neither "a picture could not be captured" nor a failed save was shown.
+    others = [top.name for top in k.app.children() if not (top.name == "Kestrix" and top.role == "frame")]
+    messages = [l.name for top in k.app.children() if top.role != "frame" for l in top.find_all("label", depth=6)]
+    j.check(not messages, f"the time-lapse showed {others}: {messages}")
+    return paths
+
+
 def run(program, work):
     os.environ["OSTREL_SIMULATE"] = "SIM-" + CAMERA
     with j.Kestrix(program, work) as k:
@@ -85,6 +140,16 @@ def run(program, work):
         save_as(k, fits)
         shape = fits_shape(fits)
         j.check(shape[-2:] == (SMALL[1], SMALL[0]), f"astropy reads the FITS snap as {shape}, not {SMALL[1]} x {SMALL[0]}")
+
+        for dng in raw_time_lapse(k, pane, os.path.join(work, "raw series"), 2):
+            identified = subprocess.run(["raw-identify", "-v", dng], capture_output=True, text=True)
+            size = re.search(r"^Image size:\s+(\d+) x (\d+)$", identified.stdout, re.M)
+            j.check(identified.returncode == 0 and size and (int(size[1]), int(size[2])) == SMALL
+                    and re.search(r"^Raw colors: 1$", identified.stdout, re.M),
+                    f"raw-identify of {dng}: {identified.stdout} {identified.stderr}")
+            tags = subprocess.run(["exiftool", "-s3", "-PhotometricInterpretation", "-BitsPerSample", dng],
+                                  capture_output=True, text=True)
+            j.check(tags.stdout.split() == ["Linear", "Raw", "8"], f"exiftool reads {dng} as {tags.stdout!r}")
         k.quit_without_saving()
 
 
