@@ -99,16 +99,18 @@ endfunction()
 # Extra flags of the test programs' own code: the sanitizer trees compile it without
 # optimisation, which halves the time of files made of many assertions.
 set(OSTREL_TEST_CXX_FLAGS "" CACHE STRING "Compile options of test code (e.g. -O0)")
-# In the AddressSanitizer tree the tests' own code is not instrumented: the libraries
-# they test are, and the programs run with the sanitizers' run-time, so every access of
-# the code under test is still checked, while instrumenting the assertions and fixtures
-# cost a fifth of their compile time (and libFuzzer's coverage of them serves nothing).
-# ThreadSanitizer must see every access it orders, so its tree instruments the tests.
+# The tests' own code keeps ASan and UBSan but not libFuzzer's coverage, which serves
+# nothing there and was over half of what instrumenting them cost. The sanitizers stay
+# because a test program links its own copies of the library's inline and template
+# code first: the drivers' templated open, start and frame reads that a test
+# instantiates run as the test's copy, so an uninstrumented test would run them unchecked.
 # OSTREL_TEST_UNDER_ASAN tells a test's code that its program runs under ASan.
 set(OSTREL_TEST_COMPILE_FLAGS ${OSTREL_TEST_CXX_FLAGS})
 set(OSTREL_TEST_DEFINITIONS "")
-if("address" IN_LIST OSTREL_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  list(APPEND OSTREL_TEST_COMPILE_FLAGS -fno-sanitize=all)
+if(OSTREL_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND OSTREL_TEST_COMPILE_FLAGS -fno-sanitize=fuzzer-no-link)
+endif()
+if("address" IN_LIST OSTREL_SANITIZE)
   list(APPEND OSTREL_TEST_DEFINITIONS OSTREL_TEST_UNDER_ASAN=1)
 endif()
 
@@ -150,6 +152,45 @@ function(_ostrel_forward_dependencies name prog)
 endfunction()
 
 # The settings of a test's own code (<target> compiles test files that link <libs>).
+# Qt's moc for test code only where it declares a meta-object: viewer/ turns AUTOMOC on
+# for every target, which gave each of some 570 test targets an autogen step and a
+# compiled empty moc file, while fewer than ten test files declare one. Decided when the
+# folder's CMakeLists ends, over the target's final sources and the headers beside them
+# (the ones AUTOMOC itself scans); a miss shows as a link error, never as a silent gap.
+function(_ostrel_test_automoc target)
+  get_target_property(_on ${target} AUTOMOC)
+  if(NOT _on)
+    return()
+  endif()
+  get_target_property(_dir ${target} SOURCE_DIR)
+  get_target_property(_srcs ${target} SOURCES)
+  foreach(_src IN LISTS _srcs)
+    if(_src MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(_abs ${_src} ABSOLUTE BASE_DIR ${_dir})
+    get_filename_component(_where ${_abs} DIRECTORY)
+    get_filename_component(_stem ${_abs} NAME_WE)
+    foreach(_file ${_abs} ${_where}/${_stem}.h ${_where}/${_stem}_p.h ${_where}/${_stem}.hpp)
+      if(EXISTS ${_file})
+        file(STRINGS ${_file} _hits LIMIT_COUNT 1
+             REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA|#include[ \t]*[\"<][^\">]*(moc_|\\.moc)")
+        if(_hits)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+function(_ostrel_defer_test_automoc target)
+  get_target_property(_deferred ${target} OSTREL_AUTOMOC_DEFERRED)
+  if(NOT _deferred)
+    set_property(TARGET ${target} PROPERTY OSTREL_AUTOMOC_DEFERRED ON)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _ostrel_test_automoc [[${target}]])")
+  endif()
+endfunction()
+
 function(_ostrel_test_code target libs)
   target_link_libraries(${target} PUBLIC ${libs} GTest::gtest GTest::gmock Threads::Threads)
   get_target_property(_configured ${target} OSTREL_TEST_CODE)
@@ -308,6 +349,9 @@ function(ostrel_add_test name)
   foreach(_target IN LISTS _targets)
     _ostrel_test_code(${_target} "${T_LIBS}")
   endforeach()
+  foreach(_target IN LISTS _targets ITEMS ${_prog})
+    _ostrel_defer_test_automoc(${_target})
+  endforeach()
   string(REPLACE ";" "|" _entry "${name};${_files}")
   set_property(TARGET ${_prog} APPEND PROPERTY OSTREL_TEST_ENTRIES "${_entry}")
 
@@ -403,8 +447,14 @@ extern "C" __attribute__((weak)) int ostrel_fuzz_init_@name@(int*, char***);
 static const ostrel_fuzz::Registration kRegistration{"@name@", ostrel_fuzz_one_@name@, ostrel_fuzz_init_@name@};
 ]] @ONLY)
   set_source_files_properties(${_registration} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  # The dispatcher is compiled once for all the shared programs.
+  if(NOT TARGET ostrel_fuzz_dispatch)
+    add_library(ostrel_fuzz_dispatch OBJECT ${PROJECT_SOURCE_DIR}/fuzz/dispatch/fuzz_dispatch.cpp)
+    target_compile_options(ostrel_fuzz_dispatch PRIVATE -fsanitize=fuzzer)
+    ostrel_project_warnings(ostrel_fuzz_dispatch)
+  endif()
   if(NOT TARGET ${_program})
-    add_executable(${_program} ${PROJECT_SOURCE_DIR}/fuzz/dispatch/fuzz_dispatch.cpp)
+    add_executable(${_program} $<TARGET_OBJECTS:ostrel_fuzz_dispatch>)
     target_include_directories(${_program} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/dispatch)
     target_compile_options(${_program} PRIVATE -fsanitize=fuzzer)
     target_link_options(${_program} PRIVATE -fsanitize=fuzzer)
