@@ -11,8 +11,8 @@ namespace {
 
 // The controller: chip id 0x1200 at 0xFF00, the second chip id 0x1201 at 0xFF40 that a
 // start checks; the version word at 0xFE00 (1203: 0xFE40, kStart1203). The window in pixels at
-// 0xA200 / 0xA400, which the binned readout programs with twice the rows (resolution
-// index 0x8200 = 1). The sensor link state 0x7E00 reads 1 (locking), then 3 (trained);
+// 0xA200 / 0xA400, which the 2 x 2 binned readout (resolution index 0x8200 = 1) programs
+// with twice the columns and rows of the frame it sends. The sensor link state 0x7E00 reads 1 (locking), then 3 (trained);
 // each host read is two requests, so every state is answered twice. Every frame ends in
 // 20 bytes that carry no counter or time stamp.
 constexpr uint16_t kLinkStates[] = {1, 1, 3};
@@ -36,7 +36,8 @@ constexpr ModelFacts OlderMap(ModelFacts f, uint32_t version_register, uint32_t 
   f.width = 2048;
   f.height = 2046;
   f.stream = {.enable = enable, .gate = kNoRegister};
-  f.window_registers = {.width = 0xA200, .height = 0xA400, .unit = 1, .half_height = 0x8200, .half_height_value = 1};
+  f.window_registers = {.width = 0xA200, .height = 0xA400, .unit = 1, .half_height = 0x8200, .half_height_value = 1,
+                        .half_width_too = true};
   f.trailer = {.length = 20};
   f.responders = kTrained;
   return f;
