@@ -6,13 +6,15 @@ the Extras: profile degree and flatness ratio (two lines each), circle and polyg
 hollowness and the nuclear/cytoplasmic ratio (two outlines each, a polygon's ended by a
 right click). Each shape must show on the picture before its last click and stay after
 it; its row in the sheet (calibrated, in micrometres) must give the centres, lengths,
-diameters, areas and angles computed here from the clicks.
+diameters, areas and angles computed here from the clicks. Save then writes the
+picture in place, after which Save and Quick Save are disabled.
 
     menu_tools_journey.py <kestrix> <work dir>
 """
 
 import math
 import os
+import subprocess
 
 import journey as j
 import measuring as m
@@ -113,6 +115,16 @@ def run(program, work):
         rows = 0
         for n, case in enumerate(CASES, start=1):
             rows = m.draw(k, p, FILL_RGB, n, case, per_um, rows)
+
+        # Save writes the picture in place; then neither Save nor Quick Save has anything
+        # to write, and their buttons say so at once.
+        written = os.path.getmtime(picture)
+        j.click(*k.button("Save").centre())
+        j.wait_for("the picture written again", lambda: os.path.getmtime(picture) != written)
+        j.wait_for("Quick Save disabled after the save", lambda: not k.button("Quick Save").enabled())
+        j.check(not k.button("Save").enabled(), "Save is still enabled after the save")
+        shape = subprocess.run(["identify", "-format", "%m %w %h", picture], capture_output=True, text=True, check=True)
+        j.check(shape.stdout == f"PNG {SIZE[0]} {SIZE[1]}", f"the saved picture reads as {shape.stdout!r}")
         k.quit_without_saving()
 
 

@@ -106,6 +106,9 @@ void CommandRouting::Dispatch(int command) {
   if (ChildCommandHandler* handler = ChildHandlerOf(frame_->TabGroups()->ActiveChild(), command)) {
     if (g_sink) g_sink->Routed(command, true);
     handler->RunCommand(command);
+    // What the command changed in the child (a save clears its modified state) shows
+    // in the states at once, not at the next focus change.
+    QMetaObject::invokeMethod(this, &CommandRouting::Update, Qt::QueuedConnection);
   }
 }
 

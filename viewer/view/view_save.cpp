@@ -121,6 +121,10 @@ std::optional<bool> SaveCommandEnabled(const CScopeView& view, int command) {
 }
 
 bool RunSaveCommand(CScopeView& view, int command) {
+  if (command != kCmdSave && command != kCmdSaveAs && command != kCmdQuickSave) return false;
+  // The button may still show the state from before the last save: the command follows
+  // the view as it is now, so a saved picture is not written again.
+  if (SaveCommandEnabled(view, command) != true) return true;
   switch (command) {
     case kCmdSave: view.Save(); return true;
     case kCmdSaveAs: IsLiveKind(view.Kind()) ? view.LiveSaveAs() : view.SaveAs(); return true;

@@ -271,6 +271,24 @@ TEST_F(ViewSaveTest, ATftFileWithLayersIsSavedInPlaceWithItsObjects) {
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("a.tft"));
 }
 
+// Save and Quick Save as commands follow the view when they run, whatever state their
+// button still shows: a saved picture is not written again.
+TEST_F(ViewSaveTest, SaveCommandsOfASavedPictureWriteNothingUntilItChanges) {
+  OpenWritten(File("a.png"));
+  MarkModified(true, false);
+  ASSERT_TRUE(RunSaveCommand(view(), kCmdSave));
+  ASSERT_EQ(written, std::vector<std::string>{File("a.png")});
+  for (const int command : {kCmdSave, kCmdQuickSave}) {
+    SCOPED_TRACE(command);
+    EXPECT_TRUE(RunSaveCommand(view(), command)) << "still the view's command";
+    EXPECT_EQ(written.size(), 1u) << "the unchanged picture was written again";
+  }
+  MarkModified(true, false);
+  EXPECT_TRUE(RunSaveCommand(view(), kCmdQuickSave));
+  EXPECT_EQ(written.size(), 2u) << "a changed picture quick-saves";
+  EXPECT_FALSE(RunSaveCommand(view(), 30895)) << "not a save command";
+}
+
 TEST_F(ViewSaveTest, SaveAsOfAViewWithAFileKeepsItsPathAndTitle) {
   OpenWritten(File("a.png"));
   MarkModified(true, false);
