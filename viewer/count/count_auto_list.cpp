@@ -32,6 +32,11 @@ QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int(c >> 8 & 0xFF
 
 // ---- Rows ------------------------------------------------------------------------------
 
+QVariant CountClassRows::data(const QModelIndex& index, int role) const {
+  if ((role != Qt::AccessibleTextRole && role != Qt::CheckStateRole) || !cellData_ || !index.isValid()) return {};
+  return cellData_(index.row(), index.column(), role);
+}
+
 QVariant CountClassRows::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= titles_.size()) return {};
   return titles_[section];

@@ -12,6 +12,7 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "color_bar_listener.h"
@@ -33,7 +34,10 @@ class CountClassRows final : public QAbstractTableModel {
   explicit CountClassRows(QObject* parent, int columns = 4) : QAbstractTableModel(parent), columns_(columns) {}
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
-  QVariant data(const QModelIndex&, int) const override { return {}; }
+  // The rows are painted by the list's delegate; a screen reader reads each cell's text
+  // and check state (Qt::AccessibleTextRole, Qt::CheckStateRole) from `SetCellData`.
+  QVariant data(const QModelIndex& index, int role) const override;
+  void SetCellData(std::function<QVariant(int row, int column, int role)> data) { cellData_ = std::move(data); }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   void SetTitles(const QStringList& titles);
   void InsertRow(int row);
@@ -44,6 +48,7 @@ class CountClassRows final : public QAbstractTableModel {
   int rows_ = 0;
   int columns_;
   QStringList titles_;
+  std::function<QVariant(int row, int column, int role)> cellData_;
 };
 
 // What the counting dialogs' class lists share: the table without selection drawing

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <cmath>
+
 #include "clipboard_text.h"
 #include "count_auto_dialog.h"
 #include "message_box_sink.h"
@@ -89,10 +91,23 @@ void CopyManualCountToClipboard(const ManualCountList& classes, QWidget* owner) 
 }
 
 void FillManualCountWorkbook(office::XlsxWorkbook& book, const ManualCountList& classes) {
+  // The texts of the clipboard's table; its numbers again as numbers.
   const std::vector<QStringList> rows = ManualCountTableRows(classes);
   for (size_t r = 0; r < rows.size(); ++r)
     for (qsizetype c = 0; c < rows[r].size(); ++c)
       if (!rows[r][c].isEmpty()) book.SetText(int(r), int(c), rows[r][c]);
+  const size_t total = ManualMarkTotal(classes);
+  int row = 1;
+  for (const ManualCountClass& c : classes) {
+    const size_t count = c.marks.size();
+    book.SetNumber(row, 1, double(count));
+    if (total > 0) book.SetNumber(row, 2, std::round(double(count) * 10000.0 / double(total)) / 100.0);
+    ++row;
+  }
+  if (rows.size() > classes.size() + 1) {
+    book.SetNumber(row, 1, double(total));
+    book.SetNumber(row, 2, 100);
+  }
 }
 
 bool ExportManualCountToSpreadsheet(CScopeView& view, const ManualCountList& classes, QWidget* parent) {

@@ -45,7 +45,9 @@ QString ManualCountClipboardText(const ManualCountList& classes);
 // Puts that text on the clipboard as plain text; nothing without classes.
 void CopyManualCountToClipboard(const ManualCountList& classes, QWidget* owner);
 
-// The table from cell A1 on, every value a text; empty shares get no cell.
+// The table from cell A1 on: headings and names as texts, the counts and their shares
+// (in percent, to two decimals) as numbers a spreadsheet can add up; empty shares get
+// no cell.
 void FillManualCountWorkbook(office::XlsxWorkbook& book, const ManualCountList& classes);
 // Writes the workbook into a fresh folder below the instance's temporary folder and
 // hands it to the desktop's launcher; says "ids_noexcel" when no application takes

@@ -125,7 +125,7 @@ struct ExportFixture : ::testing::Test {
   ~ExportFixture() override { ExportSizeDialog::Runner() = nullptr; }
 };
 
-TEST_F(ExportFixture, TheWorkbookHoldsTheTableAsTextsAndGoesToTheLauncher) {
+TEST_F(ExportFixture, TheWorkbookHoldsTheCountsAsNumbersAndGoesToTheLauncher) {
   FileLauncher launcher;
   const ManualCountList classes = Classes({QStringLiteral("a"), QString(), QStringLiteral("c")}, {1, 0, 3});
   EXPECT_FALSE(ExportManualCountToSpreadsheet(*view, {}, nullptr));
@@ -137,17 +137,18 @@ TEST_F(ExportFixture, TheWorkbookHoldsTheTableAsTextsAndGoesToTheLauncher) {
   EXPECT_TRUE(messages.texts.isEmpty());
   const office::testing::OracleWorkbook read = office::testing::ReadWithOpenpyxl(path);
   ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  // Each cell as type:value; the counts and shares are numbers (openpyxl's "n").
   std::map<QString, QString> cells;
-  for (const auto& [name, cell] : read.cells) {
-    EXPECT_EQ(cell.type, QStringLiteral("s")) << name.toStdString() << ": every value a text";
-    cells[name.section('!', 1)] = cell.value.toString();
-  }
+  for (const auto& [name, cell] : read.cells)
+    cells[name.section('!', 1)] = cell.type + ':' + cell.value.toVariant().toString();
+  const auto text = [](const QString& t) { return QStringLiteral("s:") + t; };
   const std::map<QString, QString> want = {
-      {"A1", xlate_qstring("ids_type")}, {"B1", xlate_qstring("ids_count")}, {"C1", xlate_qstring("ids_perct")},
-      {"A2", "a"},                       {"B2", "1"},                        {"C2", "25.00%"},
-      {"A3", xlate_qstring("ids_noname")}, {"B3", "0"},                      {"C3", "0.00%"},
-      {"A4", "c"},                       {"B4", "3"},                        {"C4", "75.00%"},
-      {"A5", xlate_qstring("ids_total")}, {"B5", "4"},                       {"C5", "100%"},
+      {"A1", text(xlate_qstring("ids_type"))}, {"B1", text(xlate_qstring("ids_count"))},
+      {"C1", text(xlate_qstring("ids_perct"))},
+      {"A2", "s:a"},                           {"B2", "n:1"},  {"C2", "n:25"},
+      {"A3", text(xlate_qstring("ids_noname"))}, {"B3", "n:0"}, {"C3", "n:0"},
+      {"A4", "s:c"},                           {"B4", "n:3"},  {"C4", "n:75"},
+      {"A5", text(xlate_qstring("ids_total"))}, {"B5", "n:4"}, {"C5", "n:100"},
   };
   EXPECT_EQ(cells, want) << "data from row 2, the total on row N + 2";
 

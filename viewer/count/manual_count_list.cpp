@@ -89,6 +89,11 @@ void ManualCountDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 CCountManualListCtrl::CCountManualListCtrl(CCountManualDlg* dialog)
     : CountClassTable(dialog, kManualListColumns), dialog_(dialog) {
   setItemDelegate(new ManualCountDelegate(dialog, this));
+  Rows()->SetCellData([dialog](int row, int column, int role) -> QVariant {
+    if (role == Qt::AccessibleTextRole) return ManualListCellText(dialog->Classes(), row, column);
+    if (column != kManualColumnCurrent || size_t(row) >= dialog->Classes().size()) return {};
+    return row == dialog->CurrentClass() ? Qt::Checked : Qt::Unchecked;
+  });
 }
 
 void CCountManualListCtrl::RefillRows() { Rows()->Reset(ManualListRows(dialog_->Classes())); }
