@@ -106,7 +106,7 @@ TEST(PictureBlockPool, LoweringTheCapAndClearingFreeHeldBlocks) {
 }
 
 // GCC announces AddressSanitizer with a macro, clang as a feature; the sanitizer tree
-// compiles test code uninstrumented and says so with a macro of its own.
+// also says so with a macro of its own.
 #if defined(__SANITIZE_ADDRESS__) || defined(OSTREL_TEST_UNDER_ASAN)
 #define KX_TEST_ASAN 1
 #elif defined(__has_feature)

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-// The sanitizer tree compiles test code uninstrumented and says so with a macro.
+// The sanitizer tree says with a macro that a test's program runs under ASan.
 #if defined(OSTREL_TEST_UNDER_ASAN)
 #define OSTREL_TEST_ASAN 1
 #elif defined(__has_feature)
