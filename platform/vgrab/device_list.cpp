@@ -2,7 +2,8 @@
 // program binds it: "%s_%s" of the library's DllPrefix and "EnumV2".
 //
 // The library's answer is outside input: the count is capped at the array given,
-// texts are cut at their field's end, and entries without an identifier are left out.
+// texts are cut at their field's end, and entries without an identifier are left out,
+// as are the accessories the library lists beside its cameras.
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
@@ -21,6 +22,10 @@ namespace vgrab {
 namespace {
 
 inline constexpr unsigned kMaxCameras = OSTREL_MAX_CAMERAS;
+// Model flags of the library's accessories, listed beside its cameras: a filter wheel
+// (bit 44), a motor focuser (49), a light source or a device updating its firmware (50).
+// They send no pictures, so they are no live sources.
+inline constexpr uint64_t kAccessoryFlags = 0x6100000000000ULL;
 
 using EnumV2 = unsigned (*)(CameraDevice*);
 using StartTransport = int32_t (*)(void (*)(void*), void*);
@@ -88,6 +93,7 @@ std::vector<ListedDevice> ostrel_cameras(Engine& e) {
   for (unsigned i = 0; i < count; ++i) {
     std::string id = field_text(devices[i].id);
     if (id.empty()) continue;
+    if (devices[i].model != nullptr && (devices[i].model->flag & kAccessoryFlags) != 0) continue;
     found.push_back({std::move(id), field_text(devices[i].displayname), 1, 0, 0});
   }
   return found;

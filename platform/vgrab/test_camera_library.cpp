@@ -1,7 +1,8 @@
 // A stand-in camera library for the device-list tests: DllPrefix and, unless built
 // without it, Ostrel_EnumV2 answering as $VGRAB_TEST_CAMERAS says:
 //   unset or "two": two cameras;  "none": nothing;
-//   "hostile": a count beyond the array, texts without terminators, empty ids.
+//   "hostile": a count beyond the array, texts without terminators, empty ids;
+//   "accessories": a camera between a filter wheel, a focuser and a light source.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,27 @@ __attribute__((visibility("default"))) unsigned Ostrel_EnumV2(CameraDevice* devi
       devices[i].model = nullptr;
     }
     return 100000;
+  }
+  // The head of the library's model information: its name and flag word.
+  struct Model {
+    const char* name;
+    uint64_t flag;
+  };
+  static const Model kWheel{"Test Wheel", 1ULL << 44}, kFocuser{"Test Focuser", 1ULL << 49},
+      kLight{"Test Light", 1ULL << 50}, kCamera{"Test Camera", 0x10};
+  if (mode == "accessories") {
+    const struct {
+      const char* name;
+      const Model* model;
+    } listed[] = {{"Test Wheel", &kWheel}, {"Test Camera", &kCamera}, {"Test Focuser", &kFocuser}, {"Test Light", &kLight}};
+    unsigned n = 0;
+    for (const auto& l : listed) {
+      std::strcpy(devices[n].displayname, l.name);
+      std::strcpy(devices[n].id, l.name);
+      devices[n].model = l.model;
+      ++n;
+    }
+    return n;
   }
   const struct {
     const char* name;

@@ -125,6 +125,14 @@ TEST_F(VgrabTest, AHostileAnswerIsCappedAndCut) {
   }
 }
 
+TEST_F(VgrabTest, TheLibrarysAccessoriesAreNoLiveSources) {
+  setenv("VGRAB_TEST_CAMERAS", "accessories", 1);
+  Init();
+  const auto listed = Enumerate();
+  ASSERT_EQ(listed.size(), 1u) << "the filter wheel, the focuser and the light source are left out";
+  EXPECT_EQ(listed[0].displayname, "Test Camera");
+}
+
 TEST_F(VgrabTest, TheRecordIsCopied) {
   std::string library = TEST_CAMERAS;
   std::string product = product_;
