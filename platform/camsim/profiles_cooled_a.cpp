@@ -253,14 +253,16 @@ constexpr ModelFacts A7Rev3(ModelFacts f) {
   f.sensor = &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile;
   return f;
 }
-// The first board: the same sensor and window (width in 8-pixel units at index 0),
-// frame length 0x4000/0x5000 lines of 0x8000 ticks at 53.539 MHz, no version word, a
+// The first board: the same sensor and window (width in 8-pixel units at index 0, in
+// 6-pixel units in the binned modes 1 and 2 of 0x2000), frame length 0x4000/0x5000 lines of 0x8000 ticks at 53.539 MHz, no version word, a
 // 4-byte trailer that holds nothing decoded (its first byte the long-exposure footer).
 constexpr ModelFacts A7First(ModelFacts f) {
   f = A7Rev3(f);
   f.version_register = kNoRegister;
   f.version = 0;
   f.window_registers.unit = 8;
+  f.window_registers.unit_mode = 0x2000;
+  f.window_registers.units_by_mode = {8, 6, 6, 8};
   f.pacing = {.line_clock_hz = 53539000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
               .line_period = 0x8000};
   f.trailer = {.length = 4};

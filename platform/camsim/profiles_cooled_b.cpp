@@ -228,7 +228,8 @@ constexpr ModelFacts Sensor2992LaterNoIo(ModelFacts f) {
 
 // The first board revision: the sensor's 16-bit registers behind the window as pairs
 // (0x1000 + address low byte, then 0x1100 | high byte), no stream enable (the frame
-// count releases the frames), the window 0xA200 in 8-pixel units at full readout, frame
+// count releases the frames), the window 0xA200 in 8-pixel units at full readout (in
+// 6-pixel units in the binned modes 1 and 2 of 0x2000), frame
 // length 0x4000 / 0x4100 in lines of 0x4A00 clocks of 58.8929 MHz, four bytes after
 // each frame.
 constexpr ModelFacts Sensor4640First(ModelFacts f) {
@@ -236,6 +237,8 @@ constexpr ModelFacts Sensor4640First(ModelFacts f) {
   f.window = SensorWindow::kPair;
   f.stream = {.enable = kNoRegister, .gate = 0x0A00};
   f.window_registers.unit = 8;
+  f.window_registers.unit_mode = 0x2000;
+  f.window_registers.units_by_mode = {8, 6, 6, 8};
   f.pacing = {.line_clock_hz = 58892900, .frame_length_high = 0x4000, .frame_length_low = 0x4100,
               .line_period = 0x4A00};
   f.trailer = {.length = 4};

@@ -10,7 +10,8 @@ namespace {
 // The id at 0xFFFF and no version word; the frame-marker byte of request 0x10 is 0 (the
 // firmware without the leading and trailing word: four bytes after each frame); the
 // sensor on request 0x26; 0x0A00 gates the frames; the window at 0xA200 (width / 10) /
-// 0xA400, 1520 x 1024 binned; frame length 0x4000 / 0x5000 in lines of 0x8000 clocks of
+// 0xA400, 1520 x 1024 binned; two-byte samples while 0x0200 is 1 (3 is the binned 8-bit
+// readout); frame length 0x4000 / 0x5000 in lines of 0x8000 clocks of
 // 31.126 MHz.
 constexpr ModelFacts Direct230b(ModelFacts f) {
   f.chip_register = 0xFFFF;
@@ -20,7 +21,7 @@ constexpr ModelFacts Direct230b(ModelFacts f) {
   f.width = 3040;
   f.height = 2048;
   f.stream = {.gate = 0x0A00};
-  f.window_registers = {.width = 0xA200, .height = 0xA400, .unit = 10};
+  f.window_registers = {.width = 0xA200, .height = 0xA400, .unit = 10, .depth_value = 1};
   f.pacing = {.line_clock_hz = 31126000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
               .line_period = 0x8000};
   f.trailer = {.length = 4};
