@@ -148,11 +148,11 @@ void CCameraLiveStackDlg::UpdateFromCamera() {
 void CCameraLiveStackDlg::UpdateControls() {
   const bool idle = !Stacking();
   const bool camera = this->camera() != nullptr;
-  for (int id : {lg::kAdditive, lg::kAverage, lg::kPlanet, lg::kDeepSky})
+  // The mode, the type and the count are the stacker's at its start: closed while it
+  // runs. Alignment alone changes a running stacker.
+  for (int id : {lg::kAdditive, lg::kAverage, lg::kPlanet, lg::kDeepSky, lg::kNumber, lg::kSpin})
     Control<QWidget>(*this, id)->setEnabled(idle && camera);
-  // The count is the one choice the running stacker takes, so it stays open to the
-  // user while stacking, as alignment does.
-  for (int id : {lg::kAlign, lg::kNumber, lg::kSpin}) Control<QWidget>(*this, id)->setEnabled(camera);
+  Control<QWidget>(*this, lg::kAlign)->setEnabled(camera);
   if (!idle) return;
   for (int id : {lg::kInput, lg::kStatus, lg::kOutput}) SetItemText(Control<QWidget>(*this, id), QString());
   statusKey_.store(nullptr, std::memory_order_release);

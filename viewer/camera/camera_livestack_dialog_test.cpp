@@ -177,21 +177,28 @@ TEST_F(LiveStackGroup, TheProfileChoosesTheRadiosAndTheDefaultsAreAdditivePlanet
   EXPECT_EQ(profile_.GetProfileInt("LiveStack", "Type", -1), 0);
 }
 
-TEST_F(LiveStackGroup, ANumberTypedWhileStackingIsCheckedStoredAndSent) {
+TEST_F(LiveStackGroup, TheStartChecksTheTypedNumberStoresAndSendsIt) {
   profile_.WriteProfileInt("LiveStack", "Number", 99);
   Open();
+  TypeNumber("0");
   Button(lg::kEnable)->click();
   ASSERT_TRUE(dlg_->Stacking());
-  EXPECT_TRUE(Edit()->isEnabled());
-  TypeNumber("0");
   ASSERT_EQ(boxes_.texts.size(), 1u);
   EXPECT_EQ(boxes_.texts[0], xlate_qformat("ids_intminmax", 1, 99));
   EXPECT_EQ(boxes_.icons[0], MessageIcon::Warning);
   EXPECT_EQ(profile_.GetProfileInt("LiveStack", "Number", -1), 99) << "the count is kept";
+  EXPECT_FALSE(Edit()->isEnabled()) << "the count is closed while stacking";
+  Button(lg::kEnable)->click();
+  ASSERT_FALSE(dlg_->Stacking());
+  ASSERT_TRUE(Edit()->isEnabled());
   TypeNumber("x");
+  Button(lg::kEnable)->click();
   EXPECT_EQ(boxes_.texts.size(), 2u) << "not a number";
+  Button(lg::kEnable)->click();
 
   TypeNumber("15");
+  Button(lg::kEnable)->click();
+  ASSERT_TRUE(dlg_->Stacking());
   EXPECT_EQ(boxes_.texts.size(), 2u);
   EXPECT_EQ(profile_.GetProfileInt("LiveStack", "Number", -1), 15);
   // At 99 two results need 198 frames; at 15 they come after 30.
@@ -234,9 +241,9 @@ TEST_F(LiveStackGroup, EnableSetsTheActivityBitAndResultsComeBackThroughTheFrame
   EXPECT_TRUE(Button(lg::kEnable)->isChecked());
   EXPECT_EQ(pane_->State().activity & kActivityLiveStacking, kActivityLiveStacking);
   EXPECT_FALSE(factors->isEnabled()) << "the pane's dialogs were told";
-  for (int id : {lg::kAdditive, lg::kAverage, lg::kPlanet, lg::kDeepSky})
+  for (int id : {lg::kAdditive, lg::kAverage, lg::kPlanet, lg::kDeepSky, lg::kNumber, lg::kSpin})
     EXPECT_FALSE(Control<QWidget>(*dlg_, id)->isEnabled()) << id;
-  for (int id : {lg::kAlign, lg::kNumber, lg::kSpin}) EXPECT_TRUE(Control<QWidget>(*dlg_, id)->isEnabled()) << id;
+  EXPECT_TRUE(Control<QWidget>(*dlg_, lg::kAlign)->isEnabled());
 
   ASSERT_TRUE(WaitFor([this] { return dlg_->OutputCount() >= 2; }));
   EXPECT_TRUE(Text(lg::kInput).isEmpty()) << "the texts wait for the timer";
