@@ -208,10 +208,12 @@ CEdfAlignPage::CEdfAlignPage(CEdfPropertySheet& sheet) : QWizardPage(&sheet), sh
     group->addButton(radio, i);
     y += 22;
   }
-  angle_text_ = AddLabel(this, kAngleText, QStringLiteral("Maximum Angle:"), 24, y + 4, 100, 16);
-  slider_ = AddSlider(this, kSlider, 124, y + 2, 160);
-  value_ = AddLabel(this, kValue, QString(), 290, y + 4, 50, 16);
-  AddLabel(this, kDescription, xlate_qstring("ids_edfadesc"), 8, y + 32, 340, 80);
+  // The wizard leaves its pages about 140 pixels below their title: the label fits its
+  // caption on one line and the description, the page's width, on three.
+  angle_text_ = AddLabel(this, kAngleText, QStringLiteral("Maximum Angle:"), 24, y + 4, 112, 16);
+  slider_ = AddSlider(this, kSlider, 140, y + 2, 160);
+  value_ = AddLabel(this, kValue, QString(), 306, y + 4, 50, 16);
+  AddLabel(this, kDescription, xlate_qstring("ids_edfadesc"), 8, y + 26, 450, 48);
   connect(group, &QButtonGroup::idClicked, this, [this](int index) {
     sheet_.alignment = index;
     Enable();
