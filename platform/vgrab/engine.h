@@ -139,8 +139,12 @@ struct VgrabEngine final : public vgrab::SourceSink {
   uint32_t TakeFrames() { return untaken_.exchange(0); }
   uint64_t Received() const { return received_.load(); }
   uint64_t Dropped() const { return dropped_.load(); }
-  // Frames published during the last second of the clock, per second.
+  // Frames published during the last second of the clock, per second (what a
+  // recording gets).
   double Rate() const;
+  // Frames the source delivered during the last second, per second, the ones the
+  // queue dropped too: the camera's rate, beside the Received() count.
+  double ReceivedRate() const;
 
   // Pictures and stills are inverted while on (set from the user-interface thread,
   // read by the frame thread).
@@ -278,8 +282,10 @@ struct VgrabEngine final : public vgrab::SourceSink {
   VgrabEventSink* sink_ = nullptr;
 
   mutable std::mutex rate_mu_;
-  std::deque<uint64_t> arrivals_ms_;
-  uint64_t started_ms_ = 0;
+  std::deque<uint64_t> arrivals_ms_;  // published frames
+  std::deque<uint64_t> delivered_ms_;  // delivered frames
+  uint64_t started_ms_ = 0;            // of the published frames' size
+  uint64_t delivering_since_ms_ = 0;   // the run's start
 
   vgrab::SharedSlot<vgrab::Published> newest_;
   vgrab::SharedSlot<vgrab::Published> processed_;

@@ -110,7 +110,8 @@ int32_t VgrabEngine::Start(int32_t front, int32_t back, int32_t trigger) {
   {
     std::lock_guard lock(rate_mu_);
     arrivals_ms_.clear();
-    started_ms_ = win::SteadyMs();
+    delivered_ms_.clear();
+    started_ms_ = delivering_since_ms_ = win::SteadyMs();
   }
   last_width_ = last_height_ = 0;
   // A new run shows, grabs and records only its own frames: the last run's newest one
@@ -340,19 +341,43 @@ FramePtr VgrabEngine::HeldStill() const {
   return still_;
 }
 
+namespace {
+
+// Stamps within the last second of `now`, per second of the window since `started`.
+double RateOf(const std::deque<uint64_t>& stamps, uint64_t now, uint64_t started) {
+  const uint64_t window = std::min<uint64_t>(1000, now - started);
+  if (window == 0) return 0.0;
+  size_t n = 0;
+  for (uint64_t t : stamps) n += now - t <= 1000 ? 1 : 0;
+  return double(n) * 1000.0 / double(window);
+}
+
+void Stamp(std::deque<uint64_t>& stamps, uint64_t now) {
+  stamps.push_back(now);
+  while (!stamps.empty() && now - stamps.front() > 1000) stamps.pop_front();
+}
+
+}  // namespace
+
 double VgrabEngine::Rate() const {
   const uint64_t now = win::SteadyMs();
   std::lock_guard lock(rate_mu_);
-  const uint64_t window = std::min<uint64_t>(1000, now - started_ms_);
-  if (window == 0) return 0.0;
-  size_t n = 0;
-  for (uint64_t t : arrivals_ms_) n += now - t <= 1000 ? 1 : 0;
-  return double(n) * 1000.0 / double(window);
+  return RateOf(arrivals_ms_, now, started_ms_);
+}
+
+double VgrabEngine::ReceivedRate() const {
+  const uint64_t now = win::SteadyMs();
+  std::lock_guard lock(rate_mu_);
+  return RateOf(delivered_ms_, now, delivering_since_ms_);
 }
 
 // ---- the source's thread ----
 
 bool VgrabEngine::Deliver(SourceFrame&& frame) {
+  {
+    std::lock_guard stamp(rate_mu_);
+    Stamp(delivered_ms_, win::SteadyMs());
+  }
   std::unique_lock lock(queue_mu_);
   if (stopping_) return false;
   received_.fetch_add(1);
@@ -506,8 +531,7 @@ void VgrabEngine::Publish(FramePtr frame) {
       arrivals_ms_.clear();
       started_ms_ = now;
     }
-    arrivals_ms_.push_back(now);
-    while (!arrivals_ms_.empty() && now - arrivals_ms_.front() > 1000) arrivals_ms_.pop_front();
+    Stamp(arrivals_ms_, now);
   }
   if (resized) Post(Message::kVideoSize, uint64_t(frame->width), frame->height);
   if (untaken_.fetch_add(1) == 0) Post(Message::kFrame, 1, 1);

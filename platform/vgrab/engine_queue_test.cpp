@@ -71,6 +71,30 @@ TEST_F(EngineQueueTest, AFullFrontQueueDropsTheOldestAndCountsIt) {
   EXPECT_EQ(h->Received(), 6u);
 }
 
+// The rate read out beside the frame count is the rate the frames came at: those a
+// full queue dropped count too, as the count does.
+TEST_F(EngineQueueTest, TheRateReadOutCountsTheFramesAFullQueueDropped) {
+  Script script;
+  script.interval_ms = 20;
+  const uint64_t start = win::SteadyMs();
+  HVgrab h = Start(script, 2);
+  win::Event gate(true, false);
+  SeqLog log;
+  log.gate = &gate;  // the first frame is held: the queue fills and drops
+  VgrabFrameOutPair pair;
+  ASSERT_EQ(vgrab_frame_inout(h, &SeqLog::Callback, &log, &pair), 0);
+  source->Emit(47);  // at 20, 40, ... 940 ms
+  ASSERT_TRUE(WaitUntil([&] { return source->delivered() == 47; }));
+  EXPECT_EQ(h->Dropped(), 44u);
+  win::SleepMs(uint32_t(start + 1000 - win::SteadyMs()));
+  char frames[64] = {}, rate[64] = {};
+  ASSERT_EQ(vgrab_get_property(h, frames, rate), 0);
+  EXPECT_STREQ(frames, "47");
+  EXPECT_STREQ(rate, "47.0");
+  gate.Set();
+  ASSERT_TRUE(WaitUntil([&] { return log.Seqs().size() == 3; }));
+}
+
 TEST_F(EngineQueueTest, ControlledFrameRateLetsEveryFrameOfABurstThrough) {
   HVgrab h = Start(Script{}, 2);
   ASSERT_EQ(vgrab_control_framerate(h, 1), 0);

@@ -86,7 +86,8 @@ int32_t vgrab_get_greycalibration(HVgrab h, VgrabGreyResult* out, const VgrabRec
 int32_t vgrab_get_property(HVgrab h, char* frames, char* rate) {
   if (h == nullptr || frames == nullptr || rate == nullptr) return kEInvalidArg;
   std::snprintf(frames, 64, "%u", uint32_t(h->Received()));
-  std::snprintf(rate, 64, "%.1f", h->Rate());
+  // The rate of the frames the count counts, dropped ones too.
+  std::snprintf(rate, 64, "%.1f", h->ReceivedRate());
   return kSOk;
 }
 
