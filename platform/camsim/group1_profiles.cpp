@@ -56,6 +56,10 @@ constexpr ModelFacts GenericCmos(ModelFacts f) {
 constexpr Responder kTemperatureC2[] = {{Space::kFpga, 0x821E, ResponderKind::kConstant, 0x00BC},
                                         {Space::kFpga, 0x821F, ResponderKind::kConstant, 0x0002}};
 
+// The A8 sensor's thermometer (0x1F09, -45 to 130 degrees over the full scale) reads
+// a room's 25.0 degrees: at 0 an uncooled camera showed -45.0.
+constexpr Responder kSensorAtRoomTemperature[] = {{Space::kRegister, 0x1F09, ResponderKind::kConstant, 26215}};
+
 constexpr ModelFacts kRows[] = {
     {.key = "M15D3", .pid = 0x15D3, .twin_pid = 0x15D4, .chip_id = 0x676C, .version_register = 0xFEFF,
      .version = 0x0410, .width = 3536, .height = 3536, .stream = kByTriggerCount,
@@ -80,7 +84,7 @@ constexpr ModelFacts kRows[] = {
      .pacing = {.line_clock_hz = 24000000}, .trailer = Trailer68(180000000)},
     {.key = "M1558", .pid = 0x1558, .twin_pid = 0x1559, .chip_id = 0x664C, .version_register = 0xFEFF,
      .version = 0x0410, .width = 2688, .height = 1520, .stream = kByTriggerCount,
-     .pacing = {.line_clock_hz = 74250000}, .trailer = Trailer68(180000000)},
+     .pacing = {.line_clock_hz = 74250000}, .trailer = Trailer68(180000000), .responders = kSensorAtRoomTemperature},
     {.key = "M157E", .pid = 0x157E, .twin_pid = 0x157F, .chip_id = 0x715C, .version_register = 0xFEFF,
      .version = 0x0410, .width = 3840, .height = 2160, .stream = kByTriggerCount,
      .pacing = {.line_clock_hz = 24007900}, .trailer = Trailer68(180000000)},
