@@ -47,8 +47,10 @@ constexpr Responder kReady1F10[] = {{Space::kRegister, 0x1F10, ResponderKind::kC
 // The 2032 x 2046 board: no frame gate at 0x0100 (its frame count 0x7500 gates only
 // triggered readout), the FPGA window in pixels at 0xA200/0xA400, and a serial link
 // whose state 0x7E00 reads 1 (locking) and then 3 (trained). Each register read of the
-// host is two requests, so every state is answered twice.
-constexpr WindowFacts kWindowA200Pixels{.width = 0xA200, .height = 0xA400, .unit = 1};
+// host is two requests, so every state is answered twice. Its binned readout (0x8200 =
+// 1) sends one line of every two programmed, the columns as programmed.
+constexpr WindowFacts kWindowA200Pixels{
+    .width = 0xA200, .height = 0xA400, .unit = 1, .half_height = 0x8200, .half_height_value = 1};
 constexpr uint16_t kLinkStates[] = {1, 1, 3};
 constexpr Responder kLinkTraining[] = {
     {Space::kRegister, 0x7E00, ResponderKind::kSequence, 0, kLinkStates}};
