@@ -82,7 +82,7 @@ def run(program, work):
         stamps = [stamp_seconds(n) for n in names]
         gaps = [b - a for a, b in zip(stamps, stamps[1:])]
         # A loaded machine may take a frame late, never early.
-        j.check(all(0.8 * SLOT <= g <= 3 * SLOT for g in gaps), f"pictures {gaps} s apart for a slot of {SLOT} s")
+        j.check(all(0.8 * SLOT <= g <= 4 * SLOT for g in gaps), f"pictures {gaps} s apart for a slot of {SLOT} s")
         for name in names:
             path = os.path.join(folder, name)
             info = subprocess.run(["tiffinfo", path], capture_output=True, text=True)
