@@ -38,5 +38,5 @@ if [ "$inner_run" = 1 ]; then inner; exit 0; fi
 x11_rerun_under_server "$0" "$program" "$goldens" "$work"
 
 # The tab with its title, the zoom box, the live picture inside the view, the live-size pane.
-regions=150x26+308+60:84x24+116+25:940x660+332+114:120x20+795+779
+regions=150x26+308+60:84x24+116+25:940x660+332+114:120x20+833+779
 x11_check_goldens "$work/live.png:$goldens/live_window.png:$regions"

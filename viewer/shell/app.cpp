@@ -150,6 +150,7 @@
 #include "vgrab_qt.h"
 #include "xlate.h"
 #include "xlate_qt.h"
+#include "status_layouts.h"
 #include "measure_list.h"
 
 namespace kestrix {
@@ -1123,6 +1124,21 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   frame_options.toolbar_sources = s->toolbar_sources.get();
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
   s->main_frame->SetChildFrameFactory(env.child_frames);
+  {
+    // The unit and magnification panes fit the widest text their tables can show, in
+    // the status bar's font; the tables are read at each layout, so edits count.
+    StatusMetrics metrics;
+    const auto width = [frame = s->main_frame.get()](const QString& text) {
+      return frame->StatusBar()->fontMetrics().horizontalAdvance(text);
+    };
+    metrics.scale_pane_width = [s, width] {
+      return WidestText(ScalePaneSamples(s->measure.units.table, xlate_qstring("ids_pixel")), width);
+    };
+    metrics.magnification_width = [s, width] {
+      return WidestText(MagnificationPaneSamples(s->magnifications, xlate_qstring("ids_pixel")), width);
+    };
+    s->main_frame->SetStatusMetrics(metrics);
+  }
   s->main_frame->SetRecentFiles(s->recent_files.get());
   StartImageViews(s, s->main_frame.get());
   // A FITS file waiting for its decompression helper leaves the windows answering.

@@ -79,6 +79,46 @@ TEST(StatusLayouts, WidthRules) {
   EXPECT_EQ(PaneOf(StatusLayout(kStatusVideo, Edition::kAstronomy, m), 31260).width, 16 + 8 + sample + 24);
 }
 
+// The unit and magnification panes fitted to their widest text take what they need
+// past their share from the first pane: the layout asks for no more than before (the
+// main window keeps its width) while the first pane keeps its least width.
+TEST(StatusLayouts, FittedTablePanesTakeTheirRoomFromTheFirstPane) {
+  const auto total = [](const std::vector<StatusPaneSpec>& panes) {
+    int sum = 0;
+    for (const StatusPaneSpec& p : panes) sum += p.width;
+    return sum;
+  };
+  const struct {
+    const char* name;
+    int mode;
+    int first;  // the stretching pane
+    int scale, magnification;  // widest texts (0: not fitted)
+    int first_after;           // -1: the first pane's share less the growth
+  } cases[] = {
+      {"image, a wide unit", kStatusImage, 149, 150, 0, -1},
+      {"video, both wide", kStatusVideo, 140, 180, 120, -1},
+      {"video, narrow texts", kStatusVideo, 140, 10, 10, 1024 * 200 / 1070},
+      {"video, wider than the first pane can give", kStatusVideo, 140, 600, 600, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = StatusLayout(c.mode, Edition::kStandard, Metrics());
+    StatusMetrics fitted = Metrics();
+    fitted.scale_pane_width = [&] { return c.scale; };
+    if (c.magnification) fitted.magnification_width = [&] { return c.magnification; };
+    const auto after = StatusLayout(c.mode, Edition::kStandard, fitted);
+    const int scale = c.scale + 24, magnification = c.magnification + 16 + 24;
+    EXPECT_EQ(PaneOf(after, 31259).width, scale);
+    if (c.magnification) EXPECT_EQ(PaneOf(after, 31262).width, magnification);
+    const int grown = std::max(0, scale - PaneOf(before, 31259).width) +
+                      (c.magnification ? std::max(0, magnification - PaneOf(before, 31262).width) : 0);
+    const int first = c.first_after >= 0 ? c.first_after : PaneOf(before, c.first).width - grown;
+    EXPECT_EQ(PaneOf(after, c.first).width, first);
+    if (c.first_after < 0) EXPECT_EQ(total(after), total(before)) << "the layout asks for more room";
+    if (c.first_after >= 0 && grown == 0) EXPECT_LT(total(after), total(before));
+  }
+}
+
 TEST(StatusLayouts, TablePanesFitTheirWidestText) {
   UnitTable units{};
   units[0] = {.inUse = 1, .name = "pixel"};

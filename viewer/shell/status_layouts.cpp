@@ -11,6 +11,9 @@ namespace {
 
 int Px(int n, const StatusMetrics& m) { return n * m.dpi / 96; }
 
+// The first pane's least width (logical pixels) when it gives room to fitted panes.
+constexpr int kStretchPaneLeast = 80;
+
 // Fixed layouts: width = W x share / 1024 (share 0: `fixed` logical pixels).
 struct FixedPane {
   int id;
@@ -95,9 +98,14 @@ std::vector<StatusPaneSpec> Weighted(std::span<const WeightedPane> panes, Editio
     sum += weight;
   }
   std::vector<StatusPaneSpec> out;
+  // What the unit and magnification panes take past their weight's share to fit their
+  // widest text comes out of the first pane, which stretches: the panes together
+  // never ask for more than before, so the main window is not made wider.
+  int grown = 0;
   for (const WeightedPane* p : used) {
     const int weight = astro ? p->weight_astronomy : p->weight_standard;
-    int width = m.maximised_width * weight / sum;
+    const int share = m.maximised_width * weight / sum;
+    int width = share;
     const int margin = Px(24, m);
     switch (p->rule) {
       case Rule::kWeight: break;
@@ -106,9 +114,11 @@ std::vector<StatusPaneSpec> Weighted(std::span<const WeightedPane> panes, Editio
         break;
       case Rule::kScale:
         if (m.scale_pane_width) width = m.scale_pane_width() + margin;
+        grown += std::max(0, width - share);
         break;
       case Rule::kMagnification:
         if (m.magnification_width) width = m.magnification_width() + Px(16, m) + margin;
+        grown += std::max(0, width - share);
         break;
       case Rule::kTemperature:
         width = Px(16, m) + 8;
@@ -116,6 +126,11 @@ std::vector<StatusPaneSpec> Weighted(std::span<const WeightedPane> panes, Editio
         break;
     }
     out.push_back({p->id, width, out.empty(), p->icon, {}});
+  }
+  if (!out.empty() && grown > 0) {
+    StatusPaneSpec& first = out.front();
+    const int given = std::min(grown, std::max(0, first.width - Px(kStretchPaneLeast, m)));
+    first.width -= given;
   }
   return out;
 }
