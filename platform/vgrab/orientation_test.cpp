@@ -17,6 +17,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@
 #include "ostrel.h"
 #include "rastio/image_info.h"
 #include "rastio/rastio.h"
+#include "engine.h"
 #include "record_ser.h"
 #include "settings_group.h"
 #include "testing/chart_check.h"
@@ -520,20 +524,46 @@ TEST(BayerOrders, EveryOrderAtEveryOriginGivesTheSameColoursInSerAndFits) {
 
 // ---- recordings: rate, time stamps, raw right after switching ----
 
-// The rate a recording's frames came at, from their own sequence numbers and time
-// stamps while it records; 0 when it saw too few frames. Waits for the recording's end.
-double RateWhileRecording(HVgrab h) {
-  uint64_t first_seq = 0, first_us = 0, last_seq = 0, last_us = 0;
-  const bool ended = WaitReal([&] {
-    FrameInfo info{};
-    if (vgrab_get_frameinfo(h, &info) == 0 && info.timestamp != 0) {
-      if (first_seq == 0) first_seq = info.seq, first_us = info.timestamp;
-      last_seq = info.seq, last_us = info.timestamp;
-    }
-    return vgrab_fcapturing(h) == 0;
-  });
-  if (!ended || last_seq <= first_seq + 10 || last_us <= first_us) return 0;
-  return double(last_seq - first_seq) * 1e6 / double(last_us - first_us);
+// The time stamps of the frames the engine hands a new recording, seen beside it: each
+// frame goes to every attached consumer in turn, so a frame taken while a recording
+// other than the earlier one (kept attached after its end) is attached is one that
+// recording was handed.
+class RecordedStamps final : public vgrab::FrameConsumer {
+ public:
+  explicit RecordedStamps(HVgrab h) : h_(h), earlier_(h->Attached("record")) {}
+  void Consume(const vgrab::FramePtr& frame) override {
+    const std::shared_ptr<vgrab::FrameConsumer> recording = h_->Attached("record");
+    if (recording == nullptr || recording == earlier_) return;
+    std::lock_guard lock(mu_);
+    stamps_.push_back(frame->info.timestamp);
+  }
+  std::vector<uint64_t> Taken() {
+    std::lock_guard lock(mu_);
+    return stamps_;
+  }
+
+ private:
+  HVgrab h_;
+  const std::shared_ptr<vgrab::FrameConsumer> earlier_;
+  std::mutex mu_;
+  std::vector<uint64_t> stamps_;
+};
+
+// Starts `start` (a recording of `frames` frames) and answers the rate its frames came
+// at: the first `frames` frames the engine handed it, against their own time stamps; 0
+// when the recording did not start or end, or a frame had no stamp. A frame the camera
+// sent that never reached the engine (a sequence number skipped under load) is in no
+// recording and does not count; one the recording queues beyond its limit is not written.
+double RateWhileRecording(HVgrab h, uint32_t frames, const std::function<bool()>& start) {
+  auto stamps = std::make_shared<RecordedStamps>(h);
+  h->Attach("rate-probe", stamps);
+  const bool ended = start() && WaitReal([&] { return vgrab_fcapturing(h) == 0; });
+  h->Detach("rate-probe");
+  std::vector<uint64_t> taken = stamps->Taken();
+  if (!ended || frames < 10 || taken.size() < frames) return 0;
+  taken.resize(frames);
+  if (std::find(taken.begin(), taken.end(), 0u) != taken.end() || taken.back() <= taken.front()) return 0;
+  return double(frames - 1) * 1e6 / double(taken.back() - taken.front());
 }
 
 // The frame rate a video file's header gives as ffprobe reads it ("num/den"), empty
@@ -561,9 +591,8 @@ TEST_F(EngineChart, TheRecordingsRateIsTheRateItsFramesCameAt) {
       return vgrab_get_frameinfo(h, &info) == 0 && info.width == uint32_t(rw);
     }));
     const std::string path = dir_ + "/rate" + ext;
-    ASSERT_EQ(vgrab_capture_astro(h, path.c_str(), 0, 40), 0);
-    const double measured = RateWhileRecording(h);
-    ASSERT_GT(measured, 0) << "the recording did not end, or too few frames came";
+    const double measured = RateWhileRecording(h, 40, [&] { return vgrab_capture_astro(h, path.c_str(), 0, 40) == 0; });
+    ASSERT_GT(measured, 0) << "the recording did not start or end, or too few frames came";
     const std::string rate = HeaderRate(path);
     int num = 0, den = 0;
     ASSERT_EQ(std::sscanf(rate.c_str(), "%d/%d", &num, &den), 2) << rate;
@@ -592,9 +621,8 @@ TEST_F(EngineChart, ACaptureDeviceRecordsAtTheRateItIsProgrammedFor) {
   for (const char* ext : {".avi", ".mp4"}) {
     SCOPED_TRACE(ext);
     const std::string path = dir_ + "/device" + ext;
-    ASSERT_EQ(vgrab_capture_astro(h, path.c_str(), 0, 30), 0);
-    const double measured = RateWhileRecording(h);
-    ASSERT_GT(measured, 0) << "the recording did not end, or too few frames came";
+    const double measured = RateWhileRecording(h, 30, [&] { return vgrab_capture_astro(h, path.c_str(), 0, 30) == 0; });
+    ASSERT_GT(measured, 0) << "the recording did not start or end, or too few frames came";
     const std::string rate = HeaderRate(path);
     int num = 0, den = 0;
     ASSERT_EQ(std::sscanf(rate.c_str(), "%d/%d", &num, &den), 2) << rate;
