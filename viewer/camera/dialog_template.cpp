@@ -367,7 +367,8 @@ constexpr TemplateControl kCameraAbbMonoControls[] = {
 #define KX_LS_RADIOS                                                                    \
   {1124, ControlKind::kRadio, "AC (50 Hz)", 8, 6, 90, 18, kStyleFirstOfGroup},           \
       {1127, ControlKind::kRadio, "AC (60 Hz)", 100, 6, 90, 18}, {1121, ControlKind::kRadio, "DC", 192, 6, 88, 18},
-constexpr TemplateControl kCameraLsControls[] = {KX_LS_RADIOS{1104, ControlKind::kLabel, "", 8, 30, 272, 100,
+// The explanation runs to nine lines at the pane's narrowest: its label holds them all.
+constexpr TemplateControl kCameraLsControls[] = {KX_LS_RADIOS{1104, ControlKind::kLabel, "", 8, 30, 272, 152,
                                                               kStyleWordWrap}};
 constexpr TemplateControl kCameraLsUvcControls[] = {KX_LS_RADIOS};
 #undef KX_LS_RADIOS
@@ -666,7 +667,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraHsb, "IDD_CAMERAHSB", 288, 168, kCameraHsbControls},
     {kTemplateCameraAbbRgb, "IDD_CAMERAABB", 288, 118, kCameraAbbRgbControls},
     {kTemplateCameraAbbMono, "IDD_CAMERAABB", 288, 66, kCameraAbbMonoControls},
-    {kTemplateCameraLs, "IDD_CAMERALS", 288, 136, kCameraLsControls},
+    {kTemplateCameraLs, "IDD_CAMERALS", 288, 188, kCameraLsControls},
     {kTemplateCameraWbUvc, "IDD_CAMERAWB", 288, 104, kCameraWbUvcControls},
     {kTemplateCameraLsUvc, "IDD_CAMERALS", 288, 30, kCameraLsUvcControls},
     {kTemplateCameraHsbUvc, "IDD_CAMERAHSB", 288, 168, kCameraHsbUvcControls},
