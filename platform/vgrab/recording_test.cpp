@@ -411,6 +411,29 @@ TEST_F(RecordingTest, QueriesDescribeTheRunningAndTheStoppedRecording) {
   EXPECT_EQ(vgrab_get_capstarttime(h), start_ms);
 }
 
+// A recording's file is finished when it ends: the recordings after it, of either
+// kind, leave it as it was (its modification time took the next one's start).
+TEST_F(RecordingTest, AFinishedRecordingIsLeftAsItWasByTheNextOne) {
+  HVgrab h = StartPaced({.width = 32, .height = 24});
+  const auto stamp = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return std::pair(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, int64_t(st.st_size));
+  };
+  std::vector<std::pair<std::string, std::pair<int64_t, int64_t>>> finished;
+  for (const char* name : {"first.avi", "second.mp4", "third.avi"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    ASSERT_EQ(vgrab_capture_astro(h, path.c_str(), 0, 5), 0);
+    ASSERT_TRUE(WaitEnded(h));
+    for (const auto& [earlier, was] : finished) EXPECT_EQ(stamp(earlier), was) << earlier << " changed";
+    // A real-time step past the file system's time resolution, so a later write shows.
+    timespec pause{0, 20000000};
+    ::nanosleep(&pause, nullptr);
+    finished.emplace_back(path, stamp(path));
+  }
+}
+
 TEST_F(RecordingTest, WithoutAFrameOrWithAnUnknownExtensionNothingStarts) {
   handle.reset(MakeHandle(std::make_unique<PacedSource>(PacedScript{}), kFrameWindow, kView, 0));
   EXPECT_LT(vgrab_capture_astro(handle.get(), (dir + "/early.avi").c_str(), 0, 0), 0);
