@@ -109,7 +109,8 @@ TEST(SimulatedCameraMemory, StaysLevelOverOpenStreamCloseCycles) {
 // programmed in each of the ways their drivers do it.
 TEST(SimulatedCameraRegion, FramesCarryTheRegionAfterPutRoi) {
   for (const char* model : {"SIM-M10FF:ready", "SIM-M1235:ready", "SIM-M1375:ready", "SIM-M1002:ready",
-                            "SIM-M1148:ready", "SIM-MC310:ready", "SIM-M11FC:ready", "SIM-MC850:ready", "SIM-M1142:ready"}) {
+                            "SIM-M1148:ready", "SIM-MC310:ready", "SIM-M11FC:ready", "SIM-MC850:ready", "SIM-M1142:ready",
+                            "SIM-M14A1:ready", "SIM-M0A12:ready"}) {
     SCOPED_TRACE(model);
     Library lib(model);
     HOstrel h = nullptr;
