@@ -162,10 +162,19 @@ def traced_drag(points, reached=None):
     """A drag that rests at each corner, as a hand tracing a shape does: the moves before
     a corner are not merged past it while the program is busy. `reached(x, y)`: whether
     the trace shows at a screen point; the hand rests until it does (else a moment)."""
+    # The hand also rests one step short of the end: a tool that takes back the last
+    # point traced (a right click ending a freehand outline) then leaves exactly that
+    # step, where moves merged by a busy program could leave more.
+    (xa, ya), (xb, yb) = points[-2], points[-1]
+    hand_step = 8
+    length = math.hypot(xb - xa, yb - ya)
+    if length > 2 * hand_step:
+        points = points[:-1] + [(xb - (xb - xa) * hand_step / length, yb - (yb - ya) * hand_step / length), points[-1]]
     j.xdotool("mousemove", *map(int, points[0]))
     j.xdotool("mousedown", 1)
     for (xa, ya), (xb, yb) in zip(points, points[1:]):
-        steps = max(2, int(math.hypot(xb - xa, yb - ya) // 8))
+        leg = math.hypot(xb - xa, yb - ya)
+        steps = 1 if leg <= hand_step + 0.5 else max(2, int(leg // hand_step))
         for i in range(1, steps + 1):
             j.xdotool("mousemove", int(round(xa + (xb - xa) * i / steps)), int(round(ya + (yb - ya) * i / steps)))
         time.sleep(0.2)
