@@ -3,7 +3,8 @@
 // 0x0C at 0xFFFF ({0x32, 0x6A, 8, 0} and {0x27, 0x4A, 8, 0}), no version read at open; the
 // sensor written only through the FPGA's bridge registers 0x1000-0x1006 (FPGA writes, value
 // = sensor register << 8 | data); frames while the frame output 0x0A00 is non-zero, held
-// while it is 0; the output window in FPGA registers 0xA200 (units of 6 pixels) and 0xA400;
+// while it is 0; the output window in FPGA registers 0xA200 (units of 6 pixels, 4 while
+// 117C's binned readout 0x2000 is 1; 117D never writes it) and 0xA400;
 // the frame paced by its length in lines (0x4000 high, 0x5000 low) times the line length
 // at 0x8000 in 36 MHz clocks; 8-bit samples, no trailer, no trigger input.
 #include "camsim/model_facts.h"
@@ -25,7 +26,7 @@ constexpr ModelFacts BridgeSensor117D(std::string_view key, uint16_t pid, uint16
           .height = 2160,
           .stream = {.space = Space::kFpga, .enable = 0x0A00, .gate = 0x0A00},
           .window_registers = {.space = Space::kFpga, .width = 0xA200, .height = 0xA400, .unit = 6,
-                               .depth = kNoRegister},
+                               .depth = kNoRegister, .unit_mode = 0x2000, .units_by_mode = {6, 4, 6, 6}},
           .pacing = {.line_clock_hz = 36000000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
                      .line_period = 0x8000}};
 }

@@ -19,9 +19,11 @@ constexpr ModelFacts FrameCount(ModelFacts f) {
   f.version_register = kNoRegister;
   f.firmware = 57;
   f.stream = {.gate = 0x0A00};
-  const uint32_t unit = f.window_registers.unit;
+  const WindowFacts units = f.window_registers;
   f.window_registers = kWindowA200;
-  f.window_registers.unit = unit;
+  f.window_registers.unit = units.unit;
+  f.window_registers.unit_mode = units.unit_mode;
+  f.window_registers.units_by_mode = units.units_by_mode;
   f.pacing.frame_length_high = 0x4000;
   f.pacing.frame_length_low = 0x5000;
   f.pacing.line_period = 0x8000;
@@ -29,8 +31,9 @@ constexpr ModelFacts FrameCount(ModelFacts f) {
   return f;
 }
 
-// 120D: the window's width in units of 8 pixels, lines of 37.092 MHz. 11C4: at its full
-// resolution the crop's width in units of 10 pixels, lines of 42 MHz; the board thermometer
+// 120D: the window's width in units of 8 pixels, lines of 37.092 MHz. 11C4: the crop's
+// width in units of 10 pixels, 4 while its 2048 x 1080 readout 0x2000 is 1, lines of 42
+// MHz; the board thermometer
 // answers request 0x28 on 120D.
 constexpr ModelFacts kRows[] = {
     FrameCount({.key = "M120D",
@@ -47,7 +50,7 @@ constexpr ModelFacts kRows[] = {
                 .chip_id = 0x226A,
                 .width = 4000,
                 .height = 3000,
-                .window_registers = {.unit = 10},
+                .window_registers = {.unit = 10, .unit_mode = 0x2000, .units_by_mode = {10, 4, 10, 10}},
                 .pacing = {.line_clock_hz = 42000000}}),
 };
 
