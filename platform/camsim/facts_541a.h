@@ -28,4 +28,15 @@ constexpr ModelFacts Sensor541a(ModelFacts f) {
   return f;
 }
 
+// The colour cameras whose processor follows the sensor's 2 x 2 readout: at their 4 x 4
+// index the FPGA bins the programmed window 2 x 2 once more while 0x0E00 is 1 (the mono
+// cameras write 4 there and program the binned window themselves).
+constexpr ModelFacts ProcessorBinned541a(ModelFacts f) {
+  f = Sensor541a(f);
+  f.window_registers.half_height = 0x0E00;
+  f.window_registers.half_height_value = 1;
+  f.window_registers.half_width_too = true;
+  return f;
+}
+
 }  // namespace camsim

@@ -11,8 +11,8 @@ namespace {
 constexpr ModelFacts kRows[] = {
     // Oc08, Oc25, Oc31.
     Sensor541a({.key = "M14B0", .pid = 0x14B0, .twin_pid = 0x14B1, .width = 2448, .height = 2048}),
-    Sensor541a({.key = "M14B4", .pid = 0x14B4, .twin_pid = 0x14B5, .width = 4096, .height = 3000}),
-    Sensor541a({.key = "M14B8", .pid = 0x14B8, .twin_pid = 0x14B9, .width = 4496, .height = 4496}),
+    ProcessorBinned541a({.key = "M14B4", .pid = 0x14B4, .twin_pid = 0x14B5, .width = 4096, .height = 3000}),
+    ProcessorBinned541a({.key = "M14B8", .pid = 0x14B8, .twin_pid = 0x14B9, .width = 4496, .height = 4496}),
 };
 
 }  // namespace

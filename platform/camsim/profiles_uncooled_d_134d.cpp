@@ -9,7 +9,7 @@ namespace {
 
 constexpr ModelFacts kRows134D[] = {
     Sensor541a({.key = "M134D", .pid = 0x134D, .twin_pid = 0x134E, .width = 5312, .height = 4592}),
-    Sensor541a({.key = "M134F", .pid = 0x134F, .twin_pid = 0x1350, .width = 5312, .height = 4592}),
+    ProcessorBinned541a({.key = "M134F", .pid = 0x134F, .twin_pid = 0x1350, .width = 5312, .height = 4592}),
 };
 
 }  // namespace
