@@ -183,15 +183,17 @@ CSequencePage::CSequencePage(CameraCalls* camera, SequencerSetup* setup, Profile
   headers.push_back("ids_delay");
   percent.push_back(gain_ ? 25 : 30);
   list_->setColumnCount(int(headers.size()));
-  const int w = list_->viewport()->width();
   for (int c = 0; c < int(headers.size()); ++c) {
     auto* head = new QTableWidgetItem(xlate_qstring(headers[size_t(c)]));
     head->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     list_->setHorizontalHeaderItem(c, head);
-    int width = w * percent[size_t(c)] / 100;
-    if (c == 1) width -= ScaleX(8) + list_->horizontalScrollBar()->sizeHint().height();
-    list_->setColumnWidth(c, std::max(width, 1));
   }
+  columnPercent_ = std::move(percent);
+  SizeColumns();
+  // Before the page is laid out the list has a placeholder width, and columns shared out
+  // of it came out a few pixels wide; they are shared out again once, at the list's
+  // first real size, and left to the user after that.
+  list_->viewport()->installEventFilter(this);
   if (!setup_->current.rows.empty()) ShowPreset(setup_->current);
   list_->Recolour(SelectedMode());
   modified_ = false;
@@ -286,8 +288,21 @@ bool CSequencePage::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+void CSequencePage::SizeColumns() {
+  const int w = list_->viewport()->width();
+  for (int c = 0; c < int(columnPercent_.size()); ++c) {
+    int width = w * columnPercent_[size_t(c)] / 100;
+    if (c == 1) width -= ScaleX(8) + list_->horizontalScrollBar()->sizeHint().height();
+    list_->setColumnWidth(c, std::max(width, 1));
+  }
+}
+
 bool CSequencePage::eventFilter(QObject* watched, QEvent* e) {
   if (watched == count_ && e->type() == QEvent::FocusOut) OnCountEntered(false);
+  if (watched == list_->viewport() && e->type() == QEvent::Resize && !columnsSized_ && list_->isVisible()) {
+    columnsSized_ = true;
+    SizeColumns();
+  }
   return QWidget::eventFilter(watched, e);
 }
 

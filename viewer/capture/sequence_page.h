@@ -131,6 +131,7 @@ class CSequencePage : public QWidget {
 
  private:
   void ShowRowTexts(int row);
+  void SizeColumns();
   void SetModified() { modified_ = true; }
   bool ExposureRange(uint32_t* minimum, uint32_t* maximum) const;
   void SavePreset();
@@ -142,6 +143,8 @@ class CSequencePage : public QWidget {
   SequencePageServices services_;
   bool gain_ = false;
   bool modified_ = false;
+  std::vector<int> columnPercent_;  // each column's share of the list's width
+  bool columnsSized_ = false;       // shared out at the list's first shown size
   std::vector<uint32_t> exposures_;
   std::vector<uint32_t> delays_;
   std::vector<SequencerPreset> presets_;

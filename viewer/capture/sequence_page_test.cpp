@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -170,6 +172,28 @@ TEST_F(SequencePageTest, HardwareModeSendsRowsOneToThreeWithTheNearestExposure) 
   const std::optional<std::vector<uint8_t>> stored = ModelValue();
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(ParseSequencerPresets(stored->data(), stored->size()), std::vector<SequencerPreset>{setup.current});
+}
+
+// The columns share the width the list has once the page is shown, not the placeholder
+// width of the list before it is laid out (which left them a few pixels wide).
+TEST_F(SequencePageTest, TheColumnsShareTheWidthTheListIsShownAt) {
+  for (const bool gain : {false, true}) {
+    camera.gain = gain;
+    auto page = MakePage();
+    page->resize(520, 320);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QCoreApplication::processEvents();
+    const int w = page->List()->viewport()->width();
+    ASSERT_GT(w, 300) << "gain " << gain;
+    const std::vector<int> percent = gain ? std::vector<int>{15, 40, 20, 25} : std::vector<int>{20, 50, 30};
+    ASSERT_EQ(page->List()->columnCount(), int(percent.size()));
+    for (int c = 0; c < int(percent.size()); ++c) {
+      if (c == 1) continue;  // the exposure column leaves room for the scroll bar
+      EXPECT_EQ(page->List()->columnWidth(c), w * percent[size_t(c)] / 100) << "gain " << gain << ", column " << c;
+    }
+    EXPECT_GT(page->List()->columnWidth(1), w * percent[1] / 100 - 40) << "gain " << gain;
+  }
 }
 
 TEST_F(SequencePageTest, TheExposureCellStoresTheAnswerAndACancelNothing) {
