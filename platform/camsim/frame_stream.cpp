@@ -524,6 +524,12 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
             programmed.height = half(programmed.height);
             if (f.half_width_too) programmed.width = half(programmed.width);
           }
+          if (f.reduction_switch_register != kNoRegister && f.reduction_register != kNoRegister &&
+              camera_.Register(f.geometry_space, f.reduction_switch_register) != 0) {
+            const uint32_t code = camera_.Register(f.geometry_space, f.reduction_register);
+            programmed.width >>= code & 3;
+            programmed.height >>= (code >> 2) & 3;
+          }
         }
         const uint32_t depth =
             f.depth_register == kNoRegister ? 0 : camera_.Register(f.geometry_space, f.depth_register) & f.depth_mask;

@@ -205,6 +205,11 @@ struct FrameProfile {
   bool half_width_too = false;
   // The halved readout sends two of every four lines (and columns): floor(n / 4) x 2.
   bool half_in_pairs = false;
+  // While `reduction_switch_register` holds non-zero, the code in `reduction_register`
+  // shrinks the window it is given: its bits 0-1 and 2-3 are the log2 of the column and
+  // the row reduction (binned or skipped alike; bit 4 picks which).
+  uint32_t reduction_switch_register = kNoRegister;
+  uint32_t reduction_register = kNoRegister;
   // Rows the camera sends after the picture, at its width (a footer area some boards
   // read out with every frame). A programmed line count includes them.
   uint32_t rows_after = 0;

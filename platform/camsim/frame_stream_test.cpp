@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "camsim/sim_test_support.h"
 #include "usb/protocol_constants.h"
@@ -76,6 +77,13 @@ class FrameStreamTest : public SimulatorTest {
       if (frame != nullptr) frame->insert(frame->end(), t.bytes.begin(), t.bytes.end());
       if (t.bytes.size() < length) return sizes;
     }
+  }
+  // The open camera's profile, its geometry followed from the registers the host writes.
+  FrameStream::Settings FollowingTheRegisters() const {
+    FrameStream::Settings s;
+    s.frame = *cam->profile().frame;
+    s.geometry_source = GeometrySource::kRegistersLenient;
+    return s;
   }
   // A scrambled register write as the host sends it (token 0: no open-time check ran).
   void WriteRegisterOnWire(uint16_t reg, uint16_t value) {
@@ -398,6 +406,32 @@ TEST_F(FrameStreamTest, AMaskedDepthRegisterIgnoresThePathCodeBesideTheDepth) {
     WriteRegisterOnWire(0x0306, c.value);
     stream.Start();
     EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{c.bytes + 16}));
+    device.reset();
+  }
+}
+
+// A reduced readout shrinks the programmed 64 x 48 window by the code's powers of two
+// (bits 0-1 the columns, 2-3 the rows, bit 4 binned or skipped alike), only while its
+// switch is on.
+TEST_F(FrameStreamTest, AReductionCodeShrinksTheWindowWhileItsSwitchIsOn) {
+  const struct {
+    uint16_t on, code;
+    size_t width, height;
+  } cases[] = {{0, 0x05, 64, 48}, {1, 0x00, 64, 48}, {1, 0x01, 32, 48}, {1, 0x12, 16, 48},
+               {1, 0x04, 64, 24}, {1, 0x18, 64, 12}, {1, 0x1A, 16, 12}, {1, 0x09, 32, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.on << " " << c.code);
+    OpenCamera();
+    FrameStream::Settings s = FollowingTheRegisters();
+    s.frame.reduction_switch_register = 0x0308;
+    s.frame.reduction_register = 0x030A;
+    FrameStream stream(*cam, s);
+    for (const auto& [reg, value] : {std::pair<uint16_t, uint16_t>{0x0300, 64}, {0x0302, 48}, {0x0308, c.on},
+                                     {0x030A, c.code}}) {
+      WriteRegisterOnWire(reg, value);
+    }
+    stream.Start();
+    EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{c.width * c.height * 2 + 16}));
     device.reset();
   }
 }

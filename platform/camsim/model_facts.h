@@ -77,6 +77,8 @@ struct WindowFacts {
   uint32_t half_height_value = 1;
   bool half_width_too = false;  // the half-height register halves the width as well
   bool half_in_pairs = false;   // ... sending two of every four lines and columns
+  uint32_t reduction_switch = kNoRegister;  // non-zero: `reduction`'s code shrinks the window
+  uint32_t reduction = kNoRegister;         // bits 0-1 / 2-3: log2 of the column / row reduction
   uint32_t rows_after = 0;  // rows sent after the picture, counted in the height register
   // The width and height registers hold the size less one, divided by the skip
   // registers' low three bits plus one (FrameProfile says how).
@@ -382,6 +384,8 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.half_height_value = w.half_height_value;
   p.half_width_too = w.half_width_too;
   p.half_in_pairs = w.half_in_pairs;
+  p.reduction_switch_register = w.reduction_switch;
+  p.reduction_register = w.reduction;
   p.rows_after = w.rows_after;
   p.size_minus_one = w.size_minus_one;
   p.column_skip_register = w.column_skip;

@@ -601,8 +601,6 @@ const std::vector<Unreached> kUnreached = {
      "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (index 1: 2048 x 1080)"},
     {"SIM-M1189",
      "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 1, 2: 2320 x 1740, 1536 x 1160)"},
-    {"SIM-M14E5",
-     "indexes 1 to 8: it sends 1920 x 1200 at every index, where the table gives the cropped and binned sizes 960 x 1200 to 480 x 300: the sensor's readout mode is not decoded"},
     {"SIM-M3BB4",
      "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 1, 2: 2048 x 1644, 1024 x 822)"},
     {"SIM-M6130",
