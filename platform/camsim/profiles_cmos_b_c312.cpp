@@ -1,6 +1,7 @@
 // Simulated 3.1 MP cameras on the CSonyCmos base, as they show on the wire: the sensor's
 // 8-bit registers at camera register 0x1000 + address (request 0x0B), never read: no
-// identity; the readout mode at 0x2000 (1: the 2 x 2 binned half-size frame); frames of width x height bytes, no trailer, once
+// identity; the readout mode at 0x2000 (1: the 2 x 2 binned half-size frame; F312's
+// 3 x 3 mode 2: 684 x 512); frames of width x height bytes, no trailer, once
 // the run word 0x44 is in sensor register 0 (camera register 0x1000). No trigger input.
 //   MC312 (USB 2 twin D312), M3314 (twin 4314), MF312: 2048 x 1536.
 #include "camsim/model_facts.h"
@@ -14,7 +15,11 @@ constexpr ModelFacts SensorC312(ModelFacts f) {
   f.version = 0x0100;
   f.width = 2048;
   f.height = 1536;
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .binning = 0x2000};
+  f.window_registers = {.width = kNoRegister,
+                        .height = kNoRegister,
+                        .binning = 0x2000,
+                        .size_mode = 0x2000,
+                        .mode_sizes = {{{0, 0}, {0, 0}, {684, 512}}}};
   f.trailer = {.length = 0};
   f.stream = {.enable = 0x1000};
   return f;

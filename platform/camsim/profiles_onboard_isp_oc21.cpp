@@ -19,11 +19,12 @@ constexpr VersionTrailer kTrailersOc21[] = {
     {0x0200, Stamped60(84001000)}, {0x0500, Stamped60(98180000)}, {0x1000, kLegacyTrailer}};
 
 // The id at 0xFFFF, the version byte of request 0x10 and the version word at 0xFEFF; the
-// sensor behind the window (0x1000 | address >> 8, address << 8 | data); fixed windows
-// (the frame is the readout's, 4000 x 3000 or 2048 x 1080); the sample depth at 0x0200;
+// sensor behind the window (0x1000 | address >> 8, address << 8 | data); the readout's
+// fixed window at 0xA200 / 0xA400 (4000 x 3000 or 2048 x 1080), its width in units of 10
+// pixels, 4 while the mode register 0x2000 is 1; the sample depth at 0x0200;
 // the frame count 0x0A00 gates the frames (0 holds, 0xFFFF releases); frame length
 // 0x4000 / 0x5000 in lines of the 0x8000 line length at 42 MHz; the processor's registers
-// 0xF200-0xFC00, 0xEE00 and the mode register 0x2000 are plain registers.
+// 0xF200-0xFC00 and 0xEE00 are plain registers.
 constexpr ModelFacts Oc21(ModelFacts f, uint16_t version = 0x0500) {
   f.window = SensorWindow::kAddr16Data8;
   f.chip_register = 0xFFFF;
@@ -34,7 +35,8 @@ constexpr ModelFacts Oc21(ModelFacts f, uint16_t version = 0x0500) {
   f.width = 4000;
   f.height = 3000;
   f.stream = {.gate = 0x0A00};
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister};
+  f.window_registers = {
+      .width = 0xA200, .height = 0xA400, .unit = 10, .unit_mode = 0x2000, .units_by_mode = {10, 4, 10, 10}};
   f.pacing = {.line_clock_hz = 42000000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
               .line_period = 0x8000};
   f.trailer = kLegacyTrailer;

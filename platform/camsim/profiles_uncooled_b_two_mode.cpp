@@ -25,10 +25,14 @@ constexpr ModelFacts TwoMode230a(ModelFacts f, uint32_t line_clock_hz) {
   return f;
 }
 
-// E317 programs no window: the camera sends the full mode's frame.
+// E317 programs no window: the camera sends the whole frame of the mode 0x2000 selects
+// (1920 x 1200, or 960 x 600 in the 2 x 2 mode 1).
 constexpr ModelFacts WholeFrame230a(ModelFacts f, uint32_t line_clock_hz) {
   f = TwoMode230a(f, line_clock_hz);
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister};
+  f.window_registers = {.width = kNoRegister,
+                        .height = kNoRegister,
+                        .size_mode = 0x2000,
+                        .mode_sizes = {{{0, 0}, {960, 600}}}};
   return f;
 }
 
