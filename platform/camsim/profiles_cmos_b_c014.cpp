@@ -37,8 +37,9 @@ constexpr ModelFacts FpgaWindowC014(ModelFacts f) {
   f.version_register = 0xFEFF;
   f.version = 0x0500;
   f.trailer = {.length = 52};
-  // What leaves is the FPGA's crop of the sensor's output, not decoded.
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+  // What leaves is the FPGA's crop of the sensor's output: FPGA 0xA200 (in units of 4
+  // pixels) / 0xA400.
+  f.window_registers = {.space = Space::kFpga, .width = 0xA200, .height = 0xA400, .unit = 4, .depth = kNoRegister};
   return f;
 }
 

@@ -591,10 +591,6 @@ struct Unreached {
 const std::vector<Unreached> kUnreached = {
     {"SIM-M6035",
      "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (index 1: 320 x 240)"},
-    {"SIM-M1189",
-     "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 1, 2: 2320 x 1740, 1536 x 1160)"},
-    {"SIM-M3BB4",
-     "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 1, 2: 2048 x 1644, 1024 x 822)"},
     {"SIM-M6130",
      "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 1, 2: 640 x 512, 320 x 256)"},
     {"SIM-M6200",
