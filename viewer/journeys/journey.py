@@ -20,6 +20,7 @@ loaded machine makes a journey slower, never wrong.
 import math
 import os
 import shutil
+import stat
 import subprocess
 import sys
 import time
@@ -498,6 +499,40 @@ class Picture:
     def region(self, margin=0):
         w, h = self.size
         return f"{w + 2 * margin}x{h + 2 * margin}+{self.x - margin}+{self.y - margin}"
+
+
+def save_in_dialog(k, path):
+    """Types `path` into the open Save As dialog and waits until the file is written
+    and the dialog gone."""
+    dialog = k.dialog("Save As")
+    click(*wait_for("the file name field", lambda: dialog.find("text", "File name:", depth=6)).centre())
+    key("ctrl+a")
+    type_text(path)
+    key("Return")
+    wait_for(f"{path} written", lambda: os.path.isfile(path) and os.path.getsize(path) > 0)
+    wait_for("the Save As dialog closed", lambda: k.app.find(name="Save As", depth=1) is None)
+
+
+def save_as(k, path):
+    """File > Save As... of the current picture to `path`."""
+    k.choose_menu("File", "Save As...")
+    save_in_dialog(k, path)
+
+
+def desktop_opener(work):
+    """The desktop's opener, which hands a file to the program that opens its type: a
+    stand-in first on PATH that keeps a copy, as that program would open it. Answers
+    the folder the copies go to."""
+    opened = os.path.join(work, "opened")
+    tools = os.path.join(work, "tools")
+    os.makedirs(opened)
+    os.makedirs(tools)
+    opener = os.path.join(tools, "xdg-open")
+    with open(opener, "w") as f:
+        f.write(f'#!/bin/sh\nf="${{1#file://}}"\ncp "$f" "{opened}/"\n')
+    os.chmod(opener, os.stat(opener).st_mode | stat.S_IXUSR)
+    os.environ["PATH"] = tools + os.pathsep + os.environ.get("PATH", "")
+    return opened
 
 
 def make_picture(path, size, fill, marks=()):

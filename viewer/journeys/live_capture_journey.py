@@ -34,17 +34,6 @@ def picture_tabs(k):
     return [t for t in k.window.find_all("page tab", depth=8) if not t.name.startswith("Video [")]
 
 
-def save_as(k, path):
-    k.choose_menu("File", "Save As...")
-    dialog = k.dialog("Save As")
-    j.click(*j.wait_for("the file name field", lambda: dialog.find("text", "File name:", depth=6)).centre())
-    j.key("ctrl+a")
-    j.type_text(path)
-    j.key("Return")
-    j.wait_for(f"{path} written", lambda: os.path.isfile(path) and os.path.getsize(path) > 0)
-    j.wait_for("the Save As dialog closed", lambda: k.app.find(name="Save As", depth=1) is None)
-
-
 def fits_shape(path):
     """The data shape astropy reads from the first HDU that holds data."""
     out = subprocess.run(["/usr/bin/python3", "-c",
@@ -132,12 +121,12 @@ def run(program, work):
         j.wait_for("the snapped picture's window", lambda: len(picture_tabs(k)) > before)
         k.screenshot("snapped")
         tiff = os.path.join(work, "snap.tif")
-        save_as(k, tiff)
+        j.save_as(k, tiff)
         info = subprocess.run(["tiffinfo", tiff], capture_output=True, text=True)
         j.check(info.returncode == 0 and f"Image Width: {SMALL[0]} Image Length: {SMALL[1]}" in info.stdout,
                 f"tiffinfo of the snap: {info.stdout} {info.stderr}")
         fits = os.path.join(work, "snap.fits")
-        save_as(k, fits)
+        j.save_as(k, fits)
         shape = fits_shape(fits)
         j.check(shape[-2:] == (SMALL[1], SMALL[0]), f"astropy reads the FITS snap as {shape}, not {SMALL[1]} x {SMALL[0]}")
 

@@ -11,8 +11,6 @@ and shares as numbers.
 """
 
 import os
-import shutil
-import stat
 import subprocess
 
 import journey as j
@@ -45,15 +43,7 @@ def run(program, work):
     subprocess.run(["convert", "-size", "x".join(map(str, SIZE)), f"xc:{FILL}", "PNG24:" + picture], check=True)
     # The desktop's opener: hands a file to the program that opens its type. Here it
     # keeps a copy, as a spreadsheet program would open it.
-    opened = os.path.join(work, "opened")
-    tools = os.path.join(work, "tools")
-    os.makedirs(opened)
-    os.makedirs(tools)
-    opener = os.path.join(tools, "xdg-open")
-    with open(opener, "w") as f:
-        f.write(f'#!/bin/sh\nf="${{1#file://}}"\ncp "$f" "{opened}/"\n')
-    os.chmod(opener, os.stat(opener).st_mode | stat.S_IXUSR)
-    os.environ["PATH"] = tools + os.pathsep + os.environ.get("PATH", "")
+    opened = j.desktop_opener(work)
 
     with j.Kestrix(program, work, [picture]) as k:
         p = j.Picture(k, FILL, SIZE)

@@ -13,7 +13,6 @@ and redraws it turned when its slider moves.
 
 import os
 import subprocess
-import time
 
 import journey as j
 
@@ -183,7 +182,7 @@ def profile(k, work):
          and d.name not in ("Profile",)), None))
     j.click(*j.wait_for("its OK", lambda: channels.find("push button", "OK")).centre())
     text_path = os.path.join(work, "profile.txt")
-    save_in_dialog(k, text_path)
+    j.save_in_dialog(k, text_path)
     with open(text_path, newline="") as f:
         content = f.read()
     lines = content.split("\r\n")
@@ -210,7 +209,7 @@ def profile(k, work):
     # The graph as a picture.
     png_path = os.path.join(work, "profile.png")
     j.click(*window.find("push button", "Save").centre())
-    save_in_dialog(k, png_path)
+    j.save_in_dialog(k, png_path)
     info = subprocess.run(["identify", "-format", "%m %w %h %k", png_path], capture_output=True, text=True)
     j.check(info.returncode == 0, f"ImageMagick cannot read the saved profile: {info.stderr}")
     kind, pw, ph, colours = info.stdout.split()
@@ -222,16 +221,6 @@ def profile(k, work):
     j.check(ids, "no profile window on the X server")
     j.close_window(ids[0])
     j.wait_for("the profile window closed", lambda: closed(k, window))
-
-
-def save_in_dialog(k, path):
-    dialog = k.dialog("Save As")
-    j.click(*j.wait_for("the file name field", lambda: dialog.find("text", "File name:", depth=6)).centre())
-    j.key("ctrl+a")
-    j.type_text(path)
-    j.key("Return")
-    j.wait_for(f"{path} written", lambda: os.path.isfile(path) and os.path.getsize(path) > 0)
-    j.wait_for("the Save As dialog closed", lambda: k.app.find(name="Save As", depth=1) is None)
 
 
 def surface(k):

@@ -10,7 +10,6 @@ back: the report's date line filled in and the picture embedded at its size.
 import datetime
 import json
 import os
-import stat
 import subprocess
 
 import journey as j
@@ -20,15 +19,7 @@ SIZE = (200, 150)
 
 def run(program, work):
     picture = j.make_picture(os.path.join(work, "slide.png"), SIZE, "rgb(30,160,90)", [(20, 20, 60, 50)])
-    opened = os.path.join(work, "opened")
-    tools = os.path.join(work, "tools")
-    os.makedirs(opened)
-    os.makedirs(tools)
-    opener = os.path.join(tools, "xdg-open")
-    with open(opener, "w") as f:
-        f.write(f'#!/bin/sh\nf="${{1#file://}}"\ncp "$f" "{opened}/"\n')
-    os.chmod(opener, os.stat(opener).st_mode | stat.S_IXUSR)
-    os.environ["PATH"] = tools + os.pathsep + os.environ.get("PATH", "")
+    opened = j.desktop_opener(work)
 
     with j.Kestrix(program, work, [picture]) as k:
         j.Picture(k, "rgb(30,160,90)", SIZE)

@@ -52,14 +52,7 @@ def result_of(k, before, what, work, name):
     tabs = j.wait_for(f"the window of the {what}", lambda: (lambda t: t if len(t) > len(before) else None)(picture_tabs(k)))
     k.screenshot(name)
     path = os.path.join(work, f"{name}.png")
-    k.choose_menu("File", "Save As...")
-    dialog = k.dialog("Save As")
-    j.click(*j.wait_for("the file name field", lambda: dialog.find("text", "File name:", depth=6)).centre())
-    j.key("ctrl+a")
-    j.type_text(path)
-    j.key("Return")
-    j.wait_for(f"{path} written", lambda: os.path.isfile(path) and os.path.getsize(path) > 0)
-    j.wait_for("the Save As dialog closed", lambda: k.app.find(name="Save As", depth=1) is None)
+    j.save_as(k, path)
     with Image.open(path) as im:
         return np.array(im.convert("RGB")), tabs
 
