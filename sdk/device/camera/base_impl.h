@@ -520,6 +520,8 @@ class BaseImpl : public ImplBase,
   // The program threads' blocking calls, which a stop or close from another thread
   // ends before it queues for the control gate (caller_waits.h).
   CallerWaits& caller_waits() { return caller_waits_; }
+  // How many program threads are inside a pull or a wait for a frame on this camera.
+  int32_t pull_callers() const { return pull_callers_.load(); }
 
  protected:
   // `model`: the record's public information; `config` becomes owned by the object.
@@ -746,6 +748,15 @@ class BaseImpl : public ImplBase,
   // Callers inside a pull (waiting or copying). Close stops the camera (a waiting
   // pull's next attempt then fails) and frees the object only once this is back to 0.
   std::atomic<int32_t> pull_callers_{0};
+  // Counts its thread in pull_callers_ for its life: made before a pull's first touch of
+  // the object, so a close never frees it under a caller that has come in.
+  struct PullCaller {
+    std::atomic<int32_t>& callers;
+    explicit PullCaller(std::atomic<int32_t>& c) : callers(c) { ++callers; }
+    ~PullCaller() { --callers; }
+    PullCaller(const PullCaller&) = delete;
+    PullCaller& operator=(const PullCaller&) = delete;
+  };
 
   // Serialises the calls that create or join the worker threads (start, stop, close and
   // the restarts of options, regions and presets): two callers of one camera must not

@@ -158,14 +158,8 @@ uint32_t TriggerSyncWaitMs(uint32_t exposure_us, uint32_t factor, uint32_t adden
 HRESULT BaseImpl::TriggerSync(uint32_t wait_ms, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info) {
   OSTREL_TRACE_VERBOSE("%s: waitms = %u, bits = %d, rowpitch = %d", "triggersync", wait_ms, bits, row_pitch);
   if (buffer == nullptr) return E_POINTER;
+  const PullCaller inside(pull_callers_);  // before anything reads the object
   if (OnWorkerThread()) return kWrongThread;
-  // Counted until the last touch of the object, as a pull is: a close from another
-  // thread ends the wait below and frees the object only once this call is out.
-  struct Inside {
-    std::atomic<int32_t>& callers;
-    explicit Inside(std::atomic<int32_t>& c) : callers(c) { ++callers; }
-    ~Inside() { --callers; }
-  } inside(pull_callers_);
   if (!grab_running_.load() || !pipeline_running_.load()) {
     OSTREL_TRACE_ERROR("%s: unexpected", "triggersync");
     return E_UNEXPECTED;

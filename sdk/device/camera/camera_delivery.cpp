@@ -277,13 +277,8 @@ HRESULT BaseImpl::PullStillImageWait(uint32_t wait_ms, void* buffer, int32_t bit
 
 HRESULT BaseImpl::PullWait(bool still, uint32_t wait_ms, void* buffer, int32_t bits, int32_t row_pitch,
                            FrameInfo* info) {
+  const PullCaller inside(pull_callers_);  // before anything reads the object
   if (const HRESULT hr = CheckWrongThread(); FAILED(hr)) return hr;
-  // Counted until the last touch of the object: Close waits for it before freeing.
-  struct Inside {
-    std::atomic<int32_t>& callers;
-    explicit Inside(std::atomic<int32_t>& c) : callers(c) { ++callers; }
-    ~Inside() { --callers; }
-  } inside(pull_callers_);
   if (wait_ms == 0) return PullOnce(still, buffer, bits, row_pitch, info);
   const uint64_t start = win::SteadyMs();
   do {

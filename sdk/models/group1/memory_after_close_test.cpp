@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "camsim/simulator.h"
+#include "device/camera/base_impl.h"
+#include "device/camera/export_frame.h"
+#include "device/camera/open_cameras.h"
 #include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 #include "win/virtual_clock.h"
@@ -47,20 +50,27 @@ TEST_F(MemoryAfterCloseTest, ClosedCamerasGiveTheirMemoryBack) {
     ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
     FrameInfo info{};
     EXPECT_EQ(Ostrel_WaitImageV4(h, 5000, image.data(), 0, 24, 0, &info), S_OK) << kModels[which];
-    // A pull of the program's own thread waits when the camera closes.
-    std::atomic<bool> entered{false};
+    // A pull of the program's own thread waits when the camera closes: a wait for a
+    // still, which never comes unasked. The close comes only once the wait is inside the
+    // library; a call that begins after the close would name a freed handle.
+    BaseImpl* const camera = FindOpenCamera(CameraOf(h));
+    ASSERT_NE(camera, nullptr);
+    std::atomic<bool> returned{false};
+    HRESULT waited = S_OK;
     std::thread waiter([&] {
       FrameInfo got{};
-      entered = true;
-      while (Ostrel_WaitImageV4(h, 3600000, image.data(), 0, 24, 0, &got) == S_OK) {
-      }
+      waited = Ostrel_WaitImageV4(h, 3600000, image.data(), 1, 24, 0, &got);
+      returned = true;
     });
-    while (!entered.load()) std::this_thread::yield();
+    while (camera->pull_callers() == 0 && !returned.load()) std::this_thread::yield();
+    EXPECT_FALSE(returned.load()) << kModels[which] << ": the wait returned 0x" << std::hex << waited
+                                  << " before the close";
     Ostrel_Close(h);
     {
       win::ForeignWaitScope foreign;
       waiter.join();
     }
+    EXPECT_NE(waited, S_OK) << kModels[which] << ": a wait on a closed camera";
   };
   for (size_t i = 0; i < cams.size(); ++i) round(i);
   const size_t first = ResidentBytes();
