@@ -129,9 +129,12 @@ struct AppState {
   // The image views' undo histories, made once at start-up (before the frame, whose
   // undo pane shows them).
   std::unique_ptr<UndoStore> undo_store;
+  // The capture engines' sink, to the main frame. Before it, so that a state that goes
+  // without the shut-down (a start that failed late, a test) loses the frame, and the
+  // live windows' engines with it, before the sink they post through.
+  std::unique_ptr<EngineEventSink> engine_sink;
   std::unique_ptr<CMainFrame> main_frame;
   std::unique_ptr<InstanceServer> instance_server;  // after the main frame, which it feeds
-  std::unique_ptr<EngineEventSink> engine_sink;      // the capture engine's, to the main frame
   // What shut-down asks of the parts that own threads or lists; each sets its own.
   ShutdownHooks shutdown;
   bool iopt_started = false;  // the save-option defaults are stored at exit
