@@ -279,72 +279,66 @@ function(ostrel_add_test name)
     _ostrel_test_program(${_prog} ${_main})
     # Files with a batch of the program's unity build (OSTREL_TEST_BATCH_<path>, laid
     # out by cmake/test-batches, which says why names are renamed around an #include)
-    # compile in the program's batched object library; the rest, and every file in a
-    # build without unity batches, in the test's own. The batch sources include their
-    # files by relative paths, so that a clone in another folder compiles the same text.
-    set(_alone "")
+    # compile in their batch; the rest, and every file in a build without unity batches,
+    # in the test's own object library. That library lists every file of the test either
+    # way (a batched one as HEADER_FILE_ONLY), so settings made on the test after this
+    # call (definitions, paths, libraries) reach the program. A batch compiles in the
+    # library of the test that first names one of its files: cmake/test-batches puts
+    # together only files compiled with the same command, so that test's settings are
+    # every member's. The batch sources include their files by relative paths, so that a
+    # clone in another folder compiles the same text.
     set(_batched "")
     foreach(_abs IN LISTS _sources)
       file(RELATIVE_PATH _rel_file ${PROJECT_SOURCE_DIR} ${_abs})
       if(CMAKE_UNITY_BUILD AND DEFINED OSTREL_TEST_BATCH_${_rel_file})
         list(APPEND _batched ${_abs})
-      else()
-        list(APPEND _alone ${_abs})
       endif()
     endforeach()
-    set(_targets "")
+    add_library(${name} OBJECT ${_sources})
+    target_link_libraries(${_prog} PRIVATE ${name})
+    set(_targets ${name})
     if(_batched)
-      set(_batches ${_prog}_batches)
-      if(NOT TARGET ${_batches})
-        add_library(${_batches} OBJECT)
-        set_target_properties(${_batches} PROPERTIES UNITY_BUILD OFF)
-        target_link_libraries(${_prog} PRIVATE ${_batches})
+      set_source_files_properties(${_batched} PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
+    set(_batch_dir ${CMAKE_CURRENT_BINARY_DIR}/${_prog}_batches)
+    foreach(_abs IN LISTS _batched)
+      file(RELATIVE_PATH _rel_file ${PROJECT_SOURCE_DIR} ${_abs})
+      list(GET OSTREL_TEST_BATCH_${_rel_file} 0 _batch)
+      list(GET OSTREL_TEST_BATCH_${_rel_file} 1 _place)
+      get_property(_holder GLOBAL PROPERTY OSTREL_BATCH_HOLDER_${_prog}_${_batch})
+      if(NOT _holder)
+        set(_holder ${name})
+        set_property(GLOBAL PROPERTY OSTREL_BATCH_HOLDER_${_prog}_${_batch} ${name})
+        # The files follow in the order cmake/test-batches checked them in: a header
+        # read first under a file's renaming, or a namespace a file opens (`testing`
+        # inside a driver's namespace hides the shared one), depend on it.
+        set(_batch_source ${_batch_dir}/batch_${_batch}.cpp)
+        set(_content "")
+        foreach(_k RANGE 15)
+          string(APPEND _content "$<JOIN:$<TARGET_PROPERTY:${name},OSTREL_BATCH_LINES_${_batch}_${_k}>,\n>\n")
+        endforeach()
+        file(GENERATE OUTPUT ${_batch_source} CONTENT "${_content}")
+        target_sources(${name} PRIVATE ${_batch_source})
+        # A batch is a unity source of its own: merged with the test's other files it
+        # would meet the names it renames.
+        set_source_files_properties(${_batch_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
-      foreach(_abs IN LISTS _batched)
-        file(RELATIVE_PATH _rel_file ${PROJECT_SOURCE_DIR} ${_abs})
-        list(GET OSTREL_TEST_BATCH_${_rel_file} 0 _batch)
-        list(GET OSTREL_TEST_BATCH_${_rel_file} 1 _place)
-        set(_batch_source ${CMAKE_CURRENT_BINARY_DIR}/${_batches}/batch_${_batch}.cpp)
-        get_target_property(_known ${_batches} OSTREL_BATCH_${_batch})
-        if(NOT _known)
-          # The files follow in the order cmake/test-batches checked them in: a header
-          # read first under a file's renaming, or a namespace a file opens (`testing`
-          # inside a driver's namespace hides the shared one), depend on it.
-          set_property(TARGET ${_batches} PROPERTY OSTREL_BATCH_${_batch} ON)
-          set(_content "")
-          foreach(_k RANGE 15)
-            string(APPEND _content "$<JOIN:$<TARGET_PROPERTY:${_batches},OSTREL_BATCH_LINES_${_batch}_${_k}>,\n>\n")
-          endforeach()
-          file(GENERATE OUTPUT ${_batch_source} CONTENT "${_content}")
-          target_sources(${_batches} PRIVATE ${_batch_source})
-        endif()
-        get_filename_component(_stem ${_abs} NAME_WE)
-        file(RELATIVE_PATH _include ${CMAKE_CURRENT_BINARY_DIR}/${_batches} ${_abs})
-        set(_lines "")
-        foreach(_n IN LISTS OSTREL_TEST_BATCH_RENAME_${_rel_file})
-          list(APPEND _lines "#define ${_n} ${_n}_${_stem}")
-        endforeach()
-        list(APPEND _lines "#include \"${_include}\"")
-        foreach(_n IN LISTS OSTREL_TEST_BATCH_RENAME_${_rel_file})
-          list(APPEND _lines "#undef ${_n}")
-        endforeach()
-        set_property(TARGET ${_batches} PROPERTY OSTREL_BATCH_LINES_${_batch}_${_place} ${_lines})
+      get_filename_component(_stem ${_abs} NAME_WE)
+      file(RELATIVE_PATH _include ${_batch_dir} ${_abs})
+      set(_lines "")
+      foreach(_n IN LISTS OSTREL_TEST_BATCH_RENAME_${_rel_file})
+        list(APPEND _lines "#define ${_n} ${_n}_${_stem}")
       endforeach()
-      list(APPEND _targets ${_batches})
-    endif()
-    if(_alone OR NOT _batched)
-      add_library(${name} OBJECT ${_alone})
-      target_link_libraries(${_prog} PRIVATE ${name})
-      list(APPEND _targets ${name})
-      # What the caller makes the test depend on (a library it loads at run time) must be
-      # built with the program: an object library's dependencies only order its
-      # compiles, which a tree building only some programs may skip.
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL _ostrel_forward_dependencies [[${name}]] [[${_prog}]])")
-    else()
-      # `--target <name>` still builds the test.
-      add_custom_target(${name})
-      add_dependencies(${name} ${_prog})
-    endif()
+      list(APPEND _lines "#include \"${_include}\"")
+      foreach(_n IN LISTS OSTREL_TEST_BATCH_RENAME_${_rel_file})
+        list(APPEND _lines "#undef ${_n}")
+      endforeach()
+      set_property(TARGET ${_holder} PROPERTY OSTREL_BATCH_LINES_${_batch}_${_place} ${_lines})
+    endforeach()
+    # What the caller makes the test depend on (a library it loads at run time) must be
+    # built with the program: an object library's dependencies only order its compiles,
+    # which a tree building only some programs may skip.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _ostrel_forward_dependencies [[${name}]] [[${_prog}]])")
   endif()
   foreach(_target IN LISTS _targets)
     _ostrel_test_code(${_target} "${T_LIBS}")
