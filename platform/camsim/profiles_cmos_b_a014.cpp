@@ -5,7 +5,8 @@
 // 0x0000, read at every sensor start; frames once the run-state register 0x301A is
 // written. Request 0x2E answers the board: 0 here, the first board (FC15 never asks).
 // The frame is the output size the host programs in sensor registers 0x034C (columns)
-// and 0x034E (rows). No FPGA, no trailer, no trigger input.
+// and 0x034E (rows); FC15's crops count four columns there beyond those it sends. No
+// FPGA, no trailer, no trigger input.
 //   MA014, MF014: 4096 x 3288.  MFC15: 1280 x 720 (its largest crop).
 #include "camsim/model_facts.h"
 
@@ -27,17 +28,17 @@ constexpr ModelFacts Sensor14MpUsb2(ModelFacts f) {
   return f;
 }
 
-// FC15's crops program four columns more than they send: its output size is not decoded
-// (the frame keeps the profile's size).
-constexpr ModelFacts WholeCrop(ModelFacts f) {
-  f.window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister};
+// FC15's output width carries four columns beyond those it sends (1284 for its 1280 x 720
+// crops, 1104 for 1100 x 800, 1028 for 1024 x 768).
+constexpr ModelFacts FourColumnsMore(ModelFacts f) {
+  f.window_registers.extra_units = 4;
   return f;
 }
 
 constexpr ModelFacts kRowsCmosBA014[] = {
     Sensor14MpUsb2({.key = "MA014", .pid = 0xA014, .width = 4096, .height = 3288}),
     Sensor14MpUsb2({.key = "MF014", .pid = 0xF014, .width = 4096, .height = 3288}),
-    WholeCrop(Sensor14MpUsb2({.key = "MFC15", .pid = 0xFC15, .width = 1280, .height = 720})),
+    FourColumnsMore(Sensor14MpUsb2({.key = "MFC15", .pid = 0xFC15, .width = 1280, .height = 720})),
 };
 
 }  // namespace

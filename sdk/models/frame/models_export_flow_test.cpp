@@ -597,8 +597,6 @@ const std::vector<Unreached> kUnreached = {
      "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (index 1: 800 x 600)"},
     {"SIM-MF130",
      "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 1, 2: 640 x 512, 320 x 256)"},
-    {"SIM-MFC15",
-     "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 2 to 7: 1100 x 800 and 1024 x 768)"},
 };
 
 const Unreached* FindUnreached(std::string_view model) {
