@@ -470,12 +470,38 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         geometry.width /= n;
         geometry.height /= n;
       }
+      if (settings_.geometry_source != GeometrySource::kProfile && camera_.profile().controller != nullptr) {
+        const uint16_t state = camera_.ControllerVariable(camera_.profile().controller->state_variable);
+        for (const ControllerOutput& o : f.controller_outputs) {
+          if (o.width_variable == 0 || o.state != state) continue;
+          const uint32_t width = camera_.ControllerVariable(o.width_variable);
+          const uint32_t height = camera_.ControllerVariable(o.height_variable);
+          if (width != 0 && height != 0) {
+            geometry.width = width;
+            geometry.height = height;
+          }
+        }
+      }
       if (settings_.geometry_source != GeometrySource::kProfile && f.size_mode_register != kNoRegister) {
         const uint32_t mode = camera_.Register(f.geometry_space, f.size_mode_register);
         if (mode < f.sizes_by_mode.size() && f.sizes_by_mode[mode].width != 0 && f.sizes_by_mode[mode].height != 0) {
           geometry.width = f.sizes_by_mode[mode].width;
           geometry.height = f.sizes_by_mode[mode].height;
         }
+      }
+      // The divisor of the readout mode the register holds (1: none).
+      const auto mode_divisor = [&] {
+        if (f.divisor_mode_register == kNoRegister) return 1u;
+        const uint32_t mode = camera_.Register(f.geometry_space, f.divisor_mode_register);
+        for (const ModeDivisor& d : f.divisors_by_mode) {
+          if (d.value == mode && d.divisor > 1) return d.divisor;
+        }
+        return 1u;
+      };
+      if (settings_.geometry_source != GeometrySource::kProfile && !window) {
+        const uint32_t n = mode_divisor();
+        geometry.width /= n;
+        geometry.height /= n;
       }
       if (settings_.geometry_source != GeometrySource::kProfile && (window || f.depth_without_window)) {
         FrameGeometry programmed = geometry;
@@ -530,6 +556,9 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
             programmed.width >>= code & 3;
             programmed.height >>= (code >> 2) & 3;
           }
+          const uint32_t divisor = mode_divisor();
+          programmed.width /= divisor;
+          programmed.height /= divisor;
         }
         const uint32_t depth =
             f.depth_register == kNoRegister ? 0 : camera_.Register(f.geometry_space, f.depth_register) & f.depth_mask;

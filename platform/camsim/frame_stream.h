@@ -94,6 +94,20 @@ struct ModeSize {
   uint32_t height = 0;
 };
 
+// A value of a readout-mode register and what it divides the frame by both ways.
+struct ModeDivisor {
+  uint32_t value = 0;
+  uint32_t divisor = 1;
+};
+
+// While the on-sensor controller's state variable holds `state`, it outputs the size
+// held in its variables `width_variable` and `height_variable` (0: none).
+struct ControllerOutput {
+  uint16_t state = 0;
+  uint16_t width_variable = 0;
+  uint16_t height_variable = 0;
+};
+
 // Frame description of a profile.
 struct FrameProfile {
   FrameGeometry geometry;
@@ -233,6 +247,15 @@ struct FrameProfile {
   // (0 x 0: the profile's): sensors whose modes set the size, with no window registers.
   uint32_t size_mode_register = kNoRegister;
   std::array<ModeSize, 4> sizes_by_mode{};
+  // A readout-mode register (same space) whose listed values divide the window (without
+  // window registers: the size) by their divisor both ways, any other value by none:
+  // skipping or binning modes named by bits of a sensor's read-mode word.
+  uint32_t divisor_mode_register = kNoRegister;
+  std::array<ModeDivisor, 2> divisors_by_mode{};
+  // The output sizes of the profile's on-sensor controller by its state, for a camera
+  // without window registers: the frame is the size its variables hold for the state it
+  // is in (unwritten variables: the size the rest of this description gives).
+  std::array<ControllerOutput, 2> controller_outputs{};
   // The depth register's value that selects two-byte samples (0: any but 0), for a
   // register whose other values choose readout modes.
   uint32_t depth_two_byte_value = 0;

@@ -436,6 +436,74 @@ TEST_F(FrameStreamTest, AReductionCodeShrinksTheWindowWhileItsSwitchIsOn) {
   }
 }
 
+// A read-mode register's listed values divide the programmed window (40 x 32 here), or
+// the profile's 64 x 48 where no window registers are named, by their divisor both ways;
+// any other value sends it whole.
+TEST_F(FrameStreamTest, AReadModeValueDividesTheWindowOrTheWholeFrame) {
+  const struct {
+    bool window;
+    uint16_t mode;
+    size_t width, height;
+  } cases[] = {{true, 0, 40, 32},   {true, 12, 20, 16},  {true, 48, 10, 8},  {true, 13, 40, 32},
+               {false, 0, 64, 48},  {false, 12, 32, 24}, {false, 48, 16, 12}, {false, 4, 64, 48}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.window ? "window, " : "whole, ") << c.mode);
+    OpenCamera();
+    FrameStream::Settings s = FollowingTheRegisters();
+    if (!c.window) s.frame.width_register = s.frame.height_register = kNoRegister;
+    s.frame.divisor_mode_register = 0x030C;
+    s.frame.divisors_by_mode = {{{12, 2}, {48, 4}}};
+    FrameStream stream(*cam, s);
+    WriteRegisterOnWire(0x0300, 40);
+    WriteRegisterOnWire(0x0302, 32);
+    WriteRegisterOnWire(0x030C, c.mode);
+    stream.Start();
+    EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{c.width * c.height * 2 + 16}));
+    device.reset();
+  }
+}
+
+// A camera whose on-sensor controller sets the output size sends the size held in the
+// variables of the state the controller is in (64 x 48 from the profile before a command
+// or while the state's variables are unwritten).
+TEST_F(FrameStreamTest, AControllerSendsTheOutputSizeOfTheStateItIsIn) {
+  static constexpr ControllerCommand kCommands[] = {{2, 7}, {1, 3}};
+  static constexpr SensorController kController = {.page_register = 0xF0, .page = 1, .address_register = 0xC6,
+                                                   .data_register = 0xC8, .command_variable = 0xA103,
+                                                   .state_variable = 0xA104, .commands = kCommands};
+  const struct {
+    uint16_t command;  // 0: none written
+    bool sizes;        // the output sizes written
+    size_t width, height;
+  } cases[] = {{0, true, 64, 48}, {2, true, 32, 24}, {1, true, 16, 8}, {2, false, 64, 48}, {5, true, 64, 48}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << (c.sizes ? "" : ", no sizes"));
+    Profile profile = *FindProfile("SIMCMOS");
+    profile.controller = &kController;
+    cam = &sim.Plug(profile);
+    ASSERT_EQ(sim.backend().Open(sim.Path(*cam), device), 0u);
+    FrameStream::Settings s = FollowingTheRegisters();
+    s.frame.width_register = s.frame.height_register = kNoRegister;
+    s.frame.controller_outputs = {{{7, 0x2703, 0x2705}, {3, 0x2707, 0x2709}}};
+    FrameStream stream(*cam, s);
+    const auto variable = [&](uint16_t address, uint16_t value) {
+      WriteRegisterOnWire(0xF0, 1);
+      WriteRegisterOnWire(0xC6, address);
+      WriteRegisterOnWire(0xC8, value);
+    };
+    if (c.sizes) {
+      for (const auto& [address, value] : {std::pair<uint16_t, uint16_t>{0x2703, 32}, {0x2705, 24}, {0x2707, 16},
+                                           {0x2709, 8}}) {
+        variable(address, value);
+      }
+    }
+    if (c.command != 0) variable(0xA103, c.command);
+    stream.Start();
+    EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{c.width * c.height * 2 + 16}));
+    device.reset();
+  }
+}
+
 // Two-byte samples carry the sensor's significant bits: the chart's white is that
 // depth's full scale and its quarter-grey ground a quarter of it.
 TEST_F(FrameStreamTest, TwoByteChartSamplesKeepToTheSensorsDepth) {

@@ -97,6 +97,9 @@ struct WindowFacts {
   std::array<uint8_t, 4> units_by_mode{};
   uint32_t size_mode = kNoRegister;  // its value 0..3 picks the frame size of `mode_sizes`
   std::array<ModeSize, 4> mode_sizes{};
+  uint32_t divisor_mode = kNoRegister;  // its values in `mode_divisors` divide the window both ways
+  std::array<ModeDivisor, 2> mode_divisors{};
+  std::array<ControllerOutput, 2> controller_outputs{};  // the controller's output size by its state
   uint32_t depth_value = 0;  // the `depth` value of two-byte samples (0: any but 0)
   uint32_t depth_mask = 0xFFFFFFFFu;  // the `depth` bits that hold it, the rest a mode code
 };
@@ -401,6 +404,9 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.units_by_mode = w.units_by_mode;
   p.size_mode_register = w.size_mode;
   p.sizes_by_mode = w.mode_sizes;
+  p.divisor_mode_register = w.divisor_mode;
+  p.divisors_by_mode = w.mode_divisors;
+  p.controller_outputs = w.controller_outputs;
   p.depth_two_byte_value = w.depth_value;
   p.depth_mask = w.depth_mask;
   if (variant == FactsVariant::kTwin || variant == FactsVariant::kGpsTwin) p.rows_after += f.twin_rows_after;

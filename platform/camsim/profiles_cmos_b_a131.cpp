@@ -4,8 +4,10 @@
 // request 0x13 and read it by 0x12 and take request 0x0A out without data as the
 // clocking choice; 6035 writes by 0x0B and reads by 0x0A (three bytes, the word first),
 // its chip id 0x8243 at register 0x00. Frames go once legacy step 3 (or the start
-// command) starts the camera. The window registers are not decoded: tests give the
-// frame geometry of the binned readouts.
+// command) starts the camera. F130 sends the window programmed in its row and column
+// sizes (0x03, 0x04), every second or fourth row and column of it while its read mode
+// 0x20 holds 12 or 48; 6035 sends its whole frame, every second row and column while 0x20
+// holds 0x1018. A131 and 6131 do not decode their window: tests give the frame geometry.
 //   MA131, M6131, MF130: 1280 x 1024; M6035: 640 x 480.
 #include "camsim/model_facts.h"
 
@@ -36,17 +38,31 @@ constexpr ModelFacts OwnRequests(ModelFacts f) {
   return f;
 }
 
+// F130's window in its row and column sizes, halved or quartered by its read mode.
+constexpr ModelFacts ReadModeWindow(ModelFacts f) {
+  f.window_registers = {.width = 0x04, .height = 0x03, .unit = 1, .depth = kNoRegister, .divisor_mode = 0x20,
+                        .mode_divisors = {{{12, 2}, {48, 4}}}};
+  return f;
+}
+
+// 6035's whole frame, halved by its read mode.
+constexpr ModelFacts ReadModeHalved(ModelFacts f) {
+  f.window_registers.divisor_mode = 0x20;
+  f.window_registers.mode_divisors = {{{0x1018, 2}}};
+  return f;
+}
+
 constexpr ModelFacts kRowsCmosBA131[] = {
     OwnRequests({.key = "MA131", .pid = 0xA131}),
     OwnRequests({.key = "M6131", .pid = 0x6131}),
-    OwnRequests({.key = "MF130", .pid = 0xF130}),
-    Sensor8BitAddress({.key = "M6035",
-                       .pid = 0x6035,
-                       .chip_source = ChipIdSource::kSensor,
-                       .chip_register = 0x00,
-                       .chip_id = 0x8243,
-                       .width = 640,
-                       .height = 480}),
+    ReadModeWindow(OwnRequests({.key = "MF130", .pid = 0xF130})),
+    ReadModeHalved(Sensor8BitAddress({.key = "M6035",
+                                      .pid = 0x6035,
+                                      .chip_source = ChipIdSource::kSensor,
+                                      .chip_register = 0x00,
+                                      .chip_id = 0x8243,
+                                      .width = 640,
+                                      .height = 480})),
 };
 
 }  // namespace

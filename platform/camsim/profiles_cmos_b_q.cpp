@@ -5,10 +5,13 @@
 // written by request 0x0B (scrambled) and read by request 0x0A (three bytes, plain index,
 // the word in the first two); the bridge answers request 0x22 (no data) and 0x2E (the
 // device flag, 0).
-//   M6130: the sensor behind requests 0x12 (read) and 0x13 (write) instead; 1280 x 1024.
+//   M6130: the sensor behind requests 0x12 (read) and 0x13 (write) instead; 1280 x 1024,
+//     the window programmed in the row and column sizes (0x03, 0x04), every second or
+//     fourth row and column of it while the read mode 0x20 holds 12 or 48.
 //   M6200: an on-sensor controller behind page 1 (register 0xF0): 0xC6 selects a
 //     variable, 0xC8 writes and reads it; command 2 in variable 0xA103 moves the state
-//     in 0xA104 to 7, command 1 to 3. UYVY samples, two bytes a pixel; 1600 x 1200.
+//     in 0xA104 to 7, command 1 to 3. UYVY samples, two bytes a pixel; 1600 x 1200. It
+//     outputs the size in variables 0x2703 / 0x2705 in state 7, 0x2707 / 0x2709 in state 3.
 //   M6201, M5002: 1600 x 1200; M6310, M5003: 2048 x 1536; M6511, M6510 (also 0x6512),
 //     M6518, M0A51: 2592 x 1944.
 //   M6800: chip id 0x2B00 in sensor register 0x3000; 3264 x 2448.
@@ -24,7 +27,7 @@
 //     columns and rows.
 // The cameras without a region window (M6130, M6200, M6201, M5002, M5003, M6800, M6900,
 // M6014, M6B10) send the whole readout of their resolution whatever region the host
-// asks for. M6130 and M6200 do not decode their window: tests give the frame geometry.
+// asks for.
 //
 // Each identity or ready poll has a camera that never answers it ("SIM-<key>-SILENT"):
 // its id is the complement, or its controller answers the other command's state. M6014
@@ -81,6 +84,14 @@ constexpr ModelFacts WindowByEdges(ModelFacts f) {
   return f;
 }
 
+// The window in the row and column sizes (0x03, 0x04), halved or quartered both ways
+// while the read mode 0x20 holds 12 or 48.
+constexpr ModelFacts ReadModeWindow(ModelFacts f) {
+  f.window_registers = {.width = 0x04, .height = 0x03, .unit = 1, .depth = kNoRegister, .divisor_mode = 0x20,
+                        .mode_divisors = {{{12, 2}, {48, 4}}}};
+  return f;
+}
+
 constexpr ModelFacts WholeReadout(ModelFacts f) {
   f.whole_readout = true;
   return f;
@@ -107,9 +118,12 @@ constexpr SensorController Controller(std::span<const ControllerCommand> command
 constexpr SensorController kController = Controller(kControllerCommands);
 constexpr SensorController kCrossedController = Controller(kCrossedCommands);
 
+// The controller's output size: that of its preview context in state 7, of its capture
+// context in state 3.
 constexpr ModelFacts Controlled(ModelFacts f) {
   f.controller = &kController;
   f.encoding = PixelEncoding::kUyvy;
+  f.window_registers.controller_outputs = {{{7, 0x2703, 0x2705}, {3, 0x2707, 0x2709}}};
   return f;
 }
 
@@ -129,7 +143,7 @@ constexpr uint16_t kReadyWord2E = 0x2E01;
 
 // The records in row order (CmosQ01 first), then the second product ids of two records.
 constexpr ModelFacts kRecordRows[] = {
-    WholeReadout(OwnRequests(QCamera("M6130", 0x6130, 1280, 1024), 0x12, 0x13)),
+    WholeReadout(ReadModeWindow(OwnRequests(QCamera("M6130", 0x6130, 1280, 1024), 0x12, 0x13))),
     WholeReadout(Controlled(QCamera("M6200", 0x6200, 1600, 1200))),
     WholeReadout(SkippedWindow(QCamera("M6201", 0x6201, 1600, 1200))),
     WholeReadout(SkippedWindow(QCamera("M5002", 0x5002, 1600, 1200))),

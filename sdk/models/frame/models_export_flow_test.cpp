@@ -588,16 +588,7 @@ struct Unreached {
   std::string_view model;
   std::string_view why;
 };
-const std::vector<Unreached> kUnreached = {
-    {"SIM-M6035",
-     "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (index 1: 320 x 240)"},
-    {"SIM-M6130",
-     "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 1, 2: 640 x 512, 320 x 256)"},
-    {"SIM-M6200",
-     "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (index 1: 800 x 600)"},
-    {"SIM-MF130",
-     "the simulated camera decodes none of the window or readout registers its driver writes: it sends its full frame at every index (indexes 1, 2: 640 x 512, 320 x 256)"},
-};
+const std::vector<Unreached> kUnreached = {};
 
 const Unreached* FindUnreached(std::string_view model) {
   for (const Unreached& u : kUnreached) {
