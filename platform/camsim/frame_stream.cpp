@@ -1,6 +1,7 @@
 #include "camsim/frame_stream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <span>
 
@@ -218,6 +219,52 @@ void FrameStream::OnPeriodRegister() {
   wake_.Set();
 }
 
+float FrameStream::ExposureLevel() const {
+  const FrameProfile& f = settings_.frame;
+  const ExposureForm& e = f.exposure;
+  const bool port = e.sensor_port != kNoRegister;
+  const auto reg = [&](Space space, uint32_t address) {
+    if (address == kNoRegister) return 0u;
+    if (port && (address == e.shutter_low || address == e.shutter_mid || address == e.shutter_high ||
+                 address == e.gain_low || address == e.gain_high)) {
+      std::lock_guard lock(mutex_);
+      const auto it = port_sensor_.find(address);
+      return it == port_sensor_.end() ? 0u : uint32_t(it->second);
+    }
+    return camera_.Register(space, address);
+  };
+  double level = 1.0;
+  if (f.reference_exposure_ticks != 0 && e.frame_length_low != kNoRegister && e.line_period != kNoRegister) {
+    const uint64_t frame_length =
+        uint64_t(reg(e.timing_space, e.frame_length_high) & 0xFFFF) << 16 | (reg(e.timing_space, e.frame_length_low) & 0xFFFF);
+    const uint64_t shutter = (reg(e.shutter_space, e.shutter_low) & 0xFF) |
+                             (reg(e.shutter_space, e.shutter_mid) & 0xFF) << 8 |
+                             uint64_t(reg(e.shutter_space, e.shutter_high) & 0xF) << 16;
+    const uint64_t ticks = reg(e.timing_space, e.line_period) & 0xFFFF;
+    // Before the host programs its timing the sensor shows the chart as drawn.
+    if (frame_length != 0 && ticks != 0) {
+      const uint64_t lines = frame_length > shutter ? frame_length - shutter : 1;
+      level = double(lines) * double(ticks) / double(f.reference_exposure_ticks);
+    }
+  }
+  if (e.gain_low != kNoRegister && e.gain_db_step > 0) {
+    const auto code = [&](uint32_t low, uint32_t high) {
+      return int32_t((low & 0xFF) | (high & e.gain_high_mask) << 8);
+    };
+    const int32_t programmed = code(reg(e.gain_space, e.gain_low), reg(e.gain_space, e.gain_high));
+    const int32_t reference = code(f.reference_gain_code & 0xFF, f.reference_gain_code >> 8);
+    level *= std::pow(10.0, double(programmed - reference) * e.gain_db_step / 20.0);
+  }
+  // Far past saturation every level looks the same; the cap keeps the float finite.
+  return float(std::min(level, 1e6));
+}
+
+ChartLayout FrameStream::LayoutAt(float level) const {
+  ChartLayout layout = settings_.chart_layout;
+  layout.level *= level;
+  return layout;
+}
+
 bool FrameStream::LineSkipActive() const {
   const LineSkipReadout& m = settings_.frame.line_skip;
   return m.mode_register != kNoRegister && camera_.Register(m.mode_space, m.mode_register) == m.mode_value;
@@ -232,7 +279,7 @@ size_t FrameStream::FrameBytes() const {
 std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequence, uint64_t time_ns) const {
   const bool line_skip = LineSkipActive();
   const FrameGeometry geometry = ReadoutPicture(settings_.frame, settings_.frame.geometry, line_skip);
-  std::vector<uint8_t> out = Picture(geometry, index);
+  std::vector<uint8_t> out = Picture(geometry, index, ExposureLevel());
   if (line_skip || !PlainReadout(settings_.frame.fields)) {
     std::vector<size_t> run_ends;
     out = LayOutReadout(settings_.frame, geometry, line_skip, out, run_ends);
@@ -294,6 +341,11 @@ void FrameStream::OnOperation(const Op& op) {
       } else {
         Stop();
       }
+    }
+    const ExposureForm& e = f.exposure;
+    if (e.sensor_port != kNoRegister && op.space == e.timing_space && (op.address & ~0xFFu) == e.sensor_port) {
+      std::lock_guard lock(mutex_);
+      port_sensor_[(op.address & 0xFF) << 8 | (op.value >> 8 & 0xFF)] = uint8_t(op.value);
     }
     if (op.space != f.geometry_space) return;
     if (op.address == f.port_register && f.port_register != kNoRegister) OnPort(op.value);
@@ -357,33 +409,36 @@ uint64_t FrameStream::PictureVariant(uint64_t index) const {
   return index % std::max<uint32_t>(settings_.pattern_period, 1);
 }
 
-std::vector<uint8_t> FrameStream::Picture(const FrameGeometry& geometry, uint64_t index) const {
+std::vector<uint8_t> FrameStream::Picture(const FrameGeometry& geometry, uint64_t index, float level) const {
   const uint64_t variant = PictureVariant(index);
-  return settings_.chart ? EncodeChart(geometry, settings_.chart_layout, variant) : EncodePattern(geometry, variant);
+  return settings_.chart ? EncodeChart(geometry, LayoutAt(level), variant) : EncodePattern(geometry, variant);
 }
 
-std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeometry& geometry, uint64_t index) {
+std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeometry& geometry, uint64_t index,
+                                                                 float level) {
   const uint64_t variant = PictureVariant(index);
   const FrameGeometry key = geometry;
-  // Patterns are cached per (geometry, variant); built outside the lock.
+  if (!settings_.chart) level = 1.0f;  // the hash pattern has no light to scale
+  // Pictures are cached per (geometry, variant, level); built outside the lock.
   {
     std::lock_guard lock(mutex_);
     for (auto& entry : pattern_cache_) {
-      if (entry.geometry == key && entry.variant == variant) return entry.pixels;
+      if (entry.geometry == key && entry.variant == variant && entry.level == level) return entry.pixels;
     }
   }
   std::shared_ptr<const std::vector<uint8_t>> pixels;
   if (settings_.chart) {
-    // The chart is rendered once per geometry; each noise variant starts from it.
+    // The chart is rendered once per geometry and level; each noise variant starts from it.
+    const ChartLayout layout = LayoutAt(level);
     std::shared_ptr<const std::vector<uint8_t>> clean;
     {
       std::lock_guard lock(mutex_);
-      if (clean_chart_ != nullptr && clean_geometry_ == key) clean = clean_chart_;
+      if (clean_chart_ != nullptr && clean_geometry_ == key && clean_level_ == level) clean = clean_chart_;
     }
-    if (clean == nullptr) clean = std::make_shared<const std::vector<uint8_t>>(EncodeCleanChart(key, settings_.chart_layout));
-    if (settings_.chart_layout.noise > 0) {
+    if (clean == nullptr) clean = std::make_shared<const std::vector<uint8_t>>(EncodeCleanChart(key, layout));
+    if (layout.noise > 0) {
       std::vector<uint8_t> noisy = *clean;
-      AddChartNoise(key, settings_.chart_layout, variant, noisy);
+      AddChartNoise(key, layout, variant, noisy);
       pixels = std::make_shared<const std::vector<uint8_t>>(std::move(noisy));
     } else {
       pixels = clean;
@@ -391,12 +446,14 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
     std::lock_guard lock(mutex_);
     clean_chart_ = std::move(clean);
     clean_geometry_ = key;
+    clean_level_ = level;
   } else {
-    pixels = std::make_shared<const std::vector<uint8_t>>(Picture(key, index));
+    pixels = std::make_shared<const std::vector<uint8_t>>(Picture(key, index, level));
   }
   std::lock_guard lock(mutex_);
-  std::erase_if(pattern_cache_, [&](const PatternEntry& e) { return !(e.geometry == key); });
-  pattern_cache_.push_back({key, variant, pixels});
+  // Another geometry or level: the pictures of the old one are let go.
+  std::erase_if(pattern_cache_, [&](const PatternEntry& e) { return !(e.geometry == key) || e.level != level; });
+  pattern_cache_.push_back({key, variant, level, pixels});
   return pixels;
 }
 
@@ -593,7 +650,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       geometry.height += f.rows_after;
       const bool line_skip = LineSkipActive();
       geometry = ReadoutPicture(f, geometry, line_skip);
-      current_.pixels = Pattern(geometry, current_.index);
+      current_.pixels = Pattern(geometry, current_.index, settings_.chart ? ExposureLevel() : 1.0f);
       if (settings_.moving_bar) {
         const auto [first, rows] = BarRows(current_.index, geometry.height);
         const size_t row_bytes = RowBytes(geometry);

@@ -41,6 +41,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -106,6 +107,34 @@ struct ControllerOutput {
   uint16_t state = 0;
   uint16_t width_variable = 0;
   uint16_t height_variable = 0;
+};
+
+// How the sensor's exposure and analogue gain follow from what the host programs, so
+// that the chart is as bright as they make it. The exposure is counted in lines: the
+// frame length (`frame_length_high` << 16 | `frame_length_low`, in `timing_space`)
+// less the shutter line the exposure starts at (`shutter_low` | `shutter_mid` << 8 |
+// (`shutter_high` & 0xF) << 16, in `shutter_space`), at least one line; a line lasts
+// the ticks in `line_period` (timing space). The gain code is `gain_low` |
+// (`gain_high` & `gain_high_mask`) << 8 (in `gain_space`), `gain_db_step` decibels a
+// code. kNoRegister for the frame length or the line period: the exposure is not
+// decoded; for `gain_low`: the gain is not. A sensor written through a port of the
+// board (`sensor_port` | the register's high byte in the timing space, the value its
+// low byte << 8 | the data) has its shutter and gain read from what went through it.
+struct ExposureForm {
+  Space timing_space = Space::kRegister;
+  uint32_t frame_length_high = kNoRegister;
+  uint32_t frame_length_low = kNoRegister;
+  uint32_t line_period = kNoRegister;
+  Space shutter_space = Space::kSonyI2c;
+  uint32_t shutter_low = kNoRegister;
+  uint32_t shutter_mid = kNoRegister;
+  uint32_t shutter_high = kNoRegister;
+  Space gain_space = Space::kSonyI2c;
+  uint32_t gain_low = kNoRegister;
+  uint32_t gain_high = kNoRegister;
+  uint32_t gain_high_mask = 0;
+  float gain_db_step = 0;
+  uint32_t sensor_port = kNoRegister;
 };
 
 // Frame description of a profile.
@@ -262,6 +291,14 @@ struct FrameProfile {
   // The depth register's bits that hold the depth (the others a path or mode code the
   // camera shares the register with); the value above is compared after this mask.
   uint32_t depth_mask = 0xFFFFFFFFu;
+  // Exposure and gain: the chart's level is (exposure / `reference_exposure_ticks`) x
+  // (gain factor / that of `reference_gain_code`), the references being what the
+  // camera's driver programs at its defaults (line-clock ticks: lines x line period),
+  // so that a camera at its defaults shows the chart as drawn. A reference of 0 leaves
+  // the exposure out.
+  ExposureForm exposure{};
+  uint64_t reference_exposure_ticks = 0;
+  uint32_t reference_gain_code = 0;
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };
@@ -341,6 +378,9 @@ class FrameStream {
   static std::pair<uint32_t, uint32_t> BarRows(uint64_t index, uint32_t height);
   // The time between frames as the camera is programmed now.
   uint64_t PeriodNs() const;
+  // The factor exposure and gain put on the chart's light as the camera is programmed
+  // now (1 where the profile decodes neither).
+  float ExposureLevel() const;
 
   // The frame source (public for the camera's FrameSource).
   usb::SimResult Serve(uint8_t* data, uint32_t length, uint32_t& transferred, win::Event& cancel);
@@ -375,7 +415,7 @@ class FrameStream {
   bool BeginFrame(win::Event& cancel);
   // The prebuilt pixels of frame `index` at `geometry`; entries of other geometries are
   // let go (the frame being sent keeps its own reference).
-  std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, uint64_t index);
+  std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, uint64_t index, float level);
   std::shared_ptr<const std::vector<uint8_t>> Bar(const FrameGeometry& geometry);
   // Under `mutex_`: the registers' frame time, 0 when they do not tell it.
   uint64_t ProgrammedPeriodNsLocked() const;
@@ -407,14 +447,21 @@ class FrameStream {
   struct PatternEntry {
     FrameGeometry geometry;
     uint64_t variant;
+    float level;
     std::shared_ptr<const std::vector<uint8_t>> pixels;
   };
   std::vector<PatternEntry> pattern_cache_;
   // The chart without noise at `clean_geometry_` (null: none yet), under `mutex_`.
   std::shared_ptr<const std::vector<uint8_t>> clean_chart_;
   FrameGeometry clean_geometry_;
-  // The frame pixels (pattern or chart) of frame `index` in `geometry`, not cached.
-  std::vector<uint8_t> Picture(const FrameGeometry& geometry, uint64_t index) const;
+  float clean_level_ = 1.0f;
+  // The sensor registers written through the exposure form's port, under `mutex_`.
+  std::map<uint32_t, uint8_t> port_sensor_;
+  // The frame pixels (pattern or chart, the chart at exposure level `level`) of frame
+  // `index` in `geometry`, not cached.
+  std::vector<uint8_t> Picture(const FrameGeometry& geometry, uint64_t index, float level) const;
+  // The chart's layout at exposure level `level`.
+  ChartLayout LayoutAt(float level) const;
   uint64_t PictureVariant(uint64_t index) const;
   FrameGeometry bar_geometry_;                  // owned by the serving thread
   std::shared_ptr<const std::vector<uint8_t>> bar_;

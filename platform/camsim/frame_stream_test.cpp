@@ -751,6 +751,73 @@ TEST_F(FrameStreamTest, PeriodFollowsTheProgrammedFrameLengthAndLinePeriod) {
   device.reset();
 }
 
+// Exposure and gain as the sensor is programmed: the exposure is the frame length less
+// the shutter line, in lines of the programmed period, and the gain a code of decibel
+// steps, each against its reference; the chart's ground follows and saturates. The
+// shutter and gain go straight to registers here, or through the board's sensor port.
+TEST_F(FrameStreamTest, TheChartFollowsTheProgrammedExposureAndGain) {
+  struct Write {
+    uint16_t reg, value;
+  };
+  const struct Case {
+    const char* what;
+    bool port;
+    std::vector<Write> writes;
+    float level;
+  } cases[] = {
+      {"nothing programmed: the chart as drawn", false, {}, 1.0f},
+      {"the reference: 500 lines of 100 ticks", false, {{0x0700, 100}, {0x0600, 1000}, {0x0380, 0xF4}, {0x0381, 1}}, 1.0f},
+      {"half the lines", false, {{0x0700, 100}, {0x0600, 1000}, {0x0380, 0xEE}, {0x0381, 2}}, 0.5f},
+      {"the same lines, twice as long", false, {{0x0700, 200}, {0x0600, 1000}, {0x0380, 0xF4}, {0x0381, 1}}, 2.0f},
+      {"a frame over 16 bits of lines", false,
+       {{0x0700, 100}, {0x0500, 1}, {0x0600, 0}, {0x0380, 0}, {0x0381, 0}, {0x0382, 0x10 | 0}}, 65536.0f / 500},
+      {"a shutter past the frame's end: one line", false, {{0x0700, 100}, {0x0600, 1000}, {0x0381, 4}}, 1.0f / 500},
+      {"20 gain codes of 0.3 dB", false,
+       {{0x0700, 100}, {0x0600, 1000}, {0x0380, 0xF4}, {0x0381, 1}, {0x0390, 20}}, 1.9953f},
+      {"the gain's high bits outside its mask", false,
+       {{0x0700, 100}, {0x0600, 1000}, {0x0380, 0xF4}, {0x0381, 1}, {0x0390, 20}, {0x0391, 0xF1}}, 1.9953f},
+      {"through the port: a quarter", true,
+       {{0x0700, 100}, {0x0600, 1000}, {0x1003, 0x806B}, {0x1003, 0x8103}}, 0.25f},
+      {"through the port: gain", true,
+       {{0x0700, 100}, {0x0600, 1000}, {0x1003, 0x80F4}, {0x1003, 0x8101}, {0x1003, 0x9000 | 20}}, 1.9953f},
+  };
+  // The plain camera without its sensor window: writes to 0x10xx reach its registers
+  // as they are, for the port to read.
+  Profile plain = *FindProfile("SIMCMOS");
+  plain.window = SensorWindow::kNone;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cam = &sim.Plug(plain);
+    ASSERT_EQ(sim.backend().Open(sim.Path(*cam), device), 0u);
+    FrameStream::Settings s;
+    s.frame = *cam->profile().frame;
+    s.geometry_source = GeometrySource::kRegistersLenient;
+    s.chart = true;
+    s.chart_layout.mono = true;
+    ExposureForm& e = s.frame.exposure;
+    e = {.timing_space = Space::kRegister, .frame_length_high = 0x0500, .frame_length_low = 0x0600,
+         .line_period = 0x0700, .shutter_space = Space::kRegister, .shutter_low = 0x0380, .shutter_mid = 0x0381,
+         .shutter_high = 0x0382, .gain_space = Space::kRegister, .gain_low = 0x0390, .gain_high = 0x0391,
+         .gain_high_mask = 0, .gain_db_step = 0.3f};
+    if (c.port) {
+      // The sensor's registers 0x0380.. behind the port 0x1000 | high byte.
+      e.sensor_port = 0x1000;
+    }
+    s.frame.reference_exposure_ticks = 500 * 100;
+    FrameStream stream(*cam, s);
+    for (const Write& w : c.writes) WriteRegisterOnWire(w.reg, w.value);
+    EXPECT_NEAR(stream.ExposureLevel(), c.level, c.level * 1e-4f);
+    stream.Start();
+    std::vector<uint8_t> frame;
+    ASSERT_EQ(ReadFrame(8192, &frame), (std::vector<size_t>{64u * 48 * 2 + 16}));
+    // The ground's quarter scale in 12 bits, scaled and saturated.
+    const float ground = std::min(kChartGround * c.level, 1.0f) * 4095 + 0.5f;
+    EXPECT_EQ(frame[0] | frame[1] << 8, int(ground));
+    device.reset();
+    sim.Unplug(*cam);
+  }
+}
+
 // What OSTREL_SIMULATE plugs streams by itself: the size the host programs, a moving
 // picture, and after a re-plug again; cameras without frames and cameras plugged for
 // a test's own stream get none.

@@ -17,6 +17,15 @@ namespace {
 // stretch their lines: the fixed period).
 constexpr StreamFacts kByTriggerCount{.enable = 0xEE00, .gate = 0x0100, .gate_counts = true};
 
+// A1, A4 and A7-A9 count the exposure back from the frame's end (FamilyAExposure), the
+// gain at 0x3070 (A4 0x306C, A9 0x3090 with one high bit). Their references are the
+// lines and line period their start programs at 10 ms: A7 a long exposure (1179 lines
+// less the shutter line 16) of 205 ticks, A1 1111 of 450, A4 980 of 510, A8 1428 of 520,
+// A9 1022 of 235; and the gain code of 100 %, which A1, A4, A7 and A8 start at the high
+// conversion gain (1.67 times: code 14). A2, A3, A5 and A6 time their exposure otherwise.
+constexpr ExposureForm kExposure3070 = FamilyAExposure(0x3070, 7);
+constexpr uint32_t kHighConversionGain100 = 14;
+
 // The cooled rows: the second cooler generation with the cooler value at 0x4600.
 constexpr const SensorProfile* kCooled = &SecondGenerationCooler<true, false>::profile;
 
@@ -53,6 +62,8 @@ constexpr ModelFacts GenericCmos(ModelFacts f) {
   f.window_registers = {.space = Space::kFpga, .width = 0xA200, .height = 0xA400, .depth = kNoRegister};
   return f;
 }
+// Their start programs 100 % gain (code 0) and C1 10 ms as 201 lines (1320 less the
+// shutter line 1119) of 1340 ticks, C2 its 1 ms as 53 lines of 1400.
 constexpr Responder kTemperatureC2[] = {{Space::kFpga, 0x821E, ResponderKind::kConstant, 0x00BC},
                                         {Space::kFpga, 0x821F, ResponderKind::kConstant, 0x0002}};
 
@@ -63,7 +74,9 @@ constexpr Responder kSensorAtRoomTemperature[] = {{Space::kRegister, 0x1F09, Res
 constexpr ModelFacts kRows[] = {
     {.key = "M15D3", .pid = 0x15D3, .twin_pid = 0x15D4, .chip_id = 0x676C, .version_register = 0xFEFF,
      .version = 0x0410, .width = 3536, .height = 3536, .stream = kByTriggerCount,
-     .pacing = {.line_clock_hz = 50000000}, .trailer = Trailer68(180000000)},
+     .pacing = {.line_clock_hz = 50000000}, .exposure = kExposure3070, .reference_exposure_ticks = 1111 * 450,
+     .reference_gain_code = kHighConversionGain100,
+     .trailer = Trailer68(180000000)},
     {.key = "M12A9", .pid = 0x12A9, .twin_pid = 0x12AA, .chip_id = 0x294A, .version_register = 0xFEFF,
      .version = 0x0410, .width = 8256, .height = 5616, .stream = kByTriggerCount,
      .pacing = {.line_clock_hz = 48000000}, .trailer = Trailer68(180000000), .sensor = kCooled},
@@ -72,7 +85,9 @@ constexpr ModelFacts kRows[] = {
      .pacing = {.line_clock_hz = 50000000}, .trailer = Trailer68(100410000), .sensor = kCooled},
     {.key = "M157C", .pid = 0x157C, .twin_pid = 0x157D, .chip_id = 0x585C, .version_register = 0xFEFF,
      .version = 1064, .width = 3840, .height = 2160, .stream = kByTriggerCount,
-     .pacing = {.line_clock_hz = 50000000}, .trailer = Trailer68(100000000), .gps = kA4Receiver,
+     .pacing = {.line_clock_hz = 50000000}, .exposure = FamilyAExposure(0x306C, 7),
+     .reference_exposure_ticks = 980 * 510, .reference_gain_code = kHighConversionGain100,
+     .trailer = Trailer68(100000000), .gps = kA4Receiver,
      .sensor = kCooled},
     {.key = "M15BA", .pid = 0x15BA, .twin_pid = 0x15BB, .chip_register = 0xFFFF, .chip_id = 0x585C,
      .version_register = 0xFEFF, .version = 0x0102, .firmware = 56, .width = 3840, .height = 2160,
@@ -81,15 +96,22 @@ constexpr ModelFacts kRows[] = {
      .width = 5440, .height = 3648, .trailer = Trailer60()},
     {.key = "M15B2", .pid = 0x15B2, .twin_pid = 0x15B3, .chip_id = 0x662C, .version_register = 0xFEFF,
      .version = 0x0410, .width = 1920, .height = 1080, .stream = kByTriggerCount,
-     .pacing = {.line_clock_hz = 24000000}, .trailer = Trailer68(180000000)},
+     .pacing = {.line_clock_hz = 24000000}, .exposure = kExposure3070,
+     .reference_exposure_ticks = (1179 - 16) * 205, .reference_gain_code = kHighConversionGain100,
+     .trailer = Trailer68(180000000)},
     {.key = "M1558", .pid = 0x1558, .twin_pid = 0x1559, .chip_id = 0x664C, .version_register = 0xFEFF,
      .version = 0x0410, .width = 2688, .height = 1520, .stream = kByTriggerCount,
-     .pacing = {.line_clock_hz = 74250000}, .trailer = Trailer68(180000000), .responders = kSensorAtRoomTemperature},
+     .pacing = {.line_clock_hz = 74250000}, .exposure = kExposure3070, .reference_exposure_ticks = 1428 * 520,
+     .reference_gain_code = kHighConversionGain100,
+     .trailer = Trailer68(180000000), .responders = kSensorAtRoomTemperature},
     {.key = "M157E", .pid = 0x157E, .twin_pid = 0x157F, .chip_id = 0x715C, .version_register = 0xFEFF,
      .version = 0x0410, .width = 3840, .height = 2160, .stream = kByTriggerCount,
-     .pacing = {.line_clock_hz = 24007900}, .trailer = Trailer68(180000000)},
-    GenericCmos({.key = "M15D0", .pid = 0x15D0, .chip_id = 0x174A, .version = 0x0101, .width = 1920, .height = 1200}),
+     .pacing = {.line_clock_hz = 24007900}, .exposure = FamilyAExposure(0x3090, 1),
+     .reference_exposure_ticks = 1022 * 235, .trailer = Trailer68(180000000)},
+    GenericCmos({.key = "M15D0", .pid = 0x15D0, .chip_id = 0x174A, .version = 0x0101, .width = 1920, .height = 1200,
+                 .exposure = GenericCmosExposure(0x029A, 2), .reference_exposure_ticks = 201 * 1340}),
     GenericCmos({.key = "M1541", .pid = 0x1541, .chip_id = 0x287A, .version = 0x0100, .width = 720, .height = 544,
+                 .exposure = GenericCmosExposure(0x028D, 3), .reference_exposure_ticks = 53 * 1400,
                  .responders = kTemperatureC2}),
 };
 

@@ -132,6 +132,39 @@ struct PacingFacts {
   uint32_t line_period = 0x0700;
 };
 
+// Exposure and gain of the sensors that count their exposure back from the frame's end
+// (FrameProfile's ExposureForm): frame length and line period in `timing_space`, the
+// shutter line in the sensor's three bytes from `shutter_low` (the third's low four
+// bits), the gain code's low byte at `gain_low` and its high bits (`gain_high_mask`)
+// in the register after it, `db_step` dB a code.
+constexpr ExposureForm ShutterLineExposure(Space timing_space, uint32_t frame_length_high, uint32_t frame_length_low,
+                                           uint32_t line_period, Space sensor_space, uint32_t shutter_low,
+                                           uint32_t shutter_bytes, uint32_t gain_low, uint32_t gain_high_mask,
+                                           float db_step) {
+  return {.timing_space = timing_space, .frame_length_high = frame_length_high, .frame_length_low = frame_length_low,
+          .line_period = line_period, .shutter_space = sensor_space, .shutter_low = shutter_low,
+          .shutter_mid = shutter_low + 1, .shutter_high = shutter_bytes > 2 ? shutter_low + 2 : kNoRegister,
+          .gain_space = sensor_space, .gain_low = gain_low, .gain_high = gain_low + 1,
+          .gain_high_mask = gain_high_mask, .gain_db_step = db_step};
+}
+// The family-A boards: frame length 0x0500/0x0600 and line period 0x0700 in the board's
+// registers, the sensor on I2C with its shutter line at 0x3050-0x3052 and gain in
+// 0.3 dB codes at `gain_low`.
+constexpr ExposureForm FamilyAExposure(uint32_t gain_low, uint32_t gain_high_mask) {
+  return ShutterLineExposure(Space::kRegister, 0x0500, 0x0600, 0x0700, Space::kSonyI2c, 0x3050, 3, gain_low,
+                             gain_high_mask, 0.3f);
+}
+
+// The generic CMOS boards: frame length at FPGA 0x4000/0x5000 and line length at 0x8000,
+// the sensor behind the FPGA's port 0x1000 with its shutter line at `shutter_low`
+// (`shutter_bytes` bytes) and gain in 0.1 dB codes at 0x0404/0x0405 (one high bit).
+constexpr ExposureForm GenericCmosExposure(uint32_t shutter_low, uint32_t shutter_bytes) {
+  ExposureForm e = ShutterLineExposure(Space::kFpga, 0x4000, 0x5000, 0x8000, Space::kSensor, shutter_low,
+                                       shutter_bytes, 0x0404, 1, 0.1f);
+  e.sensor_port = 0x1000;
+  return e;
+}
+
 // A trailer the firmware sends from a version word on (the last form whose version is
 // reached holds; below the first, the row's own trailer).
 struct VersionTrailer {
@@ -190,6 +223,11 @@ struct ModelFacts {
   WindowFacts window_registers{};
   TriggerFacts trigger{};
   PacingFacts pacing{};
+  // Exposure and gain (none decoded without a reference): the exposure the driver
+  // programs at its defaults, in line-clock ticks (lines x line period), and the gain code.
+  ExposureForm exposure{};
+  uint64_t reference_exposure_ticks = 0;
+  uint32_t reference_gain_code = 0;
   FieldReadout fields{};        // a picture sent in interlaced fields
   LineSkipReadout line_skip{};  // a line-skipping readout mode and what selects it
   TrailerLayout trailer{};
@@ -422,6 +460,9 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.port_trigger_address = t.port_trigger_address;
   p.fields = f.fields;
   p.line_skip = f.line_skip;
+  p.exposure = f.exposure;
+  p.reference_exposure_ticks = f.reference_exposure_ticks;
+  p.reference_gain_code = f.reference_gain_code;
   if (f.pacing.line_clock_hz != 0) {
     p.frame_length_high = f.pacing.frame_length_high;
     p.frame_length_low = f.pacing.frame_length_low;

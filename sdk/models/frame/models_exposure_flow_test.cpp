@@ -1,0 +1,282 @@
+// Exposure and gain act on the simulated cameras' picture, through the exported C API
+// the way a program sets them: on every record whose simulated camera decodes the
+// exposure and gain its driver programs, the chart's grey ground doubles with the
+// exposure time and with the gain until it saturates, and the library's auto exposure
+// brings the picture to its target. Frames are pulled raw, as the sensor sent them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "camsim/frame_stream.h"
+#include "camsim/model_facts.h"
+#include "camsim/test_chart.h"
+#include "catalogue/family_drivers.h"
+#include "catalogue/model_catalogue.h"
+#include "catalogue/stub_factories.h"
+#include "models/frame/camera_fixture.h"
+#include "ostrel.h"
+
+namespace ostrel {
+namespace {
+
+void IgnoreEvent(unsigned, void*) {}
+
+constexpr int32_t kRawOption = 4;
+constexpr uint32_t kFullScale = 255;
+// The chart's ground, a quarter of full scale: 64 at the defaults.
+constexpr double kGroundAtDefaults = camsim::kChartGround * kFullScale;
+
+bool TakesImages(const ModelRecord& record) { return (record.info.flag & kFlagsWithoutImages) == 0; }
+
+bool DecodesExposure(const camsim::Profile& p) {
+  return p.frame != nullptr && p.frame->reference_exposure_ticks != 0;
+}
+
+// A driven record and the simulated camera that plays it ("SIM-<key>" under the
+// record's product id, else the row's further profiles under it).
+struct RecordCamera {
+  size_t index = 0;
+  std::string key;
+  const camsim::Profile* profile = nullptr;
+};
+
+std::vector<RecordCamera> DrivenRecords() {
+  EnsureModelsRegistered();
+  std::set<std::string> stubs;
+  for (const StubFactory& stub : StubFactories()) stubs.insert(stub.key);
+  std::vector<RecordCamera> out;
+  const ModelTable& table = Models();
+  for (size_t i = 0; i < table.size(); ++i) {
+    const ModelRecord* r = table.at(i);
+    if (r == nullptr || r->factory == nullptr || !TakesImages(*r)) continue;
+    const std::string key = FamilyKeyOf(*r);
+    if (stubs.contains(key)) continue;
+    const std::string first = "SIM-" + key;
+    RecordCamera rc{i, key, nullptr};
+    for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
+      for (const camsim::Profile& p : folder.profiles) {
+        if (p.product_id != r->pid0) continue;
+        if (p.model == first) rc.profile = &p;
+        if (rc.profile == nullptr && p.model.starts_with(first + "-")) rc.profile = &p;
+      }
+    }
+    if (rc.profile != nullptr) out.push_back(rc);
+  }
+  return out;
+}
+
+const std::vector<RecordCamera>& Records() {
+  static const std::vector<RecordCamera> records = DrivenRecords();
+  return records;
+}
+
+// ---- Which families are left without exposure, and why ----
+
+// Family keys whose simulated cameras decode no exposure or gain, and why: each is
+// checked to stay so, by its profile and through the exports, so that a camera which
+// starts to follow its exposure leaves the list. The families not named here are
+// counted under kOtherForm.
+struct Undecoded {
+  std::string_view key;
+  std::string_view why;
+};
+constexpr std::string_view kOtherForm =
+    "its driver's exposure and gain registers are not described as a decoding form yet";
+const std::vector<Undecoded> kUndecodedNamed = {
+    {"M12A9", "A2 writes its shutter to the sensor at 0x20 (0x302C/0x302D) and an inverse gain code: another form"},
+    {"M15CE", "A3 counts its exposure from a frame-length base of its readout index: another form"},
+    {"M15BA", "A5 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
+    {"M1556", "A6 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
+};
+
+// Every driven key and whether its records decode exposure.
+TEST(ModelsExposureCoverage, NoNamedKeyDecodesExposureAndTheFirstFamiliesDo) {
+  std::set<std::string> decoding, undecoded;
+  for (const RecordCamera& rc : Records()) (DecodesExposure(*rc.profile) ? decoding : undecoded).insert(rc.key);
+  for (const Undecoded& u : kUndecodedNamed) {
+    EXPECT_FALSE(decoding.contains(std::string(u.key))) << u.key << " decodes its exposure now: take it off the list ("
+                                                        << u.why << ")";
+  }
+  size_t others = 0;
+  for (const std::string& key : undecoded) {
+    const bool named = std::any_of(kUndecodedNamed.begin(), kUndecodedNamed.end(),
+                                   [&](const Undecoded& u) { return u.key == key; });
+    if (!named) ++others;
+  }
+  // The families named above, then the rest for one reason; the figures are printed so a
+  // run shows how far the forms reach.
+  std::printf("exposure decoded: %zu keys; named without: %zu; without (%s): %zu\n", decoding.size(),
+              kUndecodedNamed.size(), std::string(kOtherForm).c_str(), others);
+  for (const char* key : {"M15B2", "M15D3", "M1541", "M1558", "M15D0", "M157C", "M157E"}) {
+    EXPECT_TRUE(decoding.contains(key)) << key;
+  }
+}
+
+// ---- Through the exports ----
+
+class ModelsExposureFlowTest : public DriverCameraFixture {
+ protected:
+  using Handle = std::unique_ptr<OstrelCamera, void (*)(HOstrel)>;
+
+  // Plugs `rc`'s camera as a live camera without bar or noise and opens it in raw mode,
+  // on a region small enough to keep the largest sensors cheap unless `whole`; `h`
+  // stays empty on failure.
+  void OpenRaw(const RecordCamera& rc, camsim::SimCamera*& cam, Handle& h, bool whole = false) {
+    cam = &sim.Plug(*rc.profile, camsim::Frames::kLiveStatic);
+    const std::optional<std::string> id = EnumeratedId(*Models().at(rc.index));
+    ASSERT_TRUE(id.has_value()) << rc.profile->model;
+    h.reset(Ostrel_Open(id->c_str()));
+    ASSERT_NE(h, nullptr) << rc.profile->model;
+    ASSERT_EQ(Ostrel_put_Option(h.get(), kRawOption, 1), S_OK);
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(Ostrel_get_Size(h.get(), &width, &height), S_OK);
+    const uint32_t w = std::min<uint32_t>(320, uint32_t(width)), hgt = std::min<uint32_t>(240, uint32_t(height));
+    if (!whole) ASSERT_EQ(Ostrel_put_Roi(h.get(), 0, 0, w, hgt), S_OK);
+    image_.resize(size_t(whole ? width : w) * size_t(whole ? height : hgt) * 2);
+    ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), &IgnoreEvent, nullptr), S_OK);
+  }
+
+  // The mean of the fraction rectangle [x0, x1) x [y0, y1) of the newest frame, after
+  // the frames already under way when a setting changed have gone by; -1 without frames.
+  double Mean(HOstrel h, float x0, float y0, float x1, float y1, int settle = 3) {
+    FrameInfo info{};
+    for (int i = 0; i < settle; ++i) {
+      // Rows top-down (a pitch of -1), as the chart is drawn.
+      if (Ostrel_WaitImageV4(h, 20000, image_.data(), 0, 8, -1, &info) != S_OK) return -1;
+    }
+    const uint32_t w = info.width, hgt = info.height;
+    double sum = 0;
+    size_t n = 0;
+    for (uint32_t y = uint32_t(y0 * hgt); y < uint32_t(y1 * hgt); ++y) {
+      for (uint32_t x = uint32_t(x0 * w); x < uint32_t(x1 * w); ++x, ++n) sum += image_[size_t(y) * w + x];
+    }
+    return n == 0 ? -1 : sum / double(n);
+  }
+  // The grey ground below the ramps, clear of every feature.
+  double Ground(HOstrel h) { return Mean(h, 0.10f, 0.70f, 0.80f, 0.95f); }
+
+  std::vector<uint8_t> image_;
+};
+
+// What a doubling does to the ground: twice as bright while below full scale, else full
+// scale; a problem is named for each step that goes otherwise.
+void ExpectDoubling(std::vector<std::string>& problems, const std::string& what, double before, double after) {
+  const double want = std::min(2 * before, double(kFullScale));
+  // A 16th of a level in 8 bits is lost to rounding at the dark end; 3 % elsewhere.
+  if (std::abs(after - want) > std::max(1.0, 0.03 * want)) {
+    problems.push_back(what + ": " + std::to_string(before) + " -> " + std::to_string(after) + " (want " +
+                       std::to_string(want) + ")");
+  }
+}
+
+TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSaturates) {
+  size_t checked = 0;
+  for (const RecordCamera& rc : Records()) {
+    if (!DecodesExposure(*rc.profile)) continue;
+    SCOPED_TRACE(std::string(rc.profile->model) + " (record " + std::to_string(rc.index) + ")");
+    camsim::SimCamera* cam = nullptr;
+    Handle h(nullptr, &Ostrel_Close);
+    OpenRaw(rc, cam, h);
+    if (!h) continue;
+    std::vector<std::string> problems;
+    // At its defaults a camera shows the chart as drawn.
+    const double defaults = Ground(h.get());
+    EXPECT_NEAR(defaults, kGroundAtDefaults, 1.5);
+    uint16_t gmin = 0, gmax = 0, gdef = 0;
+    ASSERT_EQ(Ostrel_get_ExpoAGainRange(h.get(), &gmin, &gmax, &gdef), S_OK);
+    uint32_t t0 = 0;
+    ASSERT_EQ(Ostrel_get_ExpoTime(h.get(), &t0), S_OK);
+    // A quarter of the default time, doubled four times: 16, 32, 64, 128, then full scale.
+    double before = -1;
+    for (uint32_t t = t0 / 4; t <= 4 * t0; t *= 2) {
+      ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), t), S_OK);
+      const double now = Ground(h.get());
+      if (before >= 0) ExpectDoubling(problems, "exposure " + std::to_string(t) + " us", before, now);
+      before = now;
+    }
+    EXPECT_EQ(before, double(kFullScale)) << "four times the default exposure saturates";
+    // The gain at the default time: 64, 128, then full scale.
+    ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), t0), S_OK);
+    before = -1;
+    for (uint32_t g = gdef; g <= std::min<uint32_t>(4 * gdef, gmax); g *= 2) {
+      ASSERT_EQ(Ostrel_put_ExpoAGain(h.get(), uint16_t(g)), S_OK);
+      const double now = Ground(h.get());
+      if (before >= 0) ExpectDoubling(problems, "gain " + std::to_string(g) + " %", before, now);
+      before = now;
+    }
+    std::string text;
+    for (const std::string& p : problems) text += "\n  " + p;
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
+    h.reset();
+    sim.Unplug(*cam);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0u);
+}
+
+// The cameras left without decoding show the same picture whatever their exposure:
+// a camera of the named families that starts to follow its exposure fails here.
+TEST_F(ModelsExposureFlowTest, TheNamedFamiliesShowTheSamePictureAtEveryExposure) {
+  for (const Undecoded& u : kUndecodedNamed) {
+    const auto rc = std::find_if(Records().begin(), Records().end(), [&](const RecordCamera& r) { return r.key == u.key; });
+    ASSERT_NE(rc, Records().end()) << u.key;
+    SCOPED_TRACE(std::string(rc->profile->model));
+    camsim::SimCamera* cam = nullptr;
+    Handle h(nullptr, &Ostrel_Close);
+    OpenRaw(*rc, cam, h);
+    if (!h) continue;
+    ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), 2500), S_OK);
+    const double dark = Ground(h.get());
+    ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), 40000), S_OK);
+    EXPECT_EQ(Ground(h.get()), dark) << "follows its exposure now: take " << u.key << " off the list (" << u.why << ")";
+    EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
+    h.reset();
+    sim.Unplug(*cam);
+  }
+}
+
+// Auto exposure on SIM-M15B2 brings what it measures (the middle fifth of the picture each
+// way, the library's default rectangle) to its target, from far too dark and from far too
+// bright a start.
+TEST_F(ModelsExposureFlowTest, AutoExposureReachesItsTargetFromADarkAndABrightStart) {
+  const auto rc = std::find_if(Records().begin(), Records().end(),
+                               [](const RecordCamera& r) { return r.profile->model == "SIM-M15B2"; });
+  ASSERT_NE(rc, Records().end());
+  for (const uint32_t start : {100u, 200000u}) {
+    SCOPED_TRACE("start at " + std::to_string(start) + " us");
+    camsim::SimCamera* cam = nullptr;
+    Handle h(nullptr, &Ostrel_Close);
+    // The whole picture: the rectangle auto exposure measures lies in it.
+    OpenRaw(*rc, cam, h, true);
+    if (!h) return;
+    uint16_t target = 0;
+    ASSERT_EQ(Ostrel_get_AutoExpoTarget(h.get(), &target), S_OK);
+    ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), start), S_OK);
+    const double first = Mean(h.get(), 0.4f, 0.4f, 0.6f, 0.6f);
+    EXPECT_GT(std::abs(first - target), 40.0) << "the start is far from the target";
+    ASSERT_EQ(Ostrel_put_AutoExpoEnable(h.get(), 1), S_OK);
+    double mean = first;
+    for (int i = 0; i < 60 && std::abs(mean - target) > 6; ++i) mean = Mean(h.get(), 0.4f, 0.4f, 0.6f, 0.6f, 2);
+    // Settled: it stays there.
+    for (int i = 0; i < 3; ++i) {
+      mean = Mean(h.get(), 0.4f, 0.4f, 0.6f, 0.6f, 2);
+      EXPECT_NEAR(mean, target, 6.0) << "frame " << i << " after settling";
+    }
+    uint32_t time = 0;
+    ASSERT_EQ(Ostrel_get_ExpoTime(h.get(), &time), S_OK);
+    std::printf("auto exposure from %u us: %.1f after %.1f at %u us\n", start, mean, first, time);
+    EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
+    h.reset();
+    sim.Unplug(*cam);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
