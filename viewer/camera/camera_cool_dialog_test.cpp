@@ -4,6 +4,7 @@
 #include "camera_cool_dialog.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -15,6 +16,7 @@
 #include "camera_test_engine.h"
 #include "dialog_template.h"
 #include "profile_store.h"
+#include "shell/pane_sizes.h"
 #include "test_message_sink.h"
 
 namespace kestrix::camera {
@@ -100,6 +102,28 @@ TEST_F(Thermal, TheTargetIsTypedInTheChosenUnitAndSentInTenthsOfCelsius) {
   Target()->setText(QStringLiteral("-5"));
   emit Target()->returnPressed();
   EXPECT_EQ(TecTarget(), -50);
+}
+
+// The target's caption, its unit included, shows whole and clear of the controls
+// around it in the pane at the width the program gives it, its narrowest.
+TEST_F(Thermal, TheTargetCaptionShowsWholeInEitherUnitAtThePanesWidth) {
+  ASSERT_TRUE(Attach(kSwitchable));
+  pane_->resize(kPaneDefaultSize);
+  pane_->show();
+  pane_->CollapseGroup(pane_->Tracked().cooling, false);
+  QCoreApplication::processEvents();
+  const QWidget& cool = *Cool();
+  ASSERT_LT(cool.width(), FindDialogTemplate(kTemplateCameraCool)->width);  // narrower than designed
+  auto* caption = Control<QLabel>(cool, 1182);
+  for (int centigrade : {0, 1}) {
+    profile_.WriteProfileInt("Settings", "Centigrade", centigrade);
+    pane_->OnTemperatureUnitChanged();
+    SCOPED_TRACE(caption->text().toStdString());
+    EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width());
+    EXPECT_LE(caption->geometry().right(), TemplateControlOf(cool, 1141)->geometry().right());
+    for (int id : {1215, 1140, 1039, 1092, 1190, 1184})
+      EXPECT_FALSE(caption->geometry().intersects(TemplateControlOf(cool, id)->geometry())) << id;
+  }
 }
 
 TEST_F(Thermal, RefusedTargetsSendNothing) {

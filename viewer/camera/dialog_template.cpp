@@ -161,19 +161,21 @@ constexpr TemplateControl kCameraFpncControls[] = {
 };
 
 // The cooling and heater groups of a cooled camera.
+// The target's caption has a row of its own: with its unit it is wider than the room
+// left of the field and Apply at the pane's narrowest.
 constexpr TemplateControl kCameraCoolControls[] = {
-    {1141, ControlKind::kGroup, "TEC", 6, 4, 276, 92},
+    {1141, ControlKind::kGroup, "TEC", 6, 4, 276, 114},
     {1215, ControlKind::kRadio, "On", 16, 22, 60, 18, kStyleFirstOfGroup},
     {1140, ControlKind::kRadio, "Off", 84, 22, 60, 18},
-    {1182, ControlKind::kLabel, "Target Temperature:", 16, 46, 150, 14},
-    {1039, ControlKind::kEdit, "", 168, 42, 56, 22, kStyleRightAligned},
-    {1092, ControlKind::kButton, "Apply", 228, 42, 48, 22},
-    {1190, ControlKind::kLabel, "Power:", 16, 72, 120, 14},
-    {1184, ControlKind::kLabel, "", 168, 72, 56, 14, kStyleRightAligned},
-    {1177, ControlKind::kGroup, "Fan", 6, 100, 276, 48},
-    {-1, ControlKind::kLabel, "Off", 16, 122, 24, 14},
-    {1409, ControlKind::kSlider, "", 42, 118, 196, 20},
-    {1314, ControlKind::kLabel, "High", 242, 122, 34, 14},
+    {1182, ControlKind::kLabel, "Target Temperature:", 16, 46, 260, 14},
+    {1039, ControlKind::kEdit, "", 168, 64, 56, 22, kStyleRightAligned},
+    {1092, ControlKind::kButton, "Apply", 228, 64, 48, 22},
+    {1190, ControlKind::kLabel, "Power:", 16, 94, 120, 14},
+    {1184, ControlKind::kLabel, "", 168, 94, 56, 14, kStyleRightAligned},
+    {1177, ControlKind::kGroup, "Fan", 6, 122, 276, 48},
+    {-1, ControlKind::kLabel, "Off", 16, 144, 24, 14},
+    {1409, ControlKind::kSlider, "", 42, 140, 196, 20},
+    {1314, ControlKind::kLabel, "High", 242, 144, 34, 14},
 };
 
 constexpr TemplateControl kCameraHeatControls[] = {
@@ -654,7 +656,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraDfc, "IDD_CAMERADFC", 288, 132, kCameraDfcControls},
     {kTemplateCameraFfc, "IDD_CAMERAFFC", 288, 132, kCameraFfcControls},
     {kTemplateCameraFpnc, "IDD_CAMERAFPNC", 288, 86, kCameraFpncControls},
-    {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 154, kCameraCoolControls},
+    {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 176, kCameraCoolControls},
     {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
     {kTemplateCameraPreview, "IDD_CAMERATRIGGER", 288, 124, kCameraPreviewControls},
     {kTemplateWbOption, "IDD_WBOPTION", 260, 107, kWbOptionControls},
