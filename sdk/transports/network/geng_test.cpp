@@ -212,8 +212,13 @@ class GEngLossTest : public GEngTest, public ::testing::WithParamInterface<LossC
 TEST_P(GEngLossTest, LostPacketsAreAskedForAndServed) {
   const LossCase c = GetParam();
   constexpr uint32_t kFrames = 30;
+  // The engine counts losses only once told to (the camera object does so after its
+  // start-up): the camera holds its frames until then, or a loss in the first frames
+  // under load goes uncounted.
+  camera_->SetWindow(0);
   Stream(kFrames, 100, {.seed = 42, .first_loss = c.first_loss});
   engine_->SetCountLost(true);
+  camera_->SetWindow(2);  // the camera's own
   ASSERT_TRUE(collector_.WaitFrames(kFrames));
   const netcamsim::StreamTrace t = camera_->Trace();
   EXPECT_EQ(collector_.damaged, 0u);
