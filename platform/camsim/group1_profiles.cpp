@@ -24,7 +24,6 @@ constexpr StreamFacts kByTriggerCount{.enable = 0xEE00, .gate = 0x0100, .gate_co
 // A9 1022 of 235; and the gain code of 100 %, which A1, A4, A7 and A8 start at the high
 // conversion gain (1.67 times: code 14). A2, A3, A5 and A6 time their exposure otherwise.
 constexpr ExposureForm kExposure3070 = FamilyAExposure(0x3070, 7);
-constexpr uint32_t kHighConversionGain100 = 14;
 
 // The cooled rows: the second cooler generation with the cooler value at 0x4600.
 constexpr const SensorProfile* kCooled = &SecondGenerationCooler<true, false>::profile;

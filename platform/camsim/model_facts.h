@@ -155,6 +155,10 @@ constexpr ExposureForm FamilyAExposure(uint32_t gain_low, uint32_t gain_high_mas
                              gain_high_mask, 0.3f);
 }
 
+// The gain code of 100 % at the high conversion gain (1.67 times) that the 0.3 dB
+// sensors' drivers start at.
+inline constexpr uint32_t kHighConversionGain100 = 14;
+
 // The generic CMOS boards: frame length at FPGA 0x4000/0x5000 and line length at 0x8000,
 // the sensor behind the FPGA's port 0x1000 with its shutter line at `shutter_low`
 // (`shutter_bytes` bytes) and gain in 0.1 dB codes at 0x0404/0x0405 (one high bit).
@@ -252,6 +256,17 @@ struct ModelFacts {
   bool whole_readout = false;
   // ---- end of the CCmos start-up polls ----
 };
+
+// A row of a generator's making with its exposure form and references (ModelFacts'
+// fields of the same names): the rows of one form differ in what their drivers
+// program at their defaults.
+constexpr ModelFacts WithExposure(ModelFacts f, const ExposureForm& form, uint64_t reference_ticks,
+                                  uint32_t reference_gain_code = 0) {
+  f.exposure = form;
+  f.reference_exposure_ticks = reference_ticks;
+  f.reference_gain_code = reference_gain_code;
+  return f;
+}
 
 // The 68-byte trailer: counter at 48, tick count at 56, from the start.
 constexpr TrailerLayout Trailer68(uint64_t tick_hz) {

@@ -55,7 +55,8 @@ constexpr ModelFacts Fourth3840(ModelFacts f) {
 
 constexpr ModelFacts kRows[] = {
     Earlier3840({.key = "M1310", .pid = 0x1310, .twin_pid = 0x1311}),
-    Fourth3840({.key = "M1447", .pid = 0x1447, .twin_pid = 0x1448}),
+    WithExposure(Fourth3840({.key = "M1447", .pid = 0x1447, .twin_pid = 0x1448}),
+                 FamilyAExposure(0x306C, 7), 1000 * 240, kHighConversionGain100),
 };
 
 }  // namespace

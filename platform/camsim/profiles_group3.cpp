@@ -77,9 +77,10 @@ constexpr Responder kOverclockedId3E0[] = {{Space::kRegister, 0x1315, ResponderK
 constexpr Responder kBridgeSensorIdLow[] = {{Space::kSensor, 0x3108, ResponderKind::kConstant, 0x1700}};
 
 constexpr ModelFacts kRows[] = {
-    {.key = "M15B8", .pid = 0x15B8, .twin_pid = 0x15B9, .chip_id = 0x585A, .version = 0x0400, .firmware = 50,
-     .width = 3840, .height = 2160, .stream = {.gate = 0x0100}, .trigger = kIoBlockTrigger,
+    WithExposure({.key = "M15B8", .pid = 0x15B8, .twin_pid = 0x15B9, .chip_id = 0x585A, .version = 0x0400,
+     .firmware = 50, .width = 3840, .height = 2160, .stream = {.gate = 0x0100}, .trigger = kIoBlockTrigger,
      .trailer = Trailer68(100000000), .sensor = kCooler},
+                 FamilyAExposure(0x306C, 7), 1000 * 240, kHighConversionGain100),
     // Chip id at 0xFFFF; sensor registers bridged through FPGA 0x1000-0x1008; frames
     // paced by 0x0500/0x0600 lines of 0x0700 ticks at 72 MHz; the cooler with its drive
     // reading and heater; LED and tail light at 0x2000. No trigger input of an I/O

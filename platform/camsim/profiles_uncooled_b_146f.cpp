@@ -14,7 +14,7 @@ namespace {
 // thermometer answers request 0x28. Every frame ends in the 68-byte trailer with the
 // counter and a 180 MHz tick count.
 constexpr ModelFacts kRows[] = {
-    {.key = "M146F",
+    WithExposure({.key = "M146F",
      .pid = 0x146F,
      .twin_pid = 0x1470,
      .chip_id = 0x585C,
@@ -25,7 +25,7 @@ constexpr ModelFacts kRows[] = {
      .stream = {.gate = 0x0100},
      .trigger = {.flush = 0xB200},
      .pacing = {.line_clock_hz = 50783000},
-     .trailer = Trailer68(180000000)},
+     .trailer = Trailer68(180000000)}, FamilyAExposure(0x306C, 7), 1018 * 499, kHighConversionGain100),
 };
 
 }  // namespace

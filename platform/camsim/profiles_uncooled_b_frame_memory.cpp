@@ -40,16 +40,25 @@ constexpr ModelFacts Sensor2210Facts(std::string_view key, uint16_t pid) {
   return f;
 }
 
+// The exposure counted back from the frame's end, the gain at 0x3070 (M14C8 0x3090); the
+// references are the lines and line period each start programs, at the high conversion
+// gain's 100 % where the camera starts in it.
+constexpr ExposureForm kExposure3070 = FamilyAExposure(0x3070, 7);
+
 constexpr ModelFacts kRows[] = {
-    FrameMemoryFacts("M14AE", 0x14AE, 0x678C, 3840, 2160, 50400000),
-    FrameMemoryFacts("M14BC", 0x14BC, 0x678C, 3840, 2160, 50400000),
-    FrameMemoryFacts("M1487", 0x1487, 0x662C, 1920, 1080, 24000000),
+    WithExposure(FrameMemoryFacts("M14AE", 0x14AE, 0x678C, 3840, 2160, 50400000), kExposure3070, 1039 * 486,
+                 kHighConversionGain100),
+    WithExposure(FrameMemoryFacts("M14BC", 0x14BC, 0x678C, 3840, 2160, 50400000), kExposure3070, 1039 * 486,
+                 kHighConversionGain100),
+    WithExposure(FrameMemoryFacts("M1487", 0x1487, 0x662C, 1920, 1080, 24000000), kExposure3070, 1163 * 205,
+                 kHighConversionGain100),
     // The sensor on bulk target 0x0160; the frame period at 0x0700 / 0x0500 / 0x0600
     // counts 27 MHz ticks, not lines, so the frames keep the simulator's own pace.
     Sensor2210Facts("M14D0", 0x14D0),
     Sensor2210Facts("M14AB", 0x14AB),
     // The 3840 x 2160 camera on chip id 0x715C, lines of 0x0700 ticks at 24.0079 MHz.
-    FrameMemoryFacts("M14C8", 0x14C8, 0x715C, 3840, 2160, 24007900),
+    WithExposure(FrameMemoryFacts("M14C8", 0x14C8, 0x715C, 3840, 2160, 24007900), FamilyAExposure(0x3090, 1),
+                 1018 * 235),
     // The 1920 x 1080 camera on chip id 0x462C, lines of 0x0700 ticks at 37.125 MHz.
     FrameMemoryFacts("M14C2", 0x14C2, 0x462C, 1920, 1080, 37125000),
 };

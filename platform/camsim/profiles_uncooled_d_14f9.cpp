@@ -12,7 +12,7 @@ namespace camsim {
 namespace {
 
 constexpr ModelFacts kRows14f9[] = {
-    {.key = "M14F9",
+    WithExposure({.key = "M14F9",
      .pid = 0x14F9,
      .twin_pid = 0x14FA,
      .chip_register = 0xFF00,
@@ -23,7 +23,7 @@ constexpr ModelFacts kRows14f9[] = {
      .width = 3536,
      .height = 3536,
      .trigger = kIoBlockTrigger,
-     .trailer = Trailer68(100000000)},
+     .trailer = Trailer68(100000000)}, FamilyAExposure(0x3070, 7), 1059 * 680),
 };
 
 }  // namespace

@@ -34,9 +34,13 @@ constexpr ModelFacts Sensor3840Of1519(std::string_view key, uint16_t pid, uint16
           .responders = responders};
 }
 
-constexpr ModelFacts kRows1519[] = {Sensor3840Of1519("M1519", 0x1519, 0x678E, 0x0410, kThermometer1f09),
-                                    Sensor3840Of1519("M14C4", 0x14C4, 0x678E, 0x0410, kThermometer1f09),
-                                    Sensor3840Of1519("M1431", 0x1431, 0x585A, 0x0320, {})};
+constexpr ModelFacts kRows1519[] = {
+    WithExposure(Sensor3840Of1519("M1519", 0x1519, 0x678E, 0x0410, kThermometer1f09), FamilyAExposure(0x3070, 7),
+                 1000 * 240, kHighConversionGain100),
+    WithExposure(Sensor3840Of1519("M14C4", 0x14C4, 0x678E, 0x0410, kThermometer1f09), FamilyAExposure(0x3070, 7),
+                 1000 * 240, kHighConversionGain100),
+    WithExposure(Sensor3840Of1519("M1431", 0x1431, 0x585A, 0x0320, {}), FamilyAExposure(0x306C, 7), 1000 * 240,
+                 kHighConversionGain100)};
 
 }  // namespace
 

@@ -93,6 +93,8 @@ const std::vector<Undecoded> kUndecodedNamed = {
     {"M15CE", "A3 counts its exposure from a frame-length base of its readout index: another form"},
     {"M15BA", "A5 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
     {"M1556", "A6 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
+    {"M153B", "its gain goes to two sensor registers (0x3072, then 0x3070): their split is not decoded"},
+    {"M13F6", "its shutter line is at 0x3058-0x305A and its gain at 0x30E8: a form of its own, not written yet"},
 };
 
 // Every driven key and whether its records decode exposure.
@@ -113,7 +115,8 @@ TEST(ModelsExposureCoverage, NoNamedKeyDecodesExposureAndTheFirstFamiliesDo) {
   // run shows how far the forms reach.
   std::printf("exposure decoded: %zu keys; named without: %zu; without (%s): %zu\n", decoding.size(),
               kUndecodedNamed.size(), std::string(kOtherForm).c_str(), others);
-  for (const char* key : {"M15B2", "M15D3", "M1541", "M1558", "M15D0", "M157C", "M157E"}) {
+  for (const char* key : {"M15B2", "M15D3", "M1541", "M1558", "M15D0", "M157C", "M157E", "M1582", "M15AE", "M1435",
+                          "M1487", "M14C8", "M1519", "M146F", "M1449"}) {
     EXPECT_TRUE(decoding.contains(key)) << key;
   }
 }
@@ -134,6 +137,8 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
     h.reset(Ostrel_Open(id->c_str()));
     ASSERT_NE(h, nullptr) << rc.profile->model;
     ASSERT_EQ(Ostrel_put_Option(h.get(), kRawOption, 1), S_OK);
+    // Some records start with auto exposure on: the exposure here is the test's own.
+    ASSERT_EQ(Ostrel_put_AutoExpoEnable(h.get(), 0), S_OK);
     int32_t width = 0, height = 0;
     ASSERT_EQ(Ostrel_get_Size(h.get(), &width, &height), S_OK);
     const uint32_t w = std::min<uint32_t>(320, uint32_t(width)), hgt = std::min<uint32_t>(240, uint32_t(height));
@@ -192,15 +197,16 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
     ASSERT_EQ(Ostrel_get_ExpoAGainRange(h.get(), &gmin, &gmax, &gdef), S_OK);
     uint32_t t0 = 0;
     ASSERT_EQ(Ostrel_get_ExpoTime(h.get(), &t0), S_OK);
-    // A quarter of the default time, doubled four times: 16, 32, 64, 128, then full scale.
+    // A quarter of the default time, doubled five times: 16, 32, 64, 128, then full scale
+    // (four times the default reaches it within a twin's rounding, eight times beyond).
     double before = -1;
-    for (uint32_t t = t0 / 4; t <= 4 * t0; t *= 2) {
+    for (uint32_t t = t0 / 4; t <= 8 * t0; t *= 2) {
       ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), t), S_OK);
       const double now = Ground(h.get());
       if (before >= 0) ExpectDoubling(problems, "exposure " + std::to_string(t) + " us", before, now);
       before = now;
     }
-    EXPECT_EQ(before, double(kFullScale)) << "four times the default exposure saturates";
+    EXPECT_EQ(before, double(kFullScale)) << "eight times the default exposure saturates";
     // The gain at the default time: 64, 128, then full scale.
     ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), t0), S_OK);
     before = -1;
