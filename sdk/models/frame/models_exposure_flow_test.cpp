@@ -225,6 +225,7 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
     ++checked;
   }
   EXPECT_GT(checked, 0u);
+  std::printf("records whose exposure and gain were doubled: %zu\n", checked);
 }
 
 // The cameras left without decoding show the same picture whatever their exposure:
