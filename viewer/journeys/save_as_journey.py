@@ -10,6 +10,8 @@ chosen type keeps it. Each file is read back with ImageMagick and libtiff's tiff
 import os
 import subprocess
 
+import dbus
+
 import journey as j
 
 SIZE = (200, 100)
@@ -24,20 +26,25 @@ CASES = [
 
 
 def choose_type(k, dialog, start):
-    box = j.wait_for("the type list", lambda: next(
-        (c for c in dialog.find_all("combo box", depth=6) if "(*." in c.name), None))
-    if box.name.startswith(start):
+    def type_list():
+        return j.wait_for("the type list", lambda: next(
+            (c for c in dialog.find_all("combo box", depth=6) if "(*." in c.name), None))
+
+    if type_list().name.startswith(start):
         return
     # A click that lands while the list still opens or scrolls misses: open it again.
+    # The dialog may lay itself out anew meanwhile, which replaces the list's accessible
+    # object: each try finds it again.
     for attempt in range(3):
-        j.click(*box.centre())
-        item = j.wait_for(f"the type {start} shown", lambda: next(
-            (i for i in box.find_all("list item", depth=3) if i.name.startswith(start) and i.shown()), None))
-        j.click(*item.centre())
+        box = type_list()
         try:
-            j.wait_for(f"the type {start} chosen", lambda: box.name.startswith(start), timeout=j.WAIT / 3)
+            j.click(*box.centre())
+            item = j.wait_for(f"the type {start} shown", lambda: next(
+                (i for i in box.find_all("list item", depth=3) if i.name.startswith(start) and i.shown()), None))
+            j.click(*item.centre())
+            j.wait_for(f"the type {start} chosen", lambda: type_list().name.startswith(start), timeout=j.WAIT / 3)
             return
-        except j.JourneyFailed:
+        except (j.JourneyFailed, dbus.DBusException):
             if attempt == 2:
                 raise
             j.key("Escape")
