@@ -316,15 +316,16 @@ TEST_F(EdfViewLive, AnEngineFailureStopsWithItsMessage) {
     stops.clear();
     auto view = Make();
     ASSERT_TRUE(WaitForFusion(*view, Pixels(view->Picture())));
-    if (c.noMemory) {
-      pixwork::live::FailNextEdfFrameForTest(view->Controller().Engine());
-    } else {
-      // A frame of another size than the run's (a camera changing its format): code 3.
-      const int32_t w = GetLiveWidth() / 2, h = GetLiveHeight() / 2;
-      std::vector<uint8_t> other(size_t((w * 24 + 31) / 32 * 4) * size_t(h), 90);
-      LiveEdfController::FrameHook(&view->Controller(), other.data(), w, h, 8, 0);
-    }
-    ASSERT_TRUE(WaitReal([&] { return !view->IsLive(); }));
+    // A frame of another size than the run's (a camera changing its format): code 3.
+    const int32_t w = GetLiveWidth() / 2, h = GetLiveHeight() / 2;
+    std::vector<uint8_t> other(size_t((w * 24 + 31) / 32 * 4) * size_t(h), 90);
+    if (c.noMemory) pixwork::live::FailNextEdfFrameForTest(view->Controller().Engine());
+    ASSERT_TRUE(WaitReal([&] {
+      // The engine takes the newest frame: a camera frame that comes before it takes
+      // the other one replaces it, so the other is handed again until the run ends.
+      if (!c.noMemory && view->IsLive()) LiveEdfController::FrameHook(&view->Controller(), other.data(), w, h, 8, 0);
+      return !view->IsLive();
+    }));
     EXPECT_EQ(stops, std::vector<bool>{true});
     ASSERT_EQ(messages.texts.size(), 1u);
     EXPECT_EQ(messages.texts[0], xlate_qstring(c.key));
