@@ -145,7 +145,7 @@ constexpr ExposureForm ShutterLineExposure(Space timing_space, uint32_t frame_le
           .line_period = line_period, .shutter_space = sensor_space, .shutter_low = shutter_low,
           .shutter_mid = shutter_low + 1, .shutter_high = shutter_bytes > 2 ? shutter_low + 2 : kNoRegister,
           .gain_space = sensor_space, .gain_low = gain_low, .gain_high = gain_low + 1,
-          .gain_high_mask = gain_high_mask, .gain_db_step = db_step};
+          .gain_high_mask = gain_high_mask, .gain_db_step = db_step, .sensor_port = kNoRegister};
 }
 // The family-A boards: frame length 0x0500/0x0600 and line period 0x0700 in the board's
 // registers, the sensor on I2C with its shutter line at 0x3050-0x3052 and gain in
