@@ -3,7 +3,8 @@
 // frames pulled through the library's C API, in the capture engine's grabs, in stills
 // saved as TIFF, PNG, JPEG, FITS and DNG, in AVI, MP4 and SER recordings and in the
 // MJPEG broadcast, each read back by an outside tool. The test's environment plugs a
-// colour and a monochrome camera, both still (":static": no bar, no noise).
+// colour and a monochrome camera, both still (":static": no bar, no noise), and the
+// camera whose sensor sends YUV 4:2:2 (UYVY), whose frames the library converts itself.
 //
 // The library runs on its own steady clock: waits are real, with generous bounds.
 #include <arpa/inet.h>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/bayer_patterns.h"
@@ -55,7 +58,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kColourModel = "M15D3";
 constexpr const char* kMonoModel = "M15B2";
-constexpr uint32_t kOptionRaw = 4, kOptionRotate = 24, kOptionUpsideDown = 35;
+constexpr const char* kYuvModel = "M6200";
+constexpr uint32_t kOptionRaw = 4, kOptionRotate = 24, kOptionUpsideDown = 35, kOptionByteOrder = 42;
 constexpr int32_t kWidth = 320, kHeight = 240;
 constexpr uint32_t kRealWaitMs = 60000;
 
@@ -98,6 +102,7 @@ RgbPicture DecodeFirstFrame(const std::string& path, int32_t width, int32_t heig
 // export the engine's frames are compared against.
 struct Library : LoadedOstrel {
   decltype(&DllPullImageExt) pull = Find<decltype(&DllPullImageExt)>("DllPullImageExt");
+  decltype(&Ostrel_put_eSize) put_eSize = Find<decltype(&Ostrel_put_eSize)>("Ostrel_put_eSize");
   ~Library() {
     if (lib != nullptr) dlclose(lib);
   }
@@ -121,27 +126,83 @@ const CameraSetup kSetups[] = {
 
 // ---- (a) frames pulled through the library's C API ----
 
+// A camera as the library's pulls see it. `resolution` < 0: a region of kWidth x kHeight
+// (the sensor windows it, so the chart fills it); else that whole resolution of
+// `width` x `height`, for a camera that sends its whole readout whatever region is asked.
+// A YUV camera's raw frames are its UYVY bytes, which no demosaic turns into a picture.
+struct PulledCamera {
+  const char* model;
+  bool mono = false, yuv = false;
+  int32_t resolution = -1, width = kWidth, height = kHeight;
+};
+const PulledCamera kPulledCameras[] = {
+    {.model = kColourModel},
+    {.model = kMonoModel, .mono = true},
+    {.model = kYuvModel, .yuv = true, .resolution = 0, .width = 1600, .height = 1200},
+    {.model = kYuvModel, .yuv = true, .resolution = 1, .width = 800, .height = 600},
+};
+
+std::string NameOf(const PulledCamera& cam) {
+  return std::string(cam.model) + " " + std::to_string(cam.width) + " x " + std::to_string(cam.height);
+}
+
+// What is wrong with the chroma of the chart's patches in a raw UYVY frame of `cam`
+// (empty: nothing): each colour patch's U (blue less luma) and V (red less luma) must lie
+// on the side of mid-scale its colour puts them, grey's and white's at mid-scale.
+std::string UyvyChromaProblems(const std::vector<uint8_t>& frame, const PulledCamera& cam) {
+  if (frame.size() < size_t(cam.width) * size_t(cam.height) * 2) return "frame too short";
+  std::string out;
+  for (const camsim::ChartPatch& q : camsim::kChartPatches) {
+    // The middle pixel pair of the patch.
+    const int32_t x = int32_t((q.x0 + q.x1) / 2 * float(cam.width)) & ~1;
+    const int32_t y = int32_t((q.y0 + q.y1) / 2 * float(cam.height));
+    const uint8_t* pair = frame.data() + (size_t(y) * size_t(cam.width) + size_t(x)) * 2;
+    const float luma = 0.299f * q.colour.r + 0.587f * q.colour.g + 0.114f * q.colour.b;
+    const struct {
+      char name;
+      int value;
+      float want;  // the colour's difference from its luma
+    } chroma[] = {{'U', pair[0] - 128, q.colour.b - luma}, {'V', pair[2] - 128, q.colour.r - luma}};
+    for (const auto& c : chroma) {
+      const bool right = std::abs(c.want) < 0.05f ? std::abs(c.value) <= 8
+                         : c.want > 0             ? c.value > 16
+                                                  : c.value < -16;
+      if (!right) out += std::string(q.name) + " patch has " + c.name + " " + std::to_string(c.value + 128) + "; ";
+    }
+  }
+  return out;
+}
+
 class CApiFrames : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(lib.lib, nullptr) << dlerror();
     ASSERT_NE(lib.pull, nullptr);
+    ASSERT_NE(lib.put_eSize, nullptr);
   }
-  // Opens `model`, sets it up, streams and pulls the second frame (the first may
-  // predate the settings): RGB as the library converts it, raw debayered by the
-  // library's own converter with the code it reports.
-  RgbPicture Pull(const char* model, const CameraSetup& s, bool raw, uint32_t* fourcc_out) {
-    const std::string id = lib.IdOf(model);
-    EXPECT_FALSE(id.empty()) << model;
+  // Opens `cam`, sets it up, streams and pulls the second frame (the first may
+  // predate the settings): RGB as the library converts it (in its blue-first byte
+  // order, or red first with `red_first`), raw debayered by the library's own converter
+  // with the code it reports. A YUV camera's raw frame is left in `yuv_out`.
+  RgbPicture Pull(const PulledCamera& cam, const CameraSetup& s, bool raw, uint32_t* fourcc_out,
+                  bool red_first = false, std::vector<uint8_t>* yuv_out = nullptr) {
+    const std::string id = lib.IdOf(cam.model);
+    EXPECT_FALSE(id.empty()) << cam.model;
     HOstrel h = lib.Open(id.c_str());
     if (h == nullptr) return {};
-    EXPECT_GE(lib.put_Roi(h, 0, 0, kWidth, kHeight), 0);
+    if (cam.resolution >= 0) {
+      EXPECT_GE(lib.put_eSize(h, uint32_t(cam.resolution)), 0);
+    } else {
+      EXPECT_GE(lib.put_Roi(h, 0, 0, kWidth, kHeight), 0);
+    }
     EXPECT_GE(lib.put_Option(h, kOptionRaw, raw ? 1 : 0), 0);
+    if (red_first) EXPECT_GE(lib.put_Option(h, kOptionByteOrder, 0), 0);
     EXPECT_GE(lib.put_HFlip(h, s.hflip ? 1 : 0), 0);
     EXPECT_GE(lib.put_VFlip(h, s.vflip ? 1 : 0), 0);
     if (!raw) EXPECT_GE(lib.put_Option(h, kOptionRotate, s.rotate), 0);
     EXPECT_GE(lib.StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr), 0);
-    const int32_t w = s.rotate == 90 && !raw ? kHeight : kWidth, hh = s.rotate == 90 && !raw ? kWidth : kHeight;
+    const bool turned = s.rotate == 90 && !raw;
+    const int32_t w = turned ? cam.height : cam.width, hh = turned ? cam.width : cam.height;
     std::vector<uint8_t> buffer(size_t(BitmapStride(w, 24)) * size_t(hh) * 2);
     FrameInfo info{};
     int pulled = 0;
@@ -154,8 +215,25 @@ class CApiFrames : public ::testing::Test {
     EXPECT_TRUE(ok) << "no frames";
     RgbPicture picture;
     if (ok && !raw) {
+      if (red_first) {
+        // Red-first rows read as blue-first ones once each pixel's ends trade places.
+        const size_t stride = BitmapStride(int32_t(info.width), 24);
+        for (uint32_t y = 0; y < info.height; ++y)
+          for (uint32_t x = 0; x < info.width; ++x) {
+            uint8_t* px = buffer.data() + y * stride + x * 3;
+            std::swap(px[0], px[2]);
+          }
+      }
       picture = FromBgrRows(buffer.data(), int32_t(info.width), int32_t(info.height),
                             BitmapStride(int32_t(info.width), 24), 8, false);
+    } else if (ok && cam.yuv) {
+      uint32_t fourcc = 0, bits = 0;
+      EXPECT_GE(lib.get_RawFormat(h, &fourcc, &bits), 0);
+      if (fourcc_out != nullptr) *fourcc_out = fourcc;
+      EXPECT_EQ(info.width, uint32_t(cam.width));
+      EXPECT_EQ(info.height, uint32_t(cam.height));
+      const size_t bytes = size_t(info.width) * info.height * 2;
+      if (yuv_out != nullptr) yuv_out->assign(buffer.begin(), buffer.begin() + ptrdiff_t(bytes));
     } else if (ok) {
       uint32_t fourcc = 0, bits = 0;
       EXPECT_GE(lib.get_RawFormat(h, &fourcc, &bits), 0);
@@ -173,21 +251,37 @@ class CApiFrames : public ::testing::Test {
 };
 
 TEST_F(CApiFrames, TheChartIsWhereTheSettingsPutIt) {
-  struct Camera {
-    const char* model;
-    bool mono;
-  };
-  for (const Camera cam : {Camera{kColourModel, false}, Camera{kMonoModel, true}}) {
+  for (const PulledCamera& cam : kPulledCameras) {
     for (const bool raw : {false, true}) {
       for (const CameraSetup& s : kSetups) {
         // Raw frames are the sensor's readout as these models' drivers deliver it:
         // flips and turns apply to pictures only.
         if (raw && s.turn != Turn::kNone) continue;
-        SCOPED_TRACE(std::string(cam.model) + (raw ? " raw, " : " RGB, ") + s.name);
-        const RgbPicture p = Pull(cam.model, s, raw, nullptr);
-        EXPECT_EQ(ChartProblems(p, kWidth, kHeight, s.turn, cam.mono), "");
+        SCOPED_TRACE(NameOf(cam) + (raw ? " raw, " : " RGB, ") + s.name);
+        if (raw && cam.yuv) {
+          // The sensor's own chroma, UYVY as its controller is told to send it (U first).
+          uint32_t fourcc = 0;
+          std::vector<uint8_t> frame;
+          Pull(cam, s, raw, &fourcc, false, &frame);
+          EXPECT_EQ(fourcc, 0x59565955u) << "not UYVY";
+          EXPECT_EQ(UyvyChromaProblems(frame, cam), "");
+          continue;
+        }
+        const RgbPicture p = Pull(cam, s, raw, nullptr);
+        EXPECT_EQ(ChartProblems(p, cam.width, cam.height, s.turn, cam.mono), "");
       }
     }
+  }
+}
+
+// Colour pictures in the red-first byte order keep their colours: the library's own
+// conversion of YUV frames follows the order as the demosaic of Bayer frames does.
+TEST_F(CApiFrames, TheRedFirstByteOrderKeepsTheChartsColours) {
+  for (const PulledCamera& cam : kPulledCameras) {
+    if (cam.mono) continue;
+    SCOPED_TRACE(NameOf(cam));
+    const RgbPicture p = Pull(cam, kSetups[0], false, nullptr, true);
+    EXPECT_EQ(ChartProblems(p, cam.width, cam.height, Turn::kNone, false), "");
   }
 }
 

@@ -715,8 +715,9 @@ OSTREL_API int32_t DllST4PlusGuideState(void);
  * for frames below 4 x 4 pixels, which a Bayer conversion leaves untouched),
  * 0x80070057 for a negative size or a depth / output size not accepted (nothing
  * written), 0x80004003 for a null buffer, 0x8007000E when the intermediate image cannot
- * be allocated. "YUY2" / "YUYV" 4:2:2 frames give width x height / 2 pixel pairs of six
- * bytes (rows unpadded; `bits` and `out_bits` do not apply). */
+ * be allocated. "YUY2" / "YUYV" 4:2:2 frames (luma 1, U, luma 2, V) give width x
+ * height / 2 pixel pairs of six bytes, B, G, R each (rows unpadded; `bits` and
+ * `out_bits` do not apply). */
 OSTREL_API HRESULT Ostrel_deBayerV2(uint32_t fourcc, int32_t width, int32_t height,
                                     const void* input, void* output, uint8_t bits,
                                     uint8_t out_bits);

@@ -127,8 +127,9 @@ extern "C" OSTREL_API HRESULT Ostrel_deBayerV2(uint32_t fourcc, int32_t width, i
       case ostrel::kFourccYuy2:
       case ostrel::kFourccYuyv:
         // Pixel pairs of six bytes, rows unpadded; depth and output bits do not apply.
+        // Blue first, as the Bayer conversions and the DIBs callers fill.
         ostrel::ConvertYuyv(static_cast<const uint8_t*>(input), static_cast<uint8_t*>(output),
-                            uint32_t(width), uint32_t(height));
+                            uint32_t(width), uint32_t(height), ostrel::ColourOrder::kBlueFirst);
         return S_OK;
       case ostrel::kFourccMono:
       case ostrel::kFourccGrey:

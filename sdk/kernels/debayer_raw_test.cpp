@@ -129,13 +129,14 @@ TEST(DeBayerV2, RefusesWhatItCannotConvertAndWritesNothing) {
   EXPECT_EQ(Ostrel_deBayerV2(kRggb, 0, 8, nullptr, nullptr, 8, 24), 0);
 }
 
-// 4:2:2 input in the YUYV byte order (luma 1, U, luma 2, V) gives six bytes per pair
-// with no row padding, whatever the depth and output bits say.
+// 4:2:2 input in the YUYV byte order (luma 1, U, luma 2, V) gives six bytes per pair,
+// blue first as the Bayer conversions give them, with no row padding, whatever the
+// depth and output bits say.
 TEST(DeBayerV2, Yuy2PairsBecomeTwentyFourBitPixels) {
   constexpr uint32_t kYuyv = 0x56595559;
   // A grey pair, then the studio-range red (Y 81, U 90, V 240) beside a brighter pixel.
   const uint8_t src[8] = {128, 128, 128, 128, 81, 90, 145, 240};
-  const std::vector<uint8_t> want = {130, 130, 130, 130, 130, 130, 255, 0, 0, 255, 74, 73};
+  const std::vector<uint8_t> want = {130, 130, 130, 130, 130, 130, 0, 0, 255, 73, 74, 255};
   for (const uint32_t fourcc : {kYuy2, kYuyv}) {
     std::vector<uint8_t> out(want.size() + 4, 0xC3);
     EXPECT_EQ(Ostrel_deBayerV2(fourcc, 2, 2, src, out.data(), 12, 48), 0);

@@ -38,19 +38,21 @@ constexpr YuvTables kTables = MakeTables();
 
 inline uint8_t Clamp(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// Two pixels from their lumas and shared chromas; red follows V and blue follows U.
-inline void Pair(uint8_t* out, uint8_t luma1, uint8_t luma2, uint8_t u, uint8_t v) {
+// Two pixels from their lumas and shared chromas; red follows V and blue follows U,
+// at the ends `order` gives them.
+inline void Pair(uint8_t* out, uint8_t luma1, uint8_t luma2, uint8_t u, uint8_t v, ColourOrder order) {
   const int32_t r = kTables.red_v[v];
   const int32_t g = kTables.green_u[u] + kTables.green_v[v];
   const int32_t b = kTables.blue_u[u];
   const int32_t l1 = kTables.luma[luma1];
   const int32_t l2 = kTables.luma[luma2];
-  out[0] = Clamp(l1 + r);
+  const size_t red = order == ColourOrder::kRedFirst ? 0 : 2, blue = 2 - red;
+  out[red] = Clamp(l1 + r);
   out[1] = Clamp(l1 - g);
-  out[2] = Clamp(l1 + b);
-  out[3] = Clamp(l2 + r);
+  out[blue] = Clamp(l1 + b);
+  out[3 + red] = Clamp(l2 + r);
   out[4] = Clamp(l2 - g);
-  out[5] = Clamp(l2 + b);
+  out[3 + blue] = Clamp(l2 + b);
 }
 
 size_t Groups(uint32_t width, uint32_t height) { return size_t(width) * height / 2; }
@@ -59,20 +61,20 @@ size_t Groups(uint32_t width, uint32_t height) { return size_t(width) * height /
 
 // Each form names where its group keeps (luma 1, luma 2, U, V).
 template <size_t L1, size_t L2, size_t U, size_t V>
-void Convert422(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
-  for (size_t n = Groups(width, height); n > 0; --n, s += 4, d += 6) Pair(d, s[L1], s[L2], s[U], s[V]);
+void Convert422(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height, ColourOrder order) {
+  for (size_t n = Groups(width, height); n > 0; --n, s += 4, d += 6) Pair(d, s[L1], s[L2], s[U], s[V], order);
 }
 
-void ConvertYuv422A(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
-  Convert422<3, 2, 1, 0>(s, d, width, height);
+void ConvertYuv422A(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height, ColourOrder order) {
+  Convert422<3, 2, 1, 0>(s, d, width, height, order);
 }
 
-void ConvertYuv422B(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
-  Convert422<1, 3, 0, 2>(s, d, width, height);
+void ConvertYuv422B(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height, ColourOrder order) {
+  Convert422<1, 3, 0, 2>(s, d, width, height, order);
 }
 
-void ConvertYuyv(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
-  Convert422<0, 2, 1, 3>(s, d, width, height);
+void ConvertYuyv(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height, ColourOrder order) {
+  Convert422<0, 2, 1, 3>(s, d, width, height, order);
 }
 
 bool CopyRoiRows(uint8_t* frame, uint32_t full_width, uint32_t full_height, uint32_t window_width,

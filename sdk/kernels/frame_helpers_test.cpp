@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -10,7 +12,7 @@ namespace {
 
 struct YuvCase {
   uint8_t luma1, luma2, u, v;
-  std::array<uint8_t, 6> rgb;
+  std::array<uint8_t, 6> rgb;  // red, green, blue of each pixel
 };
 
 // The studio-range primaries come out as full-scale colours (red follows V, blue
@@ -24,25 +26,39 @@ constexpr YuvCase kYuvCases[] = {
     {255, 16, 128, 255, {255, 175, 255, 203, 0, 0}},
 };
 
-TEST(ConvertYuv422, EveryByteOrderGivesTheSamePixels) {
-  for (const YuvCase& c : kYuvCases) {
-    const uint8_t vuyy[4] = {c.v, c.u, c.luma2, c.luma1};
-    const uint8_t uyvy[4] = {c.u, c.luma1, c.v, c.luma2};
-    const uint8_t yuyv[4] = {c.luma1, c.u, c.luma2, c.v};
-    std::array<uint8_t, 6> out_a{}, out_b{}, out_yuyv{};
-    ConvertYuv422A(vuyy, out_a.data(), 2, 1);
-    ConvertYuv422B(uyvy, out_b.data(), 2, 1);
-    ConvertYuyv(yuyv, out_yuyv.data(), 2, 1);
-    EXPECT_EQ(out_a, c.rgb) << int(c.luma1) << " " << int(c.u) << " " << int(c.v);
-    EXPECT_EQ(out_b, c.rgb) << int(c.luma1) << " " << int(c.u) << " " << int(c.v);
-    EXPECT_EQ(out_yuyv, c.rgb) << int(c.luma1) << " " << int(c.u) << " " << int(c.v);
+// The pixels in `order`: blue first swaps each pixel's first and third byte.
+std::array<uint8_t, 6> InOrder(std::array<uint8_t, 6> rgb, ColourOrder order) {
+  if (order == ColourOrder::kBlueFirst) {
+    std::swap(rgb[0], rgb[2]);
+    std::swap(rgb[3], rgb[5]);
+  }
+  return rgb;
+}
+
+TEST(ConvertYuv422, EveryByteOrderGivesTheSamePixelsInTheOrderAsked) {
+  for (const ColourOrder order : {ColourOrder::kBlueFirst, ColourOrder::kRedFirst}) {
+    for (const YuvCase& c : kYuvCases) {
+      SCOPED_TRACE(std::string(order == ColourOrder::kBlueFirst ? "blue first, " : "red first, ") + "Y " +
+                   std::to_string(c.luma1) + " U " + std::to_string(c.u) + " V " + std::to_string(c.v));
+      const uint8_t vuyy[4] = {c.v, c.u, c.luma2, c.luma1};
+      const uint8_t uyvy[4] = {c.u, c.luma1, c.v, c.luma2};
+      const uint8_t yuyv[4] = {c.luma1, c.u, c.luma2, c.v};
+      std::array<uint8_t, 6> out_a{}, out_b{}, out_yuyv{};
+      ConvertYuv422A(vuyy, out_a.data(), 2, 1, order);
+      ConvertYuv422B(uyvy, out_b.data(), 2, 1, order);
+      ConvertYuyv(yuyv, out_yuyv.data(), 2, 1, order);
+      const std::array<uint8_t, 6> want = InOrder(c.rgb, order);
+      EXPECT_EQ(out_a, want) << "VUYY";
+      EXPECT_EQ(out_b, want) << "UYVY";
+      EXPECT_EQ(out_yuyv, want) << "YUYV";
+    }
   }
 }
 
 TEST(ConvertYuv422, ConvertsWidthTimesHeightOverTwoGroupsAndNoMore) {
   std::vector<uint8_t> src(4 * 3, 128);
   std::vector<uint8_t> dst(6 * 3 + 4, 0xEE);
-  ConvertYuv422B(src.data(), dst.data(), 3, 2);  // 3 pairs
+  ConvertYuv422B(src.data(), dst.data(), 3, 2, ColourOrder::kBlueFirst);  // 3 pairs
   for (size_t i = 0; i < 18; ++i) EXPECT_EQ(dst[i], 130) << i;
   for (size_t i = 18; i < dst.size(); ++i) EXPECT_EQ(dst[i], 0xEE) << i;
 }

@@ -272,10 +272,12 @@ bool PlBase::PlbPrepareRgbInput(uint8_t format, const uint8_t* data, uint8_t* ou
     width = (width / factor) & ~1u;
     height = (height / factor) & ~1u;
   }
+  // The pipeline reads the image in its byte order (blue first unless set otherwise).
+  const ColourOrder order = m_bgr != 0 ? ColourOrder::kBlueFirst : ColourOrder::kRedFirst;
   if (format == VUYY) {
-    ConvertYuv422A(data, out, width, height);
+    ConvertYuv422A(data, out, width, height, order);
   } else if (format == UYVY) {
-    ConvertYuv422B(data, out, width, height);
+    ConvertYuv422B(data, out, width, height, order);
   } else if (format == RGB888) {
     const size_t row = size_t(width) * 3;
     const size_t padded = (row + 3) & ~size_t(3);
