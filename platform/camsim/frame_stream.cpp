@@ -235,8 +235,8 @@ float FrameStream::ExposureLevel() const {
   };
   double level = 1.0;
   if (f.reference_exposure_ticks != 0 && e.frame_length_low != kNoRegister && e.line_period != kNoRegister) {
-    const uint64_t frame_length =
-        uint64_t(reg(e.timing_space, e.frame_length_high) & 0xFFFF) << 16 | (reg(e.timing_space, e.frame_length_low) & 0xFFFF);
+    const uint64_t frame_length = uint64_t(reg(e.timing_space, e.frame_length_high) & 0xFFFF) << 16 |
+                                  (reg(e.timing_space, e.frame_length_low) & 0xFFFF);
     const uint64_t shutter = (reg(e.shutter_space, e.shutter_low) & 0xFF) |
                              (reg(e.shutter_space, e.shutter_mid) & 0xFF) << 8 |
                              uint64_t(reg(e.shutter_space, e.shutter_high) & 0xF) << 16;

@@ -766,7 +766,8 @@ TEST_F(FrameStreamTest, TheChartFollowsTheProgrammedExposureAndGain) {
     float level;
   } cases[] = {
       {"nothing programmed: the chart as drawn", false, {}, 1.0f},
-      {"the reference: 500 lines of 100 ticks", false, {{0x0700, 100}, {0x0600, 1000}, {0x0380, 0xF4}, {0x0381, 1}}, 1.0f},
+      {"the reference: 500 lines of 100 ticks", false,
+       {{0x0700, 100}, {0x0600, 1000}, {0x0380, 0xF4}, {0x0381, 1}}, 1.0f},
       {"half the lines", false, {{0x0700, 100}, {0x0600, 1000}, {0x0380, 0xEE}, {0x0381, 2}}, 0.5f},
       {"the same lines, twice as long", false, {{0x0700, 200}, {0x0600, 1000}, {0x0380, 0xF4}, {0x0381, 1}}, 2.0f},
       {"a frame over 16 bits of lines", false,

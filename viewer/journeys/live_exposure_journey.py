@@ -201,7 +201,8 @@ def run(program, work):
         default_file = snap_as_tiff(k, pane, os.path.join(work, "default.tif"))
         print(f"ground in the TIFF snaps: {dark_file:.1f} at 2.5 ms, {default_file:.1f} at 10 ms")
         j.check(abs(dark_file - dark) <= 4 and abs(default_file - default) <= 4,
-                f"the snaps hold {dark_file:.1f} and {default_file:.1f}, the live window showed {dark:.1f} and {default:.1f}")
+                f"the snaps hold {dark_file:.1f} and {default_file:.1f}, "
+                f"the live window showed {dark:.1f} and {default:.1f}")
         k.quit_without_saving()
 
 

@@ -232,7 +232,8 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
 // a camera of the named families that starts to follow its exposure fails here.
 TEST_F(ModelsExposureFlowTest, TheNamedFamiliesShowTheSamePictureAtEveryExposure) {
   for (const Undecoded& u : kUndecodedNamed) {
-    const auto rc = std::find_if(Records().begin(), Records().end(), [&](const RecordCamera& r) { return r.key == u.key; });
+    const auto rc =
+        std::find_if(Records().begin(), Records().end(), [&](const RecordCamera& r) { return r.key == u.key; });
     ASSERT_NE(rc, Records().end()) << u.key;
     SCOPED_TRACE(std::string(rc->profile->model));
     camsim::SimCamera* cam = nullptr;
