@@ -59,7 +59,7 @@ void EncodeRowSpan(const FrameGeometry& g, uint32_t y, uint32_t x0, uint32_t x1,
           if (g.encoding == PixelEncoding::kUyvy) {
             p[0] = c1, p[1] = y0, p[2] = c2, p[3] = y1;
           } else {
-            p[0] = c1, p[1] = c2, p[2] = y1, p[3] = y0;
+            p[0] = c2, p[1] = c1, p[2] = y1, p[3] = y0;
           }
           p += 4;
         }

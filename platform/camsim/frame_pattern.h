@@ -15,8 +15,8 @@ enum class PixelEncoding : uint8_t {
   kRaw16Rotated,  // as kRaw16, each word rotated right by 4 (the host rotates it back)
   kRaw12Packed,   // two pixels in three bytes, padded to 16 bytes
   kRgb888,        // channels 0, 1, 2 per pixel
-  kUyvy,          // per pixel pair: chroma 1, luma 0, chroma 2, luma 1
-  kVuyy,          // per pixel pair: chroma 1, chroma 2, luma 1, luma 0
+  kUyvy,          // per pixel pair: chroma 1 (U), luma 0, chroma 2 (V), luma 1
+  kVuyy,          // per pixel pair: chroma 2 (V), chroma 1 (U), luma 1, luma 0
 };
 
 struct FrameGeometry {
@@ -28,7 +28,8 @@ struct FrameGeometry {
 };
 
 // The sample at (x, y) of `channel` in frame `frame`, `bits` wide. Luma is channel 0
-// of the YUV encodings; the chroma of a pixel pair is that of its even pixel.
+// of the YUV encodings, U (the test chart's blue difference) channel 1 and V (its red
+// difference) channel 2; the chroma of a pixel pair is that of its even pixel.
 uint16_t PatternSample(uint32_t x, uint32_t y, uint32_t channel, uint64_t frame, uint8_t bits);
 
 // Bytes of the pixel data of one frame (without trailer).

@@ -62,7 +62,8 @@ TEST(FramePattern, EachEncodingDecodesBackToThePattern) {
             break;
           case PixelEncoding::kVuyy:
             EXPECT_EQ(bytes[pair + 3 - (x & 1)], PatternSample(x, y, 0, 5, 8));
-            EXPECT_EQ(bytes[pair + 1], PatternSample(x & ~1u, y, 2, 5, 8));
+            EXPECT_EQ(bytes[pair], PatternSample(x & ~1u, y, 2, 5, 8));
+            EXPECT_EQ(bytes[pair + 1], PatternSample(x & ~1u, y, 1, 5, 8));
             break;
         }
       }

@@ -332,9 +332,10 @@ void AddChartNoise(const FrameGeometry& g, const ChartLayout& layout, uint64_t f
         break;
       case PixelEncoding::kUyvy:
       case PixelEncoding::kVuyy: {
-        // Byte offsets of chroma 1, chroma 2, the even and the odd pixel's luma; key 3 x + channel.
+        // Byte offsets of chroma 1 (U), chroma 2 (V), the even and the odd pixel's luma; key
+        // 3 x + channel.
         const bool uyvy = g.encoding == PixelEncoding::kUyvy;
-        const uint32_t c1 = 0, c2 = uyvy ? 2 : 1, y0 = uyvy ? 1 : 3, y1 = uyvy ? 3 : 2;
+        const uint32_t c1 = uyvy ? 0 : 1, c2 = uyvy ? 2 : 0, y0 = uyvy ? 1 : 3, y1 = uyvy ? 3 : 2;
         for (uint32_t x = 0; x < w; x += 2, p += 4) {
           p[y0] = uint8_t(AddClamped(p[y0], n[3 * x], 255));
           if (x + 1 < w) p[y1] = uint8_t(AddClamped(p[y1], n[3 * (x + 1)], 255));

@@ -138,7 +138,8 @@ TEST(TestChart, YuvCarriesTheLumaOfGreyAndTheChromaOfColour) {
       for (uint32_t x = 0; x < g.width; x += 2) {
         const uint8_t* p = v.data() + (size_t(y) * g.width + x) * 2;
         const uint8_t* c = reference.data() + (size_t(y) * g.width + x) * 3;
-        const int luma = uyvy ? p[1] : p[3], cb = p[0], cr = uyvy ? p[2] : p[1];
+        // UYVY: U, luma 0, V, luma 1; VUYY: V, U, luma 1, luma 0.
+        const int luma = uyvy ? p[1] : p[3], cb = uyvy ? p[0] : p[1], cr = uyvy ? p[2] : p[0];
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y) + (uyvy ? " UYVY" : " VUYY"));
         if (c[0] == c[1] && c[1] == c[2]) {
           EXPECT_NEAR(luma, c[0], 1);
