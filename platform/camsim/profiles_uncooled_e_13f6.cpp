@@ -10,7 +10,13 @@
 namespace camsim {
 namespace {
 
-constexpr ModelFacts kRows13f6[] = {{.key = "M13F6",
+// The exposure counted back from the frame's end with the shutter line at 0x3058-0x305A and
+// the 0.3 dB gain at 0x30E8: its default 2 ms is 1769 lines less the shutter line 1482,
+// of 348 ticks, at 100 % (code 0).
+constexpr ExposureForm kExposure3058 =
+    ShutterLineExposure(Space::kRegister, 0x0500, 0x0600, 0x0700, Space::kSonyI2c, 0x3058, 3, 0x30E8, 7, 0.3f);
+
+constexpr ModelFacts kRows13f6[] = {WithExposure({.key = "M13F6",
                                      .pid = 0x13F6,
                                      .twin_pid = 0x13F7,
                                      .sensor_space = Space::kSonyI2c,
@@ -22,7 +28,8 @@ constexpr ModelFacts kRows13f6[] = {{.key = "M13F6",
                                      .width = 2688,
                                      .height = 1520,
                                      .trigger = kIoBlockTrigger,
-                                     .trailer = Trailer68(100000000)}};
+                                     .trailer = Trailer68(100000000)},
+                                    kExposure3058, (1769 - 1482) * 348)};
 
 }  // namespace
 

@@ -94,7 +94,6 @@ const std::vector<Undecoded> kUndecodedNamed = {
     {"M15BA", "A5 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
     {"M1556", "A6 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
     {"M153B", "its gain goes to two sensor registers (0x3072, then 0x3070): their split is not decoded"},
-    {"M13F6", "its shutter line is at 0x3058-0x305A and its gain at 0x30E8: a form of its own, not written yet"},
 };
 
 // Every driven key and whether its records decode exposure.
