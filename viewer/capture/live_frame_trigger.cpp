@@ -69,7 +69,9 @@ TriggerSheetContext LiveFrameSource::TriggerSheetContextNow() {
 
 void LiveFrameSource::OpenTriggerSheet() {
   CTriggerSheet sheet(TriggerSheetContextNow(), frame_);
-  sheet.exec();
+  // The frame hook reads where triggered frames go from what was last published: a run
+  // started at once after the sheet must not wait for the next status tick to take it.
+  if (sheet.exec() == QDialog::Accepted) PublishHookContext();
 }
 
 void LiveFrameAdapter::OpenTriggerSheet() { source_.OpenTriggerSheet(); }

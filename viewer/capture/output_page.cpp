@@ -240,6 +240,8 @@ bool COutputPage::OnApply() {
       startup.auto_subdir = style;
       AutoSaveSettings naming = capture_.naming().settings();
       naming.sub_folder = style;
+      // The triggered frames are saved by the automatic naming: they go to the folder typed.
+      if (!folder.path.empty()) naming.base_folder = folder.path;
       capture_.naming().SetSettings(std::move(naming));
     }
   }

@@ -60,6 +60,7 @@ TEST_F(OutputPageTest, RawCaptureAlwaysSavesToDisk) {
   ASSERT_TRUE(page->OnApply());
   EXPECT_EQ(naming_->settings().raw_ext, "raw");
   EXPECT_EQ(naming_->settings().sub_folder, 1);
+  EXPECT_EQ(naming_->settings().base_folder, Root() + "/raw");  // where the saves of the naming go
   EXPECT_EQ(profile_.GetProfileString("Auto", "Path", ""), Root() + "/raw");
   EXPECT_EQ(profile_.GetProfileInt("Auto", "Subdir", -1), 1);
   EXPECT_EQ(profile_.GetProfileInt("Auto", "seqmode", -1), 0) << "the mode as it was";
