@@ -38,10 +38,10 @@ constexpr TemplateControl kAddressControls[] = {
 constexpr TemplateControl kGigenetControls[] = {
     {1197, ControlKind::kRadio, "Automatic (link-local) address", 10, 8, 220, 18, kStyleFirstOfGroup},
     {1207, ControlKind::kRadio, "Manual address", 10, 30, 220, 18},
-    {-1, ControlKind::kLabel, "IP address:", 26, 56, 80, 14},
-    {2003, ControlKind::kIpAddress, "", 110, 53, 120, 20},
-    {-1, ControlKind::kLabel, "Subnet mask:", 26, 82, 80, 14},
-    {2004, ControlKind::kIpAddress, "", 110, 79, 120, 20},
+    {-1, ControlKind::kLabel, "IP address:", 26, 56, 88, 14},
+    {2003, ControlKind::kIpAddress, "", 114, 53, 120, 20},
+    {-1, ControlKind::kLabel, "Subnet mask:", 26, 82, 88, 14},
+    {2004, ControlKind::kIpAddress, "", 114, 79, 120, 20},
     {1, ControlKind::kDefaultButton, "OK", 92, 112, 66, 23},
     {2, ControlKind::kButton, "Cancel", 164, 112, 66, 23},
 };
@@ -465,14 +465,14 @@ constexpr TemplateControl kCameraDynamicDefectControls[] = {
 };
 
 constexpr TemplateControl kCameraHdrControls[] = {
-    {-1, ControlKind::kLabel, "K:", 8, 8, 60, 14},
-    {1409, ControlKind::kSlider, "", 70, 6, 166, 20},
+    {-1, ControlKind::kLabel, "K:", 8, 8, 66, 14},
+    {1409, ControlKind::kSlider, "", 76, 6, 160, 20},
     {1141, ControlKind::kLabel, "", 238, 8, 42, 14, kStyleRightAligned},
-    {-1, ControlKind::kLabel, "B:", 8, 32, 60, 14},
-    {1646, ControlKind::kSlider, "", 70, 30, 166, 20},
+    {-1, ControlKind::kLabel, "B:", 8, 32, 66, 14},
+    {1646, ControlKind::kSlider, "", 76, 30, 160, 20},
     {1177, ControlKind::kLabel, "", 238, 32, 42, 14, kStyleRightAligned},
-    {-1, ControlKind::kLabel, "Threshold:", 8, 56, 60, 14},
-    {1729, ControlKind::kSlider, "", 70, 54, 166, 20},
+    {-1, ControlKind::kLabel, "Threshold:", 8, 56, 66, 14},
+    {1729, ControlKind::kSlider, "", 76, 54, 160, 20},
     {1182, ControlKind::kLabel, "", 238, 56, 42, 14, kStyleRightAligned},
     {1092, ControlKind::kButton, "Defaults", 111, 80, 66, 23},
 };

@@ -1,11 +1,16 @@
 #include "dialog_texts.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include "dialog_template.h"
+#include "xlate_qt.h"
 
 namespace kestrix::camera {
 namespace {
@@ -39,6 +44,36 @@ TEST(SetItemNumberIfChanged, LeavesAnEditAloneWhileItAlreadyReadsTheNumber) {
   QLabel label(QStringLiteral("x"));
   SetItemNumberIfChanged(&label, 7);
   EXPECT_EQ(label.text(), QStringLiteral("7"));
+}
+
+}  // namespace
+}  // namespace kestrix::camera
+
+namespace kestrix::camera {
+namespace {
+
+// Every label of every template the program builds shows its whole text, translated,
+// at the template's own size: a longer text is cut off on screen.
+TEST(DialogTemplates, EveryLabelHoldsItsTranslatedText) {
+  QStringList clipped;
+  for (int id = 0; id <= 0xFFFF; ++id) {
+    const DialogTemplate* templ = FindDialogTemplate(id);
+    if (templ == nullptr) continue;
+    QWidget dialog;
+    CreateFromTemplate(dialog, *templ);
+    xlate_dialog(&dialog, templ->name);
+    for (const QLabel* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      const QString text = label->text();
+      if (text.isEmpty()) continue;
+      const QRect room = label->contentsRect();
+      const QFontMetrics metrics = label->fontMetrics();
+      const bool fits = label->wordWrap()
+                            ? label->heightForWidth(room.width()) <= room.height()
+                            : metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+      if (!fits) clipped << QStringLiteral("%1 (%2) %3: %4").arg(templ->name).arg(id).arg(label->objectName(), text);
+    }
+  }
+  EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
 }
 
 }  // namespace
