@@ -33,6 +33,7 @@
 #include "record_settings.h"
 #include "recording.h"
 #include "testing/engine_test_env.h"
+#include "testing/loaded_ostrel.h"
 #include "testing/raw_pattern.h"
 #include "win/clock.h"
 
@@ -821,6 +822,9 @@ TEST(OstrelRecording, TwoHundredDeepRawFramesOpenWithTheirColourIdDepthAndChart)
   uint32_t fourcc = 0, depth = 0;
   ASSERT_GE(raw_format(camera, &fourcc, &depth), 0);
   ASSERT_GT(depth, 8u);
+  // The frames are compared with the chart sample by sample: at the default light (the
+  // region's frames below come after it is set).
+  ASSERT_TRUE(vgrab::testing::LoadedOstrel{}.HoldDefaultLight(camera));
   const auto put_roi = reinterpret_cast<decltype(&Ostrel_put_Roi)>(dlsym(lib, "Ostrel_put_Roi"));
   ASSERT_NE(put_roi, nullptr);
 
@@ -856,8 +860,8 @@ TEST(OstrelRecording, TwoHundredDeepRawFramesOpenWithTheirColourIdDepthAndChart)
   const std::vector<uint8_t> file = ReadFile(path);
   const size_t frame = size_t(width) * size_t(height) * 2;
   ASSERT_GE(file.size(), kSerHeaderBytes + 200 * frame);
-  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes, width, height, int(depth), fourcc)) << "first";
-  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes + 199 * frame, width, height, int(depth), fourcc))
+  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes, width, height, int(depth), fourcc, kLineRoundedLight)) << "first";
+  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes + 199 * frame, width, height, int(depth), fourcc, kLineRoundedLight))
       << "last";
   EXPECT_FALSE(kestrix::SerReadFrame(ser, -200).empty());
   handle.reset();

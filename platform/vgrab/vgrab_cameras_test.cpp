@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "testing/engine_test_env.h"
+#include "testing/loaded_ostrel.h"
 #include "testing/raw_pattern.h"
 #include "varnix.h"
 #include "win/clock.h"
@@ -148,6 +149,8 @@ TEST_P(OstrelEngineForms, GrabsTheFormatsTheStreamAllows) {
     ASSERT_GE(put_option(camera, option, int32_t(value)), 0) << option;
   vgrab_stop(h, 0);
   ASSERT_EQ(vgrab_start(h, 4, 3, 0), 0);
+  // The raw grab is compared with the chart sample by sample: at the default light.
+  ASSERT_TRUE(vgrab::testing::LoadedOstrel{}.HoldDefaultLight(static_cast<HOstrel>(vgrab_get_interface(h, nullptr))));
   ASSERT_TRUE(WaitFrames(h, 3));
   int32_t width = 0, height = 0;
   ASSERT_EQ(vgrab_video_size(h, &width, &height), 0);
@@ -187,7 +190,7 @@ TEST_P(OstrelEngineForms, GrabsTheFormatsTheStreamAllows) {
   EXPECT_EQ(depth > 8, c.bit_depth != 0);
   EXPECT_NE(header.compression, 0u) << "the raw four-character code";
   ASSERT_EQ(raw.size(), 40 + size_t(width) * size_t(height) * (depth > 8 ? 2 : 1));
-  EXPECT_TRUE(RawIsChartFrame(raw.data() + 40, width, height, depth, header.compression))
+  EXPECT_TRUE(RawIsChartFrame(raw.data() + 40, width, height, depth, header.compression, kLineRoundedLight))
       << "the raw grab is not a frame of the camera's chart";
 }
 

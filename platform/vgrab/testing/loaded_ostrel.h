@@ -39,7 +39,27 @@ struct LoadedOstrel {
   OSTREL_TEST_EXPORT(deBayerV2);
   OSTREL_TEST_EXPORT(Replug);
   OSTREL_TEST_EXPORT(get_StillResolutionNumber);
+  OSTREL_TEST_EXPORT(put_AutoExpoEnable);
+  OSTREL_TEST_EXPORT(get_ExpTimeRange);
+  OSTREL_TEST_EXPORT(put_ExpoTime);
+  OSTREL_TEST_EXPORT(get_ExpoAGainRange);
+  OSTREL_TEST_EXPORT(put_ExpoAGain);
 #undef OSTREL_TEST_EXPORT
+
+  // Auto exposure off, the exposure time and gain at the camera's defaults: a simulated
+  // camera then shows its chart at the light it is drawn with, as tests that compare
+  // samples with the chart need (auto exposure, on by default for some cameras, would
+  // move the light frame by frame). Frames exposed before the call keep their light.
+  bool HoldDefaultLight(HOstrel camera) const {
+    uint32_t min_time = 0, max_time = 0, time = 0;
+    uint16_t min_gain = 0, max_gain = 0, gain = 0;
+    return camera != nullptr && put_AutoExpoEnable != nullptr &&
+           put_AutoExpoEnable(camera, 0) >= 0 && get_ExpTimeRange != nullptr &&
+           get_ExpTimeRange(camera, &min_time, &max_time, &time) >= 0 && put_ExpoTime != nullptr &&
+           put_ExpoTime(camera, time) >= 0 && get_ExpoAGainRange != nullptr &&
+           get_ExpoAGainRange(camera, &min_gain, &max_gain, &gain) >= 0 &&
+           put_ExpoAGain != nullptr && put_ExpoAGain(camera, gain) >= 0;
+  }
 
   // The identifier of the listed camera whose name holds `model`; empty when none.
   std::string IdOf(const std::string& model) const {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "camsim/frame_stream.h"
 #include "camsim/test_chart.h"
@@ -21,9 +22,18 @@ inline camsim::ChartLayout LiveChartLayout(uint32_t fourcc) {
   return layout;
 }
 
+// How far a sample of a simulated camera held at its default exposure may be from the
+// chart as drawn, in full scales, where a readout's line period does not divide that
+// time: the exposure is rounded to whole lines (half a percent), and the noise is added
+// to the light it has. Far below what a mirrored, turned or colour-swapped frame moves
+// a sample by (the chart's features differ by a quarter of full scale and more).
+inline constexpr double kLineRoundedLight = 0.02;
+
 // `samples`: top-down rows of `width` samples, one byte each at 8 bits, two
-// (little-endian) above.
-inline bool RawIsChartFrame(const uint8_t* samples, int32_t width, int32_t height, int bits, uint32_t fourcc) {
+// (little-endian) above. `light`: how far, in full scales, a sample may be from the
+// chart as drawn (0: every sample as drawn).
+inline bool RawIsChartFrame(const uint8_t* samples, int32_t width, int32_t height, int bits,
+                            uint32_t fourcc, double light = 0) {
   const camsim::ChartLayout layout = LiveChartLayout(fourcc);
   const uint32_t bar_rows = camsim::FrameStream::BarRows(0, uint32_t(height)).second;
   const uint16_t full = uint16_t((1u << bits) - 1);
@@ -44,9 +54,10 @@ inline bool RawIsChartFrame(const uint8_t* samples, int32_t width, int32_t heigh
   };
   const auto row_of = [&](int32_t y, uint64_t n) {
     for (int32_t x = 0; x < width; ++x) {
-      if (at(x, y) != camsim::ChartSample(layout, uint32_t(x), uint32_t(y), cell_of(x, y), uint32_t(width),
-                                          uint32_t(height), n, uint8_t(bits)))
-        return false;
+      const uint16_t drawn =
+          camsim::ChartSample(layout, uint32_t(x), uint32_t(y), cell_of(x, y), uint32_t(width),
+                              uint32_t(height), n, uint8_t(bits));
+      if (std::abs(int32_t(at(x, y)) - int32_t(drawn)) > int32_t(light * full)) return false;
     }
     return true;
   };
