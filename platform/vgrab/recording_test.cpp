@@ -860,8 +860,10 @@ TEST(OstrelRecording, TwoHundredDeepRawFramesOpenWithTheirColourIdDepthAndChart)
   const std::vector<uint8_t> file = ReadFile(path);
   const size_t frame = size_t(width) * size_t(height) * 2;
   ASSERT_GE(file.size(), kSerHeaderBytes + 200 * frame);
-  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes, width, height, int(depth), fourcc, kLineRoundedLight)) << "first";
-  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes + 199 * frame, width, height, int(depth), fourcc, kLineRoundedLight))
+  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes, width, height, int(depth), fourcc, kLineRoundedLight))
+      << "first";
+  EXPECT_TRUE(RawIsChartFrame(file.data() + kSerHeaderBytes + 199 * frame, width, height, int(depth), fourcc,
+                              kLineRoundedLight))
       << "last";
   EXPECT_FALSE(kestrix::SerReadFrame(ser, -200).empty());
   handle.reset();

@@ -150,7 +150,8 @@ TEST_P(OstrelEngineForms, GrabsTheFormatsTheStreamAllows) {
   vgrab_stop(h, 0);
   ASSERT_EQ(vgrab_start(h, 4, 3, 0), 0);
   // The raw grab is compared with the chart sample by sample: at the default light.
-  ASSERT_TRUE(vgrab::testing::LoadedOstrel{}.HoldDefaultLight(static_cast<HOstrel>(vgrab_get_interface(h, nullptr))));
+  ASSERT_TRUE(
+      vgrab::testing::LoadedOstrel{}.HoldDefaultLight(static_cast<HOstrel>(vgrab_get_interface(h, nullptr))));
   ASSERT_TRUE(WaitFrames(h, 3));
   int32_t width = 0, height = 0;
   ASSERT_EQ(vgrab_video_size(h, &width, &height), 0);
