@@ -131,31 +131,6 @@ TEST_F(PaneCommands, AnEntryChosenFromTheMenuOrItsSubmenusRunsItsCommand) {
   EXPECT_FALSE(pane.IsGroupCollapsed(first));
 }
 
-TEST_F(PaneCommands, ThePreferencesEntryOpensTheSheetOnThePanesPage) {
-  const auto entry = [](QMenu& menu) {
-    for (QAction* a : menu.actions())
-      if (a->data().isValid() && a->data().toInt() == 30242) return a;
-    return static_cast<QAction*>(nullptr);
-  };
-  QMenu without;
-  Attach(0x42).ExtendPaneMenu(without);
-  EXPECT_EQ(entry(without), nullptr);  // no sheet to open: no entry
-  for (bool astronomy : {false, true}) {
-    SCOPED_TRACE(astronomy);
-    setup_.astronomy = astronomy;
-    std::vector<int> opened;
-    setup_.openPreferences = [&opened](int page, int) { opened.push_back(page); };
-    QMenu menu;
-    Attach(0x42).ExtendPaneMenu(menu);
-    QAction* preferences = entry(menu);
-    ASSERT_NE(preferences, nullptr);
-    EXPECT_EQ(preferences->text(), QStringLiteral("Preferences..."));
-    EXPECT_EQ(menu.actions().back(), preferences);
-    emit menu.triggered(preferences);
-    EXPECT_EQ(opened, std::vector<int>{astronomy ? 8 : 7});
-  }
-}
-
 TEST_F(PaneCommands, InItsDockTheTitleBarMenuCarriesThePaneEntries) {
   QDockWidget dock(QStringLiteral("Camera"));
   QPointer<QWidget> placeholder = new QLabel(QStringLiteral("plugged in by its owner"));

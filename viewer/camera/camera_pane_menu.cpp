@@ -114,11 +114,6 @@ void CCameraPane::AppendPaneMenu(QMenu& menu) {
   menu.addSeparator();
   AddCommand(menu, kCmdCollapseAll, xlate_qstring("ids_collapseall"));
   AddCommand(menu, kCmdExpandAll, xlate_qstring("ids_expandall"));
-  // The pane's own road to the preferences page of its sections; nothing else opens it.
-  if (setup_.openPreferences) {
-    menu.addSeparator();
-    AddCommand(menu, kCmdPreferences, xlate_qstring("ids_preferences") + QStringLiteral("..."));
-  }
 }
 
 void CCameraPane::ExtendPaneMenu(QMenu& menu) {

@@ -1,10 +1,8 @@
 #!/usr/bin/env python3
 """A user works the camera pane's menu (its title bar's menu button) and its presets on
-a simulated camera: Preferences... opens the preferences dialog on the page of the
-camera pane's sections, Miscellaneous, which lists them; Collapse All closes every
-group; in the Presets group a preset saved with the power frequency at 50 Hz brings
-50 Hz back when it is loaded after the frequency was set to direct current, and the
-preset keeps its name in the group's list.
+a simulated camera: Collapse All closes every group; in the Presets group a preset
+saved with the power frequency at 50 Hz brings 50 Hz back when it is loaded after the
+frequency was set to direct current, and the preset keeps its name in the group's list.
 
     camera_pane_menu_journey.py <kestrix> <work dir>
 """
@@ -14,7 +12,6 @@ import os
 import journey as j
 
 CAMERA = "M15B2"          # the library's simulated model SIM-M15B2
-STATE_SELECTED = 23       # AT-SPI state bit
 PRESET = "Studio lights"
 
 
@@ -65,33 +62,14 @@ def choose_radio(pane, name):
     j.wait_for(f"{name} chosen", button.checked)
 
 
-def preferences(k, pane):
-    pane_menu(k, pane, 1, "menu_preferences")  # its last entry
-    dialog = j.wait_for("the Preferences dialog", lambda: next(
-        (w for w in k.app.children() if w.role == "dialog" and w.name == "Preferences"), None))
-    pages = j.wait_for("the list of pages", lambda: dialog.find("list", depth=4))
-    page = j.wait_for("a page chosen", lambda: next(
-        (i for i in pages.find_all("list item", depth=2) if STATE_SELECTED in i.states()), None))
-    j.check(page.name == "Miscellaneous", f"the camera pane's Preferences... opened the page {page.name}")
-    # The page holds the camera pane's sections, the Presets group's among them.
-    j.wait_for("the camera pane's sections on the page", lambda: all(
-        dialog.find(name=section, shown=False, depth=10) for section in ("Presets", "Power frequency")))
-    k.screenshot("preferences")
-    j.key("Escape")
-    j.wait_for("the Preferences dialog closed", lambda: not any(
-        w.role == "dialog" and w.name == "Preferences" for w in k.app.children()))
-
-
 def run(program, work):
     os.environ["OSTREL_SIMULATE"] = "SIM-" + CAMERA
     with j.Kestrix(program, work) as k:
         pane = k.open_camera(CAMERA)
         j.wait_for("the live window's tab", lambda: any(
             t.name == f"Video [{CAMERA}]" for t in k.window.find_all("page tab", depth=8)))
-        preferences(k, pane)
-
         # Every group closed, then the two the presets need opened.
-        pane_menu(k, pane, 3, "menu_collapse")  # above Expand All and Preferences...
+        pane_menu(k, pane, 2, "menu_collapse")  # above Expand All, the last entry
         j.wait_for("the capture group closed", lambda: pane.find("push button", "Snap", depth=9) is None)
         j.click(*group(pane, "Presets").centre())
         j.click(*group(pane, "Power frequency").centre())
