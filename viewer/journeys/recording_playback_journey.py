@@ -97,6 +97,9 @@ def run(program, work):
         j.check(recording.read_ser(ser) == (SIZE, FRAMES), f"{ser} is not {FRAMES} frames of {SIZE}")
 
         close_tab(k, j.wait_for("the live window's tab", lambda: tab_named(k, f"Video [{CAMERA}]")))
+        # With no window left the bar is the idle one again, its one pane the window's
+        # title: the live size and rate go with the live window.
+        j.wait_for("the idle status bar", lambda: recording.status_labels(k) == [k.window.name])
         for path, frames in ((avi, avi_frames), (mp4, FRAMES), (ser, FRAMES)):
             play(k, path, frames)
         k.quit_without_saving()

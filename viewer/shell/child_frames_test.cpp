@@ -261,6 +261,26 @@ TEST_F(ChildFrameTest, ClosingTheLastChildBringsBackTheIdlePane) {
   EXPECT_EQ(frame_.StatusMode(), kStatusIdle);
 }
 
+// As a user closes them: each window's own close, its tab going once the close is done.
+TEST_F(ChildFrameTest, ClosingTheLastWindowByItsCloseBringsBackTheIdleBar) {
+  QWidget* picture = frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, true);
+  QWidget* live = frame_.CreateChildFrame(QStringLiteral("CVideoFrame"), 130, true);
+  ASSERT_TRUE(picture && live);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(frame_.StatusMode(), kStatusVideo);
+  ASSERT_TRUE(live->close());
+  QCoreApplication::sendPostedEvents();  // the tab goes, then the bar follows
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(frame_.StatusMode(), kStatusImage) << "the picture is the active window now";
+  ASSERT_TRUE(picture->close());
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(frame_.TabGroups()->ActiveChild(), nullptr);
+  EXPECT_EQ(frame_.StatusMode(), kStatusIdle);
+  EXPECT_EQ(frame_.StatusBar()->PaneCount(), 1);
+  EXPECT_EQ(frame_.IdlePaneText(), frame_.windowTitle());
+}
+
 TEST_F(ChildFrameTest, CommandLineFilesOpenOnceEachAndMissingOnesAreReported) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

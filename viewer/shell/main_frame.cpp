@@ -115,11 +115,17 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   connect(status_bar_, &CMFCStatusBarMoreClick::PaneCommand, this, &CMainFrame::OnPaneCommand,
           Qt::QueuedConnection);
   // The bar takes the layout of the window that becomes active, by a tab chosen or by
-  // another tab closed, as it does for a window just opened.
+  // another tab closed, as it does for a window just opened; the last tab closed brings
+  // back the idle bar (and the command states of no window), as a browser window's
+  // close does.
   connect(tabs_, &TabGroupArea::ActiveChildChanged, this, [this] {
-    if (const QWidget* child = tabs_->ActiveChild())
-      if (const int message = KindMessageOfClass(child->property(kFrameClassProperty).toString()))
-        QCoreApplication::postEvent(this, new FrameMessage(message, 1));
+    const QWidget* child = tabs_->ActiveChild();
+    if (!child) {
+      QCoreApplication::postEvent(this, new FrameMessage(kChildClosedMessage, 0));
+      return;
+    }
+    if (const int message = KindMessageOfClass(child->property(kFrameClassProperty).toString()))
+      QCoreApplication::postEvent(this, new FrameMessage(message, 1));
   });
 
   CreateToolbar(options);
