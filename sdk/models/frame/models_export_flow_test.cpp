@@ -24,6 +24,7 @@
 #include "catalogue/stub_factories.h"
 #include "device/camera/camera_models.h"
 #include "models/frame/camera_fixture.h"
+#include "models/frame/driven_records.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -61,29 +62,8 @@ struct KeyCase {
   std::vector<RecordCamera> records;
 };
 
-bool TakesImages(const ModelRecord& record) { return (record.info.flag & kFlagsWithoutImages) == 0; }
-
-std::set<std::string> StubKeys() {
-  std::set<std::string> keys;
-  for (const StubFactory& stub : StubFactories()) keys.insert(stub.key);
-  return keys;
-}
-
-// The profile that plays a record of `key`: "SIM-<key>" under the record's product id,
-// else the row's further profiles ("SIM-<key>-USB2", "SIM-<key>-GPS", ...) under it.
-const camsim::Profile* ProfileOf(std::span<const camsim::FactsFolder> folders, const std::string& key,
-                                 const ModelRecord& record) {
-  const std::string first = "SIM-" + key;
-  const camsim::Profile* further = nullptr;
-  for (const camsim::FactsFolder& folder : folders) {
-    for (const camsim::Profile& p : folder.profiles) {
-      if (p.product_id != record.pid0) continue;
-      if (p.model == first) return &p;
-      if (further == nullptr && p.model.starts_with(first + "-")) further = &p;
-    }
-  }
-  return further;
-}
+using testing::ProfileOf;
+using testing::StubKeys;
 
 const camsim::ModelFacts* FactsOf(std::span<const camsim::FactsFolder> folders, std::string_view key) {
   for (const camsim::FactsFolder& folder : folders) {
@@ -96,21 +76,15 @@ const camsim::ModelFacts* FactsOf(std::span<const camsim::FactsFolder> folders, 
 
 // The image-taking records whose family is not in `stubs`, grouped by key.
 std::vector<KeyCase> DrivenKeys(const std::set<std::string>& stubs, std::span<const camsim::FactsFolder> folders) {
-  EnsureModelsRegistered();
   std::vector<KeyCase> keys;
-  const ModelTable& table = Models();
-  for (size_t i = 0; i < table.size(); ++i) {
-    const ModelRecord* r = table.at(i);
-    if (r == nullptr || r->factory == nullptr || !TakesImages(*r)) continue;
-    const std::string key = FamilyKeyOf(*r);
-    if (stubs.contains(key)) continue;
+  testing::ForEachDrivenRecord(stubs, [&](size_t i, const ModelRecord& r, const std::string& key) {
     auto it = std::find_if(keys.begin(), keys.end(), [&](const KeyCase& k) { return k.key == key; });
     if (it == keys.end()) {
       keys.push_back({key, FactsOf(folders, key), {}});
       it = keys.end() - 1;
     }
-    it->records.push_back({i, r, ProfileOf(folders, key, *r)});
-  }
+    it->records.push_back({i, &r, ProfileOf(folders, key, r)});
+  });
   return keys;
 }
 

@@ -20,6 +20,7 @@
 #include "catalogue/model_catalogue.h"
 #include "catalogue/stub_factories.h"
 #include "models/frame/camera_fixture.h"
+#include "models/frame/driven_records.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -32,7 +33,6 @@ constexpr uint32_t kFullScale = 255;
 // The chart's ground, a quarter of full scale: 64 at the defaults.
 constexpr double kGroundAtDefaults = camsim::kChartGround * kFullScale;
 
-bool TakesImages(const ModelRecord& record) { return (record.info.flag & kFlagsWithoutImages) == 0; }
 
 bool DecodesExposure(const camsim::Profile& p) {
   return p.frame != nullptr && p.frame->reference_exposure_ticks != 0;
@@ -47,27 +47,10 @@ struct RecordCamera {
 };
 
 std::vector<RecordCamera> DrivenRecords() {
-  EnsureModelsRegistered();
-  std::set<std::string> stubs;
-  for (const StubFactory& stub : StubFactories()) stubs.insert(stub.key);
   std::vector<RecordCamera> out;
-  const ModelTable& table = Models();
-  for (size_t i = 0; i < table.size(); ++i) {
-    const ModelRecord* r = table.at(i);
-    if (r == nullptr || r->factory == nullptr || !TakesImages(*r)) continue;
-    const std::string key = FamilyKeyOf(*r);
-    if (stubs.contains(key)) continue;
-    const std::string first = "SIM-" + key;
-    RecordCamera rc{i, key, nullptr};
-    for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
-      for (const camsim::Profile& p : folder.profiles) {
-        if (p.product_id != r->pid0) continue;
-        if (p.model == first) rc.profile = &p;
-        if (rc.profile == nullptr && p.model.starts_with(first + "-")) rc.profile = &p;
-      }
-    }
-    if (rc.profile != nullptr) out.push_back(rc);
-  }
+  testing::ForEachDrivenRecord(testing::StubKeys(), [&](size_t i, const ModelRecord& r, const std::string& key) {
+    if (const camsim::Profile* p = testing::ProfileOf(camsim::FactsFolders(), key, r)) out.push_back({i, key, p});
+  });
   return out;
 }
 
