@@ -9,6 +9,25 @@ x11_rerun_under_server() {
   "$(dirname "${BASH_SOURCE[0]}")/xvfb-run-free" "$script" --inner "$@"
 }
 
+# xdotool search, tried again when a window went away while it walked the window tree:
+# xdotool then ends on the server's BadWindow error though nothing is wrong with what
+# it looks for (a menu closing as a dialog opens). Each try is bounded by
+# --within <seconds>, 30 by default; prints what the last try printed and returns its
+# status.
+#   x11_search [--within <seconds>] <xdotool search arguments...>
+x11_search() {
+  local within=30 out err rc try
+  if [ "$1" = --within ]; then within="$2"; shift 2; fi
+  err=$(mktemp)
+  for try in 1 2 3 4 5; do
+    rc=0; out=$(timeout "$within" xdotool search "$@" 2>"$err") || rc=$?
+    if [ "$rc" = 0 ] || ! grep -q BadWindow "$err"; then break; fi
+  done
+  cat "$err" >&2; rm -f "$err"
+  [ -z "$out" ] || printf '%s\n' "$out"
+  return "$rc"
+}
+
 # Points the settings and runtime folders into <work dir>, made afresh (with <work
 # dir> itself emptied) when <fresh> is 1, so no run sees another's settings.
 #   x11_private_folders <work dir> <fresh>
@@ -27,7 +46,7 @@ x11_private_folders() {
 x11_start() {
   local name="$1"; shift
   "$@" & pid=$!
-  wid=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$name\$" | head -1)
+  wid=$(x11_search --sync --all --onlyvisible --pid "$pid" --name "^$name\$" | head -1)
 }
 
 # The window of the program started by x11_start (`pid`) titled <title>, other than its
@@ -35,7 +54,7 @@ x11_start() {
 # and prints nothing when none shows.
 #   x11_dialog_named <title>
 x11_dialog_named() {
-  timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$1( — |\$)" | grep -vx "$wid" | tail -1 || true
+  x11_search --sync --all --onlyvisible --pid "$pid" --name "^$1( — |\$)" | grep -vx "$wid" | tail -1 || true
 }
 
 # Sets `left` and `top` to the corner of window <id> on the screen (no window manager:
@@ -55,10 +74,10 @@ x11_click_in() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
 #   x11_open_menu <x> <y>
 x11_open_menu() {
   local before menu i geometry
-  before=$(xdotool search --all --onlyvisible --pid "$pid" "" 2>/dev/null | sort || true)
+  before=$(x11_search --all --onlyvisible --pid "$pid" "" 2>/dev/null | sort || true)
   xdotool mousemove "$1" "$2" click 1
   for i in $(seq 1 100); do
-    menu=$(comm -13 <(echo "$before") <(xdotool search --all --onlyvisible --pid "$pid" "" 2>/dev/null | sort) | head -1)
+    menu=$(comm -13 <(echo "$before") <(x11_search --all --onlyvisible --pid "$pid" "" 2>/dev/null | sort) | head -1)
     if [ -n "$menu" ]; then
       x11_window_corner "$menu"
       geometry=$(xdotool getwindowgeometry --shell "$menu")
@@ -80,7 +99,7 @@ x11_click_closes() {
   local title="$1" i
   x11_click_in "$2" "$3"
   for i in $(seq 1 100); do
-    xdotool search --all --onlyvisible --pid "$pid" --name "^$title( — |\$)" 2>/dev/null | grep -qvx "$wid" || return 0
+    x11_search --all --onlyvisible --pid "$pid" --name "^$title( — |\$)" 2>/dev/null | grep -qvx "$wid" || return 0
     sleep 0.2
   done
   echo "\"$title\" is still shown after the click that closes it"; return 1
@@ -206,7 +225,7 @@ x11_quit_answering_no() {
   asked=0
   xdotool windowfocus --sync "$wid"; xdotool key ctrl+q
   while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
-    dialog=$(xdotool search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$wid" | head -1 || true)
+    dialog=$(x11_search --onlyvisible --pid "$pid" --name '.' 2>/dev/null | grep -vx "$wid" | head -1 || true)
     if [ -n "$dialog" ]; then asked=1; xdotool windowfocus --sync "$dialog" key n || true; fi
     sleep 0.3
   done

@@ -24,7 +24,7 @@ inner() {
   # Process > Segmentation & Count > Manual...
   xdotool key alt+p c m
   # The dialog beside the picture rather than over it.
-  dialog=$(xdotool search --sync --name '^Manual Count$' | head -1)
+  dialog=$(x11_search --sync --name '^Manual Count$' | head -1)
   xdotool windowmove --sync "$dialog" 1100 300
   x11_capture_settled "$work/dialog.png"
   # Add...: a class named "Cells" with the editor's defaults (a small square).

@@ -31,7 +31,7 @@ inner() {
   x11_capture_settled "$work/add_menu.png"
   xdotool key c
   # The dialog moved aside, so the picture is in sight beside the counting window.
-  cube=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Color$' | head -1)
+  cube=$(x11_search --sync --all --onlyvisible --pid "$pid" --name '^Color$' | head -1)
   xdotool windowmove --sync "$cube" 1150 620
   x11_capture_settled "$work/cube_opened.png"
   # The red and the green disc of the picture's top row: picture points (238, 32) and
@@ -46,12 +46,12 @@ inner() {
   x11_capture_settled "$work/cube_done.png"
   xdotool mousemove 848 291 click 1
   xdotool key r
-  histogram=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name '^Histogram$' | head -1)
+  histogram=$(x11_search --sync --all --onlyvisible --pid "$pid" --name '^Histogram$' | head -1)
   xdotool windowmove --sync "$histogram" 1100 560
   xdotool mousemove 1900 1000
   x11_capture_settled "$work/histogram.png"
   xdotool windowfocus --sync "$histogram" key Escape
-  counting=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Count$' | head -1)
+  counting=$(x11_search --all --onlyvisible --pid "$pid" --name '^Count$' | head -1)
   xdotool windowfocus --sync "$counting" key Escape
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+q

@@ -55,7 +55,7 @@ x11_dialog() {
   local title="$1" tries=150 i found
   [ -z "${2:-}" ] || tries=1
   for i in $(seq 1 "$tries"); do
-    found=$(xdotool search --onlyvisible --pid "$pid" --name "^$title( — |\$)" 2>/dev/null | grep -vx "$wid" | tail -1 || true)
+    found=$(x11_search --onlyvisible --pid "$pid" --name "^$title( — |\$)" 2>/dev/null | grep -vx "$wid" | tail -1 || true)
     [ -z "$found" ] || { echo "$found"; return 0; }
     [ "$tries" = 1 ] || sleep 0.2
   done

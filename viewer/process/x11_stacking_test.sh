@@ -68,7 +68,7 @@ inner() {
   x11_click_closes 'High Dynamic Range \(HDR\)' 372 231
 
   local left_behind
-  left_behind=$(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -vx "$wid" || true)
+  left_behind=$(x11_search --all --onlyvisible --pid "$pid" --name . 2>/dev/null | grep -vx "$wid" || true)
   [ -z "$left_behind" ] || { echo "windows left behind: $left_behind"; return 1; }
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+q

@@ -27,7 +27,7 @@ inner() {
   xdotool windowfocus --sync "$wid"
   xdotool windowsize --sync "$wid" 1920 1080; sleep 1
   xdotool mousemove 1454 37 click 1  # the preferences button
-  sheet=$(timeout 30 xdotool search --sync --onlyvisible --name '^Preferences' | head -1)
+  sheet=$(x11_search --sync --onlyvisible --name '^Preferences' | head -1)
   sleep 1
   xdotool mousemove --window "$sheet" 40 61 click 1  # "Report" in the page list
   sleep 0.5

@@ -26,13 +26,13 @@ inner() {
 
   xdotool windowfocus --sync "$wid"
   xdotool key alt+a; sleep 0.5; xdotool key a
-  about=$(timeout 30 xdotool search --sync --onlyvisible --name '^About Kestrix$' | head -1)
+  about=$(x11_search --sync --onlyvisible --name '^About Kestrix$' | head -1)
   sleep 1
   import -window "$about" "$work/about_box.png"
   xdotool windowfocus --sync "$about"; xdotool key Escape
   xdotool windowsize --sync "$wid" 1920 1080; sleep 1
   xdotool mousemove 1454 37 click 1  # the preferences button
-  sheet=$(timeout 30 xdotool search --sync --onlyvisible --name '^Preferences' | head -1)
+  sheet=$(x11_search --sync --onlyvisible --name '^Preferences' | head -1)
   sleep 1
   import -window "$sheet" "$work/preferences.png"
   xdotool windowfocus --sync "$sheet"; xdotool key Escape
@@ -49,7 +49,7 @@ inner() {
   x11_expect_end "$pid" 0 kestrix
 
   KESTRIX_DATA_DIR="$work/empty" "$program" & pid=$!
-  box=$(timeout 30 xdotool search --sync --onlyvisible --class kestrix | head -1)
+  box=$(x11_search --sync --onlyvisible --class kestrix | head -1)
   import -window "$box" "$work/missing_box.png"
   xdotool windowfocus --sync "$box"
   xdotool key Return

@@ -21,7 +21,7 @@ export OSTREL_SIMULATE=SIM-M15B2:static
 
 # The dialog window of this program with the whole title <title>, once it shows.
 dialog_window() {
-  timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$1\$" | head -1
+  x11_search --sync --all --onlyvisible --pid "$pid" --name "^$1\$" | head -1
 }
 
 # Setup, "Video &Overlay...": the sheet; its list's second entry, the marker page,
@@ -63,7 +63,7 @@ capture_guide_pulse() {
   for i in $(seq 1 20); do
     sleep 1
     xdotool mousemove 843 37 click 1
-    dialog=$(timeout 3 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^ST4( — Nightdeck)?\$" | head -1) || true
+    dialog=$(x11_search --within 3 --sync --all --onlyvisible --pid "$pid" --name "^ST4( — Nightdeck)?\$" | head -1) || true
     [ -n "$dialog" ] && break
   done
   [ -n "$dialog" ] || { echo "the guide-pulse window did not open"; return 1; }

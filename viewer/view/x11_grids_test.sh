@@ -30,7 +30,7 @@ inner() {
   # line and its label stay in sight. 256 um over the default line of 512 pixels is
   # the magnification's 2,000,000 pixels per metre; Apply calibrates the picture.
   xdotool mousemove 1029 37 click 1
-  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Calibrate$' | head -1)
+  dialog=$(x11_search --sync --onlyvisible --name '^Calibrate$' | head -1)
   xdotool windowmove --sync "$dialog" 1000 820
   xdotool mousemove 1161 867 click 1 type 256
   xdotool mousemove 1049 986 click 1
@@ -63,7 +63,7 @@ inner() {
   xdotool key g
   sleep 1
   xdotool key d
-  timeout 30 xdotool search --sync --onlyvisible --name '^Divide$' >/dev/null
+  x11_search --sync --onlyvisible --name '^Divide$' >/dev/null
   xdotool type 50
   xdotool key Tab Home
   sleep 1

@@ -24,7 +24,7 @@ fi
 #   window_named <name>
 window_named() {
   local id
-  id=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -1 || true)
+  id=$(x11_search --sync --onlyvisible --name "^$1\$" | head -1 || true)
   [ -n "$id" ] || { echo "no window \"$1\" showed within 30 s" >&2; return 1; }
   xdotool windowmove --sync "$id" 0 0
   echo "$id"
