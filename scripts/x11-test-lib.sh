@@ -30,10 +30,12 @@ x11_search() {
 
 # Points the settings and runtime folders into <work dir>, made afresh (with <work
 # dir> itself emptied) when <fresh> is 1, so no run sees another's settings.
+# Fresh settings hold only the main window's saved placement (x11-seed-settings).
 #   x11_private_folders <work dir> <fresh>
 x11_private_folders() {
   if [ "$2" = 1 ]; then
     rm -rf "$1"; mkdir -p "$1/config" "$1/runtime"; chmod 700 "$1/runtime"
+    "$(dirname "${BASH_SOURCE[0]}")/x11-seed-settings" "$1/config/Halvane/Kestrix.ini" "$1/config/Halvane/Nightdeck.ini"
   fi
   export XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/runtime"
 }
@@ -47,6 +49,26 @@ x11_start() {
   local name="$1"; shift
   "$@" & pid=$!
   wid=$(x11_search --sync --all --onlyvisible --pid "$pid" --name "^$name\$" | head -1)
+  # The program's main window: its saved placement is restored (x11-seed-settings).
+  case "$name" in Kestrix | Nightdeck) x11_window_at_origin "$wid" ;; esac
+}
+
+# Moves window <id> to the screen's top left corner, where the golden pictures have
+# it, and waits up to 5 s for it to stay there. These servers run no window manager,
+# and Qt places a window whose saved placement it restores a title bar's height down,
+# keeping room for a frame that none draws; a move made while it is still placing the
+# window is undone, so the move is made again until the window is found in place.
+#   x11_window_at_origin <id>
+x11_window_at_origin() {
+  local i y
+  for i in $(seq 1 25); do
+    y=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    [ "$y" = 0 ] && [ "$i" -gt 1 ] && return 0
+    xdotool windowmove --sync "$1" 0 0 2>/dev/null || true
+    sleep 0.2
+  done
+  echo "window $1 did not stay at the top left corner (y = $y)" >&2
+  return 1
 }
 
 # The window of the program started by x11_start (`pid`) titled <title>, other than its

@@ -22,7 +22,7 @@ inner() {
   cp "$pictures"/*.png "$folder/"
   mkdir -p "$XDG_CONFIG_HOME/Halvane"
   printf '[titleext]\nbdir=@ByteArray(%s)\n\n[Settings]\nAutoFoldersPane=1\n' "$folder" \
-    >"$XDG_CONFIG_HOME/Halvane/Kestrix.ini"
+    >>"$XDG_CONFIG_HOME/Halvane/Kestrix.ini"
   x11_start Kestrix "$program"
   sleep 1
   xdotool windowfocus --sync "$wid"

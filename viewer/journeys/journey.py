@@ -319,6 +319,12 @@ class Kestrix:
                    HOME=os.path.join(work, "home"), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LC_ALL="C.UTF-8")
         for d in ("config", "runtime", "home"):
             os.makedirs(os.path.join(work, d), exist_ok=True)
+        # A first start asks to be maximised, which needs a window manager, and the
+        # test's server runs none: the settings start with a saved placement instead.
+        settings = os.path.join(work, "config", "Halvane", "Kestrix.ini")
+        if not os.path.exists(settings):
+            subprocess.run([os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "x11-seed-settings"), settings],
+                           check=True)
         os.chmod(os.path.join(work, "runtime"), 0o700)
         self.log = open(os.path.join(work, "kestrix.log"), "w")
         self.proc = subprocess.Popen([program, *files], env=env, stdout=self.log, stderr=subprocess.STDOUT)

@@ -1173,8 +1173,13 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   AttachFileCommands(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
-  if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);
-  s->main_frame->show();
+  // A first start (no saved placement) fills the screen; the default size is what
+  // leaving the maximised state returns to.
+  if (saved_geometry.isEmpty() || !s->main_frame->restoreGeometry(saved_geometry)) {
+    s->main_frame->showMaximized();
+  } else {
+    s->main_frame->show();
+  }
   WarnOfRefusedSettingsFiles(s);
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
 

@@ -72,6 +72,9 @@ TEST_F(StartupTest, StandardEditionStarts) {
   ASSERT_NE(state_.main_frame, nullptr);
   EXPECT_EQ(state_.main_frame->windowTitle(), "Kestrix");
   EXPECT_EQ(state_.main_frame->IdlePaneText(), "Kestrix");
+  // A first start fills the screen; leaving the maximised state gives the default size.
+  EXPECT_TRUE(state_.main_frame->isMaximized());
+  state_.main_frame->showNormal();
   EXPECT_EQ(state_.main_frame->size(), QSize(kDefaultWidth, kDefaultHeight));
   EXPECT_EQ(state_.decimal_separator, QLatin1Char(','));
   EXPECT_EQ(state_.image_memory_budget, uint64_t(2) << 30);
@@ -136,6 +139,8 @@ TEST_F(StartupTest, StartupPictureShowsTheMainWindowAsReviewed) {
   }
   EXPECT_EQ(greyed, 3);
 
+  frame->showNormal();  // the golden picture is of the default size, not the screen's
+  QCoreApplication::processEvents();
   const QImage picture = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
   picture.save(QStringLiteral("startup_window.png"));  // kept beside the test for a person
   const QString golden_path = QString::fromUtf8(KX_SHELL_GOLDEN_DIR) + QStringLiteral("/startup_window.png");

@@ -32,7 +32,7 @@ inner() {
   xdotool windowfocus --sync "$wid"
   x11_capture_settled "$work/opened.png"  # the window has painted the opened picture
   # The left dock's third tab: the undo pane.
-  xdotool mousemove 133 583 click 1
+  xdotool mousemove 133 563 click 1
   # Back into the view (a click on the background beside the picture), so the keys reach it.
   xdotool mousemove 400 300 click 1
   x11_capture_settled "$work/fitted.png"
@@ -46,6 +46,6 @@ x11_rerun_under_server "$0" "$program" "$picture" "$goldens" "$work"
 
 # What the test is about must match where it is on the screen: the tab with its title,
 # the zoom box, the undo pane's list and the view inside the ruler strips.
-regions=1086x34+306+76:88x26+116+45:300x440+0+128:1066x468+326+130
+regions=1086x34+306+56:88x26+116+25:300x440+0+108:1066x468+326+110
 x11_check_goldens "$work/fitted.png:$goldens/image_window_fitted.png:$regions" \
   "$work/actual_size.png:$goldens/image_window_actual_size.png:$regions"
