@@ -374,8 +374,10 @@ class EngineChart : public ::testing::Test {
   }
 
   // The engine of `model` streaming with setup `s` (raw or RGB), frames of the
-  // expected size arrived; null on failure.
-  HVgrab Open(const char* model, const CameraSetup& s, bool raw) {
+  // expected size arrived; null on failure. `resolution` < 0: a region of kWidth x
+  // kHeight; else that whole resolution, of `width` x `height`.
+  HVgrab Open(const char* model, const CameraSetup& s, bool raw, int32_t resolution = -1, int32_t width = kWidth,
+              int32_t height = kHeight) {
     handle_.reset();
     std::string id;
     VgrabDevice* devices = vgrab_enum_device();
@@ -403,16 +405,30 @@ class EngineChart : public ::testing::Test {
       camera = static_cast<HOstrel>(vgrab_get_interface(h, nullptr));
       if (camera == nullptr) return nullptr;
     }
-    EXPECT_GE(lib_.put_Roi(camera, 0, 0, kWidth, kHeight), 0);
+    if (resolution < 0) {
+      EXPECT_GE(lib_.put_Roi(camera, 0, 0, kWidth, kHeight), 0);
+    } else if (resolution > 0) {
+      // As the program's resolution list sets it: the engine restarts the camera.
+      EXPECT_EQ(vgrab_put_esize(h, resolution, 0), 0);
+      camera = static_cast<HOstrel>(vgrab_get_interface(h, nullptr));
+      if (camera == nullptr) return nullptr;
+    }
     EXPECT_GE(lib_.put_HFlip(camera, s.hflip ? 1 : 0), 0);
     EXPECT_GE(lib_.put_VFlip(camera, s.vflip ? 1 : 0), 0);
     if (!raw) EXPECT_GE(lib_.put_Option(camera, kOptionRotate, s.rotate), 0);
-    const uint32_t w = s.rotate == 90 && !raw ? kHeight : kWidth, hh = s.rotate == 90 && !raw ? kWidth : kHeight;
-    // Two frames of the new setting: the first may have left before it applied.
+    const uint32_t w = uint32_t(s.rotate == 90 && !raw ? height : width);
+    const uint32_t hh = uint32_t(s.rotate == 90 && !raw ? width : height);
+    // Two frames of the new setting: the first may have left before it applied. A
+    // camera that numbers no frames (info flag bit 0 clear) gets a second instead.
     uint32_t first_seq = 0;
+    uint64_t first_ms = 0;
     const bool ok = WaitReal([&] {
       FrameInfo info{};
       if (vgrab_get_frameinfo(h, &info) != 0 || info.width != w || info.height != hh) return false;
+      if ((info.flag & 1) == 0) {
+        if (first_ms == 0) first_ms = win::SteadyMs();
+        return win::SteadyMs() - first_ms >= 1000;
+      }
       if (first_seq == 0) first_seq = info.seq + 1;
       return info.seq + 1 != first_seq;
     });
@@ -556,6 +572,26 @@ TEST_F(EngineChart, RawFramesKeepTheChartInFitsSerAndThePicture) {
       EXPECT_EQ(ChartProblems(DecodeFirstFrame(ser, kWidth, kHeight), kWidth, kHeight, s.turn, cam.mono), "")
           << "SER as ffmpeg debayers it";
     }
+  }
+}
+
+// The 4:2:2 camera in raw mode: the engine makes the picture of its luma and chroma
+// pairs itself, the flips turning it as they turn a Bayer camera's; it has no raw
+// samples, so a raw grab gives nothing and a SER recording is refused.
+TEST_F(EngineChart, AYuvCamerasRawFramesShowTheChartAndAreNoRawSamples) {
+  constexpr int32_t kYuvWidth = 800, kYuvHeight = 600;
+  for (const CameraSetup& s : kSetups) {
+    if (s.rotate != 0) continue;
+    SCOPED_TRACE(std::string("M6200 raw, ") + s.name);
+    HVgrab h = Open(kYuvModel, s, true, 1, kYuvWidth, kYuvHeight);
+    ASSERT_NE(h, nullptr);
+    std::vector<uint8_t> grab(40 + size_t(BitmapStride(kYuvWidth, 24)) * kYuvHeight);
+    FrameInfo info{};
+    grab.resize(size_t(vgrab_grab(h, grab.data(), &info, grab.size(), kVgrabRgb24, 0, 0, 0, 0, 0)));
+    EXPECT_EQ(ChartProblems(FromGrab(grab), kYuvWidth, kYuvHeight, s.turn, false), "") << "picture of the raw frames";
+    std::vector<uint8_t> raw(size_t(kYuvWidth) * kYuvHeight * 2 + 40);
+    EXPECT_EQ(vgrab_grab(h, raw.data(), &info, raw.size(), kVgrabRaw, 0, 0, 0, 0, 0), 0u) << "a raw grab";
+    EXPECT_NE(vgrab_capture_astro(h, (dir_ + "/yuv.ser").c_str(), 0, 3), 0) << "a SER recording";
   }
 }
 

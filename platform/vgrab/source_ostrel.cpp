@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_convert.h"
 #include "kernels/bayer_arrangement.h"
 #include "library_binding.h"
 #include "source.h"
@@ -31,6 +32,18 @@ constexpr uint32_t kOptionTrigger = 11;
 constexpr uint32_t kOptionBinning = 23;
 constexpr uint32_t kOptionUpsideDown = 35;  // 1 (the default): picture rows top-down
 constexpr uint32_t kFourccMono = 0x59595959;  // "YYYY"
+// Raw codes whose frames are not one sample a pixel. 4:2:2 frames (two bytes a pixel)
+// become the picture here, since the library's demosaic export has no form for them;
+// 4:1:1 and 4:4:4 luma and chroma and RGB bytes have no raw picture in the engine.
+constexpr uint32_t kFourccUyvy = FourCc('U', 'Y', 'V', 'Y');  // U, luma 1, V, luma 2
+constexpr uint32_t kFourccVuyy = FourCc('V', 'U', 'Y', 'Y');  // V, U, luma 1, luma 2
+constexpr uint32_t kFourccY411 = FourCc('Y', '4', '1', '1');
+constexpr uint32_t kFourccY444 = FourCc('Y', '4', '4', '4');
+constexpr uint32_t kFourccRgb8 = FourCc('R', 'G', 'B', '8');
+bool IsYuv422(uint32_t fourcc) { return fourcc == kFourccUyvy || fourcc == kFourccVuyy; }
+bool IsSampleCode(uint32_t fourcc) {
+  return !IsYuv422(fourcc) && fourcc != kFourccY411 && fourcc != kFourccY444 && fourcc != kFourccRgb8;
+}
 
 struct KeptOption {
   uint32_t option;
@@ -270,7 +283,9 @@ class OstrelSource final : public Source {
       width = size.width;
       height = size.height;
     }
-    return FlippedCode(RawCode(camera), FlipBits(camera, api_.get_hflip, api_.get_vflip), width, height);
+    const uint32_t code = RawCode(camera);
+    if (!IsSampleCode(code)) return 0;  // no raw samples to record or save
+    return FlippedCode(code, FlipBits(camera, api_.get_hflip, api_.get_vflip), width, height);
   }
 
   int32_t PutBin(int32_t bin) override {
@@ -436,6 +451,8 @@ class OstrelSource final : public Source {
     uint32_t fourcc = 0, depth = 0;
     if (api_.raw_format == nullptr || api_.raw_format(camera, &fourcc, &depth) < 0) return false;
     if (depth < 8 || depth > 16) return false;
+    if (IsYuv422(fourcc)) return PullYuv422(camera, still, fourcc, width, height, frame);
+    if (!IsSampleCode(fourcc)) return false;
     RawSamples& raw = frame.raw;
     raw.fourcc = fourcc;
     raw.bits = int32_t(depth);
@@ -446,25 +463,63 @@ class OstrelSource final : public Source {
     return Demosaic(width, height, frame);
   }
 
-  // The library hands raw frames as the sensor reads them out, whatever the flips; the
-  // program's pictures, grabs, stills and recordings of them follow the flips as its
-  // RGB frames do, so raw samples are mirrored here, and the code with them: a mirrored
-  // row of even width starts on the other cell.
-  static void FlipRaw(int32_t flip, int32_t width, int32_t height, RawSamples& raw) {
-    if ((flip & 3) == 0) return;
-    const size_t sample = RawSampleBytes(raw.bits), row = size_t(width) * sample;
-    uint8_t* data = raw.data.data();
+  // A 4:2:2 camera's raw frame, two bytes a pixel, made the picture: reordered to
+  // luma 1, U, luma 2, V and converted as a capture device's YUYV frame is, then
+  // mirrored as the flips ask (the pairs make a mirror of the bytes wrong). The frame
+  // carries no raw samples: a raw grab, FITS or SER of it is refused.
+  bool PullYuv422(HOstrel camera, bool still, uint32_t fourcc, int32_t width, int32_t height,
+                  SourceFrame& frame) {
+    if (width % 2 != 0) return false;
+    std::vector<uint8_t> yuv(size_t(width) * size_t(height) * 2);
+    if (api_.pull(camera, yuv.data(), still ? 1 : 0, 0, -1, &frame.info) < 0) return false;
+    if (int32_t(frame.info.width) != width || int32_t(frame.info.height) != height) return false;
+    for (size_t i = 0; i + 4 <= yuv.size(); i += 4) {
+      uint8_t* q = yuv.data() + i;
+      const uint8_t a = q[0], b = q[1], c = q[2], d = q[3];
+      if (fourcc == kFourccUyvy) {
+        q[0] = b, q[1] = a, q[2] = d, q[3] = c;
+      } else {  // VUYY
+        q[0] = c, q[1] = b, q[2] = d, q[3] = a;
+      }
+    }
+    frame.raw = {};
+    frame.form = PixelForm::kBgr24;
+    frame.width = width;
+    frame.height = height;
+    frame.stride = BitmapStride(width, 24);
+    frame.bottom_up = false;
+    frame.grey = false;
+    frame.data.assign(frame.stride * size_t(height), 0);
+    YuyvToBgr24(yuv.data(), size_t(width) * 2, width, height, frame.data.data(), ptrdiff_t(frame.stride),
+                YuyvVectorAvailable() ? YuyvForm::kVector : YuyvForm::kPlain);
+    Mirror(FlipBits(camera, api_.get_hflip, api_.get_vflip), frame.data.data(), frame.stride, width, height, 3);
+    return true;
+  }
+
+  // Mirrors `height` rows of `row` bytes, `width` pixels of `pixel` bytes each, as the
+  // flip bits ask (1 left to right, 2 top to bottom).
+  static void Mirror(int32_t flip, uint8_t* data, size_t row, int32_t width, int32_t height, size_t pixel) {
     if ((flip & 1) != 0) {
       for (int32_t y = 0; y < height; ++y) {
         uint8_t* r = data + size_t(y) * row;
         for (size_t a = 0, b = size_t(width) - 1; a < b; ++a, --b)
-          std::swap_ranges(r + a * sample, r + (a + 1) * sample, r + b * sample);
+          std::swap_ranges(r + a * pixel, r + (a + 1) * pixel, r + b * pixel);
       }
     }
     if ((flip & 2) != 0) {
       for (int32_t a = 0, b = height - 1; a < b; ++a, --b)
         std::swap_ranges(data + size_t(a) * row, data + size_t(a + 1) * row, data + size_t(b) * row);
     }
+  }
+
+  // The library hands raw frames as the sensor reads them out, whatever the flips; the
+  // program's pictures, grabs, stills and recordings of them follow the flips as its
+  // RGB frames do, so raw samples are mirrored here, and the code with them: a mirrored
+  // row of even width starts on the other cell.
+  static void FlipRaw(int32_t flip, int32_t width, int32_t height, RawSamples& raw) {
+    if ((flip & 3) == 0) return;
+    const size_t sample = RawSampleBytes(raw.bits);
+    Mirror(flip, raw.data.data(), size_t(width) * sample, width, height, sample);
     raw.fourcc = FlippedCode(raw.fourcc, flip, width, height);
   }
 
