@@ -1,5 +1,7 @@
 #include "camsim/frame_pattern.h"
 
+#include <algorithm>
+
 #include "camsim/frame_encode.h"
 
 namespace camsim {
@@ -42,11 +44,12 @@ std::vector<uint8_t> EncodePattern(const FrameGeometry& g, uint64_t frame) {
   });
 }
 
-std::vector<uint8_t> EncodeBand(const FrameGeometry& g) {
+std::vector<uint8_t> EncodeBand(const FrameGeometry& g, float light) {
   const bool yuv = g.encoding == PixelEncoding::kUyvy || g.encoding == PixelEncoding::kVuyy;
-  return EncodeSamples(g, [yuv](uint32_t, uint32_t, uint32_t channel, uint8_t bits) {
+  const float lit = std::clamp(light, 0.0f, 1.0f);
+  return EncodeSamples(g, [yuv, lit](uint32_t, uint32_t, uint32_t channel, uint8_t bits) {
     const uint16_t full = uint16_t(bits >= 16 ? 0xFFFFu : (1u << bits) - 1u);
-    return yuv && channel != 0 ? uint16_t(full / 2 + 1) : full;
+    return yuv && channel != 0 ? uint16_t(full / 2 + 1) : uint16_t(float(full) * lit + 0.5f);
   });
 }
 

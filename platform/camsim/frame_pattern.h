@@ -41,8 +41,9 @@ size_t RowBytes(const FrameGeometry& geometry);
 // The encoded pixel data of frame `frame`.
 std::vector<uint8_t> EncodePattern(const FrameGeometry& geometry, uint64_t frame);
 
-// A flat band of `geometry.height` bright rows (full scale; mid-scale chroma in the
-// YUV encodings): the bar a live stream moves over the pattern.
-std::vector<uint8_t> EncodeBand(const FrameGeometry& geometry);
+// A flat band of `geometry.height` bright rows (mid-scale chroma in the YUV
+// encodings): the bar a live stream moves over the pattern. `light` is the factor
+// exposure and gain put on the scene: full scale at 1 and above, that share of it below.
+std::vector<uint8_t> EncodeBand(const FrameGeometry& geometry, float light = 1.0f);
 
 }  // namespace camsim

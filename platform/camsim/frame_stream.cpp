@@ -457,13 +457,14 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
   return pixels;
 }
 
-std::shared_ptr<const std::vector<uint8_t>> FrameStream::Bar(const FrameGeometry& geometry) {
+std::shared_ptr<const std::vector<uint8_t>> FrameStream::Bar(const FrameGeometry& geometry, float level) {
   FrameGeometry band = geometry;
   band.height = BarRows(0, geometry.height).second;
   // Only the serving thread builds and reads the bar.
-  if (bar_ == nullptr || !(bar_geometry_ == band)) {
-    bar_ = std::make_shared<const std::vector<uint8_t>>(EncodeBand(band));
+  if (bar_ == nullptr || !(bar_geometry_ == band) || bar_level_ != level) {
+    bar_ = std::make_shared<const std::vector<uint8_t>>(EncodeBand(band, level));
     bar_geometry_ = band;
+    bar_level_ = level;
   }
   return bar_;
 }
@@ -650,11 +651,13 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       geometry.height += f.rows_after;
       const bool line_skip = LineSkipActive();
       geometry = ReadoutPicture(f, geometry, line_skip);
-      current_.pixels = Pattern(geometry, current_.index, settings_.chart ? ExposureLevel() : 1.0f);
+      // The bar is part of the scene: exposure and gain light it as they light the chart.
+      const float level = settings_.chart ? ExposureLevel() : 1.0f;
+      current_.pixels = Pattern(geometry, current_.index, level);
       if (settings_.moving_bar) {
         const auto [first, rows] = BarRows(current_.index, geometry.height);
         const size_t row_bytes = RowBytes(geometry);
-        current_.bar = Bar(geometry);
+        current_.bar = Bar(geometry, level);
         current_.bar_begin = size_t(first) * row_bytes;
         current_.bar_end = current_.bar_begin + size_t(rows) * row_bytes;
       }

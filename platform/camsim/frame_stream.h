@@ -416,7 +416,7 @@ class FrameStream {
   // The prebuilt pixels of frame `index` at `geometry`; entries of other geometries are
   // let go (the frame being sent keeps its own reference).
   std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, uint64_t index, float level);
-  std::shared_ptr<const std::vector<uint8_t>> Bar(const FrameGeometry& geometry);
+  std::shared_ptr<const std::vector<uint8_t>> Bar(const FrameGeometry& geometry, float level);
   // Under `mutex_`: the registers' frame time, 0 when they do not tell it.
   uint64_t ProgrammedPeriodNsLocked() const;
   uint64_t PeriodNsLocked() const;
@@ -465,6 +465,7 @@ class FrameStream {
   uint64_t PictureVariant(uint64_t index) const;
   FrameGeometry bar_geometry_;                  // owned by the serving thread
   std::shared_ptr<const std::vector<uint8_t>> bar_;
+  float bar_level_ = 1.0f;                      // the light bar_ was built for
   win::Event wake_{win::Event::ResetMode::kAuto};
 
   Current current_;  // owned by the serving thread

@@ -705,6 +705,10 @@ TEST(FrameStreamBar, BarStaysInsideThePictureAndBandsAreFullScale) {
   }
   EXPECT_EQ(EncodeBand({2, 1, PixelEncoding::kRaw16, 12}), (std::vector<uint8_t>{0xFF, 0x0F, 0xFF, 0x0F}));
   EXPECT_EQ(EncodeBand({2, 1, PixelEncoding::kUyvy, 8}), (std::vector<uint8_t>{0x80, 0xFF, 0x80, 0xFF}));
+  // Less light, a darker bar (the chroma stays grey); more saturates it.
+  EXPECT_EQ(EncodeBand({2, 1, PixelEncoding::kRaw16, 12}, 0.5f), (std::vector<uint8_t>{0x00, 0x08, 0x00, 0x08}));
+  EXPECT_EQ(EncodeBand({2, 1, PixelEncoding::kUyvy, 8}, 0.25f), (std::vector<uint8_t>{0x80, 0x40, 0x80, 0x40}));
+  EXPECT_EQ(EncodeBand({2, 1, PixelEncoding::kRaw8, 8}, 4.0f), (std::vector<uint8_t>{0xFF, 0xFF}));
   EXPECT_EQ(RowBytes({5, 3, PixelEncoding::kRaw12Packed, 12}), 9u);
 }
 
@@ -795,6 +799,7 @@ TEST_F(FrameStreamTest, TheChartFollowsTheProgrammedExposureAndGain) {
     s.geometry_source = GeometrySource::kRegistersLenient;
     s.chart = true;
     s.chart_layout.mono = true;
+    s.moving_bar = true;
     ExposureForm& e = s.frame.exposure;
     e = {.timing_space = Space::kRegister, .frame_length_high = 0x0500, .frame_length_low = 0x0600,
          .line_period = 0x0700, .shutter_space = Space::kRegister, .shutter_low = 0x0380, .shutter_mid = 0x0381,
@@ -811,9 +816,13 @@ TEST_F(FrameStreamTest, TheChartFollowsTheProgrammedExposureAndGain) {
     stream.Start();
     std::vector<uint8_t> frame;
     ASSERT_EQ(ReadFrame(8192, &frame), (std::vector<size_t>{64u * 48 * 2 + 16}));
-    // The ground's quarter scale in 12 bits, scaled and saturated.
+    // The ground's quarter scale in 12 bits, scaled and saturated, below the moving
+    // bar, which covers the first frame's top rows in the same light (full scale at 1).
+    const size_t below = 2 * 64 * FrameStream::BarRows(0, 48).second;
     const float ground = std::min(kChartGround * c.level, 1.0f) * 4095 + 0.5f;
-    EXPECT_EQ(frame[0] | frame[1] << 8, int(ground));
+    EXPECT_EQ(frame[below] | frame[below + 1] << 8, int(ground));
+    const float bar = std::min(c.level, 1.0f) * 4095 + 0.5f;
+    EXPECT_EQ(frame[0] | frame[1] << 8, int(bar)) << "the bar";
     device.reset();
     sim.Unplug(*cam);
   }

@@ -41,9 +41,10 @@ inline bool RawIsChartFrame(const uint8_t* samples, int32_t width, int32_t heigh
     const size_t i = size_t(y) * size_t(width) + size_t(x);
     return bits > 8 ? uint16_t(samples[2 * i] | samples[2 * i + 1] << 8) : uint16_t(samples[i]);
   };
+  // A row of the moving bar: full scale, less the light the frame lacks (as the chart).
   const auto row_full = [&](int32_t y) {
     for (int32_t x = 0; x < width; ++x)
-      if (at(x, y) != full) return false;
+      if (int32_t(full) - int32_t(at(x, y)) > int32_t(light * full)) return false;
     return true;
   };
   // The colour a cell of the mosaic sees (0 red, 1 green, 2 blue), as the code names it.
