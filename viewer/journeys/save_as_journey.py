@@ -25,16 +25,16 @@ CASES = [
 ]
 
 
-def choose_type(k, dialog, start):
+def choose_type(k, start):
+    # The dialog and its list are found again each time: a dialog that lays itself out
+    # anew replaces their accessible objects, and the old ones answer nothing.
     def type_list():
         return j.wait_for("the type list", lambda: next(
-            (c for c in dialog.find_all("combo box", depth=6) if "(*." in c.name), None))
+            (c for c in k.dialog("Save As").find_all("combo box", depth=6) if "(*." in c.name), None))
 
     if type_list().name.startswith(start):
         return
     # A click that lands while the list still opens or scrolls misses: open it again.
-    # The dialog may lay itself out anew meanwhile, which replaces the list's accessible
-    # object: each try finds it again.
     for attempt in range(3):
         box = type_list()
         try:
@@ -56,9 +56,9 @@ def run(program, work):
         j.Picture(k, FILL, SIZE)
         for chosen, name, holds in CASES:
             k.choose_menu("File", "Save As...")
-            dialog = k.dialog("Save As")
-            choose_type(k, dialog, chosen)
-            j.click(*j.wait_for("the file name field", lambda: dialog.find("text", "File name:", depth=6)).centre())
+            choose_type(k, chosen)
+            j.click(*j.wait_for("the file name field",
+                                lambda: k.dialog("Save As").find("text", "File name:", depth=6)).centre())
             j.key("ctrl+a")
             path = os.path.join(work, name)
             j.type_text(path)
