@@ -5,6 +5,7 @@
 // after publication.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,5 +70,23 @@ using FramePtr = std::shared_ptr<const Frame>;
 
 // Bytes of one bitmap row of `width` pixels of `bits` each, padded to 4.
 constexpr size_t BitmapStride(int64_t width, int bits) { return size_t((width * bits + 31) / 32 * 4); }
+
+// Mirrors `height` rows `stride` bytes apart, each of `width` pixels of `pixel` bytes:
+// left to right when `across`, top to bottom when `down`.
+inline void MirrorPixels(uint8_t* rows, size_t stride, int32_t width, int32_t height, size_t pixel, bool across,
+                         bool down) {
+  if (across) {
+    for (int32_t y = 0; y < height; ++y) {
+      uint8_t* row = rows + size_t(y) * stride;
+      for (size_t l = 0, r = size_t(width) - 1; l < r; ++l, --r)
+        std::swap_ranges(row + l * pixel, row + (l + 1) * pixel, row + r * pixel);
+    }
+  }
+  if (down) {
+    for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+      std::swap_ranges(rows + size_t(top) * stride, rows + size_t(top) * stride + size_t(width) * pixel,
+                       rows + size_t(bottom) * stride);
+  }
+}
 
 }  // namespace vgrab

@@ -226,20 +226,7 @@ int32_t marker_flip(void* pixels, int32_t width, int32_t height, int32_t bytes, 
   if (!StillArgs(pixels, width, height, bytes, stride) || (direction != 1 && direction != 2)) {
     return vgrab::kEInvalidArg;
   }
-  auto* rows = static_cast<uint8_t*>(pixels);
-  if (direction == 2) {
-    for (int32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-      std::swap_ranges(rows + size_t(top) * stride, rows + size_t(top) * stride + size_t(width) * size_t(bytes),
-                       rows + size_t(bottom) * stride);
-    }
-    return vgrab::kSOk;
-  }
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = rows + size_t(y) * stride;
-    for (int32_t l = 0, r = width - 1; l < r; ++l, --r) {
-      std::swap_ranges(row + size_t(l) * size_t(bytes), row + size_t(l + 1) * size_t(bytes),
-                       row + size_t(r) * size_t(bytes));
-    }
-  }
+  vgrab::MirrorPixels(static_cast<uint8_t*>(pixels), stride, width, height, size_t(bytes), direction == 1,
+                      direction == 2);
   return vgrab::kSOk;
 }

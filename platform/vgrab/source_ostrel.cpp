@@ -492,24 +492,9 @@ class OstrelSource final : public Source {
     frame.data.assign(frame.stride * size_t(height), 0);
     YuyvToBgr24(yuv.data(), size_t(width) * 2, width, height, frame.data.data(), ptrdiff_t(frame.stride),
                 YuyvVectorAvailable() ? YuyvForm::kVector : YuyvForm::kPlain);
-    Mirror(FlipBits(camera, api_.get_hflip, api_.get_vflip), frame.data.data(), frame.stride, width, height, 3);
+    const int32_t flip = FlipBits(camera, api_.get_hflip, api_.get_vflip);
+    MirrorPixels(frame.data.data(), frame.stride, width, height, 3, (flip & 1) != 0, (flip & 2) != 0);
     return true;
-  }
-
-  // Mirrors `height` rows of `row` bytes, `width` pixels of `pixel` bytes each, as the
-  // flip bits ask (1 left to right, 2 top to bottom).
-  static void Mirror(int32_t flip, uint8_t* data, size_t row, int32_t width, int32_t height, size_t pixel) {
-    if ((flip & 1) != 0) {
-      for (int32_t y = 0; y < height; ++y) {
-        uint8_t* r = data + size_t(y) * row;
-        for (size_t a = 0, b = size_t(width) - 1; a < b; ++a, --b)
-          std::swap_ranges(r + a * pixel, r + (a + 1) * pixel, r + b * pixel);
-      }
-    }
-    if ((flip & 2) != 0) {
-      for (int32_t a = 0, b = height - 1; a < b; ++a, --b)
-        std::swap_ranges(data + size_t(a) * row, data + size_t(a + 1) * row, data + size_t(b) * row);
-    }
   }
 
   // The library hands raw frames as the sensor reads them out, whatever the flips; the
@@ -519,7 +504,7 @@ class OstrelSource final : public Source {
   static void FlipRaw(int32_t flip, int32_t width, int32_t height, RawSamples& raw) {
     if ((flip & 3) == 0) return;
     const size_t sample = RawSampleBytes(raw.bits);
-    Mirror(flip, raw.data.data(), size_t(width) * sample, width, height, sample);
+    MirrorPixels(raw.data.data(), size_t(width) * sample, width, height, sample, (flip & 1) != 0, (flip & 2) != 0);
     raw.fourcc = FlippedCode(raw.fourcc, flip, width, height);
   }
 
