@@ -54,17 +54,23 @@ x11_start() {
 }
 
 # Moves window <id> to the screen's top left corner, where the golden pictures have
-# it, and waits up to 5 s for it to stay there. These servers run no window manager,
-# and Qt places a window whose saved placement it restores a title bar's height down,
-# keeping room for a frame that none draws; a move made while it is still placing the
-# window is undone, so the move is made again until the window is found in place.
+# it, and waits up to 10 s for it to stay there for a second. These servers run no
+# window manager, and Qt places a window whose saved placement it restores a title
+# bar's height down, keeping room for a frame that none draws; it may do so again a
+# moment after the window maps, undoing a move made before, so the move is made again
+# until the window is found in place five looks in a row.
 #   x11_window_at_origin <id>
 x11_window_at_origin() {
-  local i y
-  for i in $(seq 1 25); do
+  local i y steady=0
+  for i in $(seq 1 50); do
     y=$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left Y: *//p')
-    [ "$y" = 0 ] && [ "$i" -gt 1 ] && return 0
-    xdotool windowmove --sync "$1" 0 0 2>/dev/null || true
+    if [ "$y" = 0 ]; then
+      steady=$((steady + 1))
+      [ "$steady" -ge 5 ] && return 0
+    else
+      steady=0
+      xdotool windowmove --sync "$1" 0 0 2>/dev/null || true
+    fi
     sleep 0.2
   done
   echo "window $1 did not stay at the top left corner (y = $y)" >&2
