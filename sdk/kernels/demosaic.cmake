@@ -12,6 +12,8 @@ add_library(ostrel_demosaic STATIC
   demosaic_edge_256.cpp
   demosaic_column_store_128.cpp
   demosaic_ahd.cpp
+  demosaic_ahd_128.cpp
+  demosaic_ahd_256.cpp
   demosaic_frame.cpp
   debayer_raw.cpp
   colour_matrix_rows.cpp
@@ -30,16 +32,13 @@ if(BUILD_TESTING)
   ostrel_project_warnings(ostrel_demosaic_reference)
 
   # Every method against the reference, one program per method and form (plain, 128-bit,
-  # 256-bit; the homogeneity-directed method has the plain form only).
+  # 256-bit).
   set(_demosaic_methods bilinear vng edge ahd)
   set(_demosaic_levels plain v128 v256)
   foreach(method IN LISTS _demosaic_methods)
     list(FIND _demosaic_methods ${method} method_index)
     foreach(level IN LISTS _demosaic_levels)
       list(FIND _demosaic_levels ${level} level_index)
-      if(method STREQUAL "ahd" AND NOT level STREQUAL "plain")
-        continue()
-      endif()
       set(_name demosaic_${method}_matrix_test)
       if(NOT level STREQUAL "plain")
         set(_name demosaic_${method}_${level}_matrix_test)
@@ -75,4 +74,4 @@ endif()
 
 # Names of their own (file-local helpers and tables) clash with those of other files
 # of a unity batch: these compile alone.
-set_source_files_properties(demosaic_bilinear_vector.cpp colour_matrix_rows_vector.cpp demosaic_column_store_128.cpp demosaic_edge.cpp demosaic_edge_128.cpp demosaic_edge_256.cpp demosaic_vng.cpp demosaic_vng_128.cpp demosaic_vng_256.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(demosaic_bilinear_vector.cpp colour_matrix_rows_vector.cpp demosaic_column_store_128.cpp demosaic_edge.cpp demosaic_edge_128.cpp demosaic_edge_256.cpp demosaic_vng.cpp demosaic_vng_128.cpp demosaic_vng_256.cpp demosaic_ahd.cpp demosaic_ahd_128.cpp demosaic_ahd_256.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -3,10 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kernels/bayer_border.h"
+#include "kernels/demosaic_ahd_forms.h"
+#include "kernels/demosaic_column_planes.h"
+
+// The plain form of the vector step: its formulas over one 32-bit lane.
+#define OSTREL_LANES_TARGET
+#include "kernels/demosaic_ahd_body.h"
 
 namespace ostrel {
+
+namespace ahd_detail {
+
+// The vector forms, compiled for their instruction sets in their own files.
+extern const AhdRowForms kAhdRow128;
+extern const AhdRowForms kAhdRow256;
+constexpr AhdRowForms kAhdRowPlain = AhdRowFormsOf<simd::LanesScalar>(SimdLevel::kPlain);
+
+const AhdRowForms& AhdRowFormsFor(SimdLevel level) {
+  return FormsOfLevel(level, kAhdRowPlain, kAhdRow128, kAhdRow256);
+}
+
+}  // namespace ahd_detail
 
 template <typename T>
 void AhdWorkBuffers<T>::Reserve(size_t pixels) {
@@ -46,26 +66,6 @@ void ToYcc(int32_t r, int32_t g, int32_t b, T& y, T& cb, T& cr, uint8_t bit_dept
 }
 
 inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
-
-// Sorts eight values with a fixed network of 19 compare-exchanges (no branches).
-[[gnu::always_inline]] inline void Sort8(int32_t d[8]) {
-  static constexpr int kPairs[19][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
-                                        {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
-                                        {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
-#pragma GCC unroll 19
-  for (const auto& p : kPairs) {
-    const int32_t lo = std::min(d[p[0]], d[p[1]]), hi = std::max(d[p[0]], d[p[1]]);
-    d[p[0]] = lo;
-    d[p[1]] = hi;
-  }
-}
-
-// The second plus the third smallest of four values: the sum without the extremes.
-int32_t MiddleTwo(const int32_t v[4]) {
-  const int32_t lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
-  const int32_t hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
-  return v[0] + v[1] + v[2] + v[3] - lo - hi;
-}
 
 // Integer part of the square root.
 uint32_t FloorSqrt(uint64_t n) {
@@ -235,34 +235,83 @@ class Ahd {
     }
   }
 
+  // Sample 2 and sample 0 minus green of every pixel of output row `row`.
+  void Differences(int32_t row, int32_t* d2, int32_t* d0) const {
+    const T* o = a_.OutRow(row);
+    const size_t ch = a_.out_channels;
+    for (size_t x = 0; x < W_; ++x, o += ch) {
+      d2[x] = int32_t(o[2]) - o[1];
+      d0[x] = int32_t(o[0]) - o[1];
+    }
+  }
+
+  // Per pixel and sample 2 then 0, the median of the colour differences of its 8
+  // neighbours added to its green; then green from its own two new samples and the
+  // middle two differences of its 4 neighbours. Row by row, left to right, a pixel
+  // seeing its refined left neighbour and row above: the settled neighbours are sorted
+  // for the whole row at once, then the left neighbour's difference is placed among
+  // them pixel by pixel (among seven sorted values s, the 4th and 5th smallest of eight
+  // are v clamped to [s2, s3] and to [s3, s4]; among three sorted, the middle two of
+  // four are t1 and v clamped to [t0, t2]).
   void MedianRefine() {
     const size_t ch = a_.out_channels;
+    // Differences of rows y - 1 .. y + 1 (ring slot row % 3), sample 2 and sample 0.
+    std::vector<int32_t> store(W_ * 18);
+    auto diff = [&](int32_t row, int s) { return store.data() + W_ * size_t(2 * (row % 3) + s); };
+    int32_t* bounds = store.data() + W_ * 6;  // 12 arrays: 6 per sample
+    ahd_detail::MedianRow median{};
+    for (int s = 0; s < 2; ++s) {
+      ahd_detail::MedianPlane& p = median.plane[s];
+      int32_t* b = bounds + W_ * size_t(6 * s);
+      p.low = b;
+      p.middle = b + W_;
+      p.high = b + 2 * W_;
+      p.cross_low = b + 3 * W_;
+      p.cross_middle = b + 4 * W_;
+      p.cross_high = b + 5 * W_;
+    }
+    const ahd_detail::AhdRowForms& plain = ahd_detail::AhdRowFormsFor(SimdLevel::kPlain);
+    const ahd_detail::AhdRowForms& form = ahd_detail::AhdRowFormsFor(demosaic_detail::DemosaicFormLevel());
+    Differences(1, diff(1, 0), diff(1, 1));
+    Differences(2, diff(2, 0), diff(2, 1));
+    const size_t end = W_ - 2;
     for (int32_t y = 2; y < a_.height - 2; ++y) {
-      T* rows[3] = {a_.OutRow(y - 1), a_.OutRow(y), a_.OutRow(y + 1)};
-      for (int32_t x = 2; x < a_.width - 2; ++x) {
-        T* o = rows[1] + size_t(x) * ch;
-        for (int pos : {2, 0}) {
-          int32_t d[8];
-          int i = 0;
-          for (int dy = 0; dy < 3; ++dy) {
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-              if (dy == 1 && dx == 0) continue;
-              const T* n = rows[dy] + size_t(x + dx) * ch;
-              d[i++] = int32_t(n[pos]) - n[1];
-            }
-          }
-          Sort8(d);
-          o[pos] = Clamp((d[3] + d[4]) / 2 + o[1]);
-        }
-        int32_t av[4], bv[4];
-        const T* n4[4] = {rows[0] + size_t(x) * ch, o - ch, o + ch, rows[2] + size_t(x) * ch};
-        for (int i = 0; i < 4; ++i) {
-          av[i] = int32_t(n4[i][1]) - n4[i][0];
-          bv[i] = int32_t(n4[i][1]) - n4[i][2];
-        }
-        o[1] = Clamp((MiddleTwo(av) / 2 + o[2] + o[0] + MiddleTwo(bv) / 2) / 2);
+      Differences(y + 1, diff(y + 1, 0), diff(y + 1, 1));
+      for (int s = 0; s < 2; ++s) {
+        median.plane[s].up = diff(y - 1, s);
+        median.plane[s].mid = diff(y, s);
+        median.plane[s].down = diff(y + 1, s);
+      }
+      const size_t x0 = form.median_bounds(median, 2, end);
+      if (x0 < end) plain.median_bounds(median, x0, end);
+      // The row's own differences become the refined ones as the pass goes.
+      int32_t* d2 = diff(y, 0);
+      int32_t* d0 = diff(y, 1);
+      const ahd_detail::MedianPlane& p2 = median.plane[0];
+      const ahd_detail::MedianPlane& p0 = median.plane[1];
+      T* o = a_.OutRow(y) + 2 * ch;
+      for (size_t x = 2; x < end; ++x, o += ch) {
+        const int32_t g = o[1];
+        const int32_t l2 = d2[x - 1], l0 = d0[x - 1];
+        const int32_t r2 = Clamp(MiddleTwoOfEight(l2, p2.low[x], p2.middle[x], p2.high[x]) / 2 + g);
+        const int32_t r0 = Clamp(MiddleTwoOfEight(l0, p0.low[x], p0.middle[x], p0.high[x]) / 2 + g);
+        // The green differences are the negated ones: so are their middle two.
+        const int32_t a = -(p0.cross_middle[x] + std::clamp(l0, p0.cross_low[x], p0.cross_high[x]));
+        const int32_t b = -(p2.cross_middle[x] + std::clamp(l2, p2.cross_low[x], p2.cross_high[x]));
+        const int32_t r1 = Clamp((a / 2 + r2 + r0 + b / 2) / 2);
+        o[2] = T(r2);
+        o[0] = T(r0);
+        o[1] = T(r1);
+        d2[x] = r2 - r1;
+        d0[x] = r0 - r1;
       }
     }
+  }
+
+  // The 4th plus the 5th smallest of v and seven sorted values whose 3rd, 4th and 5th
+  // smallest are s2 <= s3 <= s4.
+  static int32_t MiddleTwoOfEight(int32_t v, int32_t s2, int32_t s3, int32_t s4) {
+    return std::min(std::max(v, s2), s3) + std::min(std::max(v, s3), s4);
   }
 
   const DemosaicArgs<T>& a_;
