@@ -10,6 +10,10 @@
 // fusions, enfuse's own kind): time ratio below 1.0 at PSNR and sharpness ratios of at
 // least 1.0.
 //
+// Live focus stacking: pixwork's live engine by each mode on the same 8 frames, pushed
+// one by one as a camera would (each after the previous one was fused), next to the
+// same enfuse run; the same PSNR and Tenengrad figures and ratios.
+//
 // Alignment: 8 frames of one picture, each shifted, scaled and rotated against the one
 // before. The stacker's alignment alone (shift + scale, and with rotation) on the
 // loaded frames, next to `align_image_stack -a` on the same frames as files (its time
@@ -33,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,7 @@
 #include "edf_focus_series.h"
 #include "edf_stacker.h"
 #include "edf_stacker_fixture.h"
+#include "pixwork/live/live_edf.h"
 #include "rastio/dib_block.h"
 #include "rastio/rastio.h"
 
@@ -214,6 +220,25 @@ Fused Enfuse() {
   return f;
 }
 
+// The live engine's mode on the series, frame by frame; its result read back.
+Fused StackLive(int32_t mode) {
+  Fused f;
+  void* engine = pixwork_edf_new(mode, nullptr, nullptr, nullptr);
+  if (engine == nullptr) return f;
+  pixwork_edf_start(engine);
+  f.seconds = Timed([&] {
+    for (const Rows& frame : Series().frames) {
+      EdfPushFrame(engine, const_cast<uint8_t*>(frame.data()), kWidth, kHeight, 8, 0);
+      while (!pixwork::live::EdfIdleForTest(engine)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  f.rows.assign(EdfStride(kWidth) * size_t(kHeight), 0);
+  f.code = pixwork_edf_readdata(engine, f.rows.data(), int32_t(EdfStride(kWidth)));
+  if (f.code != 0) f.rows.clear();
+  pixwork_edf_delete(engine);
+  return f;
+}
+
 void RegisterRun(const std::string& name, std::function<Fused()> run) {
   benchmark::RegisterBenchmark(name.c_str(),
                                [name, run](benchmark::State& state) {
@@ -236,6 +261,7 @@ void RegisterFusion() {
     RegisterRun("edf/files/method" + std::to_string(m.mode), [m] { return StackFiles(m); });
     RegisterRun("edf/images/method" + std::to_string(m.mode), [m] { return StackImages(m); });
   }
+  for (int32_t mode : {0, 1, 2}) RegisterRun("live/mode" + std::to_string(mode), [mode] { return StackLive(mode); });
 }
 
 void PrintFusion() {
@@ -256,24 +282,26 @@ void PrintFusion() {
   } else {
     std::printf("  enfuse: not run\n");
   }
+  std::vector<std::string> names;
   for (const char* job : {"files", "images"}) {
-    for (const Method& m : kMethods) {
-      const std::string name = std::string("edf/") + job + "/method" + std::to_string(m.mode);
-      const auto it = runs.find(name);
-      if (it == runs.end()) continue;
-      const Fused& f = it->second;
-      if (f.rows.empty()) {
-        std::printf("  %-22s ended with code %d\n", name.c_str(), f.code);
-        continue;
-      }
-      const double psnr = edf_test::Psnr(s, f.rows), sharp = Tenengrad(f.rows);
-      std::printf("  %-22s %9.0f ms  PSNR %6.2f dB  Tenengrad %8.0f", name.c_str(), f.seconds * 1e3, psnr, sharp);
-      if (havePeer) {
-        std::printf("  | ours/enfuse: time %.2f  PSNR %.3f  sharpness %.3f", f.seconds / peer->second.seconds,
-                    psnr / peerPsnr, sharp / peerSharp);
-      }
-      std::printf("\n");
+    for (const Method& m : kMethods) names.push_back(std::string("edf/") + job + "/method" + std::to_string(m.mode));
+  }
+  for (int32_t mode : {0, 1, 2}) names.push_back("live/mode" + std::to_string(mode));
+  for (const std::string& name : names) {
+    const auto it = runs.find(name);
+    if (it == runs.end()) continue;
+    const Fused& f = it->second;
+    if (f.rows.empty()) {
+      std::printf("  %-22s ended with code %d\n", name.c_str(), f.code);
+      continue;
     }
+    const double psnr = edf_test::Psnr(s, f.rows), sharp = Tenengrad(f.rows);
+    std::printf("  %-22s %9.0f ms  PSNR %6.2f dB  Tenengrad %8.0f", name.c_str(), f.seconds * 1e3, psnr, sharp);
+    if (havePeer) {
+      std::printf("  | ours/enfuse: time %.2f  PSNR %.3f  sharpness %.3f", f.seconds / peer->second.seconds,
+                  psnr / peerPsnr, sharp / peerSharp);
+    }
+    std::printf("\n");
   }
 }
 
