@@ -7,7 +7,8 @@
 // forms (cvtColor Bayer -> BGR and the 3 x 3 transform on the frame's own depth - for
 // 16-bit samples faster than converting to float first -, narrowing to 8 bits, then an
 // 8-bit LUT; its buffers reused from frame to frame), and memcpy of the frame's input
-// and output bytes (the memory floor).
+// and output bytes (the memory floor). Then a monochrome frame into a 24-bit picture,
+// the grey expansion's forms next to OpenCV and memcpy.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -154,10 +155,70 @@ void BM_Memcpy(benchmark::State& state) {
   Label(state, f, "memcpy of the frame's input and output bytes");
 }
 
+// A monochrome camera's 3840 x 2160 RAW8 frame into a 24-bit picture (the recording
+// road of mono cameras) through PL_ProcessMono, with nothing else active: the grey
+// expansion's vector form and, as before it, its plain form; next to OpenCV's
+// cvtColor GRAY2BGR of the same frame and memcpy of the frame's input and output bytes.
+constexpr FrameKind kMonoFrame = {3840, 2160, 0, 8};
+
+void BM_MonoExpansion(benchmark::State& state) {
+  const FrameKind& f = kMonoFrame;
+  const bool vector_form = state.range(0) != 0;
+  testing::CallbackRecorder rec;
+  ModelRecord model = testing::MonoModel();
+  model.maxwidth = uint32_t(f.width);
+  model.maxheight = uint32_t(f.height);
+  testing::PipelinePtr p(PL_New(testing::MakeRecord(model, rec, f.width, f.height, f.format)));
+  // The library's load step turns the vector forms on; this program has no load step.
+  p->UseSimd = vector_form ? 1 : 0;
+  const std::vector<uint8_t> source = Mosaic<uint8_t>(f);
+  std::vector<uint8_t> raw(source.size()), out(OutputBytes(f));
+  long faults = 0;
+  bool first = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(raw.data(), source.data(), raw.size());
+    state.ResumeTiming();
+    const long before = MinorFaults();
+    PL_ProcessMono(p.get(), raw.data(), out.data(), nullptr, nullptr, 0, false, nullptr);
+    if (!first) faults += MinorFaults() - before;
+    first = false;
+    benchmark::DoNotOptimize(out.data());
+  }
+  if (state.iterations() > 1) state.counters["faults/frame"] = double(faults) / double(state.iterations() - 1);
+  Label(state, f, vector_form ? "mono to 24 bits, ours (vector form)" : "mono to 24 bits, ours (plain form)");
+}
+
+void BM_MonoExpansionOpenCv(benchmark::State& state) {
+  const FrameKind& f = kMonoFrame;
+  cv::setNumThreads(1);
+  const cv::Mat grey = cv::Mat(f.height, f.width, CV_8UC1, Mosaic<uint8_t>(f).data()).clone();
+  cv::Mat bgr;
+  for (auto _ : state) {
+    cv::cvtColor(grey, bgr, cv::COLOR_GRAY2BGR);
+    benchmark::DoNotOptimize(bgr.data);
+  }
+  Label(state, f, "mono to 24 bits, OpenCV cvtColor GRAY2BGR, 1 thread");
+}
+
+void BM_MonoExpansionMemcpy(benchmark::State& state) {
+  const FrameKind& f = kMonoFrame;
+  const size_t bytes = size_t(f.width) * size_t(f.height) + OutputBytes(f);
+  std::vector<uint8_t> a(bytes, 1), b(bytes);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::DoNotOptimize(b.data());
+  }
+  Label(state, f, "mono to 24 bits, memcpy of the frame's input and output bytes");
+}
+
 // Processor counts 2, 4 and 8 give 0, 1 and 3 helpers.
 BENCHMARK(BM_FramePath)->ArgsProduct({{0, 1}, {2, 4, 8}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCv)->ArgsProduct({{0, 1}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Memcpy)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonoExpansion)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonoExpansionOpenCv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonoExpansionMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

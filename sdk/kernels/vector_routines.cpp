@@ -178,6 +178,14 @@ bool UsmCombine16(const uint16_t* orig, const uint16_t* blur, uint16_t* dst, int
   return true;
 }
 
+void ExpandGrey8(const uint8_t* src, uint8_t* dst, size_t pixels, uint8_t channels, bool useSimd) {
+  if (channels == 1 || channels == 3 || channels == 4) FormsFor(useSimd).expand_grey8(src, dst, pixels, channels);
+}
+
+void ExpandGrey16(const uint16_t* src, uint16_t* dst, size_t pixels, uint8_t channels, bool useSimd) {
+  if (channels == 1 || channels == 3 || channels == 4) FormsFor(useSimd).expand_grey16(src, dst, pixels, channels);
+}
+
 void ClampToBitDepth16(uint16_t* buffer, int32_t width, int32_t height, int32_t samplesPerPixel,
                        int32_t bitDepth) {
   const size_t n = RowSamples(width, height, samplesPerPixel);

@@ -78,6 +78,12 @@ void UsmCombineRows16(SimdLevel level, const uint16_t* orig, const uint16_t* blu
 void ClampToBitDepth16(uint16_t* buffer, int32_t width, int32_t height, int32_t samplesPerPixel,
                        int32_t bitDepth);
 
+// One run of `pixels` grey samples to pixels of `channels` samples (1: a copy; 3: the
+// sample three times; 4: three times and a zero fourth sample), src and dst apart.
+// Other channel counts do nothing. useSimd: the active vector form; else the plain form.
+void ExpandGrey8(const uint8_t* src, uint8_t* dst, size_t pixels, uint8_t channels, bool useSimd);
+void ExpandGrey16(const uint16_t* src, uint16_t* dst, size_t pixels, uint8_t channels, bool useSimd);
+
 // Per-form kernels over one contiguous run of n samples. Pointers need no alignment.
 // usm runs start at a pixel boundary; `skipAlpha` leaves every fourth sample of dst.
 struct VectorForms {
@@ -96,6 +102,9 @@ struct VectorForms {
   void (*usm_combine16)(const uint16_t* orig, const uint16_t* blur, uint16_t* dst, size_t n,
                         bool skipAlpha, int32_t amount, int32_t threshold, uint16_t max);
   void (*clamp16)(uint16_t* p, size_t n, uint16_t max);
+  // channels 1, 3 or 4; src and dst do not overlap.
+  void (*expand_grey8)(const uint8_t* src, uint8_t* dst, size_t pixels, uint8_t channels);
+  void (*expand_grey16)(const uint16_t* src, uint16_t* dst, size_t pixels, uint8_t channels);
 };
 
 // The kernels of one level. Not guarded: running a level the processor lacks faults,

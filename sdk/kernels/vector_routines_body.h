@@ -5,6 +5,7 @@
 // throughout; the tail of a run goes through the shared per-sample loops.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -112,6 +113,71 @@ OSTREL_LANES_TARGET void UsmCombine16V(const uint16_t* orig, const uint16_t* blu
   UsmCombine<uint16_t>(orig + i, blur + i, dst + i, n - i, i, skipAlpha, amount, threshold, max);
 }
 
+// Grey expansion by byte shuffles. A block is 16 bytes of grey samples (one per S-byte
+// sample) and gives C output vectors of 16 bytes; output vector k takes its bytes from
+// the grey block through kExpand<C, S>[k] (a zero byte for a fourth sample). For C = 1
+// the copy needs no shuffle.
+using ExpandMask = std::array<int8_t, 16>;
+
+template <int C, int S>
+constexpr std::array<ExpandMask, C> MakeExpandMasks() {
+  std::array<ExpandMask, C> m{};
+  for (int k = 0; k < C; ++k)
+    for (int j = 0; j < 16; ++j) {
+      const int at = 16 * k + j;
+      const int pixel = at / (C * S), sample = (at / S) % C, byte = at % S;
+      m[k][j] = sample == 3 ? int8_t{-128} : static_cast<int8_t>(pixel * S + byte);
+    }
+  return m;
+}
+
+template <int C, int S>
+constexpr std::array<ExpandMask, C> kExpand = MakeExpandMasks<C, S>();
+
+template <class L, int C, class T>
+OSTREL_LANES_TARGET void ExpandGreyBlocks(const T* src, T* dst, size_t pixels) {
+  constexpr int S = sizeof(T);
+  constexpr size_t kPixels = L::kBytes / S;  // grey samples per step
+  constexpr auto& m = kExpand<C, S>;
+  size_t i = 0;
+  if constexpr (L::kBytes == 16) {
+    for (; i + kPixels <= pixels; i += kPixels) {
+      const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      auto* out = reinterpret_cast<__m128i*>(dst + i * C);
+      for (int k = 0; k < C; ++k)
+        _mm_storeu_si128(out + k, _mm_shuffle_epi8(g, _mm_loadu_si128(reinterpret_cast<const __m128i*>(m[k].data()))));
+    }
+  } else {
+    // Output 128-bit half h (0 .. 2C - 1) takes its samples from grey half h / C: the
+    // first C halves from the first 16 bytes. Output vector k is halves 2k and 2k + 1,
+    // so it shuffles the first half twice, both halves, or the second half twice.
+    __m256i masks[C];
+    for (int k = 0; k < C; ++k)
+      masks[k] = _mm256_setr_m128i(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(m[(2 * k) % C].data())),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(m[(2 * k + 1) % C].data())));
+    for (; i + kPixels <= pixels; i += kPixels) {
+      const auto* g = reinterpret_cast<const __m128i*>(src + i);
+      const __m256i both = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g));
+      const __m256i first = _mm256_broadcastsi128_si256(_mm_loadu_si128(g));
+      const __m256i second = _mm256_broadcastsi128_si256(_mm_loadu_si128(g + 1));
+      auto* out = reinterpret_cast<__m256i*>(dst + i * C);
+      for (int k = 0; k < C; ++k) {
+        const __m256i from = 2 * k + 1 < C ? first : 2 * k >= C ? second : both;
+        _mm256_storeu_si256(out + k, _mm256_shuffle_epi8(from, masks[k]));
+      }
+    }
+  }
+  ExpandGrey<T>(src + i, dst + i * C, pixels - i, C);
+}
+
+template <class L, class T>
+OSTREL_LANES_TARGET void ExpandGreyV(const T* src, T* dst, size_t pixels, uint8_t channels) {
+  if (channels == 3) ExpandGreyBlocks<L, 3>(src, dst, pixels);
+  else if (channels == 4) ExpandGreyBlocks<L, 4>(src, dst, pixels);
+  else ExpandGrey<T>(src, dst, pixels, channels);
+}
+
 }  // namespace
 
 template <class L>
@@ -129,6 +195,8 @@ constexpr VectorForms VectorFormsOf(SimdLevel level) {
       .usm_combine8 = UsmCombine8V<L>,
       .usm_combine16 = UsmCombine16V<L>,
       .clamp16 = EachSample<L, uint16_t, L::MinU16, Clamp16>,
+      .expand_grey8 = ExpandGreyV<L, uint8_t>,
+      .expand_grey16 = ExpandGreyV<L, uint16_t>,
   };
 }
 

@@ -56,5 +56,20 @@ inline void UsmCombine(const T* orig, const T* blur, T* dst, size_t n, size_t fi
 inline void Clamp16(uint16_t* p, size_t n, uint16_t max) {
   for (size_t i = 0; i < n; ++i) p[i] = p[i] > max ? max : p[i];
 }
+// `pixels` grey samples to pixels of `channels` samples: 1 copies, 3 repeats the
+// sample, 4 repeats it and adds a zero fourth sample.
+template <class T>
+inline void ExpandGrey(const T* src, T* dst, size_t pixels, uint8_t channels) {
+  if (channels == 1) {
+    for (size_t i = 0; i < pixels; ++i) dst[i] = src[i];
+  } else if (channels == 3) {
+    for (size_t i = 0; i < pixels; ++i) dst[3 * i] = dst[3 * i + 1] = dst[3 * i + 2] = src[i];
+  } else {
+    for (size_t i = 0; i < pixels; ++i) {
+      dst[4 * i] = dst[4 * i + 1] = dst[4 * i + 2] = src[i];
+      dst[4 * i + 3] = 0;
+    }
+  }
+}
 
 }  // namespace ostrel::vector_detail

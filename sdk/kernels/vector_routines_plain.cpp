@@ -28,6 +28,8 @@ const VectorForms kPlainForms = {
     .usm_combine8 = UsmCombine8Plain,
     .usm_combine16 = UsmCombine16Plain,
     .clamp16 = Clamp16,
+    .expand_grey8 = ExpandGrey<uint8_t>,
+    .expand_grey16 = ExpandGrey<uint16_t>,
 };
 
 }  // namespace ostrel::vector_detail

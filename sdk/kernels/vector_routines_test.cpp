@@ -47,7 +47,8 @@ const std::vector<uint8_t>& Noise() {
 template <class T>
 class GuardedRun {
  public:
-  GuardedRun() : bytes_(kGuard + 32 + (kMaxMisalign + kMaxLength) * sizeof(T) + kGuard) {}
+  explicit GuardedRun(size_t capacity = kMaxLength)
+      : bytes_(kGuard + 32 + (kMaxMisalign + capacity) * sizeof(T) + kGuard) {}
   // Fills the run and its guards from the noise at `noiseOffset`; returns the run.
   T* Prepare(size_t misalign, size_t count, size_t noiseOffset) {
     auto base = reinterpret_cast<uintptr_t>(bytes_.data()) + kGuard;
@@ -156,6 +157,32 @@ TEST_P(VectorFormTest, NarrowMatchesPlainFormForAnySourceAndDestinationAlignment
         ASSERT_TRUE(dst_a.SameAs(dst_b)) << "shift " << shift << ", misalign " << misalign << ", n " << n;
       }
     }
+  }
+}
+
+// Every pixel count up to kMaxLength (whole vectors of both widths and tails), from
+// and to every misalignment, into guarded rows: the fourth samples, the tail and the
+// bytes after the row are the plain form's.
+template <class T>
+void ExpectExpansionAgrees(SimdLevel level, uint8_t channels, void (*VectorForms::*kernel)(const T*, T*, size_t, uint8_t)) {
+  const VectorForms& plain = VectorFormsFor(SimdLevel::kPlain);
+  const VectorForms& form = VectorFormsFor(level);
+  GuardedRun<T> src;
+  GuardedRun<T> dst_a(4 * kMaxLength), dst_b(4 * kMaxLength);
+  for (size_t misalign = 0; misalign <= kMaxMisalign; ++misalign) {
+    for (size_t n = 0; n <= kMaxLength; ++n) {
+      const T* s = src.Prepare((misalign * 5 + 3) % (kMaxMisalign + 1), n, misalign * 37 + n);
+      (plain.*kernel)(s, dst_a.Prepare(misalign, n * channels, n * 7), n, channels);
+      (form.*kernel)(s, dst_b.Prepare(misalign, n * channels, n * 7), n, channels);
+      ASSERT_TRUE(dst_a.SameAs(dst_b)) << int(channels) << " channels, misalign " << misalign << ", n " << n;
+    }
+  }
+}
+
+TEST_P(VectorFormTest, GreyExpansionMatchesPlainForm) {
+  for (uint8_t channels : {uint8_t{1}, uint8_t{3}, uint8_t{4}}) {
+    ExpectExpansionAgrees<uint8_t>(GetParam(), channels, &VectorForms::expand_grey8);
+    ExpectExpansionAgrees<uint16_t>(GetParam(), channels, &VectorForms::expand_grey16);
   }
 }
 
@@ -300,6 +327,31 @@ TEST_P(ImageRoutineTest, UnsharpCombineExamplesAndAlpha) {
   EXPECT_EQ(d16, (std::vector<uint16_t>{101, 98, 4095, 0}));
   // The public entry answers whether a vector form did the work.
   EXPECT_EQ(UsmCombine(orig.data(), blur.data(), std::vector<uint8_t>(8).data(), 2, 1, 4, 128, 0), UseSimd());
+}
+
+TEST_P(ImageRoutineTest, GreyExpansionRepeatsEachSampleAndZeroesTheFourth) {
+  // 35 pixels: a whole 256-bit block of bytes and a tail; 16-bit: four blocks and a tail.
+  std::vector<uint8_t> grey(35);
+  std::vector<uint16_t> grey16(35);
+  for (size_t i = 0; i < grey.size(); ++i) {
+    grey[i] = static_cast<uint8_t>(200 - 5 * i);
+    grey16[i] = static_cast<uint16_t>(0xF00D + 1001 * i);
+  }
+  struct Case { uint8_t channels; size_t written; } cases[] = {{1, 1}, {3, 3}, {4, 4}, {2, 0}, {5, 0}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out(35 * 5 + 1, 0xA5);
+    std::vector<uint16_t> out16(35 * 5 + 1, 0xA5A5);
+    ExpandGrey8(grey.data(), out.data(), grey.size(), c.channels, UseSimd());
+    ExpandGrey16(grey16.data(), out16.data(), grey16.size(), c.channels, UseSimd());
+    for (size_t i = 0; i < out.size(); ++i) {
+      const size_t pixel = c.written == 0 ? 0 : i / c.written, sample = c.written == 0 ? 0 : i % c.written;
+      const bool inside = c.written != 0 && pixel < grey.size();
+      const uint8_t want = !inside ? uint8_t{0xA5} : sample == 3 ? uint8_t{0} : grey[pixel];
+      const uint16_t want16 = !inside ? uint16_t{0xA5A5} : sample == 3 ? uint16_t{0} : grey16[pixel];
+      ASSERT_EQ(out[i], want) << int(c.channels) << " channels, sample " << i;
+      ASSERT_EQ(out16[i], want16) << int(c.channels) << " channels, sample " << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ImageRoutineTest,

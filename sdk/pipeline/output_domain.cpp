@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/vector_routines.h"
 #include "pipeline/colour_tone.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/tone_mapping.h"
@@ -34,17 +35,12 @@ void GreyToOut(const Pipeline& p, int32_t snap, int32_t width, int32_t height, c
   if (grey == nullptr || out == nullptr || width <= 0 || height <= 0) return;
   const uint8_t ch = p.OutChannels;
   const size_t row = OutputRowSamples<S>(width, ch);
+  const bool simd = p.UseSimd != 0;
   for (int32_t i = 0; i < height; ++i) {
     const S* in = grey + size_t(i) * size_t(width);
     S* o = out + row * size_t(p.UpsideDown ? i : height - 1 - i);
-    for (int32_t x = 0; x < width; ++x, o += ch) {
-      if (ch == 1) {
-        o[0] = in[x];
-        continue;
-      }
-      o[0] = o[1] = o[2] = in[x];
-      if (ch == 4) o[3] = 0;
-    }
+    if constexpr (sizeof(S) == 1) ExpandGrey8(in, o, size_t(width), ch, simd);
+    else ExpandGrey16(in, o, size_t(width), ch, simd);
   }
 }
 
