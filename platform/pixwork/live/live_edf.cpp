@@ -58,11 +58,17 @@ void CopyWhere(const cv::Mat& from, cv::Mat& to, const cv::Mat& where, int y0, i
 }
 
 // Mode 1 on one row: running sums of weight x colour and of the weight, weight =
-// measure^2, and their quotient into `mean`.
+// measure^4, and their quotient into `mean`. The fourth power came out of the focus
+// series of bench/edf_bench.cpp: 42.3 dB where the square gave 40.1 (selection, mode
+// 0, reaches 43.5), for one more multiplication; higher powers come still closer to
+// selection but need the measure scaled down to stay within floats. The measure is at
+// most (4 x 255)^2, so even weight x 65,535 of a deep sample leaves room for billions
+// of frames in a float sum.
 template <class Sample>
 void AccumulateRow(const float* measure, const Sample* colour, int width, float* weights, float* sums, float* mean) {
   for (int x = 0; x < width; ++x) {
-    const float weight = measure[x] * measure[x] + kWeightFloor;
+    const float square = measure[x] * measure[x];
+    const float weight = square * square + kWeightFloor;
     weights[x] += weight;
     const float inverse = 1.f / weights[x];
     for (int k = 0; k < 3; ++k) {
@@ -274,7 +280,7 @@ class LiveEdf {
     }
   }
 
-  // Mode 1: running sums of weight x colour and of the weight, weight = measure^2;
+  // Mode 1: running sums of weight x colour and of the weight, weight = measure^4;
   // best_ gets their mean scaled to 8 bits and bestGrey_ its grey.
   void Accumulate(const cv::Mat& samples, const cv::Mat& grey, bool first) {
     if (first) {

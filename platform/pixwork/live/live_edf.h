@@ -3,8 +3,8 @@
 //
 // Modes: 0 selection (per pixel the frame of the highest focus measure; the choice is
 // smoothed by a 5 x 5 majority before the colours are taken), 1 weighted (running mean
-// weighted by the focus measure squared), 2 fast selection (the choice made on a 4x
-// reduced frame and enlarged). The focus measure is the Gaussian-smoothed (sigma 2)
+// weighted by the focus measure to the fourth power), 2 fast selection (the choice
+// made on a 4x reduced frame and enlarged). The focus measure is the Gaussian-smoothed (sigma 2)
 // squared Laplacian of Y. -1 and -2 are modes 1 and 2 delivering 32-bit pixels (fourth
 // byte 0); 0..2 deliver 24-bit pixels. Every frame is first aligned onto the run's
 // first frame in whole pixels, by the frame matcher's translation step against the
