@@ -39,27 +39,26 @@ OSTREL_LANES_TARGET inline V Mean2(V a, V b) { return L::Srai32(L::Add32(a, b), 
 template <class L, class V>
 OSTREL_LANES_TARGET inline V Mean4(V a, V b, V c, V d) { return L::Srai32(Add<L>(a, b, c, d), 2); }
 
-// Two whole terms and four halved ones, the shape of every colour-cell gradient and of
-// the straight ones of green cells.
 template <class L, class V>
-OSTREL_LANES_TARGET inline V Gradient6(V a0, V a1, V b0, V b1, V h0, V h1, V h2, V h3, V h4, V h5,
-                                      V h6, V h7) {
-  return L::Add32(L::Add32(AbsDiff<L>(a0, a1), AbsDiff<L>(b0, b1)),
-                  Add<L>(HalfDiff<L>(h0, h1), HalfDiff<L>(h2, h3), HalfDiff<L>(h4, h5),
-                         HalfDiff<L>(h6, h7)));
-}
+OSTREL_LANES_TARGET inline V Add3(V a, V b, V c) { return L::Add32(L::Add32(a, b), c); }
 
-// Gradients N, E, W, S (same for every cell colour).
+// Every gradient is a sum of terms |a - b| (whole or halved), and opposite directions
+// share the terms that cross the cell: each shared part is computed once. The terms are
+// integers, so their order does not change a sum.
+
+// Gradients N, E, W, S (same for every cell colour): N and S share the terms across the
+// middle row, E and W those across the middle column.
 template <class L, class W, class V>
 OSTREL_LANES_TARGET inline void StraightGradients(const W& p, V g[8]) {
-  g[0] = Gradient6<L>(p(0, -1), p(0, 1), p(0, -2), p(0, 0), p(-1, -1), p(-1, 1), p(1, -1), p(1, 1),
-                      p(-1, -2), p(-1, 0), p(1, -2), p(1, 0));
-  g[1] = Gradient6<L>(p(1, 0), p(-1, 0), p(2, 0), p(0, 0), p(1, -1), p(-1, -1), p(1, 1), p(-1, 1),
-                      p(2, -1), p(0, -1), p(2, 1), p(0, 1));
-  g[2] = Gradient6<L>(p(-1, 0), p(1, 0), p(-2, 0), p(0, 0), p(-1, 1), p(1, 1), p(-1, -1), p(1, -1),
-                      p(-2, 1), p(0, 1), p(-2, -1), p(0, -1));
-  g[3] = Gradient6<L>(p(0, 1), p(0, -1), p(0, 2), p(0, 0), p(1, 1), p(1, -1), p(-1, 1), p(-1, -1),
-                      p(1, 2), p(1, 0), p(-1, 2), p(-1, 0));
+  const V c = p(0, 0);
+  const V ns = Add3<L>(AbsDiff<L>(p(0, -1), p(0, 1)), HalfDiff<L>(p(-1, -1), p(-1, 1)),
+                       HalfDiff<L>(p(1, -1), p(1, 1)));
+  const V ew = Add3<L>(AbsDiff<L>(p(1, 0), p(-1, 0)), HalfDiff<L>(p(1, -1), p(-1, -1)),
+                       HalfDiff<L>(p(1, 1), p(-1, 1)));
+  g[0] = Add<L>(ns, AbsDiff<L>(p(0, -2), c), HalfDiff<L>(p(-1, -2), p(-1, 0)), HalfDiff<L>(p(1, -2), p(1, 0)));
+  g[1] = Add<L>(ew, AbsDiff<L>(p(2, 0), c), HalfDiff<L>(p(2, -1), p(0, -1)), HalfDiff<L>(p(2, 1), p(0, 1)));
+  g[2] = Add<L>(ew, AbsDiff<L>(p(-2, 0), c), HalfDiff<L>(p(-2, 1), p(0, 1)), HalfDiff<L>(p(-2, -1), p(0, -1)));
+  g[3] = Add<L>(ns, AbsDiff<L>(p(0, 2), c), HalfDiff<L>(p(1, 2), p(1, 0)), HalfDiff<L>(p(-1, 2), p(-1, 0)));
 }
 
 // Sums the three terms of every direction whose gradient is within the threshold
@@ -74,14 +73,14 @@ OSTREL_LANES_TARGET inline void SelectAndStore(const VngRun& r, size_t j, const 
     hi = L::Max32(hi, g[d]);
   }
   const V t = L::Add32(lo, L::Srai32(hi, 1));
-  const V one = L::Set32(1);
-  V s0 = L::Zero(), s1 = L::Zero(), s2 = L::Zero(), n = L::Zero();
+  // n counts the directions kept: 8 plus the masks (-1) of those above.
+  V s0 = L::Zero(), s1 = L::Zero(), s2 = L::Zero(), n = L::Set32(8);
   for (int d = 0; d < 8; ++d) {
     const V above = L::CmpGt32(g[d], t);
     s0 = L::Add32(s0, L::AndNot(above, terms[d][0]));
     s1 = L::Add32(s1, L::AndNot(above, terms[d][1]));
     s2 = L::Add32(s2, L::AndNot(above, terms[d][2]));
-    n = L::Add32(n, L::AndNot(above, one));
+    n = L::Add32(n, above);
   }
   // The smallest gradient is always within the threshold, so n >= 1.
   const V zero = L::Zero(), max = L::Set32(r.max);
@@ -100,14 +99,16 @@ OSTREL_LANES_TARGET size_t ColourCells(const VngRun& r, size_t j, size_t end) {
     const Window<L> p{r, j};
     V g[8];
     StraightGradients<L>(p, g);
-    g[4] = Gradient6<L>(p(1, -1), p(-1, 1), p(2, -2), p(0, 0), p(0, -1), p(-1, 0), p(1, 0), p(0, 1),
-                        p(1, -2), p(0, -1), p(2, -1), p(1, 0));
-    g[5] = Gradient6<L>(p(1, 1), p(-1, -1), p(2, 2), p(0, 0), p(1, 0), p(0, -1), p(0, 1), p(-1, 0),
-                        p(2, 1), p(1, 0), p(1, 2), p(0, 1));
-    g[6] = Gradient6<L>(p(-1, -1), p(1, 1), p(-2, -2), p(0, 0), p(-1, 0), p(0, 1), p(0, -1), p(1, 0),
-                        p(-2, -1), p(-1, 0), p(-1, -2), p(0, -1));
-    g[7] = Gradient6<L>(p(-1, 1), p(1, -1), p(-2, 2), p(0, 0), p(0, 1), p(1, 0), p(-1, 0), p(0, -1),
-                        p(-2, 1), p(-1, 0), p(-1, 2), p(0, 1));
+    // NE and SW share the anti-diagonal's terms, SE and NW the main diagonal's.
+    const V c = p(0, 0);
+    const V antiDiagonal = Add3<L>(AbsDiff<L>(p(1, -1), p(-1, 1)), HalfDiff<L>(p(0, -1), p(-1, 0)),
+                           HalfDiff<L>(p(1, 0), p(0, 1)));
+    const V mainDiagonal = Add3<L>(AbsDiff<L>(p(1, 1), p(-1, -1)), HalfDiff<L>(p(1, 0), p(0, -1)),
+                           HalfDiff<L>(p(0, 1), p(-1, 0)));
+    g[4] = Add<L>(antiDiagonal, AbsDiff<L>(p(2, -2), c), HalfDiff<L>(p(1, -2), p(0, -1)), HalfDiff<L>(p(2, -1), p(1, 0)));
+    g[5] = Add<L>(mainDiagonal, AbsDiff<L>(p(2, 2), c), HalfDiff<L>(p(2, 1), p(1, 0)), HalfDiff<L>(p(1, 2), p(0, 1)));
+    g[6] = Add<L>(mainDiagonal, AbsDiff<L>(p(-2, -2), c), HalfDiff<L>(p(-2, -1), p(-1, 0)), HalfDiff<L>(p(-1, -2), p(0, -1)));
+    g[7] = Add<L>(antiDiagonal, AbsDiff<L>(p(-2, 2), c), HalfDiff<L>(p(-2, 1), p(-1, 0)), HalfDiff<L>(p(-1, 2), p(0, 1)));
     const V v = p(0, 0);
     const V terms[8][3] = {
         {Mean2<L>(v, p(0, -2)), p(0, -1), Mean2<L>(p(-1, -1), p(1, -1))},
@@ -132,14 +133,13 @@ OSTREL_LANES_TARGET size_t GreenCells(const VngRun& r, size_t j, size_t end) {
     const Window<L> p{r, j};
     V g[8];
     StraightGradients<L>(p, g);
-    g[4] = Add<L>(AbsDiff<L>(p(1, -1), p(-1, 1)), AbsDiff<L>(p(2, -2), p(0, 0)),
-                  AbsDiff<L>(p(1, -2), p(-1, 0)), AbsDiff<L>(p(2, -1), p(0, 1)));
-    g[5] = Add<L>(AbsDiff<L>(p(1, 1), p(-1, -1)), AbsDiff<L>(p(2, 2), p(0, 0)),
-                  AbsDiff<L>(p(2, 1), p(0, -1)), AbsDiff<L>(p(1, 2), p(-1, 0)));
-    g[6] = Add<L>(AbsDiff<L>(p(-1, -1), p(1, 1)), AbsDiff<L>(p(-2, -2), p(0, 0)),
-                  AbsDiff<L>(p(-1, -2), p(1, 0)), AbsDiff<L>(p(-2, -1), p(0, 1)));
-    g[7] = Add<L>(AbsDiff<L>(p(-1, 1), p(1, -1)), AbsDiff<L>(p(-2, 2), p(0, 0)),
-                  AbsDiff<L>(p(-2, 1), p(0, -1)), AbsDiff<L>(p(-1, 2), p(1, 0)));
+    // NE and SW share the anti-diagonal, SE and NW the main diagonal.
+    const V c = p(0, 0);
+    const V antiDiagonal = AbsDiff<L>(p(1, -1), p(-1, 1)), mainDiagonal = AbsDiff<L>(p(1, 1), p(-1, -1));
+    g[4] = Add<L>(antiDiagonal, AbsDiff<L>(p(2, -2), c), AbsDiff<L>(p(1, -2), p(-1, 0)), AbsDiff<L>(p(2, -1), p(0, 1)));
+    g[5] = Add<L>(mainDiagonal, AbsDiff<L>(p(2, 2), c), AbsDiff<L>(p(2, 1), p(0, -1)), AbsDiff<L>(p(1, 2), p(-1, 0)));
+    g[6] = Add<L>(mainDiagonal, AbsDiff<L>(p(-2, -2), c), AbsDiff<L>(p(-1, -2), p(1, 0)), AbsDiff<L>(p(-2, -1), p(0, 1)));
+    g[7] = Add<L>(antiDiagonal, AbsDiff<L>(p(-2, 2), c), AbsDiff<L>(p(-2, 1), p(0, -1)), AbsDiff<L>(p(-1, 2), p(1, 0)));
     const V v = p(0, 0);
     const V terms[8][3] = {
         {Mean2<L>(p(0, -2), v), Mean4<L>(p(-1, -2), p(1, -2), p(-1, 0), p(1, 0)), p(0, -1)},
