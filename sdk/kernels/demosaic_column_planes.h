@@ -78,9 +78,11 @@ void StorePairs(T* out, const int32_t* const r[2][3], size_t jBegin, size_t jEnd
   }
 }
 
-// The same for 8-bit, three-sample pixels, four pairs at a time (SSSE3); answers where
+// The same for three-sample pixels, four pairs at a time (SSSE3); answers where
 // it stopped. Not guarded: callers check the processor.
 size_t StorePairs8x3Vector(uint8_t* out, const int32_t* const r[2][3], size_t j, size_t end);
+// The same for 16-bit samples.
+size_t StorePairs16x3Vector(uint16_t* out, const int32_t* const r[2][3], size_t j, size_t end);
 
 // `level`: the form the row was computed in; any vector level may interleave with SSSE3.
 template <typename T>
@@ -92,8 +94,9 @@ void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanes& results, i
   // Whole pairs from pixel 2 on; an odd count of inner pixels leaves one even pixel.
   const size_t pairsEnd = size_t(a.width - 2) / 2;  // pixel 2 pairsEnd - 1 <= width - 3
   size_t j = 1;
-  if constexpr (sizeof(T) == 1) {
-    if (a.out_channels == 3 && level != SimdLevel::kPlain) j = StorePairs8x3Vector(out, r, j, pairsEnd);
+  if (a.out_channels == 3 && level != SimdLevel::kPlain) {
+    if constexpr (sizeof(T) == 1) j = StorePairs8x3Vector(out, r, j, pairsEnd);
+    else j = StorePairs16x3Vector(out, r, j, pairsEnd);
   }
   if (a.out_channels == 4) StorePairs<T, 4>(out, r, j, pairsEnd);
   else StorePairs<T, 3>(out, r, j, pairsEnd);
