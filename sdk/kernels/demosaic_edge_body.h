@@ -41,8 +41,8 @@ template <class L, class V>
 OSTREL_LANES_TARGET inline V Clamp(V v, V max) { return L::Min32(L::Max32(v, L::Zero()), max); }
 
 // Green-guided interpolation: a1 + (v - g1)(a2 - a1) / (g2 - g1) where green is strictly
-// monotonic across the pixel, else (2v - g1 - g2) / 4 + ((a1 + a2) >> 1). Wide: 16-bit
-// samples, whose products need double precision.
+// monotonic across the pixel, else (2v - g1 - g2) / 4 + ((a1 + a2) >> 1). Wide: samples
+// of more than 12 bits, whose products need double precision.
 template <class L, bool Wide = true, class V>
 OSTREL_LANES_TARGET inline V Interp(V v, V g1, V g2, V a1, V a2) {
   const V rising = L::And(L::CmpGt32(v, g1), L::CmpGt32(g2, v));
