@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <span>
 
+#include "camsim/exposure_rows.h"
 #include "win/clock.h"
 
 namespace camsim {
@@ -90,7 +92,7 @@ namespace {
 
 FrameStream::Settings FromProfile(const SimCamera& camera) {
   FrameStream::Settings s;
-  if (camera.profile().frame != nullptr) s.frame = *camera.profile().frame;
+  if (camera.profile().frame != nullptr) s.frame = FrameWithExposure(camera.profile());
   return s;
 }
 
@@ -219,44 +221,64 @@ void FrameStream::OnPeriodRegister() {
   wake_.Set();
 }
 
+std::optional<uint64_t> FrameStream::Programmed(const ProgrammedNumber& n) const {
+  uint64_t value = 0;
+  bool written = false;
+  for (const RegisterPart& part : n.parts) {
+    if (part.address == kNoRegister) continue;
+    uint64_t raw = 0;
+    if (n.behind_port) {
+      std::lock_guard lock(mutex_);
+      const auto it = port_sensor_.find(part.address);
+      if (it == port_sensor_.end()) continue;
+      raw = it->second;
+    } else {
+      if (!camera_.HoldsRegister(n.space, part.address)) continue;
+      raw = camera_.Register(n.space, part.address);
+    }
+    written = true;
+    const uint64_t mask = part.bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << part.bits) - 1;
+    value += (raw & mask) << part.shift;
+  }
+  if (!written) return std::nullopt;
+  return value;
+}
+
 float FrameStream::ExposureLevel() const {
   const FrameProfile& f = settings_.frame;
   const ExposureForm& e = f.exposure;
-  const bool port = e.sensor_port != kNoRegister;
-  const auto reg = [&](Space space, uint32_t address) {
-    if (address == kNoRegister) return 0u;
-    if (port && (address == e.shutter_low || address == e.shutter_mid || address == e.shutter_high ||
-                 address == e.gain_low || address == e.gain_high)) {
-      std::lock_guard lock(mutex_);
-      const auto it = port_sensor_.find(address);
-      return it == port_sensor_.end() ? 0u : uint32_t(it->second);
-    }
-    return camera_.Register(space, address);
-  };
   double level = 1.0;
-  if (f.reference_exposure_ticks != 0 && e.frame_length_low != kNoRegister && e.line_period != kNoRegister) {
-    const uint64_t frame_length = uint64_t(reg(e.timing_space, e.frame_length_high) & 0xFFFF) << 16 |
-                                  (reg(e.timing_space, e.frame_length_low) & 0xFFFF);
-    const uint64_t shutter = (reg(e.shutter_space, e.shutter_low) & 0xFF) |
-                             (reg(e.shutter_space, e.shutter_mid) & 0xFF) << 8 |
-                             uint64_t(reg(e.shutter_space, e.shutter_high) & 0xF) << 16;
-    const uint64_t ticks = reg(e.timing_space, e.line_period) & 0xFFFF;
+  if (f.reference_exposure_ticks != 0 && e.DecodesExposure()) {
+    const bool has_length = !e.length.empty();
+    const std::optional<uint64_t> length = has_length ? Programmed(e.length) : std::nullopt;
+    const std::optional<uint64_t> shutter = Programmed(e.shutter);
+    const std::optional<uint64_t> line = e.line_period.empty() ? std::optional<uint64_t>(1) : Programmed(e.line_period);
     // Before the host programs its timing the sensor shows the chart as drawn.
-    if (frame_length != 0 && ticks != 0) {
-      const uint64_t lines = frame_length > shutter ? frame_length - shutter : 1;
-      level = double(lines) * double(ticks) / double(f.reference_exposure_ticks);
+    const std::optional<uint64_t>& counted = has_length ? length : shutter;
+    if (counted.value_or(0) != 0 && line.value_or(0) != 0) {
+      const int64_t start = has_length ? int64_t(*length) : e.length_constant;
+      const int64_t units = std::max<int64_t>(start - int64_t(shutter.value_or(0)), 1);
+      level = double(units) * double(*line) / double(f.reference_exposure_ticks);
     }
   }
-  if (e.gain_low != kNoRegister && e.gain_db_step > 0) {
-    const auto code = [&](uint32_t low, uint32_t high) {
-      return int32_t((low & 0xFF) | (high & e.gain_high_mask) << 8);
-    };
-    const int32_t programmed = code(reg(e.gain_space, e.gain_low), reg(e.gain_space, e.gain_high));
-    const int32_t reference = code(f.reference_gain_code & 0xFF, f.reference_gain_code >> 8);
-    level *= std::pow(10.0, double(programmed - reference) * e.gain_db_step / 20.0);
+  // A gain never programmed is the gain the chart is drawn at.
+  const std::optional<uint64_t> programmed_code = e.DecodesGain() ? Programmed(e.gain) : std::nullopt;
+  if (programmed_code) {
+    const double code = double(*programmed_code), reference = double(f.reference_gain_code);
+    const double p = e.gain_parameter;
+    double factor = 1.0;
+    switch (e.gain_rule) {
+      case GainRule::kDecibels: factor = std::pow(10.0, (code - reference) * p / 20.0); break;
+      case GainRule::kLinear: factor = reference + p > 0 ? (code + p) / (reference + p) : 1.0; break;
+      // A code at or past the full scale is the largest gain the rule can give.
+      case GainRule::kInverse: factor = (p - reference) / std::max(p - code, 1.0); break;
+      case GainRule::kReciprocal: factor = reference / std::max(code, 1.0); break;
+      case GainRule::kNone: break;
+    }
+    level *= factor;
   }
   // Far past saturation every level looks the same; the cap keeps the float finite.
-  return float(std::min(level, 1e6));
+  return float(std::clamp(level, 0.0, 1e6));
 }
 
 ChartLayout FrameStream::LayoutAt(float level) const {
@@ -343,7 +365,7 @@ void FrameStream::OnOperation(const Op& op) {
       }
     }
     const ExposureForm& e = f.exposure;
-    if (e.sensor_port != kNoRegister && op.space == e.timing_space && (op.address & ~0xFFu) == e.sensor_port) {
+    if (e.sensor_port != kNoRegister && op.space == e.port_space && (op.address & ~0xFFu) == e.sensor_port) {
       std::lock_guard lock(mutex_);
       port_sensor_[(op.address & 0xFF) << 8 | (op.value >> 8 & 0xFF)] = uint8_t(op.value);
     }

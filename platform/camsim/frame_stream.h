@@ -44,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -109,32 +110,56 @@ struct ControllerOutput {
   uint16_t height_variable = 0;
 };
 
+// A number the host programs into up to three registers of one space: each register's
+// low `bits` bits, shifted left by `shift`, summed. `behind_port`: the registers are
+// the sensor's own, read from what went through the board's sensor port.
+struct RegisterPart {
+  uint32_t address = kNoRegister;
+  uint8_t shift = 0;
+  uint8_t bits = 16;
+};
+struct ProgrammedNumber {
+  Space space = Space::kRegister;
+  std::array<RegisterPart, 3> parts{};
+  bool behind_port = false;
+  constexpr bool empty() const { return parts[0].address == kNoRegister; }
+  constexpr bool Holds(Space s, uint32_t address) const {
+    if (s != space || behind_port) return false;
+    for (const RegisterPart& p : parts) {
+      if (p.address != kNoRegister && p.address == address) return true;
+    }
+    return false;
+  }
+};
+
+// How a gain code becomes a factor on the light, against the code at the defaults `r`:
+// kDecibels 10^((c - r) x parameter / 20) (parameter dB a code); kLinear (c + parameter)
+// / (r + parameter); kInverse (parameter - r) / (parameter - c) (the sensors whose code
+// takes away from a full scale of `parameter`); kReciprocal r / c.
+enum class GainRule : uint8_t { kNone, kDecibels, kLinear, kInverse, kReciprocal };
+
 // How the sensor's exposure and analogue gain follow from what the host programs, so
-// that the chart is as bright as they make it. The exposure is counted in lines: the
-// frame length (`frame_length_high` << 16 | `frame_length_low`, in `timing_space`)
-// less the shutter line the exposure starts at (`shutter_low` | `shutter_mid` << 8 |
-// (`shutter_high` & 0xF) << 16, in `shutter_space`), at least one line; a line lasts
-// the ticks in `line_period` (timing space). The gain code is `gain_low` |
-// (`gain_high` & `gain_high_mask`) << 8 (in `gain_space`), `gain_db_step` decibels a
-// code. kNoRegister for the frame length or the line period: the exposure is not
-// decoded; for `gain_low`: the gain is not. A sensor written through a port of the
-// board (`sensor_port` | the register's high byte in the timing space, the value its
-// low byte << 8 | the data) has its shutter and gain read from what went through it.
+// that the chart is as bright as they make it. The exposure is `length` (or
+// `length_constant` where it has no registers) less `shutter`, at least 1, times
+// `line_period` where it has one: lines times the line's ticks for the sensors that
+// count their exposure back from the frame's end, or a timer's ticks. The gain is
+// `gain`'s code under `gain_rule`. A camera whose length or line period the host has
+// not set, or set to 0, shows the chart as drawn; a gain it has not set is the gain the
+// chart is drawn at. A sensor written through a port
+// of the board (`sensor_port` | the register's high byte, in `port_space`; the value its
+// low byte << 8 | the data) has its numbers `behind_port` read from what went through it.
 struct ExposureForm {
-  Space timing_space = Space::kRegister;
-  uint32_t frame_length_high = kNoRegister;
-  uint32_t frame_length_low = kNoRegister;
-  uint32_t line_period = kNoRegister;
-  Space shutter_space = Space::kSonyI2c;
-  uint32_t shutter_low = kNoRegister;
-  uint32_t shutter_mid = kNoRegister;
-  uint32_t shutter_high = kNoRegister;
-  Space gain_space = Space::kSonyI2c;
-  uint32_t gain_low = kNoRegister;
-  uint32_t gain_high = kNoRegister;
-  uint32_t gain_high_mask = 0;
-  float gain_db_step = 0;
+  ProgrammedNumber length;
+  int64_t length_constant = 0;
+  ProgrammedNumber shutter;
+  ProgrammedNumber line_period;
+  ProgrammedNumber gain;
+  GainRule gain_rule = GainRule::kNone;
+  float gain_parameter = 0;
+  Space port_space = Space::kRegister;
   uint32_t sensor_port = kNoRegister;
+  constexpr bool DecodesExposure() const { return !length.empty() || !shutter.empty(); }
+  constexpr bool DecodesGain() const { return gain_rule != GainRule::kNone && !gain.empty(); }
 };
 
 // Frame description of a profile.
@@ -381,6 +406,8 @@ class FrameStream {
   // The factor exposure and gain put on the chart's light as the camera is programmed
   // now (1 where the profile decodes neither).
   float ExposureLevel() const;
+  // The number the host programmed into `n`'s registers; none before it set any of them.
+  std::optional<uint64_t> Programmed(const ProgrammedNumber& n) const;
 
   // The frame source (public for the camera's FrameSource).
   usb::SimResult Serve(uint8_t* data, uint32_t length, uint32_t& transferred, win::Event& cancel);

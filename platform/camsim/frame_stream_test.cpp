@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "camsim/model_facts.h"
 #include "camsim/sim_test_support.h"
 #include "usb/protocol_constants.h"
 #include "win/thread.h"
@@ -46,6 +47,17 @@ class FrameStreamTest : public SimulatorTest {
     cam = sim.Plug(model);
     ASSERT_NE(cam, nullptr);
     ASSERT_EQ(sim.backend().Open(sim.Path(*cam), device), 0u);
+  }
+  // The plain camera without its sensor window (writes to 0x10xx reach its registers as
+  // they are, for a port to read), and stream settings of its frame description.
+  FrameStream::Settings OpenPlainCamera() {
+    Profile plain = *FindProfile("SIMCMOS");
+    plain.window = SensorWindow::kNone;
+    cam = &sim.Plug(plain);
+    EXPECT_EQ(sim.backend().Open(sim.Path(*cam), device), 0u);
+    FrameStream::Settings s;
+    s.frame = *cam->profile().frame;
+    return s;
   }
   Transfer Read(uint32_t length, uint32_t timeout_ms = 5000) {
     std::vector<uint8_t> buffer(length);
@@ -786,27 +798,18 @@ TEST_F(FrameStreamTest, TheChartFollowsTheProgrammedExposureAndGain) {
       {"through the port: gain", true,
        {{0x0700, 100}, {0x0600, 1000}, {0x1003, 0x80F4}, {0x1003, 0x8101}, {0x1003, 0x9000 | 20}}, 1.9953f},
   };
-  // The plain camera without its sensor window: writes to 0x10xx reach its registers
-  // as they are, for the port to read.
-  Profile plain = *FindProfile("SIMCMOS");
-  plain.window = SensorWindow::kNone;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    cam = &sim.Plug(plain);
-    ASSERT_EQ(sim.backend().Open(sim.Path(*cam), device), 0u);
-    FrameStream::Settings s;
-    s.frame = *cam->profile().frame;
+    FrameStream::Settings s = OpenPlainCamera();
     s.geometry_source = GeometrySource::kRegistersLenient;
     s.chart = true;
     s.chart_layout.mono = true;
     s.moving_bar = true;
     ExposureForm& e = s.frame.exposure;
-    e = {.timing_space = Space::kRegister, .frame_length_high = 0x0500, .frame_length_low = 0x0600,
-         .line_period = 0x0700, .shutter_space = Space::kRegister, .shutter_low = 0x0380, .shutter_mid = 0x0381,
-         .shutter_high = 0x0382, .gain_space = Space::kRegister, .gain_low = 0x0390, .gain_high = 0x0391,
-         .gain_high_mask = 0, .gain_db_step = 0.3f};
+    e = ShutterLineExposure(Space::kRegister, 0x0500, 0x0600, 0x0700, Space::kRegister, 0x0380, 3, 0x0390, 0, 0.3f);
     if (c.port) {
       // The sensor's registers 0x0380.. behind the port 0x1000 | high byte.
+      e.shutter.behind_port = e.gain.behind_port = true;
       e.sensor_port = 0x1000;
     }
     s.frame.reference_exposure_ticks = 500 * 100;
@@ -823,6 +826,63 @@ TEST_F(FrameStreamTest, TheChartFollowsTheProgrammedExposureAndGain) {
     EXPECT_EQ(frame[below] | frame[below + 1] << 8, int(ground));
     const float bar = std::min(c.level, 1.0f) * 4095 + 0.5f;
     EXPECT_EQ(frame[0] | frame[1] << 8, int(bar)) << "the bar";
+    device.reset();
+    sim.Unplug(*cam);
+  }
+}
+
+// The other exposure and gain forms: a timer's ticks in two registers, a count down
+// from a fixed start, and the gain rules that are not decibel steps, each against the
+// values at the defaults (a timer of 20000 ticks, a gain code of 16).
+TEST_F(FrameStreamTest, TheTimerCountDownAndGainRulesFollowTheirRegisters) {
+  struct Write {
+    uint16_t reg, value;
+  };
+  const ProgrammedNumber timer{Space::kRegister, {{{0x0580, 16, 16}, {0x0581, 0, 16}}}};
+  const ProgrammedNumber code{Space::kRegister, {{{0x0590, 0, 8}}}};
+  const auto with = [](ExposureForm e, GainRule rule, float parameter, const ProgrammedNumber& gain) {
+    e.gain = gain;
+    e.gain_rule = rule;
+    e.gain_parameter = parameter;
+    return e;
+  };
+  ExposureForm ticks;
+  ticks.length = timer;
+  ExposureForm count_down;
+  count_down.length_constant = 60000;
+  count_down.shutter = timer;
+  const struct Case {
+    const char* what;
+    ExposureForm form;
+    std::vector<Write> writes;
+    float level;
+  } cases[] = {
+      {"a timer at the reference", ticks, {{0x0581, 20000}}, 1.0f},
+      {"a timer over 16 bits", ticks, {{0x0580, 1}, {0x0581, 14464}}, 4.0f},
+      {"a timer not yet programmed", ticks, {}, 1.0f},
+      {"counted down to a quarter", count_down, {{0x0581, 55000}}, 0.25f},
+      {"counted down past its start: one tick", count_down, {{0x0580, 1}}, 1.0f / 20000},
+      {"a gain never programmed: the chart's", with(ticks, GainRule::kLinear, 0, code), {{0x0581, 20000}}, 1.0f},
+      {"linear gain, twice the code", with(ticks, GainRule::kLinear, 0, code), {{0x0581, 20000}, {0x0590, 32}}, 2.0f},
+      {"linear gain with an offset", with(ticks, GainRule::kLinear, 1, code), {{0x0581, 20000}, {0x0590, 50}}, 3.0f},
+      {"inverse gain: half the way to 32", with(ticks, GainRule::kInverse, 32, code), {{0x0581, 20000}, {0x0590, 24}},
+       2.0f},
+      {"inverse gain at its full scale: the largest", with(ticks, GainRule::kInverse, 32, code),
+       {{0x0581, 20000}, {0x0590, 32}}, 16.0f},
+      {"reciprocal gain: a quarter of the code", with(ticks, GainRule::kReciprocal, 0, code),
+       {{0x0581, 20000}, {0x0590, 4}}, 4.0f},
+      {"reciprocal gain at code 0: the largest", with(ticks, GainRule::kReciprocal, 0, code),
+       {{0x0581, 20000}, {0x0590, 0}}, 16.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameStream::Settings s = OpenPlainCamera();
+    s.frame.exposure = c.form;
+    s.frame.reference_exposure_ticks = 20000;
+    s.frame.reference_gain_code = 16;
+    FrameStream stream(*cam, s);
+    for (const Write& w : c.writes) WriteRegisterOnWire(w.reg, w.value);
+    EXPECT_NEAR(stream.ExposureLevel(), c.level, c.level * 1e-4f);
     device.reset();
     sim.Unplug(*cam);
   }

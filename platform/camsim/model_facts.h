@@ -141,11 +141,19 @@ constexpr ExposureForm ShutterLineExposure(Space timing_space, uint32_t frame_le
                                            uint32_t line_period, Space sensor_space, uint32_t shutter_low,
                                            uint32_t shutter_bytes, uint32_t gain_low, uint32_t gain_high_mask,
                                            float db_step) {
-  return {.timing_space = timing_space, .frame_length_high = frame_length_high, .frame_length_low = frame_length_low,
-          .line_period = line_period, .shutter_space = sensor_space, .shutter_low = shutter_low,
-          .shutter_mid = shutter_low + 1, .shutter_high = shutter_bytes > 2 ? shutter_low + 2 : kNoRegister,
-          .gain_space = sensor_space, .gain_low = gain_low, .gain_high = gain_low + 1,
-          .gain_high_mask = gain_high_mask, .gain_db_step = db_step, .sensor_port = kNoRegister};
+  uint8_t high_bits = 0;
+  while ((gain_high_mask >> high_bits) & 1) ++high_bits;
+  ExposureForm e;
+  e.length = {timing_space, {{{frame_length_high, 16, 16}, {frame_length_low, 0, 16}}}};
+  e.shutter = {sensor_space,
+               {{{shutter_low, 0, 8},
+                 {shutter_low + 1, 8, 8},
+                 {shutter_bytes > 2 ? shutter_low + 2 : kNoRegister, 16, 4}}}};
+  e.line_period = {timing_space, {{{line_period, 0, 16}}}};
+  e.gain = {sensor_space, {{{gain_low, 0, 8}, {high_bits != 0 ? gain_low + 1 : kNoRegister, 8, high_bits}}}};
+  e.gain_rule = GainRule::kDecibels;
+  e.gain_parameter = db_step;
+  return e;
 }
 // The family-A boards: frame length 0x0500/0x0600 and line period 0x0700 in the board's
 // registers, the sensor on I2C with its shutter line at 0x3050-0x3052 and gain in
@@ -165,6 +173,9 @@ inline constexpr uint32_t kHighConversionGain100 = 14;
 constexpr ExposureForm GenericCmosExposure(uint32_t shutter_low, uint32_t shutter_bytes) {
   ExposureForm e = ShutterLineExposure(Space::kFpga, 0x4000, 0x5000, 0x8000, Space::kSensor, shutter_low,
                                        shutter_bytes, 0x0404, 1, 0.1f);
+  e.shutter.behind_port = true;
+  e.gain.behind_port = true;
+  e.port_space = Space::kFpga;
   e.sensor_port = 0x1000;
   return e;
 }

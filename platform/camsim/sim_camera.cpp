@@ -85,6 +85,11 @@ uint32_t SimCamera::Register(Space space, uint32_t address) const {
   return it == registers_.end() ? 0 : it->second;
 }
 
+bool SimCamera::HoldsRegister(Space space, uint32_t address) const {
+  std::lock_guard lock(mutex_);
+  return registers_.contains({space, address});
+}
+
 std::vector<uint8_t> SimCamera::Eeprom() const {
   std::lock_guard lock(mutex_);
   return eeprom_;

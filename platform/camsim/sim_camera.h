@@ -61,6 +61,8 @@ class SimCamera final : public usb::SimulatedDevice {
   uint16_t Token() const;
   // Register state as the device holds it.
   uint32_t Register(Space space, uint32_t address) const;
+  // Whether the host (or the camera's own answers) ever set the register.
+  bool HoldsRegister(Space space, uint32_t address) const;
   std::vector<uint8_t> Eeprom() const;
   std::vector<uint8_t> DefectStorage() const;
   // Queues bytes on the event endpoint.

@@ -1,5 +1,7 @@
 #include "camsim/simulator.h"
 
+#include "camsim/exposure_rows.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <utility>
@@ -19,7 +21,7 @@ constexpr float kLiveNoise = 0.01f;
 // of frame 0, which has no feature to find.
 FrameStream::Settings LiveSettings(const Profile& profile, Frames frames) {
   FrameStream::Settings s;
-  s.frame = *profile.frame;
+  s.frame = FrameWithExposure(profile);
   s.geometry_source = GeometrySource::kRegistersLenient;
   s.pattern_period = 1;
   s.moving_bar = frames == Frames::kLive;

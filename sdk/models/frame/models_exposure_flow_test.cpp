@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "camsim/exposure_rows.h"
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "camsim/test_chart.h"
@@ -35,7 +36,12 @@ constexpr double kGroundAtDefaults = camsim::kChartGround * kFullScale;
 
 
 bool DecodesExposure(const camsim::Profile& p) {
-  return p.frame != nullptr && p.frame->reference_exposure_ticks != 0;
+  if (p.frame == nullptr) return false;
+  const camsim::FrameProfile f = camsim::FrameWithExposure(p);
+  return f.reference_exposure_ticks != 0 && f.exposure.DecodesExposure();
+}
+bool DecodesGain(const camsim::Profile& p) {
+  return p.frame != nullptr && camsim::FrameWithExposure(p).exposure.DecodesGain();
 }
 
 // A driven record and the simulated camera that plays it ("SIM-<key>" under the
@@ -61,45 +67,48 @@ const std::vector<RecordCamera>& Records() {
 
 // ---- Which families are left without exposure, and why ----
 
-// Family keys whose simulated cameras decode no exposure or gain, and why: each is
-// checked to stay so, by its profile and through the exports, so that a camera which
-// starts to follow its exposure leaves the list. The families not named here are
-// counted under kOtherForm.
+// Simulated cameras that decode no exposure, and why: each is checked to stay so, by
+// its profile and through the exports, so that a camera which starts to follow its
+// exposure leaves the list. The cameras not named here are counted under kOtherForm.
 struct Undecoded {
-  std::string_view key;
+  std::string_view model;
   std::string_view why;
 };
 constexpr std::string_view kOtherForm =
-    "its driver's exposure and gain registers are not described as a decoding form yet";
+    "its driver's exposure registers are not described as a decoding form yet";
 const std::vector<Undecoded> kUndecodedNamed = {
-    {"M12A9", "A2 writes its shutter to the sensor at 0x20 (0x302C/0x302D) and an inverse gain code: another form"},
-    {"M15CE", "A3 counts its exposure from a frame-length base of its readout index: another form"},
-    {"M15BA", "A5 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
-    {"M1556", "A6 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
-    {"M153B", "its gain goes to two sensor registers (0x3072, then 0x3070): their split is not decoded"},
+    {"SIM-M12A9", "A2 writes its shutter to the sensor at 0x20 (0x302C/0x302D) and an inverse gain code: another form"},
+    {"SIM-M15CE", "A3 counts its exposure from a frame-length base of its readout index: another form"},
+    {"SIM-M15BA", "A5 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
+    {"SIM-M1556", "A6 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
+    {"SIM-M153B", "its gain goes to two sensor registers (0x3072, then 0x3070): their split is not decoded"},
 };
 
-// Every driven key and whether its records decode exposure.
-TEST(ModelsExposureCoverage, NoNamedKeyDecodesExposureAndTheFirstFamiliesDo) {
-  std::set<std::string> decoding, undecoded;
-  for (const RecordCamera& rc : Records()) (DecodesExposure(*rc.profile) ? decoding : undecoded).insert(rc.key);
+// Every driven simulated camera and whether it decodes exposure.
+TEST(ModelsExposureCoverage, NoNamedCameraDecodesExposureAndTheFirstFamiliesDo) {
+  std::set<std::string> decoding, undecoded, decoding_keys;
+  for (const RecordCamera& rc : Records()) {
+    const bool decodes = DecodesExposure(*rc.profile);
+    (decodes ? decoding : undecoded).insert(std::string(rc.profile->model));
+    if (decodes) decoding_keys.insert(rc.key);
+  }
   for (const Undecoded& u : kUndecodedNamed) {
-    EXPECT_FALSE(decoding.contains(std::string(u.key))) << u.key << " decodes its exposure now: take it off the list ("
-                                                        << u.why << ")";
+    EXPECT_TRUE(undecoded.contains(std::string(u.model))) << u.model << " decodes its exposure now, or is gone: take "
+                                                          << "it off the list (" << u.why << ")";
   }
   size_t others = 0;
-  for (const std::string& key : undecoded) {
+  for (const std::string& model : undecoded) {
     const bool named = std::any_of(kUndecodedNamed.begin(), kUndecodedNamed.end(),
-                                   [&](const Undecoded& u) { return u.key == key; });
+                                   [&](const Undecoded& u) { return u.model == model; });
     if (!named) ++others;
   }
-  // The families named above, then the rest for one reason; the figures are printed so a
+  // The cameras named above, then the rest for one reason; the figures are printed so a
   // run shows how far the forms reach.
-  std::printf("exposure decoded: %zu keys; named without: %zu; without (%s): %zu\n", decoding.size(),
-              kUndecodedNamed.size(), std::string(kOtherForm).c_str(), others);
+  std::printf("exposure decoded: %zu simulated cameras of %zu families; named without: %zu; without (%s): %zu\n",
+              decoding.size(), decoding_keys.size(), kUndecodedNamed.size(), std::string(kOtherForm).c_str(), others);
   for (const char* key : {"M15B2", "M15D3", "M1541", "M1558", "M15D0", "M157C", "M157E", "M1582", "M15AE", "M1435",
-                          "M1487", "M14C8", "M1519", "M146F", "M1449"}) {
-    EXPECT_TRUE(decoding.contains(key)) << key;
+                          "M1487", "M14C8", "M1519", "M146F", "M1449", "M1375", "M1002", "M10C6", "M155C"}) {
+    EXPECT_TRUE(decoding_keys.contains(key)) << key;
   }
 }
 
@@ -163,9 +172,12 @@ void ExpectDoubling(std::vector<std::string>& problems, const std::string& what,
 }
 
 TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSaturates) {
-  size_t checked = 0;
+  size_t exposures = 0, gains = 0;
+  // One record a simulated camera: records that share a product id are one camera to it.
+  std::set<const camsim::Profile*> seen;
   for (const RecordCamera& rc : Records()) {
-    if (!DecodesExposure(*rc.profile)) continue;
+    const bool exposure = DecodesExposure(*rc.profile), gain = DecodesGain(*rc.profile);
+    if ((!exposure && !gain) || !seen.insert(rc.profile).second) continue;
     SCOPED_TRACE(std::string(rc.profile->model) + " (record " + std::to_string(rc.index) + ")");
     camsim::SimCamera* cam = nullptr;
     Handle h(nullptr, &Ostrel_Close);
@@ -182,17 +194,20 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
     // A quarter of the default time, doubled five times: 16, 32, 64, 128, then full scale
     // (four times the default reaches it within a twin's rounding, eight times beyond).
     double before = -1;
-    for (uint32_t t = t0 / 4; t <= 8 * t0; t *= 2) {
+    for (uint32_t t = t0 / 4; exposure && t <= 8 * t0; t *= 2) {
       ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), t), S_OK);
       const double now = Ground(h.get());
       if (before >= 0) ExpectDoubling(problems, "exposure " + std::to_string(t) + " us", before, now);
       before = now;
     }
-    EXPECT_EQ(before, double(kFullScale)) << "eight times the default exposure saturates";
+    if (exposure) {
+      EXPECT_EQ(before, double(kFullScale)) << "eight times the default exposure saturates";
+      ++exposures;
+    }
     // The gain at the default time: 64, 128, then full scale.
     ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), t0), S_OK);
     before = -1;
-    for (uint32_t g = gdef; g <= std::min<uint32_t>(4 * gdef, gmax); g *= 2) {
+    for (uint32_t g = gdef; gain && g <= std::min<uint32_t>(4 * gdef, gmax); g *= 2) {
       ASSERT_EQ(Ostrel_put_ExpoAGain(h.get(), uint16_t(g)), S_OK);
       const double now = Ground(h.get());
       if (before >= 0) ExpectDoubling(problems, "gain " + std::to_string(g) + " %", before, now);
@@ -204,19 +219,20 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
     EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
     h.reset();
     sim.Unplug(*cam);
-    ++checked;
+    if (gain) ++gains;
   }
-  EXPECT_GT(checked, 0u);
-  std::printf("records whose exposure and gain were doubled: %zu\n", checked);
+  EXPECT_GT(exposures, 0u);
+  EXPECT_GT(gains, 0u);
+  std::printf("simulated cameras whose exposure was doubled: %zu; whose gain was: %zu\n", exposures, gains);
 }
 
 // The cameras left without decoding show the same picture whatever their exposure:
 // a camera of the named families that starts to follow its exposure fails here.
 TEST_F(ModelsExposureFlowTest, TheNamedFamiliesShowTheSamePictureAtEveryExposure) {
   for (const Undecoded& u : kUndecodedNamed) {
-    const auto rc =
-        std::find_if(Records().begin(), Records().end(), [&](const RecordCamera& r) { return r.key == u.key; });
-    ASSERT_NE(rc, Records().end()) << u.key;
+    const auto rc = std::find_if(Records().begin(), Records().end(),
+                                 [&](const RecordCamera& r) { return r.profile->model == u.model; });
+    ASSERT_NE(rc, Records().end()) << u.model;
     SCOPED_TRACE(std::string(rc->profile->model));
     camsim::SimCamera* cam = nullptr;
     Handle h(nullptr, &Ostrel_Close);
@@ -225,7 +241,7 @@ TEST_F(ModelsExposureFlowTest, TheNamedFamiliesShowTheSamePictureAtEveryExposure
     ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), 2500), S_OK);
     const double dark = Ground(h.get());
     ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), 40000), S_OK);
-    EXPECT_EQ(Ground(h.get()), dark) << "follows its exposure now: take " << u.key << " off the list (" << u.why << ")";
+    EXPECT_EQ(Ground(h.get()), dark) << "follows its exposure now: take " << u.model << " off the list (" << u.why << ")";
     EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
     h.reset();
     sim.Unplug(*cam);
