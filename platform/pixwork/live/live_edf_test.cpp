@@ -103,8 +103,10 @@ TEST_P(LiveEdfModes, FusesAFocusSeriesSharperThanItsBestFrameAndAlignsAMovingCam
   EXPECT_NEAR(InnerPsnr(moving.result, Series().sharp), fused, 0.5);
 }
 
+// Mode 1's bar holds its weights to the fourth power of the measure: they fuse this
+// series 32 dB above its best frame, where the square of the measure reached 22.
 INSTANTIATE_TEST_SUITE_P(Modes, LiveEdfModes,
-                         ::testing::Values(ModeCase{0, 3.0}, ModeCase{1, 3.0}, ModeCase{2, 2.0}),
+                         ::testing::Values(ModeCase{0, 3.0}, ModeCase{1, 28.0}, ModeCase{2, 2.0}),
                          [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST(LiveEdf, NegativeModesGiveThirtyTwoBitPixelsOfTheSameFusion) {
