@@ -48,21 +48,27 @@ template class AhdWorkBuffers<uint16_t>;
 
 namespace {
 
+// The conversion's constants of one bit depth, worked out once per frame (the offsets'
+// integer products, as doubles, are the values the sums add).
+struct YccScale {
+  explicit YccScale(int32_t max_) : max(max_), y(16 * (max_ / 255)), c(128 * (max_ / 255)) {}
+  int32_t max;
+  double y, c;
+};
+
 template <typename T>
-void ToYcc(int32_t r, int32_t g, int32_t b, T& y, T& cb, T& cr, uint8_t bit_depth) {
-  const int32_t max = SampleMax<T>(bit_depth);
-  const int32_t s = max / 255;
+[[gnu::always_inline]] inline void ToYcc(int32_t r, int32_t g, int32_t b, T& y, T& cb, T& cr,
+                                         const YccScale& k) {
   const double R = r, G = g, B = b;
+  const int32_t max = k.max;
   auto store = [max](double v) {
     if (v > max) return T(max);
     if (v < 0) return T(0);
     return T(int32_t(v));
   };
-  y = store(0.2567882352941176 * R + 0.5041294117647058 * G + 0.09790588235294118 * B + 16 * s);
-  cb = store(-0.1482235294117647 * R - 0.2909921568627451 * G + 0.4392156862745098 * B +
-             128 * s);
-  cr = store(0.4392156862745098 * R - 0.36778823529411764 * G - 0.07142745098039215 * B +
-             128 * s);
+  y = store(0.2567882352941176 * R + 0.5041294117647058 * G + 0.09790588235294118 * B + k.y);
+  cb = store(-0.1482235294117647 * R - 0.2909921568627451 * G + 0.4392156862745098 * B + k.c);
+  cr = store(0.4392156862745098 * R - 0.36778823529411764 * G - 0.07142745098039215 * B + k.c);
 }
 
 inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
@@ -164,10 +170,11 @@ class Ahd {
   void Ycc(const T* d, T* ycc) {
     const size_t n = W_ * size_t(a_.height);
     const int r = bgr_ ? 2 : 0, b = 2 - r;
+    const YccScale scale(max_);
     for (size_t i = 0; i < n; ++i) {
       const T* s = d + 3 * i;
       T* o = ycc + 3 * i;
-      ToYcc<T>(s[r], s[1], s[b], o[0], o[1], o[2], a_.bit_depth);
+      ToYcc<T>(s[r], s[1], s[b], o[0], o[1], o[2], scale);
     }
   }
 
@@ -325,12 +332,12 @@ class Ahd {
 
 void RgbToYcc(int32_t r, int32_t g, int32_t b, uint8_t& y, uint8_t& cb, uint8_t& cr,
               uint8_t bit_depth) {
-  ToYcc<uint8_t>(r, g, b, y, cb, cr, bit_depth);
+  ToYcc<uint8_t>(r, g, b, y, cb, cr, YccScale(SampleMax<uint8_t>(bit_depth)));
 }
 
 void RgbToYcc16(int32_t r, int32_t g, int32_t b, uint16_t& y, uint16_t& cb, uint16_t& cr,
                 uint8_t bit_depth) {
-  ToYcc<uint16_t>(r, g, b, y, cb, cr, bit_depth);
+  ToYcc<uint16_t>(r, g, b, y, cb, cr, YccScale(SampleMax<uint16_t>(bit_depth)));
 }
 
 void DemosaicAhd(const DemosaicArgs8& args, bool color_bgr, AhdWorkBuffers8& work) {
