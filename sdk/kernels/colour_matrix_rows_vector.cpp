@@ -300,10 +300,28 @@ OSTREL_SSSE3 void Blocks128(const MatrixRun<In, Out>& a, const PositionMatrix& p
 
 // Both halves of the block side by side: the low 128 bits hold half 0, the high half 1.
 // planes[c] holds pixels 0..15 of position c in 16-bit lanes, limited to top.
+// The split masks of both halves side by side, one 32-byte load each: built from two
+// 16-byte loads in the loop they cost a lane insert per mask and block.
+template <int C, int S>
+constexpr auto MakeSplitMasks256() {
+  constexpr auto& m = kSplit<C, S>;
+  std::array<std::array<std::array<int8_t, 32>, SplitMasks<C, S>::kSpan>, 3> wide{};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < SplitMasks<C, S>::kSpan; ++i)
+      for (int j = 0; j < 16; ++j) {
+        wide[c][i][j] = m.mask[c][0][i][j];
+        wide[c][i][16 + j] = m.mask[c][1][i][j];
+      }
+  return wide;
+}
+template <int C, int S>
+constexpr auto kSplit256 = MakeSplitMasks256<C, S>();
+
 template <typename In, int C>
 OSTREL_TARGET_AVX2 inline void SplitBlock256(const In* src, __m256i top16, __m256i planes[3]) {
   constexpr int S = sizeof(In);
   constexpr auto& m = kSplit<C, S>;
+  constexpr auto& wide = kSplit256<C, S>;
   const auto* bytes = reinterpret_cast<const uint8_t*>(src);
   __m256i v[m.kSpan];
   OSTREL_UNROLL
@@ -315,7 +333,7 @@ OSTREL_TARGET_AVX2 inline void SplitBlock256(const In* src, __m256i top16, __m25
     __m256i plane = _mm256_setzero_si256();
     OSTREL_UNROLL
     for (int i = 0; i < m.kSpan; ++i) {
-      const __m256i mask = _mm256_setr_m128i(Load(m.mask[c][0][i]), Load(m.mask[c][1][i]));
+      const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wide[c][i].data()));
       plane = _mm256_or_si256(plane, _mm256_shuffle_epi8(v[i], mask));
     }
     planes[c] = _mm256_min_epu16(plane, top16);
