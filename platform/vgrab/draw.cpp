@@ -5,31 +5,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine.h"
 
 using namespace vgrab;
 
-FramePtr vgrab::PictureForDrawing(const FramePtr& frame, int32_t reduce) {
-  if (frame == nullptr) return nullptr;
-  reduce = std::clamp(reduce, 1, std::min(frame->width, frame->height));
-  if (frame->bits == 24 && reduce == 1) return frame;
-  const Frame& in = *frame;
-  auto out = std::make_shared<Frame>();
-  out->width = in.width / reduce;
-  out->height = in.height / reduce;
-  out->bits = 24;
-  out->stride = BitmapStride(out->width, 24);
-  out->rows.resize(out->stride * size_t(out->height));
-  out->info = in.info;
-  out->number = in.number;
+namespace {
+
+// Blocks are counted from the top of the picture, so the reduced picture covers the
+// source's top-left (width / reduce * reduce) x (height / reduce * reduce) pixels;
+// each sample is the block's mean rounded to nearest, 16-bit means narrowed after.
+// The plain form, one block at a time: the reference the vector form is held to.
+void ReducePlain(const Frame& in, int32_t reduce, Frame& out) {
   const int bytes = in.bits / 24;  // bytes a sample
   const uint32_t area = uint32_t(reduce) * uint32_t(reduce);
-  // Blocks are counted from the top of the picture, so the reduced picture covers the
-  // source's top-left (width / reduce * reduce) x (height / reduce * reduce) pixels.
-  for (int32_t ty = 0; ty < out->height; ++ty) {
-    uint8_t* o = out->rows.data() + size_t(out->height - 1 - ty) * out->stride;
-    for (int32_t x = 0; x < out->width; ++x) {
+  for (int32_t ty = 0; ty < out.height; ++ty) {
+    uint8_t* o = out.rows.data() + size_t(out.height - 1 - ty) * out.stride;
+    for (int32_t x = 0; x < out.width; ++x) {
       for (int c = 0; c < 3; ++c) {
         uint64_t sum = 0;
         for (int32_t dy = 0; dy < reduce; ++dy) {
@@ -45,6 +38,127 @@ FramePtr vgrab::PictureForDrawing(const FramePtr& frame, int32_t reduce) {
       }
     }
   }
+}
+
+// The largest factor the vector form takes: a block's sum of 16-bit samples plus the
+// rounding stays below 2^30, where the division by the area is an exact multiply.
+constexpr int32_t kVectorMaxReduce = 128;
+constexpr int kSumBits = 30;
+
+// floor(n / d) for every n < 2^kSumBits as (n * m) >> shift (Granlund and Montgomery:
+// m = ceil(2^(kSumBits + l) / d) with 2^l >= d).
+struct ExactDivision {
+  uint64_t m = 1;
+  int shift = 0;
+  explicit ExactDivision(uint32_t d) {
+    int l = 0;
+    while ((uint64_t(1) << l) < d) ++l;
+    shift = kSumBits + l;
+    m = ((uint64_t(1) << shift) + d - 1) / d;
+  }
+  uint32_t operator()(uint32_t n) const { return uint32_t((uint64_t(n) * m) >> shift); }
+};
+
+// The vector form: the block rows of an output row are summed down the columns (a
+// straight run over whole rows the compiler turns into vector adds), then the column
+// sums of each block across; the same integer sums and rounding as the plain form.
+template <class Sample>
+inline Sample Load(const uint8_t* row, size_t i) {
+  Sample v;
+  std::memcpy(&v, row + i * sizeof(Sample), sizeof v);
+  return v;
+}
+
+template <class Sample>
+inline void ReduceRows(const Frame& in, int32_t reduce, Frame& out, uint32_t* column) {
+  const size_t samples = size_t(out.width) * size_t(reduce) * 3;
+  const uint32_t area = uint32_t(reduce) * uint32_t(reduce);
+  const ExactDivision divide(area);
+  for (int32_t ty = 0; ty < out.height; ++ty) {
+    for (int32_t dy = 0; dy < reduce; ++dy) {
+      const int32_t top_down = ty * reduce + dy;
+      const uint8_t* row = in.rows.data() + size_t(in.height - 1 - top_down) * in.stride;
+      if (dy == 0) {
+        for (size_t i = 0; i < samples; ++i) column[i] = Load<Sample>(row, i);
+      } else {
+        for (size_t i = 0; i < samples; ++i) column[i] += Load<Sample>(row, i);
+      }
+    }
+    uint8_t* o = out.rows.data() + size_t(out.height - 1 - ty) * out.stride;
+    for (int32_t x = 0; x < out.width; ++x) {
+      const uint32_t* block = column + size_t(x) * size_t(reduce) * 3;
+      uint32_t sum[3] = {area / 2, area / 2, area / 2};
+      for (int32_t dx = 0; dx < reduce; ++dx) {
+        sum[0] += block[size_t(dx) * 3];
+        sum[1] += block[size_t(dx) * 3 + 1];
+        sum[2] += block[size_t(dx) * 3 + 2];
+      }
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t mean = divide(sum[c]);
+        o[size_t(x) * 3 + size_t(c)] = sizeof(Sample) == 1 ? uint8_t(mean) : Narrow16(mean);
+      }
+    }
+  }
+}
+
+void ReduceVectorPlainIsa(const Frame& in, int32_t reduce, Frame& out, uint32_t* column) {
+  if (in.bits == 24) {
+    ReduceRows<uint8_t>(in, reduce, out, column);
+  } else {
+    ReduceRows<uint16_t>(in, reduce, out, column);
+  }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void ReduceVectorAvx2(const Frame& in, int32_t reduce, Frame& out,
+                                                      uint32_t* column) {
+  if (in.bits == 24) {
+    ReduceRows<uint8_t>(in, reduce, out, column);
+  } else {
+    ReduceRows<uint16_t>(in, reduce, out, column);
+  }
+}
+#endif
+
+}  // namespace
+
+bool vgrab::BoxVectorAvailable() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+void vgrab::ReduceBox(const Frame& in, int32_t reduce, Frame& out, BoxForm form) {
+  out.width = in.width / reduce;
+  out.height = in.height / reduce;
+  out.bits = 24;
+  out.stride = BitmapStride(out.width, 24);
+  out.rows.resize(out.stride * size_t(out.height));
+  if (form == BoxForm::kPlain || reduce > kVectorMaxReduce || out.width == 0 || out.height == 0) {
+    ReducePlain(in, reduce, out);
+    return;
+  }
+  std::vector<uint32_t> column(size_t(out.width) * size_t(reduce) * 3);
+#if defined(__x86_64__)
+  if (BoxVectorAvailable()) {
+    ReduceVectorAvx2(in, reduce, out, column.data());
+    return;
+  }
+#endif
+  ReduceVectorPlainIsa(in, reduce, out, column.data());
+}
+
+FramePtr vgrab::PictureForDrawing(const FramePtr& frame, int32_t reduce) {
+  if (frame == nullptr) return nullptr;
+  reduce = std::clamp(reduce, 1, std::min(frame->width, frame->height));
+  if (frame->bits == 24 && reduce == 1) return frame;
+  const Frame& in = *frame;
+  auto out = std::make_shared<Frame>();
+  out->info = in.info;
+  out->number = in.number;
+  ReduceBox(in, reduce, *out, BoxForm::kVector);
   return out;
 }
 

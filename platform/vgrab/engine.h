@@ -14,6 +14,8 @@
 //   by vgrab_stop/vgrab_free) converts each queued frame, runs the frame hook, the
 //   per-frame callback and the start-up record's event callback, and publishes the
 //   frame (newest pointer and back queue of the newest frames).
+// - Frame buffers come from the handle's FramePool and go back to it; frame_pool.h
+//   states which thread owns one at each stage.
 // - The handle owns its Source; the Source owns its thread, which has ended when
 //   Source::Stop returns. vgrab_free stops the source, then the frame thread, then
 //   detaches the event sink, and only then frees the handle.
@@ -42,6 +44,7 @@
 #include "frame.h"
 #include "engine_parts.h"
 #include "frame_convert.h"
+#include "frame_pool.h"
 #include "source.h"
 #include "vgrab.h"
 #include "win/condition_variable.h"
@@ -212,6 +215,7 @@ struct VgrabEngine final : public vgrab::SourceSink {
   void Ended(bool lost) override;
   void StillTaken(vgrab::SourceFrame&& still, int32_t type) override;
   void SizeChanged() override;
+  std::vector<uint8_t> Buffer(size_t bytes) override { return pool_->Take(bytes); }
 
  private:
   struct Item {
@@ -305,6 +309,10 @@ struct VgrabEngine final : public vgrab::SourceSink {
   std::shared_ptr<vgrab::SourceStage> stage_;
   std::shared_ptr<vgrab::OverlayPainter> overlays_;
 
+  // The frames' buffers (frame_pool.h says who owns one when): the source fills
+  // them, the frame thread adopts or converts them, published frames give them back.
+  const std::shared_ptr<vgrab::FramePool> pool_ = vgrab::FramePool::Create();
+
   // Frame thread only.
   vgrab::FrameConverter converter_;
   int32_t last_width_ = 0, last_height_ = 0;
@@ -322,5 +330,13 @@ HVgrab MakeHandle(std::unique_ptr<Source> source, uint64_t frame, uint64_t view,
 // The 24-bit picture of `frame` reduced by `reduce` (box average; 1 copies a 48-bit
 // frame narrowed to 8 bits, and answers `frame` itself when nothing is to change).
 FramePtr PictureForDrawing(const FramePtr& frame, int32_t reduce);
+
+// The box average behind PictureForDrawing (reduce >= 1, at most the frame's sides),
+// exposed so a test holds the vector form to the plain one byte for byte: out gets
+// the 24-bit picture of in's top-left whole blocks. kVector runs the AVX2 form where
+// the processor has it (and the same code built for the baseline otherwise).
+enum class BoxForm : uint8_t { kPlain, kVector };
+bool BoxVectorAvailable();
+void ReduceBox(const Frame& in, int32_t reduce, Frame& out, BoxForm form);
 
 }  // namespace vgrab

@@ -438,8 +438,12 @@ void VgrabEngine::FrameLoop() {
 void VgrabEngine::Process(Item& item) {
   colour_.store(item.frame.form != PixelForm::kGrey && !item.frame.grey);
   if (const std::shared_ptr<SourceStage> stage = Stage()) stage->Apply(item.frame);
-  auto frame = std::make_shared<Frame>();
-  if (!converter_.Convert(item.frame, *frame)) {
+  const std::shared_ptr<Frame> frame = pool_->Make();
+  if (!FrameConverter::Adoptable(item.frame)) frame->rows = pool_->Take(FrameConverter::OutputBytes(item.frame));
+  const bool converted = converter_.ConvertTaking(item.frame, *frame);
+  // What the frame did not take goes round again.
+  pool_->Give(std::move(item.frame.data));
+  if (!converted) {
     dropped_.fetch_add(1);
     return;
   }

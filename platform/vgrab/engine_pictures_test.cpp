@@ -2,9 +2,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "engine.h"
+#include "frame_pool.h"
 #include "rastio/dib_layout.h"
 #include "testing/engine_test_env.h"
 
@@ -355,6 +359,76 @@ TEST_F(EngineDrawTest, AReducedViewGetsFramesReducedOnTheFrameThread) {
       EXPECT_EQ(out.pixel(x, y), qRgb(mean[2], mean[1], mean[0])) << x << "," << y;
     }
   }
+}
+
+// The vector box average against the plain one, byte for byte over the whole output
+// (row padding included): both depths, factors from 1 to past the vector form's
+// limit, sides that leave partial blocks and odd row paddings, samples at the
+// extremes (all-ones 16-bit blocks are where a rounding slip would show) and noise.
+TEST(ReduceBoxTest, TheVectorFormMatchesThePlainFormByteForByte) {
+  struct Case {
+    int32_t width, height, reduce, bits;
+  };
+  const Case cases[] = {{1, 1, 1, 24},     {7, 5, 1, 48},     {7, 5, 2, 24},     {9, 7, 3, 48},
+                        {33, 17, 4, 24},   {64, 36, 3, 24},   {65, 37, 5, 48},   {130, 130, 129, 48},
+                        {300, 140, 128, 48}, {257, 9, 7, 24}, {40, 40, 40, 24},  {19, 23, 6, 48}};
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return uint8_t(seed >> 16);
+  };
+  for (const Case& c : cases) {
+    for (int fill = 0; fill < 3; ++fill) {  // noise, all zeros, all ones
+      SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " /" << c.reduce << " " << c.bits
+                                        << " bits, fill " << fill);
+      Frame in;
+      in.width = c.width;
+      in.height = c.height;
+      in.bits = c.bits;
+      in.stride = BitmapStride(c.width, c.bits);
+      in.rows.resize(in.stride * size_t(c.height));
+      for (uint8_t& b : in.rows) b = fill == 0 ? next() : fill == 1 ? 0 : 0xFF;
+      Frame plain, vector;
+      ReduceBox(in, c.reduce, plain, BoxForm::kPlain);
+      ReduceBox(in, c.reduce, vector, BoxForm::kVector);
+      EXPECT_EQ(vector.width, c.width / c.reduce);
+      EXPECT_EQ(vector.height, c.height / c.reduce);
+      EXPECT_EQ(vector.stride, plain.stride);
+      EXPECT_EQ(vector.rows, plain.rows);
+    }
+  }
+}
+
+// A frame's buffers go back to the pool when its last reference goes (on whichever
+// thread), and a buffer of the size asked for comes back as it was left: the same
+// storage, not cleared.
+TEST(FramePoolTest, BuffersComeBackUntouchedWhenTheLastFrameReferenceGoes) {
+  std::shared_ptr<FramePool> pool = FramePool::Create();
+  std::vector<uint8_t> rows = pool->Take(4096);
+  ASSERT_EQ(rows.size(), 4096u);
+  std::fill(rows.begin(), rows.end(), uint8_t(0xAB));
+  const uint8_t* storage = rows.data();
+  {
+    const std::shared_ptr<Frame> made = pool->Make();
+    made->rows = std::move(rows);
+    made->raw.data = pool->Take(100);
+    FramePtr held = made;
+    std::thread([held] { (void)held->rows.size(); }).join();
+    EXPECT_EQ(pool->FreeCount(), 0u);
+  }
+  EXPECT_EQ(pool->FreeCount(), 2u);
+  const std::vector<uint8_t> again = pool->Take(4096);
+  EXPECT_EQ(again.data(), storage);
+  EXPECT_TRUE(std::all_of(again.begin(), again.end(), [](uint8_t b) { return b == 0xAB; }));
+  // At most kKept free buffers are held; a frame outliving its pool frees its own.
+  for (size_t i = 0; i < FramePool::kKept + 3; ++i) pool->Give(std::vector<uint8_t>(16));
+  EXPECT_EQ(pool->FreeCount(), FramePool::kKept);
+  std::shared_ptr<Frame> orphan = pool->Make();
+  orphan->rows.resize(64);
+  std::weak_ptr<FramePool> gone = pool;
+  pool.reset();
+  EXPECT_TRUE(gone.expired());
+  orphan.reset();
 }
 
 // ---- read-outs ----

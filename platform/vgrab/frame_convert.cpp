@@ -284,6 +284,31 @@ struct FrameConverter::Decoder {
 FrameConverter::FrameConverter() = default;
 FrameConverter::~FrameConverter() = default;
 
+size_t FrameConverter::OutputBytes(const SourceFrame& in) {
+  if (in.width <= 0 || in.height <= 0 || in.width > kConvertMaxSide || in.height > kConvertMaxSide) return 0;
+  return BitmapStride(in.width, in.form == PixelForm::kBgr48 ? 48 : 24) * size_t(in.height);
+}
+
+bool FrameConverter::Adoptable(const SourceFrame& in) {
+  const bool bitmap = in.form == PixelForm::kBgr24 || in.form == PixelForm::kBgr48;
+  const int bits = in.form == PixelForm::kBgr48 ? 48 : 24;
+  const size_t bytes = OutputBytes(in);
+  return bitmap && in.bottom_up && bytes != 0 && in.stride == BitmapStride(in.width, bits) && in.data.size() >= bytes;
+}
+
+bool FrameConverter::ConvertTaking(SourceFrame& in, Frame& out) {
+  if (!Adoptable(in)) return Convert(in, out);
+  const int bits = in.form == PixelForm::kBgr48 ? 48 : 24;
+  out.width = in.width;
+  out.height = in.height;
+  out.bits = bits;
+  out.stride = in.stride;
+  out.rows.swap(in.data);
+  out.rows.resize(OutputBytes(in));
+  ZeroPadding(out, size_t(in.width) * size_t(bits / 8));
+  return true;
+}
+
 bool FrameConverter::Convert(const SourceFrame& in, Frame& out) {
   if (in.width <= 0 || in.height <= 0 || in.width > kConvertMaxSide || in.height > kConvertMaxSide) return false;
   const int32_t w = in.width, h = in.height;

@@ -35,6 +35,16 @@ class FrameConverter {
   // 16384 x 16384, fewer bytes than its form needs, an undecodable picture).
   // `raw` and `info` are not touched: the caller moves them over.
   bool Convert(const SourceFrame& in, Frame& out);
+  // Whether `in`'s bytes already are the published form (bottom-up BGR rows of the
+  // bitmap stride), so that ConvertTaking hands them over instead of copying.
+  static bool Adoptable(const SourceFrame& in);
+  // As Convert, but an adoptable frame's buffer becomes out.rows (and `in.data` takes
+  // out.rows' old storage); others are converted into out.rows as it comes (give it a
+  // pooled buffer of OutputBytes, which is then reused untouched).
+  bool ConvertTaking(SourceFrame& in, Frame& out);
+  // The bytes of the rows Convert makes of `in` (0 when `in` is malformed): the size
+  // a buffer for out.rows must have to be reused untouched.
+  static size_t OutputBytes(const SourceFrame& in);
 
  private:
   struct Decoder;

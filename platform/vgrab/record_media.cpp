@@ -235,6 +235,9 @@ std::unique_ptr<MediaWriter> MediaWriter::Open(const std::string& path, const Me
       break;
     case MediaCodec::kUncompressed:
       enc->pix_fmt = AV_PIX_FMT_BGR24;
+      // One thread: it encodes each frame within the call, so Write can hand it the
+      // caller's rows (a copy is all it does; frame threads only held them longer).
+      enc->thread_count = 1;
       break;
     case MediaCodec::kH264: {
       enc->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -300,7 +303,21 @@ bool MediaWriter::Write(const uint8_t* rows, size_t stride, bool bottom_up) {
   src->linesize[0] = bottom_up ? -int(stride) : int(stride);
   src->buf[0] = av_buffer_create(const_cast<uint8_t*>(rows), stride * size_t(s.options.height), [](void*, uint8_t*) {},
                                  nullptr, AV_BUFFER_FLAG_READONLY);
-  const bool converted = src->buf[0] != nullptr && sws_scale_frame(s.sws, s.dst, src) >= 0;
+  if (src->buf[0] == nullptr) return s.Fail("out of memory");
+  if (s.options.codec == MediaCodec::kUncompressed) {
+    // The rows already are the encoder's BGR24: it takes them as they lie (on one
+    // thread and without delay it is done with them once its packet is out), one
+    // copy fewer than converting them into a frame of its own first.
+    src->pts = s.frames;
+    const bool sent = avcodec_send_frame(s.enc, src) >= 0;
+    const bool drained = sent && s.Drain();
+    av_frame_unref(src);
+    if (!sent) return s.Fail("encoding failed");
+    if (!drained) return false;
+    ++s.frames;
+    return true;
+  }
+  const bool converted = sws_scale_frame(s.sws, s.dst, src) >= 0;
   av_frame_unref(src);
   if (!converted) return s.Fail("conversion failed");
   s.dst->pts = s.frames;

@@ -10,6 +10,10 @@
 //   (stop, limit, full disk), completes the file and posts 1126.
 // - Start, Stop, Close and the queries run on the user-interface thread; Close (the
 //   handle's, or Stop's) joins the writer and may be called more than once.
+// - Queued frames are shared references to published frames, whose buffers belong to
+//   the handle's FramePool (frame_pool.h): the writer thread only reads them, and the
+//   buffers go back to the pool when the writer (or, for a frame still shown, the
+//   user-interface thread) drops the last reference.
 // - The Recorder refers to its handle, which closes every consumer before it goes.
 // Locks: mu_ guards the queue and the stop request; the figures the queries read
 // are atomics; path and limits are fixed before the writer starts.

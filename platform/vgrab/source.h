@@ -51,6 +51,9 @@ class SourceSink {
   virtual void StillTaken(SourceFrame&& still, int32_t type) = 0;
   // The video or still size changed (a format switch the source made).
   virtual void SizeChanged() = 0;
+  // A buffer of `bytes` for a frame the source is about to fill completely (its
+  // contents are undefined): the engine hands out its pooled ones (frame_pool.h).
+  virtual std::vector<uint8_t> Buffer(size_t bytes) { return std::vector<uint8_t>(bytes); }
 
  protected:
   ~SourceSink() = default;

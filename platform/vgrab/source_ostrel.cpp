@@ -31,6 +31,7 @@ constexpr uint32_t kOptionOutputFormat =
 constexpr uint32_t kOptionTrigger = 11;
 constexpr uint32_t kOptionBinning = 23;
 constexpr uint32_t kOptionUpsideDown = 35;  // 1 (the default): picture rows top-down
+constexpr uint32_t kOptionRotate = 24;      // 0, 90, 180 or 270 degrees
 constexpr uint32_t kFourccMono = 0x59595959;  // "YYYY"
 // Raw codes whose frames are not one sample a pixel. 4:2:2 frames (two bytes a pixel)
 // become the picture here, since the library's demosaic export has no form for them;
@@ -137,6 +138,11 @@ class OstrelSource final : public Source {
         (void)api_.put_option(camera, kept.option, kept.value);
       if (raw_capture_ && Option(camera, kOptionRaw) == 0 && api_.put_option(camera, kOptionRaw, 1) >= 0)
         raw_for_capture_ = true;
+      // Pictures bottom row first, the engine's published form: the frame thread then
+      // takes the pulled buffer as it is instead of copying every row over (each pull
+      // still reads the option, so top-down rows are turned as before). Not for a
+      // turned picture: the library's quarter turn is right top-down only.
+      if (Option(camera, kOptionRotate) == 0) (void)api_.put_option(camera, kOptionUpsideDown, 0);
       // A camera without triggers streams continuously; its answer is no start failure.
       if (options.trigger_mode != 0)
         (void)api_.put_option(camera, kOptionTrigger, options.trigger_mode);
@@ -395,13 +401,14 @@ class OstrelSource final : public Source {
       SourceSink* sink = sink_;
       lock.unlock();
       for (const unsigned event : work.events) sink->CameraEvent(int32_t(event), 0);
+      if (work.images > 0 || work.stills > 0) KeepTurnedPicturesTopDown();
       for (; work.stills > 0; --work.stills) {
         SourceFrame still;
-        if (LockedPull(true, still)) sink->StillTaken(std::move(still), still_type_.load());
+        if (LockedPull(*sink, true, still)) sink->StillTaken(std::move(still), still_type_.load());
       }
       for (; work.images > 0; --work.images) {
         SourceFrame frame;
-        if (LockedPull(false, frame)) sink->Deliver(std::move(frame));
+        if (LockedPull(*sink, false, frame)) sink->Deliver(std::move(frame));
       }
       if (work.lost && !lost_told) {
         lost_told = true;
@@ -411,21 +418,32 @@ class OstrelSource final : public Source {
     }
   }
 
-  bool LockedPull(bool still, SourceFrame& frame) {
-    std::lock_guard pulling(pull_mu_);
-    return Pull(still, frame);
+  // A turn switched on while streaming (the library restarts itself for it) comes
+  // with the rows top-down again, the one form the library turns right: the camera is
+  // stopped for the option, and the frames announced before are skipped.
+  void KeepTurnedPicturesTopDown() {
+    HOstrel camera = camera_;
+    if (camera == nullptr || api_.put_option == nullptr) return;
+    if (Option(camera, kOptionRotate) == 0 || Option(camera, kOptionUpsideDown) != 0) return;
+    (void)WhileStopped([&] { return api_.put_option(camera, kOptionUpsideDown, 1); });
   }
 
-  // Pulls the announced image (on the source's thread). False
-  // when there was none or it could not be read: the image is then skipped.
-  bool Pull(bool still, SourceFrame& frame) {
+  bool LockedPull(SourceSink& sink, bool still, SourceFrame& frame) {
+    std::lock_guard pulling(pull_mu_);
+    return Pull(sink, still, frame);
+  }
+
+  // Pulls the announced image (on the source's thread) into buffers of the sink's
+  // pool, which the library overwrites whole. False when there was none or it could
+  // not be read: the image is then skipped.
+  bool Pull(SourceSink& sink, bool still, SourceFrame& frame) {
     HOstrel camera = camera_;
     if (camera == nullptr) return false;
     FrameInfo peek{};
     if (api_.pull(camera, nullptr, still ? 1 : 0, 24, 0, &peek) < 0) return false;
     const int32_t width = int32_t(peek.width), height = int32_t(peek.height);
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return false;
-    if (Option(camera, kOptionRaw) != 0) return PullRaw(camera, still, width, height, frame);
+    if (Option(camera, kOptionRaw) != 0) return PullRaw(sink, camera, still, width, height, frame);
     // Output formats of 16-bit samples come as 48-bit pixels, the others as 24-bit.
     const int32_t output = Option(camera, kOptionOutputFormat);
     const int bits = output == 1 || output == 4 || output == 5 ? 48 : 24;
@@ -436,7 +454,7 @@ class OstrelSource final : public Source {
     // The library hands top-down rows unless told to turn them over.
     frame.bottom_up = Option(camera, kOptionUpsideDown) == 0;
     frame.grey = RawCode(camera) == kFourccMono;
-    frame.data.resize(frame.stride * size_t(height));
+    frame.data = sink.Buffer(frame.stride * size_t(height));
     if (api_.pull(camera, frame.data.data(), still ? 1 : 0, bits, 0, &frame.info) < 0) return false;
     return int32_t(frame.info.width) == width && int32_t(frame.info.height) == height;
   }
@@ -447,7 +465,7 @@ class OstrelSource final : public Source {
     return fourcc;
   }
 
-  bool PullRaw(HOstrel camera, bool still, int32_t width, int32_t height, SourceFrame& frame) {
+  bool PullRaw(SourceSink& sink, HOstrel camera, bool still, int32_t width, int32_t height, SourceFrame& frame) {
     uint32_t fourcc = 0, depth = 0;
     if (api_.raw_format == nullptr || api_.raw_format(camera, &fourcc, &depth) < 0) return false;
     if (depth < 8 || depth > 16) return false;
@@ -456,11 +474,11 @@ class OstrelSource final : public Source {
     RawSamples& raw = frame.raw;
     raw.fourcc = fourcc;
     raw.bits = int32_t(depth);
-    raw.data.resize(size_t(width) * size_t(height) * RawSampleBytes(raw.bits));
+    raw.data = sink.Buffer(size_t(width) * size_t(height) * RawSampleBytes(raw.bits));
     if (api_.pull(camera, raw.data.data(), still ? 1 : 0, 0, -1, &frame.info) < 0) return false;
     if (int32_t(frame.info.width) != width || int32_t(frame.info.height) != height) return false;
     FlipRaw(FlipBits(camera, api_.get_hflip, api_.get_vflip), width, height, raw);
-    return Demosaic(width, height, frame);
+    return Demosaic(sink, width, height, frame);
   }
 
   // A 4:2:2 camera's raw frame, two bytes a pixel, made the picture: reordered to
@@ -516,7 +534,7 @@ class OstrelSource final : public Source {
   // Raw samples to top-down B, G, R rows padded to 4 bytes: 24 bits from 8-bit
   // samples, 48 above. The program's demosaic callback gets the very destination the
   // library's converter would fill, so either road gives the same frame form.
-  bool Demosaic(int32_t width, int32_t height, SourceFrame& frame) {
+  bool Demosaic(SourceSink& sink, int32_t width, int32_t height, SourceFrame& frame) {
     const RawSamples& raw = frame.raw;
     const int out_bits = raw.bits > 8 ? 48 : 24;
     frame.form = out_bits == 48 ? PixelForm::kBgr48 : PixelForm::kBgr24;
@@ -525,7 +543,7 @@ class OstrelSource final : public Source {
     frame.stride = BitmapStride(width, out_bits);
     frame.bottom_up = false;
     frame.grey = raw.fourcc == kFourccMono;
-    frame.data.assign(frame.stride * size_t(height), 0);
+    frame.data = sink.Buffer(frame.stride * size_t(height));
     if (context_.demosaic_callback != nullptr &&
         context_.demosaic_callback(raw.fourcc, width, height, raw.data.data(), frame.data.data(),
                                    uint8_t(raw.bits)) >= 0)

@@ -96,9 +96,10 @@ class OstrelSourceTest : public ::testing::Test {
   std::string colour_id;  // the Bayer camera
 };
 
-// The library's pictures come top row first by default; the monochrome camera's are
-// marked grey.
-TEST_F(OstrelSourceTest, StreamsTopDownGreyBgrFramesWithSequenceAndTimeStamp) {
+// The source asks the library for pictures bottom row first (its upside-down option
+// off), the form the engine publishes, so the frame thread takes the buffer as it is;
+// the monochrome camera's are marked grey.
+TEST_F(OstrelSourceTest, StreamsBottomUpGreyBgrFramesWithSequenceAndTimeStamp) {
   testing::RecordingSink sink;  // outlives the source
   auto source = Make(Context(), id);
   ASSERT_NE(source, nullptr);
@@ -110,7 +111,7 @@ TEST_F(OstrelSourceTest, StreamsTopDownGreyBgrFramesWithSequenceAndTimeStamp) {
     const SourceFrame& f = frames[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(f.form, PixelForm::kBgr24);
-    EXPECT_FALSE(f.bottom_up);
+    EXPECT_TRUE(f.bottom_up);
     EXPECT_TRUE(f.grey);
     EXPECT_EQ(f.width, video.width);
     EXPECT_EQ(f.height, video.height);
@@ -222,7 +223,7 @@ TEST_F(OstrelSourceTest, FortyEightBitOutputGivesFortyEightBitFrames) {
   EXPECT_EQ(f.form, PixelForm::kBgr48);
   EXPECT_EQ(f.stride, BitmapStride(f.width, 48));
   EXPECT_EQ(f.data.size(), f.stride * size_t(f.height));
-  EXPECT_FALSE(f.bottom_up);
+  EXPECT_TRUE(f.bottom_up);  // the source's request holds for every output format
   EXPECT_TRUE(std::any_of(f.data.begin(), f.data.end(), [](uint8_t b) { return b != 0; }));
 }
 
