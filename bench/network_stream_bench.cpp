@@ -145,8 +145,18 @@ int g_receive_buffer = 0;
 // The blaster's payload rate at 1408 bytes, which paces the loss rows' camera.
 double g_blaster_1408 = 0;
 
+// Every row carries the same counters, so that the CSV form (one column per counter,
+// the same for every row) can be written: a row's own figures are set over these, and
+// a counter a row does not measure stays 0.
+void SameCounters(benchmark::State& state) {
+  for (const char* name : {"receive_buffer", "completion", "resends_per_frame", "lost_ratio", "kernel_drops",
+                           "frame_period_ms", "frames_per_second"})
+    state.counters.try_emplace(name, 0.0);
+}
+
 // A link: 0 for loopback, else a veth pair of that MTU.
 void BM_Ours(benchmark::State& state, int payload_bytes, int link) {
+  SameCounters(state);
   const uint32_t payload = uint32_t(payload_bytes);
   const netbench::Topology topology(link != 0, uint32_t(link));
   if (topology.problem() != nullptr) {
@@ -175,6 +185,7 @@ void BM_Ours(benchmark::State& state, int payload_bytes, int link) {
 }
 
 void BM_Loss(benchmark::State& state, int tenths) {
+  SameCounters(state);
   const double loss = double(tenths) / 1000.0;
   netcamsim::SimStream camera(kCamera, Profile());
   camera.SetWindow(2);
@@ -232,6 +243,7 @@ struct PushFrames {
 };
 
 void BM_CameraObject(benchmark::State& state) {
+  SameCounters(state);
   netcamsim::DescriptionProfile profile = Profile();
   profile.sid.text = "bench1";
   netcamsim::SimCamera control(kCamera, profile);
@@ -281,6 +293,7 @@ void BM_CameraObject(benchmark::State& state) {
 // One sender thread with batched sendmmsg from the camera's address, one receiver
 // draining a non-blocking socket with recv and poll, counting payload bytes.
 void BM_UdpBlaster(benchmark::State& state, int payload_bytes, int link) {
+  SameCounters(state);
   const uint32_t payload = uint32_t(payload_bytes);
   const size_t datagram = payload + 16;
   const netbench::Topology topology(link != 0, uint32_t(link));

@@ -69,11 +69,15 @@ uint64_t FileBytes(const std::string& path) {
 
 // ---- live recording ----
 
+// The display's refresh: the live view paints once a tick, as the program's view does.
+constexpr auto kPaintTick = std::chrono::microseconds(16667);
+
 // The engine with a settings owner of its own (in a scratch folder), so the
-// recording's codec can be chosen.
+// recording's codec can be chosen. `size_index` picks the camera's resolution
+// (0: 3840 x 2160, 1: 1920 x 1080 binned).
 class Engine {
  public:
-  explicit Engine(benchmark::State& state) {
+  Engine(benchmark::State& state, int32_t size_index) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
     VgrabInitRecord record{};
     const uint32_t messages[9] = {1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164};
@@ -91,11 +95,11 @@ class Engine {
     vgrab_free_dsvi(devices);
     const CaptureSource source{id.c_str(), "camera", 1, 0, nullptr};
     handle = id.empty() ? nullptr : vgrab_device(1, 2, -1, &source);
-    if (handle == nullptr || vgrab_start(handle, 4, 3, 0) != 0 || vgrab_video_size(handle, &width, &height) != 0) {
+    if (handle == nullptr || vgrab_start(handle, 4, 3, 0) != 0 ||
+        (size_index != 0 && vgrab_put_esize(handle, size_index, 0) < 0) || !WaitForSize()) {
       state.SkipWithError("no simulated camera: set OSTREL_SIMULATE to a 3840 x 2160 model");
       return;
     }
-    while (vgrab_take_frames(handle) == 0) win::SleepMs(1);
     ok = true;
   }
   ~Engine() {
@@ -103,8 +107,9 @@ class Engine {
     vgrab_fini();
   }
 
-  // Raw 16-bit samples from the camera (the camera's raw and bit-depth options, set
-  // while the source is stopped, as the camera pane sets them).
+  // Raw 16-bit samples from the camera: deep samples (an option the library takes
+  // while streaming), then the RAW capture format, for which the engine stops the
+  // camera, sets it to raw and starts it again (the library takes raw only stopped).
   bool SwitchToRaw() {
     void* lib = dlopen(OSTREL_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
     using Prefix = const char* (*)();
@@ -114,13 +119,11 @@ class Engine {
                       : nullptr;
     void* camera = vgrab_get_interface(handle, nullptr);
     if (camera == nullptr || put == nullptr) return false;
-    const bool set = put(camera, 4, 1) >= 0;  // raw
-    (void)put(camera, 6, 1);                  // deep samples
-    // The options hold across a stop and start of the source.
-    vgrab_stop(handle, 0);
-    vgrab_start(handle, 4, 3, 0);
+    if (put(camera, 6, 1) < 0) return false;  // deep samples
+    if (vgrab_put_capture(handle, kVgrabRaw) < 0) return false;
+    vgrab_take_frames(handle);
     while (vgrab_take_frames(handle) == 0) win::SleepMs(1);
-    return set && vgrab_en_isp(handle) != 0;
+    return vgrab_en_isp(handle) != 0;
   }
 
   HVgrab handle = nullptr;
@@ -128,76 +131,119 @@ class Engine {
   bool ok = false;
 
  private:
+  // Frames of the chosen size are flowing: the queues' frames of the size before
+  // (at most a dozen) have been published.
+  bool WaitForSize() {
+    if (vgrab_video_size(handle, &width, &height) != 0 || width <= 0) return false;
+    uint32_t frames = 0;
+    for (int tries = 0; tries < 10000 && frames < 12; ++tries) {
+      frames += vgrab_take_frames(handle);
+      win::SleepMs(1);
+    }
+    return frames >= 12;
+  }
+
   QTemporaryDir settings_;
   bench_live::NoEvents sink_;
 };
 
-// Records for kRecordSeconds while a 1280 x 720 view paints the newest frame.
+int32_t SizeIndex(benchmark::State& state) { return state.range(0) == 1920 ? 1 : 0; }
+
+// Records for kRecordSeconds while a 1280 x 720 view paints the newest frame at the
+// display's rate. The camera's frames and the recorded ones are of the same span: the
+// frames the engine published from the recording's start to its stop, and every one
+// of them that reached the file (the writer finishes its queue after the stop).
+// `written_fps` is what the writer had written by the stop, to show a backlog;
+// `unpublished` the frames the camera numbered (sequence numbers) in the span that
+// never reached the engine's consumers.
 void RecordWhilePainting(benchmark::State& state, Engine& engine, const std::string& path) {
   const HVgrab h = engine.handle;
   bench_live::LiveView view(h, engine.width, engine.height);
 
   double seconds = 0;
-  int64_t paints = 0, camera_frames = 0;
+  int64_t paints = 0, camera_frames = 0, written = 0, numbered = 0;
   uint32_t recorded = 0;
   uint64_t bytes = 0;
   for (auto _ : state) {
     ::unlink(path.c_str());
-    vgrab_take_frames(h);
     if (const int32_t hr = vgrab_capture_astro(h, path.c_str(), 0, 0); hr != 0) {
       state.SkipWithError(("the engine refused the recording: " + std::to_string(hr)).c_str());
       return;
     }
+    // From here every published frame goes to the recorder.
+    vgrab_take_frames(h);
+    FrameInfo first{};
+    vgrab_get_frameinfo(h, &first);
     const Clock::time_point start = Clock::now();
-    while (std::chrono::duration<double>(Clock::now() - start).count() < kRecordSeconds) {
+    const Clock::time_point until = start + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(kRecordSeconds));
+    Clock::time_point tick = start;
+    while (Clock::now() < until) {
       benchmark::DoNotOptimize(view.Paint().constBits());
-      camera_frames += vgrab_take_frames(h);
       ++paints;
+      camera_frames += vgrab_take_frames(h);
+      tick += kPaintTick;
+      if (tick > Clock::now()) std::this_thread::sleep_until(std::min(tick, until));
     }
-    vgrab_stop_capture(h);
+    camera_frames += vgrab_take_frames(h);
+    FrameInfo last{};
+    vgrab_get_frameinfo(h, &last);
+    numbered += int64_t(last.seq - first.seq);
+    written += vgrab_get_framecount(h);
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    vgrab_stop_capture(h);
     recorded += vgrab_get_framecount(h);
     bytes += FileBytes(path);
   }
   ::unlink(path.c_str());
   state.counters["MB_per_s"] = double(bytes) / 1e6 / seconds;
   state.counters["recorded_fps"] = double(recorded) / seconds;
+  state.counters["written_fps"] = double(written) / seconds;
   state.counters["camera_fps"] = double(camera_frames) / seconds;
   state.counters["dropped"] = double(std::max<int64_t>(0, camera_frames - int64_t(recorded)));
   state.counters["paints_per_s"] = double(paints) / seconds;
+  // Frames the camera numbered in the span that the engine never published (lost
+  // before the recorder: in the library's queue or the engine's front queue).
+  state.counters["unpublished"] = double(std::max<int64_t>(0, numbered - camera_frames));
 }
 
 void BM_RecordSer16_WhileLive(benchmark::State& state) {
-  Engine engine(state);
+  Engine engine(state, SizeIndex(state));
   if (!engine.ok) return;
   if (!engine.SwitchToRaw()) {
-    state.SkipWithError("the camera gives no raw samples (it refuses the raw option while it streams)");
+    state.SkipWithError("the camera gives no raw samples");
     return;
   }
   RecordWhilePainting(state, engine, BenchDir() + "/recording_bench.ser");
 }
 
-void RecordAvi(benchmark::State& state, vgrab::AviCodec codec) {
-  Engine engine(state);
+void RecordMedia(benchmark::State& state, vgrab::AviCodec codec, const char* extension) {
+  Engine engine(state, SizeIndex(state));
   if (!engine.ok) return;
   vgrab::RecordSettings s = vgrab::ReadRecordSettings();
   s.codec = codec;
   s.quality = kQuality;
   vgrab::WriteRecordSettings(s);
-  RecordWhilePainting(state, engine, BenchDir() + "/recording_bench.avi");
+  RecordWhilePainting(state, engine, BenchDir() + "/recording_bench" + extension);
 }
 
-void BM_RecordUncompressedAvi_WhileLive(benchmark::State& state) { RecordAvi(state, vgrab::AviCodec::kUncompressed); }
-void BM_RecordMjpegAvi_WhileLive(benchmark::State& state) { RecordAvi(state, vgrab::AviCodec::kMjpeg); }
+void BM_RecordUncompressedAvi_WhileLive(benchmark::State& state) {
+  RecordMedia(state, vgrab::AviCodec::kUncompressed, ".avi");
+}
+void BM_RecordMjpegAvi_WhileLive(benchmark::State& state) { RecordMedia(state, vgrab::AviCodec::kMjpeg, ".avi"); }
+void BM_RecordMp4_WhileLive(benchmark::State& state) { RecordMedia(state, vgrab::AviCodec::kMjpeg, ".mp4"); }
 
-// The camera's frames for the ffmpeg program: 30 live BGR frames in /dev/shm.
+// The peer: the ffmpeg program encoding 30 of the camera's BGR frames (in /dev/shm)
+// with the same quality, while the camera streams and the view paints at the display's
+// rate as during the engine's recording, so both share the cores with the same load.
 void BM_MjpegAvi_FfmpegProgram(benchmark::State& state) {
   constexpr int kFrames = 30;
   const std::string raw = "/dev/shm/recording_bench.bgr";
+  Engine engine(state, SizeIndex(state));
+  if (!engine.ok) return;
+  const size_t rgb_bytes = size_t(engine.width) * 3 * size_t(engine.height);
   {
-    Engine engine(state);
-    if (!engine.ok) return;
-    std::vector<uint8_t> frame(40 + kRgbBytes);
+    std::vector<uint8_t> frame(40 + rgb_bytes);
     std::ofstream out(raw, std::ios::binary);
     for (int n = 0; n < kFrames; ++n) {
       while (vgrab_take_frames(engine.handle) == 0) win::SleepMs(1);
@@ -207,20 +253,39 @@ void BM_MjpegAvi_FfmpegProgram(benchmark::State& state) {
         return;
       }
       // Bottom-up rows as the engine's AVI writer receives them; ffmpeg is told so.
-      out.write(reinterpret_cast<const char*>(frame.data() + 40), std::streamsize(kRgbBytes));
+      out.write(reinterpret_cast<const char*>(frame.data() + 40), std::streamsize(rgb_bytes));
     }
   }
   const int qscale = 2 + (100 - kQuality) * 29 / 99;  // the engine writer's mapping
-  const std::string command = "ffmpeg -y -loglevel error -f rawvideo -pix_fmt bgr24 -s 3840x2160 -r 30 -i " + raw +
+  const std::string command = "ffmpeg -y -loglevel error -f rawvideo -pix_fmt bgr24 -s " +
+                              std::to_string(engine.width) + "x" + std::to_string(engine.height) + " -r 30 -i " + raw +
                               " -vf vflip -c:v mjpeg -pix_fmt yuvj420p -q:v " + std::to_string(qscale) +
                               " /dev/shm/recording_bench_ffmpeg.avi";
+  bench_live::LiveView view(engine.handle, engine.width, engine.height);
+  double seconds = 0;
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
+    std::atomic<bool> done{false};
+    int rc = 0;
+    const Clock::time_point start = Clock::now();
+    std::thread encoder([&] {
+      rc = std::system(command.c_str());
+      done.store(true);
+    });
+    Clock::time_point tick = start;
+    while (!done.load()) {
+      benchmark::DoNotOptimize(view.Paint().constBits());
+      vgrab_take_frames(engine.handle);
+      tick += kPaintTick;
+      if (tick > Clock::now()) std::this_thread::sleep_until(tick);
+    }
+    encoder.join();
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    if (rc != 0) {
       state.SkipWithError(("failed: " + command).c_str());
       return;
     }
   }
-  state.counters["fps"] = benchmark::Counter(double(kFrames) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] = double(kFrames) * double(state.iterations()) / seconds;
   ::unlink(raw.c_str());
   ::unlink("/dev/shm/recording_bench_ffmpeg.avi");
 }
@@ -418,10 +483,12 @@ void BM_TriggerSaving_Raw16(benchmark::State& state) { TriggerSaving(state, kCap
 void BM_TriggerSaving_Tiff(benchmark::State& state) { TriggerSaving(state, kCaptureRgb24); }
 
 BENCHMARK(BM_Dd_Direct64M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RecordSer16_WhileLive)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RecordUncompressedAvi_WhileLive)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_RecordMjpegAvi_WhileLive)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_MjpegAvi_FfmpegProgram)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+// Arguments: the camera's width (3840 x 2160, or 1920 x 1080 binned).
+BENCHMARK(BM_RecordSer16_WhileLive)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecordUncompressedAvi_WhileLive)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecordMp4_WhileLive)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_RecordMjpegAvi_WhileLive)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MjpegAvi_FfmpegProgram)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_TimeLapseEveryFrame_Tiff)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TimeLapseEveryFrame_Raw16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TriggerSaving_Raw16)->Arg(10)->Arg(20)->Arg(47)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
