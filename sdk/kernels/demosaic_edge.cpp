@@ -1,8 +1,5 @@
 #include "kernels/demosaic_edge.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "kernels/bayer_border.h"
 #include "kernels/demosaic_column_planes.h"
 #include "kernels/demosaic_edge_forms.h"
@@ -96,20 +93,6 @@ class EstimatedRows {
   int32_t raw_next_ = 0;
 };
 
-// Whether the cells of row y read only samples of at most 12 bits, so that the
-// green-guided products stay below 2^24 and single precision holds them exactly: the
-// estimates are clamped to `max`, and every other sample of rows y - 2 .. y + 2 after the
-// estimate (raw samples, the border fill's means) is at most the largest raw sample of
-// rows y - 3 .. y + 3. `rowMax` holds each raw row's largest sample.
-bool NarrowRow(const std::vector<int32_t>& rowMax, int32_t y, int32_t max) {
-  constexpr int32_t kNarrow = 4095;
-  if (max > kNarrow) return false;
-  const int32_t last = std::min(y + 3, int32_t(rowMax.size()) - 1);
-  for (int32_t r = std::max(y - 3, 0); r <= last; ++r)
-    if (rowMax[size_t(r)] > kNarrow) return false;
-  return true;
-}
-
 template <typename T>
 void Edge(const DemosaicArgs<T>& a) {
   if (!DemosaicArgsUsable(a)) return;
@@ -121,19 +104,7 @@ void Edge(const DemosaicArgs<T>& a) {
   ColumnPlanes& est = rows.Planes();
   ColumnPlanes results(a.width, 1, 3);  // the row's output samples by position
   for (int32_t r = 0; r < 4; ++r) rows.Build(r);
-  // 16-bit frames: the rows whose products single precision holds (8-bit ones always).
-  std::vector<int32_t> rowMax;
-  if constexpr (sizeof(T) == 2) {
-    rowMax.resize(size_t(a.height));
-    for (int32_t y = 0; y < a.height; ++y) {
-      const T* raw = a.RawRow(y);
-      int32_t m = 0;
-      for (int32_t x = 0; x < a.width; ++x) m = std::max(m, int32_t(raw[x]));
-      rowMax[size_t(y)] = m;
-    }
-  }
   for (int32_t y = 2; y < a.height - 2; ++y) {
-    const bool wide = sizeof(T) == 2 && !NarrowRow(rowMax, y, SampleMax<T>(a.bit_depth));
     rows.Build(y + 2);
     for (int32_t parity = 0; parity < 2; ++parity) {
       EdgeRun run{};
@@ -143,7 +114,7 @@ void Edge(const DemosaicArgs<T>& a) {
             run.est[k][dy + 2][dx + 2] = est.Shifted(y + dy, k, parity, dx);
       for (int32_t k = 0; k < 3; ++k) run.out[k] = results.Plane(0, k, parity);
       run.max = SampleMax<T>(a.bit_depth);
-      run.wide = wide;
+      run.wide = sizeof(T) == 2;
       const uint8_t c = a.Colour(parity, y);
       const size_t end = InnerCellsEnd(a.width, parity);
       if (c == 1) {

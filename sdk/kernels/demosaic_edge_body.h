@@ -40,9 +40,29 @@ OSTREL_LANES_TARGET inline V Quarter(V v) {
 template <class L, class V>
 OSTREL_LANES_TARGET inline V Clamp(V v, V max) { return L::Min32(L::Max32(v, L::Zero()), max); }
 
+// Whether every lane's product a x b lies below 2^24 in magnitude, where single
+// precision holds it exactly. The single-precision product of the (exact) lanes
+// reaches 2^24 exactly when the product does: rounding keeps order, and 2^24 is a float.
+inline bool ProductsFitSingle(int32_t a, int32_t b) {
+  const int64_t p = int64_t{a} * b;
+  return p < (int64_t{1} << 24) && p > -(int64_t{1} << 24);
+}
+__attribute__((target("ssse3"))) inline bool ProductsFitSingle(__m128i a, __m128i b) {
+  const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(a), _mm_cvtepi32_ps(b));
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), p);
+  return _mm_movemask_ps(_mm_cmpge_ps(magnitude, _mm_set1_ps(16777216.0f))) == 0;
+}
+__attribute__((target("avx2"))) inline bool ProductsFitSingle(__m256i a, __m256i b) {
+  const __m256 p = _mm256_mul_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b));
+  const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), p);
+  return _mm256_movemask_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(16777216.0f), _CMP_GE_OQ)) == 0;
+}
+
 // Green-guided interpolation: a1 + (v - g1)(a2 - a1) / (g2 - g1) where green is strictly
-// monotonic across the pixel, else (2v - g1 - g2) / 4 + ((a1 + a2) >> 1). Wide: samples
-// of more than 12 bits, whose products need double precision.
+// monotonic across the pixel, else (2v - g1 - g2) / 4 + ((a1 + a2) >> 1). Wide: 16-bit
+// samples, whose products may need double precision; a vector whose products all stay
+// below 2^24 (most of them: neighbouring samples differ little) takes single precision,
+// exact there as for 8-bit samples.
 template <class L, bool Wide = true, class V>
 OSTREL_LANES_TARGET inline V Interp(V v, V g1, V g2, V a1, V a2) {
   const V rising = L::And(L::CmpGt32(v, g1), L::CmpGt32(g2, v));
@@ -52,7 +72,8 @@ OSTREL_LANES_TARGET inline V Interp(V v, V g1, V g2, V a1, V a2) {
   // product, so their sum cannot overflow).
   const V divisor = L::Select(monotonic, L::Sub32(g2, g1), L::Set32(1));
   const V a = L::And(monotonic, L::Sub32(v, g1)), b = L::Sub32(a2, a1);
-  const V along = L::Add32(a1, Wide ? L::MulDiv32(a, b, divisor) : L::MulDivSmall32(a, b, divisor));
+  const V along = L::Add32(a1, Wide && !ProductsFitSingle(a, b) ? L::MulDiv32(a, b, divisor)
+                                                                : L::MulDivSmall32(a, b, divisor));
   const V curvature = L::Sub32(L::Sub32(L::Add32(v, v), g1), g2);
   const V mean = L::Add32(Quarter<L>(curvature), L::Srai32(L::Add32(a1, a2), 1));
   return L::Select(monotonic, along, mean);

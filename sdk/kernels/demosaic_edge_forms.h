@@ -22,7 +22,7 @@ struct EdgeRun {
   int32_t own;               // red/blue cells: their position; green cells: left/right colour
   int32_t other;             // red/blue cells: 2 - own; green cells: upper/lower colour
   int32_t max;
-  bool wide;                 // samples beyond 12 bits read (products need more than single precision)
+  bool wide;                 // 16-bit samples (products need more than single precision)
 };
 
 // Each kernel computes whole vectors of cells from j while they fit below `end` and
