@@ -1,6 +1,7 @@
 #include "imaging/fits_files.h"
 
 #include "imaging/bayer_patterns.h"
+#include "imaging/dib_vector_forms.h"
 #include "imaging/fits_header_check.h"
 #include "imaging/fits_inflate.h"
 #include "imaging/fits_sample_rows.h"
@@ -9,11 +10,11 @@
 #include "imaging/memory_budget.h"
 #include "imaging/picture_block_pool.h"
 #include "imaging/write_all.h"
-#include "rastio/rastio.h"
 #include "win/atomic_file.h"
 
 #include <fcntl.h>
 #include <fitsio.h>
+#include <immintrin.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -401,6 +402,12 @@ class AtomicFitsFile {
     return 0;
   }
   fitsfile* get() const { return file_.get(); }
+  // Closes the file unfinished (an error status spares cfitsio's zero fill of the data
+  // still missing); the destructor removes it.
+  void Abandon() {
+    int status = FILE_NOT_CREATED;
+    fits_close_file(file_.release(), &status);
+  }
   // Closes the file and, when everything succeeded, moves it onto the target.
   int Commit(int status) {
     fitsfile* f = file_.release();
@@ -417,21 +424,95 @@ class AtomicFitsFile {
   FitsPtr file_;
 };
 
+// 16-bit samples as the file stores them: the sign bit turned (the unsigned convention,
+// BZERO 32768) and big-endian, in one pass over a block that is still in cache.
+void StoredSamplesTail(uint16_t* samples, size_t from, size_t count) noexcept {
+  for (size_t i = from; i < count; ++i) {
+    const uint16_t v = uint16_t(samples[i] ^ 0x8000);
+    samples[i] = uint16_t((v >> 8) | (v << 8));
+  }
+}
+
+KX_AVX2 void StoredSamplesAvx2(uint16_t* samples, size_t count) noexcept {
+  const __m256i swap = _mm256_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14, 1, 0, 3, 2, 5, 4, 7,
+                                        6, 9, 8, 11, 10, 13, 12, 15, 14);
+  const __m256i sign = _mm256_set1_epi16(int16_t(0x0080));  // the sign bit, already swapped
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    auto* at = reinterpret_cast<__m256i*>(samples + i);
+    _mm256_storeu_si256(at, _mm256_xor_si256(_mm256_shuffle_epi8(_mm256_loadu_si256(at), swap), sign));
+  }
+  StoredSamplesTail(samples, i, count);
+}
+
+void ToStoredSamples(uint16_t* samples, size_t count) noexcept {
+  if (vector_forms::UseAvx2()) {
+    StoredSamplesAvx2(samples, count);
+  } else {
+    StoredSamplesTail(samples, 0, count);
+  }
+}
+
+// Whether the three samples of each of the `w` pixels at `row` are equal.
+bool PixelsAreGreyTail(const uint8_t* row, size_t from, size_t w, size_t sampleSize) noexcept {
+  const size_t pixelBytes = 3 * sampleSize;
+  for (size_t x = from; x < w; ++x) {
+    const uint8_t* p = row + x * pixelBytes;
+    if (std::memcmp(p, p + sampleSize, sampleSize) != 0 || std::memcmp(p, p + 2 * sampleSize, sampleSize) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Each byte compared with the byte one sample on, where both belong to one pixel: 96
+// bytes (three vectors, whole pixels) at a time, the pixels' last samples masked off.
+KX_AVX2 bool PixelsAreGreyAvx2(const uint8_t* row, size_t w, size_t sampleSize) noexcept {
+  struct Masks {
+    alignas(32) uint8_t m[2][3][32];
+  };
+  static const Masks masks = [] {
+    Masks k{};
+    for (size_t s = 1; s <= 2; ++s)
+      for (size_t j = 0; j < 3; ++j)
+        for (size_t b = 0; b < 32; ++b) k.m[s - 1][j][b] = (32 / s * j + b / s) % 3 != 2 ? 0xFF : 0;
+    return k;
+  }();
+  const uint8_t(&m)[3][32] = masks.m[sampleSize - 1];
+  const __m256i m0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(m[0]));
+  const __m256i m1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(m[1]));
+  const __m256i m2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(m[2]));
+  const size_t rowBytes = 3 * w * sampleSize;
+  const size_t pixelsPerStep = 32 / sampleSize;
+  __m256i bad = _mm256_setzero_si256();
+  size_t at = 0;
+  // The last load of a step ends one sample past it: keep that inside the row.
+  for (; at + 96 + sampleSize <= rowBytes; at += 96) {
+    const uint8_t* p = row + at;
+    for (size_t j = 0; j < 3; ++j) {
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * j));
+      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * j + sampleSize));
+      bad = _mm256_or_si256(bad, _mm256_andnot_si256(_mm256_cmpeq_epi8(a, b), j == 0 ? m0 : j == 1 ? m1 : m2));
+    }
+  }
+  return _mm256_testz_si256(bad, bad) && PixelsAreGreyTail(row, at / 96 * pixelsPerStep, w, sampleSize);
+}
+
+bool PixelsAreGrey(const uint8_t* row, size_t w, size_t sampleSize) noexcept {
+  return vector_forms::UseAvx2() ? PixelsAreGreyAvx2(row, w, sampleSize) : PixelsAreGreyTail(row, 0, w, sampleSize);
+}
+
 // Writes the image one block of rows of one plane at a time: `fill(row, count, plane,
-// out)` puts `count` FITS rows of a plane into `out`. Uncompressed images go out in
-// blocks that stay in cache, 16-bit ones as raw signed samples whose sign bit is
-// turned here (the file keeps BZERO 32768; cfitsio's own offset pass is skipped);
-// compressed ones a whole plane at a time, which is one tile.
+// out)` puts `count` FITS rows of a plane into `out` and answers false to stop (the
+// status is then kFitsStopped). Uncompressed images go out in blocks that stay in cache,
+// as the file's own bytes (16-bit ones turned into stored samples here), which cfitsio
+// writes as they are: its conversion copy and byte swap are skipped. Compressed ones go
+// a whole plane at a time, which is one tile.
+constexpr int kFitsStopped = -2;
+
 template <class Fill>
 int WriteBlocks(fitsfile* f, size_t w, size_t h, size_t planes, size_t sampleSize, bool compressed, Fill fill) {
   int status = 0;
-  int cfitsType = sampleSize == 1 ? TBYTE : TUSHORT;
-  uint16_t flip = 0;
-  if (sampleSize == 2 && !compressed) {
-    if (fits_set_bscale(f, 1, 0, &status)) return status;
-    cfitsType = TSHORT;
-    flip = 0x8000;
-  }
   const size_t rowBytes = w * sampleSize;
   const size_t blockRows = compressed ? h : BlockRows(rowBytes, h);
   PooledSamples<uint8_t> block;
@@ -439,10 +520,20 @@ int WriteBlocks(fitsfile* f, size_t w, size_t h, size_t planes, size_t sampleSiz
   for (size_t plane = 0; plane < planes; ++plane) {
     for (size_t r0 = 0; r0 < h; r0 += blockRows) {
       const size_t count = std::min(blockRows, h - r0);
-      fill(r0, count, plane, block.get());
-      if (flip != 0) FlipSampleSigns(reinterpret_cast<uint16_t*>(block.get()), count * w, flip);
-      const LONGLONG first = LONGLONG(plane * w * h + r0 * w + 1);
-      if (fits_write_img(f, cfitsType, first, LONGLONG(count * w), block.get(), &status)) return status;
+      if (!fill(r0, count, plane, block.get())) return kFitsStopped;
+      const LONGLONG first = LONGLONG(plane * w * h + r0 * w);
+      if (compressed) {
+        if (fits_write_img(f, sampleSize == 1 ? TBYTE : TUSHORT, first + 1, LONGLONG(count * w), block.get(),
+                           &status)) {
+          return status;
+        }
+        continue;
+      }
+      if (sampleSize == 2) ToStoredSamples(reinterpret_cast<uint16_t*>(block.get()), count * w);
+      if (fits_write_tblbytes(f, 1, first * LONGLONG(sampleSize) + 1, LONGLONG(count * rowBytes), block.get(),
+                              &status)) {
+        return status;
+      }
     }
   }
   return 0;
@@ -500,7 +591,8 @@ namespace {
 
 // One plane of samples of `bits` significant bits (up to 8: one byte each) written as a
 // grey or mosaic image; `row(i, to)` puts FITS row i (the top of the picture first) into
-// `to`. `pattern`: the mosaic pattern of the first FITS row, when there is one.
+// `to`, or answers false to give up: the file is then removed and kFitsStopped returned.
+// `pattern`: the mosaic pattern of the first FITS row, when there is one.
 template <class Row>
 int SavePlane(const std::string& path, size_t w, size_t h, int bits, std::optional<BayerPattern> pattern,
               const FitsSaveOptions& options, const FitsMetadata* metadata, Row row) {
@@ -512,7 +604,7 @@ int SavePlane(const std::string& path, size_t w, size_t h, int bits, std::option
   if (int rc = out.Create(wide ? USHORT_IMG : BYTE_IMG, 2, axes, options.compression)) return rc;
   const auto fill = [&](size_t first, size_t count, size_t, uint8_t* to) {
     for (size_t i = 0; i < count; ++i, to += rowBytes) {
-      row(first + i, to);
+      if (!row(first + i, to)) return false;
       if (!stretch) continue;
       for (size_t x = 0; x < w; ++x) {
         uint16_t v;
@@ -521,8 +613,13 @@ int SavePlane(const std::string& path, size_t w, size_t h, int bits, std::option
         std::memcpy(to + 2 * x, &v, 2);
       }
     }
+    return true;
   };
   int status = WriteBlocks(out.get(), w, h, 1, wide ? 2 : 1, options.compression != 0, fill);
+  if (status == kFitsStopped) {
+    out.Abandon();
+    return status;
+  }
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
   if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
@@ -555,7 +652,10 @@ int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const 
   // says so): FITS row i is memory row i, and the code names the first row's pattern.
   const std::optional<BayerPattern> pattern = PatternOfDemosaicCode(frame.biCompression);
   return SavePlane(path, w, h, bits, pattern, options, metadata,
-                   [&](size_t i, uint8_t* to) { std::memcpy(to, src + i * rowBytes, rowBytes); });
+                   [&](size_t i, uint8_t* to) {
+                     std::memcpy(to, src + i * rowBytes, rowBytes);
+                     return true;
+                   });
 }
 
 int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck,
@@ -576,12 +676,24 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
   const size_t w = dib.width(), h = dib.height();
   const size_t stride = dib_layout::Stride(int32_t(w), uint16_t(bc));
   const uint8_t* bits = DibGetBits(dib);
-  if (greyCheck && bc % 3 == 0 && rastio_checkgreyscale(&dib.header())) {
+  if (greyCheck && bc % 3 == 0) {
     // Equal channels: one plane of the first channel, as a grey raw frame is written.
+    // Each row is checked as it is taken, so the picture is read once: the first row
+    // whose channels differ ends the grey file, and the picture is written in colour.
+    // The top row is checked before the file is made, which settles most colour
+    // pictures at once.
     const size_t sampleSize = deep ? 2 : 1;
-    return SavePlane(path, w, h, deep ? bc / 3 : 8, std::nullopt, options, metadata, [&](size_t i, uint8_t* to) {
-      TakeChannelRow(to, bits + (h - 1 - i) * stride, w, sampleSize, 0);
-    });
+    const auto greyRow = [&](size_t i, uint8_t* to) {
+      const uint8_t* from = bits + (h - 1 - i) * stride;
+      if (!PixelsAreGrey(from, w, sampleSize)) return false;
+      TakeChannelRow(to, from, w, sampleSize, 0);
+      return true;
+    };
+    std::vector<uint8_t> top(w * sampleSize);
+    if (greyRow(0, top.data())) {
+      const int rc = SavePlane(path, w, h, deep ? bc / 3 : 8, std::nullopt, options, metadata, greyRow);
+      if (rc != kFitsStopped) return rc;
+    }
   }
 
   const int planes = bc == 8 ? 1 : 3;
@@ -599,6 +711,7 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
       }
       TakeChannelRow(to + i * w * sampleSize, from, w, sampleSize, 2 - plane);
     }
+    return true;
   };
   int status = WriteBlocks(out.get(), w, h, size_t(planes), sampleSize,
                            options.compression != 0, fill);

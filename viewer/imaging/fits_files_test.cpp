@@ -1,6 +1,7 @@
 #include "imaging/fits_files.h"
 
 #include "imaging/bayer_patterns.h"
+#include "imaging/dib_vector_forms.h"
 #include "imaging/dib_fixtures.h"
 #include "imaging/fits_header_check.h"
 #include "imaging/fits_inflate.h"
@@ -10,6 +11,7 @@
 #include "ostrel.h"
 
 #include <gtest/gtest.h>
+#include <fitsio.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -162,6 +164,87 @@ TEST_F(FitsFiles, GreyCheckStoresEqualChannelsAsOnePlane) {
   EXPECT_EQ(fixtures::Sample(back, 3, 4, 1), 403);
   EXPECT_EQ(fixtures::Sample(back, 3, 0, 1), 3);
 }
+
+// The grey check reads each row as it is written: a picture whose channels differ
+// anywhere, in any channel, at any place of a row's vector steps or its tail, is
+// written in colour, also when the difference lies below rows already written as grey;
+// the abandoned grey file leaves nothing behind. Equal channels make one plane. Both
+// the vector and the plain forms.
+class FitsGreyCheck : public FitsFiles, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    FitsFiles::SetUp();
+    vector_forms::AllowAvx2(GetParam());
+  }
+  void TearDown() override {
+    vector_forms::AllowAvx2(true);
+    FitsFiles::TearDown();
+  }
+};
+
+TEST_P(FitsGreyCheck, FindsADifferenceAnywhere) {
+  struct Case {
+    const char* name;
+    int bitCount, width, height;
+    int x, y, channel;  // the one sample that differs; x < 0: none
+    int naxis;
+  };
+  const Case cases[] = {
+      {"grey, 16-bit", 48, 37, 9, -1, 0, 0, 2},
+      {"grey, 8-bit", 24, 37, 9, -1, 0, 0, 2},
+      {"grey, narrower than a step", 48, 5, 3, -1, 0, 0, 2},
+      {"top row, first pixel, red", 48, 37, 9, 0, 0, 2, 3},
+      {"top row, last pixel of a step, green", 48, 37, 9, 15, 0, 1, 3},
+      {"first pixel of the second step, red", 48, 37, 9, 16, 4, 2, 3},
+      {"row tail, green", 48, 37, 9, 36, 8, 1, 3},
+      {"8-bit, last pixel of a step, red", 24, 37, 9, 31, 3, 2, 3},
+      {"8-bit, row tail, green", 24, 37, 9, 33, 5, 1, 3},
+      // Blocks of 64 rows of this width: one of the two lies past a written block.
+      {"a row near one end", 48, 2048, 100, 1000, 10, 2, 3},
+      {"a row near the other end", 48, 2048, 100, 1000, 90, 2, 3},
+      {"first row's last pixel", 48, 2048, 100, 2047, 0, 1, 3},
+      {"last row's last pixel", 48, 2048, 100, 2047, 99, 1, 3},
+  };
+  const std::string dir = Folder(std::string("fits_grey_check_") + (GetParam() ? "avx2" : "plain"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dib d = fixtures::Blank(c.width, c.height, c.bitCount);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          const unsigned v = unsigned(x * 7 + y * 3);
+          if (c.bitCount == 48) {
+            fixtures::SetSample(d, x, y, ch, uint16_t(v * 97));
+          } else {
+            fixtures::SetByte(d, x, y, ch, uint8_t(v));
+          }
+        }
+    if (c.x >= 0) {
+      if (c.bitCount == 48) {
+        fixtures::SetSample(d, c.x, c.y, c.channel, uint16_t(fixtures::Sample(d, c.x, c.y, c.channel) + 1));
+      } else {
+        fixtures::SetByte(d, c.x, c.y, c.channel, uint8_t(fixtures::Byte(d, c.x, c.y, c.channel) + 1));
+      }
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/p.fits";
+    ASSERT_EQ(SaveFitsImage(path, d, {0, 0}, true), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    int status = 0, naxis = 0;
+    fitsfile* f = nullptr;
+    ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+    fits_get_img_dim(f, &naxis, &status);
+    fits_close_file(f, &status);
+    EXPECT_EQ(naxis, c.naxis);
+    const Dib back = OpenFitsImage(path);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SameDib(back, d));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FitsGreyCheck, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Avx2" : "Plain"; });
 
 // Rows are read in blocks of each plane (about 256 KiB): pictures taller than one block,
 // with a short last block, in both row orders, come back whole.
