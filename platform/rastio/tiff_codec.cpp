@@ -8,7 +8,15 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace rastio {
 
@@ -140,93 +148,201 @@ TiffPicture ReadTiff(ByteView file, int significantBits, bool wantBlock) {
   return out;
 }
 
-Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteView block) {
+namespace {
+
+// Processors this thread may run on (its affinity, which a pinned process narrows).
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return unsigned(std::max(1, CPU_COUNT(&set)));
+}
+
+// The strips of rows [first, end) of the picture, each encoded exactly as the file's own
+// handle would encode it (the codec starts afresh at every strip), in a handle of their
+// own: the strips' bytes, where each lies in `bytes`.
+struct EncodedStrips {
+  Bytes bytes;
+  std::vector<uint64_t> offsets, counts;
+};
+
+template <typename Describe, typename RowOf>
+EncodedStrips EncodeStrips(const Describe& describe, const RowOf& rowOf, uint32_t first, uint32_t end,
+                           uint32_t rowsPerStrip, size_t expectedBytes) {
+  auto m = MemoryTiff::OpenForWriting(expectedBytes);
+  TIFF* t = m->tiff();
+  describe(t, end - first);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  for (uint32_t y = first; y < end; ++y) {
+    if (TIFFWriteScanline(t, const_cast<uint8_t*>(rowOf(y)), y - first, 0) < 0 || (y + 1 == end && !TIFFFlushData(t))) {
+      Fail("The TIFF picture could not be encoded: " + m->lastError());
+    }
+  }
+  EncodedStrips out;
+  const uint32_t strips = TIFFNumberOfStrips(t);
+  for (uint32_t s = 0; s < strips; ++s) {
+    out.offsets.push_back(TIFFGetStrileOffset(t, s));
+    out.counts.push_back(TIFFGetStrileByteCount(t, s));
+  }
+  out.bytes = m->Finish();
+  for (uint32_t s = 0; s < strips; ++s) {
+    if (out.offsets[s] > out.bytes.size() || out.counts[s] > out.bytes.size() - out.offsets[s]) {
+      Fail("Internal: a TIFF strip lies outside its encoder's output.");
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteView block, unsigned threads) {
   const auto l = CheckedLayout(dib);
   // At most the samples unpacked (16-bit deep forms: as stored), the tags and the block.
   auto m = MemoryTiff::OpenForWriting(size_t(l.pixelBytes) + (size_t(64) << 10) + block.size());
   TIFF* t = m->tiff();
   const uint32_t width = uint32_t(dib->biWidth), height = uint32_t(dib->biHeight);
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  // Baseline readers require a resolution; the picture has none of its own.
-  TIFFSetField(t, TIFFTAG_XRESOLUTION, 72.0f);
-  TIFFSetField(t, TIFFTAG_YRESOLUTION, 72.0f);
-  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   const uint16_t codes[] = {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE};
-  TIFFSetField(t, TIFFTAG_COMPRESSION, codes[uint8_t(compression) % 3]);
-  if (!block.empty()) TIFFSetField(t, kTiffBlockTag, uint32_t(block.size()), block.data());
-
   const uint16_t bc = dib->biBitCount;
-  auto writeRows = [&](auto rowOf) {
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
-    for (uint32_t y = 0; y < height; ++y) {
-      if (TIFFWriteScanline(t, const_cast<uint8_t*>(rowOf(y)), y, 0) < 0) {
-        Fail("The TIFF picture could not be encoded: " + m->lastError());
-      }
-    }
-  };
-
-  if (dib_layout::IsPaletteBitCount(bc) && !HasGreyRamp(dib)) {
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bc);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-    const uint32_t n = 1u << bc;
-    std::vector<uint16_t> r(n), g(n), b(n);
-    const RGBQUAD* pal = PaletteOf(dib);
-    for (uint32_t i = 0; i < n; ++i) {
-      r[i] = uint16_t(pal[i].rgbRed * 257);
-      g[i] = uint16_t(pal[i].rgbGreen * 257);
-      b[i] = uint16_t(pal[i].rgbBlue * 257);
-    }
-    TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
-    Bytes row(size_t(l.stride));
-    writeRows([&](uint32_t y) {
-      std::memcpy(row.data(), PixelsOf(dib, l) + uint64_t(height - 1 - y) * l.stride, row.size());
-      return row.data();
-    });
-    return m->Finish();
-  }
-
-  // Grey, 8-bit RGB or 16-bit RGB, converted one row at a time from the stored rows:
-  // no copy of the whole picture.
+  const bool palette = dib_layout::IsPaletteBitCount(bc) && !HasGreyRamp(dib);
   const bool grey = bc == 8 && HasGreyRamp(dib);
   const bool deep = dib_layout::IsDeepBitCount(bc);
-  if (dib_layout::IsPaletteBitCount(bc) && !grey) Fail("Internal: palette bitmaps are written with their palette.");
-  const int channels = grey ? 1 : 3;
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, deep ? 16 : 8);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, channels);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
-  if (compression != TiffCompression::None) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  if (!palette && dib_layout::IsPaletteBitCount(bc) && !grey) {
+    Fail("Internal: palette bitmaps are written with their palette.");
+  }
+  const int channels = grey || palette ? 1 : 3;
+  std::vector<uint16_t> r, g, b;
+  if (palette) {
+    const uint32_t n = 1u << bc;
+    const RGBQUAD* pal = PaletteOf(dib);
+    for (uint32_t i = 0; i < n; ++i) {
+      r.push_back(uint16_t(pal[i].rgbRed * 257));
+      g.push_back(uint16_t(pal[i].rgbGreen * 257));
+      b.push_back(uint16_t(pal[i].rgbBlue * 257));
+    }
+  }
+  // The tags that shape the samples and their encoding, for the file's handle and for
+  // the handles that encode its strips in parallel alike.
+  const auto describe = [&](TIFF* to, uint32_t rows) {
+    TIFFSetField(to, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(to, TIFFTAG_IMAGELENGTH, rows);
+    TIFFSetField(to, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(to, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    // Baseline readers require a resolution; the picture has none of its own.
+    TIFFSetField(to, TIFFTAG_XRESOLUTION, 72.0f);
+    TIFFSetField(to, TIFFTAG_YRESOLUTION, 72.0f);
+    TIFFSetField(to, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(to, TIFFTAG_COMPRESSION, codes[uint8_t(compression) % 3]);
+    if (palette) {
+      TIFFSetField(to, TIFFTAG_BITSPERSAMPLE, bc);
+      TIFFSetField(to, TIFFTAG_SAMPLESPERPIXEL, 1);
+      TIFFSetField(to, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+      TIFFSetField(to, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+      return;
+    }
+    TIFFSetField(to, TIFFTAG_BITSPERSAMPLE, deep ? 16 : 8);
+    TIFFSetField(to, TIFFTAG_SAMPLESPERPIXEL, channels);
+    TIFFSetField(to, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    if (compression != TiffCompression::None) TIFFSetField(to, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  };
+  describe(t, height);
+  if (!block.empty()) TIFFSetField(t, kTiffBlockTag, uint32_t(block.size()), block.data());
   const int shift = deep ? 16 - bc / 3 : 0;
   if (deep && shift > 0) {
     const std::string packet = SignificantBitsPacket(bc / 3);
     TIFFSetField(t, TIFFTAG_XMLPACKET, uint32_t(packet.size()), packet.data());
   }
+
+  // Row y of the file (the top first) in the form the file stores, converted from the
+  // stored rows one at a time into `row`: no copy of the whole picture. Always a copy:
+  // libtiff's predictor rewrites the row it is given in place.
   const size_t pixelBytes = deep ? 6 : bc / 8;
-  Bytes row(size_t(width) * channels * (deep ? 2 : 1));
-  writeRows([&](uint32_t y) -> const uint8_t* {
-    // Always a copy: libtiff's predictor rewrites the row it is given in place.
+  const size_t rowBytes = palette ? size_t(l.stride) : size_t(width) * channels * (deep ? 2 : 1);
+  const auto convert = [&](uint32_t y, uint8_t* row) {
     const uint8_t* s = PixelsOf(dib, l) + uint64_t(height - 1 - y) * l.stride;
-    if (grey) {
-      std::memcpy(row.data(), s, width);
-      return row.data();
+    if (palette || grey) {
+      std::memcpy(row, s, palette ? rowBytes : width);
+      return;
     }
     for (uint32_t x = 0; x < width; ++x) {
       const uint8_t* p = s + x * pixelBytes;
       if (deep) {
-        uint16_t* d = reinterpret_cast<uint16_t*>(row.data()) + 3 * x;
+        uint16_t* d = reinterpret_cast<uint16_t*>(row) + 3 * x;
         for (int c = 0; c < 3; ++c) d[c] = uint16_t(ReadLe16(p + 2 * (2 - c)) << shift);
       } else {
-        uint8_t* d = row.data() + 3 * x;
+        uint8_t* d = row + 3 * x;
         d[0] = p[2];
         d[1] = p[1];
         d[2] = p[0];
       }
     }
-    return row.data();
-  });
+  };
+
+  const uint32_t rowsPerStrip = TIFFDefaultStripSize(t, 0);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  const uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+  // Compressing is most of a save, and strips are compressed independently: bands of
+  // strips go to threads of their own when there are enough strips to share.
+  constexpr uint32_t kMinStripsPerBand = 16;
+  if (threads == 0) threads = std::min(UsableProcessors(), 8u);
+  const uint32_t bands = compression == TiffCompression::None
+                             ? 1
+                             : std::max(1u, std::min<uint32_t>(threads, strips / kMinStripsPerBand));
+  if (bands == 1) {
+    Bytes row(rowBytes);
+    for (uint32_t y = 0; y < height; ++y) {
+      convert(y, row.data());
+      if (TIFFWriteScanline(t, row.data(), y, 0) < 0) Fail("The TIFF picture could not be encoded: " + m->lastError());
+    }
+    return m->Finish();
+  }
+
+  std::vector<EncodedStrips> encoded(bands);
+  // A band's failure (an encoder error, or memory) reaches the caller as it was thrown.
+  std::vector<std::exception_ptr> errors(bands);
+  {
+    std::vector<std::thread> workers;
+    workers.reserve(bands);
+    for (uint32_t k = 0; k < bands; ++k) {
+      const uint32_t first = uint32_t(uint64_t(strips) * k / bands) * rowsPerStrip;
+      const uint32_t end = std::min<uint64_t>(height, uint64_t(uint64_t(strips) * (k + 1) / bands) * rowsPerStrip);
+      const size_t expected = rowBytes * (end - first) + (size_t(64) << 10);
+      const auto work = [&, k, first, end, expected] {
+        try {
+          Bytes row(rowBytes);
+          encoded[k] = EncodeStrips(
+              describe,
+              [&](uint32_t y) {
+                convert(y, row.data());
+                return row.data();
+              },
+              first, end, rowsPerStrip, expected);
+        } catch (...) {
+          errors[k] = std::current_exception();
+        }
+      };
+      if (k + 1 == bands) {
+        work();  // the last band on the calling thread
+        continue;
+      }
+      try {
+        workers.emplace_back(work);
+      } catch (const std::system_error&) {
+        work();  // no thread to be had: this band here, in turn
+      }
+    }
+    for (std::thread& w : workers) w.join();
+  }
+  tstrip_t s = 0;
+  for (uint32_t k = 0; k < bands; ++k) {
+    if (errors[k]) std::rethrow_exception(errors[k]);
+    const EncodedStrips& e = encoded[k];
+    for (size_t i = 0; i < e.offsets.size(); ++i, ++s) {
+      if (TIFFWriteRawStrip(t, s, const_cast<uint8_t*>(e.bytes.data() + e.offsets[i]), tmsize_t(e.counts[i])) < 0) {
+        Fail("The TIFF picture could not be written: " + m->lastError());
+      }
+    }
+  }
+  if (s != strips) Fail("Internal: the TIFF picture's strips do not add up.");
   return m->Finish();
 }
 

@@ -19,7 +19,9 @@ struct TiffPicture {
 TiffPicture ReadTiff(ByteView file, int significantBits, bool wantBlock);
 
 enum class TiffCompression : uint8_t { None = 0, Lzw = 1, Deflate = 2 };
-// Deep pictures carry their significant bits in the file's XMP packet.
-Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteView block);
+// Deep pictures carry their significant bits in the file's XMP packet. Compressed
+// pictures of many strips are encoded by up to `threads` threads (0: one per usable
+// processor, at most 8); the bytes are the same for any number.
+Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteView block, unsigned threads = 0);
 
 }  // namespace rastio
