@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "kernels/bayer_border.h"
@@ -204,19 +205,47 @@ class Ahd {
     }
   }
 
+  // A pixel and its neighbour are compared both ways (each with its own thresholds)
+  // but the luminance difference and the chroma distance are the same both ways: each
+  // is computed once per pair, for the pair to the right and the pair below, and read
+  // again by the right and the lower pixel.
+  struct Edges {
+    std::vector<int32_t> luma;
+    std::vector<uint64_t> chroma;
+    explicit Edges(size_t n) : luma(n), chroma(n) {}
+  };
+
+  // Pairs (x, y)-(x + step, y) of row y, x in [x0, x1); step 1 to the right, W to below.
+  void PairsOf(const T* ycc, int32_t y, size_t step, int32_t x0, int32_t x1, Edges& e) const {
+    for (int32_t x = x0; x < x1; ++x) {
+      const T* c = Cell(ycc, x, y);
+      const T* n = c + 3 * step;
+      e.luma[size_t(x)] = Abs(int32_t(n[0]) - c[0]);
+      e.chroma[size_t(x)] = Dist(n, c);
+    }
+  }
+
   void Homogeneity(const T* ycc, uint8_t* hom) {
     std::memset(hom, 0, W_ * size_t(a_.height));
+    const int32_t x1 = a_.width - 2;
+    Edges right(W_), above(W_), below(W_);
+    PairsOf(ycc, 1, W_, 2, x1, below);  // rows 1 and 2: the pairs above row 2
     for (int32_t y = 2; y < a_.height - 2; ++y) {
-      for (int32_t x = 2; x < a_.width - 2; ++x) {
-        const T* c = Cell(ycc, x, y);
+      std::swap(above, below);
+      PairsOf(ycc, y, W_, 2, x1, below);
+      PairsOf(ycc, y, 1, 1, x1, right);
+      for (int32_t x = 2; x < x1; ++x) {
         const int32_t el = w_.eps_l[Index(x, y)];
         const uint64_t ec = w_.eps_c[Index(x, y)];
         const uint64_t ec2 = ec * ec;
+        const size_t i = size_t(x);
         // (x, y) itself always counts.
         // Both conditions are evaluated for every neighbour: no branch to mispredict.
         int count = 1;
-        for (const T* n : {c + 3 * W_, c + 3, c - 3, c - 3 * W_})
-          count += int(Abs(int32_t(n[0]) - c[0]) <= el) & int(Dist(n, c) <= ec2);
+        count += int(below.luma[i] <= el) & int(below.chroma[i] <= ec2);
+        count += int(right.luma[i] <= el) & int(right.chroma[i] <= ec2);
+        count += int(right.luma[i - 1] <= el) & int(right.chroma[i - 1] <= ec2);
+        count += int(above.luma[i] <= el) & int(above.chroma[i] <= ec2);
         hom[Index(x, y)] = uint8_t(count);
       }
     }
