@@ -251,20 +251,25 @@ class Ahd {
     }
   }
 
-  int32_t Sum3x3(const uint8_t* hom, int32_t x, int32_t y) const {
-    int32_t s = 0;
-    for (int32_t dy = -1; dy <= 1; ++dy) {
-      const uint8_t* row = hom + Index(x - 1, y + dy);
-      s += row[0] + row[1] + row[2];
-    }
-    return s;
-  }
-
+  // The horizontal candidate where its 3 x 3 count sum is larger: where the sum of the
+  // counts' differences is positive, from the differences' column sums of the three rows.
   void Select() {
+    const uint8_t* hh = w_.hom_horz.get();
+    const uint8_t* hv = w_.hom_vert.get();
+    std::vector<int32_t> column(W_);
     for (int32_t y = 2; y < a_.height - 2; ++y) {
+      for (size_t x = 1; x < W_ - 1; ++x) {
+        int32_t d = 0;
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+          const size_t i = Index(int32_t(x), y + dy);
+          d += int32_t(hh[i]) - int32_t(hv[i]);
+        }
+        column[x] = d;
+      }
       T* out = a_.OutRow(y);
       for (int32_t x = 2; x < a_.width - 2; ++x) {
-        const bool horz = Sum3x3(w_.hom_horz.get(), x, y) > Sum3x3(w_.hom_vert.get(), x, y);
+        const size_t i = size_t(x);
+        const bool horz = column[i - 1] + column[i] + column[i + 1] > 0;
         const T* src = Cell(horz ? w_.horz.get() : w_.vert.get(), x, y);
         std::memcpy(out + size_t(x) * a_.out_channels, src, 3 * sizeof(T));
       }
