@@ -49,7 +49,7 @@ OSTREL_LANES_TARGET inline V Add3(V a, V b, V c) { return L::Add32(L::Add32(a, b
 // Gradients N, E, W, S (same for every cell colour): N and S share the terms across the
 // middle row, E and W those across the middle column.
 template <class L, class W, class V>
-OSTREL_LANES_TARGET inline void StraightGradients(const W& p, V g[8]) {
+OSTREL_LANES_TARGET OSTREL_LANE_INLINE inline void StraightGradients(const W& p, V g[8]) {
   const V c = p(0, 0);
   const V ns = Add3<L>(AbsDiff<L>(p(0, -1), p(0, 1)), HalfDiff<L>(p(-1, -1), p(-1, 1)),
                        HalfDiff<L>(p(1, -1), p(1, 1)));
@@ -65,7 +65,7 @@ OSTREL_LANES_TARGET inline void StraightGradients(const W& p, V g[8]) {
 // (the smallest gradient plus half the largest), then writes the two missing colours:
 // clamp((S_first - S_own) / n + v) and clamp((S_second - S_own) / n + v).
 template <class L, class V>
-OSTREL_LANES_TARGET inline void SelectAndStore(const VngRun& r, size_t j, const V g[8],
+OSTREL_LANES_TARGET OSTREL_LANE_INLINE inline void SelectAndStore(const VngRun& r, size_t j, const V g[8],
                                                const V terms[8][3], V v) {
   V lo = g[0], hi = g[0];
   for (int d = 1; d < 8; ++d) {
