@@ -335,12 +335,13 @@ Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteVi
   tstrip_t s = 0;
   for (uint32_t k = 0; k < bands; ++k) {
     if (errors[k]) std::rethrow_exception(errors[k]);
-    const EncodedStrips& e = encoded[k];
+    EncodedStrips& e = encoded[k];
     for (size_t i = 0; i < e.offsets.size(); ++i, ++s) {
       if (TIFFWriteRawStrip(t, s, const_cast<uint8_t*>(e.bytes.data() + e.offsets[i]), tmsize_t(e.counts[i])) < 0) {
         Fail("The TIFF picture could not be written: " + m->lastError());
       }
     }
+    e.bytes = Bytes();  // copied into the file: at most one band is held twice
   }
   if (s != strips) Fail("Internal: the TIFF picture's strips do not add up.");
   return m->Finish();
