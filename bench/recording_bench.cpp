@@ -7,8 +7,10 @@
 //     beside dd writing zeros with O_DIRECT (bs=64M) to the same file system.
 //     Goal: >= 0.8x dd when the camera produces more than the disk takes, no drop
 //     when it produces less.
-//   * The same with MJPEG AVI beside the ffmpeg program encoding the camera's frames
-//     with the same quality. Goal: frames per second >= 0.9x ffmpeg's.
+//   * The same with MJPEG AVI and with MP4 beside the ffmpeg program encoding the
+//     camera's frames with the same settings under the same live load. Goal: MJPEG
+//     frames per second >= 0.9x ffmpeg's; every row at 1920 x 1080 and 3840 x 2160
+//     records every frame the camera delivers.
 //   * The live view's paints per second during each recording beside the camera's
 //     rate. Goal: the live view keeps the camera's rate.
 //   * A time-lapse in every-frame mode: 3840 x 2160 TIFF and raw (16-bit) pictures
@@ -234,9 +236,10 @@ void BM_RecordMjpegAvi_WhileLive(benchmark::State& state) { RecordMedia(state, v
 void BM_RecordMp4_WhileLive(benchmark::State& state) { RecordMedia(state, vgrab::AviCodec::kMjpeg, ".mp4"); }
 
 // The peer: the ffmpeg program encoding 30 of the camera's BGR frames (in /dev/shm)
-// with the same quality, while the camera streams and the view paints at the display's
-// rate as during the engine's recording, so both share the cores with the same load.
-void BM_MjpegAvi_FfmpegProgram(benchmark::State& state) {
+// with the engine writer's settings, while the camera streams and the view paints at
+// the display's rate as during the engine's recording, so both share the cores with
+// the same load. `mp4`: H.264 at the engine's bit rate for 30 frames a second.
+void FfmpegProgram(benchmark::State& state, bool mp4) {
   constexpr int kFrames = 30;
   const std::string raw = "/dev/shm/recording_bench.bgr";
   Engine engine(state, SizeIndex(state));
@@ -256,11 +259,16 @@ void BM_MjpegAvi_FfmpegProgram(benchmark::State& state) {
       out.write(reinterpret_cast<const char*>(frame.data() + 40), std::streamsize(rgb_bytes));
     }
   }
-  const int qscale = 2 + (100 - kQuality) * 29 / 99;  // the engine writer's mapping
+  // The engine writer's mappings: quality to the MJPEG scale; about 0.1 bit a pixel
+  // and a key frame every two seconds for H.264 (preset veryfast).
+  const int qscale = 2 + (100 - kQuality) * 29 / 99;
+  const int64_t bitrate = int64_t(double(engine.width) * engine.height * 30 * 0.1);
+  const std::string output = mp4 ? "/dev/shm/recording_bench_ffmpeg.mp4" : "/dev/shm/recording_bench_ffmpeg.avi";
+  const std::string codec = mp4 ? "-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -b:v " + std::to_string(bitrate)
+                                : "-c:v mjpeg -pix_fmt yuvj420p -q:v " + std::to_string(qscale);
   const std::string command = "ffmpeg -y -loglevel error -f rawvideo -pix_fmt bgr24 -s " +
                               std::to_string(engine.width) + "x" + std::to_string(engine.height) + " -r 30 -i " + raw +
-                              " -vf vflip -c:v mjpeg -pix_fmt yuvj420p -q:v " + std::to_string(qscale) +
-                              " /dev/shm/recording_bench_ffmpeg.avi";
+                              " -vf vflip " + codec + " " + output;
   bench_live::LiveView view(engine.handle, engine.width, engine.height);
   double seconds = 0;
   for (auto _ : state) {
@@ -287,8 +295,11 @@ void BM_MjpegAvi_FfmpegProgram(benchmark::State& state) {
   }
   state.counters["fps"] = double(kFrames) * double(state.iterations()) / seconds;
   ::unlink(raw.c_str());
-  ::unlink("/dev/shm/recording_bench_ffmpeg.avi");
+  ::unlink(output.c_str());
 }
+
+void BM_MjpegAvi_FfmpegProgram(benchmark::State& state) { FfmpegProgram(state, false); }
+void BM_Mp4_FfmpegProgram(benchmark::State& state) { FfmpegProgram(state, true); }
 
 void BM_Dd_Direct64M(benchmark::State& state) {
   constexpr int kBlocks = 8;
@@ -489,6 +500,7 @@ BENCHMARK(BM_RecordUncompressedAvi_WhileLive)->Arg(1920)->Arg(3840)->Unit(benchm
 BENCHMARK(BM_RecordMp4_WhileLive)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_RecordMjpegAvi_WhileLive)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_MjpegAvi_FfmpegProgram)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Mp4_FfmpegProgram)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_TimeLapseEveryFrame_Tiff)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TimeLapseEveryFrame_Raw16)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TriggerSaving_Raw16)->Arg(10)->Arg(20)->Arg(47)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
