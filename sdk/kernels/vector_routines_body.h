@@ -148,6 +148,15 @@ OSTREL_LANES_TARGET void ExpandGreyBlocks(const T* src, T* dst, size_t pixels) {
         _mm_storeu_si128(out + k, _mm_shuffle_epi8(g, _mm_loadu_si128(reinterpret_cast<const __m128i*>(m[k].data()))));
     }
   } else {
+    // The first pixels through the plain loop until the output is 32-byte aligned, where
+    // that is reachable: a store across two cache lines costs twice.
+    const auto at = reinterpret_cast<uintptr_t>(dst);
+    size_t head = 0;
+    while (head < 32 && ((at + head * C * S) & 31) != 0) ++head;
+    if (head == 32) head = 0;
+    head = head < pixels ? head : pixels;
+    ExpandGrey<T>(src, dst, head, C);
+    i = head;
     // Output 128-bit half h (0 .. 2C - 1) takes its samples from grey half h / C: the
     // first C halves from the first 16 bytes. Output vector k is halves 2k and 2k + 1,
     // so it shuffles the first half twice, both halves, or the second half twice.
