@@ -41,13 +41,25 @@ struct ExposureNumbers {
   ProgrammedNumber shutter;
 };
 // A count of the exposure's ticks or lines (a timer, an integration time).
-constexpr ExposureNumbers Ticks(ProgrammedNumber n) { return {.length = n}; }
+constexpr ExposureNumbers Ticks(ProgrammedNumber n) {
+  ExposureNumbers e;
+  e.length = n;
+  return e;
+}
 // The frame length less the shutter line the exposure starts at.
 constexpr ExposureNumbers Less(ProgrammedNumber length, ProgrammedNumber shutter) {
-  return {.length = length, .shutter = shutter};
+  ExposureNumbers e;
+  e.length = length;
+  e.shutter = shutter;
+  return e;
 }
 // A fixed count less a register: the timers that count down to the exposure's start.
-constexpr ExposureNumbers CountDown(int64_t full, ProgrammedNumber n) { return {.length_constant = full, .shutter = n}; }
+constexpr ExposureNumbers CountDown(int64_t full, ProgrammedNumber n) {
+  ExposureNumbers e;
+  e.length_constant = full;
+  e.shutter = n;
+  return e;
+}
 
 // ---- Gain ----
 struct GainNumbers {
@@ -70,7 +82,10 @@ constexpr Port kFpgaPort{Space::kFpga, 0x1000};
 
 constexpr ExposureRow Row(std::string_view model, ExposureNumbers exposure, uint64_t reference_ticks,
                           GainNumbers gain, uint32_t reference_gain, Port port = {}) {
-  ExposureRow r{.model = model, .reference_exposure_ticks = reference_ticks, .reference_gain_code = reference_gain};
+  ExposureRow r;
+  r.model = model;
+  r.reference_exposure_ticks = reference_ticks;
+  r.reference_gain_code = reference_gain;
   r.form.length = exposure.length;
   r.form.length_constant = exposure.length_constant;
   r.form.shutter = exposure.shutter;
