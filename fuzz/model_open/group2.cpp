@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,6 @@
 #include "camsim/model_facts.h"
 #include "camsim/simulator.h"
 #include "catalogue/model_catalogue.h"
-#include "catalogue/stub_factories.h"
 #include "ostrel.h"
 #include "win/virtual_clock.h"
 
@@ -43,12 +41,9 @@ struct Candidate {
 
 std::vector<Candidate> Candidates() {
   ostrel::EnsureModelsRegistered();
-  std::set<std::string> stubs;
-  for (const ostrel::StubFactory& stub : ostrel::StubFactories()) stubs.insert(stub.key);
   std::vector<Candidate> out;
   for (const camsim::FactsFolder& folder : {camsim::Group2Facts(), camsim::Group3Facts()}) {
     for (const camsim::ModelFacts& f : folder.facts) {
-      if (stubs.contains(std::string(f.key))) continue;
       const std::string name = "SIM-" + std::string(f.key);
       for (const camsim::Profile& p : folder.profiles) {
         if (p.model != name && !p.model.starts_with(name + "-")) continue;

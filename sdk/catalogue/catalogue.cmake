@@ -7,7 +7,6 @@ add_library(ostrel_catalogue STATIC
   model_catalogue.cpp
   model_query.cpp
   model_table.cpp
-  stub_factories.cpp
   # One file per catalogue section, registered in this order (catalogue_sections.cpp).
   models_000_019.cpp
   models_020_053.cpp
@@ -64,11 +63,6 @@ ostrel_add_test(model_pixel_format_test LABELS ostrel-catalogue
   SOURCES model_pixel_format_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_query_test LABELS ostrel-catalogue
   SOURCES model_query_test.cpp LIBS ostrel_catalogue)
-if(BUILD_TESTING)
-  ostrel_add_test(stub_factories_test LABELS ostrel-catalogue
-    SOURCES stub_factories_test.cpp LIBS ostrel_catalogue)
-  ostrel_test_paths(stub_factories_test SOURCE OSTREL_STUB_FACTORIES_LIST ${CMAKE_CURRENT_SOURCE_DIR}/stub_factories.txt)
-endif()
 
 # Names of their own (file-local helpers and tables) clash with those of other files
 # of a unity batch: these compile alone.

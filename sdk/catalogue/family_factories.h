@@ -1,5 +1,5 @@
 // The factory of every model family, named by its family key. Each is defined by
-// its driver, or by a stub in stub_factories.cpp until that driver exists.
+// its driver.
 #pragma once
 
 #include "catalogue/model_record.h"

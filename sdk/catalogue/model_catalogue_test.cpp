@@ -599,5 +599,19 @@ TEST(ModelCatalogue, RegistrationPassFillsAFreshTableTheSameWay) {
   }
 }
 
+
+TEST(ModelCatalogue, EachFamilyRecordPointsAtItsOwnFactory) {
+  // Every record has a factory; records of one family share it, families differ.
+  const ModelTable& table = Models();
+  for (size_t i = 0; i < table.size(); ++i) {
+    const ModelRecord* r = table.at(i);
+    ASSERT_NE(r->factory, nullptr) << i;
+    for (size_t j = 0; j < i; ++j) {
+      const ModelRecord* other = table.at(j);
+      EXPECT_EQ(std::string_view(other->cls) == r->cls, other->factory == r->factory) << i << " " << j;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ostrel

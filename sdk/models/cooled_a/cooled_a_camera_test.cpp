@@ -18,7 +18,6 @@
 
 #include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
-#include "catalogue/stub_factories.h"
 #include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 
@@ -120,12 +119,6 @@ TEST_F(CooledCameraTest, EveryKeyHasItsClassAndNoStandIn) {
     EXPECT_EQ(driver->base, SensorBase::kSonyCmos);
     EXPECT_EQ(driver->io, std::string_view(f.key) == "M1473" ? IoMixin::kIoUsb : IoMixin::kNone);
     EXPECT_EQ(DriverClassName(*driver), f.cls);
-  }
-  for (const StubFactory& stub : StubFactories()) {
-    const FamilyDriver* driver = FindFamilyDriver(stub.key);
-    if (driver != nullptr) {
-      EXPECT_NE(driver->subsystem, 30) << stub.key;
-    }
   }
 }
 

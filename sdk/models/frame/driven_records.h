@@ -1,40 +1,28 @@
 // The catalogue records the flow tests drive through the exports: those that take
-// images and whose family has a driver (not a stub), and the simulated camera that
-// plays each. One walk for every such test, so they all agree on what "every record"
+// images, and the simulated camera that plays each. One walk for every such test, so they all agree on what "every record"
 // means.
 #pragma once
 
-#include <set>
 #include <span>
 #include <string>
 
 #include "camsim/model_facts.h"
 #include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
-#include "catalogue/stub_factories.h"
 
 namespace ostrel::testing {
 
 inline bool TakesImages(const ModelRecord& record) { return (record.info.flag & kFlagsWithoutImages) == 0; }
 
-inline std::set<std::string> StubKeys() {
-  std::set<std::string> keys;
-  for (const StubFactory& stub : StubFactories()) keys.insert(stub.key);
-  return keys;
-}
-
-// Calls `visit(index, record, key)` for each image-taking record, in catalogue order,
-// whose family key is not in `stubs`.
+// Calls `visit(index, record, key)` for each image-taking record, in catalogue order.
 template <class Visit>
-void ForEachDrivenRecord(const std::set<std::string>& stubs, Visit&& visit) {
+void ForEachDrivenRecord(Visit&& visit) {
   EnsureModelsRegistered();
   const ModelTable& table = Models();
   for (size_t i = 0; i < table.size(); ++i) {
     const ModelRecord* r = table.at(i);
     if (r == nullptr || r->factory == nullptr || !TakesImages(*r)) continue;
-    const std::string key = FamilyKeyOf(*r);
-    if (stubs.contains(key)) continue;
-    visit(i, *r, key);
+    visit(i, *r, FamilyKeyOf(*r));
   }
 }
 

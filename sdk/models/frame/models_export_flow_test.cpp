@@ -21,7 +21,6 @@
 #include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
 #include "catalogue/model_pixel_format.h"
-#include "catalogue/stub_factories.h"
 #include "device/camera/camera_models.h"
 #include "models/frame/camera_fixture.h"
 #include "models/frame/driven_records.h"
@@ -63,7 +62,6 @@ struct KeyCase {
 };
 
 using testing::ProfileOf;
-using testing::StubKeys;
 
 const camsim::ModelFacts* FactsOf(std::span<const camsim::FactsFolder> folders, std::string_view key) {
   for (const camsim::FactsFolder& folder : folders) {
@@ -74,10 +72,10 @@ const camsim::ModelFacts* FactsOf(std::span<const camsim::FactsFolder> folders, 
   return nullptr;
 }
 
-// The image-taking records whose family is not in `stubs`, grouped by key.
-std::vector<KeyCase> DrivenKeys(const std::set<std::string>& stubs, std::span<const camsim::FactsFolder> folders) {
+// The image-taking records, grouped by key.
+std::vector<KeyCase> DrivenKeys(std::span<const camsim::FactsFolder> folders) {
   std::vector<KeyCase> keys;
-  testing::ForEachDrivenRecord(stubs, [&](size_t i, const ModelRecord& r, const std::string& key) {
+  testing::ForEachDrivenRecord([&](size_t i, const ModelRecord& r, const std::string& key) {
     auto it = std::find_if(keys.begin(), keys.end(), [&](const KeyCase& k) { return k.key == key; });
     if (it == keys.end()) {
       keys.push_back({key, FactsOf(folders, key), {}});
@@ -91,17 +89,15 @@ std::vector<KeyCase> DrivenKeys(const std::set<std::string>& stubs, std::span<co
 // The keys of the catalogue as it stands, found once per program: every case looks up
 // its own, and the walk over all records and profiles took most of a short case's time.
 const std::vector<KeyCase>& CatalogueKeys() {
-  static const std::vector<KeyCase> keys = DrivenKeys(StubKeys(), camsim::FactsFolders());
+  static const std::vector<KeyCase> keys = DrivenKeys(camsim::FactsFolders());
   return keys;
 }
 
-// What keeps the drivers, the stub list and the simulated cameras in step: a key with
-// a driver needs a simulated camera for each of its records, and a simulated camera
-// names no key whose driver is still a stub.
-std::vector<std::string> CoverageProblems(const std::set<std::string>& stubs,
-                                          std::span<const camsim::FactsFolder> folders) {
+// What keeps the drivers and the simulated cameras in step: a driven key needs a facts
+// row and a simulated camera for each of its records.
+std::vector<std::string> CoverageProblems(std::span<const camsim::FactsFolder> folders) {
   std::vector<std::string> problems;
-  for (const KeyCase& k : DrivenKeys(stubs, folders)) {
+  for (const KeyCase& k : DrivenKeys(folders)) {
     if (k.facts == nullptr) problems.push_back(k.key + ": driven, but no facts row");
     for (const RecordCamera& rc : k.records) {
       if (rc.profile == nullptr) {
@@ -109,18 +105,13 @@ std::vector<std::string> CoverageProblems(const std::set<std::string>& stubs,
       }
     }
   }
-  for (const camsim::FactsFolder& folder : folders) {
-    for (const camsim::ModelFacts& f : folder.facts) {
-      if (stubs.contains(std::string(f.key))) problems.push_back(std::string(f.key) + ": simulated, but still a stub");
-    }
-  }
   return problems;
 }
 
-TEST(ModelsExportCoverage, EveryDrivenKeyHasItsCamerasAndNoStubHasOne) {
-  EXPECT_EQ(CoverageProblems(StubKeys(), camsim::FactsFolders()), std::vector<std::string>{});
+TEST(ModelsExportCoverage, EveryDrivenKeyHasItsCameras) {
+  EXPECT_EQ(CoverageProblems(camsim::FactsFolders()), std::vector<std::string>{});
   // Group 1's records are among those that run.
-  const std::vector<KeyCase> keys = DrivenKeys(StubKeys(), camsim::FactsFolders());
+  const std::vector<KeyCase> keys = DrivenKeys(camsim::FactsFolders());
   std::set<size_t> records;
   for (const KeyCase& k : keys)
     for (const RecordCamera& rc : k.records) records.insert(rc.index);
@@ -130,11 +121,6 @@ TEST(ModelsExportCoverage, EveryDrivenKeyHasItsCamerasAndNoStubHasOne) {
 TEST(ModelsExportCoverage, DoctoredListsAreCaught) {
   const std::span<const camsim::FactsFolder> folders = camsim::FactsFolders();
   ASSERT_FALSE(folders.empty());
-  // A key with a simulated camera put back on the stub list.
-  std::set<std::string> stubs = StubKeys();
-  stubs.insert("M15B4");
-  const std::vector<std::string> restubbed = CoverageProblems(stubs, folders);
-  EXPECT_NE(std::find(restubbed.begin(), restubbed.end(), "M15B4: simulated, but still a stub"), restubbed.end());
   // A driven key whose facts rows are gone (the folder without its rows and cameras).
   std::vector<camsim::FactsFolder> fewer(folders.begin(), folders.end());
   const auto group1 = std::find_if(fewer.begin(), fewer.end(), [](const camsim::FactsFolder& f) {
@@ -142,26 +128,17 @@ TEST(ModelsExportCoverage, DoctoredListsAreCaught) {
   });
   ASSERT_NE(group1, fewer.end());
   fewer.erase(group1);
-  const std::vector<std::string> missing = CoverageProblems(StubKeys(), fewer);
+  const std::vector<std::string> missing = CoverageProblems(fewer);
   EXPECT_NE(std::find(missing.begin(), missing.end(), "M15D3: driven, but no facts row"), missing.end());
   EXPECT_NE(std::find(missing.begin(), missing.end(), "M15D3: driven, but record 1 has no simulated camera"),
             missing.end());
-  // A facts row for a family whose driver is a stub: M15D3 made a stub again, its own
-  // folder gone and one row of it added.
-  const std::string stubbed = "M15D3";
-  const camsim::ModelFacts extra[] = {{.key = stubbed}};
-  fewer.push_back({extra, {}});
-  std::set<std::string> with_stub = StubKeys();
-  with_stub.insert(stubbed);
-  const std::vector<std::string> early = CoverageProblems(with_stub, fewer);
-  EXPECT_NE(std::find(early.begin(), early.end(), stubbed + ": simulated, but still a stub"), early.end());
 }
 
 // Every record can be named in OSTREL_SIMULATE: some profile under its product id is the
 // one its name finds (rows that repeat a key must not hide each other's cameras).
 std::vector<std::string> UnnamedRecords(std::span<const camsim::FactsFolder> folders) {
   std::vector<std::string> unnamed;
-  for (const KeyCase& k : DrivenKeys(StubKeys(), folders)) {
+  for (const KeyCase& k : DrivenKeys(folders)) {
     for (const RecordCamera& rc : k.records) {
       bool named = false;
       for (const camsim::FactsFolder& folder : folders) {

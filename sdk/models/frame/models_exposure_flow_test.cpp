@@ -19,7 +19,6 @@
 #include "camsim/test_chart.h"
 #include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
-#include "catalogue/stub_factories.h"
 #include "models/frame/camera_fixture.h"
 #include "models/frame/driven_records.h"
 #include "ostrel.h"
@@ -54,7 +53,7 @@ struct RecordCamera {
 
 std::vector<RecordCamera> DrivenRecords() {
   std::vector<RecordCamera> out;
-  testing::ForEachDrivenRecord(testing::StubKeys(), [&](size_t i, const ModelRecord& r, const std::string& key) {
+  testing::ForEachDrivenRecord([&](size_t i, const ModelRecord& r, const std::string& key) {
     if (const camsim::Profile* p = testing::ProfileOf(camsim::FactsFolders(), key, r)) out.push_back({i, key, p});
   });
   return out;
@@ -133,7 +132,9 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
     int32_t width = 0, height = 0;
     ASSERT_EQ(Ostrel_get_Size(h.get(), &width, &height), S_OK);
     const uint32_t w = std::min<uint32_t>(320, uint32_t(width)), hgt = std::min<uint32_t>(240, uint32_t(height));
-    if (!whole) ASSERT_EQ(Ostrel_put_Roi(h.get(), 0, 0, w, hgt), S_OK);
+    if (!whole) {
+      ASSERT_EQ(Ostrel_put_Roi(h.get(), 0, 0, w, hgt), S_OK);
+    }
     image_.resize(size_t(whole ? width : w) * size_t(whole ? height : hgt) * 2);
     ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), &IgnoreEvent, nullptr), S_OK);
   }
