@@ -7,6 +7,8 @@
 //     Goal: bytes per second >= 0.8x dd's.
 //   * Overlays drawn on a 4K frame vs one memcpy of it. Goal: <= 1 memcpy. The whole
 //     burnt-in copy a recording makes is printed beside them.
+//   * The live view's box-averaged picture of a 4K frame, the vector form beside the
+//     plain one and the memcpy.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -26,6 +28,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "engine.h"
 #include "engine_parts.h"
 #include "frame.h"
 #include "overlays.h"
@@ -228,6 +231,29 @@ void BM_Frame4k_WithOverlays(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(kFrameBytes) * int64_t(state.iterations()));
 }
 
+// The live view's reduced picture of a 4K frame (the frame thread makes one for every
+// frame while the view shows it at a third of its size or less): the plain box average
+// and the vector form beside it, and the memcpy of the frame below as the floor.
+// Argument: bits a pixel of the frame (24, or 48 for deep samples).
+void DrawReduce(benchmark::State& state, vgrab::BoxForm form) {
+  const int bits = int(state.range(0));
+  vgrab::Frame in;
+  in.width = kWidth;
+  in.height = kHeight;
+  in.bits = bits;
+  in.stride = vgrab::BitmapStride(kWidth, bits);
+  in.rows.resize(in.stride * kHeight);
+  for (size_t i = 0; i < in.rows.size(); ++i) in.rows[i] = Frames()[i % kFrameBytes];
+  vgrab::Frame out;
+  for (auto _ : state) {
+    vgrab::ReduceBox(in, 3, out, form);
+    benchmark::DoNotOptimize(out.rows.data());
+  }
+  state.SetBytesProcessed(int64_t(in.rows.size()) * int64_t(state.iterations()));
+}
+void BM_DrawReduce4k_Plain(benchmark::State& state) { DrawReduce(state, vgrab::BoxForm::kPlain); }
+void BM_DrawReduce4k_Vector(benchmark::State& state) { DrawReduce(state, vgrab::BoxForm::kVector); }
+
 // The peer of both overlay figures.
 void BM_Frame4k_Memcpy(benchmark::State& state) {
   const std::vector<uint8_t>& frames = Frames();
@@ -249,6 +275,8 @@ BENCHMARK(BM_Dd_Direct)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTi
 BENCHMARK(BM_Frame4k_OverlaysDrawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Frame4k_WithOverlays)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Frame4k_Memcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawReduce4k_Plain)->Arg(24)->Arg(48)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DrawReduce4k_Vector)->Arg(24)->Arg(48)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine.h"
 
 using namespace vgrab;
@@ -62,15 +66,19 @@ struct ExactDivision {
 // The vector form: the block rows of an output row are summed down the columns (a
 // straight run over whole rows the compiler turns into vector adds), then the column
 // sums of each block across; the same integer sums and rounding as the plain form.
+// Always inlined, so that each form's caller compiles the loops for its own
+// instruction set (an out-of-line copy would be the baseline one for both).
+#define VGRAB_FORM_BODY inline __attribute__((always_inline))
+
 template <class Sample>
-inline Sample Load(const uint8_t* row, size_t i) {
+VGRAB_FORM_BODY Sample Load(const uint8_t* row, size_t i) {
   Sample v;
   std::memcpy(&v, row + i * sizeof(Sample), sizeof v);
   return v;
 }
 
-template <class Sample>
-inline void ReduceRows(const Frame& in, int32_t reduce, Frame& out, uint32_t* column) {
+template <class Sample, class Accumulate>
+VGRAB_FORM_BODY void ReduceRows(const Frame& in, int32_t reduce, Frame& out, uint32_t* column, Accumulate accumulate) {
   const size_t samples = size_t(out.width) * size_t(reduce) * 3;
   const uint32_t area = uint32_t(reduce) * uint32_t(reduce);
   const ExactDivision divide(area);
@@ -78,11 +86,7 @@ inline void ReduceRows(const Frame& in, int32_t reduce, Frame& out, uint32_t* co
     for (int32_t dy = 0; dy < reduce; ++dy) {
       const int32_t top_down = ty * reduce + dy;
       const uint8_t* row = in.rows.data() + size_t(in.height - 1 - top_down) * in.stride;
-      if (dy == 0) {
-        for (size_t i = 0; i < samples; ++i) column[i] = Load<Sample>(row, i);
-      } else {
-        for (size_t i = 0; i < samples; ++i) column[i] += Load<Sample>(row, i);
-      }
+      accumulate(row, column, samples, dy == 0);
     }
     uint8_t* o = out.rows.data() + size_t(out.height - 1 - ty) * out.stride;
     for (int32_t x = 0; x < out.width; ++x) {
@@ -101,21 +105,46 @@ inline void ReduceRows(const Frame& in, int32_t reduce, Frame& out, uint32_t* co
   }
 }
 
+// Adds (or, for a block's first row, sets) `n` samples of a row to the column sums.
+template <class Sample>
+void AccumulatePlain(const uint8_t* row, uint32_t* sums, size_t n, bool first) {
+  for (size_t i = 0; i < n; ++i) sums[i] = (first ? 0 : sums[i]) + Load<Sample>(row, i);
+}
+
 void ReduceVectorPlainIsa(const Frame& in, int32_t reduce, Frame& out, uint32_t* column) {
   if (in.bits == 24) {
-    ReduceRows<uint8_t>(in, reduce, out, column);
+    ReduceRows<uint8_t>(in, reduce, out, column, &AccumulatePlain<uint8_t>);
   } else {
-    ReduceRows<uint16_t>(in, reduce, out, column);
+    ReduceRows<uint16_t>(in, reduce, out, column, &AccumulatePlain<uint16_t>);
   }
 }
 
 #if defined(__x86_64__)
+// Eight samples a step widened to 32 bits; the plain loop finishes the row.
+template <class Sample>
+__attribute__((target("avx2"))) inline void AccumulateAvx2(const uint8_t* row, uint32_t* sums, size_t n,
+                                                           bool first) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i v = sizeof(Sample) == 1
+                          ? _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)))
+                          : _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * i)));
+    auto* at = reinterpret_cast<__m256i*>(sums + i);
+    _mm256_storeu_si256(at, first ? v : _mm256_add_epi32(_mm256_loadu_si256(at), v));
+  }
+  for (; i < n; ++i) sums[i] = (first ? 0 : sums[i]) + Load<Sample>(row, i);
+}
+
 __attribute__((target("avx2"))) void ReduceVectorAvx2(const Frame& in, int32_t reduce, Frame& out,
                                                       uint32_t* column) {
   if (in.bits == 24) {
-    ReduceRows<uint8_t>(in, reduce, out, column);
+    ReduceRows<uint8_t>(in, reduce, out, column, [](const uint8_t* row, uint32_t* sums, size_t n, bool first) {
+      AccumulateAvx2<uint8_t>(row, sums, n, first);
+    });
   } else {
-    ReduceRows<uint16_t>(in, reduce, out, column);
+    ReduceRows<uint16_t>(in, reduce, out, column, [](const uint8_t* row, uint32_t* sums, size_t n, bool first) {
+      AccumulateAvx2<uint16_t>(row, sums, n, first);
+    });
   }
 }
 #endif
