@@ -157,12 +157,14 @@ PositionMatrix ByPosition(const int32_t* q, bool bgr, uint32_t top) {
 // Looks up the block's results, index[p][i] for sample position p of pixel i, and
 // writes the pixels sample by sample. (Measured: joining a pixel's entries into one
 // store, or forcing the indices through memory, is slower.)
-template <typename Out, int C>
+// `Pixel` maps an entry of index[p] to its pixel in the block.
+template <typename Out, int C, int (*Pixel)(int) = nullptr>
 inline void LookUpBlock(Out* dst, const Out* table, const uint32_t (&index)[3][kBlock]) {
   OSTREL_UNROLL
   for (int i = 0; i < kBlock; ++i) {
+    const int at = Pixel == nullptr ? i : Pixel(i);
     OSTREL_UNROLL
-    for (int p = 0; p < 3; ++p) dst[i * C + p] = table[index[p][i]];
+    for (int p = 0; p < 3; ++p) dst[at * C + p] = table[index[p][i]];
   }
 }
 
@@ -368,11 +370,16 @@ OSTREL_TARGET_AVX2 inline void Matrix256(const Coefficients256& k, const __m256i
 // 16-bit products: samples 0 and 1 of each pixel side by side meet a row's pair of
 // coefficients in one multiply-add, sample 2 beside a zero meets the third. The
 // quarters are reordered first so that the unpacks give pixels 0..7 and 8..15.
+// Unordered: the quarters stay, and v[p][0] holds pixels 0..3, 8..11 and v[p][1]
+// pixels 4..7, 12..15 (UnorderedPixel), which a look-up one by one takes as they come.
+constexpr int UnorderedPixel(int i) { return (i & 3) + ((i & 4) << 1) + ((i & 8) >> 1); }
+
+template <bool kOrdered = true>
 OSTREL_TARGET_AVX2 inline void MatrixPairs256(const Coefficients256& k, const __m256i planes[3], __m256i top,
                                               __m256i v[3][2]) {
-  const __m256i p0 = _mm256_permute4x64_epi64(planes[0], 0xD8);
-  const __m256i p1 = _mm256_permute4x64_epi64(planes[1], 0xD8);
-  const __m256i p2 = _mm256_permute4x64_epi64(planes[2], 0xD8);
+  const __m256i p0 = kOrdered ? _mm256_permute4x64_epi64(planes[0], 0xD8) : planes[0];
+  const __m256i p1 = kOrdered ? _mm256_permute4x64_epi64(planes[1], 0xD8) : planes[1];
+  const __m256i p2 = kOrdered ? _mm256_permute4x64_epi64(planes[2], 0xD8) : planes[2];
   const __m256i zero = _mm256_setzero_si256();
   const __m256i first[2] = {_mm256_unpacklo_epi16(p0, p1), _mm256_unpackhi_epi16(p0, p1)};
   const __m256i last[2] = {_mm256_unpacklo_epi16(p2, zero), _mm256_unpackhi_epi16(p2, zero)};
@@ -417,17 +424,20 @@ OSTREL_AVX2 void Blocks256(const MatrixRun<In, Out>& a, const PositionMatrix& pm
   for (int32_t n = 0; n < blocks; ++n, src += kBlock * C, dst += kBlock * C) {
     __m256i planes16[3], v[3][2];
     SplitBlock256<In, C>(src, top16, planes16);
-    if constexpr (Pairs) MatrixPairs256(k, planes16, top, v);
-    else Matrix256(k, planes16, top, v);
     if (table != nullptr) {
       alignas(32) uint32_t index[3][kBlock];
+      if constexpr (Pairs) MatrixPairs256<false>(k, planes16, top, v);
+      else Matrix256(k, planes16, top, v);
       OSTREL_UNROLL
       for (int p = 0; p < 3; ++p)
         OSTREL_UNROLL
         for (int h = 0; h < 2; ++h) _mm256_store_si256(reinterpret_cast<__m256i*>(&index[p][8 * h]), v[p][h]);
-      LookUpBlock<Out, C>(dst, table, index);
+      if constexpr (Pairs) LookUpBlock<Out, C, UnorderedPixel>(dst, table, index);
+      else LookUpBlock<Out, C>(dst, table, index);
       continue;
     }
+    if constexpr (Pairs) MatrixPairs256(k, planes16, top, v);
+    else Matrix256(k, planes16, top, v);
     __m128i planes[3][2];
     OSTREL_UNROLL
     for (int p = 0; p < 3; ++p) Narrow256<Out>(v[p][0], v[p][1], planes[p]);
