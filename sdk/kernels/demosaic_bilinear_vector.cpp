@@ -1,9 +1,10 @@
 // The 128-bit (SSSE3) and 256-bit (AVX2) forms of the bilinear demosaic's inner row.
 // Only the functions here are compiled for those instruction sets; they run only when
-// the processor has them. They compute 16 pixels at a time, both kinds of cell for
-// every pixel, then keep the green cell's results in the green lanes; the plain form
-// finishes each row. 8-bit samples are summed in 16-bit lanes, 16-bit samples in
-// 32-bit lanes (sums of four samples fit).
+// the processor has them. They compute 16 pixels at a time (the 256-bit form of 8-bit
+// rows 32), both kinds of cell for every pixel, then keep the green cell's results in
+// the green lanes; the plain form finishes each row. 8-bit samples are summed in 16-bit
+// lanes (the 256-bit form averages bytes), 16-bit samples in 32-bit lanes (sums of four
+// samples fit).
 #include <immintrin.h>
 
 #include <array>
@@ -151,32 +152,50 @@ OSTREL_SSSE3 int32_t Row128(const uint8_t* up, const uint8_t* mid, const uint8_t
   return x;
 }
 
-// ---- 256-bit: the 16 pixels in one vector of 16-bit lanes ----
+// ---- 256-bit: 32 pixels a step, in bytes ----
+// Truncated means of bytes without widening: avg_epu8 rounds up, so the truncated mean
+// of two is it less the sum's low bit; of four, the two pairs' truncated means, whose
+// own mean rounds up exactly when both pairs' sums were odd.
 
-OSTREL_AVX2 inline __m256i Widen16(const uint8_t* p) {
-  return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+OSTREL_AVX2 inline __m256i Load256(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
-OSTREL_AVX2 inline __m128i Narrow(__m256i v) {
-  return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+
+// (a + b) >> 1.
+OSTREL_AVX2 inline __m256i Half(__m256i a, __m256i b, __m256i one) {
+  return _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), one));
+}
+
+// (a + b + c + d) >> 2.
+OSTREL_AVX2 inline __m256i Quarter(__m256i a, __m256i b, __m256i c, __m256i d, __m256i one) {
+  const __m256i ab = Half(a, b, one), cd = Half(c, d, one);
+  const __m256i bothOdd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d));
+  const __m256i roundedUp = _mm256_andnot_si256(bothOdd, _mm256_and_si256(_mm256_xor_si256(ab, cd), one));
+  return _mm256_sub_epi8(_mm256_avg_epu8(ab, cd), roundedUp);
 }
 
 template <int C>
 OSTREL_AVX2 int32_t Row256(const uint8_t* up, const uint8_t* mid, const uint8_t* down,
                            uint8_t* out, int32_t x, int32_t xEnd, bool firstGreen, int32_t own) {
-  const __m256i greenLanes =
-      _mm256_set1_epi32(firstGreen ? 0x0000FFFF : static_cast<int32_t>(0xFFFF0000u));
-  for (; x + kStep <= xEnd; x += kStep) {
-    const __m256i m = Widen16(mid + x), ml = Widen16(mid + x - 1), mr = Widen16(mid + x + 1);
-    const __m256i u = Widen16(up + x), ul = Widen16(up + x - 1), ur = Widen16(up + x + 1);
-    const __m256i d = Widen16(down + x), dl = Widen16(down + x - 1), dr = Widen16(down + x + 1);
-    const __m256i across = _mm256_add_epi16(ml, mr), upDown = _mm256_add_epi16(u, d);
-    const __m256i diagonals = _mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_add_epi16(dl, dr));
-    const __m256i ownColour = _mm256_blendv_epi8(m, _mm256_srli_epi16(across, 1), greenLanes);
-    const __m256i green = _mm256_blendv_epi8(_mm256_srli_epi16(_mm256_add_epi16(across, upDown), 2),
-                                             _mm256_srli_epi16(_mm256_add_epi16(m, ul), 1), greenLanes);
+  // x is even, so byte parity is column parity.
+  const __m256i greenLanes = _mm256_set1_epi16(firstGreen ? 0x00FF : static_cast<int16_t>(0xFF00u));
+  const __m256i one = _mm256_set1_epi8(1);
+  for (; x + 2 * kStep <= xEnd; x += 2 * kStep) {
+    // The output lines a few steps ahead, so that their first stores do not wait for
+    // them (a prefetch never faults, past the row's end either).
+    __builtin_prefetch(out + size_t(x) * C + 1536, 1);
+    __builtin_prefetch(out + size_t(x) * C + 1600, 1);
+    const __m256i m = Load256(mid + x), ml = Load256(mid + x - 1), mr = Load256(mid + x + 1);
+    const __m256i u = Load256(up + x), ul = Load256(up + x - 1), ur = Load256(up + x + 1);
+    const __m256i d = Load256(down + x), dl = Load256(down + x - 1), dr = Load256(down + x + 1);
+    const __m256i ownColour = _mm256_blendv_epi8(m, Half(ml, mr, one), greenLanes);
+    const __m256i green = _mm256_blendv_epi8(Quarter(ml, mr, u, d, one), Half(m, ul, one), greenLanes);
     const __m256i otherColour =
-        _mm256_blendv_epi8(_mm256_srli_epi16(diagonals, 2), _mm256_srli_epi16(upDown, 1), greenLanes);
-    StoreCells<C>(out + size_t(x) * C, own, Narrow(ownColour), Narrow(green), Narrow(otherColour));
+        _mm256_blendv_epi8(Quarter(ul, ur, dl, dr, one), Half(u, d, one), greenLanes);
+    StoreCells<C>(out + size_t(x) * C, own, _mm256_castsi256_si128(ownColour), _mm256_castsi256_si128(green),
+                  _mm256_castsi256_si128(otherColour));
+    StoreCells<C>(out + size_t(x + kStep) * C, own, _mm256_extracti128_si256(ownColour, 1),
+                  _mm256_extracti128_si256(green, 1), _mm256_extracti128_si256(otherColour, 1));
   }
   return x;
 }
@@ -214,6 +233,9 @@ OSTREL_AVX2 int32_t Row256x16(const uint16_t* up, const uint16_t* mid, const uin
   const __m256i greenLanes =
       _mm256_set1_epi64x(firstGreen ? 0x00000000FFFFFFFF : static_cast<int64_t>(0xFFFFFFFF00000000u));
   for (; x + kStep <= xEnd; x += kStep) {
+    // As in the 8-bit rows (96 output bytes a step here too).
+    __builtin_prefetch(out + size_t(x) * C + 1536, 1);
+    __builtin_prefetch(out + size_t(x) * C + 1600, 1);
     __m256i lo[3], hi[3];
     Cells16(up, mid, down, x, greenLanes, lo);
     Cells16(up, mid, down, x + 8, greenLanes, hi);
