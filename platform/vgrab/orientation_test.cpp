@@ -114,6 +114,7 @@ struct CameraSetup {
   bool hflip = false, vflip = false;
   int32_t rotate = 0;
   Turn turn = Turn::kNone;
+  bool bottom_up = false;  // pictures asked for bottom row first (upside-down option 0)
 };
 const CameraSetup kSetups[] = {
     {"plain"},
@@ -200,6 +201,7 @@ class CApiFrames : public ::testing::Test {
     EXPECT_GE(lib.put_HFlip(h, s.hflip ? 1 : 0), 0);
     EXPECT_GE(lib.put_VFlip(h, s.vflip ? 1 : 0), 0);
     if (!raw) EXPECT_GE(lib.put_Option(h, kOptionRotate, s.rotate), 0);
+    if (s.bottom_up) EXPECT_GE(lib.put_Option(h, kOptionUpsideDown, 0), 0);
     EXPECT_GE(lib.StartPullModeWithCallback(h, [](unsigned, void*) {}, nullptr), 0);
     const bool turned = s.rotate == 90 && !raw;
     const int32_t w = turned ? cam.height : cam.width, hh = turned ? cam.width : cam.height;
@@ -225,7 +227,7 @@ class CApiFrames : public ::testing::Test {
           }
       }
       picture = FromBgrRows(buffer.data(), int32_t(info.width), int32_t(info.height),
-                            BitmapStride(int32_t(info.width), 24), 8, false);
+                            BitmapStride(int32_t(info.width), 24), 8, s.bottom_up);
     } else if (ok && cam.yuv) {
       uint32_t fourcc = 0, bits = 0;
       EXPECT_GE(lib.get_RawFormat(h, &fourcc, &bits), 0);
@@ -270,6 +272,26 @@ TEST_F(CApiFrames, TheChartIsWhereTheSettingsPutIt) {
         const RgbPicture p = Pull(cam, s, raw, nullptr);
         EXPECT_EQ(ChartProblems(p, cam.width, cam.height, s.turn, cam.mono), "");
       }
+    }
+  }
+}
+
+// Pictures asked for bottom row first are the same pictures: the flips and the turns
+// act on the picture, not on the buffer's row order (a quarter turn of a bottom-up
+// buffer once turned it the other way).
+TEST_F(CApiFrames, PicturesBottomRowFirstAreTheSamePictures) {
+  const CameraSetup setups[] = {
+      {"plain", false, false, 0, Turn::kNone, true},
+      {"vflip", false, true, 0, Turn::kMirrorY, true},
+      {"rotate 180", false, false, 180, Turn::kHalf, true},
+      {"rotate 90", false, false, 90, Turn::kQuarterLeft, true},
+  };
+  for (const PulledCamera& cam : kPulledCameras) {
+    if (cam.yuv) continue;
+    for (const CameraSetup& s : setups) {
+      SCOPED_TRACE(NameOf(cam) + ", " + s.name + ", bottom row first");
+      const RgbPicture p = Pull(cam, s, false, nullptr);
+      EXPECT_EQ(ChartProblems(p, cam.width, cam.height, s.turn, cam.mono), "");
     }
   }
 }

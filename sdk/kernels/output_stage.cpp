@@ -145,7 +145,8 @@ bool Rotate(const OutputStageSettings& s, const OutputStageTables& t, T* image, 
     return true;
   }
   if (!(s.Flags & (kFlagRotate90 | kFlagRotate270))) return true;
-  const bool ccw = (s.Flags & kFlagRotate90) != 0;
+  // The turn is the picture's: a buffer that holds it bottom row first turns the other way.
+  const bool ccw = ((s.Flags & kFlagRotate90) != 0) == (s.UpsideDown != 0);
   RotateScratch* scratch = t.rotateScratch;
   bool ready = scratch != nullptr;
   if constexpr (sizeof(T) == 1)

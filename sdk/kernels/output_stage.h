@@ -33,6 +33,9 @@ struct OutputStageSettings {
   uint8_t UseSimd = 0;          // vector form of the negative
   uint32_t RgbMode = 0;         // 0 RGB24, 1 RGB48, 2 RGB32, 3 grey 8, 4 grey 16, 5 RGB64
   uint8_t OutChannels = 3;
+  // Set: the image's top row is the buffer's first (the library's default); clear: its
+  // last. A quarter turn of the buffer turns a bottom-up image the other way.
+  uint8_t UpsideDown = 1;
   // The model's largest frame: the first quarter turn sizes the scratch for it in
   // both orientations, so later resolutions reuse it.
   uint32_t MaxWidth = 0;

@@ -116,6 +116,7 @@ OutputStageSettings OutputSettingsOf(const Pipeline& p, const PlSettings& s) {
   o.UseSimd = p.UseSimd;
   o.RgbMode = p.RgbMode;
   o.OutChannels = p.OutChannels;
+  o.UpsideDown = p.UpsideDown != 0;
   o.MaxWidth = p.Model->maxwidth;
   o.MaxHeight = p.Model->maxheight;
   return o;
