@@ -31,7 +31,6 @@ constexpr uint32_t kOptionOutputFormat =
 constexpr uint32_t kOptionTrigger = 11;
 constexpr uint32_t kOptionBinning = 23;
 constexpr uint32_t kOptionUpsideDown = 35;  // 1 (the default): picture rows top-down
-constexpr uint32_t kOptionRotate = 24;      // 0, 90, 180 or 270 degrees
 constexpr uint32_t kFourccMono = 0x59595959;  // "YYYY"
 // Raw codes whose frames are not one sample a pixel. 4:2:2 frames (two bytes a pixel)
 // become the picture here, since the library's demosaic export has no form for them;
@@ -140,9 +139,8 @@ class OstrelSource final : public Source {
         raw_for_capture_ = true;
       // Pictures bottom row first, the engine's published form: the frame thread then
       // takes the pulled buffer as it is instead of copying every row over (each pull
-      // still reads the option, so top-down rows are turned as before). Not for a
-      // turned picture: the library's quarter turn is right top-down only.
-      if (Option(camera, kOptionRotate) == 0) (void)api_.put_option(camera, kOptionUpsideDown, 0);
+      // still reads the option, so top-down rows are turned as before).
+      (void)api_.put_option(camera, kOptionUpsideDown, 0);
       // A camera without triggers streams continuously; its answer is no start failure.
       if (options.trigger_mode != 0)
         (void)api_.put_option(camera, kOptionTrigger, options.trigger_mode);
@@ -401,7 +399,6 @@ class OstrelSource final : public Source {
       SourceSink* sink = sink_;
       lock.unlock();
       for (const unsigned event : work.events) sink->CameraEvent(int32_t(event), 0);
-      if (work.images > 0 || work.stills > 0) KeepTurnedPicturesTopDown();
       for (; work.stills > 0; --work.stills) {
         SourceFrame still;
         if (LockedPull(*sink, true, still)) sink->StillTaken(std::move(still), still_type_.load());
@@ -416,16 +413,6 @@ class OstrelSource final : public Source {
       }
       lock.lock();
     }
-  }
-
-  // A turn switched on while streaming (the library restarts itself for it) comes
-  // with the rows top-down again, the one form the library turns right: the camera is
-  // stopped for the option, and the frames announced before are skipped.
-  void KeepTurnedPicturesTopDown() {
-    HOstrel camera = camera_;
-    if (camera == nullptr || api_.put_option == nullptr) return;
-    if (Option(camera, kOptionRotate) == 0 || Option(camera, kOptionUpsideDown) != 0) return;
-    (void)WhileStopped([&] { return api_.put_option(camera, kOptionUpsideDown, 1); });
   }
 
   bool LockedPull(SourceSink& sink, bool still, SourceFrame& frame) {
