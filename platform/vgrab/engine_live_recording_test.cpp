@@ -114,17 +114,7 @@ class LiveRecording : public ::testing::TestWithParam<LiveCase> {
     handle_.reset();
     vgrab_fini();
   }
-  HVgrab OpenFirstCamera() {
-    std::string id;
-    VgrabDevice* devices = vgrab_enum_device();
-    for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
-      if (d->kind == 1 && id.empty()) id = d->id;
-    vgrab_free_dsvi(devices);
-    if (id.empty()) return nullptr;
-    const CaptureSource record{id.c_str(), "camera", 1, 0, nullptr};
-    handle_.reset(vgrab_device(kFrameWindow, kView, -1, &record));
-    return handle_.get();
-  }
+  HVgrab OpenFirstCamera() { return OpenFirstListedCamera(handle_); }
 
  private:
   QTemporaryDir settings_dir_;

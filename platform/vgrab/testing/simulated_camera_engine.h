@@ -22,6 +22,20 @@ bool WaitReal(Ready ready, uint32_t boundMs = 60000) {
   return true;
 }
 
+// Opens the engine of the first camera of the library's list into `handle`; null when
+// it lists none.
+inline HVgrab OpenFirstListedCamera(Handle& handle) {
+  std::string id;
+  VgrabDevice* devices = vgrab_enum_device();
+  for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
+    if (d->kind == 1 && id.empty()) id = d->id;
+  vgrab_free_dsvi(devices);
+  if (id.empty()) return nullptr;
+  const CaptureSource record{id.c_str(), "camera", 1, 0, nullptr};
+  handle.reset(vgrab_device(kFrameWindow, kView, -1, &record));
+  return handle.get();
+}
+
 class SimulatedCameraEngine {
  public:
   // `library`: the camera library's file.
@@ -40,17 +54,7 @@ class SimulatedCameraEngine {
   SimulatedCameraEngine& operator=(const SimulatedCameraEngine&) = delete;
 
   // The engine of the first camera of the library's list; null when it lists none.
-  HVgrab OpenFirstCamera() {
-    std::string id;
-    VgrabDevice* devices = vgrab_enum_device();
-    for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
-      if (d->kind == 1 && id.empty()) id = d->id;
-    vgrab_free_dsvi(devices);
-    if (id.empty()) return nullptr;
-    const CaptureSource record{id.c_str(), "camera", 1, 0, nullptr};
-    handle.reset(vgrab_device(kFrameWindow, kView, -1, &record));
-    return handle.get();
-  }
+  HVgrab OpenFirstCamera() { return OpenFirstListedCamera(handle); }
 
   RecordingEventSink sink;
   Handle handle;
