@@ -1,13 +1,13 @@
 #include "models/cooled_b/family_720.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <iterator>
 
-#include "base/sensor/isp_denoise.h"
 #include "base/sensor/sensor_cooler.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/denoise_map.h"
 #include "models/cooled_a/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/cooled_b_factory.h"
@@ -136,24 +136,7 @@ HwList SharpenList720(int32_t strength) {
   return HwList().Fpga(0x7800, v).Fpga(0x4200, v);
 }
 
-HwList DenoiseList720(uint8_t strength) {
-  // The tables start zero-filled: the coefficient routine sets only the entries its
-  // strength uses, and every entry sent must be a defined value.
-  DenoiseRangeTable r{};
-  DenoiseSpatialTable s{};
-  const uint32_t c = uint32_t(CalcDenoiseCoef(strength, r, s)) & 0xFFFF;
-  constexpr uint16_t kRangeRegs[] = {0x6000, 0x6200, 0x6400, 0x6600, 0x6800, 0x6A00, 0x6C00, 0x6E00,
-                                     0x7000, 0xC200, 0xC400, 0xC600, 0xC800, 0xCA00, 0xCC00, 0xCE00,
-                                     0x7200, 0x7400, 0xD400, 0xD600, 0xD800, 0xDA00};
-  constexpr uint8_t kRangeEntries[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 19, 22, 25, 28, 31, 36, 41, 46, 51};
-  static_assert(std::size(kRangeRegs) == std::size(kRangeEntries));
-  constexpr uint16_t kSpatialRegs[] = {0xDC00, 0xDE00, 0x7600, 0xF200, 0xF400, 0xF600};
-  constexpr uint8_t kSpatialEntries[] = {0, 1, 6, 10, 11, 12};
-  HwList l;
-  for (size_t i = 0; i < std::size(kRangeRegs); ++i) l.Fpga(kRangeRegs[i], uint16_t(r[kRangeEntries[i]]));
-  for (size_t i = 0; i < std::size(kSpatialRegs); ++i) l.Fpga(kSpatialRegs[i], uint16_t(s[kSpatialEntries[i]]));
-  return l.Fpga(0xF800, c);
-}
+HwList DenoiseList720(uint8_t strength) { return DenoiseCoefficientList(kDenoiseImageBlockMap, strength); }
 
 HwList BlackLevelList720(int32_t level, bool deep) {
   // In 64 bits: 16 steps a level at 8 bits must not overflow for any level asked for.

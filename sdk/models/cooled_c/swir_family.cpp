@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
-#include "base/sensor/isp_denoise.h"
 #include "base/sensor/roi.h"
 #include "base/sensor/sensor_cooler.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/denoise_map.h"
 #include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
@@ -397,33 +397,10 @@ SwirTemperature SwirTemperatureOf(uint16_t a, uint16_t b) {
   return out;
 }
 
-HwList SwirDenoiseList(uint8_t strength) {
-  DenoiseRangeTable r{};
-  DenoiseSpatialTable s{};
-  const HRESULT code = CalcDenoiseCoef(strength, r, s);
-  constexpr std::array<std::pair<uint16_t, uint8_t>, 22> kRange{{{0x6000, 0},  {0x6200, 1},  {0x6400, 2},
-                                                                 {0x6600, 3},  {0x6800, 4},  {0x6A00, 5},
-                                                                 {0x6C00, 6},  {0x6E00, 7},  {0x7000, 8},
-                                                                 {0xC200, 9},  {0xC400, 10}, {0xC600, 13},
-                                                                 {0xC800, 16}, {0xCA00, 19}, {0xCC00, 22},
-                                                                 {0xCE00, 25}, {0x7200, 28}, {0x7400, 31},
-                                                                 {0xD400, 36}, {0xD600, 41}, {0xD800, 46},
-                                                                 {0xDA00, 51}}};
-  HwList l;
-  for (const auto& [reg, i] : kRange) l.Fpga(reg, uint16_t(r[i]));
-  l.Fpga(0xDC00, uint16_t(s[0])).Fpga(0xDE00, uint16_t(s[1])).Fpga(0x7600, uint16_t(s[6]));
-  l.Fpga(0xF200, uint16_t(s[10])).Fpga(0xF400, uint16_t(s[11])).Fpga(0xF600, uint16_t(s[12]));
-  return l.Fpga(0xF800, uint32_t(code));
-}
+HwList SwirDenoiseList(uint8_t strength) { return DenoiseCoefficientList(kDenoiseImageBlockMap, strength); }
 
-HwList SwirBurstDenoiseList(uint8_t strength) {
-  // The same 28 weights in the same order, one register each, then the answer.
-  const HwList weights = SwirDenoiseList(strength);
-  const std::vector<HwTriple>& old = weights.triples();
-  HwList l;
-  for (size_t i = 0; i + 1 < old.size(); ++i) l.Fpga(uint16_t(0x8100 + 0x100 * i), old[i].value);
-  return l.Fpga(0x8000, old.back().value);
-}
+// The same 28 weights in the same order, one register each, then the answer.
+HwList SwirBurstDenoiseList(uint8_t strength) { return DenoiseCoefficientList(kDenoiseBurstMap, strength); }
 
 // ---- The later board's bursts -------------------------------------------------------------
 

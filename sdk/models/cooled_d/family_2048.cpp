@@ -1,9 +1,9 @@
 #include "models/cooled_d/family_2048.h"
 
 #include "base/log/trace_log.h"
-#include "base/sensor/isp_denoise.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/denoise_map.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {
@@ -21,11 +21,6 @@ constexpr std::array<uint16_t, 22> Map2Range() {
   for (size_t i = 0; i < r.size(); ++i) r[i] = uint16_t(0x8100 + i * 0x100);
   return r;
 }
-
-// The range and spatial weights the camera takes, by their index in the tables.
-constexpr std::array<uint8_t, 22> kRangeWeights = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 19, 22, 25, 28, 31,
-                                                   36, 41, 46, 51};
-constexpr std::array<uint8_t, 6> kSpatialWeights = {0, 1, 6, 10, 11, 12};
 
 }  // namespace
 
@@ -94,15 +89,8 @@ HwList UnsharpList(const RegisterMap& map, uint16_t level) {
 HwList TriggerPulseList() { return HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0); }
 
 HwList DenoiseList(const RegisterMap& map, uint8_t strength) {
-  DenoiseRangeTable range{};
-  DenoiseSpatialTable spatial{};
-  const HRESULT control = CalcDenoiseCoef(strength, range, spatial);
-  HwList l;
-  for (size_t i = 0; i < kRangeWeights.size(); ++i) l.Fpga(map.denoise_range[i], uint16_t(range[kRangeWeights[i]]));
-  for (size_t i = 0; i < kSpatialWeights.size(); ++i) {
-    l.Fpga(map.denoise_spatial[i], uint16_t(spatial[kSpatialWeights[i]]));
-  }
-  return l.Fpga(map.denoise_control, uint16_t(control));
+  return DenoiseCoefficientList(
+      {.range = map.denoise_range, .spatial = map.denoise_spatial, .control_reg = map.denoise_control}, strength);
 }
 
 HRESULT TrainAdcLink(CUsb& usb, const RegisterMap& map, const TrainingPlan& plan) {

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "base/log/trace_log.h"
-#include "base/sensor/isp_denoise.h"
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "catalogue/family_factories.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
+#include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/group1/io_family_timing.h"
@@ -316,18 +315,7 @@ void Cm2819Driver::SetHighBitDepth(bool deep) {
 }
 
 HRESULT Cm2819Driver::SetDenoise(uint8_t strength) {
-  DenoiseRangeTable range{};
-  DenoiseSpatialTable spatial{};
-  const HRESULT mode = CalcDenoiseCoef(strength, range, spatial);
-  constexpr uint8_t kRange[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 19, 22, 25, 28, 31, 36, 41, 46, 51};
-  constexpr uint8_t kSpatial[] = {0, 1, 6, 10, 11, 12};
-  HwList list;
-  uint16_t reg = 0x8100;
-  for (uint8_t i : kRange) list.Fpga(std::exchange(reg, uint16_t(reg + 0x100)), uint16_t(range[i]));
-  for (uint8_t i : kSpatial) list.Fpga(std::exchange(reg, uint16_t(reg + 0x100)), uint16_t(spatial[i]));
-  list.Fpga(0x8000, uint32_t(mode));
-  const std::vector<uint16_t> words = list.Words();
-  return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+  return SendHwList(*this, DenoiseCoefficientList(kDenoiseBurstMap, strength));
 }
 
 // ---- Window ----------------------------------------------------------------------------------

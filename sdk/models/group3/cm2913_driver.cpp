@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
-#include "base/sensor/isp_denoise.h"
 #include "base/sensor/roi.h"
 #include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_temperature.h"
@@ -14,6 +13,7 @@
 #include "catalogue/family_factories.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
+#include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
@@ -376,23 +376,7 @@ HwList Cm2913BlackLevelList(uint32_t level, bool deep) {
   return l.Fpga(0x1007, 0xC000 | (v & 0xFF)).Fpga(0x1007, 0xC100 | (v >> 8));
 }
 
-HwList Cm2913DenoiseList(uint8_t level) {
-  DenoiseRangeTable r{};
-  DenoiseSpatialTable s{};
-  const HRESULT answer = CalcDenoiseCoef(level, r, s);
-  constexpr std::array<std::pair<uint16_t, uint8_t>, 22> kRange = {{{0x6000, 0},  {0x6200, 1},  {0x6400, 2},  {0x6600, 3},
-                                                                    {0x6800, 4},  {0x6A00, 5},  {0x6C00, 6},  {0x6E00, 7},
-                                                                    {0x7000, 8},  {0xC200, 9},  {0xC400, 10}, {0xC600, 13},
-                                                                    {0xC800, 16}, {0xCA00, 19}, {0xCC00, 22}, {0xCE00, 25},
-                                                                    {0x7200, 28}, {0x7400, 31}, {0xD400, 36}, {0xD600, 41},
-                                                                    {0xD800, 46}, {0xDA00, 51}}};
-  constexpr std::array<std::pair<uint16_t, uint8_t>, 6> kSpatial = {
-      {{0xDC00, 0}, {0xDE00, 1}, {0x7600, 6}, {0xF200, 10}, {0xF400, 11}, {0xF600, 12}}};
-  HwList l;
-  for (const auto& [reg, i] : kRange) l.Fpga(reg, uint16_t(r[i]));
-  for (const auto& [reg, i] : kSpatial) l.Fpga(reg, uint16_t(s[i]));
-  return l.Fpga(0xF800, uint32_t(answer));
-}
+HwList Cm2913DenoiseList(uint8_t level) { return DenoiseCoefficientList(kDenoiseImageBlockMap, level); }
 
 HRESULT SetIoControlSwitch(RegisterPort& port, bool on) {
   return port.WriteRegister(0x7F00, on ? 1 : 0);

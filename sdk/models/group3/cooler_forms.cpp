@@ -1,8 +1,6 @@
 #include "models/group3/cooler_forms.h"
 
-#include <utility>
-
-#include "base/sensor/isp_denoise.h"
+#include "models/common/denoise_map.h"
 #include "models/frame/cooling.h"
 #include "models/group1/cooler.h"
 #include "win/clock.h"
@@ -48,17 +46,6 @@ HRESULT ReadTemperaturePrimed(RegisterPort& port, bool cooler_on, int16_t* tempe
   return ReadTenths(port, cooler_reg::kTemperature, temperature);
 }
 
-HwList DenoiseList(uint8_t strength) {
-  DenoiseRangeTable range{};
-  DenoiseSpatialTable spatial{};
-  const HRESULT centre = CalcDenoiseCoef(strength, range, spatial);
-  constexpr uint8_t kRange[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 16, 19, 22, 25, 28, 31, 36, 41, 46, 51};
-  constexpr uint8_t kSpatial[] = {0, 1, 6, 10, 11, 12};
-  HwList list;
-  uint16_t reg = 0x8100;
-  for (uint8_t i : kRange) list.Fpga(std::exchange(reg, uint16_t(reg + 0x100)), uint16_t(range[i]));
-  for (uint8_t i : kSpatial) list.Fpga(std::exchange(reg, uint16_t(reg + 0x100)), uint16_t(spatial[i]));
-  return list.Fpga(0x8000, uint32_t(centre));
-}
+HwList DenoiseList(uint8_t strength) { return DenoiseCoefficientList(kDenoiseBurstMap, strength); }
 
 }  // namespace ostrel::models::group3

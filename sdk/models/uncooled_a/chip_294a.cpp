@@ -5,9 +5,9 @@
 #include <iterator>
 #include <vector>
 
-#include "base/sensor/isp_denoise.h"
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/denoise_map.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
@@ -208,21 +208,15 @@ RoiRect AlignRoi294a(const RoiRect& rect, uint8_t index, int32_t width, int32_t 
 
 uint16_t UsmThreshold294a(uint16_t v) { return uint16_t((v / 3) & 0xFF); }
 
-HwList DenoiseList294a(uint8_t level) {
-  DenoiseRangeTable r{};
-  DenoiseSpatialTable s{};
-  (void)CalcDenoiseCoef(level, r, s);
-  constexpr std::pair<uint16_t, uint8_t> kRange[] = {
-      {0x3000, 0},  {0x9100, 1},  {0x9200, 2},  {0x9300, 3},  {0x9400, 4},  {0x9500, 5},  {0x9600, 6},  {0x9700, 7},
-      {0x9800, 8},  {0x9900, 9},  {0x9A00, 10}, {0x9B00, 13}, {0x9C00, 16}, {0x9D00, 19}, {0x9E00, 22}, {0x9F00, 25},
-      {0xC300, 28}, {0xC100, 31}, {0xC200, 36}, {0xB300, 41}, {0xC400, 46}, {0xB500, 51}};
-  constexpr std::pair<uint16_t, uint8_t> kSpatial[] = {{0xC600, 0},  {0xB700, 1},  {0xB800, 6},
-                                                       {0xB900, 10}, {0xBA00, 11}, {0xBB00, 12}};
-  HwList l;
-  for (const auto& [reg, i] : kRange) l.Fpga(reg, uint16_t(r[i]));
-  for (const auto& [reg, i] : kSpatial) l.Fpga(reg, uint16_t(s[i]));
-  return l.Fpga(0xC500, level);
-}
+// The level itself goes to the control register.
+constexpr DenoiseMap kDenoiseMap294a{
+    .range = {0x3000, 0x9100, 0x9200, 0x9300, 0x9400, 0x9500, 0x9600, 0x9700, 0x9800, 0x9900, 0x9A00,
+              0x9B00, 0x9C00, 0x9D00, 0x9E00, 0x9F00, 0xC300, 0xC100, 0xC200, 0xB300, 0xC400, 0xB500},
+    .spatial = {0xC600, 0xB700, 0xB800, 0xB900, 0xBA00, 0xBB00},
+    .control_reg = 0xC500,
+    .control = DenoiseControl::kStrength};
+
+HwList DenoiseList294a(uint8_t level) { return DenoiseCoefficientList(kDenoiseMap294a, level); }
 
 uint16_t BlackLevel294a(uint16_t v, bool deep) {
   return deep ? uint16_t((v / 4) & 0xFF) : uint16_t((uint16_t(v * 16) / 4) & 0xFF);

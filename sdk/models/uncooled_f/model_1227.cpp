@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/sensor/isp_registers.h"
+#include "models/common/denoise_map.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/group1/io_family_trigger.h"
@@ -10,7 +11,6 @@
 #include "models/uncooled_d/ddr_frames.h"
 #include "models/uncooled_d/model_12a7.h"
 #include "models/uncooled_d/service_aliases.h"
-#include "models/uncooled_f/group_f_shared_1227.h"
 #include "models/uncooled_f/model_12da.h"
 #include "win/clock.h"
 
@@ -185,11 +185,12 @@ constexpr Row1227 kRow1225{.frame = FrameRow1227("CPid1225", 0x1225, 0),
                            .sharpen_8bit = true,
                            .start = kStart1225};
 
-// The denoise block's registers for the range and spatial weights of DenoiseWeightsF.
-constexpr DenoiseRegistersF kDenoiseRegs1227{
+// The denoise block's registers; the control at 0x4100 takes the coefficient routine's answer.
+constexpr DenoiseMap kDenoiseMap1227{
     .range = {0x9000, 0x9100, 0x9200, 0x9300, 0x9400, 0x9500, 0x9600, 0x9700, 0x9800, 0x9900, 0x9A00,
               0x9B00, 0x9C00, 0x9D00, 0x9E00, 0x9F00, 0x4500, 0x4600, 0x4700, 0x4800, 0x4900, 0x4A00},
-    .spatial = {0x4B00, 0x4C00, 0x4D00, 0x4E00, 0x4F00, 0x5100}};
+    .spatial = {0x4B00, 0x4C00, 0x4D00, 0x4E00, 0x4F00, 0x5100},
+    .control_reg = 0x4100};
 
 }  // namespace
 
@@ -242,11 +243,7 @@ uint16_t ReadoutWait1227(bool usb3, bool deep) {
   return deep ? 31000 : 13000;
 }
 
-HwList DenoiseList1227(uint8_t strength) {
-  const DenoiseWeightsF w = DenoiseWeightsOfF(strength);
-  HwList l = DenoiseWeightListF(w, kDenoiseRegs1227);
-  return l.Fpga(0x4100, w.mode);
-}
+HwList DenoiseList1227(uint8_t strength) { return DenoiseCoefficientList(kDenoiseMap1227, strength); }
 
 // ---- Driver ------------------------------------------------------------------------------------
 

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
+#include "models/common/denoise_map.h"
 #include "models/cooled_b/family_5440_io.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
 #include "models/uncooled_f/two_readout_sim_test.h"
-#include "models/uncooled_f/group_f_shared_1227.h"
 #include "models/uncooled_f/model_1227.h"
 
 namespace ostrel::models::uncooled_f {
@@ -203,7 +203,7 @@ TEST(Model1227Arithmetic, StartUpTableCapabilitiesAndDenoise) {
   EXPECT_EQ(off[45], 15);
   EXPECT_EQ(off[56], 0x4100);
   EXPECT_EQ(off[57], 8);
-  const DenoiseWeightsF w = DenoiseWeightsOfF(40);
+  const DenoiseWeights w = DenoiseWeightsOf(40);
   const std::vector<uint16_t> on = Flat(DenoiseList1227(40));
   EXPECT_EQ(on[57], 0);
   EXPECT_EQ(on[22 * 2 + 1 - 2], uint16_t(w.range[51]));  // 0x4A00 = R51

@@ -6,6 +6,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
+#include "models/common/denoise_map.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/group1/io_family_timing.h"
@@ -13,7 +14,6 @@
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_13c6.h"
 #include "models/uncooled_f/group_f_shared_1286.h"
-#include "models/uncooled_f/group_f_shared_1227.h"
 #include "models/uncooled_f/model_12da.h"
 #include "win/clock.h"
 
@@ -213,11 +213,13 @@ constexpr Row128A kRow1288{.frame = FrameRow128A("CPid1288", 0x1288, kTrailer128
                            .isp = true,
                            .start = kStartUp1288};
 
-// The denoise block's registers for the range and spatial weights of DenoiseWeightsF.
-constexpr DenoiseRegistersF kDenoiseRegs1288{
+// The denoise block's registers; the control at 0x9400 takes the level.
+constexpr DenoiseMap kDenoiseMap1288{
     .range = {0xA000, 0x4600, 0x4800, 0xB600, 0xB800, 0xBA00, 0xBC00, 0xBE00, 0xC000, 0xC200, 0xC400,
               0xC600, 0xC800, 0xCA00, 0xCC00, 0xCE00, 0xD000, 0xD200, 0x8200, 0x8400, 0x8600, 0xDA00},
-    .spatial = {0xDC00, 0xDE00, 0xF000, 0x8800, 0x8A00, 0x8C00}};
+    .spatial = {0xDC00, 0xDE00, 0xF000, 0x8800, 0x8A00, 0x8C00},
+    .control_reg = 0x9400,
+    .control = DenoiseControl::kStrength};
 
 // Sensor offset `offset` of port 0x1002 (the timing page).
 HwList& Timing(HwList& l, uint8_t offset, uint32_t data) { return SensorPort(l, 0x1002, offset, data); }
@@ -625,8 +627,7 @@ HRESULT CPid128A::SetSharpen(int32_t strength) {
 // 1288's denoise block: the 22 range and 6 spatial weights, then the level.
 HRESULT CPid128A::SetDenoise(uint8_t strength) {
   if (!m_row.isp) return CSonyCmos::SetDenoise(strength);
-  HwList l = DenoiseWeightListF(DenoiseWeightsOfF(strength), kDenoiseRegs1288);
-  return SendBulkPairs(l.Fpga(0x9400, strength));
+  return SendBulkPairs(DenoiseCoefficientList(kDenoiseMap1288, strength));
 }
 
 }  // namespace ostrel::models::uncooled_f
