@@ -49,14 +49,14 @@ ostrel_add_test(model_table_test LABELS ostrel-catalogue threads
   SOURCES model_table_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_catalogue_test LABELS ostrel-catalogue
   SOURCES model_catalogue_test.cpp LIBS ostrel_catalogue)
-ostrel_add_test(models_257_523_test LABELS ostrel-catalogue
-  SOURCES models_257_523_test.cpp LIBS ostrel_catalogue)
-ostrel_add_test(models_524_773_test LABELS ostrel-catalogue
-  SOURCES models_524_773_test.cpp LIBS ostrel_catalogue)
-ostrel_add_test(models_774_1020_test LABELS ostrel-catalogue
-  SOURCES models_774_1020_test.cpp LIBS ostrel_catalogue)
-ostrel_add_test(models_1021_1216_test LABELS ostrel-catalogue
-  SOURCES models_1021_1216_test.cpp LIBS ostrel_catalogue)
+# The catalogue's sections as one table of parts: the checks every part shares run over
+# the rows each section's file gives, beside that section's own facts.
+ostrel_add_test(models_sections_test LABELS ostrel-catalogue
+  SOURCES models_sections_test.cpp models_257_523_test.cpp models_524_773_test.cpp
+          models_774_1020_test.cpp models_1021_1216_test.cpp LIBS ostrel_catalogue)
+# Each section's file keeps its own file-local names (kFamilies, kSamples, ...).
+set_source_files_properties(models_257_523_test.cpp models_524_773_test.cpp models_774_1020_test.cpp
+  models_1021_1216_test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 ostrel_add_test(family_drivers_test LABELS ostrel-catalogue
   SOURCES family_drivers_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_pixel_format_test LABELS ostrel-catalogue

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,65 @@ inline size_t FamilySize(std::span<const FamilyStart> families, size_t family, s
   const size_t next = family + 1 < families.size() ? families[family + 1].index : end;
   return next - families[family].index;
 }
+
+// What a part of the catalogue (a section, or a group of one) states about itself, as
+// one row of the section table (models_sections_test.cpp runs the checks every part
+// shares over these rows; a part's own facts stay as tests of its file).
+struct Anchor {  // a record and the product id it registers first
+  size_t index;
+  uint16_t pid;
+};
+struct FamilyCount {  // how many families of the part register `records` records
+  size_t records;
+  size_t families;
+};
+struct TwinId {  // a USB3 camera's first id and its USB2 twin's, where that is not the next id
+  uint16_t usb3;
+  uint16_t twin;
+};
+struct Lookup {  // what the exported lookup answers for a product id
+  uint16_t pid;
+  size_t index;
+  const char* name = nullptr;             // null: not stated here
+  uint64_t flag = 0;                      // 0: not stated here
+  std::optional<uint32_t> blocksize = {};
+};
+struct NameGroup {  // families that show one display name, each with a driver of its own
+  const char* name;
+  std::vector<const char*> keys;
+};
+struct FamilyValues {  // what every record of a family holds
+  const char* key;
+  std::optional<uint32_t> framesize;
+  std::optional<uint8_t> maxbitdepth;
+  std::optional<uint32_t> defectnum;
+};
+struct Sample;
+
+// A row names what the part states; what it leaves out is not checked for it.
+struct CataloguePart {
+  const char* name;  // the row's name in the cases' names
+  size_t first;
+  size_t end;                                 // one past the last record
+  std::span<const FamilyRecords> families;    // every family of the part in registration order
+  std::span<const Anchor> anchors = {};
+  std::span<const FamilyCount> family_counts = {};
+  bool class_is_key = false;  // every camera's narrow name is its family key, one factory a family
+  bool single_ids = false;    // no record registers a second or third product id
+  size_t twins = 0;           // USB2 twin records of the part
+  bool twin_ids_stated = true;          // false: the twins' ids are not stated here
+  std::span<const TwinId> twin_ids = {};  // the twins whose id is not the next one
+  std::span<const char* const> narrow = {};  // the USB3 families narrower than 1024 pixels
+  std::optional<size_t> wide_usb3 = {};      // USB3 records with the large transfer block
+  std::span<const Lookup> lookups = {};
+  std::span<const uint16_t> unknown_ids = {};  // product ids no record registers
+  std::span<const NameGroup> name_groups = {};
+  bool others_show_their_key = false;  // every family outside the groups shows its key as its name
+  std::span<const FamilyValues> family_values = {};
+  std::span<const Sample> samples = {};  // rows typed from the catalogue's tables
+};
+
+inline void PrintTo(const CataloguePart& part, std::ostream* out) { *out << part.name; }
 
 // Everything but the display name, product ids, flag word, variant, I/O lines,
 // transfer block and legacy block, which twins and GPS variants may change.
@@ -182,5 +242,15 @@ inline void ExpectHoldsSample(const Sample& s) {
   EXPECT_EQ(r.legacy.flag, uint32_t(e.flag));
   EXPECT_EQ(r.legacy.name, r.info.name);
 }
+
+}  // namespace ostrel::catalogue_test
+
+namespace ostrel::catalogue_test {
+
+// The parts of the catalogue, one function per section's file, in registration order.
+std::span<const CataloguePart> SecondSectionParts();
+std::span<const CataloguePart> ThirdSectionParts();
+std::span<const CataloguePart> FourthSectionParts();
+std::span<const CataloguePart> FifthSectionParts();
 
 }  // namespace ostrel::catalogue_test

@@ -1,4 +1,6 @@
 // The fifth section of the catalogue, from record 1021.
+// Its rows of the catalogue's table of parts run in models_sections_test.cpp; the tests
+// here state what only this section does.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,9 +18,6 @@ namespace ostrel {
 namespace {
 
 using catalogue_test::Expected;
-using catalogue_test::ExpectHoldsSample;
-using catalogue_test::ExpectSameModel;
-using catalogue_test::KeyOf;
 using catalogue_test::Rec;
 using catalogue_test::Sample;
 
@@ -83,10 +82,6 @@ const Family kFifthGroup[] = {
     {1187, "M6511", 1}, {1188, "M6510", 1},
 };
 
-const Family& FamilyOf(std::string_view key) { return catalogue_test::FindFamily(kFamilies, key); }
-
-const ModelRecord& First(std::string_view key) { return Rec(FamilyOf(key).index); }
-
 std::set<std::string> Keys(std::initializer_list<const char*> keys) {
   return {keys.begin(), keys.end()};
 }
@@ -97,57 +92,6 @@ std::set<std::string> FamiliesWhere(Pred pred) {
   for (const Family& f : kFamilies)
     if (pred(Rec(f.index))) keys.insert(f.key);
   return keys;
-}
-
-TEST(FifthSection, OrderAndShape) {
-  ASSERT_GE(Models().size(), kFirstGroupEnd);
-  EXPECT_EQ(Rec(kFirst).pid0, 0x1365);
-  size_t next = kFirst;
-  for (const Family& f : kFamilies) {
-    ASSERT_EQ(f.index, next) << f.key;
-    EXPECT_EQ(KeyOf(Rec(f.index).pid0), f.key);
-    for (size_t i = f.index; i < f.index + f.records; ++i) {
-      EXPECT_STREQ(Rec(i).cls, f.key) << i;
-      EXPECT_EQ(Rec(i).factory, Rec(f.index).factory) << i;
-      EXPECT_EQ(Rec(i).pid1, 0) << i;
-      EXPECT_EQ(Rec(i).pid2, 0) << i;
-    }
-    next += f.records;
-  }
-  EXPECT_EQ(next, kFirstGroupEnd);
-  // The public list ends with the table.
-  const ::ModelInfo* const* all = Ostrel_all_Model();
-  ASSERT_NE(all, nullptr);
-  for (size_t i = 0; i < Models().size(); ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
-  EXPECT_EQ(all[Models().size()], nullptr);
-}
-
-TEST(FifthSection, TwinsOfTheFirstGroup) {
-  // The CCDs' USB2 links enumerate 0x14 higher, M107D's 2 higher, the rest 1.
-  const std::map<uint16_t, uint16_t> irregular = {
-      {0x1083, 0x1097}, {0x1082, 0x1096}, {0x108C, 0x10A0}, {0x1090, 0x10A4}, {0x107D, 0x107F}};
-  for (const Family& f : kFamilies) {
-    const ModelRecord& first = Rec(f.index);
-    SCOPED_TRACE(f.key);
-    if (f.records == 1) {
-      EXPECT_EQ(first.info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2), 0u);
-      EXPECT_EQ(first.blocksize, 262144u);
-      continue;
-    }
-    const ModelRecord& twin = Rec(f.index + 1);
-    const auto it = irregular.find(first.pid0);
-    EXPECT_EQ(twin.pid0, it != irregular.end() ? it->second : first.pid0 + 1);
-    EXPECT_EQ(twin.info.flag, first.info.flag ^ 0x140);
-    EXPECT_EQ(std::string(twin.info.name), std::string(first.info.name) + "(USB2.0)");
-    EXPECT_EQ(twin.blocksize, 262144u);
-    // 524288 on the USB3 record unless the camera is narrower than 1024 (M1365).
-    EXPECT_EQ(first.blocksize, std::string_view(f.key) == "M1365" ? 262144u : 524288u);
-    ExpectSameModel(first, twin, f.index + 1);
-  }
-  const ::ModelInfo* info = Ostrel_get_Model(0x0547, 0x1097);
-  ASSERT_EQ(info, &Rec(1026).info);
-  EXPECT_EQ(info->flag, 0x1081084112u);
-  EXPECT_EQ(Rec(1026).factory, Rec(1025).factory);
 }
 
 TEST(FifthSection, FirstGroupDerivedValues) {
@@ -185,63 +129,6 @@ TEST(FifthSection, FirstGroupDerivedValues) {
     EXPECT_EQ(r.defspeed, r.info.maxspeed) << f.key;
     EXPECT_EQ(r.deftec == 1, r.info.maxfanspeed == 1) << f.key;
   }
-}
-
-TEST(FifthSection, FirstGroupDisplayNames) {
-  const std::map<std::string, std::vector<const char*>> groups = {
-      {"M1332", {"M138A"}},
-      {"M1188", {"M1188", "M1237"}},
-      {"M1186", {"M1186", "M1235"}},
-      {"M1187", {"M1187", "M1236", "M1346", "M1380"}},
-      {"M107D", {"M107D", "M1168"}},
-  };
-  std::set<std::string> grouped;
-  for (const auto& [name, keys] : groups) {
-    std::set<ModelFactory> factories;
-    for (const char* key : keys) {
-      grouped.insert(key);
-      EXPECT_STREQ(First(key).info.name, name.c_str()) << key;
-      EXPECT_TRUE(factories.insert(First(key).factory).second) << key;
-    }
-  }
-  for (const Family& f : kFamilies)
-    if (grouped.count(f.key) == 0) {
-      EXPECT_STREQ(Rec(f.index).info.name, f.key);
-    }
-}
-
-TEST(FifthSection, SecondGroupOrderAndTwins) {
-  ASSERT_GE(Models().size(), kSecondGroupEnd);
-  // The USB2 ids: 0x1000 higher for M3731, MC310, MC312; 5 for the fan cameras;
-  // 0x100 lower for ME317.
-  const std::map<std::string_view, uint16_t> twin_of = {
-      {"M3731", 0x4731}, {"M1007", 0x100C}, {"M100A", 0x100F}, {"ME317", 0xE217},
-      {"M1008", 0x100D}, {"M100B", 0x1010}, {"MC310", 0xD310}, {"MC312", 0xD312}};
-  size_t next = kFirstGroupEnd;
-  for (const Family& f : kSecondGroup) {
-    ASSERT_EQ(f.index, next) << f.key;
-    EXPECT_EQ(KeyOf(Rec(f.index).pid0), f.key);
-    EXPECT_EQ(f.records == 2, twin_of.count(f.key) == 1) << f.key;
-    if (f.records == 2) {
-      const ModelRecord& first = Rec(f.index);
-      const ModelRecord& twin = Rec(f.index + 1);
-      EXPECT_EQ(twin.pid0, twin_of.at(f.key)) << f.key;
-      EXPECT_EQ(twin.info.flag, first.info.flag ^ 0x140) << f.key;
-      EXPECT_EQ(twin.blocksize, 262144u) << f.key;
-      ExpectSameModel(first, twin, f.index + 1);
-    }
-    next += f.records;
-  }
-  EXPECT_EQ(next, kSecondGroupEnd);
-  const ::ModelInfo* m3731 = Ostrel_get_Model(0x0547, 0x4731);
-  ASSERT_EQ(m3731, &Rec(1061).info);
-  EXPECT_EQ(m3731->flag, 0x81002101u);
-  EXPECT_EQ(Rec(1061).factory, Rec(1060).factory);
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0xB134), &Rec(1084).info);
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0xB136), &Rec(1084).info);
-  EXPECT_EQ(Rec(1084).pid2, 0);
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0), nullptr);
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0xE217), &Rec(1076).info);
 }
 
 TEST(FifthSection, ExposureTablesReplaceTheRecordRange) {
@@ -284,6 +171,8 @@ TEST(FifthSection, SecondGroupValuesTheRowsState) {
   EXPECT_EQ(at("M8046").framesize, 925952u);
   EXPECT_EQ(at("M8046").defpixelformat, 9);
   EXPECT_EQ(at("M8046").info.flag & (kFlagRaw8 | 0x100000000ULL), 0x100000000u);
+  // MB134 answers to two ids (the part's lookups) but keeps its third slot empty.
+  EXPECT_EQ(Rec(1084).pid2, 0);
   // Start resolutions.
   EXPECT_EQ(at("MA310").defres, 1);
   EXPECT_EQ(at("MA312").defres, 1);
@@ -318,30 +207,15 @@ TEST(FifthSection, SecondGroupValuesTheRowsState) {
   }
 }
 
+// Order, twins and ids are the part row's.
 TEST(FifthSection, ThirdGroup) {
-  ASSERT_GE(Models().size(), kThirdGroupEnd);
-  size_t next = kSecondGroupEnd;
   for (const Family& f : kThirdGroup) {
-    ASSERT_EQ(f.index, next) << f.key;
-    EXPECT_EQ(KeyOf(Rec(f.index).pid0), f.key);
     const ModelRecord& r = Rec(f.index);
     // Skip mode by default exactly where the flags offer it; the highest speed.
     EXPECT_EQ(r.defskip == 1, (r.info.flag & kFlagBinSkip) != 0) << f.key;
     EXPECT_EQ(r.defspeed, r.info.maxspeed) << f.key;
     for (uint32_t k = 0; k < r.info.preview; ++k) EXPECT_NE(r.restab[k].fps, 0u) << f.key;
-    if (f.records == 2) {
-      EXPECT_EQ(Rec(f.index + 1).info.flag, r.info.flag ^ 0x140) << f.key;
-      ExpectSameModel(r, Rec(f.index + 1), f.index + 1);
-    }
-    next += f.records;
   }
-  EXPECT_EQ(next, kThirdGroupEnd);
-  const std::pair<uint16_t, size_t> lookups[] = {
-      {0xD510, 1103}, {0x1393, 1105}, {0x102E, 1123}, {0x1030, 1125},
-      {0xC014, 1110}, {0xCB14, 1110}, {0xD014, 1111}, {0xDB14, 1111}};
-  for (const auto& [pid, index] : lookups)
-    EXPECT_EQ(Ostrel_get_Model(0x0547, pid), &Rec(index).info) << pid;
-  EXPECT_EQ(Rec(1123).factory, Rec(1122).factory);
   // One display name, two drivers and two sensors.
   EXPECT_STREQ(Rec(1102).info.name, Rec(1104).info.name);
   EXPECT_NE(Rec(1102).factory, Rec(1104).factory);
@@ -382,26 +256,10 @@ TEST(FifthSection, ThirdGroup) {
   EXPECT_EQ(Rec(1124).info.ioctrol, 2u);  // M101C
 }
 
+// Order, twins, transfer blocks and ids are the part row's.
 TEST(FifthSection, FourthGroup) {
-  ASSERT_GE(Models().size(), kFourthGroupEnd);
-  // USB2 ids: 0x14 higher for M1085 and M1089 (and M2106's second id), 0x1000 for the
-  // CMOS cameras but the two revisions, 1 for the rest.
-  const std::map<std::string_view, uint16_t> twin_of = {
-      {"M4020", 0x4021}, {"M400A", 0x400B}, {"M1085", 0x1099}, {"M4004", 0x4005},
-      {"M1089", 0x109D}, {"M2106", 0x2107}, {"M3310", 0x4310}, {"M3312", 0x4312},
-      {"M3314", 0x4314}, {"M3510", 0x4510}, {"M1399", 0x139A}, {"M14C6", 0x14C7},
-      {"M3850", 0x4850}};
-  size_t next = kThirdGroupEnd;
   for (const Family& f : kFourthGroup) {
-    ASSERT_EQ(f.index, next) << f.key;
     const ModelRecord& r = Rec(f.index);
-    const ModelRecord& twin = Rec(f.index + 1);
-    EXPECT_EQ(KeyOf(r.pid0), f.key);
-    EXPECT_EQ(twin.pid0, twin_of.at(f.key)) << f.key;
-    EXPECT_EQ(twin.info.flag, r.info.flag ^ 0x140) << f.key;
-    EXPECT_EQ(r.blocksize, 524288u) << f.key;
-    EXPECT_EQ(twin.blocksize, 262144u) << f.key;
-    ExpectSameModel(r, twin, f.index + 1);
     const bool ccd = (r.info.flag & 0x2) != 0;
     EXPECT_EQ(r.maxbitdepth, ccd ? 14 : 8) << f.key;
     if (ccd) {
@@ -409,20 +267,10 @@ TEST(FifthSection, FourthGroup) {
     }
     EXPECT_EQ(r.info.still, ccd ? 0u : r.info.preview) << f.key;
     EXPECT_EQ(r.defspeed, r.info.maxspeed) << f.key;
-    next += f.records;
   }
-  EXPECT_EQ(next, kFourthGroupEnd);
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x4021)->flag, 0x10811B4582u);
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x4020)->flag, 0x10811B44C2u);
-  const std::pair<uint16_t, size_t> lookups[] = {
-      {0x2106, 1149}, {0x1088, 1149}, {0x2107, 1150}, {0x109C, 1150},
-      {0x3511, 1157}, {0x4511, 1158}, {0x4021, 1140}};
-  for (const auto& [pid, index] : lookups)
-    EXPECT_EQ(Ostrel_get_Model(0x0547, pid), &Rec(index).info) << pid;
   EXPECT_EQ(Rec(1157).pid1, 0);
   EXPECT_EQ(Rec(1157).pid2, 0x3511);
   EXPECT_EQ(Rec(1158).pid2, 0x4511);
-  EXPECT_EQ(Rec(1140).factory, Rec(1139).factory);
   const std::pair<size_t, uint32_t> sizes[] = {
       {1153, 2089472}, {1163, 8491264}, {1151, 3149824}, {1139, 2801664},
       {1159, 5047040}, {1157, 4928512}, {1161, 4928512}};
@@ -445,42 +293,23 @@ TEST(FifthSection, FourthGroup) {
   EXPECT_STREQ(Rec(1164).info.name, "M13A1(USB2.0)");
 }
 
+// Order, twins, transfer blocks and ids are the part row's.
 TEST(FifthSection, FifthGroup) {
-  ASSERT_GE(Models().size(), kFifthGroupEnd);
-  size_t next = kFourthGroupEnd;
   std::set<std::string> skip, slow, green;
   for (const Family& f : kFifthGroup) {
-    ASSERT_EQ(f.index, next) << f.key;
     const ModelRecord& r = Rec(f.index);
-    EXPECT_EQ(KeyOf(r.pid0), f.key);
-    if (f.records == 2) {
-      const ModelRecord& twin = Rec(f.index + 1);
-      const uint16_t offset = std::string_view(f.key) == "M107C" ? 2 : 0x1000;
-      EXPECT_EQ(twin.pid0, r.pid0 + offset) << f.key;
-      EXPECT_EQ(twin.info.flag, r.info.flag ^ 0x140) << f.key;
-      EXPECT_EQ(r.blocksize, 524288u) << f.key;
-      ExpectSameModel(r, twin, f.index + 1);
-    } else {
-      EXPECT_EQ(r.info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2 | kFlagFrameMemoryMarker), 0u)
-          << f.key;
+    if (f.records == 1) {
+      EXPECT_EQ(r.info.flag & kFlagFrameMemoryMarker, 0u) << f.key;
     }
-    EXPECT_EQ(Rec(f.index + f.records - 1).blocksize, 262144u) << f.key;
     if ((r.info.flag & kFlagBinSkip) != 0) skip.insert(f.key);
     EXPECT_EQ(r.defskip == 1, (r.info.flag & kFlagBinSkip) != 0) << f.key;
     EXPECT_EQ(r.defectnum, (r.info.flag & kFlagBinSkip) != 0 ? 5u : r.info.preview) << f.key;
     if (r.defspeed != r.info.maxspeed) slow.insert(f.key);
     if ((r.info.flag & kFlagMono) == 0 && r.wbgain[1] != 256) green.insert(f.key);
-    next += f.records;
   }
-  EXPECT_EQ(next, kFifthGroupEnd);
   EXPECT_EQ(skip, Keys({"M3010", "M3014", "M3BB4", "M3018", "M6511", "M6510"}));
   EXPECT_EQ(slow, Keys({"M3BB4", "M6200"}));
   EXPECT_EQ(green, Keys({"M3018", "M6201", "M5002", "M6310", "M5003"}));
-  const std::pair<uint16_t, size_t> lookups[] = {
-      {0x4010, 1166}, {0x3014, 1167}, {0x3B14, 1167}, {0x4014, 1168}, {0x4B14, 1168},
-      {0x6510, 1188}, {0x6512, 1188}, {0x107E, 1174}};
-  for (const auto& [pid, index] : lookups)
-    EXPECT_EQ(Ostrel_get_Model(0x0547, pid), &Rec(index).info) << pid;
   EXPECT_EQ(Rec(1166).info.flag, 0x81000121u);
   EXPECT_EQ(Rec(1165).info.flag, 0x81000061u);
   EXPECT_EQ(Rec(1182).framesize, 3856384u);  // UYVY only: two bytes a pixel
@@ -499,8 +328,10 @@ TEST(FifthSection, FifthGroup) {
 // The last group and the whole catalogue.
 TEST(FifthSection, LastGroupAndTheWholeCatalogue) {
   ASSERT_EQ(Models().size(), 1217u);
+  // The public list ends with the table.
   const ::ModelInfo* const* all = Ostrel_all_Model();
   ASSERT_NE(all, nullptr);
+  for (size_t i = 0; i < Models().size(); ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
   EXPECT_EQ(all[1216], &Rec(1216).info);
   EXPECT_EQ(all[1217], nullptr);
   EXPECT_EQ(Rec(1189).pid0, 0x6518);
@@ -763,14 +594,101 @@ const Sample kSamples[] = {
      {{1280, 960, 19, 1, 1}, {640, 480, 38, 2, 1}}, 1280 * 960 + 8192, 262144, 8, 2},
 };
 
-class FifthSectionRow : public ::testing::TestWithParam<Sample> {};
-
-TEST_P(FifthSectionRow, HoldsEveryValueOfItsRow) { ExpectHoldsSample(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Samples, FifthSectionRow, ::testing::ValuesIn(kSamples),
-                         [](const ::testing::TestParamInfo<Sample>& info) {
-                           return "Record" + std::to_string(info.param.index);
-                         });
+const catalogue_test::Anchor kAnchors[] = {{kFirst, 0x1365}};
+// The CCDs' USB2 links enumerate 0x14 higher, M107D's 2 higher, the rest 1.
+const catalogue_test::TwinId kFirstGroupTwinIds[] = {
+    {0x1083, 0x1097}, {0x1082, 0x1096}, {0x108C, 0x10A0}, {0x1090, 0x10A4}, {0x107D, 0x107F}};
+// The USB3 camera narrower than 1024 pixels.
+const char* const kFirstGroupNarrow[] = {"M1365"};
+const catalogue_test::Lookup kFirstGroupLookups[] = {{0x1097, 1026, nullptr, 0x1081084112u}};
+const catalogue_test::NameGroup kFirstGroupNames[] = {
+    {"M1332", {"M138A"}},
+    {"M1188", {"M1188", "M1237"}},
+    {"M1186", {"M1186", "M1235"}},
+    {"M1187", {"M1187", "M1236", "M1346", "M1380"}},
+    {"M107D", {"M107D", "M1168"}},
+};
+// The USB2 ids: 0x1000 higher for M3731, MC310, MC312; 5 for the fan cameras;
+// 0x100 lower for ME317.
+const catalogue_test::TwinId kSecondGroupTwinIds[] = {
+    {0x3731, 0x4731}, {0x1007, 0x100C}, {0x100A, 0x100F}, {0xE317, 0xE217},
+    {0x1008, 0x100D}, {0x100B, 0x1010}, {0xC310, 0xD310}, {0xC312, 0xD312}};
+const catalogue_test::Lookup kSecondGroupLookups[] = {
+    {0x4731, 1061, nullptr, 0x81002101u}, {0xB134, 1084}, {0xB136, 1084}, {0xE217, 1076}};
+const uint16_t kSecondGroupUnknownIds[] = {0};
+const catalogue_test::Lookup kThirdGroupLookups[] = {
+    {0xD510, 1103}, {0x1393, 1105}, {0x102E, 1123}, {0x1030, 1125},
+    {0xC014, 1110}, {0xCB14, 1110}, {0xD014, 1111}, {0xDB14, 1111}};
+// USB2 ids: 0x14 higher for M1085 and M1089 (and M2106's second id), 0x1000 for the
+// CMOS cameras but the two revisions, 1 for the rest.
+const catalogue_test::TwinId kFourthGroupTwinIds[] = {
+    {0x1085, 0x1099}, {0x1089, 0x109D}, {0x3310, 0x4310}, {0x3312, 0x4312},
+    {0x3314, 0x4314}, {0x3510, 0x4510}, {0x3850, 0x4850}};
+const catalogue_test::Lookup kFourthGroupLookups[] = {
+    {0x2106, 1149}, {0x1088, 1149}, {0x2107, 1150}, {0x109C, 1150},
+    {0x3511, 1157}, {0x4511, 1158}, {0x4021, 1140, nullptr, 0x10811B4582u},
+    {0x4020, 1139, nullptr, 0x10811B44C2u}};
+// USB2 ids 0x1000 higher, M107C's 2.
+const catalogue_test::TwinId kFifthGroupTwinIds[] = {
+    {0x3010, 0x4010}, {0x3014, 0x4014}, {0x3BB4, 0x4BB4}, {0x3016, 0x4016},
+    {0x107C, 0x107E}, {0x3018, 0x4018}};
+const catalogue_test::Lookup kFifthGroupLookups[] = {
+    {0x4010, 1166}, {0x3014, 1167}, {0x3B14, 1167}, {0x4014, 1168}, {0x4B14, 1168},
+    {0x6510, 1188}, {0x6512, 1188}, {0x107E, 1174}};
 
 }  // namespace
+
+std::span<const catalogue_test::CataloguePart> catalogue_test::FifthSectionParts() {
+  static const CataloguePart parts[] = {
+      {.name = "FifthSectionFirstGroup",
+       .first = kFirst,
+       .end = kFirstGroupEnd,
+       .families = kFamilies,
+       .anchors = kAnchors,
+       .class_is_key = true,
+       .single_ids = true,
+       .twins = 13,
+       .twin_ids = kFirstGroupTwinIds,
+       .narrow = kFirstGroupNarrow,
+       .lookups = kFirstGroupLookups,
+       .name_groups = kFirstGroupNames,
+       .others_show_their_key = true,
+       .samples = kSamples},
+      {.name = "FifthSectionSecondGroup",
+       .first = kFirstGroupEnd,
+       .end = kSecondGroupEnd,
+       .families = kSecondGroup,
+       .class_is_key = true,
+       .twins = 8,
+       .twin_ids = kSecondGroupTwinIds,
+       .lookups = kSecondGroupLookups,
+       .unknown_ids = kSecondGroupUnknownIds},
+      {.name = "FifthSectionThirdGroup",
+       .first = kSecondGroupEnd,
+       .end = kThirdGroupEnd,
+       .families = kThirdGroup,
+       .class_is_key = true,
+       .twins = 11,
+       .twin_ids_stated = false,
+       .lookups = kThirdGroupLookups},
+      {.name = "FifthSectionFourthGroup",
+       .first = kThirdGroupEnd,
+       .end = kFourthGroupEnd,
+       .families = kFourthGroup,
+       .class_is_key = true,
+       .twins = 13,
+       .twin_ids = kFourthGroupTwinIds,
+       .lookups = kFourthGroupLookups},
+      {.name = "FifthSectionFifthGroup",
+       .first = kFourthGroupEnd,
+       .end = kFifthGroupEnd,
+       .families = kFifthGroup,
+       .class_is_key = true,
+       .twins = 6,
+       .twin_ids = kFifthGroupTwinIds,
+       .lookups = kFifthGroupLookups},
+  };
+  return parts;
+}
+
 }  // namespace ostrel

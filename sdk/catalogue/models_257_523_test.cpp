@@ -1,4 +1,6 @@
 // Records 257 to 523: the second catalogue section, and the whole table it completes.
+// Its rows of the catalogue's table of parts run in models_sections_test.cpp; the tests
+// here state what only this section does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,58 +19,59 @@
 namespace ostrel {
 namespace {
 
-using catalogue_test::ExpectHoldsSample;
 using catalogue_test::Expected;
-using catalogue_test::ExpectSameModel;
-using catalogue_test::FamilyStart;
 using catalogue_test::FirstOfFamily;
-using catalogue_test::KeyOf;
 using catalogue_test::kIdentity;
 using catalogue_test::kUnitGains;
 using catalogue_test::Rec;
 using catalogue_test::Sample;
 
+using Family = catalogue_test::FamilyRecords;
+
 constexpr size_t kFirst = 257;
 constexpr size_t kEnd = 524;  // one past the last record of the section
 
-// First record of every family of the section, in registration order.
-constexpr FamilyStart kFamilies[] = {
-    {257, "M139D"}, {259, "M139F"}, {261, "M147B"}, {263, "M147D"}, {265, "M13EC"},
-    {267, "M13EE"}, {269, "M13F0"}, {271, "M13F2"}, {273, "M13FC"}, {275, "M14FB"},
-    {277, "M116E"}, {279, "M1170"}, {281, "M110D"}, {283, "M11F8"}, {285, "M11CE"},
-    {287, "M1144"}, {289, "M14D2"}, {291, "M3723"}, {293, "M4006"}, {295, "M1174"},
-    {297, "M4008"}, {299, "M10A9"}, {301, "M1172"}, {303, "M10A8"}, {305, "M14B2"},
-    {307, "M10F8"},
-    {309, "M136E"}, {310, "M4000"}, {312, "M4002"}, {314, "M1201"}, {316, "M14B6"},
-    {318, "M11DE"}, {320, "M1110"}, {322, "M1233"}, {324, "M14BA"}, {326, "M12E6"},
-    {328, "M1343"}, {330, "M11D0"}, {332, "M11C0"}, {334, "M1304"}, {336, "M1138"},
-    {338, "M113A"}, {340, "M111C"}, {342, "M114C"}, {344, "M14B0"}, {346, "M111A"},
-    {348, "M1217"}, {350, "M134B"}, {352, "M1314"}, {354, "M116C"}, {356, "M11FA"},
-    {358, "M12CB"}, {360, "M1388"}, {362, "M13A9"}, {364, "M14A9"}, {366, "M116A"},
-    {368, "M11E4"}, {370, "M12C7"}, {372, "M1134"}, {374, "M132B"}, {376, "M14CA"},
-    {378, "M118A"}, {380, "M14B4"}, {382, "M128D"}, {384, "M1252"}, {386, "M1122"},
-    {388, "M1254"}, {390, "M1328"}, {392, "M14B8"}, {394, "M1256"}, {396, "M13AD"},
-    {398, "M1312"}, {400, "M1324"}, {402, "M1300"}, {404, "M1322"}, {406, "M138E"},
-    {408, "M132A"}, {409, "M110F"}, {410, "M1106"}, {411, "M1107"}, {412, "M1381"},
-    {413, "M1208"}, {414, "M128C"}, {415, "M1108"}, {416, "M117D"}, {417, "M117C"},
-    {418, "M117E"}, {420, "M1180"}, {422, "M1152"}, {424, "M400C"}, {426, "M1154"},
-    {428, "M1150"}, {430, "M1100"}, {432, "M114E"},
-    {434, "M8306"}, {435, "M8307"}, {436, "M8309"}, {437, "M830A"}, {438, "M804D"},
-    {439, "M804C"}, {440, "M804B"}, {441, "M804A"}, {442, "M805A"}, {443, "M814D"},
-    {444, "M1495"}, {446, "M14D0"}, {448, "M14AB"}, {450, "M14C2"}, {452, "M1487"},
-    {454, "M14AE"}, {456, "M14BC"}, {458, "M14C8"}, {460, "M14FF"}, {461, "M1500"},
-    {462, "M150F"}, {464, "M1511"}, {466, "M14E5"}, {468, "M13BD"}, {470, "M14D9"},
-    {472, "M14D5"}, {474, "M1513"}, {476, "M1522"}, {478, "M1483"}, {480, "M150D"},
-    {482, "M14EB"}, {484, "M13B9"}, {486, "M1598"}, {488, "M1457"}, {490, "M1481"},
-    {492, "M13EA"}, {494, "M14EF"}, {496, "M14ED"}, {498, "M14F7"}, {500, "M14F5"},
-    {502, "M1308"}, {504, "M130C"}, {506, "M1416"}, {508, "M1414"}, {510, "M1437"},
-    {512, "M140E"}, {514, "M141A"}, {516, "M1418"}, {518, "M1471"}, {520, "M1412"},
-    {522, "M1410"},
+// Every family of the section in registration order: two records for a USB3 camera and
+// its USB2 twin, one for a USB2 camera.
+constexpr Family kFamilies[] = {
+    {257, "M139D", 2}, {259, "M139F", 2}, {261, "M147B", 2}, {263, "M147D", 2},
+    {265, "M13EC", 2}, {267, "M13EE", 2}, {269, "M13F0", 2}, {271, "M13F2", 2},
+    {273, "M13FC", 2}, {275, "M14FB", 2}, {277, "M116E", 2}, {279, "M1170", 2},
+    {281, "M110D", 2}, {283, "M11F8", 2}, {285, "M11CE", 2}, {287, "M1144", 2},
+    {289, "M14D2", 2}, {291, "M3723", 2}, {293, "M4006", 2}, {295, "M1174", 2},
+    {297, "M4008", 2}, {299, "M10A9", 2}, {301, "M1172", 2}, {303, "M10A8", 2},
+    {305, "M14B2", 2}, {307, "M10F8", 2}, {309, "M136E", 1}, {310, "M4000", 2},
+    {312, "M4002", 2}, {314, "M1201", 2}, {316, "M14B6", 2}, {318, "M11DE", 2},
+    {320, "M1110", 2}, {322, "M1233", 2}, {324, "M14BA", 2}, {326, "M12E6", 2},
+    {328, "M1343", 2}, {330, "M11D0", 2}, {332, "M11C0", 2}, {334, "M1304", 2},
+    {336, "M1138", 2}, {338, "M113A", 2}, {340, "M111C", 2}, {342, "M114C", 2},
+    {344, "M14B0", 2}, {346, "M111A", 2}, {348, "M1217", 2}, {350, "M134B", 2},
+    {352, "M1314", 2}, {354, "M116C", 2}, {356, "M11FA", 2}, {358, "M12CB", 2},
+    {360, "M1388", 2}, {362, "M13A9", 2}, {364, "M14A9", 2}, {366, "M116A", 2},
+    {368, "M11E4", 2}, {370, "M12C7", 2}, {372, "M1134", 2}, {374, "M132B", 2},
+    {376, "M14CA", 2}, {378, "M118A", 2}, {380, "M14B4", 2}, {382, "M128D", 2},
+    {384, "M1252", 2}, {386, "M1122", 2}, {388, "M1254", 2}, {390, "M1328", 2},
+    {392, "M14B8", 2}, {394, "M1256", 2}, {396, "M13AD", 2}, {398, "M1312", 2},
+    {400, "M1324", 2}, {402, "M1300", 2}, {404, "M1322", 2}, {406, "M138E", 2},
+    {408, "M132A", 1}, {409, "M110F", 1}, {410, "M1106", 1}, {411, "M1107", 1},
+    {412, "M1381", 1}, {413, "M1208", 1}, {414, "M128C", 1}, {415, "M1108", 1},
+    {416, "M117D", 1}, {417, "M117C", 1}, {418, "M117E", 2}, {420, "M1180", 2},
+    {422, "M1152", 2}, {424, "M400C", 2}, {426, "M1154", 2}, {428, "M1150", 2},
+    {430, "M1100", 2}, {432, "M114E", 2}, {434, "M8306", 1}, {435, "M8307", 1},
+    {436, "M8309", 1}, {437, "M830A", 1}, {438, "M804D", 1}, {439, "M804C", 1},
+    {440, "M804B", 1}, {441, "M804A", 1}, {442, "M805A", 1}, {443, "M814D", 1},
+    {444, "M1495", 2}, {446, "M14D0", 2}, {448, "M14AB", 2}, {450, "M14C2", 2},
+    {452, "M1487", 2}, {454, "M14AE", 2}, {456, "M14BC", 2}, {458, "M14C8", 2},
+    {460, "M14FF", 1}, {461, "M1500", 1}, {462, "M150F", 2}, {464, "M1511", 2},
+    {466, "M14E5", 2}, {468, "M13BD", 2}, {470, "M14D9", 2}, {472, "M14D5", 2},
+    {474, "M1513", 2}, {476, "M1522", 2}, {478, "M1483", 2}, {480, "M150D", 2},
+    {482, "M14EB", 2}, {484, "M13B9", 2}, {486, "M1598", 2}, {488, "M1457", 2},
+    {490, "M1481", 2}, {492, "M13EA", 2}, {494, "M14EF", 2}, {496, "M14ED", 2},
+    {498, "M14F7", 2}, {500, "M14F5", 2}, {502, "M1308", 2}, {504, "M130C", 2},
+    {506, "M1416", 2}, {508, "M1414", 2}, {510, "M1437", 2}, {512, "M140E", 2},
+    {514, "M141A", 2}, {516, "M1418", 2}, {518, "M1471", 2}, {520, "M1412", 2},
+    {522, "M1410", 2},
 };
-
-size_t FamilySize(size_t family) {
-  return catalogue_test::FamilySize(kFamilies, family, kEnd);
-}
 
 bool Has(const ModelRecord& r, int bit) { return (r.info.flag >> bit & 1) != 0; }
 
@@ -88,66 +91,10 @@ uint64_t RuleFrameSize(const ModelRecord& r) {
   return a + 8192;
 }
 
-TEST(SecondSection, OrderAndShape) {
-  ASSERT_GE(Models().size(), kEnd);
-  const std::pair<size_t, uint16_t> anchors[] = {{257, 0x139D}, {308, 0x10F9}, {309, 0x136E},
-                                                 {367, 0x116B}, {368, 0x11E4}, {443, 0x814D},
-                                                 {444, 0x1495}, {523, 0x1411}};
-  for (const auto& [index, pid] : anchors) EXPECT_EQ(Rec(index).pid0, pid) << index;
-
-  const std::set<std::string_view> singles = {
-      "M136E", "M132A", "M110F", "M1106", "M1107", "M1381", "M1208", "M128C",
-      "M1108", "M117D", "M117C", "M8306", "M8307", "M8309", "M830A", "M804D",
-      "M804C", "M804B", "M804A", "M805A", "M814D", "M14FF", "M1500"};
-  size_t next = kFirst, twinned = 0, single = 0;
-  for (size_t f = 0; f < std::size(kFamilies); ++f) {
-    const FamilyStart& family = kFamilies[f];
-    ASSERT_EQ(family.index, next) << family.key;
-    EXPECT_EQ(KeyOf(Rec(family.index).pid0), family.key);
-    EXPECT_EQ(FamilySize(f), singles.count(family.key) != 0 ? 1u : 2u) << family.key;
-    for (size_t i = family.index; i < family.index + FamilySize(f); ++i)
-      EXPECT_EQ(FamilyKeyOf(Rec(i)), family.key) << i;
-    (FamilySize(f) == 1 ? single : twinned)++;
-    next += FamilySize(f);
-  }
-  EXPECT_EQ(next, kEnd);
-  EXPECT_EQ(twinned, 122u);
-  EXPECT_EQ(single, 23u);
-
-  const ::ModelInfo* const* all = Ostrel_all_Model();
-  ASSERT_NE(all, nullptr);
-  for (size_t i = 0; i < kEnd; ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
-}
-
-TEST(SecondSection, TwinRule) {
-  const std::map<uint16_t, uint16_t> irregular = {
-      {0x3723, 0x4723}, {0x10A9, 0x10AB}, {0x10A8, 0x10AA}};
-  for (size_t f = 0; f < std::size(kFamilies); ++f) {
-    const size_t i = kFamilies[f].index;
-    const ModelRecord& first = Rec(i);
-    if (FamilySize(f) == 1) {
-      EXPECT_EQ(first.info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2), 0u) << i;
-      // Only the two-field CCD records preset their transfer block.
-      EXPECT_EQ(first.blocksize, first.fieldnum == 2 ? 95744u : 0x40000u) << i;
-      continue;
-    }
-    const ModelRecord& twin = Rec(i + 1);
-    SCOPED_TRACE(kFamilies[f].key);
-    EXPECT_EQ(std::string(twin.info.name), std::string(first.info.name) + "(USB2.0)");
-    const auto odd = irregular.find(first.pid0);
-    EXPECT_EQ(twin.pid0, odd != irregular.end() ? odd->second : uint16_t(first.pid0 + 1));
-    EXPECT_NE(first.info.flag & kFlagUsb3, 0u);
-    EXPECT_EQ(twin.info.flag, (first.info.flag & ~kFlagUsb3) | kFlagUsb3OverUsb2);
-    EXPECT_EQ(twin.legacy.flag, uint32_t(twin.info.flag));
-    EXPECT_EQ(first.blocksize, first.maxwidth >= 1024 ? 0x80000u : 0x40000u);
-    EXPECT_EQ(twin.blocksize, 0x40000u);
-    EXPECT_EQ(twin.variant, first.variant);
-    EXPECT_EQ(twin.pid1, first.pid1);
-    EXPECT_EQ(twin.info.ioctrol, first.info.ioctrol);
-    ExpectSameModel(first, twin, i + 1);
-  }
+// 0x1500 follows 0x14FF but is a camera of its own, not its USB2 twin; 0x3724 would be
+// M3723's twin by the rule, but its twin enumerates as 0x4723.
+TEST(SecondSection, AnIdAfterACameraIsNotAlwaysItsTwin) {
   EXPECT_EQ(Models().FindByProductId(0x3724), nullptr);
-  // 0x1500 follows 0x14FF but is a camera of its own, not its USB2 twin.
   const ModelRecord& m14ff = Rec(460);
   const ModelRecord& m1500 = Rec(461);
   EXPECT_STREQ(m1500.info.name, "M1500");
@@ -417,15 +364,7 @@ TEST(SecondSection, FlagsOfTheFourthGroup) {
   ExpectBitIn(a, b, 54, {"M1511"});
 }
 
-TEST(SecondSection, LookupsByProductIdAndClass) {
-  const std::pair<uint16_t, size_t> cases[] = {
-      {0x139E, 258}, {0x4723, 292}, {0x10AB, 300}, {0x10AA, 304}, {0x117C, 417},
-      {0x1220, 417}, {0x11E5, 369}, {0x14FF, 460}, {0x1500, 461}, {0x1512, 465},
-      {0x13EA, 492}, {0x1496, 445}, {0x1411, 523}, {0x136E, 309}};
-  for (const auto& [pid, index] : cases)
-    EXPECT_EQ(Ostrel_get_Model(0x0547, pid), &Rec(index).info) << std::hex << pid;
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x3724), nullptr);
-  EXPECT_STREQ(Ostrel_get_Model(0x0547, 0x4723)->name, "M3723(USB2.0)");
+TEST(SecondSection, LookupsByClass) {
   // 0x10AA and 0x10AB interleave two families: colour M10A8 and mono M10A9.
   EXPECT_STREQ(Rec(304).cls, "M10A8");
   EXPECT_STREQ(Rec(300).cls, "M10A9");
@@ -434,44 +373,6 @@ TEST(SecondSection, LookupsByProductIdAndClass) {
   EXPECT_EQ(Models().FindByClass("M12E6"), &Rec(326));
   EXPECT_EQ(Models().FindByClass("M1343"), nullptr);
   EXPECT_STREQ(Rec(328).info.name, "M12E6");
-}
-
-TEST(SecondSection, DisplayNameGroups) {
-  struct Group {
-    const char* name;
-    std::vector<const char*> keys;
-  };
-  const Group groups[] = {
-      {"M110D", {"M110D", "M11F8"}},          {"M1144", {"M1144", "M14D2"}},
-      {"M10A9", {"M10A9", "M1172"}},          {"M12E6", {"M12E6", "M1343"}},
-      {"M111C", {"M111C", "M114C"}},          {"M1217", {"M1217", "M134B"}},
-      {"M13A9", {"M13A9", "M14A9"}},          {"M1312", {"M1312", "M1324"}},
-      {"M1300", {"M1300", "M1322"}},          {"M1107", {"M1107", "M1381"}},
-      {"M8306", {"M8306", "M8307", "M8309"}}, {"M804A", {"M804A", "M805A"}},
-      {"M13B9", {"M13B9", "M1598"}},          {"M1495", {"M1495"}},
-      {"M1457", {"M1457"}},
-  };
-  std::set<std::string> grouped;
-  for (const Group& group : groups) {
-    std::set<ModelFactory> factories;
-    std::set<std::string_view> classes;
-    for (const char* key : group.keys) {
-      grouped.insert(key);
-      const ModelRecord& r = FirstOfFamily(key);
-      EXPECT_STREQ(r.info.name, group.name) << key;
-      EXPECT_EQ(Models().FindByProductId(r.pid0), &r) << key;
-      factories.insert(r.factory);
-      classes.insert(r.cls);
-    }
-    EXPECT_EQ(factories.size(), group.keys.size()) << group.name;
-    EXPECT_EQ(classes.size(), group.keys.size()) << group.name;
-  }
-  // Every other family shows its own key.
-  for (const FamilyStart& family : kFamilies) {
-    if (grouped.count(family.key) == 0) {
-      EXPECT_STREQ(Rec(family.index).info.name, family.key);
-    }
-  }
 }
 
 TEST(SecondSection, NarrowNames) {
@@ -741,14 +642,48 @@ const Sample kSamples[] = {
      {{1920, 1200, 30, 1, 1}}, 6936576, 0x80000, 12, 1},
 };
 
-class SecondSectionRow : public ::testing::TestWithParam<Sample> {};
-
-TEST_P(SecondSectionRow, HoldsEveryValueOfItsRow) { ExpectHoldsSample(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Samples, SecondSectionRow, ::testing::ValuesIn(kSamples),
-                         [](const ::testing::TestParamInfo<Sample>& info) {
-                           return "Record" + std::to_string(info.param.index);
-                         });
+const catalogue_test::Anchor kAnchors[] = {{257, 0x139D}, {308, 0x10F9}, {309, 0x136E}, {367, 0x116B},
+                                           {368, 0x11E4}, {443, 0x814D}, {444, 0x1495}, {523, 0x1411}};
+const catalogue_test::FamilyCount kFamilyCounts[] = {{1, 23}, {2, 122}};
+const catalogue_test::TwinId kTwinIds[] = {{0x3723, 0x4723}, {0x10A9, 0x10AB}, {0x10A8, 0x10AA}};
+// The USB3 families narrower than 1024 pixels.
+const char* const kNarrow[] = {"M139D", "M139F", "M116E", "M1170", "M117E", "M1180", "M13EA"};
+const catalogue_test::Lookup kLookups[] = {
+    {0x139E, 258}, {0x4723, 292, "M3723(USB2.0)"}, {0x10AB, 300}, {0x10AA, 304}, {0x117C, 417},
+    {0x1220, 417}, {0x11E5, 369}, {0x14FF, 460},   {0x1500, 461}, {0x1512, 465},
+    {0x13EA, 492}, {0x1496, 445}, {0x1411, 523},   {0x136E, 309}};
+const uint16_t kUnknownIds[] = {0x3724};
+const catalogue_test::NameGroup kNameGroups[] = {
+    {"M110D", {"M110D", "M11F8"}},          {"M1144", {"M1144", "M14D2"}},
+    {"M10A9", {"M10A9", "M1172"}},          {"M12E6", {"M12E6", "M1343"}},
+    {"M111C", {"M111C", "M114C"}},          {"M1217", {"M1217", "M134B"}},
+    {"M13A9", {"M13A9", "M14A9"}},          {"M1312", {"M1312", "M1324"}},
+    {"M1300", {"M1300", "M1322"}},          {"M1107", {"M1107", "M1381"}},
+    {"M8306", {"M8306", "M8307", "M8309"}}, {"M804A", {"M804A", "M805A"}},
+    {"M13B9", {"M13B9", "M1598"}},          {"M1495", {"M1495"}},
+    {"M1457", {"M1457"}},
+};
 
 }  // namespace
+
+std::span<const catalogue_test::CataloguePart> catalogue_test::SecondSectionParts() {
+  static const CataloguePart parts[] = {{
+      .name = "SecondSection",
+      .first = kFirst,
+      .end = kEnd,
+      .families = kFamilies,
+      .anchors = kAnchors,
+      .family_counts = kFamilyCounts,
+      .twins = 122,
+      .twin_ids = kTwinIds,
+      .narrow = kNarrow,
+      .lookups = kLookups,
+      .unknown_ids = kUnknownIds,
+      .name_groups = kNameGroups,
+      .others_show_their_key = true,
+      .samples = kSamples,
+  }};
+  return parts;
+}
+
 }  // namespace ostrel

@@ -1,4 +1,6 @@
 // The third section of the catalogue: records 524 to 773.
+// Its rows of the catalogue's table of parts run in models_sections_test.cpp; the tests
+// here state what only this section does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +21,8 @@ namespace ostrel {
 namespace {
 
 using catalogue_test::Expected;
-using catalogue_test::ExpectHoldsSample;
 using catalogue_test::ExpectSameModel;
 using catalogue_test::kIdentity;
-using catalogue_test::KeyOf;
 using catalogue_test::kUnitGains;
 using catalogue_test::Rec;
 using catalogue_test::Sample;
@@ -100,61 +100,11 @@ std::set<std::string> Keys(std::initializer_list<const char*> keys) {
   return {keys.begin(), keys.end()};
 }
 
-TEST(ThirdSection, OrderAndShape) {
-  ASSERT_GE(Models().size(), kEnd);
-  const std::pair<size_t, uint16_t> anchors[] = {{524, 0x14F9}, {578, 0x1386}, {630, 0x14D4},
-                                                 {634, 0x13C4}, {680, 0x14E7}, {724, 0x1184},
-                                                 {773, 0x1591}};
-  for (const auto& [index, pid] : anchors) EXPECT_EQ(Rec(index).pid0, pid) << index;
-
-  size_t next = kFirst;
-  std::map<size_t, size_t> by_size;
-  for (const Family& f : kFamilies) {
-    ASSERT_EQ(f.index, next) << f.key;
-    EXPECT_EQ(KeyOf(Rec(f.index).pid0), f.key);
-    for (size_t i = f.index; i < f.index + f.records; ++i)
-      EXPECT_EQ(FamilyKeyOf(Rec(i)), f.key) << i;
-    ++by_size[f.records];
-    next += f.records;
-  }
-  EXPECT_EQ(next, kEnd);
-  EXPECT_EQ(std::size(kFamilies), 137u);
-  EXPECT_EQ(by_size, (std::map<size_t, size_t>{{1, 25}, {2, 111}, {3, 1}}));
-
-  const ::ModelInfo* const* all = Ostrel_all_Model();
-  ASSERT_NE(all, nullptr);
-  for (size_t i = 0; i < kEnd; ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
-}
-
-TEST(ThirdSection, TwinsAreTheSameCameraOnAUsb2Port) {
-  for (const Family& f : kFamilies) {
-    if (f.records != 2) continue;
-    const ModelRecord& usb3 = Rec(f.index);
-    const ModelRecord& twin = Rec(f.index + 1);
-    SCOPED_TRACE(f.key);
-    EXPECT_NE(usb3.info.flag & kFlagUsb3, 0u);
-    EXPECT_EQ(twin.info.flag, (usb3.info.flag & ~kFlagUsb3) | kFlagUsb3OverUsb2);
-    EXPECT_EQ(std::string(twin.info.name), std::string(usb3.info.name) + "(USB2.0)");
-    // The USB2 id is the USB3 id plus one, but for one camera.
-    EXPECT_EQ(twin.pid0, usb3.pid0 == 0x1009 ? 0x100E : usb3.pid0 + 1);
-    EXPECT_EQ(twin.blocksize, 0x40000u);
-    EXPECT_EQ(twin.variant, usb3.variant);
-    EXPECT_EQ(twin.info.ioctrol, usb3.info.ioctrol);
-    ExpectSameModel(usb3, twin, f.index + 1);
-  }
-  // A single record has neither USB3 bit.
-  for (const Family& f : kFamilies)
-    if (f.records == 1) {
-      EXPECT_EQ(Rec(f.index).info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2), 0u) << f.key;
-    }
-}
-
+// The second and third ids are the part row's (single_ids).
 TEST(ThirdSection, EveryRecordHasOneProductIdAndNoExposureTable) {
   for (size_t i = kFirst; i < kEnd; ++i) {
     const ModelRecord& r = Rec(i);
     EXPECT_NE(r.pid0, 0) << i;
-    EXPECT_EQ(r.pid1, 0) << i;
-    EXPECT_EQ(r.pid2, 0) << i;
     EXPECT_EQ(r.expotab, nullptr) << i;
     ASSERT_NE(r.factory, nullptr) << i;
     if (i < 771) {
@@ -163,43 +113,7 @@ TEST(ThirdSection, EveryRecordHasOneProductIdAndNoExposureTable) {
   }
 }
 
-TEST(ThirdSection, LookupsByProductId) {
-  struct Case {
-    uint16_t pid;
-    size_t index;
-    const char* name;
-    uint64_t flag;
-    uint32_t blocksize;
-  };
-  const Case cases[] = {
-      {0x14F9, 524, "M14F9", 0x440871C2049, 0x80000},
-      {0x14FA, 525, "M14F9(USB2.0)", 0x440871C2109, 0x40000},
-      {0x1387, 579, "M1386(USB2.0)", 0x4083188119, 0x40000},
-      {0x13C5, 635, "M13C4(USB2.0)", 0x88871B8599, 262144},
-      {0x14E8, 681, "M14E7(USB2.0)", 0x45083582519, 0x40000},
-      {0x100E, 711, "M1009(USB2.0)", 0x1081492309, 0x40000},
-      {0x1185, 725, "M1104(USB2.0)", 0x81692319, 0x40000},
-      {0x129E, 771, "M129E", 0x84682229, 0x40000},
-      {0x1334, 772, "M129E", 0x87682229, 0x40000},
-      {0x1591, 773, "M129E-B", 0x87682229, 0x40000},
-      {0x14D4, 630, "LEDLightSource", 0x4000000000000, 0},
-      {0x158E, 631, "FwUpdator", 0x4000000000000, 0},
-      {0x14AD, 632, "ZIRE", 0x2000000000000, 0},
-      {0xBF10, 633, "FILTERWHEEL", 0x100000000000, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ::ModelInfo* info = Ostrel_get_Model(0x0547, c.pid);
-    ASSERT_EQ(info, &Rec(c.index).info);
-    EXPECT_STREQ(info->name, c.name);
-    EXPECT_EQ(info->flag, c.flag);
-    EXPECT_EQ(Rec(c.index).blocksize, c.blocksize);
-  }
-  // One factory opens every record of a family.
-  EXPECT_EQ(Rec(579).factory, Rec(578).factory);
-  EXPECT_EQ(Rec(711).factory, Rec(710).factory);
-  EXPECT_EQ(Rec(772).factory, Rec(771).factory);
-  EXPECT_EQ(Rec(773).factory, Rec(771).factory);
+TEST(ThirdSection, IdsOutsideTheRegisteredOnes) {
   // 0x100A lies between M1009's two ids and reaches neither of its records.
   const ::ModelInfo* between = Ostrel_get_Model(0x0547, 0x100A);
   EXPECT_NE(between, &Rec(710).info);
@@ -220,66 +134,17 @@ TEST(ThirdSection, FilterWheelAsACallerSeesIt) {
   EXPECT_EQ(value, 0);
 }
 
+// The families' sizes are rows of the part (family_values).
 TEST(ThirdSection, DerivedSizesTheRowsState) {
-  struct Case {
-    const char* key;
-    uint32_t framesize;
-  };
-  const Case cases[] = {
-      {"M13CE", 91849216}, {"M1406", 91849216}, {"M13C3", 3153920},   {"M1515", 301681664},
-      {"M1507", 203670016}, {"M1594", 203670016}, {"M11C6", 22773760}, {"M121E", 23199232},
-      {"M1501", 39337984}, {"M14E7", 671744},    {"M1499", 4093952},   {"M1102", 32552064},
-      {"M12CD", 41791744}, {"M1176", 793984},    {"M1178", 793984},
-      // Four rows register their own size, above the derived 32,552,064.
-      {"M1184", 32849024}, {"M1215", 32849024}, {"M1182", 32849024}, {"M1213", 32849024},
-  };
-  for (const Case& c : cases) {
-    const Family& f = FamilyOf(c.key);
-    for (size_t i = f.index; i < f.index + f.records; ++i)
-      EXPECT_EQ(Rec(i).framesize, c.framesize) << c.key << " record " << i;
-  }
   EXPECT_EQ(First("M11C6").maxwidth, 4096u);  // from the second entry
   EXPECT_EQ(First("M11C6").maxheight, 2778u);  // from the first
 }
 
-TEST(ThirdSection, BlockSizeFollowsUsb3AndWidth) {
-  // The USB3 records narrower than 1024 pixels; every other USB3 record gets 0x80000.
-  const std::set<std::string> narrow = Keys({"M13C8", "M1386", "M1467", "M13C6", "M13B5",
-                                             "M13D0", "M13BF", "M144B", "M14E7", "M1176",
-                                             "M1178"});
-  size_t wide = 0;
-  for (size_t i = kFirst; i < kEnd; ++i) {
-    const ModelRecord& r = Rec(i);
-    if (IsAccessory(r)) continue;
-    const bool usb3 = (r.info.flag & kFlagUsb3) != 0;
-    const bool big = usb3 && narrow.count(FamilyKeyOf(r)) == 0;
-    EXPECT_EQ(r.blocksize, big ? 0x80000u : 0x40000u) << i;
-    wide += big;
-  }
-  EXPECT_EQ(wide, 100u);
-}
-
+// The families' depths and defect counts are rows of the part (family_values).
 TEST(ThirdSection, DepthAndResolutionModes) {
-  struct Case {
-    const char* key;
-    uint8_t maxbitdepth;
-    uint32_t defectnum;
-  };
-  const Case cases[] = {
-      {"M1359", 12, 5}, {"M134D", 12, 5}, {"M14CC", 12, 3}, {"M1337", 16, 2},
-      {"M1361", 12, 3}, {"M13E2", 12, 3}, {"M149D", 12, 3}, {"M1396", 8, 5},
-      {"M14A5", 16, 2}, {"M1501", 10, 2}, {"M1162", 12, 3}, {"M129E", 12, 3},
-      {"M13CE", 12, 8}, {"M1515", 16, 4}, {"M14A1", 14, 2}, {"M1499", 8, 4},
-  };
-  for (const Case& c : cases) {
-    const Family& f = FamilyOf(c.key);
-    for (size_t i = f.index; i < f.index + f.records; ++i) {
-      EXPECT_EQ(Rec(i).maxbitdepth, c.maxbitdepth) << c.key << " record " << i;
-      EXPECT_EQ(Rec(i).defectnum, c.defectnum) << c.key << " record " << i;
-    }
-  }
   // M14A5's depth is forced: its flags alone (RAW12 and RAW11) give 12, and bit 26
   // stays as registered.
+  EXPECT_EQ(First("M14A5").maxbitdepth, 16u);
   EXPECT_EQ(First("M14A5").info.flag & kFlagRaw16, 0u);
   EXPECT_NE(First("M14A5").info.flag & kFlagRaw11, 0u);
   EXPECT_EQ(First("M14A5").info.flag, 0x800180871B24D9u);
@@ -500,50 +365,6 @@ TEST(ThirdSection, MonochromeMeansNoColourData) {
     EXPECT_EQ(IsMono(r), none);
     if (!IsMono(r)) {
       EXPECT_EQ(r.wbgain[1], 256u);
-    }
-  }
-}
-
-// Groups of families that show one display name; the first registered names it.
-TEST(ThirdSection, DisplayNameGroups) {
-  struct Group {
-    const char* name;
-    std::vector<const char*> keys;
-  };
-  const Group groups[] = {
-      {"M13B3", {"M13B3", "M14C0"}},          {"M13B1", {"M13B1", "M14BE"}},
-      {"M1404", {"M1404", "M148F"}},          {"M1402", {"M1402", "M148D"}},
-      {"M12A1", {"M12A1", "M14E1"}},          {"M13CE", {"M13CE", "M1406"}},
-      {"M13B5", {"M13B5", "M13D0"}},          {"M13E2", {"M13E2", "M149D"}},
-      {"M140A", {"M140A", "M13D2"}},          {"M15B0", {"M1431"}},
-      {"M1302", {"M1302", "M146F"}},          {"M11C6", {"M11C6", "M121E"}},
-      {"M1104", {"M1104", "M1184", "M1215"}}, {"M1102", {"M1102", "M1182", "M1213"}},
-      {"M11A0", {"M11A0", "M11EC", "M1497"}}, {"M115A", {"M115A", "M11CA"}},
-      {"M115C", {"M115C", "M11CC"}},          {"M1495", {"M1112", "M11A2", "M11E6"}},
-  };
-  std::set<std::string> grouped;
-  for (const Group& g : groups) {
-    std::set<ModelFactory> factories;
-    for (const char* key : g.keys) {
-      SCOPED_TRACE(key);
-      grouped.insert(key);
-      const Family& f = FamilyOf(key);
-      EXPECT_STREQ(Rec(f.index).info.name, g.name);
-      EXPECT_STREQ(Rec(f.index).cls, key);
-      EXPECT_TRUE(factories.insert(Rec(f.index).factory).second);
-      for (size_t i = f.index; i < f.index + f.records; ++i)
-        EXPECT_EQ(Ostrel_get_Model(0x0547, Rec(i).pid0), &Rec(i).info);
-    }
-  }
-  // The records outside the section that lend their names.
-  EXPECT_STREQ(Rec(76).info.name, "M15B0");
-  EXPECT_EQ(Rec(76).pid0, 0x15B0);
-  EXPECT_STREQ(Rec(444).info.name, "M1495");
-  EXPECT_EQ(Rec(444).pid0, 0x1495);
-  // Every other camera family shows its own key.
-  for (const Family& f : kFamilies) {
-    if (grouped.count(f.key) == 0 && !IsAccessory(Rec(f.index))) {
-      EXPECT_STREQ(Rec(f.index).info.name, f.key);
     }
   }
 }
@@ -867,14 +688,83 @@ const Sample kSamples[] = {
      {{1280, 960, 30, 1, 1}, {640, 480, 110, 2, 1}}, 2 * 1280 * 960 + 16384, 0x40000, 12, 3},
 };
 
-class ThirdSectionRow : public ::testing::TestWithParam<Sample> {};
-
-TEST_P(ThirdSectionRow, HoldsEveryValueOfItsRow) { ExpectHoldsSample(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Samples, ThirdSectionRow, ::testing::ValuesIn(kSamples),
-                         [](const ::testing::TestParamInfo<Sample>& info) {
-                           return "Record" + std::to_string(info.param.index);
-                         });
+const catalogue_test::Anchor kAnchors[] = {
+    {524, 0x14F9}, {578, 0x1386}, {630, 0x14D4}, {634, 0x13C4}, {680, 0x14E7}, {724, 0x1184},
+    {773, 0x1591},
+    // The records outside the section that lend their names to families of it.
+    {76, 0x15B0}, {444, 0x1495}};
+const catalogue_test::FamilyCount kFamilyCounts[] = {{1, 25}, {2, 111}, {3, 1}};
+// The USB2 id is the USB3 id plus one, but for one camera.
+const catalogue_test::TwinId kTwinIds[] = {{0x1009, 0x100E}};
+// The USB3 families narrower than 1024 pixels; every other USB3 record gets 0x80000.
+const char* const kNarrow[] = {"M13C8", "M1386", "M1467", "M13C6", "M13B5", "M13D0",
+                               "M13BF", "M144B", "M14E7", "M1176", "M1178"};
+const catalogue_test::Lookup kLookups[] = {
+    {0x14F9, 524, "M14F9", 0x440871C2049, 0x80000},
+    {0x14FA, 525, "M14F9(USB2.0)", 0x440871C2109, 0x40000},
+    {0x1387, 579, "M1386(USB2.0)", 0x4083188119, 0x40000},
+    {0x13C5, 635, "M13C4(USB2.0)", 0x88871B8599, 262144},
+    {0x14E8, 681, "M14E7(USB2.0)", 0x45083582519, 0x40000},
+    {0x100E, 711, "M1009(USB2.0)", 0x1081492309, 0x40000},
+    {0x1185, 725, "M1104(USB2.0)", 0x81692319, 0x40000},
+    {0x129E, 771, "M129E", 0x84682229, 0x40000},
+    {0x1334, 772, "M129E", 0x87682229, 0x40000},
+    {0x1591, 773, "M129E-B", 0x87682229, 0x40000},
+    {0x14D4, 630, "LEDLightSource", 0x4000000000000, 0},
+    {0x158E, 631, "FwUpdator", 0x4000000000000, 0},
+    {0x14AD, 632, "ZIRE", 0x2000000000000, 0},
+    {0xBF10, 633, "FILTERWHEEL", 0x100000000000, 0},
+};
+// Groups of families that show one display name; the first registered names it.
+const catalogue_test::NameGroup kNameGroups[] = {
+    {"M13B3", {"M13B3", "M14C0"}},          {"M13B1", {"M13B1", "M14BE"}},
+    {"M1404", {"M1404", "M148F"}},          {"M1402", {"M1402", "M148D"}},
+    {"M12A1", {"M12A1", "M14E1"}},          {"M13CE", {"M13CE", "M1406"}},
+    {"M13B5", {"M13B5", "M13D0"}},          {"M13E2", {"M13E2", "M149D"}},
+    {"M140A", {"M140A", "M13D2"}},          {"M15B0", {"M1431"}},
+    {"M1302", {"M1302", "M146F"}},          {"M11C6", {"M11C6", "M121E"}},
+    {"M1104", {"M1104", "M1184", "M1215"}}, {"M1102", {"M1102", "M1182", "M1213"}},
+    {"M11A0", {"M11A0", "M11EC", "M1497"}}, {"M115A", {"M115A", "M11CA"}},
+    {"M115C", {"M115C", "M11CC"}},          {"M1495", {"M1112", "M11A2", "M11E6"}},
+};
+// Sizes, depths and defect counts the rows state; four rows register their own size,
+// above the derived 32,552,064.
+const catalogue_test::FamilyValues kFamilyValues[] = {
+    {"M13CE", 91849216, 12, 8}, {"M1406", 91849216, {}, {}}, {"M13C3", 3153920, {}, {}},
+    {"M1515", 301681664, 16, 4}, {"M1507", 203670016, {}, {}}, {"M1594", 203670016, {}, {}},
+    {"M11C6", 22773760, {}, {}}, {"M121E", 23199232, {}, {}}, {"M1501", 39337984, 10, 2},
+    {"M14E7", 671744, {}, {}},  {"M1499", 4093952, 8, 4},    {"M1102", 32552064, {}, {}},
+    {"M12CD", 41791744, {}, {}}, {"M1176", 793984, {}, {}},   {"M1178", 793984, {}, {}},
+    {"M1184", 32849024, {}, {}}, {"M1215", 32849024, {}, {}}, {"M1182", 32849024, {}, {}},
+    {"M1213", 32849024, {}, {}},
+    {"M1359", {}, 12, 5}, {"M134D", {}, 12, 5}, {"M14CC", {}, 12, 3}, {"M1337", {}, 16, 2},
+    {"M1361", {}, 12, 3}, {"M13E2", {}, 12, 3}, {"M149D", {}, 12, 3}, {"M1396", {}, 8, 5},
+    {"M14A5", {}, 16, 2}, {"M1162", {}, 12, 3}, {"M129E", {}, 12, 3}, {"M14A1", {}, 14, 2},
+};
 
 }  // namespace
+
+std::span<const catalogue_test::CataloguePart> catalogue_test::ThirdSectionParts() {
+  static const CataloguePart parts[] = {{
+      .name = "ThirdSection",
+      .first = kFirst,
+      .end = kEnd,
+      .families = kFamilies,
+      .anchors = kAnchors,
+      .family_counts = kFamilyCounts,
+      .class_is_key = true,
+      .single_ids = true,
+      .twins = 111,
+      .twin_ids = kTwinIds,
+      .narrow = kNarrow,
+      .wide_usb3 = 100,
+      .lookups = kLookups,
+      .name_groups = kNameGroups,
+      .others_show_their_key = true,
+      .family_values = kFamilyValues,
+      .samples = kSamples,
+  }};
+  return parts;
+}
+
 }  // namespace ostrel

@@ -1,4 +1,6 @@
 // The fourth section of the catalogue: records 774 to 1020.
+// Its rows of the catalogue's table of parts run in models_sections_test.cpp; the tests
+// here state what only this section does.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,11 +18,7 @@ namespace ostrel {
 namespace {
 
 using catalogue_test::Expected;
-using catalogue_test::ExpectHoldsSample;
-using catalogue_test::ExpectSameModel;
-using catalogue_test::FirstOfFamily;
 using catalogue_test::kIdentity;
-using catalogue_test::KeyOf;
 using catalogue_test::kUnitGains;
 using catalogue_test::Rec;
 using catalogue_test::Sample;
@@ -83,96 +81,8 @@ std::set<std::string> FamiliesWhere(size_t begin, size_t end, Pred pred) {
   return keys;
 }
 
-TEST(FourthSection, OrderAndShape) {
-  ASSERT_GE(Models().size(), kEnd);
-  const std::pair<size_t, uint16_t> anchors[] = {{774, 0x10FF}, {831, 0x12EC}, {884, 0x1268},
-                                                 {938, 0x122B}, {981, 0x11FF}, {1020, 0x1333}};
-  for (const auto& [index, pid] : anchors) EXPECT_EQ(Rec(index).pid0, pid) << index;
-
-  size_t next = kFirst;
-  std::map<size_t, size_t> by_size;
-  for (const Family& f : kFamilies) {
-    ASSERT_EQ(f.index, next) << f.key;
-    EXPECT_EQ(KeyOf(Rec(f.index).pid0), f.key);
-    for (size_t i = f.index; i < f.index + f.records; ++i) {
-      EXPECT_STREQ(Rec(i).cls, f.key) << i;
-      EXPECT_EQ(Rec(i).factory, Rec(f.index).factory) << i;
-    }
-    ++by_size[f.records];
-    next += f.records;
-  }
-  EXPECT_EQ(next, kEnd);
-  EXPECT_EQ(std::size(kFamilies), 114u);
-  EXPECT_EQ(by_size, (std::map<size_t, size_t>{{1, 5}, {2, 97}, {4, 12}}));
-
-  const ::ModelInfo* const* all = Ostrel_all_Model();
-  ASSERT_NE(all, nullptr);
-  for (size_t i = 0; i < kEnd; ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
-}
-
-TEST(FourthSection, TwinsFollowTheirRecordsWithTheIdsTheRowsGive) {
-  // The USB2 id is the USB3 id plus one but in these rows.
-  const std::map<uint16_t, uint16_t> irregular = {
-      {0x10C1, 0x10CE}, {0x10C7, 0x10D4}, {0x10C8, 0x10D5}, {0x10CA, 0x10D7},
-      {0x101D, 0x1031}, {0x1022, 0x1036}, {0x1021, 0x1035}, {0x1064, 0x1068},
-      {0x1063, 0x1067}};
-  size_t twins = 0;
-  for (const Family& f : kFamilies) {
-    if (f.records == 1) {
-      EXPECT_EQ(Rec(f.index).info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2), 0u) << f.key;
-      continue;
-    }
-    // Two records: the twin follows; four: two first records, then their twins.
-    const size_t firsts = f.records / 2;
-    for (size_t k = 0; k < firsts; ++k) {
-      const ModelRecord& usb3 = Rec(f.index + k);
-      const ModelRecord& twin = Rec(f.index + firsts + k);
-      SCOPED_TRACE(f.key);
-      if ((usb3.info.flag & kFlagUsb3) == 0) {  // M1219: two USB2 variants, no twins
-        EXPECT_EQ(std::string_view(f.key), "M1219");
-        continue;
-      }
-      EXPECT_EQ(twin.info.flag, (usb3.info.flag & ~kFlagUsb3) | kFlagUsb3OverUsb2);
-      EXPECT_EQ(std::string(twin.info.name), std::string(usb3.info.name) + "(USB2.0)");
-      const auto it = irregular.find(usb3.pid0);
-      if (k == 0) {
-        EXPECT_EQ(twin.pid0, it != irregular.end() ? it->second : usb3.pid0 + 1);
-      }
-      EXPECT_EQ(twin.variant, usb3.variant);
-      EXPECT_EQ(twin.info.ioctrol, usb3.info.ioctrol);
-      EXPECT_EQ(twin.blocksize, 0x40000u);
-      ExpectSameModel(usb3, twin, f.index + firsts + k);
-      ++twins;
-    }
-  }
-  EXPECT_EQ(twins, 97u - 1u + 2u * 12u);
-}
-
-TEST(FourthSection, LookupsByProductId) {
-  struct Case {
-    uint16_t pid;
-    size_t index;
-    uint64_t flag;  // 0: not checked here
-  };
-  const Case cases[] = {
-      {0x10FF, 774, 0x85682219},    {0x1368, 774, 0},            {0x10FE, 775, 0x85682209},
-      {0x1367, 775, 0},             {0x1219, 776, 0x84682209},   {0x1369, 777, 0x87682209},
-      {0x1371, 778, 0x5083182049},  {0x136F, 779, 0x50831C2049}, {0x1372, 780, 0x5083182109},
-      {0x1370, 781, 0x50831C2109},  {0x1311, 786, 0x400871F2589}, {0x12ED, 832, 0x180871F4589},
-      {0x120B, 862, 0x5081182459},  {0x126E, 863, 0x5083182459}, {0x127A, 889, 0x50831C1449},
-      {0x120A, 890, 0x50811C1509},  {0x127B, 891, 0x50831C1509}, {0x1031, 962, 0x10811B4582},
-      {0x124F, 967, 0x10870B24D9},  {0x129F, 968, 0x10870B24D9}, {0x1250, 969, 0x10870B2599},
-      {0x12A0, 970, 0x10870B2599},  {0x1200, 982, 0x872B4589},   {0x1068, 986, 0x810B2599},
-      {0x1333, 1020, 0x10832B2599},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.pid);
-    const ::ModelInfo* info = Ostrel_get_Model(0x0547, c.pid);
-    ASSERT_EQ(info, &Rec(c.index).info);
-    if (c.flag != 0) {
-      EXPECT_EQ(info->flag, c.flag);
-    }
-  }
+// A second hardware variant, its name and its I/O lines; the ids are lookups of the part.
+TEST(FourthSection, HardwareVariantsAndTheirBlocks) {
   EXPECT_EQ(Rec(777).variant, 2);
   EXPECT_STREQ(Rec(777).info.name, Rec(776).info.name);
   EXPECT_STREQ(Rec(779).info.name, "M1371-B");
@@ -188,45 +98,13 @@ TEST(FourthSection, LookupsByProductId) {
   EXPECT_STREQ(Rec(970).info.name, "M124F-B(USB2.0)");
   EXPECT_EQ(Rec(968).variant, 2);
   EXPECT_EQ(Rec(970).variant, 2);
-  // 0x1065 and 0x1066 lie between the USB3 and USB2 ids of M1064 and M1063.
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x1065), nullptr);
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x1066), nullptr);
-  // One factory per family, different across a shared display name.
-  EXPECT_NE(First("M1293").factory, First("M154C").factory);
-  EXPECT_STREQ(First("M1293").info.name, First("M154C").info.name);
 }
 
+// The families' sizes and depths are rows of the part (family_values).
 TEST(FourthSection, DerivedSizesTheRowsState) {
-  struct Case {
-    const char* key;
-    uint32_t framesize;
-    uint8_t maxbitdepth;  // 0: not checked here
-  };
-  const Case cases[] = {
-      {"M149F", 8404992, 16},   {"M133B", 2 * 2048 * 2048 + 16384, 16},
-      {"M10B9", 3153920, 8},    {"M1306", 92747776, 12},   {"M140C", 92747776, 12},
-      {"M1251", 2081792, 8},    {"M12E8", 122104064, 16},  {"M12EA", 122104064, 16},
-      {"M1209", 2 * 1440 * 1080 + 16384, 10}, {"M120D", 2 * 1920 * 1080 + 16384, 10},
-      {"M1266", 1008384, 12},   {"M1227", 39706624, 12},   {"M1225", 39706624, 12},
-      {"M128F", 122104064, 16}, {"M1291", 122104064, 16},  {"M122B", 8396800, 12},
-      {"M1207", 1236992, 8},    {"M1293", 2 * 6224 * 4168 + 16384, 16},
-      {"M154C", 2 * 6224 * 4168 + 16384, 16}, {"M11D4", 2 * 1376 * 1040 + 16384, 14},
-      {"M11FF", 22773760, 14},  {"M121C", 2 * 4128 * 2808 + 16384, 14},
-      {"M11F4", 32849024, 12},  {"M11F0", 32849024, 12},   {"M11F2", 32849024, 12},
-      {"M1064", 32495968, 12},  {"M1063", 32495968, 12},   {"M12E4", 2 * 6064 * 4040 + 16384, 14},
-      {"M12E0", 122104064, 16}, {"M146B", 122104064, 16},  {"M12E2", 122104064, 16},
-      {"M1469", 122104064, 16},
-  };
-  for (const Case& c : cases) {
-    const Family& f = FamilyOf(c.key);
-    for (size_t i = f.index; i < f.index + f.records; ++i) {
-      EXPECT_EQ(Rec(i).framesize, c.framesize) << c.key << " record " << i;
-      EXPECT_EQ(Rec(i).maxbitdepth, c.maxbitdepth) << c.key << " record " << i;
-    }
-  }
   EXPECT_EQ(First("M11FF").maxwidth, 4096u);
   EXPECT_EQ(First("M11FF").maxheight, 2778u);
-  // 26.103's range of sizes and depths: 10 bits in two rows, 12 in the others.
+  // The third group's range of sizes and depths: 10 bits in two rows, 12 in the others.
   for (size_t i = 884; i < 938; ++i) {
     const std::string key = Rec(i).cls;
     EXPECT_EQ(Rec(i).maxbitdepth, key == "M1209" || key == "M120D" ? 10 : 12) << i;
@@ -241,19 +119,6 @@ TEST(FourthSection, DerivedSizesTheRowsState) {
   EXPECT_EQ(First("M1351").defectnum, 5u);
   EXPECT_EQ(First("M1491").defectnum, 5u);
   EXPECT_EQ(First("M10C1").defectnum, 3u);
-}
-
-TEST(FourthSection, BlockSizeFollowsUsb3AndWidth) {
-  const std::set<std::string> narrow = Keys({"M1384", "M1382", "M1264", "M1266"});
-  for (size_t i = kFirst; i < kEnd; ++i) {
-    const ModelRecord& r = Rec(i);
-    const bool big = (r.info.flag & kFlagUsb3) != 0 && narrow.count(r.cls) == 0;
-    EXPECT_EQ(r.blocksize, big ? 0x80000u : 0x40000u) << i;
-    if (narrow.count(r.cls) != 0) {
-      EXPECT_LT(r.maxwidth, 1024u) << i;
-    }
-  }
-  EXPECT_EQ(First("M1332").blocksize, 524288u);  // 1280 wide
 }
 
 TEST(FourthSection, RowWideFacts) {
@@ -308,56 +173,6 @@ TEST(FourthSection, RowWideFacts) {
     EXPECT_EQ(First(key).info.ioctrol, 0u) << key;
     EXPECT_EQ(FindFamilyDriver(key)->io, IoMixin::kIoUsb) << key;
   }
-}
-
-TEST(FourthSection, DisplayNameGroups) {
-  // Display name -> the families of this section that show it.
-  const std::map<std::string, std::vector<const char*>> groups = {
-      {"M1310", {"M1310", "M1447"}},  {"M1306", {"M1306", "M140C"}},
-      {"M1351", {"M1351", "M1491"}},  {"M1353", {"M1353", "M1493"}},
-      {"M133B", {"M133B", "M149F"}},  {"M1335", {"M1335", "M12A5"}},
-      {"M1371-B", {"M14D7"}},         {"M13C8", {"M1384"}},
-      {"M13F6", {"M12D8"}},           {"M140A", {"M131A"}},
-      {"M13C6", {"M1382"}},           {"M13C4", {"M12EE"}},
-      {"M13D6", {"M12F0"}},           {"M13D8", {"M12F2"}},
-      {"M12F6", {"M12F6", "M1449"}},  {"M10C1", {"M10C1", "M1596"}},
-      {"M143B", {"M143B", "M1318", "M11FF", "M121C"}},
-      {"M141C", {"M12BD"}},           {"M1439", {"M12D1"}},
-      {"M13DE", {"M12C1"}},           {"M13DC", {"M12B9"}},
-      {"M1262", {"M1262", "M1455"}},  {"M1286", {"M1286", "M148B"}},
-      {"M1284", {"M1284", "M1489"}},  {"M1404", {"M128A"}},
-      {"M1402", {"M1288"}},           {"M1408", {"M1221"}},
-      {"M1552", {"M120D"}},           {"M153D", {"M123D"}},
-      {"M1457", {"M126A"}},           {"M1293", {"M1293", "M154C"}},
-      {"M124F", {"M124F", "M14F3"}},  {"M1247", {"M1247", "M13E6"}},
-      {"M1064", {"M1064", "M11F4"}},  {"M1063", {"M1063", "M11F0", "M11F2"}},
-      {"M11EE", {"M11EE", "M1422"}},  {"M1116", {"M1116", "M1420"}},
-      {"M125A", {"M125A", "M146D"}},  {"M12E0", {"M12E0", "M146B"}},
-      {"M12E2", {"M12E2", "M1469"}},  {"M143D", {"M12AB"}},
-      {"M15D1", {"M12E4"}},           {"M14F1", {"M124B"}},
-      {"M13E4", {"M1243"}},
-  };
-  std::set<std::string> grouped;
-  for (const auto& [name, keys] : groups) {
-    std::set<ModelFactory> factories;
-    for (const char* key : keys) {
-      SCOPED_TRACE(key);
-      grouped.insert(key);
-      const Family& f = FamilyOf(key);
-      EXPECT_STREQ(Rec(f.index).info.name, name.c_str());
-      EXPECT_TRUE(factories.insert(Rec(f.index).factory).second);
-      for (size_t i = f.index; i < f.index + f.records; ++i)
-        EXPECT_EQ(Ostrel_get_Model(0x0547, Rec(i).pid0), &Rec(i).info);
-    }
-    // The family of an earlier section that lends the name shows it as its own (the
-    // second name of M1371 belongs to no family).
-    if (name == "M1371-B") continue;
-    EXPECT_STREQ(FirstOfFamily(name).info.name, name.c_str());
-  }
-  for (const Family& f : kFamilies)
-    if (grouped.count(f.key) == 0) {
-      EXPECT_STREQ(Rec(f.index).info.name, f.key);
-    }
 }
 
 // A family's records that differ from a typed sample only in name, ids, flag word,
@@ -610,14 +425,97 @@ std::vector<Sample> Samples() {
   return all;
 }
 
-class FourthSectionRow : public ::testing::TestWithParam<Sample> {};
-
-TEST_P(FourthSectionRow, HoldsEveryValueOfItsRow) { ExpectHoldsSample(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Samples, FourthSectionRow, ::testing::ValuesIn(Samples()),
-                         [](const ::testing::TestParamInfo<Sample>& info) {
-                           return "Record" + std::to_string(info.param.index);
-                         });
+const catalogue_test::Anchor kAnchors[] = {{774, 0x10FF}, {831, 0x12EC}, {884, 0x1268},
+                                           {938, 0x122B}, {981, 0x11FF}, {1020, 0x1333}};
+const catalogue_test::FamilyCount kFamilyCounts[] = {{1, 5}, {2, 97}, {4, 12}};
+// The USB2 id is the USB3 id plus one but in these rows.
+const catalogue_test::TwinId kTwinIds[] = {
+    {0x10C1, 0x10CE}, {0x10C7, 0x10D4}, {0x10C8, 0x10D5}, {0x10CA, 0x10D7}, {0x101D, 0x1031},
+    {0x1022, 0x1036}, {0x1021, 0x1035}, {0x1064, 0x1068}, {0x1063, 0x1067}};
+const char* const kNarrow[] = {"M1384", "M1382", "M1264", "M1266"};
+const catalogue_test::Lookup kLookups[] = {
+    {0x10FF, 774, nullptr, 0x85682219},   {0x1368, 774},
+    {0x10FE, 775, nullptr, 0x85682209},   {0x1367, 775},
+    {0x1219, 776, nullptr, 0x84682209},   {0x1369, 777, nullptr, 0x87682209},
+    {0x1371, 778, nullptr, 0x5083182049}, {0x136F, 779, nullptr, 0x50831C2049},
+    {0x1372, 780, nullptr, 0x5083182109}, {0x1370, 781, nullptr, 0x50831C2109},
+    {0x1311, 786, nullptr, 0x400871F2589}, {0x12ED, 832, nullptr, 0x180871F4589},
+    {0x120B, 862, nullptr, 0x5081182459}, {0x126E, 863, nullptr, 0x5083182459},
+    {0x127A, 889, nullptr, 0x50831C1449}, {0x120A, 890, nullptr, 0x50811C1509},
+    {0x127B, 891, nullptr, 0x50831C1509}, {0x1031, 962, nullptr, 0x10811B4582},
+    {0x124F, 967, nullptr, 0x10870B24D9}, {0x129F, 968, nullptr, 0x10870B24D9},
+    {0x1250, 969, nullptr, 0x10870B2599}, {0x12A0, 970, nullptr, 0x10870B2599},
+    {0x1200, 982, nullptr, 0x872B4589},   {0x1068, 986, nullptr, 0x810B2599},
+    {0x1333, 1020, nullptr, 0x10832B2599},
+};
+// 0x1065 and 0x1066 lie between the USB3 and USB2 ids of M1064 and M1063.
+const uint16_t kUnknownIds[] = {0x1065, 0x1066};
+// Display name -> the families of this section that show it.
+const catalogue_test::NameGroup kNameGroups[] = {
+    {"M1310", {"M1310", "M1447"}},  {"M1306", {"M1306", "M140C"}},
+    {"M1351", {"M1351", "M1491"}},  {"M1353", {"M1353", "M1493"}},
+    {"M133B", {"M133B", "M149F"}},  {"M1335", {"M1335", "M12A5"}},
+    {"M1371-B", {"M14D7"}},         {"M13C8", {"M1384"}},
+    {"M13F6", {"M12D8"}},           {"M140A", {"M131A"}},
+    {"M13C6", {"M1382"}},           {"M13C4", {"M12EE"}},
+    {"M13D6", {"M12F0"}},           {"M13D8", {"M12F2"}},
+    {"M12F6", {"M12F6", "M1449"}},  {"M10C1", {"M10C1", "M1596"}},
+    {"M143B", {"M143B", "M1318", "M11FF", "M121C"}},
+    {"M141C", {"M12BD"}},           {"M1439", {"M12D1"}},
+    {"M13DE", {"M12C1"}},           {"M13DC", {"M12B9"}},
+    {"M1262", {"M1262", "M1455"}},  {"M1286", {"M1286", "M148B"}},
+    {"M1284", {"M1284", "M1489"}},  {"M1404", {"M128A"}},
+    {"M1402", {"M1288"}},           {"M1408", {"M1221"}},
+    {"M1552", {"M120D"}},           {"M153D", {"M123D"}},
+    {"M1457", {"M126A"}},           {"M1293", {"M1293", "M154C"}},
+    {"M124F", {"M124F", "M14F3"}},  {"M1247", {"M1247", "M13E6"}},
+    {"M1064", {"M1064", "M11F4"}},  {"M1063", {"M1063", "M11F0", "M11F2"}},
+    {"M11EE", {"M11EE", "M1422"}},  {"M1116", {"M1116", "M1420"}},
+    {"M125A", {"M125A", "M146D"}},  {"M12E0", {"M12E0", "M146B"}},
+    {"M12E2", {"M12E2", "M1469"}},  {"M143D", {"M12AB"}},
+    {"M15D1", {"M12E4"}},           {"M14F1", {"M124B"}},
+    {"M13E4", {"M1243"}},
+};
+const catalogue_test::FamilyValues kFamilyValues[] = {
+    {"M149F", 8404992, 16, {}},   {"M133B", 2 * 2048 * 2048 + 16384, 16, {}},
+    {"M10B9", 3153920, 8, {}},    {"M1306", 92747776, 12, {}},   {"M140C", 92747776, 12, {}},
+    {"M1251", 2081792, 8, {}},    {"M12E8", 122104064, 16, {}},  {"M12EA", 122104064, 16, {}},
+    {"M1209", 2 * 1440 * 1080 + 16384, 10, {}}, {"M120D", 2 * 1920 * 1080 + 16384, 10, {}},
+    {"M1266", 1008384, 12, {}},   {"M1227", 39706624, 12, {}},   {"M1225", 39706624, 12, {}},
+    {"M128F", 122104064, 16, {}}, {"M1291", 122104064, 16, {}},  {"M122B", 8396800, 12, {}},
+    {"M1207", 1236992, 8, {}},    {"M1293", 2 * 6224 * 4168 + 16384, 16, {}},
+    {"M154C", 2 * 6224 * 4168 + 16384, 16, {}}, {"M11D4", 2 * 1376 * 1040 + 16384, 14, {}},
+    {"M11FF", 22773760, 14, {}},  {"M121C", 2 * 4128 * 2808 + 16384, 14, {}},
+    {"M11F4", 32849024, 12, {}},  {"M11F0", 32849024, 12, {}},   {"M11F2", 32849024, 12, {}},
+    {"M1064", 32495968, 12, {}},  {"M1063", 32495968, 12, {}},
+    {"M12E4", 2 * 6064 * 4040 + 16384, 14, {}},
+    {"M12E0", 122104064, 16, {}}, {"M146B", 122104064, 16, {}},  {"M12E2", 122104064, 16, {}},
+    {"M1469", 122104064, 16, {}},
+};
 
 }  // namespace
+
+std::span<const catalogue_test::CataloguePart> catalogue_test::FourthSectionParts() {
+  static const std::vector<Sample> samples = Samples();
+  static const CataloguePart parts[] = {{
+      .name = "FourthSection",
+      .first = kFirst,
+      .end = kEnd,
+      .families = kFamilies,
+      .anchors = kAnchors,
+      .family_counts = kFamilyCounts,
+      .class_is_key = true,
+      .twins = 97 - 1 + 2 * 12,  // M1219's two records are USB2 variants, not twins
+      .twin_ids = kTwinIds,
+      .narrow = kNarrow,
+      .lookups = kLookups,
+      .unknown_ids = kUnknownIds,
+      .name_groups = kNameGroups,
+      .others_show_their_key = true,
+      .family_values = kFamilyValues,
+      .samples = samples,
+  }};
+  return parts;
+}
+
 }  // namespace ostrel
