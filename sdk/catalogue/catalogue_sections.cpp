@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "catalogue/model_binding.h"
+
 namespace ostrel {
 
 std::span<const std::span<const RecordSeed>> CatalogueSections() {
@@ -18,6 +20,14 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
       kModels1165_1188, kModels1189_1216,
   };
   return sections;
+}
+
+std::span<const std::span<const ModelBinding>> CatalogueBindings() {
+  // Built on first call for the same reason: the tables live in the groups' files.
+  static const std::array<std::span<const ModelBinding>, 1> tables = {
+      kCmosBBindings,
+  };
+  return tables;
 }
 
 }  // namespace ostrel

@@ -97,7 +97,7 @@ ModelFactoryFunction M119C, M11C2, M1009, M10F6, M1302, M146F, M11C6, M121E, M11
 // Camera models with other CMOS sensors, group A (the third section).
 ModelFactoryFunction M13A3, M1394, M13AB, M13C3, M1396, M13A7, M13A8, M1397, M1398, M1499,
     M13A1, M139B, M1390, M1501, M1349, M134A, M1475, M14E3, M14A1, M14A2, M151B, M1430, M1476,
-    M1524, M13A5, M13A6, M137E, M137F, M1002, M129E;
+    M1524, M13A5, M13A6, M137E, M137F, M129E;
 // Cooled camera models, group A (the fourth section).
 ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
 
@@ -127,31 +127,19 @@ ModelFactoryFunction M1351, M1491, M1353, M1493, M12DA, M1335, M1384, M12D8, M13
 // Camera models with other CMOS sensors, group A (the fourth section).
 ModelFactoryFunction M10FF, M10FE, M1219, M10B9, M1251;
 
-// Camera models with other CMOS sensors, group B.
-ModelFactoryFunction M1207;
-
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;
 // The fifth section, first group.
-ModelFactoryFunction M1365, M138A, M1083, M1082, M108C, M1090, M1148, M107D, M1168, M11C8,
-    M113C, M113E, M1142, M1188, M1237, M1238, M1189, M1186, M1235, M1345, M1187, M1236, M1346,
-    M1380, M11FC, M137B;
+ModelFactoryFunction M1365, M138A, M1083, M1082, M108C, M1090, M1345;
 // The fifth section, second group.
 ModelFactoryFunction M3731, M8031, M8045, M8047, M8044, M8046, M8142, M814F, M8141, M814E,
-    M1007, M100A, ME317, M1008, M100B, MB121, MB135, MB124, MB134, MB122, MB123, MB133, MB310,
-    M1004, M1003, M1005, MA131, MA310, MA312, MA010, MA014, MFC15, MC310, MC312;
+    M1007, M100A, ME317, M1008, M100B, M1005;
 // The fifth section, third group.
-ModelFactoryFunction MC510, M1392, MC850, MC010, MC014, MF132, MF130, MF200, MF310, MF312,
-    MF510, MF800, MF900, MF010, MF014, M101A, M101C, M101B, M1016, M1015, M1012, M9142, M9143,
-    M9141, M9146, M9520;
+ModelFactoryFunction M101A, M101C, M101B, M1016, M1015, M1012, M9142, M9143, M9141, M9146,
+    M9520;
 // The fifth section, fourth group.
-ModelFactoryFunction M4020, M400A, M1085, M4004, M1089, M2106, M3310, M3312, M3314, M3510,
-    M1399, M14C6, M3850;
-// The fifth section, fifth group.
-ModelFactoryFunction M3010, M3014, M3BB4, M3016, M107C, M3018, M6035, M6121, M6122, M6131,
-    M6130, M6200, M6201, M5002, M6310, M5003, M6511, M6510;
+ModelFactoryFunction M4020, M400A, M1085, M4004, M1089, M2106;
 // The fifth section, last group.
-ModelFactoryFunction M6518, M6800, M6801, M6900, M6901, M6010, M6014, M8080, M7140, M7141,
-    M8149, M8140, M8146, M8148, M8200, M8206, M8311, M8316, M8500, M8506, M8510, M8516, M8527,
-    M8520, M8526, M6B10, M0A12, M0A51;
+ModelFactoryFunction M8080, M7140, M7141, M8149, M8140, M8146, M8148, M8200, M8206, M8311,
+    M8316, M8500, M8506, M8510, M8516, M8527, M8520, M8526;
 }  // namespace ostrel::factory

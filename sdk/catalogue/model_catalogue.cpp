@@ -1,8 +1,11 @@
 #include "catalogue/model_catalogue.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "catalogue/catalogue_sections.h"
+#include "catalogue/model_binding.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -13,13 +16,40 @@ namespace {
 constinit ModelTable g_models;
 std::once_flag g_models_registered;
 
+// The groups' binding rows sorted by key, so each of the 1,200 records finds its
+// family's maker without a walk over every row.
+class BoundMakers {
+ public:
+  explicit BoundMakers(std::span<const std::span<const ModelBinding>> tables) {
+    for (std::span<const ModelBinding> table : tables)
+      for (const ModelBinding& binding : table) rows_.push_back(&binding);
+    // Stable: of two rows binding one key (a fault the catalogue's test names), the
+    // first one read wins.
+    std::stable_sort(rows_.begin(), rows_.end(), [](const ModelBinding* a, const ModelBinding* b) { return a->key < b->key; });
+  }
+
+  ModelFactory Find(const char* key) const {
+    if (key == nullptr) return nullptr;
+    const std::string_view wanted = key;
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), wanted,
+                                     [](const ModelBinding* row, std::string_view k) { return row->key < k; });
+    return at != rows_.end() && (*at)->key == wanted ? (*at)->maker : nullptr;
+  }
+
+ private:
+  std::vector<const ModelBinding*> rows_;
+};
+
 }  // namespace
 
 size_t RegisterAllModels(ModelTable& table) {
+  const BoundMakers makers(CatalogueBindings());
   size_t registered = 0;
   for (std::span<const RecordSeed> section : CatalogueSections())
-    for (const RecordSeed& seed : section)
-      if (table.Register(seed)) ++registered;
+    for (const RecordSeed& seed : section) {
+      const ModelFactory factory = seed.factory != nullptr ? seed.factory : makers.Find(seed.key);
+      if (table.Register(seed, factory)) ++registered;
+    }
   return registered;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_test_support.h"
+#include "catalogue/model_binding.h"
 #include "catalogue/model_pixel_format.h"
 #include "ostrel.h"
 
@@ -611,6 +613,35 @@ TEST(ModelCatalogue, EachFamilyRecordPointsAtItsOwnFactory) {
       EXPECT_EQ(std::string_view(other->cls) == r->cls, other->factory == r->factory) << i << " " << j;
     }
   }
+}
+
+TEST(ModelBindings, EveryRowBindsOneCatalogueFamilyOnce) {
+  // A row whose key no record carries binds nothing; a key bound twice opens whichever
+  // row the pass meets first.
+  std::set<std::string_view> families;
+  for (size_t i = 0; i < Models().size(); ++i) families.insert(Models().at(i)->family);
+  std::set<std::string_view> bound;
+  for (std::span<const ModelBinding> table : CatalogueBindings())
+    for (const ModelBinding& binding : table) {
+      EXPECT_NE(binding.maker, nullptr) << binding.key;
+      EXPECT_TRUE(families.contains(binding.key)) << binding.key;
+      EXPECT_TRUE(bound.insert(binding.key).second) << binding.key << " is bound twice";
+    }
+}
+
+TEST(ModelBindings, EveryRecordOfABoundFamilyOpensThroughItsRow) {
+  std::map<std::string_view, ModelFactory> makers;
+  for (std::span<const ModelBinding> table : CatalogueBindings())
+    for (const ModelBinding& binding : table) makers.emplace(binding.key, binding.maker);
+  size_t bound = 0;
+  for (size_t i = 0; i < Models().size(); ++i) {
+    const ModelRecord* r = Models().at(i);
+    const auto it = makers.find(r->family);
+    if (it == makers.end()) continue;
+    ++bound;
+    EXPECT_EQ(r->factory, it->second) << i << " " << r->family;
+  }
+  EXPECT_GE(bound, makers.size());
 }
 
 }  // namespace

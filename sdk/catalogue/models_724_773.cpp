@@ -255,7 +255,6 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "M1002",
      .name = "M1002",
      .ids = {0x1002},
-     .factory = factory::M1002,
      .restab = kRes1280x960At30Binned,
      .values = TiedDefaults(MonoRow{.flag = 0x0000000080682219ULL, .maxspeed = 4,
                                     .xpixsz = 3.75f, .ypixsz = 3.75f, .gainmax = 1000,

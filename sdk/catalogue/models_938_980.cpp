@@ -135,7 +135,6 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "M1207",
      .name = "M1207",
      .ids = {0x1207},
-     .factory = factory::M1207,
      .restab = kRes1280x960At20Crop720,
      .values = ColourRow{.flag = 0x0000000080000001ULL, .maxspeed = 2, .xpixsz = 3.75f,
                          .ypixsz = 3.75f, .defspeed = 2, .colormatrix = kColourM1207.matrix,

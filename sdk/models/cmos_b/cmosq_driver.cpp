@@ -3,9 +3,6 @@
 #include <array>
 
 #include "base/usb/usb_requests.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_b/cmosq_17_timing.h"
 #include "models/cmos_b/cmosq_exposure.h"
 #include "models/cmos_b/cmosq_frame.h"
@@ -342,36 +339,3 @@ HRESULT CmosQDriver::StartSensor() {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-namespace {
-ICam* MakeCmosQ(std::string_view label, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  const models::cmos_b::CmosQRow* row = models::cmos_b::CmosQRowByLabel(label);
-  return new ImplUsb<models::cmos_b::CmosQDriver>(m, c, *row, FindCameraRecord(m), c, std::string(id));
-}
-}  // namespace
-
-#define OSTREL_CMOS_Q_FACTORY(key, label) \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCmosQ(label, id, c, m); }
-OSTREL_CMOS_Q_FACTORY(M6130, "CmosQ01")
-OSTREL_CMOS_Q_FACTORY(M6200, "CmosQ02")
-OSTREL_CMOS_Q_FACTORY(M6201, "CmosQ03")
-OSTREL_CMOS_Q_FACTORY(M5002, "CmosQ04")
-OSTREL_CMOS_Q_FACTORY(M6310, "CmosQ05")
-OSTREL_CMOS_Q_FACTORY(M5003, "CmosQ06")
-OSTREL_CMOS_Q_FACTORY(M6511, "CmosQ07")
-OSTREL_CMOS_Q_FACTORY(M6510, "CmosQ08")
-OSTREL_CMOS_Q_FACTORY(M6518, "CmosQ09")
-OSTREL_CMOS_Q_FACTORY(M6800, "CmosQ10")
-OSTREL_CMOS_Q_FACTORY(M6801, "CmosQ11")
-OSTREL_CMOS_Q_FACTORY(M6900, "CmosQ12")
-OSTREL_CMOS_Q_FACTORY(M6901, "CmosQ13")
-OSTREL_CMOS_Q_FACTORY(M6010, "CmosQ14")
-OSTREL_CMOS_Q_FACTORY(M6014, "CmosQ15")
-OSTREL_CMOS_Q_FACTORY(M6B10, "CmosQ16")
-OSTREL_CMOS_Q_FACTORY(M0A12, "CmosQ17")
-OSTREL_CMOS_Q_FACTORY(M0A51, "CmosQ18")
-#undef OSTREL_CMOS_Q_FACTORY
-
-}  // namespace ostrel::factory

@@ -4,9 +4,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/deferred_speed.h"
 #include "models/cmos_b/frame_flow_request.h"
@@ -401,24 +398,3 @@ void CModel1002::SetTriggerMode(uint8_t mode) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_FACTORY(key, row)                                                                        \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModel1002>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_FACTORY(M1002, RowCModel1002)
-OSTREL_CMOS_B_FACTORY(M1004, RowCModel1004)
-OSTREL_CMOS_B_FACTORY(M1003, RowCModel1003)
-OSTREL_CMOS_B_FACTORY(MB133, RowCModelB133)
-OSTREL_CMOS_B_FACTORY(MB134, RowCModelB134)
-OSTREL_CMOS_B_FACTORY(MB135, RowCModelB135)
-OSTREL_CMOS_B_FACTORY(MB121, RowCModelB121)
-OSTREL_CMOS_B_FACTORY(MB124, RowCModelB124)
-OSTREL_CMOS_B_FACTORY(MB123, RowCModelB123)
-OSTREL_CMOS_B_FACTORY(MB122, RowCModelB122)
-#undef OSTREL_CMOS_B_FACTORY
-
-}  // namespace ostrel::factory

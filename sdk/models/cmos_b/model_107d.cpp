@@ -1,8 +1,5 @@
 #include "models/cmos_b/model_107d.h"
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -119,16 +116,3 @@ HRESULT CModel107D::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_107D_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModel107D>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_107D_FACTORY(M107D, RowCModel107D)
-OSTREL_CMOS_B_107D_FACTORY(M107C, RowCModel107C)
-#undef OSTREL_CMOS_B_107D_FACTORY
-
-}  // namespace ostrel::factory

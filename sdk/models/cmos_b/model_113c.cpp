@@ -6,9 +6,6 @@
 
 #include "base/sensor/isp_registers.h"
 #include "base/usb/register_port_usb.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -279,16 +276,3 @@ HRESULT CModel113C::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_113C_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModel113C>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_113C_FACTORY(M113C, RowCModel113C)
-OSTREL_CMOS_B_113C_FACTORY(M3016, RowCModel3016)
-#undef OSTREL_CMOS_B_113C_FACTORY
-
-}  // namespace ostrel::factory

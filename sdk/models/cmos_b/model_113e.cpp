@@ -2,9 +2,6 @@
 
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/roi_align.h"
@@ -253,12 +250,3 @@ HRESULT CModel113E::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M113E(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel113E>(m, c, models::cmos_b::RowCModel113E(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

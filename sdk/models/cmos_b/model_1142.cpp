@@ -6,9 +6,6 @@
 
 #include "base/config/implcfg.h"
 #include "base/sensor/isp_registers.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/held_register_list.h"
 #include "models/cmos_b/model_c850.h"
 #include "models/frame/frame_math.h"
@@ -446,12 +443,3 @@ HRESULT CModel1142::GetTemperature(int16_t* temperature) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M1142(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1142>(m, c, models::cmos_b::RowCModel1142(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/gain_to_code.h"
 #include "models/cmos_a/held_register_list.h"
 #include "models/cmos_a/model_123b.h"
@@ -297,17 +294,3 @@ HRESULT CModel1148::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_1148_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModel1148>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_1148_FACTORY(M1148, RowCModel1148)
-OSTREL_CMOS_B_1148_FACTORY(MC010, RowCModelC010)
-OSTREL_CMOS_B_1148_FACTORY(M3010, RowCModel3010)
-#undef OSTREL_CMOS_B_1148_FACTORY
-
-}  // namespace ostrel::factory

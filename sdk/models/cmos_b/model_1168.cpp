@@ -1,9 +1,6 @@
 #include "models/cmos_b/model_1168.h"
 
 #include "base/usb/usb_requests.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/trailer_form.h"
@@ -173,16 +170,3 @@ HRESULT CModel1168::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_1168_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModel1168>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_1168_FACTORY(M1168, RowCModel1168)
-OSTREL_CMOS_B_1168_FACTORY(M11C8, RowCModel11C8)
-#undef OSTREL_CMOS_B_1168_FACTORY
-
-}  // namespace ostrel::factory

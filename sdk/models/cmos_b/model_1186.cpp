@@ -1,9 +1,6 @@
 #include "models/cmos_b/model_1186.h"
 
 #include "base/usb/usb_requests.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/deferred_speed.h"
 #include "models/cmos_b/linear_tables.h"
@@ -230,18 +227,3 @@ HRESULT CModel1186::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_SENSOR_3M_FACTORY(key, row)                                                                    \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModel1186>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_SENSOR_3M_FACTORY(M1186, RowCModel1186)
-OSTREL_SENSOR_3M_FACTORY(MA310, RowCModelA310)
-OSTREL_SENSOR_3M_FACTORY(MF310, RowCModelF310)
-OSTREL_SENSOR_3M_FACTORY(MA312, RowCModelA312)
-#undef OSTREL_SENSOR_3M_FACTORY
-
-}  // namespace ostrel::factory

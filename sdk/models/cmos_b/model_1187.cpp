@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/model_120f.h"
 #include "models/cmos_b/model_c510.h"
@@ -250,16 +247,3 @@ HRESULT CModel1187::ApplyRoi(const RoiRect& rect) {
 void CModel1187::WriteRoiRegisters(const RoiRect& rect) { (void)ApplyRoi(rect); }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M1187(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1187>(m, c, models::cmos_b::RowCModel1187(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-ICam* MF510(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1187>(m, c, models::cmos_b::RowCModelF510(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -193,12 +190,3 @@ HRESULT CModel1189::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M1189(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1189>(m, c, models::cmos_b::RowCModel1189(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/model_1002.h"
 #include "models/frame/open_form.h"
@@ -156,16 +153,3 @@ HRESULT WriteGain11FC(CCmos& cmos, uint16_t percent, bool as_list) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_11FC_FACTORY(key, row)                                                               \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                           \
-    return new ImplUsb<models::cmos_b::CModel11FC>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,   \
-                                                    std::string(id));                                      \
-  }
-OSTREL_CMOS_B_11FC_FACTORY(M11FC, RowCModel11FC)
-OSTREL_CMOS_B_11FC_FACTORY(M1207, RowCModel1207)
-#undef OSTREL_CMOS_B_11FC_FACTORY
-
-}  // namespace ostrel::factory

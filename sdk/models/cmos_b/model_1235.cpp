@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/c2630_protocol.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/c2630_still_hooks.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_b/deferred_speed.h"
@@ -238,12 +235,3 @@ HRESULT CModel1235::SetSpeed(uint16_t speed, bool force) {
 }  // namespace ostrel::models::cmos_b
 
 // ---- Factory -------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1235(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1235>(m, c, models::cmos_b::RowCModel1235(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -1,8 +1,5 @@
 #include "models/cmos_b/model_1236.h"
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/roi_align.h"
 
 namespace ostrel::models::cmos_b {
@@ -47,12 +44,3 @@ void CModel1236::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M1236(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1236>(m, c, models::cmos_b::RowCModel1236(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/c2630_protocol.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/held_register_list.h"
 #include "models/cmos_a/older_bridge_camera.h"
@@ -129,12 +126,3 @@ HRESULT CModel1237::SetExpoGainInternal(uint16_t gain) { return cmos_a::WriteHel
 HRESULT CModel1237::SetSpeedInternal(uint16_t level, bool /*force*/) { return cmos_a::WriteSpeed2C01(*this, level); }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M1237(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1237>(m, c, models::cmos_b::RowCModel1237(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

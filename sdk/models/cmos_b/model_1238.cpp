@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/c2630_protocol.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/model_1002.h"
 #include "models/frame/open_form.h"
@@ -109,12 +106,3 @@ HRESULT CModel1238::SetExpoTimeInternal(uint32_t time) { return WriteExposure11F
 HRESULT CModel1238::SetExpoGainInternal(uint16_t gain) { return WriteGain11FC(*this, gain, m_row.gain_as_list); }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M1238(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1238>(m, c, models::cmos_b::RowCModel1238(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

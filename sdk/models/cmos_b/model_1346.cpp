@@ -1,8 +1,5 @@
 #include "models/cmos_b/model_1346.h"
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "win/clock.h"
 
@@ -68,21 +65,3 @@ HRESULT CModel1346::ApplyRoi(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-// ---- Factories -----------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-namespace {
-ICam* Make1346(const char* id, Implcfg* c, const ::ModelInfo* m, const models::cmos_a::C2630Row& row) {
-  return new ImplUsb<models::cmos_b::CModel1346>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-}  // namespace
-
-ICam* M1346(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make1346(id, c, m, models::cmos_b::RowCModel1346()); }
-ICam* M137B(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make1346(id, c, m, models::cmos_b::RowCModel137B()); }
-ICam* M1392(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make1346(id, c, m, models::cmos_b::RowCModel1392()); }
-ICam* M1399(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make1346(id, c, m, models::cmos_b::RowCModel1399()); }
-ICam* M14C6(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make1346(id, c, m, models::cmos_b::RowCModel14C6()); }
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <vector>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/fpga_identity_wait.h"
 #include "models/cmos_a/frame_row_named.h"
@@ -229,12 +226,3 @@ HRESULT CModel1380::ReadFpgaVersion(uint16_t* version) {
 }  // namespace ostrel::models::cmos_b
 
 // ---- Factory -------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1380(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel1380>(m, c, models::cmos_b::RowCModel1380(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/held_register_list.h"
 #include "models/cmos_b/model_1142.h"
 #include "models/cmos_b/model_c850.h"
@@ -287,12 +284,3 @@ HRESULT CModel3018::GetTemperature(int16_t* temperature) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M3018(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel3018>(m, c, models::cmos_b::RowCModel3018(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

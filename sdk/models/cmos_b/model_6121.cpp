@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/model_1002.h"
 #include "models/cmos_b/model_a131.h"
@@ -121,12 +118,3 @@ HRESULT CModel6121::SetExpoGainInternal(uint16_t gain) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* M6121(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModel6121>(m, c, models::cmos_b::RowCModel6121(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/usb_requests.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/gain_to_code.h"
 #include "models/cmos_b/deferred_speed.h"
@@ -338,19 +335,3 @@ HRESULT CModelA010::SetDefaultWindow() {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_A010_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModelA010>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_A010_FACTORY(MA010, RowCModelA010)
-OSTREL_CMOS_B_A010_FACTORY(MF010, RowCModelF010)
-OSTREL_CMOS_B_A010_FACTORY(MF800, RowCModelF800)
-OSTREL_CMOS_B_A010_FACTORY(MF900, RowCModelF900)
-OSTREL_CMOS_B_A010_FACTORY(M1188, RowCModel1188)
-#undef OSTREL_CMOS_B_A010_FACTORY
-
-}  // namespace ostrel::factory

@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "base/usb/usb_requests.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/gain_to_code2.h"
 #include "models/cmos_b/linear_tables.h"
@@ -358,17 +355,3 @@ HRESULT CModelA014::SetReadoutWindow() {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_A014_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModelA014>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_A014_FACTORY(MA014, RowCModelA014)
-OSTREL_CMOS_B_A014_FACTORY(MF014, RowCModelF014)
-OSTREL_CMOS_B_A014_FACTORY(MFC15, RowCModelFC15)
-#undef OSTREL_CMOS_B_A014_FACTORY
-
-}  // namespace ostrel::factory

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -268,18 +265,3 @@ HRESULT CModelA131::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_A131_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModelA131>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_A131_FACTORY(MA131, RowCModelA131)
-OSTREL_CMOS_B_A131_FACTORY(M6131, RowCModel6131)
-OSTREL_CMOS_B_A131_FACTORY(MF130, RowCModelF130)
-OSTREL_CMOS_B_A131_FACTORY(M6035, RowCModel6035)
-#undef OSTREL_CMOS_B_A131_FACTORY
-
-}  // namespace ostrel::factory

@@ -1,8 +1,5 @@
 #include "models/cmos_b/model_b310.h"
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/linear_tables.h"
 #include "models/cmos_b/model_1002_arithmetic.h"
@@ -97,12 +94,3 @@ HRESULT CModelB310::StopCamera() {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* MB310(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModelB310>(m, c, models::cmos_b::RowCModelB310(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

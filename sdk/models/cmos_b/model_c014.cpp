@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/gain_to_code2.h"
 #include "models/cmos_b/linear_tables.h"
@@ -519,17 +516,3 @@ HRESULT CModelC014::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_C014_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModelC014>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_C014_FACTORY(MC014, RowCModelC014)
-OSTREL_CMOS_B_C014_FACTORY(M3014, RowCModel3014)
-OSTREL_CMOS_B_C014_FACTORY(M3BB4, RowCModel3BB4)
-#undef OSTREL_CMOS_B_C014_FACTORY
-
-}  // namespace ostrel::factory

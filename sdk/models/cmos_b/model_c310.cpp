@@ -1,8 +1,5 @@
 #include "models/cmos_b/model_c310.h"
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
@@ -181,17 +178,3 @@ HRESULT CModelC310::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_C310_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModelC310>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_C310_FACTORY(MC310, RowCModelC310)
-OSTREL_CMOS_B_C310_FACTORY(M3310, RowCModel3310)
-OSTREL_CMOS_B_C310_FACTORY(M3312, RowCModel3312)
-#undef OSTREL_CMOS_B_C310_FACTORY
-
-}  // namespace ostrel::factory

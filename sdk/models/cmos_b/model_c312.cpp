@@ -1,8 +1,5 @@
 #include "models/cmos_b/model_c312.h"
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -136,17 +133,3 @@ HRESULT CModelC312::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_C312_FACTORY(key, row)                                                                   \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                               \
-    return new ImplUsb<models::cmos_b::CModelC312>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,       \
-                                                    std::string(id));                                          \
-  }
-OSTREL_CMOS_B_C312_FACTORY(MC312, RowCModelC312)
-OSTREL_CMOS_B_C312_FACTORY(M3314, RowCModel3314)
-OSTREL_CMOS_B_C312_FACTORY(MF312, RowCModelF312)
-#undef OSTREL_CMOS_B_C312_FACTORY
-
-}  // namespace ostrel::factory

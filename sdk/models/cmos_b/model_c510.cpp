@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/model_120f.h"
 #include "models/frame/open_form.h"
@@ -230,16 +227,3 @@ void CModelC510::SetReadoutWindow() {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* MC510(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModelC510>(m, c, models::cmos_b::RowCModelC510(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-ICam* M3510(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModelC510>(m, c, models::cmos_b::RowCModel3510(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/gain_to_code.h"
 #include "models/cmos_a/held_register_list.h"
 #include "models/cmos_b/model_1186.h"
@@ -281,16 +278,3 @@ HRESULT CModelC850::SetBinSkipMode(int32_t /*mode*/) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* MC850(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModelC850>(m, c, models::cmos_b::RowCModelC850(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-ICam* M3850(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModelC850>(m, c, models::cmos_b::RowCModel3850(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/model_1002.h"
 #include "models/frame/open_form.h"
@@ -169,16 +166,3 @@ HRESULT CModelF132::SetExpoGainInternal(uint16_t gain) {
 }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-#define OSTREL_CMOS_B_F132_FACTORY(key, row)                                                               \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) {                                           \
-    return new ImplUsb<models::cmos_b::CModelF132>(m, c, models::cmos_b::row(), FindCameraRecord(m), c,   \
-                                                    std::string(id));                                      \
-  }
-OSTREL_CMOS_B_F132_FACTORY(MF132, RowCModelF132)
-OSTREL_CMOS_B_F132_FACTORY(M6122, RowCModel6122)
-#undef OSTREL_CMOS_B_F132_FACTORY
-
-}  // namespace ostrel::factory

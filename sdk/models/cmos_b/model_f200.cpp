@@ -1,8 +1,5 @@
 #include "models/cmos_b/model_f200.h"
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
@@ -105,11 +102,3 @@ HRESULT CModelF200::SetExpoTimeInternal(uint32_t time) { return WriteShutterWidt
 HRESULT CModelF200::SetExpoGainInternal(uint16_t gain) { return WriteRows(GainList3m(gain), true); }
 
 }  // namespace ostrel::models::cmos_b
-
-namespace ostrel::factory {
-
-ICam* MF200(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_b::CModelF200>(m, c, FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -1,0 +1,27 @@
+// Binding tables: which maker builds the camera object of each model family. Every
+// driver group holds one table of rows `{family key, maker}`, where the maker names the
+// group's driver class and the row it runs over (MakeCamera<Driver, Row> in
+// models/common/make_camera.h). The registration pass gathers the tables and gives
+// every record of a bound family its maker, so a family is bound in one row of its
+// group and in no declaration elsewhere.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "catalogue/model_record.h"
+
+namespace ostrel {
+
+struct ModelBinding {
+  std::string_view key;  // family key, "M" and the family's first product id
+  ModelFactory maker;
+};
+
+// The groups' tables, defined by the groups.
+extern const std::span<const ModelBinding> kCmosBBindings;
+
+// Every group's table, in the order the registration pass reads them.
+std::span<const std::span<const ModelBinding>> CatalogueBindings();
+
+}  // namespace ostrel
