@@ -11,6 +11,7 @@ add_library(ostrel_demosaic STATIC
   demosaic_edge_128.cpp
   demosaic_edge_256.cpp
   demosaic_column_store_128.cpp
+  demosaic_column_store_256.cpp
   demosaic_ahd.cpp
   demosaic_ahd_128.cpp
   demosaic_ahd_256.cpp
@@ -74,4 +75,4 @@ endif()
 
 # Names of their own (file-local helpers and tables) clash with those of other files
 # of a unity batch: these compile alone.
-set_source_files_properties(demosaic_bilinear_vector.cpp colour_matrix_rows_vector.cpp demosaic_column_store_128.cpp demosaic_edge.cpp demosaic_edge_128.cpp demosaic_edge_256.cpp demosaic_vng.cpp demosaic_vng_128.cpp demosaic_vng_256.cpp demosaic_ahd.cpp demosaic_ahd_128.cpp demosaic_ahd_256.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(demosaic_bilinear_vector.cpp colour_matrix_rows_vector.cpp demosaic_column_store_128.cpp demosaic_column_store_256.cpp demosaic_edge.cpp demosaic_edge_128.cpp demosaic_edge_256.cpp demosaic_vng.cpp demosaic_vng_128.cpp demosaic_vng_256.cpp demosaic_ahd.cpp demosaic_ahd_128.cpp demosaic_ahd_256.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,6 +1,8 @@
 // Internal to the demosaics that compute a row's cells one column parity at a time:
-// rows split into their even and odd columns as 32-bit samples, kept in a ring of the
-// last few rows, and the interleaving of a row's results back into output pixels.
+// rows split into their even and odd columns, kept in a ring of the last few rows, and
+// the interleaving of a row's results back into output pixels. Cells are 32-bit; a
+// kernel whose 8-bit frames stay within 16 bits keeps them in 16-bit cells, twice as
+// many to a vector.
 #pragma once
 
 #include <cstddef>
@@ -14,59 +16,62 @@
 
 namespace ostrel::demosaic_detail {
 
-// `rowsKept` rows of `planesPerRow` planes, each split by column parity; cell j of
-// parity p is column 2j + p. Row r occupies ring slot r mod rowsKept. Each plane has a
-// spare cell before it, so Shifted() never points before the storage.
-class ColumnPlanes {
+// `rowsKept` rows of `planesPerRow` planes of cells S, each split by column parity;
+// cell j of parity p is column 2j + p. Row r occupies ring slot r mod rowsKept. Each
+// plane has a spare cell before it, so Shifted() never points before the storage.
+template <typename S>
+class ColumnPlanesOf {
  public:
-  ColumnPlanes(int32_t width, int32_t rowsKept, int32_t planesPerRow)
+  ColumnPlanesOf(int32_t width, int32_t rowsKept, int32_t planesPerRow)
       : half_(size_t(width + 1) / 2),
         rows_(rowsKept),
         planes_(planesPerRow),
         data_(size_t(rowsKept) * size_t(planesPerRow) * 2 * (half_ + 1)) {}
 
-  int32_t* Plane(int32_t row, int32_t plane, int32_t parity) {
+  S* Plane(int32_t row, int32_t plane, int32_t parity) {
     const size_t index = (size_t(row % rows_) * size_t(planes_) + size_t(plane)) * 2 + size_t(parity);
     return data_.data() + index * (half_ + 1) + 1;
   }
   // Cell 0 of parity `parity`'s neighbour `dx` columns away, so that the returned
   // pointer + j is the sample at column 2j + parity + dx.
-  int32_t* Shifted(int32_t row, int32_t plane, int32_t parity, int32_t dx) {
+  S* Shifted(int32_t row, int32_t plane, int32_t parity, int32_t dx) {
     const int32_t column = parity + dx;
     return Plane(row, plane, column & 1) + (column >> 1);
   }
 
   // Copies plane (fromRow, fromPlane) of `from`, which has the same width, to (row, plane).
-  void CopyPlane(ColumnPlanes& from, int32_t fromRow, int32_t fromPlane, int32_t row, int32_t plane,
+  void CopyPlane(ColumnPlanesOf& from, int32_t fromRow, int32_t fromPlane, int32_t row, int32_t plane,
                  int32_t parity) {
-    std::memcpy(Plane(row, plane, parity), from.Plane(fromRow, fromPlane, parity), half_ * sizeof(int32_t));
+    std::memcpy(Plane(row, plane, parity), from.Plane(fromRow, fromPlane, parity), half_ * sizeof(S));
   }
 
   // Splits `width` samples into the even and odd planes of (row, plane).
   template <typename T>
   void Split(const T* samples, int32_t width, int32_t row, int32_t plane) {
-    int32_t* even = Plane(row, plane, 0);
-    int32_t* odd = Plane(row, plane, 1);
+    S* even = Plane(row, plane, 0);
+    S* odd = Plane(row, plane, 1);
     const size_t pairs = size_t(width) / 2;
     for (size_t i = 0; i < pairs; ++i) {
-      even[i] = samples[2 * i];
-      odd[i] = samples[2 * i + 1];
+      even[i] = S(samples[2 * i]);
+      odd[i] = S(samples[2 * i + 1]);
     }
-    if (width & 1) even[width >> 1] = samples[width - 1];
+    if (width & 1) even[width >> 1] = S(samples[width - 1]);
   }
 
  private:
   size_t half_;
   int32_t rows_;
   int32_t planes_;
-  std::vector<int32_t> data_;
+  std::vector<S> data_;
 };
+
+using ColumnPlanes = ColumnPlanesOf<int32_t>;
 
 // Writes samples 0..2 of the inner pixels 2 .. width - 3 of one output row from result
 // planes: results.Plane(row, k, x & 1)[x >> 1] is sample k of pixel x.
 // Pixel pairs (2j, 2j + 1) from cell j of both parities; C samples per pixel.
-template <typename T, int C>
-void StorePairs(T* out, const int32_t* const r[2][3], size_t jBegin, size_t jEnd) {
+template <typename T, int C, typename S>
+void StorePairs(T* out, const S* const r[2][3], size_t jBegin, size_t jEnd) {
   for (size_t j = jBegin; j < jEnd; ++j) {
     T* o = out + 2 * j * C;
     o[0] = T(r[0][0][j]);
@@ -83,23 +88,31 @@ void StorePairs(T* out, const int32_t* const r[2][3], size_t jBegin, size_t jEnd
 size_t StorePairs8x3Vector(uint8_t* out, const int32_t* const r[2][3], size_t j, size_t end);
 // The same for 16-bit samples.
 size_t StorePairs16x3Vector(uint16_t* out, const int32_t* const r[2][3], size_t j, size_t end);
+// The same for 8-bit samples from 16-bit cells, eight pairs at a time; and sixteen
+// at a time with AVX2.
+size_t StorePairs8x3Vector(uint8_t* out, const int16_t* const r[2][3], size_t j, size_t end);
+size_t StorePairs8x3Vector256(uint8_t* out, const int16_t* const r[2][3], size_t j, size_t end);
 
-// `level`: the form the row was computed in; any vector level may interleave with SSSE3.
-template <typename T>
-void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanes& results, int32_t row,
+// `level`: the form the row was computed in; any vector level may interleave with SSSE3,
+// the 256-bit one 16-bit cells with AVX2.
+template <typename T, typename S>
+void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanesOf<S>& results, int32_t row,
                       SimdLevel level) {
-  const int32_t* r[2][3];
+  const S* r[2][3];
   for (int32_t parity = 0; parity < 2; ++parity)
     for (int32_t k = 0; k < 3; ++k) r[parity][k] = results.Plane(row, k, parity);
   // Whole pairs from pixel 2 on; an odd count of inner pixels leaves one even pixel.
   const size_t pairsEnd = size_t(a.width - 2) / 2;  // pixel 2 pairsEnd - 1 <= width - 3
   size_t j = 1;
   if (a.out_channels == 3 && level != SimdLevel::kPlain) {
-    if constexpr (sizeof(T) == 1) j = StorePairs8x3Vector(out, r, j, pairsEnd);
+    if constexpr (sizeof(T) == 1 && sizeof(S) == 2) {
+      if (level == SimdLevel::k256) j = StorePairs8x3Vector256(out, r, j, pairsEnd);
+      j = StorePairs8x3Vector(out, r, j, pairsEnd);
+    } else if constexpr (sizeof(T) == 1) j = StorePairs8x3Vector(out, r, j, pairsEnd);
     else j = StorePairs16x3Vector(out, r, j, pairsEnd);
   }
-  if (a.out_channels == 4) StorePairs<T, 4>(out, r, j, pairsEnd);
-  else StorePairs<T, 3>(out, r, j, pairsEnd);
+  if (a.out_channels == 4) StorePairs<T, 4, S>(out, r, j, pairsEnd);
+  else StorePairs<T, 3, S>(out, r, j, pairsEnd);
   if (2 * pairsEnd < size_t(a.width - 2)) {
     T* o = out + 2 * pairsEnd * a.out_channels;
     for (int32_t k = 0; k < 3; ++k) o[k] = T(r[0][k][pairsEnd]);

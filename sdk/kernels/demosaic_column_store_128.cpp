@@ -1,5 +1,5 @@
 // The SSSE3 interleaving of 8-bit and 16-bit, three-sample output pixels from
-// column-parity result planes (kernels/demosaic_column_planes.h). Runs only when the
+// column-parity result planes of 32-bit cells, and of 8-bit ones from 16-bit cells (kernels/demosaic_column_planes.h). Runs only when the
 // processor has SSSE3.
 #include <immintrin.h>
 
@@ -63,7 +63,44 @@ __attribute__((target("ssse3"))) inline __m128i Words(const int32_t* const r[2][
   return _mm_xor_si128(packed, _mm_set1_epi16(int16_t(0x8000)));
 }
 
+// pshufb masks for 16 pixels of 3 samples (48 bytes) from three planes of 16 bytes:
+// entry [o][c] is what output vector o (bytes 16 o .. 16 o + 15) takes from plane c.
+constexpr std::array<std::array<std::array<int8_t, 16>, 3>, 3> Masks8x16() {
+  std::array<std::array<std::array<int8_t, 16>, 3>, 3> m{};
+  for (int o = 0; o < 3; ++o)
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 16; ++i) {
+        const int byte = 16 * o + i;
+        m[o][c][i] = byte % 3 == c ? int8_t(byte / 3) : int8_t(-128);
+      }
+  return m;
+}
+constexpr auto kMasks8x16 = Masks8x16();
+
+// Samples k of pixels 2j .. 2j + 15 from 16-bit cells as 16 bytes (values within 0..255).
+__attribute__((target("ssse3"))) inline __m128i Bytes16(const int16_t* const r[2][3], int k, size_t j) {
+  const __m128i even = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[0][k] + j));
+  const __m128i odd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[1][k] + j));
+  return _mm_packus_epi16(_mm_unpacklo_epi16(even, odd), _mm_unpackhi_epi16(even, odd));
+}
+
 }  // namespace
+
+__attribute__((target("ssse3"))) size_t StorePairs8x3Vector(uint8_t* out, const int16_t* const r[2][3],
+                                                            size_t j, size_t end) {
+  for (; j + 8 <= end; j += 8) {
+    const __m128i p[3] = {Bytes16(r, 0, j), Bytes16(r, 1, j), Bytes16(r, 2, j)};
+    __m128i* o = reinterpret_cast<__m128i*>(out + 6 * j);
+#pragma GCC unroll 3
+    for (int v = 0; v < 3; ++v) {
+      __m128i bytes = _mm_setzero_si128();
+      for (int c = 0; c < 3; ++c)
+        bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(p[c], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks8x16[v][c].data()))));
+      _mm_storeu_si128(o + v, bytes);
+    }
+  }
+  return j;
+}
 
 __attribute__((target("ssse3"))) size_t StorePairs16x3Vector(uint16_t* out, const int32_t* const r[2][3],
                                                              size_t j, size_t end) {

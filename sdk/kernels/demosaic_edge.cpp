@@ -1,10 +1,12 @@
 #include "kernels/demosaic_edge.h"
 
+#include <type_traits>
+
 #include "kernels/bayer_border.h"
 #include "kernels/demosaic_column_planes.h"
 #include "kernels/demosaic_edge_forms.h"
 
-// The plain form: the cell formulas over one 32-bit lane.
+// The plain form: the cell formulas over one lane.
 #define OSTREL_LANES_TARGET
 #include "kernels/demosaic_edge_body.h"
 
@@ -25,96 +27,145 @@ const EdgeRunForms& EdgeRunFormsFor(SimdLevel level) {
 
 namespace {
 
-using demosaic_detail::ColumnPlanes;
+using demosaic_detail::ColumnPlanesOf;
 using demosaic_detail::InnerCellsEnd;
 using edge_detail::EdgeRun;
 using edge_detail::EdgeRunForms;
-using Kernel = size_t (*)(const EdgeRun&, size_t, size_t);
+using edge_detail::EdgeSteps;
+template <typename S>
+using Kernel = size_t (*)(const EdgeRun<S>&, size_t, size_t);
+
+// Cells of a frame of samples T: 16 bits hold everything 8-bit samples need.
+template <typename T>
+using CellOf = std::conditional_t<sizeof(T) == 1, int16_t, int32_t>;
 
 // Runs the form's kernel over cells 1 .. end - 1 and the plain one over what is left.
-void RunCells(Kernel form, Kernel plain, const EdgeRun& run, size_t end) {
+template <typename S>
+void RunCells(Kernel<S> form, Kernel<S> plain, const EdgeRun<S>& run, size_t end) {
   const size_t j = form(run, 1, end);
   if (j < end) plain(run, j, end);
 }
 
-// The image after the green estimate, five rows at a time (rows y - 2 .. y + 2 of the
-// row being finished), each row built once: border pixels as the border fill wrote
-// them, inner red and blue cells their raw sample and the green estimate, inner green
-// cells their raw sample (their other samples are never read).
+// The image after the green estimate, as the cells read it: their own colour, which
+// every pixel keeps from the raw frame (the border fill too), and the green of red and
+// blue cells, the estimate at inner pixels and the border fill's elsewhere. Raw rows
+// are split into column planes once (rows y - 2 .. y + 4 are kept while row y is
+// finished, as the estimate runs two rows ahead), the greens of red and blue cells of
+// rows y - 2 .. y + 2 in planes of their own.
 template <typename T>
 class EstimatedRows {
  public:
-  EstimatedRows(const DemosaicArgs<T>& a, const EdgeRunForms& form, const EdgeRunForms& plain)
-      : a_(a), form_(form), plain_(plain), raw_(a.width, 5, 1), est_(a.width, 5, 3) {}
+  using S = CellOf<T>;
+  EstimatedRows(const DemosaicArgs<T>& a, const EdgeSteps<S>& form, const EdgeSteps<S>& plain)
+      : a_(a), form_(form), plain_(plain), raw_(a.width, 7, 1), green_(a.width, 5, 1) {}
 
-  ColumnPlanes& Planes() { return est_; }
+  // The cells' window of row y's cells of `parity` (see EdgeRun::est): a cell's own
+  // colour from the raw planes, the green of red and blue cells from theirs, null for a
+  // sample the cells never read.
+  void Window(int32_t y, int32_t parity, const S* est[3][5][5]) {
+    for (int32_t dy = -2; dy <= 2; ++dy) {
+      const int32_t row = y + dy;
+      const S* raw[2] = {raw_.Plane(row, 0, 0), raw_.Plane(row, 0, 1)};
+      const S* green[2] = {green_.Plane(row, 0, 0), green_.Plane(row, 0, 1)};
+      for (int32_t dx = -2; dx <= 2; ++dx) {
+        const int32_t column = parity + dx, p = column & 1, offset = column >> 1;
+        const uint8_t colour = a_.Colour(column, row);
+        for (int32_t k = 0; k < 3; ++k)
+          est[k][dy + 2][dx + 2] = colour == k ? raw[p] + offset : k == 1 ? green[p] + offset : nullptr;
+      }
+    }
+  }
 
+  // Fills the border pixels of `row` and keeps what the cells read of it.
   void Build(int32_t row) {
+    const T* around[3] = {a_.RawRow(row > 0 ? row - 1 : row), a_.RawRow(row),
+                          a_.RawRow(row + 1 < a_.height ? row + 1 : row)};
+    if constexpr (sizeof(T) == 1) FillBayerBorderRow(a_, row, around, a_.OutRow(row));
+    else FillBayerBorderRow16(a_, row, around, a_.OutRow(row));
     if (row < 2 || row >= a_.height - 2) {
-      CopyFromOutput(row, 0, a_.width);
+      GreenFromOutput(row, 0, a_.width);
       return;
     }
     while (raw_next_ <= row + 2) {
       raw_.Split(a_.RawRow(raw_next_), a_.width, raw_next_, 0);
       ++raw_next_;
     }
-    const uint8_t even = a_.Colour(0, row);
-    const int32_t colour_parity = even == 1 ? 1 : 0;
-    const uint8_t c = a_.Colour(colour_parity, row);
-    // Inner cells keep their raw sample: green cells at position 1, red and blue
-    // cells at their own (their position 1 gets the green estimate below; the border
-    // cells are copied from the output last).
-    est_.CopyPlane(raw_, row, 0, row, 1, 1 - colour_parity);
-    est_.CopyPlane(raw_, row, 0, row, c, colour_parity);
-    EdgeRun run{};
+    const int32_t colour_parity = a_.Colour(0, row) == 1 ? 1 : 0;
+    EdgeRun<S> run{};
     for (int32_t dy = -2; dy <= 2; ++dy)
       for (int32_t dx = -2; dx <= 2; ++dx)
         run.raw[dy + 2][dx + 2] = raw_.Shifted(row + dy, 0, colour_parity, dx);
-    run.out[1] = est_.Plane(row, 1, colour_parity);
+    run.out[1] = green_.Plane(row, 0, colour_parity);
     run.max = SampleMax<T>(a_.bit_depth);
     RunCells(form_.green_estimate, plain_.green_estimate, run, InnerCellsEnd(a_.width, colour_parity));
-    CopyFromOutput(row, 0, 2);
-    CopyFromOutput(row, a_.width - 2, a_.width);
+    GreenFromOutput(row, 0, 2);
+    GreenFromOutput(row, a_.width - 2, a_.width);
   }
 
  private:
-  // Pixels [x0, x1) of `row` from the output buffer (the border fill's values).
-  void CopyFromOutput(int32_t row, int32_t x0, int32_t x1) {
+  // The greens of the red and blue pixels in [x0, x1) of `row` from the output buffer
+  // (the border fill's values).
+  void GreenFromOutput(int32_t row, int32_t x0, int32_t x1) {
     const T* out = a_.OutRow(row);
-    for (int32_t k = 0; k < 3; ++k)
-      for (int32_t x = x0; x < x1; ++x) est_.Plane(row, k, x & 1)[x >> 1] = out[size_t(x) * a_.out_channels + size_t(k)];
+    for (int32_t x = x0; x < x1; ++x)
+      if (a_.Colour(x, row) != 1) green_.Plane(row, 0, x & 1)[x >> 1] = S(out[size_t(x) * a_.out_channels + 1]);
   }
 
   const DemosaicArgs<T>& a_;
-  const EdgeRunForms& form_;
-  const EdgeRunForms& plain_;
-  ColumnPlanes raw_;
-  ColumnPlanes est_;
+  const EdgeSteps<S>& form_;
+  const EdgeSteps<S>& plain_;
+  ColumnPlanesOf<S> raw_;
+  ColumnPlanesOf<S> green_;
   int32_t raw_next_ = 0;
 };
+
+// Asks for the cache lines of third `part` (0..2) of `bytes` bytes at p, to write or
+// to read. A prefetch never faults.
+inline void PrefetchThird(const char* p, size_t bytes, int part, bool write) {
+  const size_t lines = (bytes + 63) / 64;
+  const size_t end = lines * size_t(part + 1) / 3;
+  for (size_t i = lines * size_t(part) / 3; i < end; ++i) {
+    if (write) __builtin_prefetch(p + 64 * i, 1);
+    else __builtin_prefetch(p + 64 * i, 0);
+  }
+}
 
 template <typename T>
 void Edge(const DemosaicArgs<T>& a) {
   if (!DemosaicArgsUsable(a)) return;
-  if constexpr (sizeof(T) == 1) FillBayerBorder(a); else FillBayerBorder16(a);
-  if (a.width < 5 || a.height < 5) return;  // no inner pixels
-  const EdgeRunForms& plain = edge_detail::EdgeRunFormsFor(SimdLevel::kPlain);
-  const EdgeRunForms& form = edge_detail::EdgeRunFormsFor(demosaic_detail::DemosaicFormLevel());
+  if (a.width < 5 || a.height < 5) {  // no inner pixels
+    if constexpr (sizeof(T) == 1) FillBayerBorder(a); else FillBayerBorder16(a);
+    return;
+  }
+  using S = CellOf<T>;
+  const EdgeRunForms& forms = edge_detail::EdgeRunFormsFor(demosaic_detail::DemosaicFormLevel());
+  const EdgeSteps<S>& plain = edge_detail::EdgeRunFormsFor(SimdLevel::kPlain).Steps<S>();
+  const EdgeSteps<S>& form = forms.Steps<S>();
   EstimatedRows<T> rows(a, form, plain);
-  ColumnPlanes& est = rows.Planes();
-  ColumnPlanes results(a.width, 1, 3);  // the row's output samples by position
+  ColumnPlanesOf<S> results(a.width, 1, 3);  // the row's output samples by position
+  const size_t outBytes = size_t(a.width) * a.out_channels * sizeof(T);
   for (int32_t r = 0; r < 4; ++r) rows.Build(r);
   for (int32_t y = 2; y < a.height - 2; ++y) {
+    // The output row that the border fill writes next, and whose inner pixels follow,
+    // and the raw row split next are on their way while this row is computed: their
+    // first accesses would otherwise wait for each line. A third before each of the
+    // row's three steps, so the requests do not queue up behind each other.
+    const char* outAhead = y + 3 < a.height ? reinterpret_cast<const char*>(a.OutRow(y + 3)) : nullptr;
+    const char* rawAhead = y + 5 < a.height ? reinterpret_cast<const char*>(a.RawRow(y + 5)) : nullptr;
+    auto prefetch = [&](int part) {
+      if (outAhead != nullptr) PrefetchThird(outAhead, outBytes, part, true);
+      if (rawAhead != nullptr) PrefetchThird(rawAhead, size_t(a.width) * sizeof(T), part, false);
+    };
+    prefetch(0);
     rows.Build(y + 2);
     for (int32_t parity = 0; parity < 2; ++parity) {
-      EdgeRun run{};
-      for (int32_t k = 0; k < 3; ++k)
-        for (int32_t dy = -2; dy <= 2; ++dy)
-          for (int32_t dx = -2; dx <= 2; ++dx)
-            run.est[k][dy + 2][dx + 2] = est.Shifted(y + dy, k, parity, dx);
+      prefetch(1 + parity);
+      EdgeRun<S> run;  // every member set below
+      for (auto& line : run.raw)
+        for (const S*& p : line) p = nullptr;  // the estimate's input, not read here
+      rows.Window(y, parity, run.est);
       for (int32_t k = 0; k < 3; ++k) run.out[k] = results.Plane(0, k, parity);
       run.max = SampleMax<T>(a.bit_depth);
-      run.wide = sizeof(T) == 2;
       const uint8_t c = a.Colour(parity, y);
       const size_t end = InnerCellsEnd(a.width, parity);
       if (c == 1) {
@@ -127,14 +178,14 @@ void Edge(const DemosaicArgs<T>& a) {
         RunCells(form.colour_cells, plain.colour_cells, run, end);
       }
     }
-    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), results, 0, form.level);
+    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), results, 0, forms.level);
   }
 }
 
 }  // namespace
 
 int32_t EdgeInterp(int32_t v, int32_t g1, int32_t g2, int32_t a1, int32_t a2) {
-  return edge_detail::Interp<simd::LanesScalar>(v, g1, g2, a1, a2);
+  return edge_detail::Interp<edge_detail::CellLanes<simd::LanesScalar, int32_t>>(v, g1, g2, a1, a2);
 }
 
 void DemosaicEdge(const DemosaicArgs8& args) { Edge(args); }

@@ -1,8 +1,9 @@
-// The edge-directed demosaic's cell formulas, written once over a 32-bit lane type
-// (kernels/simd_lanes.h): the plain form instantiates them over one lane, the vector
-// forms over SSSE3 and AVX2 vectors. The including file defines OSTREL_LANES_TARGET
-// (empty for the plain form). Branches become lane masks: both sides are computed and
-// each lane keeps its own.
+// The edge-directed demosaic's cell formulas, written once over a lane view W (below)
+// of a lane type (kernels/simd_lanes.h) and a cell type: the plain form instantiates
+// them over one lane, the vector forms over SSSE3 and AVX2 vectors, each of 16-bit cells
+// for 8-bit frames and of 32-bit cells for 16-bit frames. The including file defines
+// OSTREL_LANES_TARGET (empty for the plain form). Branches become lane masks: both sides
+// are computed and each lane keeps its own.
 #pragma once
 
 #include <cstddef>
@@ -17,28 +18,6 @@
 
 namespace ostrel::edge_detail {
 namespace {
-
-// The estimate's output around cell j: q(k, dx, dy) is sample k at (x + dx, y + dy).
-template <class L>
-struct EstimateWindow {
-  const EdgeRun& r;
-  size_t j;
-  OSTREL_LANES_TARGET inline typename L::V operator()(int32_t k, int dx, int dy) const {
-    return L::Load(r.est[k][dy + 2][dx + 2] + j);
-  }
-};
-
-template <class L, class V>
-OSTREL_LANES_TARGET inline V AbsDiff(V a, V b) { return L::Abs32(L::Sub32(a, b)); }
-
-// v / 4 truncated toward zero.
-template <class L, class V>
-OSTREL_LANES_TARGET inline V Quarter(V v) {
-  return L::Srai32(L::Add32(v, L::And(L::Srai32(v, 31), L::Set32(3))), 2);
-}
-
-template <class L, class V>
-OSTREL_LANES_TARGET inline V Clamp(V v, V max) { return L::Min32(L::Max32(v, L::Zero()), max); }
 
 // Whether every lane's product a x b lies below 2^24 in magnitude, where single
 // precision holds it exactly. The single-precision product of the (exact) lanes
@@ -58,125 +37,267 @@ __attribute__((target("avx2"))) inline bool ProductsFitSingle(__m256i a, __m256i
   return _mm256_movemask_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(16777216.0f), _CMP_GE_OQ)) == 0;
 }
 
+// a where b > 0, -a where b < 0, 0 where b is 0.
+inline int32_t SignOf(int32_t a, int32_t b) { return b > 0 ? a : b < 0 ? -a : 0; }
+__attribute__((target("ssse3"))) inline __m128i SignOf(__m128i a, __m128i b) { return _mm_sign_epi32(a, b); }
+__attribute__((target("avx2"))) inline __m256i SignOf(__m256i a, __m256i b) { return _mm256_sign_epi32(a, b); }
+
+// The lane view W<L, S>: lanes of cells S in vectors of L, with the operations the
+// formulas use. Vectors hold kLanes cells.
+template <class L, typename S>
+struct CellLanes;
+
+// The operations that do not depend on the cell width.
+template <class L, typename S>
+struct CellLanesBits {
+  using V = typename L::V;
+  static constexpr size_t kLanes = L::kBytes / sizeof(S);
+  static constexpr int kSignShift = 8 * sizeof(S) - 1;
+  OSTREL_LANES_TARGET static inline V Load(const S* p) { return L::Load(p); }
+  OSTREL_LANES_TARGET static inline void Store(S* p, V v) { L::Store(p, v); }
+  OSTREL_LANES_TARGET static inline V Zero() { return L::Zero(); }
+  OSTREL_LANES_TARGET static inline V And(V a, V b) { return L::And(a, b); }
+  OSTREL_LANES_TARGET static inline V Or(V a, V b) { return L::Or(a, b); }
+  OSTREL_LANES_TARGET static inline V Select(V m, V a, V b) { return L::Select(m, a, b); }
+};
+
+// 32-bit cells: the lane type's own operations. Their samples have up to 16 bits, so
+// the green-guided products may need double precision; a vector whose products all
+// stay below 2^24 (most: neighbouring samples differ little) takes single precision,
+// exact there.
+template <class L>
+struct CellLanes<L, int32_t> : CellLanesBits<L, int32_t> {
+  using V = typename L::V;
+  OSTREL_LANES_TARGET static inline V Set(int32_t v) { return L::Set32(v); }
+  OSTREL_LANES_TARGET static inline V Add(V a, V b) { return L::Add32(a, b); }
+  OSTREL_LANES_TARGET static inline V Sub(V a, V b) { return L::Sub32(a, b); }
+  OSTREL_LANES_TARGET static inline V Abs(V a) { return L::Abs32(a); }
+  OSTREL_LANES_TARGET static inline V Srai(V a, int n) { return L::Srai32(a, n); }
+  OSTREL_LANES_TARGET static inline V Slli(V a, int n) { return L::Slli32(a, n); }
+  OSTREL_LANES_TARGET static inline V CmpGt(V a, V b) { return L::CmpGt32(a, b); }
+  OSTREL_LANES_TARGET static inline V Min(V a, V b) { return L::Min32(a, b); }
+  OSTREL_LANES_TARGET static inline V Max(V a, V b) { return L::Max32(a, b); }
+  OSTREL_LANES_TARGET static inline V Sign(V a, V b) { return SignOf(a, b); }
+  // Truncated a x b / d, d != 0.
+  OSTREL_LANES_TARGET static inline V MulDiv(V a, V b, V d) {
+    return ProductsFitSingle(a, b) ? L::MulDivSmall32(a, b, d) : L::MulDiv32(a, b, d);
+  }
+};
+
+// 16-bit cells of 8-bit samples, one to a plain lane: widened to 32 bits to compute,
+// which gives what the 16-bit vector lanes give, as nothing leaves 16 bits there.
+template <>
+struct CellLanes<simd::LanesScalar, int16_t> : CellLanes<simd::LanesScalar, int32_t> {
+  using V = int32_t;
+  static constexpr size_t kLanes = 1;
+  OSTREL_LANE_INLINE static inline V Load(const int16_t* p) { return *p; }
+  OSTREL_LANE_INLINE static inline void Store(int16_t* p, V v) { *p = int16_t(v); }
+  OSTREL_LANE_INLINE static inline V MulDiv(V a, V b, V d) { return a * b / d; }
+};
+
+// 16-bit lane operations that the lane types lack, for SSSE3 and AVX2 vectors.
+#define OSTREL_CELLS16_SSSE3 __attribute__((target("ssse3"), always_inline)) inline __m128i
+#define OSTREL_CELLS16_AVX2 __attribute__((target("avx2"), always_inline)) inline __m256i
+OSTREL_CELLS16_SSSE3 Abs16(__m128i a) { return _mm_abs_epi16(a); }
+OSTREL_CELLS16_AVX2 Abs16(__m256i a) { return _mm256_abs_epi16(a); }
+OSTREL_CELLS16_SSSE3 Srai16(__m128i a, int n) { return _mm_srai_epi16(a, n); }
+OSTREL_CELLS16_AVX2 Srai16(__m256i a, int n) { return _mm256_srai_epi16(a, n); }
+OSTREL_CELLS16_SSSE3 Slli16(__m128i a, int n) { return _mm_slli_epi16(a, n); }
+OSTREL_CELLS16_AVX2 Slli16(__m256i a, int n) { return _mm256_slli_epi16(a, n); }
+OSTREL_CELLS16_SSSE3 CmpGt16(__m128i a, __m128i b) { return _mm_cmpgt_epi16(a, b); }
+OSTREL_CELLS16_AVX2 CmpGt16(__m256i a, __m256i b) { return _mm256_cmpgt_epi16(a, b); }
+OSTREL_CELLS16_SSSE3 Min16(__m128i a, __m128i b) { return _mm_min_epi16(a, b); }
+OSTREL_CELLS16_AVX2 Min16(__m256i a, __m256i b) { return _mm256_min_epi16(a, b); }
+OSTREL_CELLS16_SSSE3 Max16(__m128i a, __m128i b) { return _mm_max_epi16(a, b); }
+OSTREL_CELLS16_AVX2 Max16(__m256i a, __m256i b) { return _mm256_max_epi16(a, b); }
+OSTREL_CELLS16_SSSE3 Sign16(__m128i a, __m128i b) { return _mm_sign_epi16(a, b); }
+OSTREL_CELLS16_AVX2 Sign16(__m256i a, __m256i b) { return _mm256_sign_epi16(a, b); }
+OSTREL_CELLS16_SSSE3 MulLo16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+OSTREL_CELLS16_AVX2 MulLo16(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+OSTREL_CELLS16_SSSE3 MulHi16(__m128i a, __m128i b) { return _mm_mulhi_epi16(a, b); }
+OSTREL_CELLS16_AVX2 MulHi16(__m256i a, __m256i b) { return _mm256_mulhi_epi16(a, b); }
+// Truncated p / d of 32-bit lanes in single precision.
+OSTREL_CELLS16_SSSE3 Quotient32(__m128i p, __m128i d) {
+  return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(p), _mm_cvtepi32_ps(d)));
+}
+OSTREL_CELLS16_AVX2 Quotient32(__m256i p, __m256i d) {
+  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(p), _mm256_cvtepi32_ps(d)));
+}
+#undef OSTREL_CELLS16_SSSE3
+#undef OSTREL_CELLS16_AVX2
+
+// 16-bit cells of 8-bit samples in vectors. Every intermediate stays within 16 bits
+// (the largest, a sum of five differences, is 1275) but the green-guided products
+// (up to 255 x 255), which are widened to 32 bits and divided in single precision,
+// exact for them: the product stays below 2^24 and the quotient below 2^8. Unpacking
+// and packing work per 128-bit half in AVX2, so together they keep the lanes in place.
+template <class L>
+struct CellLanes<L, int16_t> : CellLanesBits<L, int16_t> {
+  using V = typename L::V;
+  OSTREL_LANES_TARGET static inline V Set(int32_t v) { return L::Set16(uint16_t(v)); }
+  OSTREL_LANES_TARGET static inline V Add(V a, V b) { return L::Add16(a, b); }
+  OSTREL_LANES_TARGET static inline V Sub(V a, V b) { return L::Sub16(a, b); }
+  OSTREL_LANES_TARGET static inline V Abs(V a) { return Abs16(a); }
+  OSTREL_LANES_TARGET static inline V Srai(V a, int n) { return Srai16(a, n); }
+  OSTREL_LANES_TARGET static inline V Slli(V a, int n) { return Slli16(a, n); }
+  OSTREL_LANES_TARGET static inline V CmpGt(V a, V b) { return CmpGt16(a, b); }
+  OSTREL_LANES_TARGET static inline V Min(V a, V b) { return Min16(a, b); }
+  OSTREL_LANES_TARGET static inline V Max(V a, V b) { return Max16(a, b); }
+  OSTREL_LANES_TARGET static inline V Sign(V a, V b) { return Sign16(a, b); }
+  OSTREL_LANES_TARGET static inline V MulDiv(V a, V b, V d) {
+    const V lo = MulLo16(a, b), hi = MulHi16(a, b);
+    // Sign-extended divisors: the high half of each doubled 16-bit lane shifted down.
+    const V dLo = L::Srai32(L::UnpackLo16(d, d), 16), dHi = L::Srai32(L::UnpackHi16(d, d), 16);
+    return L::PackS32Unpacked(Quotient32(L::UnpackLo16(lo, hi), dLo), Quotient32(L::UnpackHi16(lo, hi), dHi));
+  }
+};
+
+// The estimate's output around cell j: q(k, dx, dy) is sample k at (x + dx, y + dy).
+template <class W, typename S>
+struct EstimateWindow {
+  const EdgeRun<S>& r;
+  size_t j;
+  OSTREL_LANES_TARGET inline typename W::V operator()(int32_t k, int dx, int dy) const {
+    return W::Load(r.est[k][dy + 2][dx + 2] + j);
+  }
+};
+
+template <class W, class V>
+OSTREL_LANES_TARGET inline V AbsDiff(V a, V b) { return W::Abs(W::Sub(a, b)); }
+
+// v / 4 truncated toward zero.
+template <class W, class V>
+OSTREL_LANES_TARGET inline V Quarter(V v) {
+  return W::Srai(W::Add(v, W::And(W::Srai(v, W::kSignShift), W::Set(3))), 2);
+}
+
+template <class W, class V>
+OSTREL_LANES_TARGET inline V Clamp(V v, V max) { return W::Min(W::Max(v, W::Zero()), max); }
+
 // Green-guided interpolation: a1 + (v - g1)(a2 - a1) / (g2 - g1) where green is strictly
-// monotonic across the pixel, else (2v - g1 - g2) / 4 + ((a1 + a2) >> 1). Wide: 16-bit
-// samples, whose products may need double precision; a vector whose products all stay
-// below 2^24 (most of them: neighbouring samples differ little) takes single precision,
-// exact there as for 8-bit samples.
-template <class L, bool Wide = true, class V>
+// monotonic across the pixel, else (2v - g1 - g2) / 4 + ((a1 + a2) >> 1).
+template <class W, class V>
 OSTREL_LANES_TARGET inline V Interp(V v, V g1, V g2, V a1, V a2) {
-  const V rising = L::And(L::CmpGt32(v, g1), L::CmpGt32(g2, v));
-  const V falling = L::And(L::CmpGt32(v, g2), L::CmpGt32(g1, v));
-  const V monotonic = L::Or(rising, falling);
+  // Strictly monotonic: v - g1 and g2 - v both positive or both negative.
+  const V below = W::Sub(v, g1), above = W::Sub(g2, v);
+  const V monotonic = W::CmpGt(W::Sign(below, above), W::Zero());
   // Monotonic lanes have g1 != g2; the others divide 0 by 1 and are not kept (a zero
   // product, so their sum cannot overflow).
-  const V divisor = L::Select(monotonic, L::Sub32(g2, g1), L::Set32(1));
-  const V a = L::And(monotonic, L::Sub32(v, g1)), b = L::Sub32(a2, a1);
-  const V along = L::Add32(a1, Wide && !ProductsFitSingle(a, b) ? L::MulDiv32(a, b, divisor)
-                                                                : L::MulDivSmall32(a, b, divisor));
-  const V curvature = L::Sub32(L::Sub32(L::Add32(v, v), g1), g2);
-  const V mean = L::Add32(Quarter<L>(curvature), L::Srai32(L::Add32(a1, a2), 1));
-  return L::Select(monotonic, along, mean);
+  const V divisor = W::Select(monotonic, W::Add(below, above), W::Set(1));
+  const V a = W::And(monotonic, below), b = W::Sub(a2, a1);
+  const V along = W::Add(a1, W::MulDiv(a, b, divisor));
+  const V curvature = W::Sub(W::Sub(W::Add(v, v), g1), g2);
+  const V mean = W::Add(Quarter<W>(curvature), W::Srai(W::Add(a1, a2), 1));
+  return W::Select(monotonic, along, mean);
 }
 
 // 3a + b + v - c, an estimate along one direction.
-template <class L, class V>
+template <class W, class V>
 OSTREL_LANES_TARGET inline V Estimate(V a, V b, V v, V c) {
-  return L::Sub32(L::Add32(L::Add32(L::Add32(a, a), L::Add32(a, b)), v), c);
+  return W::Sub(W::Add(W::Add(W::Add(a, a), W::Add(a, b)), v), c);
 }
 
-template <class L>
-OSTREL_LANES_TARGET size_t GreenEstimates(const EdgeRun& r, size_t j, size_t end) {
-  using V = typename L::V;
-  constexpr size_t kLanes = L::kBytes / 4;
-  const V max = L::Set32(r.max);
-  for (; j + kLanes <= end; j += kLanes) {
+// Runs Step over whole vectors of cells from j while they fit below `end`, then, where
+// cells are left and the run holds a vector, over the last vector ending at `end`,
+// which computes some cells again: every cell's results depend on the kernel's inputs
+// only, which it never writes. Answers where it stopped.
+template <class W, class Step, typename S>
+OSTREL_LANES_TARGET inline size_t Sweep(const EdgeRun<S>& run, size_t j, size_t end) {
+  if (j + W::kLanes > end) return j;
+  // A copy no store can reach, so its pointers stay in registers (vector stores may
+  // alias anything).
+  const EdgeRun<S> r = run;
+  const size_t last = end - W::kLanes;
+  for (;; j += W::kLanes) {
+    if (j > last) j = last;
+    Step::template Cells<W>(r, j);
+    if (j == last) return end;
+  }
+}
+
+struct GreenEstimateStep {
+  template <class W, typename S>
+  OSTREL_LANES_TARGET static inline void Cells(const EdgeRun<S>& r, size_t j) {
+    using V = typename W::V;
+    const V max = W::Set(r.max);
     auto p = [&r, j](int dx, int dy) { return r.raw[dy + 2][dx + 2] + j; };
-    const V v = L::Load(p(0, 0));
-    const V up1 = L::Load(p(0, -1)), up2 = L::Load(p(0, -2));
-    const V dn1 = L::Load(p(0, 1)), dn2 = L::Load(p(0, 2));
-    const V lf1 = L::Load(p(-1, 0)), lf2 = L::Load(p(-2, 0));
-    const V rt1 = L::Load(p(1, 0)), rt2 = L::Load(p(2, 0));
-    const V dv = AbsDiff<L>(dn1, up1), dh = AbsDiff<L>(rt1, lf1);
-    V best = L::Add32(dv, L::Slli32(AbsDiff<L>(up2, v), 1));
-    V estimate = Estimate<L>(up1, dn1, v, up2);
+    const V v = W::Load(p(0, 0));
+    const V up1 = W::Load(p(0, -1)), up2 = W::Load(p(0, -2));
+    const V dn1 = W::Load(p(0, 1)), dn2 = W::Load(p(0, 2));
+    const V lf1 = W::Load(p(-1, 0)), lf2 = W::Load(p(-2, 0));
+    const V rt1 = W::Load(p(1, 0)), rt2 = W::Load(p(2, 0));
+    const V dv = AbsDiff<W>(dn1, up1), dh = AbsDiff<W>(rt1, lf1);
+    V best = W::Add(dv, W::Slli(AbsDiff<W>(up2, v), 1));
+    V estimate = Estimate<W>(up1, dn1, v, up2);
     // Strictly smaller only: ties keep the earlier direction.
-    const V right = L::Add32(dh, L::Slli32(AbsDiff<L>(v, rt2), 1));
-    V take = L::CmpGt32(best, right);
-    best = L::Select(take, right, best);
-    estimate = L::Select(take, Estimate<L>(rt1, lf1, v, rt2), estimate);
-    const V left = L::Add32(dh, L::Slli32(AbsDiff<L>(v, lf2), 1));
-    take = L::CmpGt32(best, left);
-    best = L::Select(take, left, best);
-    estimate = L::Select(take, Estimate<L>(lf1, rt1, v, lf2), estimate);
-    const V down = L::Add32(L::Slli32(AbsDiff<L>(v, dn2), 1), dv);
-    take = L::CmpGt32(best, down);
-    estimate = L::Select(take, Estimate<L>(dn1, up1, v, dn2), estimate);
-    L::Store(r.out[1] + j, Clamp<L>(Quarter<L>(estimate), max));
+    const V right = W::Add(dh, W::Slli(AbsDiff<W>(v, rt2), 1));
+    V take = W::CmpGt(best, right);
+    best = W::Select(take, right, best);
+    estimate = W::Select(take, Estimate<W>(rt1, lf1, v, rt2), estimate);
+    const V left = W::Add(dh, W::Slli(AbsDiff<W>(v, lf2), 1));
+    take = W::CmpGt(best, left);
+    best = W::Select(take, left, best);
+    estimate = W::Select(take, Estimate<W>(lf1, rt1, v, lf2), estimate);
+    const V down = W::Add(W::Slli(AbsDiff<W>(v, dn2), 1), dv);
+    take = W::CmpGt(best, down);
+    estimate = W::Select(take, Estimate<W>(dn1, up1, v, dn2), estimate);
+    W::Store(r.out[1] + j, Clamp<W>(Quarter<W>(estimate), max));
   }
-  return j;
-}
+};
 
-template <class L, bool Wide>
-OSTREL_LANES_TARGET size_t GreenCellsOf(const EdgeRun& r, size_t j, size_t end) {
-  using V = typename L::V;
-  constexpr size_t kLanes = L::kBytes / 4;
-  const V max = L::Set32(r.max);
-  const int32_t kh = r.own, kv = r.other;
-  for (; j + kLanes <= end; j += kLanes) {
-    const EstimateWindow<L> q{r, j};
+struct GreenCellStep {
+  template <class W, typename S>
+  OSTREL_LANES_TARGET static inline void Cells(const EdgeRun<S>& r, size_t j) {
+    using V = typename W::V;
+    const V max = W::Set(r.max);
+    const int32_t kh = r.own, kv = r.other;
+    const EstimateWindow<W, S> q{r, j};
     const V v = q(1, 0, 0);
-    L::Store(r.out[1] + j, v);
-    L::Store(r.out[kh] + j, Clamp<L>(Interp<L, Wide>(v, q(1, -1, 0), q(1, 1, 0), q(kh, -1, 0), q(kh, 1, 0)), max));
-    L::Store(r.out[kv] + j, Clamp<L>(Interp<L, Wide>(v, q(1, 0, -1), q(1, 0, 1), q(kv, 0, -1), q(kv, 0, 1)), max));
+    W::Store(r.out[1] + j, v);
+    W::Store(r.out[kh] + j, Clamp<W>(Interp<W>(v, q(1, -1, 0), q(1, 1, 0), q(kh, -1, 0), q(kh, 1, 0)), max));
+    W::Store(r.out[kv] + j, Clamp<W>(Interp<W>(v, q(1, 0, -1), q(1, 0, 1), q(kv, 0, -1), q(kv, 0, 1)), max));
   }
-  return j;
-}
+};
 
-template <class L, bool Wide>
-OSTREL_LANES_TARGET size_t ColourCellsOf(const EdgeRun& r, size_t j, size_t end) {
-  using V = typename L::V;
-  constexpr size_t kLanes = L::kBytes / 4;
-  const V max = L::Set32(r.max);
-  const int32_t c = r.own, k = r.other;
-  for (; j + kLanes <= end; j += kLanes) {
-    const EstimateWindow<L> q{r, j};
+struct ColourCellStep {
+  template <class W, typename S>
+  OSTREL_LANES_TARGET static inline void Cells(const EdgeRun<S>& r, size_t j) {
+    using V = typename W::V;
+    const V max = W::Set(r.max);
+    const int32_t c = r.own, k = r.other;
+    const EstimateWindow<W, S> q{r, j};
     const V v = q(1, 0, 0), own = q(c, 0, 0);
     const V ul = q(1, -1, -1), dr = q(1, 1, 1), ur = q(1, 1, -1), dl = q(1, -1, 1);
     const V ulk = q(k, -1, -1), drk = q(k, 1, 1), urk = q(k, 1, -1), dlk = q(k, -1, 1);
-    const V main = L::Add32(
-        L::Add32(L::Add32(AbsDiff<L>(own, q(c, 2, 2)), AbsDiff<L>(q(c, -2, -2), own)),
-                 AbsDiff<L>(ulk, drk)),
-        L::Add32(AbsDiff<L>(dr, v), AbsDiff<L>(ul, v)));
-    const V anti = L::Add32(
-        L::Add32(L::Add32(AbsDiff<L>(own, q(c, -2, 2)), AbsDiff<L>(q(c, 2, -2), own)),
-                 AbsDiff<L>(dlk, urk)),
-        L::Add32(AbsDiff<L>(ur, v), AbsDiff<L>(dl, v)));
+    const V main = W::Add(
+        W::Add(W::Add(AbsDiff<W>(own, q(c, 2, 2)), AbsDiff<W>(q(c, -2, -2), own)),
+               AbsDiff<W>(ulk, drk)),
+        W::Add(AbsDiff<W>(dr, v), AbsDiff<W>(ul, v)));
+    const V anti = W::Add(
+        W::Add(W::Add(AbsDiff<W>(own, q(c, -2, 2)), AbsDiff<W>(q(c, 2, -2), own)),
+               AbsDiff<W>(dlk, urk)),
+        W::Add(AbsDiff<W>(ur, v), AbsDiff<W>(dl, v)));
     // The main diagonal only when strictly better; ties take the anti-diagonal.
-    const V useMain = L::CmpGt32(anti, main);
-    const V result = Interp<L, Wide>(v, L::Select(useMain, ul, ur), L::Select(useMain, dr, dl),
-                               L::Select(useMain, ulk, urk), L::Select(useMain, drk, dlk));
-    L::Store(r.out[c] + j, own);
-    L::Store(r.out[1] + j, v);
-    L::Store(r.out[k] + j, Clamp<L>(result, max));
+    const V useMain = W::CmpGt(anti, main);
+    const V result = Interp<W>(v, W::Select(useMain, ul, ur), W::Select(useMain, dr, dl),
+                               W::Select(useMain, ulk, urk), W::Select(useMain, drk, dlk));
+    W::Store(r.out[c] + j, own);
+    W::Store(r.out[1] + j, v);
+    W::Store(r.out[k] + j, Clamp<W>(result, max));
   }
-  return j;
-}
+};
 
-template <class L>
-OSTREL_LANES_TARGET size_t GreenCells(const EdgeRun& r, size_t j, size_t end) {
-  return r.wide ? GreenCellsOf<L, true>(r, j, end) : GreenCellsOf<L, false>(r, j, end);
-}
-template <class L>
-OSTREL_LANES_TARGET size_t ColourCells(const EdgeRun& r, size_t j, size_t end) {
-  return r.wide ? ColourCellsOf<L, true>(r, j, end) : ColourCellsOf<L, false>(r, j, end);
+template <class L, typename S>
+constexpr EdgeSteps<S> EdgeStepsOf() {
+  using W = CellLanes<L, S>;
+  return EdgeSteps<S>{Sweep<W, GreenEstimateStep, S>, Sweep<W, GreenCellStep, S>, Sweep<W, ColourCellStep, S>};
 }
 
 }  // namespace
 
 template <class L>
 constexpr EdgeRunForms EdgeRunFormsOf(SimdLevel level) {
-  return EdgeRunForms{level, GreenEstimates<L>, GreenCells<L>, ColourCells<L>};
+  return EdgeRunForms{level, EdgeStepsOf<L, int16_t>(), EdgeStepsOf<L, int32_t>()};
 }
 
 }  // namespace ostrel::edge_detail

@@ -1,0 +1,60 @@
+// The AVX2 interleaving of 8-bit, three-sample output pixels from column-parity result
+// planes of 16-bit cells (kernels/demosaic_column_planes.h). Runs only when the
+// processor has AVX2.
+#include <immintrin.h>
+
+#include <array>
+
+#include "kernels/demosaic_column_planes.h"
+
+namespace ostrel::demosaic_detail {
+namespace {
+
+// pshufb masks for 16 pixels of 3 samples (48 bytes) from three planes of 16 bytes,
+// the same in both 128-bit halves: entry [o][c] is what output vector o (bytes 16 o ..
+// 16 o + 15 of the half's pixels) takes from plane c.
+constexpr std::array<std::array<std::array<int8_t, 32>, 3>, 3> Masks() {
+  std::array<std::array<std::array<int8_t, 32>, 3>, 3> m{};
+  for (int o = 0; o < 3; ++o)
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 32; ++i) {
+        const int byte = 16 * o + i % 16;
+        m[o][c][i] = byte % 3 == c ? int8_t(byte / 3) : int8_t(-128);
+      }
+  return m;
+}
+constexpr auto kMasks = Masks();
+
+// Samples k of pixels 2j .. 2j + 31 as bytes: pixels 2j .. 2j + 15 in the low half,
+// the next 16 in the high one (unpacking and packing work per half).
+__attribute__((target("avx2"))) inline __m256i Bytes(const int16_t* const r[2][3], int k, size_t j) {
+  const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[0][k] + j));
+  const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[1][k] + j));
+  return _mm256_packus_epi16(_mm256_unpacklo_epi16(even, odd), _mm256_unpackhi_epi16(even, odd));
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) size_t StorePairs8x3Vector256(uint8_t* out, const int16_t* const r[2][3],
+                                                              size_t j, size_t end) {
+  for (; j + 16 <= end; j += 16) {
+    const __m256i p[3] = {Bytes(r, 0, j), Bytes(r, 1, j), Bytes(r, 2, j)};
+    __m256i v[3];
+#pragma GCC unroll 3
+    for (int o = 0; o < 3; ++o) {
+      __m256i bytes = _mm256_setzero_si256();
+      for (int c = 0; c < 3; ++c)
+        bytes = _mm256_or_si256(bytes, _mm256_shuffle_epi8(p[c], _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kMasks[o][c].data()))));
+      v[o] = bytes;
+    }
+    // v[o] holds output bytes 16 o .. 16 o + 15 of the first 16 pixels low and of the
+    // next 16 high: 96 bytes in order are v0 low, v1 low, v2 low, v0 high, v1 high, v2 high.
+    __m256i* o = reinterpret_cast<__m256i*>(out + 6 * j);
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(v[0], v[1], 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(v[2], v[0], 0x30));
+    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(v[1], v[2], 0x31));
+  }
+  return j;
+}
+
+}  // namespace ostrel::demosaic_detail
