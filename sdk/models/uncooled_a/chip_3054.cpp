@@ -15,22 +15,10 @@ namespace ostrel::models::uncooled_a {
 
 namespace {
 
-// The first start list; the two clock words (P) differ between the builds. The roles of
-// the rows beyond the identification and the clocks are the sensor maker's.
-constexpr auto StartList1(uint16_t p) {
-  return std::array<uint16_t, 82>{
-      0x300F, 0x00, 0x3012, 0x2C, 0x3013, 0x01, 0x3016, 0x09, 0x301D, 0xC2, 0x3070, 0x02, 0x3071, 0x01,
-      0x309E, 0x22, 0x30A5, 0xFB, 0x30A6, 0x02, 0x30B3, 0xFF, 0x30B4, 0x01, 0x30B5, 0x42, 0x30B8, 0x10,
-      0x30C2, 0x01, 0x310F, 0x0F, 0x3110, 0x0E, 0x3111, 0xE7, 0x3112, 0x9C, 0x3113, 0x83, 0x3114, 0x10,
-      0x3115, 0x42, 0x3128, 0x1E, 0x31ED, 0x38, 0x320C, 0xCF, 0x324C, 0x40, 0x324D, 0x03, 0x3261, 0xE0,
-      0x3262, 0x02, 0x326E, 0x2F, 0x326F, 0x30, 0x3270, 0x03, 0x3298, 0x00, 0x329A, 0x12, 0x329B, 0xF1,
-      0x329C, 0x0C, 0x305C, p,    0x305D, 0x10, 0x305E, p,    0x305F, 0x10, 0xFFFF, 10};
-}
-constexpr auto kStart1Ua04 = StartList1(0x2C);
-constexpr auto kStart1Ua05 = StartList1(0x20);
+// Ua05's build of the sensor takes the clock word 0x20.
+constexpr StartTable3054 kStart1Ua05 = MakeStartTable3054({.clock = 0x20});
 constexpr uint16_t kStart2Ua04[] = {0x3044, 0xE1, 0x3054, 0x67, 0x300A, 0x10, 0x300B, 0x00};
 constexpr uint16_t kStart2Ua05[] = {0x3044, 0xE0, 0x3054, 0x67, 0x300A, 0x10, 0x300B, 0x00};
-static_assert(kStart1Ua04.size() == 2 * 41 && kStart1Ua04[2 * 36] == 0x305C && kStart1Ua04[2 * 40] == 0xFFFF);
 
 bool FromVersion0500(uint16_t version) { return version >= 0x0500; }
 
@@ -116,7 +104,6 @@ constinit const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, 
                     .readout = {{0x01, 0x00, 0x40, 0x11}, {0x00, 0x22, 0x00, 0x11}, {0x01, 0x33, 0x00, 0x10}},
                     .bin_skip = true,
                     .mode_write_each = true,
-                    .start1 = kStart1Ua04,
                     .start2 = kStart2Ua04};
 // Ua05: 59.05 MHz, 29.525 at index 1; fixed USB 2 line lengths; two read-out modes.
 constinit const Row3054 kUa05{.frame = UncooledFrameRow("Ua05", 0x11F8, 0x11F9, kChipId3054, &kOpenUsb3054, kTrailer3054),
@@ -130,8 +117,8 @@ constinit const Row3054 kUa05{.frame = UncooledFrameRow("Ua05", 0x11F8, 0x11F9, 
                               .usb2_deep_doubles_all = true},
                     .readout = {{0x00, 0x00, 0x40, 0x10}, {0x00, 0x33, 0x00, 0x10}, {0x00, 0x33, 0x00, 0x10}},
                     .readout_indexes = 2,
-                    .start1 = kStart1Ua05,
-                    .start2 = kStart2Ua05};
+                    .start2 = kStart2Ua05,
+                    .sensor = {.start = kStart1Ua05.pairs()}};
 
 ShutterTiming CountBackFromLastLine(uint32_t lines, uint32_t min_frame, uint32_t last_short, uint32_t long_shutter,
                                     uint32_t long_extra, uint32_t cap) {
@@ -159,20 +146,12 @@ ShutterTiming Exposure3054(const Row3054& row, uint32_t time_us, uint32_t line_l
   // The rounded line count alone: a V0 of 0 counts nothing back.
   const uint32_t lines =
       ShutterCountBackRounded(time_us, ExposureClock3054(row, index, skip), line_length, 0, 0).lines;
-  const uint32_t v0 = index == 1 ? 550 : (height & 0xFFFF) + 40;
-  return CountBackFromLastLine(lines, v0, v0 - 7, 8, 8, 0xFFFFFFFFu);
+  return CountBack3054(row.sensor, lines, FrameBase3054(row.sensor, index, height));
 }
 
-HwList ShutterList3054(uint32_t shutter, const SensorBits3054& bits) {
-  HwList l;
-  l.Fpga(0x3001, 1).Fpga(0x3020, shutter & 0xFF).Fpga(0x3021, (shutter >> 8) & 0xFF);
-  return l.Fpga(0x3022, (shutter >> 16) & bits.shutter_high).Fpga(0x3001, 0);
-}
-
-HwList GainList3054(uint32_t gain_percent, const SensorBits3054& bits) {
-  const uint16_t code = GainTenthsDb(gain_percent);
-  HwList l;
-  return l.Fpga(0x3001, 1).Fpga(0x3014, code & 0xFF).Fpga(0x3015, (code >> 8) & bits.gain_high).Fpga(0x3001, 0);
+ShutterTiming CountBack3054(const SensorRow3054& sensor, uint32_t lines, uint32_t v0) {
+  return CountBackFromLastLine(lines, v0, v0 - sensor.short_lines, sensor.long_margin, sensor.long_margin,
+                               0xFFFFFFFFu);
 }
 
 uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
@@ -198,21 +177,6 @@ uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t i
   if (t.usb2_deep_doubles_all && !usb3) l *= hd;
   if (index == 0 && l < 360) l = 360;
   return l & ~3u;
-}
-
-HwList SensorWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, const SensorBits3054& bits) {
-  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-  const uint32_t yh = bits.window_yh_high;
-  HwList l;
-  const auto split = [&l](uint16_t reg, uint32_t v, uint32_t high) {
-    l.Fpga(reg, v & 0xFF).Fpga(uint16_t(reg + 1), (v >> 8) & high);
-  };
-  if (bits.window_x_first) {
-    split(0x303C, x, 7), split(0x3038, y, yh), split(0x303E, w + 16, 7), split(0x303A, h + 16, yh);
-  } else {
-    split(0x3038, y, yh), split(0x303A, h + 16, yh), split(0x303C, x, 7), split(0x303E, w + 16, 7);
-  }
-  return l;
 }
 
 HwList CameraWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t index) {
@@ -323,9 +287,9 @@ HRESULT CUa3054::Body(const Step& step) {
       m_identified = SUCCEEDED(hr);
       return hr;
     }
-    case kBodyStart1: return SendSensorTable(StartList1Of3054(m_row));
+    case kBodyStart1: return SendSensorTable(m_row.sensor.start);
     case kBodyStart2: {
-      const HRESULT hr = SendSensorTable(StartList2Of3054(m_row));
+      const HRESULT hr = SendSensorTable(m_row.start2);
       return m_row.start2_checked ? hr : S_OK;
     }
     case kBodyReadout: WriteReadoutMode(); return S_OK;
@@ -381,7 +345,7 @@ void CUa3054::WriteReadoutMode() {
 HRESULT CUa3054::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF;
   if (index() == 0) {
-    const HwList sensor = SensorWindow3054(w, h, x, y, m_row.bits);
+    const HwList sensor = SensorWindow3054(w, h, x, y, m_row.sensor);
     const HwList camera = CameraWindow3054(w, h, x, y, 0);
     if (m_row.bridge != nullptr) {
       (void)SendBridged(sensor, camera);
@@ -436,7 +400,7 @@ HRESULT CUa3054::SetBinSkipMode(int32_t mode) {
 // and the frame length are one list.
 HRESULT CUa3054::SetExpoTimeInternal(uint32_t time) {
   const ShutterTiming t = Exposure3054(m_row, time, line_length(), index(), skip(), window_height());
-  const HwList shutter = ShutterList3054(t.shutter, m_row.bits);
+  const HwList shutter = ShutterList3054(t.shutter, m_row.sensor);
   if (m_row.bridge != nullptr) {
     HwList frame;
     frame.Fpga(0x4000, t.frame >> 16).Fpga(0x5000, t.frame & 0xFFFF);
@@ -448,7 +412,7 @@ HRESULT CUa3054::SetExpoTimeInternal(uint32_t time) {
   return WriteRegister(this, 0x5000, uint16_t(t.frame & 0xFFFF));
 }
 
-HRESULT CUa3054::SetExpoGainInternal(uint16_t gain) { return SendSensor(GainList3054(gain, m_row.bits)); }
+HRESULT CUa3054::SetExpoGainInternal(uint16_t gain) { return SendSensor(GainList3054(gain, m_row.sensor)); }
 
 RoiRect CUa3054::AlignRoi(const RoiRect& rect) { return AlignRoi3054(rect, index()); }
 

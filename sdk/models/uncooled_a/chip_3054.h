@@ -1,5 +1,5 @@
 // The two uncooled colour 1280 x 960 cameras on the sensor whose register 0x3054 reads
-// 0x67 (Ua04, and its second build Ua05 with other clocks and line lengths and no
+// 0x67 (models/common/sensor_3054.h: Ua04, and its second build Ua05 with other clocks and line lengths and no
 // bin/skip choice): the sensor programmed by its own 16-bit addresses, the frame length
 // (0x4000 / 0x5000), line length (0x8000), output window (0xA200-0xA800) and read-out
 // mode (0x2000) in the camera's FPGA, whose version word, read at open, picks the
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "base/sensor/cam.h"
+#include "models/common/sensor_3054.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
@@ -37,16 +38,8 @@ struct LineTable3054 {
   bool usb2_deep_doubles_all = false;
 };
 
-// How many high bits of the split sensor values a build keeps, and the window's order.
-struct SensorBits3054 {
-  uint32_t shutter_high = 1;    // 0x3022: shutter bits 16 and up
-  uint32_t gain_high = 3;       // 0x3015: gain code bits 8 and up
-  uint32_t window_yh_high = 3;  // 0x3039 / 0x303B: y and h + 16, bits 8 and up
-  bool window_x_first = false;  // x, y, w + 16, h + 16 rather than y, h + 16, x, w + 16
-};
-
 // What differs between the cameras on this sensor: clocks, line lengths, read-out words,
-// the bin/skip choice, the start tables and the split sensor values.
+// the bin/skip choice, the second start list and the sensor's build.
 struct Row3054 {
   FrameRow frame{};
   double clock_full = 0;       // exposure clock at index 0 (MHz)
@@ -59,9 +52,8 @@ struct Row3054 {
   bool bin_skip = false;           // the bin/skip choice at index 1 (0x5200 from 0x0500)
   bool mode_write_each = false;    // FPGA mode words each written, else a list ending at a refusal
   bool mode_from_version = true;   // 0x2000 = 1 away from index 0 only from version 0x0500, else always
-  std::span<const uint16_t> start1{};  // first start list (0xFFFF pauses)
-  std::span<const uint16_t> start2{};
-  SensorBits3054 bits{};
+  std::span<const uint16_t> start2{};  // the start list after the depth (0xFFFF pauses)
+  SensorRow3054 sensor{};
   // The sensor reached through the FPGA's bridge: the FPGA row of a sensor pair. nullptr:
   // over the sensor's own bus. Bridged, the exposure, the window and the read-out words
   // each go with their FPGA rows as one register list.
@@ -100,15 +92,12 @@ ShutterTiming CountBackFromLastLine(uint32_t lines, uint32_t min_frame, uint32_t
 // The row's clock factor of the exposure by index and skip.
 double ExposureClock3054(const Row3054& row, uint8_t index, bool skip);
 
-// Lines = t x K / L + 0.5 (0 past 32 bits and for L 0), V0 = 550 at index 1, else
-// H + 40; up to V0 - 7 lines counted back, past it shutter 8 and frame lines + 8.
+// Lines = t x K / L + 0.5 (0 past 32 bits and for L 0), counted back from the sensor's
+// frame base V0 (FrameBase3054).
 ShutterTiming Exposure3054(const Row3054& row, uint32_t time_us, uint32_t line_length, uint8_t index, bool skip,
                            uint32_t height);
-// The sensor's pairs: 0x3001 = 1, the shutter at 0x3020-0x3022 (17 bits by default),
-// 0x3001 = 0.
-HwList ShutterList3054(uint32_t shutter, const SensorBits3054& bits = {});
-// The gain code (tenths of a decibel) at 0x3014 / 0x3015 inside the hold.
-HwList GainList3054(uint32_t gain_percent, const SensorBits3054& bits = {});
+// The sensor's count-back of `lines` from V0.
+ShutterTiming CountBack3054(const SensorRow3054& sensor, uint32_t lines, uint32_t v0);
 
 // The sensor pairs (0xFFFF pauses kept as waits) as the bridge's FPGA rows.
 HwList BridgedList3054(const Row3054& row, std::span<const uint16_t> pairs);
@@ -117,8 +106,7 @@ HwList BridgedList3054(const Row3054& row, std::span<const uint16_t> pairs);
 uint32_t LineLength3054(const Row3054& row, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
                         uint32_t width);
 
-// The sensor's window (index 0 only: y, h + 16, x, w + 16 by default) and the FPGA's crop.
-HwList SensorWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, const SensorBits3054& bits = {});
+// The FPGA's crop (the sensor's window is written at index 0 only).
 HwList CameraWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t index);
 
 // The read-out mode words of an index (the sensor's 0x3005-0x3009) and the FPGA's mode,
@@ -133,13 +121,6 @@ RoiRect AlignRoi3054(const RoiRect& rect, uint8_t index);
 
 // 12 bytes after the pixels from version 0x0500 to 0x0FFF, 4 otherwise.
 uint32_t TrailerLength3054(uint16_t version);
-
-// ---- Start tables ------------------------------------------------------------------------
-
-// The 41 pairs of the sensor's first start list (0xFFFF pauses), with the model's
-// clock word at 0x305C / 0x305E, and the four of the second.
-inline std::span<const uint16_t> StartList1Of3054(const Row3054& row) { return row.start1; }
-inline std::span<const uint16_t> StartList2Of3054(const Row3054& row) { return row.start2; }
 
 // ---- Shared bodies ----------------------------------------------------------------------
 

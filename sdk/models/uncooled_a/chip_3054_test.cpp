@@ -171,14 +171,14 @@ TEST(Chip3054Arithmetic, TrailersAndStartTables) {
   for (const auto& c : cases) EXPECT_EQ(TrailerLength3054(c.version), c.want) << std::hex << c.version;
 
   for (const Row3054* m : {kUa04m, kUa05m}) {
-    const auto s1 = StartList1Of3054(*m);
+    const auto s1 = m->sensor.start;
     ASSERT_EQ(s1.size(), 82u);
     EXPECT_EQ(s1[0], 0x300F);
     EXPECT_EQ(s1[73], m == kUa04m ? 0x2C : 0x20);  // 0x305C
     EXPECT_EQ(s1[77], m == kUa04m ? 0x2C : 0x20);  // 0x305E
     EXPECT_EQ(s1[80], 0xFFFF);
     EXPECT_EQ(s1[81], 10);
-    const auto s2 = StartList2Of3054(*m);
+    const auto s2 = m->start2;
     ASSERT_EQ(s2.size(), 8u);
     EXPECT_EQ(s2[1], m == kUa04m ? 0xE1 : 0xE0);
     EXPECT_EQ(s2[2], 0x3054);

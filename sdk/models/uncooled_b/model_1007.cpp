@@ -1,6 +1,5 @@
 #include "models/uncooled_b/model_1007.h"
 
-#include <cmath>
 #include <iterator>
 
 #include "base/usb/usb_requests.h"
@@ -12,6 +11,7 @@
 #include "models/uncooled_a/chip_183a.h"
 #include "models/uncooled_a/chip_230b.h"
 #include "models/uncooled_a/chip_230b_open.h"
+#include "models/uncooled_a/chip_3054.h"
 
 namespace ostrel::models::uncooled_b {
 
@@ -30,15 +30,6 @@ constexpr uint16_t kBodyResolution1007 = 3;  // WriteResolutionTable
 constexpr uint16_t kBodySpeed1007 = 4;       // the pipeline's speed with force
 constexpr uint16_t kBodyExposure1007 = 5;    // the exposure of 1 ms
 constexpr uint16_t kBodyBinRows1007 = 6;     // the binned mode's sensor rows, up to the first refusal
-
-constexpr uint16_t kStartTable1007[] = {
-    0x300F, 0x00, 0x3012, 0x2C, 0x3013, 0x01, 0x3016, 0x09, 0x301D, 0xC2, 0x3070, 0x02, 0x3071, 0x01,
-    0x309E, 0x22, 0x30A5, 0xFB, 0x30A6, 0x02, 0x30B3, 0xFF, 0x30B4, 0x01, 0x30B5, 0x42, 0x30B8, 0x10,
-    0x30C2, 0x01, 0x310F, 0x0F, 0x3110, 0x0E, 0x3111, 0xE7, 0x3112, 0x9C, 0x3113, 0x83, 0x3114, 0x10,
-    0x3115, 0x42, 0x3128, 0x1E, 0x31ED, 0x38, 0x320C, 0xCF, 0x324C, 0x40, 0x324D, 0x03, 0x3261, 0xE0,
-    0x3262, 0x02, 0x326E, 0x2F, 0x326F, 0x30, 0x3270, 0x03, 0x3298, 0x00, 0x329A, 0x12, 0x329B, 0xF1,
-    0x329C, 0x0C, 0x305C, 0x2C, 0x305D, 0x10, 0x305E, 0x2C, 0x305F, 0x10, 0xFFFF, 10};
-static_assert(std::size(kStartTable1007) == 2 * 41);
 
 // After the table: the sensor's clamp, black level 0.
 constexpr uint16_t kSetup1007[] = {0x3054, 0x67, 0x300A, 0x00, 0x300B, 0x00, 0x300E, 0x00};
@@ -130,35 +121,16 @@ FrameRow WithOpen(FrameRow row, const OpenForm* open) {
 
 const Row1007 kCModel1007{.frame = WithOpen(onboard_isp::CModelFrameRow("CModel1007"), &uncooled_a::kOpenUsb230b)};
 
-std::span<const uint16_t> StartTable1007() { return kStartTable1007; }
-
 // ---- Arithmetic ---------------------------------------------------------------------------
 
 uncooled_a::ShutterTiming Exposure1007(uint32_t time_us, uint32_t line_length, uint8_t mode, bool deep, bool skip,
-                                       uint32_t mode0_height) {
+                                       uint32_t mode0_height, const SensorRow3054& sensor) {
   const double k = deep && (mode == 0 || skip) ? kDeepClock1007
                    : mode == 0                 ? kClock1007
                    : skip                      ? kSkipClock1007
                                                : kBinClock1007;
-  const uint32_t lines = std::max<uint32_t>(uncooled_a::RoundedLines(time_us, k, line_length), 1);
-  const uint32_t base = mode == 0 ? mode0_height + 40 : mode == 1 ? 550 : 1100;
-  if (lines > base - 7) {  // base is at least 40
-    const uint32_t frame = lines > UINT32_MAX - 8 ? UINT32_MAX : lines + 8;
-    return {lines, frame, 8};
-  }
-  return {lines, base, base - lines - 1};
-}
-
-HwList ShutterList1007(uint32_t shutter) {
-  HwList l;
-  l.Sensor(0x3001, 1).Sensor(0x3020, shutter & 0xFF).Sensor(0x3021, (shutter >> 8) & 0xFF);
-  return l.Sensor(0x3022, (shutter >> 16) & 1).Sensor(0x3001, 0);
-}
-
-HwList GainList1007(uint32_t gain_percent) {
-  const uint32_t code = uint32_t(int32_t(200.0 * std::log10(GainFloor(gain_percent) * 0.01)));
-  HwList l;
-  return l.Sensor(0x3001, 1).Sensor(0x3014, code & 0xFF).Sensor(0x3015, (code >> 8) & 3).Sensor(0x3001, 0);
+  const uint32_t base = mode > 1 ? 1100 : FrameBase3054(sensor, mode, mode0_height);
+  return uncooled_a::CountBack3054(sensor, uncooled_a::RoundedLines(time_us, k, line_length), base);
 }
 
 HwList BlackLevelList1007(int32_t level, bool deep, bool high_conversion) {
@@ -189,13 +161,6 @@ uint32_t LineLength1007(uint16_t level, bool usb3, uint8_t mode, bool deep, bool
   constexpr uint32_t kNum[3] = {18, 27, 9}, kDen[3] = {5, 10, 5};
   const uint32_t g = (width * kNum[level] / kDen[level]) & ~3u;
   return deep ? g : 6 * (g / 6);
-}
-
-HwList SensorWindow1007(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  HwList l;
-  l.Sensor(0x3038, y & 0xFF).Sensor(0x3039, (y >> 8) & 3).Sensor(0x303A, (h + 16) & 0xFF);
-  l.Sensor(0x303B, ((h + 16) >> 8) & 3).Sensor(0x303C, x & 0xFF).Sensor(0x303D, (x >> 8) & 7);
-  return l.Sensor(0x303E, (w + 16) & 0xFF).Sensor(0x303F, ((w + 16) >> 8) & 7);
 }
 
 HwList CameraWindow1007(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t mode) {
@@ -235,7 +200,8 @@ uint32_t CModel1007::Source(uint8_t src) {
 
 HRESULT CModel1007::Body(const Step& step) {
   switch (step.id) {
-    case kBodyStartTable1007: return WriteSonyI2CList(this, kStartTable1007, uint32_t(std::size(kStartTable1007)));
+    case kBodyStartTable1007:
+      return WriteSonyI2CList(this, m_row.sensor.start.data(), uint32_t(m_row.sensor.start.size()));
     case kBodySetup1007: return WriteSonyI2CList(this, kSetup1007, uint32_t(std::size(kSetup1007)));
     case kBodyResolution1007: WriteResolutionTable(); return S_OK;
     case kBodySpeed1007: return SetSpeed(m_speed, true);
@@ -291,7 +257,7 @@ HRESULT CModel1007::SetBinSkipMode(int32_t /*mode*/) {
 HRESULT CModel1007::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
   if (mode() == 0) {
-    (void)SendSensorPairs(SensorWindow1007(w, h, x, y));
+    (void)SendSensorPairs(SensorWindow3054(w, h, x, y, m_row.sensor));
     m_mode0_w.store(w, std::memory_order_relaxed);
     m_mode0_h.store(h, std::memory_order_relaxed);
   } else {
@@ -328,14 +294,14 @@ void CModel1007::SetHighBitDepth(bool /*deep*/) {
 // The shutter pairs' failure answers; then the frame length, its low word answering.
 HRESULT CModel1007::SetExpoTimeInternal(uint32_t time) {
   const uncooled_a::ShutterTiming x =
-      Exposure1007(time, line_length(), mode(), PlbIsHighDepth(), skip(), mode0_height());
-  const HRESULT hr = SendSensorPairs(ShutterList1007(x.shutter));
+      Exposure1007(time, line_length(), mode(), PlbIsHighDepth(), skip(), mode0_height(), m_row.sensor);
+  const HRESULT hr = SendSensorPairs(ShutterList3054(x.shutter, m_row.sensor));
   if (FAILED(hr)) return hr;
   (void)WriteRegister(this, 0x4000, uint16_t(x.frame >> 16));
   return WriteRegister(this, 0x5000, uint16_t(x.frame & 0xFFFF));
 }
 
-HRESULT CModel1007::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList1007(gain)); }
+HRESULT CModel1007::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList3054(gain, m_row.sensor)); }
 
 // The write's result answers, so a refused switch is not reported as made.
 HRESULT CModel1007::SetConversionGain(int32_t gain) {

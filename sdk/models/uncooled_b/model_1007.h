@@ -1,5 +1,6 @@
-// CModel1007: the 1280 x 960 camera on the sensor with chip id 0x230A that the driver
-// addresses directly by its 16-bit register addresses (request 0x26; the group hold is
+// CModel1007: the 1280 x 960 camera on the 0x230A board with Ua04's sensor
+// (models/common/sensor_3054.h: its start table, shutter, gain, window and count-back),
+// which the driver addresses directly by its 16-bit register addresses (request 0x26; the group hold is
 // 0x3001). Resolution index 0 is the full frame; index 1 (640 x 480) either sums pixels
 // (binned) or skips them, as the pipeline's bin/skip setting says, and the exposure
 // clock, the line length and the sensor's mode word 0x3009 follow that choice. The FPGA
@@ -20,6 +21,7 @@
 #include <span>
 #include <string>
 
+#include "models/common/sensor_3054.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
@@ -30,6 +32,7 @@ namespace ostrel::models::uncooled_b {
 
 struct Row1007 {
   FrameRow frame{};
+  SensorRow3054 sensor{};
 };
 
 extern const Row1007 kCModel1007;
@@ -41,21 +44,13 @@ inline constexpr uint32_t kWidth1007 = 1280, kHeight1007 = 960;
 inline constexpr double kClock1007 = 58.89378, kDeepClock1007 = 24.537596, kSkipClock1007 = 29.44196,
                         kBinClock1007 = 6.134399;
 
-// The start table: 40 sensor rows and a pause of 10 ms.
-std::span<const uint16_t> StartTable1007();
-
 // ---- Arithmetic -----------------------------------------------------------------------
 
 // The exposure's lines, t x K / L rounded (0 past 32 bits and for L 0, then 1), K by
-// mode, path and skip flag. The frame counts back from the mode-0 height + 40 (mode 1:
-// 550, higher indexes 1100): up to base - 7 lines the shutter is at base - lines - 1 in
-// a frame of base; beyond it at 8 in a frame of lines + 8 (saturated at 32 bits).
+// mode, path and skip flag, counted back as the sensor does from its frame base (higher
+// indexes than the half mode from 1100).
 uncooled_a::ShutterTiming Exposure1007(uint32_t time_us, uint32_t line_length, uint8_t mode, bool deep, bool skip,
-                                       uint32_t mode0_height);
-// The shutter's three bytes at 0x3020-0x3022 inside the hold.
-HwList ShutterList1007(uint32_t shutter);
-// 200 x log10(g / 100) (unity's code below 100 %), low byte at 0x3014, bits 8-9 at 0x3015.
-HwList GainList1007(uint32_t gain_percent);
+                                       uint32_t mode0_height, const SensorRow3054& sensor = kSensor3054);
 // The black level inside the hold: x 16 at 8 bits and as it is deep while the sensor's
 // high-depth conversion (bit 0 of 0x3044) is on, x 4 and / 4 while it is off.
 HwList BlackLevelList1007(int32_t level, bool deep, bool high_conversion);
@@ -64,8 +59,6 @@ HwList BlackLevelList1007(int32_t level, bool deep, bool high_conversion);
 uint16_t ConversionGainWord1007(int32_t gain, uint8_t mode, bool deep, bool skip);
 // The line length of a speed; USB 2's full frame from the mode-0 width `width`.
 uint32_t LineLength1007(uint16_t level, bool usb3, uint8_t mode, bool deep, bool skip, uint32_t width);
-// The sensor's window pairs (mode 0 only): y, h + 16, x, w + 16.
-HwList SensorWindow1007(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 // The FPGA's words: width, height, then 8 and 22 in mode 0, x + 8 and y + 12 in the others.
 HwList CameraWindow1007(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t mode);
 // Rows on 2, columns on 4; in mode 0 all zero the whole frame and at least 320 x 120,

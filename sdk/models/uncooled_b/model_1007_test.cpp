@@ -59,7 +59,7 @@ TEST(Model1007Arithmetic, ExposureByModePathAndSkip) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Exposure1007(c.t, c.l, c.mode, c.deep, c.skip, c.height), c.want);
   }
-  EXPECT_EQ(PairsOf(ShutterList1007(0x1ABCD)),
+  EXPECT_EQ(PairsOf(ShutterList3054(0x1ABCD, kCModel1007.sensor)),
             (Pairs{{0x3001, 1}, {0x3020, 0xCD}, {0x3021, 0xAB}, {0x3022, 1}, {0x3001, 0}}));
 }
 
@@ -69,7 +69,7 @@ TEST(Model1007Arithmetic, GainAndBlackLevel) {
   } gains[] = {{100, 0, 0}, {200, 60, 0}, {1000, 200, 0}, {50, 0, 0}, {0, 0, 0}, {65535, 0x33, 2}};
   for (const auto& c : gains) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(PairsOf(GainList1007(c.gain)), (Pairs{{0x3001, 1}, {0x3014, c.low}, {0x3015, c.high}, {0x3001, 0}}));
+    EXPECT_EQ(PairsOf(GainList3054(c.gain, kCModel1007.sensor)), (Pairs{{0x3001, 1}, {0x3014, c.low}, {0x3015, c.high}, {0x3001, 0}}));
   }
   const struct {
     int32_t level;
@@ -126,7 +126,7 @@ TEST(Model1007Arithmetic, LineLengthsOnBothLinks) {
 }
 
 TEST(Model1007Arithmetic, WindowWordsRegionsAndStartTable) {
-  EXPECT_EQ(PairsOf(SensorWindow1007(320, 120, 300, 260)),
+  EXPECT_EQ(PairsOf(SensorWindow3054(320, 120, 300, 260, kCModel1007.sensor)),
             (Pairs{{0x3038, 4}, {0x3039, 1}, {0x303A, 0x88}, {0x303B, 0}, {0x303C, 0x2C}, {0x303D, 1},
                    {0x303E, 0x50}, {0x303F, 1}}));
   EXPECT_EQ(PairsOf(CameraWindow1007(320, 120, 300, 260, 0)),
@@ -148,7 +148,7 @@ TEST(Model1007Arithmetic, WindowWordsRegionsAndStartTable) {
     EXPECT_EQ((std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
               (std::vector<int32_t>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
   }
-  const std::span<const uint16_t> t = StartTable1007();
+  const std::span<const uint16_t> t = kCModel1007.sensor.start;
   ASSERT_EQ(t.size(), 2 * 41u);
   EXPECT_EQ((std::vector<uint16_t>(t.begin(), t.begin() + 4)), (std::vector<uint16_t>{0x300F, 0x00, 0x3012, 0x2C}));
   EXPECT_EQ((std::vector<uint16_t>(t.end() - 4, t.end())), (std::vector<uint16_t>{0x305F, 0x10, 0xFFFF, 10}));

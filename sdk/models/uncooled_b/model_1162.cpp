@@ -4,6 +4,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/sensor_3054.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -16,14 +17,14 @@ namespace {
 
 constexpr uint16_t kHold1162 = 0x3001;
 
-// The start table's first rows; the 36 after them are camera 1007's sensor rows (its
-// table's head), which this sensor takes as they are.
+// The start table's first rows; the 36 after them are the head of the 0x3054 sensor's
+// start table (camera 1007's), which this sensor takes as they are.
 constexpr uint16_t kStartHead1162[] = {0x305C, 0x2C, 0x305D, 0x00, 0x305E, 0x2C, 0x305F, 0x00, 0xFFFF, 10};
 constexpr size_t kSharedRows1162 = 36;
 // The rows after the readout mode: the clamp, black level 0, standby off, 30 ms.
 constexpr uint16_t kSetup1162[] = {0x3054, 0x67, 0x300A, 0x00, 0x300B, 0x00, 0x300E, 0xF0, 0x3000, 0x00, 0xFFFF, 30};
 
-std::span<const uint16_t> SharedRows1162() { return StartTable1007().first(2 * kSharedRows1162); }
+std::span<const uint16_t> SharedRows1162() { return kStartTable3054.pairs().first(2 * kSharedRows1162); }
 
 }  // namespace
 
@@ -195,7 +196,7 @@ HRESULT CModel1162::SetExpoTimeInternal(uint32_t time) {
   return WriteHeldExposure(*this, ExposureList1162(Exposure1162(time, line_length(), mode(), mode0_height())));
 }
 
-HRESULT CModel1162::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList1007(gain)); }
+HRESULT CModel1162::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList3054(gain)); }
 
 // The write's result answers, so a refused switch is not reported as made.
 HRESULT CModel1162::SetConversionGain(int32_t gain) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
+#include "models/common/sensor_3054.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_1007.h"
@@ -148,7 +149,7 @@ TEST(Model1162Arithmetic, WindowWordsRegionsAndStartTable) {
   ASSERT_EQ(head.size(), 2 * 5u);
   EXPECT_EQ((std::vector<uint16_t>(head.begin(), head.end())),
             (std::vector<uint16_t>{0x305C, 0x2C, 0x305D, 0x00, 0x305E, 0x2C, 0x305F, 0x00, 0xFFFF, 10}));
-  const std::span<const uint16_t> shared = StartTable1007();
+  const std::span<const uint16_t> shared = kStartTable3054.pairs();
   EXPECT_EQ(shared[0], 0x300F);
   EXPECT_EQ((std::vector<uint16_t>(shared.begin() + 70, shared.begin() + 72)), (std::vector<uint16_t>{0x329C, 0x0C}));
 }

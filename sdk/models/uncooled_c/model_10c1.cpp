@@ -1,7 +1,5 @@
 #include "models/uncooled_c/model_10c1.h"
 
-#include <iterator>
-
 #include "models/cooled_a/cooled_factory.h"
 #include "models/uncooled_a/chip_3037.h"
 #include "models/uncooled_c/frame_rows.h"
@@ -11,17 +9,11 @@ namespace ostrel::models::uncooled_c {
 
 namespace {
 
-// 1596's set-up table: the rows of 10C1's first start list but 0x3016 = 0x08 and
-// 0x329B = 0xE1, without 0x30B8 (0xFFFF pauses). The roles of the rows beyond the clock
-// words (0x305C / 0x305E) are the sensor maker's.
-constexpr uint16_t kStart1Of1596[] = {
-    0x300F, 0x00, 0x3012, 0x2C, 0x3013, 0x01, 0x3016, 0x08, 0x301D, 0xC2, 0x3070, 0x02, 0x3071, 0x01,
-    0x309E, 0x22, 0x30A5, 0xFB, 0x30A6, 0x02, 0x30B3, 0xFF, 0x30B4, 0x01, 0x30B5, 0x42, 0x30C2, 0x01,
-    0x310F, 0x0F, 0x3110, 0x0E, 0x3111, 0xE7, 0x3112, 0x9C, 0x3113, 0x83, 0x3114, 0x10, 0x3115, 0x42,
-    0x3128, 0x1E, 0x31ED, 0x38, 0x320C, 0xCF, 0x324C, 0x40, 0x324D, 0x03, 0x3261, 0xE0, 0x3262, 0x02,
-    0x326E, 0x2F, 0x326F, 0x30, 0x3270, 0x03, 0x3298, 0x00, 0x329A, 0x12, 0x329B, 0xE1, 0x329C, 0x0C,
-    0x305C, 0x2C, 0x305D, 0x10, 0x305E, 0x2C, 0x305F, 0x10, 0xFFFF, 10};
-static_assert(std::size(kStart1Of1596) == 2 * 40 && kStart1Of1596[2 * 35] == 0x305C);
+// 1596's build of the sensor: its first start list takes 0x3016 = 0x08 and 0x329B = 0xE1
+// and leaves 0x30B8 out.
+constexpr SensorPair3054 kOwnStartRows1596[] = {{0x3016, 0x08}, {0x329B, 0xE1}};
+constexpr StartTable3054 kStart1Of1596 = MakeStartTable3054({.own = kOwnStartRows1596, .without = 0x30B8});
+static_assert(kStart1Of1596.size == 2 * 40 && kStart1Of1596.words[2 * 35] == 0x305C);
 // The identification pairs after the depth, with the sensor's 0x3007 first.
 constexpr uint16_t kStart2Of1596[] = {0x3007, 0x40, 0x3044, 0xE1, 0x300A, 0x00, 0x300B, 0x00, 0x3054, 0x67};
 
@@ -39,8 +31,9 @@ HwTriple SensorBridge1596(uint16_t reg, uint8_t data) {
 
 // One 24.609 MHz clock at both indexes; USB 2 line lengths from a table, all doubled at
 // high depth; the half-size read-out (0x2000 = 1) at index 1 whatever the version word;
-// the shutter's and gain's high bytes whole, y and h + 16 with three high bits, the
-// window written x first; the second start list's refusal only ends that list.
+// the sensor's build keeps the shutter's and gain's high bytes whole, y and h + 16 with
+// three high bits, and writes the window x first; the second start list's refusal only
+// ends that list.
 const uncooled_a::Row3054 kCModel1596{.frame = RequireFrameRow("CModel1596"),
                                       .clock_full = 24.609,
                                       .clock_part = 24.609,
@@ -52,10 +45,12 @@ const uncooled_a::Row3054 kCModel1596{.frame = RequireFrameRow("CModel1596"),
                                                 .usb2_deep_doubles_all = true},
                                       .readout = {{0x01, 0x00, 0x40, 0x11}, {0x01, 0x33, 0x00, 0x11}, {0x01, 0x33, 0x00, 0x11}},
                                       .mode_from_version = false,
-                                      .start1 = kStart1Of1596,
                                       .start2 = kStart2Of1596,
-                                      .bits = {.shutter_high = 0xFF, .gain_high = 0xFF, .window_yh_high = 7,
-                                               .window_x_first = true},
+                                      .sensor = {.start = kStart1Of1596.pairs(),
+                                                 .shutter_high = 0xFF,
+                                                 .gain_high = 0xFF,
+                                                 .window_yh_high = 7,
+                                                 .window_x_first = true},
                                       .bridge = SensorBridge1596,
                                       .identity_reg = 0xFF00,
                                       .identity_value = 0x230B,
@@ -72,6 +67,6 @@ ostrel::ICam* ostrel::factory::M10C1(const char* id, ostrel::Implcfg* config, co
 }
 
 ostrel::ICam* ostrel::factory::M1596(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1596>(
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_a::CUa3054>(
       ostrel::models::uncooled_c::kCModel1596, id, config, model);
 }

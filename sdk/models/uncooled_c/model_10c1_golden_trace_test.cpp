@@ -52,7 +52,7 @@ class Golden3054 : public ostrel::testing::DriverSimTest<Driver, uncooled_a::Row
 };
 
 using Golden10C1 = Golden3054<CModel10C1>;
-using Golden1596 = Golden3054<CModel1596>;
+using Golden1596 = Golden3054<uncooled_a::CUa3054>;
 
 TEST_P(Golden10C1, MatchesItsReviewedTrace) { ExpectItsReviewedTrace(kCModel10C1, {0, 105, 40830, 40870, 15000000}); }
 // 993 and 994 lines at the line length of 408.

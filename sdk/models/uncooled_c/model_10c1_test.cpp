@@ -228,18 +228,18 @@ TEST(Model1596Arithmetic, ExposureRegionsAndLineLengths) {
     EXPECT_EQ(uncooled_a::Exposure3054(kCModel1596, c.t, c.l, c.index, true, 960), c.want);
   }
   // The shutter's bits 16-23 and the gain code's bits 8-15 are kept whole.
-  EXPECT_EQ(PairsOf(uncooled_a::ShutterList3054(0x123456, kCModel1596.bits)),
+  EXPECT_EQ(PairsOf(ShutterList3054(0x123456, kCModel1596.sensor)),
             (Pairs{{0x3001, 1}, {0x3020, 0x56}, {0x3021, 0x34}, {0x3022, 0x12}, {0x3001, 0}}));
   const struct {
     uint32_t gain, low, high;
   } gains[] = {{50, 0, 0}, {100, 0, 0}, {200, 60, 0}, {30000, 0xEF, 1}};
   for (const auto& c : gains) {
     SCOPED_TRACE(::testing::Message() << "gain " << c.gain);
-    EXPECT_EQ(PairsOf(uncooled_a::GainList3054(c.gain, kCModel1596.bits)),
+    EXPECT_EQ(PairsOf(GainList3054(c.gain, kCModel1596.sensor)),
               (Pairs{{0x3001, 1}, {0x3014, c.low}, {0x3015, c.high}, {0x3001, 0}}));
   }
   // x, y, w + 16, h + 16 with three high bits each.
-  EXPECT_EQ(PairsOf(uncooled_a::SensorWindow3054(320, 122, 1000, 770, kCModel1596.bits)),
+  EXPECT_EQ(PairsOf(SensorWindow3054(320, 122, 1000, 770, kCModel1596.sensor)),
             (Pairs{{0x303C, 0xE8}, {0x303D, 3}, {0x3038, 0x02}, {0x3039, 3}, {0x303E, 0x50}, {0x303F, 1},
                    {0x303A, 0x8A}, {0x303B, 0}}));
   // Index 1 is the half-size read-out whatever the version word.
@@ -285,10 +285,10 @@ TEST(Model1596Arithmetic, SensorPairsBecomeBridgeRowsByPage) {
 
 const Record10C1 kRecords1596[] = {{"M1596", 860, "SIM-M1596", true}, {"M1596_USB2", 861, "SIM-M1596-USB2", false}};
 
-class Model1596DriverTest : public uncooled_a::testing::SonyI2cSimTest<CModel1596, uncooled_a::Row3054>,
+class Model1596DriverTest : public uncooled_a::testing::SonyI2cSimTest<uncooled_a::CUa3054, uncooled_a::Row3054>,
                             public ::testing::WithParamInterface<Record10C1> {
  protected:
-  CModel1596& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1596); }
+  uncooled_a::CUa3054& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1596); }
   const OstrelResolution& Size(uint8_t r) const { return Models().at(GetParam().record)->info.res[r]; }
   // What sensor register `reg` received through the bridge since `mark`.
   Values BridgedValues(size_t mark, uint16_t reg) const {
@@ -296,13 +296,13 @@ class Model1596DriverTest : public uncooled_a::testing::SonyI2cSimTest<CModel159
   }
   // A camera whose FPGA answers `id` at 0xFF00 (and nothing else), opened; the fixture
   // keeps the profile the camera views.
-  CModel1596& OpenWithIdentity(uint16_t id) {
+  uncooled_a::CUa3054& OpenWithIdentity(uint16_t id) {
     identity_[0] = {camsim::Space::kRegister, 0xFF00, camsim::ResponderKind::kConstant, id};
     profile_ = *camsim::FindProfile(GetParam().model);
     profile_.responders = identity_;
     cam = &sim.Plug(profile_);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel1596>(kCModel1596, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    driver = std::make_unique<uncooled_a::CUa3054>(kCModel1596, Models().at(GetParam().record), config.get(), sim.Path(*cam));
     EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
     driver->m_status = S_OK;
     driver->PlbFirstOpen2();
@@ -310,7 +310,7 @@ class Model1596DriverTest : public uncooled_a::testing::SonyI2cSimTest<CModel159
   }
   // Two frames of index `r`'s size with the 12 bytes behind each, and nothing the
   // camera does not know since the open.
-  void ExpectTwoFrames(CModel1596& d, uint8_t r, bool deep) {
+  void ExpectTwoFrames(uncooled_a::CUa3054& d, uint8_t r, bool deep) {
     ASSERT_NE(d.FrameRead().trailer, nullptr);
     EXPECT_EQ(d.FrameRead().trailer->length, 12u);
     const size_t mark = cam->trace().Mark();
@@ -326,7 +326,7 @@ class Model1596DriverTest : public uncooled_a::testing::SonyI2cSimTest<CModel159
 
 TEST_P(Model1596DriverTest, OpensWithTheVersionWordAndAnswersItOnEveryCall) {
   ASSERT_EQ(Models().at(GetParam().record)->pid0, GetParam().usb3 ? 0x1596 : 0x1597);
-  CModel1596& d = OpenRecord();
+  uncooled_a::CUa3054& d = OpenRecord();
   EXPECT_EQ(Reads(0, 0xFE00), 2u);  // a register read is two requests
   EXPECT_EQ(Reads(0, 0xFF00), 0u);  // the identification waits for the start
   EXPECT_TRUE(Writes(0).empty());
@@ -350,7 +350,7 @@ TEST_P(Model1596DriverTest, OpensWithTheVersionWordAndAnswersItOnEveryCall) {
 // The sensor is held in standby before the wait; nothing else reaches it when the FPGA
 // never answers 0x230B, not even at stop.
 TEST_P(Model1596DriverTest, AnotherIdentificationFailsTheStartAfterTwoSeconds) {
-  CModel1596& d = OpenWithIdentity(0x230A);
+  uncooled_a::CUa3054& d = OpenWithIdentity(0x230A);
   const size_t mark = cam->trace().Mark();
   const uint64_t start = win::SteadyMs();
   EXPECT_EQ(d.StartCamera(0), HRESULT(0x8007001F));
@@ -367,7 +367,7 @@ TEST_P(Model1596DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
       SCOPED_TRACE(::testing::Message() << "index " << int(r) << " format " << int(format));
       const bool deep = format != 0;
-      CModel1596& d = OpenRecord();
+      uncooled_a::CUa3054& d = OpenRecord();
       d.m_pixel_format = format;
       DeepFrames(deep);
       ASSERT_EQ(d.StartCamera(r), S_OK);
@@ -400,7 +400,7 @@ TEST_P(Model1596DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
 }
 
 TEST_P(Model1596DriverTest, ExposureGainAndRegionAreEachOneListAndStopHoldsTheSensor) {
-  CModel1596& d = OpenRecord();
+  uncooled_a::CUa3054& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
@@ -438,7 +438,7 @@ TEST_P(Model1596DriverTest, ExposureGainAndRegionAreEachOneListAndStopHoldsTheSe
 // A refused set-up row ends the start before the depth; a refused identification pair
 // ends only its list, and the start goes on.
 TEST_P(Model1596DriverTest, RefusedWrites) {
-  CModel1596& d = OpenRecord();
+  uncooled_a::CUa3054& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   size_t mark = cam->trace().Mark();
   camsim::Faults faults;
