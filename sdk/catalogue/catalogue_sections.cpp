@@ -24,8 +24,9 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 1> tables = {
+  static const std::array<std::span<const ModelBinding>, 2> tables = {
       kCmosBBindings,
+      kCmosABindings,
   };
   return tables;
 }

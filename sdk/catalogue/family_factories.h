@@ -31,9 +31,6 @@ ModelFactoryFunction M103A, M1039;
 ModelFactoryFunction M1330, M13C1, M132D, M1205, M12FE, M1203, M12AF, M12D6, M12FA, M12F4,
     M12FC;
 
-// Camera models with other CMOS sensors, group A.
-ModelFactoryFunction M1239, M149B, M120F, M1375, M12AD, M123B, M1377, M1379;
-
 // Cooled camera models, group B.
 ModelFactoryFunction M139D, M139F, M147B, M147D, M13EC, M13EE, M13F0, M13F2, M13FC;
 
@@ -58,10 +55,6 @@ ModelFactoryFunction M11E4, M1495, M14D0, M14AB, M14C2, M1487, M14AE, M14BC, M14
 // Uncooled camera models, group C.
 ModelFactoryFunction M150F, M1511, M14E5, M13BD, M14D9, M14D5, M1513, M1522, M1483, M150D, M14EB,
     M13B9, M1598, M1457, M1481;
-
-// Camera models with other CMOS sensors, group A (continued).
-ModelFactoryFunction M132A, M110F, M1106, M1107, M1381, M1208, M128C, M1108, M117D, M117C, M14FF,
-    M1500;
 
 // CCD camera models (continued).
 ModelFactoryFunction M8306, M8307, M8309, M830A, M804D, M804C, M804B, M804A, M805A, M814D;
@@ -94,10 +87,6 @@ ModelFactoryFunction M119C, M11C2, M1009, M10F6, M1302, M146F, M11C6, M121E, M11
     M1215, M1102, M1182, M1213, M11A0, M11EC, M1497, M1112, M11A2, M11E6, M12CD, M115A, M11CA,
     M115C, M11CC, M1162, M1176, M1178, M115E, M1160, M117A, M12DE;
 
-// Camera models with other CMOS sensors, group A (the third section).
-ModelFactoryFunction M13A3, M1394, M13AB, M13C3, M1396, M13A7, M13A8, M1397, M1398, M1499,
-    M13A1, M139B, M1390, M1501, M1349, M134A, M1475, M14E3, M14A1, M14A2, M151B, M1430, M1476,
-    M1524, M13A5, M13A6, M137E, M137F, M129E;
 // Cooled camera models, group A (the fourth section).
 ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
 
@@ -124,16 +113,13 @@ ModelFactoryFunction M1351, M1491, M1353, M1493, M12DA, M1335, M1384, M12D8, M13
     M1341, M131A, M1382, M1373, M1316, M128A, M1288, M1227, M1225, M12A5, M1223, M1221, M1286,
     M148B, M1284, M1489, M122B, M122D, M1293, M154C, M122F, M1231, M128F, M1291;
 
-// Camera models with other CMOS sensors, group A (the fourth section).
-ModelFactoryFunction M10FF, M10FE, M1219, M10B9, M1251;
-
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;
 // The fifth section, first group.
-ModelFactoryFunction M1365, M138A, M1083, M1082, M108C, M1090, M1345;
+ModelFactoryFunction M1365, M138A, M1083, M1082, M108C, M1090;
 // The fifth section, second group.
 ModelFactoryFunction M3731, M8031, M8045, M8047, M8044, M8046, M8142, M814F, M8141, M814E,
-    M1007, M100A, ME317, M1008, M100B, M1005;
+    M1007, M100A, ME317, M1008, M100B;
 // The fifth section, third group.
 ModelFactoryFunction M101A, M101C, M101B, M1016, M1015, M1012, M9142, M9143, M9141, M9146,
     M9520;

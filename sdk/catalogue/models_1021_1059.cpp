@@ -272,7 +272,6 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "M1345",
      .name = "M1345",
      .ids = {0x1345},
-     .factory = factory::M1345,
      .restab = kResM1345,
      .values = TiedDefaults(ColourRow{.flag = 0x0000000081400009ULL, .maxspeed = 2, .still = 2,
                                       .xpixsz = 2.5f, .ypixsz = 2.5f, .bayer = 1,

@@ -263,7 +263,6 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "M1005",
      .name = "M1005",
      .ids = {0x1005},
-     .factory = factory::M1005,
      .restab = kRes1280x960At27,
      .values = Row{.flag = 0x0000000084482229ULL, .maxspeed = 2, .xpixsz = 3.75f,
                    .ypixsz = 3.75f, .bayer = 1, .defskip = 1, .defcg = 1, .defspeed = 2,

@@ -267,7 +267,6 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x129E},
      .variants = {{{.ids = {0x1334}, .variant = 2, .set = 0x3000000},
                    {.ids = {0x1591}, .name = "M129E-B", .variant = 3, .set = 0x3000000}}},
-     .factory = factory::M129E,
      .restab = kResM129E,
      .values = TiedDefaults(ColourRow{.flag = 0x0000000084682229ULL, .maxspeed = 2,
                                       .xpixsz = 3.75f, .ypixsz = 3.75f, .defskip = 1,

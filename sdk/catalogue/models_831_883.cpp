@@ -232,7 +232,6 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "M1251",
      .name = "M1251",
      .ids = {0x1251},
-     .factory = factory::M1251,
      .restab = kRes1920x1080At16,
      .values = ColourRow{.flag = 0x0000000081000001ULL, .maxspeed = 2, .xpixsz = 2.9f,
                          .ypixsz = 2.9f, .defspeed = 2, .colormatrix = kColourM1251.matrix,

@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/model_129e.h"
 #include "models/frame/roi_align.h"
@@ -237,12 +234,3 @@ HRESULT CModel1005::St4PlusGuide(uint32_t direction, uint32_t duration) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-namespace ostrel::factory {
-
-ICam* M1005(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel1005>(m, c, models::cmos_a::RowCModel1005(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/fpga_bridge_sensor.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/held_register_list.h"
@@ -576,26 +573,3 @@ void CModel10FF::SetSensorWindow(uint16_t width, uint16_t height, uint16_t x, ui
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-namespace {
-
-ICam* Make10FF(const models::cmos_a::Row10FF& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel10FF>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace
-
-ICam* M10FF(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make10FF(models::cmos_a::RowCModel10FF(), id, c, m);
-}
-ICam* M10FE(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make10FF(models::cmos_a::RowCModel10FE(), id, c, m);
-}
-ICam* M1219(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make10FF(models::cmos_a::RowCModel1219(), id, c, m);
-}
-
-}  // namespace ostrel::factory

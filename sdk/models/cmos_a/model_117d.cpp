@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "win/clock.h"
@@ -302,22 +299,3 @@ HRESULT CModel117D::InitSensor() {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-namespace ostrel::factory {
-
-namespace {
-
-ICam* Make117D(const models::cmos_a::Row117D& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel117D>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace
-
-ICam* M117D(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make117D(models::cmos_a::RowCModel117D(), id, c, m);
-}
-ICam* M117C(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make117D(models::cmos_a::RowCModel117C(), id, c, m);
-}
-
-}  // namespace ostrel::factory

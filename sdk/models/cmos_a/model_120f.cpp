@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "pipeline/pipeline.h"
@@ -224,14 +221,3 @@ void CModel120F::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M120F(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel120F>(m, c, models::cmos_a::Row120F(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "base/usb/vendor_request.h"
 
@@ -243,14 +240,3 @@ HRESULT CModel1239::InitStillSensor(uint8_t resolution, bool on, uint8_t /*raw*/
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1239(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel1239>(m, c, models::cmos_a::Row1239(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

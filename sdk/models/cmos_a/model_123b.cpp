@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "base/usb/c2630_protocol.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/gain_to_code.h"
 #include "models/cmos_a/held_register_list.h"
@@ -203,14 +200,3 @@ HRESULT CModel123B::SetExpoGainInternal(uint16_t gain) { return WriteHeldList(*t
 HRESULT CModel123B::SetSpeedInternal(uint16_t level, bool /*force*/) { return WriteSpeed2C01(*this, level); }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factory -------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M123B(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel123B>(m, c, models::cmos_a::RowCModel123B(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -5,9 +5,6 @@
 
 #include "base/usb/c2630_protocol.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/held_register_list.h"
@@ -200,14 +197,3 @@ HRESULT CModel1251::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1251(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel1251>(m, c, models::cmos_a::RowCModel1251(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

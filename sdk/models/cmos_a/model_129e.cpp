@@ -5,9 +5,6 @@
 #include <vector>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_count_trigger.h"
 #include "models/cmos_b/frame_flow_request.h"
@@ -391,12 +388,3 @@ HRESULT CModel129E::ReadFpgaVersion(uint16_t* version) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-namespace ostrel::factory {
-
-ICam* M129E(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel129E>(m, c, models::cmos_a::RowCModel129E(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -4,9 +4,6 @@
 #include <vector>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "win/clock.h"
@@ -124,12 +121,3 @@ HRESULT CModel132A::InitSensor() {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-namespace ostrel::factory {
-
-ICam* M132A(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel132A>(m, c, models::cmos_a::RowCModel132A(), FindCameraRecord(m), c,
-                                                  std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <cmath>
 
 #include "base/usb/c2630_protocol.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/bridge.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/held_register_list.h"
@@ -209,19 +206,3 @@ HRESULT CModel1375::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factories -----------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1375(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel1375>(m, c, models::cmos_a::RowCModel1375(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-ICam* M1396(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel1396>(m, c, models::cmos_a::RowCModel1396(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

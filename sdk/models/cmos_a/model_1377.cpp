@@ -6,9 +6,6 @@
 #include <stdexcept>
 
 #include "base/usb/c2630_protocol.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/bridge.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
@@ -451,35 +448,3 @@ HRESULT CModel1377::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-namespace {
-ICam* Make0577(const char* label, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel1377>(m, c, models::cmos_a::Row0577Of(label), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-}  // namespace
-
-ICam* M1377(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1377", id, c, m); }
-ICam* M1379(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1379", id, c, m); }
-ICam* M13A3(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A3", id, c, m); }
-ICam* M1394(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1394", id, c, m); }
-ICam* M13AB(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13AB", id, c, m); }
-ICam* M13A7(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A7", id, c, m); }
-ICam* M13A8(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A8", id, c, m); }
-ICam* M1397(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1397", id, c, m); }
-ICam* M1398(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1398", id, c, m); }
-ICam* M13A1(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A1", id, c, m); }
-ICam* M139B(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel139B", id, c, m); }
-ICam* M1390(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1390", id, c, m); }
-ICam* M1349(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel1349", id, c, m); }
-ICam* M134A(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel134A", id, c, m); }
-ICam* M13A5(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A5", id, c, m); }
-ICam* M13A6(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel13A6", id, c, m); }
-ICam* M137E(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel137E", id, c, m); }
-ICam* M137F(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make0577("CModel137F", id, c, m); }
-
-}  // namespace ostrel::factory

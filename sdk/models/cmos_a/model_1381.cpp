@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/frame_math.h"
@@ -487,31 +484,3 @@ HRESULT CModel1381::ReadFpgaVersion(uint16_t* version) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-namespace {
-template <class Model>
-ICam* MakeDirect(const models::cmos_a::DirectRow& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<Model>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-}  // namespace
-
-// One factory per key, each over its class and row.
-#define OSTREL_DIRECT_CMOS_FACTORY(pid)                                                 \
-  ICam* M##pid(const char* id, Implcfg* c, const ::ModelInfo* m) {                      \
-    return MakeDirect<models::cmos_a::CModel##pid>(models::cmos_a::kCModel##pid, id, c, m); \
-  }
-OSTREL_DIRECT_CMOS_FACTORY(1381)
-OSTREL_DIRECT_CMOS_FACTORY(13C3)
-OSTREL_DIRECT_CMOS_FACTORY(1107)
-OSTREL_DIRECT_CMOS_FACTORY(110F)
-OSTREL_DIRECT_CMOS_FACTORY(1106)
-OSTREL_DIRECT_CMOS_FACTORY(1208)
-OSTREL_DIRECT_CMOS_FACTORY(128C)
-OSTREL_DIRECT_CMOS_FACTORY(1108)
-#undef OSTREL_DIRECT_CMOS_FACTORY
-
-}  // namespace ostrel::factory

@@ -8,9 +8,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "win/clock.h"
 
@@ -375,19 +372,3 @@ HRESULT CModel1430::SetRealtime(uint8_t mode) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-namespace ostrel::factory {
-
-namespace {
-
-ICam* Make1430(const models::cmos_a::Row1430& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel1430>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace
-
-ICam* M1430(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make1430(models::cmos_a::RowCModel1430(), id, c, m); }
-ICam* M1345(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make1430(models::cmos_a::RowCModel1345(), id, c, m); }
-ICam* M10B9(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make1430(models::cmos_a::RowCModel10B9(), id, c, m); }
-
-}  // namespace ostrel::factory

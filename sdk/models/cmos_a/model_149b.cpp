@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "base/usb/c2630_protocol.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/bridge.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
@@ -440,41 +437,3 @@ HRESULT CModel149B::SetBlackLevel(int32_t level) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factories
-// ----------------------------------------------------------------------------------------
-
-namespace ostrel::factory {
-namespace {
-
-ICam* Make149B(const models::cmos_a::Row149B& row, const char* id, Implcfg* c,
-               const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel149B>(m, c, row, FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace
-
-ICam* M149B(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make149B(models::cmos_a::kCModel149B, id, c, m);
-}
-ICam* M1499(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make149B(models::cmos_a::kCModel1499, id, c, m);
-}
-ICam* M1475(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make149B(models::cmos_a::kCModel1475, id, c, m);
-}
-ICam* M14E3(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make149B(models::cmos_a::kCModel14E3, id, c, m);
-}
-ICam* M12AD(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make149B(models::cmos_a::kCModel12AD, id, c, m);
-}
-ICam* M1476(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make149B(models::cmos_a::kCModel1476, id, c, m);
-}
-ICam* M1524(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make149B(models::cmos_a::kCModel1524, id, c, m);
-}
-
-}  // namespace ostrel::factory

@@ -4,9 +4,6 @@
 
 #include "base/usb/c2630_protocol.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/bridge.h"
 #include "models/cmos_a/fpga_identity_wait.h"
 #include "models/cmos_a/frame_row_named.h"
@@ -268,19 +265,3 @@ HRESULT CModel14A2::SetBlackLevel(int32_t level) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factories -----------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M14A1(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel14A1>(m, c, models::cmos_a::RowCModel14A1(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-ICam* M14A2(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel14A2>(m, c, models::cmos_a::RowCModel14A2(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

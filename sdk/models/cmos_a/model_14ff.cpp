@@ -6,9 +6,6 @@
 #include <stdexcept>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_count_trigger.h"
 #include "models/cmos_a/frame_rows.h"
@@ -373,23 +370,3 @@ HRESULT CModel14FF::ProgramWindow(uint16_t width, uint16_t height, uint16_t x, u
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-namespace {
-
-ICam* Make14FF(const models::cmos_a::Row14FF& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel14FF>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace
-
-ICam* M14FF(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make14FF(models::cmos_a::RowCModel14FF(), id, c, m);
-}
-ICam* M1500(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make14FF(models::cmos_a::RowCModel1500(), id, c, m);
-}
-
-}  // namespace ostrel::factory

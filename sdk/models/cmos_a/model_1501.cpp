@@ -4,9 +4,6 @@
 #include <cmath>
 
 #include "base/sensor/isp_registers.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_math.h"
@@ -372,14 +369,3 @@ void CModel1501::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1501(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel1501>(m, c, models::cmos_a::RowCModel1501(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -3,9 +3,6 @@
 #include <cmath>
 
 #include "base/usb/c2630_protocol.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/bridge.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/frame/frame_math.h"
@@ -151,14 +148,3 @@ HRESULT CModel151B::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 }  // namespace ostrel::models::cmos_a
-
-// ---- Factory -------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M151B(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cmos_a::CModel151B>(m, c, models::cmos_a::RowCModel151B(), FindCameraRecord(m), c,
-                                                 std::string(id));
-}
-
-}  // namespace ostrel::factory
