@@ -59,14 +59,76 @@ void FillPixel(const DemosaicArgs<T>& a, int32_t x, int32_t y, const T* const* r
   px[own] = mid[x];
 }
 
+// What is the same for every pixel of one column parity of a row that is not on the
+// left or right edge: which colour each group of neighbours adds to, and the reciprocal
+// of each colour's count.
+struct SpanParity {
+  uint8_t own, across, vertical, diagonal;
+  uint64_t reciprocal[3];
+};
+
+// Pixels [x0, x1) of row y, each with a left and a right neighbour (0 < x0, x1 < width):
+// FillPixel's results without its branches. Above and Below: whether rows y - 1 and
+// y + 1 lie in the frame; parity[x & 1] describes pixel x.
+template <typename T, bool Above, bool Below>
+void FillSpan(const DemosaicArgs<T>& a, const SpanParity (&parity)[2], int32_t x0, int32_t x1,
+              const T* const* rows, T* out, int32_t max) {
+  const T* up = rows[0];
+  const T* mid = rows[1];
+  const T* down = rows[2];
+  for (int32_t x = x0; x < x1; ++x) {
+    const SpanParity& q = parity[x & 1];
+    uint32_t vertical = 0, diagonal = 0;
+    if constexpr (Above) vertical += up[x], diagonal += uint32_t(up[x - 1]) + up[x + 1];
+    if constexpr (Below) vertical += down[x], diagonal += uint32_t(down[x - 1]) + down[x + 1];
+    uint32_t sum[3] = {0, 0, 0};
+    sum[q.across] += uint32_t(mid[x - 1]) + mid[x + 1];
+    sum[q.vertical] += vertical;
+    sum[q.diagonal] += diagonal;
+    T* px = out + size_t(x) * a.out_channels;
+    for (int32_t k = 0; k < 3; ++k) {
+      const uint32_t mean = uint32_t((uint64_t{sum[k]} * q.reciprocal[k]) >> 32);
+      px[k] = T(mean > uint32_t(max) ? uint32_t(max) : mean);
+    }
+    px[q.own] = mid[x];
+  }
+}
+
+template <typename T, bool Above, bool Below>
+void FillRowOf(const DemosaicArgs<T>& a, int32_t y, const T* const* rows, T* out, int32_t max) {
+  constexpr uint32_t kVertical = uint32_t(Above) + uint32_t(Below);
+  SpanParity parity[2];
+  for (int32_t p = 0; p < 2; ++p) {
+    SpanParity& q = parity[p];
+    q.own = a.Colour(p, y);
+    q.across = a.Colour(p + 1, y);
+    q.vertical = a.Colour(p, y + 1);
+    q.diagonal = a.Colour(p + 1, y + 1);
+    uint32_t count[3] = {0, 0, 0};
+    count[q.across] += 2;
+    count[q.vertical] += kVertical;
+    count[q.diagonal] += 2 * kVertical;
+    for (int32_t k = 0; k < 3; ++k) q.reciprocal[k] = kReciprocal[count[k]];
+  }
+  // The outermost columns through the general form, the others (whole rows at the top
+  // and bottom, else columns 1 and width - 2) in spans.
+  FillPixel(a, 0, y, rows, out, max);
+  if (y < 2 || y >= a.height - 2) {
+    FillSpan<T, Above, Below>(a, parity, 1, a.width - 1, rows, out, max);
+  } else {
+    FillSpan<T, Above, Below>(a, parity, 1, 2, rows, out, max);
+    FillSpan<T, Above, Below>(a, parity, a.width - 2, a.width - 1, rows, out, max);
+  }
+  FillPixel(a, a.width - 1, y, rows, out, max);
+}
+
 template <typename T>
 void FillRow(const DemosaicArgs<T>& a, int32_t y, const T* const* rows, T* out) {
   const int32_t max = SampleMax<T>(a.bit_depth);
-  if (y < 2 || y >= a.height - 2) {
-    for (int32_t x = 0; x < a.width; ++x) FillPixel(a, x, y, rows, out, max);
-  } else {
-    for (int32_t x : {0, 1, a.width - 2, a.width - 1}) FillPixel(a, x, y, rows, out, max);
-  }
+  // Frames of at least 4 rows: every row has one above or below it.
+  if (y > 0 && y + 1 < a.height) FillRowOf<T, true, true>(a, y, rows, out, max);
+  else if (y > 0) FillRowOf<T, true, false>(a, y, rows, out, max);
+  else FillRowOf<T, false, true>(a, y, rows, out, max);
 }
 
 template <typename T>

@@ -174,6 +174,25 @@ OSTREL_AVX2 inline __m256i Quarter(__m256i a, __m256i b, __m256i c, __m256i d, _
   return _mm256_sub_epi8(_mm256_avg_epu8(ab, cd), roundedUp);
 }
 
+// 96 bytes of three-sample pixels from three planes of 32 bytes: each 128-bit half
+// interleaves its 16 pixels through the 128-bit masks, giving output vector o of the
+// first 16 pixels low and of the next 16 high; the stores put the halves in order.
+OSTREL_AVX2 inline __m256i Mask256(int i) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kInterleave[i].data())));
+}
+
+OSTREL_AVX2 inline void Interleave3x256(uint8_t* out, __m256i p0, __m256i p1, __m256i p2) {
+  __m256i v[3];
+  for (int o = 0; o < 3; ++o) {
+    v[o] = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(p0, Mask256(3 * o)), _mm256_shuffle_epi8(p1, Mask256(3 * o + 1))),
+                           _mm256_shuffle_epi8(p2, Mask256(3 * o + 2)));
+  }
+  __m256i* q = reinterpret_cast<__m256i*>(out);
+  _mm256_storeu_si256(q, _mm256_permute2x128_si256(v[0], v[1], 0x20));
+  _mm256_storeu_si256(q + 1, _mm256_permute2x128_si256(v[2], v[0], 0x30));
+  _mm256_storeu_si256(q + 2, _mm256_permute2x128_si256(v[1], v[2], 0x31));
+}
+
 template <int C>
 OSTREL_AVX2 int32_t Row256(const uint8_t* up, const uint8_t* mid, const uint8_t* down,
                            uint8_t* out, int32_t x, int32_t xEnd, bool firstGreen, int32_t own) {
@@ -192,10 +211,15 @@ OSTREL_AVX2 int32_t Row256(const uint8_t* up, const uint8_t* mid, const uint8_t*
     const __m256i green = _mm256_blendv_epi8(Quarter(ml, mr, u, d, one), Half(m, ul, one), greenLanes);
     const __m256i otherColour =
         _mm256_blendv_epi8(Quarter(ul, ur, dl, dr, one), Half(u, d, one), greenLanes);
-    StoreCells<C>(out + size_t(x) * C, own, _mm256_castsi256_si128(ownColour), _mm256_castsi256_si128(green),
-                  _mm256_castsi256_si128(otherColour));
-    StoreCells<C>(out + size_t(x + kStep) * C, own, _mm256_extracti128_si256(ownColour, 1),
-                  _mm256_extracti128_si256(green, 1), _mm256_extracti128_si256(otherColour, 1));
+    if constexpr (C == 3) {
+      if (own == 0) Interleave3x256(out + size_t(x) * C, ownColour, green, otherColour);
+      else Interleave3x256(out + size_t(x) * C, otherColour, green, ownColour);
+    } else {
+      StoreCells<C>(out + size_t(x) * C, own, _mm256_castsi256_si128(ownColour), _mm256_castsi256_si128(green),
+                    _mm256_castsi256_si128(otherColour));
+      StoreCells<C>(out + size_t(x + kStep) * C, own, _mm256_extracti128_si256(ownColour, 1),
+                    _mm256_extracti128_si256(green, 1), _mm256_extracti128_si256(otherColour, 1));
+    }
   }
   return x;
 }
@@ -250,13 +274,17 @@ OSTREL_AVX2 int32_t Row256x16(const uint16_t* up, const uint16_t* mid, const uin
 template <typename T>
 using VectorRow = int32_t (*)(const T*, const T*, const T*, T*, int32_t, int32_t, bool, int32_t);
 
-// A form's row: its vector steps for three or four samples per pixel, then the pixels
-// they do not cover through the plain form.
-template <typename T, VectorRow<T> Row3, VectorRow<T> Row4>
+// A form's row: its vector steps of Step pixels for three or four samples per pixel;
+// the pixels they do not cover by one more step ending at the row's end where the row
+// holds one (it writes some pixels again, from the raw rows, the same), else through the
+// plain form.
+template <typename T, int32_t Step, VectorRow<T> Row3, VectorRow<T> Row4>
 void RowWithTail(const T* up, const T* mid, const T* down, T* out, int32_t xBegin, int32_t xEnd,
                  bool firstGreen, int32_t own, int32_t channels) {
-  const int32_t x = channels == 4 ? Row4(up, mid, down, out, xBegin, xEnd, firstGreen, own)
-                                 : Row3(up, mid, down, out, xBegin, xEnd, firstGreen, own);
+  const VectorRow<T> row = channels == 4 ? Row4 : Row3;
+  int32_t x = row(up, mid, down, out, xBegin, xEnd, firstGreen, own);
+  // xEnd and Step are even, so the last step starts on the column parity of xBegin.
+  if (x < xEnd && xEnd - xBegin >= Step) x = row(up, mid, down, out, xEnd - Step, xEnd, firstGreen, own);
   if (x >= xEnd) return;
   const BilinearRowForms& plain = BilinearRowFormsFor(SimdLevel::kPlain);
   if constexpr (sizeof(T) == 1) plain.row8(up, mid, down, out, x, xEnd, firstGreen, own, channels);
@@ -274,8 +302,8 @@ void PlainRow16(const uint16_t* up, const uint16_t* mid, const uint16_t* down, u
 extern const BilinearRowForms kBilinearRow128;
 extern const BilinearRowForms kBilinearRow256;
 const BilinearRowForms kBilinearRow128 = {SimdLevel::k128,
-                                          RowWithTail<uint8_t, Row128<3>, Row128<4>>, PlainRow16};
-const BilinearRowForms kBilinearRow256 = {SimdLevel::k256, RowWithTail<uint8_t, Row256<3>, Row256<4>>,
-                                          RowWithTail<uint16_t, Row256x16<3>, Row256x16<4>>};
+                                          RowWithTail<uint8_t, kStep, Row128<3>, Row128<4>>, PlainRow16};
+const BilinearRowForms kBilinearRow256 = {SimdLevel::k256, RowWithTail<uint8_t, 2 * kStep, Row256<3>, Row256<4>>,
+                                          RowWithTail<uint16_t, kStep, Row256x16<3>, Row256x16<4>>};
 
 }  // namespace ostrel
