@@ -8,8 +8,9 @@
 // - The source's own thread (a camera callback thread, the V4L2 poll loop, a media
 //   decode thread) calls the SourceSink functions. Deliver puts the frame into the
 //   front queue (received, not yet converted); when the queue is full the oldest
-//   frame is dropped and counted, or, while the frame rate is controlled, Deliver
-//   waits for room.
+//   frame is dropped and counted, or, while the frame rate is controlled or a
+//   consumer that needs every frame (a recording) is attached, Deliver waits for
+//   room.
 // - The handle's frame thread (owned by the handle, started by vgrab_start and joined
 //   by vgrab_stop/vgrab_free) converts each queued frame, runs the frame hook, the
 //   per-frame callback and the start-up record's event callback, and publishes the
@@ -241,6 +242,10 @@ struct VgrabEngine final : public vgrab::SourceSink {
   void HoldStill(vgrab::FramePtr still, int32_t type);
   // Waits until no hook call is in flight (not on the frame thread itself).
   void WaitHooksIdle(std::unique_lock<std::mutex>& lock);
+  // parts_mu_ held: notes whether an attached consumer needs every frame.
+  void NoteEveryFrameLocked();
+  // Wakes a source waiting in Deliver for room, whose reason to wait may be gone.
+  void WakeWaitingSource();
   static void HandBack(void* context, const pixwork_frame* frame, int64_t timestamp, intptr_t value,
                        const pixwork_frame* processed);
 
@@ -267,6 +272,9 @@ struct VgrabEngine final : public vgrab::SourceSink {
   size_t front_capacity_ = 4;
   bool stopping_ = true;
   bool control_rate_ = false;
+  // An attached consumer needs every frame: written under parts_mu_ when the
+  // consumers change, read by Deliver under queue_mu_ (room_ is notified after).
+  std::atomic<bool> every_frame_{false};
   bool still_wanted_ = false;  // the next frame at the still size is held
   int32_t still_type_ = 0;
   vgrab::VideoSize still_size_;  // of the request; 0 x 0 takes any frame

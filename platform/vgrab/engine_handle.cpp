@@ -179,6 +179,7 @@ void VgrabEngine::Close() {
   {
     std::lock_guard lock(parts_mu_);
     consumers.swap(consumers_);
+    NoteEveryFrameLocked();
   }
   for (auto& [name, consumer] : consumers) consumer->Close();
   std::lock_guard lock(post_mu_);
@@ -207,7 +208,9 @@ void VgrabEngine::Attach(const std::string& name, std::shared_ptr<FrameConsumer>
     auto& slot = consumers_[name];
     old = std::move(slot);
     slot = std::move(consumer);
+    NoteEveryFrameLocked();
   }
+  WakeWaitingSource();
   if (old != nullptr) old->Close();
 }
 
@@ -219,8 +222,21 @@ void VgrabEngine::Detach(const std::string& name) {
     if (it == consumers_.end()) return;
     old = std::move(it->second);
     consumers_.erase(it);
+    NoteEveryFrameLocked();
   }
+  WakeWaitingSource();
   if (old != nullptr) old->Close();
+}
+
+void VgrabEngine::NoteEveryFrameLocked() {
+  every_frame_.store(std::any_of(consumers_.begin(), consumers_.end(), [](const auto& entry) {
+    return entry.second != nullptr && entry.second->NeedsEveryFrame();
+  }));
+}
+
+void VgrabEngine::WakeWaitingSource() {
+  std::lock_guard lock(queue_mu_);
+  room_.NotifyAll();
 }
 
 std::shared_ptr<FrameConsumer> VgrabEngine::Attached(const std::string& name) const {
@@ -381,8 +397,11 @@ bool VgrabEngine::Deliver(SourceFrame&& frame) {
   std::unique_lock lock(queue_mu_);
   if (stopping_) return false;
   received_.fetch_add(1);
-  if (front_.size() >= front_capacity_ && control_rate_) {
-    room_.Wait(lock, [this] { return stopping_ || !control_rate_ || front_.size() < front_capacity_; });
+  // A recording (or the controlled rate) takes every frame: the source waits while
+  // the frame thread is behind, and the camera library's queues hold what follows.
+  const auto waits = [this] { return control_rate_ || every_frame_.load(); };
+  if (front_.size() >= front_capacity_ && waits()) {
+    room_.Wait(lock, [&] { return stopping_ || !waits() || front_.size() < front_capacity_; });
     if (stopping_) return false;
   }
   while (front_.size() >= front_capacity_) {

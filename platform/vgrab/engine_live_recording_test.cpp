@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "record_ser.h"
 #include "testing/simulated_camera_engine.h"
 #include "win/clock.h"
+#include "win/event.h"
 
 namespace vgrab::testing {
 namespace {
@@ -116,51 +118,112 @@ class LiveRecording : public ::testing::TestWithParam<LiveCase> {
   }
   HVgrab OpenFirstCamera() { return OpenFirstListedCamera(handle_); }
 
+  // Opens the first camera in software trigger mode (raw samples for a raw case) with
+  // a small region, the recording's codec chosen; `before` is the newest frame's
+  // header once no frame is on its way, so counts from it are of later triggers alone.
+  void StartTriggeredCamera(CameraCalls& calls, HVgrab& h, HOstrel& camera, FrameInfo& before) {
+    const LiveCase c = GetParam();
+    ASSERT_TRUE(calls.Bound());
+    h = OpenFirstCamera();
+    ASSERT_NE(h, nullptr);
+    RecordSettings settings = ReadRecordSettings();
+    settings.codec = c.codec;
+    WriteRecordSettings(settings);
+
+    // Software trigger: the camera makes exactly the frames asked for.
+    ASSERT_EQ(vgrab_start(h, 4, 3, 1), 0);
+    camera = static_cast<HOstrel>(vgrab_get_interface(h, nullptr));
+    ASSERT_NE(camera, nullptr);
+    if (c.raw) {
+      // Raw frames are set on a stopped camera; the option holds across the restart.
+      ASSERT_EQ(calls.stop(camera), 0);
+      ASSERT_GE(calls.put_option(camera, 4, 1), 0);
+      vgrab_stop(h, 0);
+      ASSERT_EQ(vgrab_start(h, 4, 3, 1), 0);
+      camera = static_cast<HOstrel>(vgrab_get_interface(h, nullptr));
+      ASSERT_NE(camera, nullptr);
+    }
+    // A small region keeps the frames cheap; one frame of it is there to plan from.
+    ASSERT_GE(calls.put_roi(camera, 0, 0, kWidth, kHeight), 0);
+    ASSERT_TRUE(WaitReal([&] {
+      FrameInfo info{};
+      if (vgrab_get_frameinfo(h, &info) == 0 && info.width == uint32_t(kWidth) && info.height == uint32_t(kHeight))
+        return true;
+      (void)calls.trigger(camera, 1);
+      win::SleepMs(50);
+      return false;
+    }));
+    ASSERT_TRUE(Settled(h, before));
+  }
+
+  // The file of the recording, in a scratch folder of the case's own.
+  std::string RecordingPath() {
+    const LiveCase c = GetParam();
+    dir_ = fs::temp_directory_path() / ("vgrab-live-" + std::string(c.name) + "-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    return (dir_ / (std::string("live") + c.extension)).string();
+  }
+
+  // The camera has stopped making frames: the recording, once stopped, holds every
+  // frame it counted since `before`, as the file read back shows.
+  void ExpectEveryCountedFrame(HVgrab h, const FrameInfo& before, const std::string& path, int64_t wall_before,
+                               uint32_t at_least) {
+    const LiveCase c = GetParam();
+    FrameInfo after{};
+    ASSERT_TRUE(Settled(h, after));
+    const uint32_t counted = after.seq - before.seq;
+    EXPECT_GE(counted, at_least);
+    ASSERT_TRUE(WaitReal([&] { return vgrab_get_framecount(h) >= counted; }, 30000))
+        << "the recording holds " << vgrab_get_framecount(h) << " of the camera's " << counted << " frames";
+    ASSERT_EQ(vgrab_stop_capture(h), 0);
+    EXPECT_EQ(vgrab_get_framecount(h), counted);
+    const int64_t wall_after = SerStamp(win::SystemTicks());
+
+    if (std::string(c.extension) == ".ser") {
+      const std::vector<uint8_t> file = ReadFile(path);
+      ASSERT_GE(file.size(), kSerHeaderBytes);
+      EXPECT_EQ(Le32(file, 26), uint32_t(kWidth));
+      EXPECT_EQ(Le32(file, 30), uint32_t(kHeight));
+      const uint32_t depth = Le32(file, 34);
+      const uint32_t frames = Le32(file, 38);
+      EXPECT_EQ(frames, counted);
+      const size_t frame_bytes = size_t(kWidth) * kHeight * (depth > 8 ? 2 : 1);
+      ASSERT_EQ(file.size(), kSerHeaderBytes + frames * frame_bytes + frames * 8u);
+      // One stamp a frame, in the order they came, within the recording's wall time.
+      int64_t last = wall_before;
+      for (uint32_t k = 0; k < frames; ++k) {
+        int64_t stamp = 0;
+        std::memcpy(&stamp, file.data() + kSerHeaderBytes + frames * frame_bytes + k * 8, 8);
+        EXPECT_GE(stamp, last) << "frame " << k;
+        EXPECT_LE(stamp, wall_after) << "frame " << k;
+        last = stamp;
+      }
+    } else {
+      const std::vector<double> times = FrameTimes(path);
+      ASSERT_EQ(times.size(), counted);
+      // Presentation times one frame period apart, from the first frame on.
+      ASSERT_GE(times.size(), 2u);
+      const double period = times[1] - times[0];
+      EXPECT_GT(period, 0);
+      for (size_t k = 1; k < times.size(); ++k) EXPECT_NEAR(times[k] - times[k - 1], period, period * 0.01) << k;
+    }
+    fs::remove_all(dir_);
+  }
+
  private:
   QTemporaryDir settings_dir_;
   RecordingEventSink sink_;
   Handle handle_;
+  fs::path dir_;
 };
 
 TEST_P(LiveRecording, HoldsEveryFrameTheCameraCounted) {
-  const LiveCase c = GetParam();
   CameraCalls calls;
-  ASSERT_TRUE(calls.Bound());
-  HVgrab h = OpenFirstCamera();
-  ASSERT_NE(h, nullptr);
-  RecordSettings settings = ReadRecordSettings();
-  settings.codec = c.codec;
-  WriteRecordSettings(settings);
-
-  // Software trigger: the camera makes exactly the frames asked for.
-  ASSERT_EQ(vgrab_start(h, 4, 3, 1), 0);
-  auto* camera = static_cast<HOstrel>(vgrab_get_interface(h, nullptr));
-  ASSERT_NE(camera, nullptr);
-  if (c.raw) {
-    // Raw frames are set on a stopped camera; the option holds across the restart.
-    ASSERT_EQ(calls.stop(camera), 0);
-    ASSERT_GE(calls.put_option(camera, 4, 1), 0);
-    vgrab_stop(h, 0);
-    ASSERT_EQ(vgrab_start(h, 4, 3, 1), 0);
-    camera = static_cast<HOstrel>(vgrab_get_interface(h, nullptr));
-    ASSERT_NE(camera, nullptr);
-  }
-  // A small region keeps the frames cheap; one frame of it is there to plan from.
-  ASSERT_GE(calls.put_roi(camera, 0, 0, kWidth, kHeight), 0);
-  ASSERT_TRUE(WaitReal([&] {
-    FrameInfo info{};
-    if (vgrab_get_frameinfo(h, &info) == 0 && info.width == uint32_t(kWidth) && info.height == uint32_t(kHeight))
-      return true;
-    (void)calls.trigger(camera, 1);
-    win::SleepMs(50);
-    return false;
-  }));
-  // No frame is on its way: the count below is of the triggered frames alone.
+  HVgrab h = nullptr;
+  HOstrel camera = nullptr;
   FrameInfo before{};
-  ASSERT_TRUE(Settled(h, before));
-  const fs::path dir = fs::temp_directory_path() / ("vgrab-live-" + std::string(c.name) + "-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string path = (dir / (std::string("live") + c.extension)).string();
+  ASSERT_NO_FATAL_FAILURE(StartTriggeredCamera(calls, h, camera, before));
+  const std::string path = RecordingPath();
   const int64_t wall_before = SerStamp(win::SystemTicks());
   ASSERT_EQ(vgrab_capture_astro(h, path.c_str(), 0, 0), 0);
   // The model takes one trigger at a time: a burst of them, as fast as the program
@@ -169,52 +232,62 @@ TEST_P(LiveRecording, HoldsEveryFrameTheCameraCounted) {
     ASSERT_GE(calls.trigger(camera, 1), 0);
     win::SleepMs(10);
   }
-  FrameInfo after{};
-  ASSERT_TRUE(Settled(h, after));
-  const uint32_t counted = after.seq - before.seq;
-  EXPECT_GE(counted, 2u);
-  ASSERT_TRUE(WaitReal([&] { return vgrab_get_framecount(h) >= counted; }, 30000))
-      << "the recording holds " << vgrab_get_framecount(h) << " of the camera's " << counted << " frames";
-  ASSERT_EQ(vgrab_stop_capture(h), 0);
-  EXPECT_EQ(vgrab_get_framecount(h), counted);
-  const int64_t wall_after = SerStamp(win::SystemTicks());
+  ExpectEveryCountedFrame(h, before, path, wall_before, 2);
+}
 
-  if (std::string(c.extension) == ".ser") {
-    const std::vector<uint8_t> file = ReadFile(path);
-    ASSERT_GE(file.size(), kSerHeaderBytes);
-    EXPECT_EQ(Le32(file, 26), uint32_t(kWidth));
-    EXPECT_EQ(Le32(file, 30), uint32_t(kHeight));
-    const uint32_t depth = Le32(file, 34);
-    const uint32_t frames = Le32(file, 38);
-    EXPECT_EQ(frames, counted);
-    const size_t frame_bytes = size_t(kWidth) * kHeight * (depth > 8 ? 2 : 1);
-    ASSERT_EQ(file.size(), kSerHeaderBytes + frames * frame_bytes + frames * 8u);
-    // One stamp a frame, in the order they came, within the recording's wall time.
-    int64_t last = wall_before;
-    for (uint32_t k = 0; k < frames; ++k) {
-      int64_t stamp = 0;
-      std::memcpy(&stamp, file.data() + kSerHeaderBytes + frames * frame_bytes + k * 8, 8);
-      EXPECT_GE(stamp, last) << "frame " << k;
-      EXPECT_LE(stamp, wall_after) << "frame " << k;
-      last = stamp;
-    }
-  } else {
-    const std::vector<double> times = FrameTimes(path);
-    ASSERT_EQ(times.size(), counted);
-    // Presentation times one frame period apart, from the first frame on.
-    ASSERT_GE(times.size(), 2u);
-    const double period = times[1] - times[0];
-    EXPECT_GT(period, 0);
-    for (size_t k = 1; k < times.size(); ++k) EXPECT_NEAR(times[k] - times[k - 1], period, period * 0.01) << k;
+// Holds the engine's frame thread in the frame hook from its first call until the
+// gate opens.
+struct HeldFrameHook {
+  win::Event gate{true, false};
+  std::atomic<int> calls{0};
+  static void Hook(void* context, void*, int32_t, int32_t, int32_t, int32_t) {
+    auto* self = static_cast<HeldFrameHook*>(context);
+    if (self->calls.fetch_add(1) == 0) self->gate.Wait(INFINITE);
   }
-  fs::remove_all(dir);
+};
+
+using HeldFrameThread = LiveRecording;
+
+// The frame thread is held for a moment (a slow hook, a busy processor) while the
+// camera makes three times the frames the engine's front queue holds: the recording
+// still gets every one once the thread goes on, the camera library's queues holding
+// them meanwhile. The front queue pushed the oldest out before, unseen by the
+// recording's dropped count.
+TEST_P(HeldFrameThread, StillRecordsEveryFrameTheCameraCounted) {
+  constexpr uint16_t kHeldTriggers = 12;
+  CameraCalls calls;
+  HVgrab h = nullptr;
+  HOstrel camera = nullptr;
+  FrameInfo before{};
+  ASSERT_NO_FATAL_FAILURE(StartTriggeredCamera(calls, h, camera, before));
+  HeldFrameHook hook;
+  ASSERT_EQ(vgrab_frame_pre(h, 1, &HeldFrameHook::Hook, &hook), 0);
+  const std::string path = RecordingPath();
+  const int64_t wall_before = SerStamp(win::SystemTicks());
+  ASSERT_EQ(vgrab_capture_astro(h, path.c_str(), 0, 0), 0);
+  ASSERT_GE(calls.trigger(camera, 1), 0);
+  ASSERT_TRUE(WaitReal([&] { return hook.calls.load() == 1; }));
+  for (uint16_t k = 0; k < kHeldTriggers; ++k) {
+    ASSERT_GE(calls.trigger(camera, 1), 0);
+    win::SleepMs(10);
+  }
+  // Time for the camera's frames to reach the engine's queue while the thread waits.
+  win::SleepMs(300);
+  hook.gate.Set();
+  ExpectEveryCountedFrame(h, before, path, wall_before, kHeldTriggers);
+  ASSERT_EQ(vgrab_frame_pre(h, 0, nullptr, nullptr), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, LiveRecording,
                          ::testing::Values(LiveCase{"MjpegAvi", ".avi", AviCodec::kMjpeg, false},
-                                           LiveCase{"UncompressedAvi", ".avi", AviCodec::kUncompressed, false},
+                                           LiveCase{"UncompressedAvi", ".avi",
+                                                    AviCodec::kUncompressed, false},
                                            LiveCase{"Mp4", ".mp4", AviCodec::kMjpeg, false},
                                            LiveCase{"RawSer", ".ser", AviCodec::kMjpeg, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mjpeg, HeldFrameThread,
+                         ::testing::Values(LiveCase{"HeldMjpegAvi", ".avi", AviCodec::kMjpeg,
+                                                    false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

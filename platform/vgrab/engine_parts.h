@@ -28,6 +28,11 @@ class FrameConsumer {
   virtual ~FrameConsumer() = default;
   virtual void Consume(const FramePtr& frame) = 0;
   virtual void Close() {}
+  // True for a consumer that must see every frame (a recording): while one is
+  // attached, a source finding the front queue full waits for room instead of pushing
+  // out the oldest frame, so the camera library's own queues hold the frames while
+  // the frame thread is behind for a moment.
+  virtual bool NeedsEveryFrame() const { return false; }
 };
 
 // Corrects a received frame in place before conversion.

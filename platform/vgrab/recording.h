@@ -67,6 +67,7 @@ class Recorder final : public FrameConsumer {
 
   void Consume(const FramePtr& frame) override;
   void Close() override;
+  bool NeedsEveryFrame() const override { return true; }
 
   bool Running() const { return end_.load() == RecordEnd::kRunning; }
   RecordEnd End() const { return end_.load(); }
