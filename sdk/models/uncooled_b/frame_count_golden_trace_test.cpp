@@ -35,7 +35,7 @@ class FrameCountGoldenTraceTest : public ostrel::testing::DriverSimTest<Driver, 
 };
 
 using Model11C2GoldenTraceTest = FrameCountGoldenTraceTest<CModel11C2, Row11C2>;
-using Model10F6GoldenTraceTest = FrameCountGoldenTraceTest<CModel10F6, Row10F6>;
+using Model10F6GoldenTraceTest = FrameCountGoldenTraceTest<CDirectSensorModel, DirectSensorRow>;
 
 TEST_P(Model11C2GoldenTraceTest, MatchesItsReviewedTrace) {
   ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().name, Scenarios(GetParam(), 1920, 1200));
@@ -50,7 +50,7 @@ const CountRecord<Row11C2> k11C2Records[] = {
     {"model11c2_me317", 1075, "SIM-ME317", &kCModelE317, true},
     {"model11c2_me317_usb2", 1076, "SIM-ME317-USB2", &kCModelE317, false},
 };
-const CountRecord<Row10F6> k10F6Records[] = {
+const CountRecord<DirectSensorRow> k10F6Records[] = {
     {"model10f6_m10f6", 712, "SIM-M10F6", &kCModel10F6, true},
     {"model10f6_m10f6_usb2", 713, "SIM-M10F6-USB2", &kCModel10F6, false},
     {"model10f6_m100b", 1079, "SIM-M100B", &kCModel100B, true},
@@ -59,7 +59,7 @@ const CountRecord<Row10F6> k10F6Records[] = {
 INSTANTIATE_TEST_SUITE_P(Records, Model11C2GoldenTraceTest, ::testing::ValuesIn(k11C2Records),
                          testing::CountRecordName<Row11C2>);
 INSTANTIATE_TEST_SUITE_P(Records, Model10F6GoldenTraceTest, ::testing::ValuesIn(k10F6Records),
-                         testing::CountRecordName<Row10F6>);
+                         testing::CountRecordName<DirectSensorRow>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

@@ -57,9 +57,9 @@ TEST(Model1007Arithmetic, ExposureByModePathAndSkip) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Exposure1007(c.t, c.l, c.mode, c.deep, c.skip, c.height), c.want);
+    EXPECT_EQ(ExposureDirect(kCModel1007, c.t, c.l, c.mode, c.deep, c.skip, c.height), c.want);
   }
-  EXPECT_EQ(PairsOf(ShutterList3054(0x1ABCD, kCModel1007.sensor)),
+  EXPECT_EQ(PairsOf(kCModel1007.shutter(0x1ABCD)),
             (Pairs{{0x3001, 1}, {0x3020, 0xCD}, {0x3021, 0xAB}, {0x3022, 1}, {0x3001, 0}}));
 }
 
@@ -69,7 +69,7 @@ TEST(Model1007Arithmetic, GainAndBlackLevel) {
   } gains[] = {{100, 0, 0}, {200, 60, 0}, {1000, 200, 0}, {50, 0, 0}, {0, 0, 0}, {65535, 0x33, 2}};
   for (const auto& c : gains) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(PairsOf(GainList3054(c.gain, kCModel1007.sensor)), (Pairs{{0x3001, 1}, {0x3014, c.low}, {0x3015, c.high}, {0x3001, 0}}));
+    EXPECT_EQ(PairsOf(kCModel1007.gain(c.gain)), (Pairs{{0x3001, 1}, {0x3014, c.low}, {0x3015, c.high}, {0x3001, 0}}));
   }
   const struct {
     int32_t level;
@@ -126,12 +126,12 @@ TEST(Model1007Arithmetic, LineLengthsOnBothLinks) {
 }
 
 TEST(Model1007Arithmetic, WindowWordsRegionsAndStartTable) {
-  EXPECT_EQ(PairsOf(SensorWindow3054(320, 120, 300, 260, kCModel1007.sensor)),
+  EXPECT_EQ(PairsOf(kCModel1007.sensor_window(320, 120, 300, 260)),
             (Pairs{{0x3038, 4}, {0x3039, 1}, {0x303A, 0x88}, {0x303B, 0}, {0x303C, 0x2C}, {0x303D, 1},
                    {0x303E, 0x50}, {0x303F, 1}}));
-  EXPECT_EQ(PairsOf(CameraWindow1007(320, 120, 300, 260, 0)),
+  EXPECT_EQ(PairsOf(CameraWindowDirect(kCModel1007, 320, 120, 300, 260, 0)),
             (Pairs{{0xA200, 320}, {0xA400, 120}, {0xA600, 8}, {0xA800, 22}}));
-  EXPECT_EQ(PairsOf(CameraWindow1007(200, 100, 100, 10, 1)),
+  EXPECT_EQ(PairsOf(CameraWindowDirect(kCModel1007, 200, 100, 100, 10, 1)),
             (Pairs{{0xA200, 200}, {0xA400, 100}, {0xA600, 108}, {0xA800, 22}}));
   const struct {
     RoiRect in;
@@ -144,11 +144,11 @@ TEST(Model1007Arithmetic, WindowWordsRegionsAndStartTable) {
       {{3, 5, 101, 21}, 1, {0, 4, 104, 22}},  // the half modes: the rounding only
   };
   for (const auto& c : cases) {
-    const RoiRect got = AlignRoi1007(c.in, c.mode);
+    const RoiRect got = AlignRoiDirect(kCModel1007, c.in, c.mode);
     EXPECT_EQ((std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
               (std::vector<int32_t>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
   }
-  const std::span<const uint16_t> t = kCModel1007.sensor.start;
+  const std::span<const uint16_t> t = kCModel1007.start_table;
   ASSERT_EQ(t.size(), 2 * 41u);
   EXPECT_EQ((std::vector<uint16_t>(t.begin(), t.begin() + 4)), (std::vector<uint16_t>{0x300F, 0x00, 0x3012, 0x2C}));
   EXPECT_EQ((std::vector<uint16_t>(t.end() - 4, t.end())), (std::vector<uint16_t>{0x305F, 0x10, 0xFFFF, 10}));
@@ -162,27 +162,27 @@ TEST(Model1007Arithmetic, WindowWordsRegionsAndStartTable) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::CountRecord<Row1007>;
+using Record = testing::CountRecord<DirectSensorRow>;
 
 const Record kRecords[] = {
     {"M1007", 1071, "SIM-M1007", &kCModel1007, true},
     {"M1007_USB2", 1072, "SIM-M1007-USB2", &kCModel1007, false},
 };
 
-class Model1007DriverTest : public testing::FrameCountSimTest<CModel1007, Row1007> {
+class Model1007DriverTest : public testing::FrameCountSimTest<CDirectSensorModel, DirectSensorRow> {
  protected:
   uint32_t ExpectedLine(uint16_t level, uint8_t mode, bool deep, bool skip) const {
     return LineLength1007(level, GetParam().usb3, mode, deep, skip, kWidth1007);
   }
   // The record's camera with 0x3044 answering `answer` (status in the high byte).
-  CModel1007& OpenWith3044(uint16_t answer) {
+  CDirectSensorModel& OpenWith3044(uint16_t answer) {
     profile_ = *camsim::FindProfile(GetParam().model);
     responders_.assign(profile_.responders.begin(), profile_.responders.end());
     responders_.push_back({camsim::Space::kSonyI2c, 0x3044, camsim::ResponderKind::kConstant, answer});
     profile_.responders = responders_;
     cam = &sim.Plug(profile_);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel1007>(kCModel1007, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    driver = std::make_unique<CDirectSensorModel>(kCModel1007, Models().at(GetParam().record), config.get(), sim.Path(*cam));
     EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
     return *driver;
   }
@@ -193,7 +193,7 @@ class Model1007DriverTest : public testing::FrameCountSimTest<CModel1007, Row100
 TEST_P(Model1007DriverTest, OpensWithTheFrameMarkerByteBeforeTheChipId) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel1007& d = OpenRecord();
+  CDirectSensorModel& d = OpenRecord();
   size_t flag_at = 0, chip_at = 0, i = 0;
   for (const camsim::Op& op : cam->trace().Since(0)) {
     ++i;
@@ -204,7 +204,7 @@ TEST_P(Model1007DriverTest, OpensWithTheFrameMarkerByteBeforeTheChipId) {
   ASSERT_NE(chip_at, 0u);
   EXPECT_LT(flag_at, chip_at);
   EXPECT_FALSE(d.frame_marker());  // the simulated firmware answers 0
-  EXPECT_EQ(d.line_length(), kInitialLine1007);
+  EXPECT_EQ(d.line_length(), kInitialLineDirect);
   // The 0x230B neighbour fails the open with nothing written.
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x230B, 0xFFFF),
             HRESULT(0x8007001F));
@@ -226,7 +226,7 @@ TEST_P(Model1007DriverTest, StartsAtBothIndexesDepthsAndHalfModesWithFrames) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format)
                                       << (c.skip ? " skip" : " bin"));
     const bool deep = c.format != 0;
-    CModel1007& d = OpenRecord();
+    CDirectSensorModel& d = OpenRecord();
     d.m_skip.store(c.skip ? 1 : 0);
     stream_ = Stream();
     d.m_pixel_format = c.format;
@@ -249,7 +249,7 @@ TEST_P(Model1007DriverTest, StartsAtBothIndexesDepthsAndHalfModesWithFrames) {
     EXPECT_EQ(I2cValues(0, 0x303E), c.index == 0 ? Values{(1280 + 16) & 0xFF} : Values{});
     const uint32_t line = ExpectedLine(d.m_speed, c.index, deep, c.skip);
     EXPECT_EQ(Reg(0x8000), line);
-    const ShutterTiming x = Exposure1007(1000, line, c.index, deep, c.skip, 960);
+    const ShutterTiming x = ExposureDirect(kCModel1007, 1000, line, c.index, deep, c.skip, 960);
     EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
     EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF, 0, 0, 0, 0xFFFF}));
     EXPECT_EQ(ValuesOf(0, 0x0C00), Values{d.m_fan_speed != 0 ? 1u : 0u});
@@ -269,10 +269,10 @@ TEST_P(Model1007DriverTest, StartsAtBothIndexesDepthsAndHalfModesWithFrames) {
 }
 
 TEST_P(Model1007DriverTest, ExposureGainSpeedConversionGainAndFan) {
-  CModel1007& d = Started(0, 0);
+  CDirectSensorModel& d = Started(0, 0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
-  const ShutterTiming x = Exposure1007(100000, d.line_length(), 0, false, false, 960);
+  const ShutterTiming x = ExposureDirect(kCModel1007, 100000, d.line_length(), 0, false, false, 960);
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
   EXPECT_EQ(I2cValues(mark, 0x3020), Values{x.shutter & 0xFF});
   EXPECT_EQ(I2cValues(mark, 0x3001), (Values{1, 0}));
@@ -313,7 +313,7 @@ TEST_P(Model1007DriverTest, ExposureGainSpeedConversionGainAndFan) {
 
 // In the binned mode conversion gain 1 writes 0x11; skipping, 0x10.
 TEST_P(Model1007DriverTest, ConversionGainInTheHalfModes) {
-  CModel1007& d = Started(1, 0);
+  CDirectSensorModel& d = Started(1, 0);
   d.m_skip.store(0);  // the record skips by default
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetConversionGain(1), S_OK);
@@ -328,14 +328,14 @@ TEST_P(Model1007DriverTest, ConversionGainInTheHalfModes) {
 // malformed answer's value taken all the same, a refused read counting as bit clear.
 TEST_P(Model1007DriverTest, BlackLevelFollowsTheSensorsConversionBit) {
   {
-    CModel1007& d = Started(0, 0);  // 0x3044 = 0xE0
+    CDirectSensorModel& d = Started(0, 0);  // 0x3044 = 0xE0
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetBlackLevel(10), S_OK);
     EXPECT_EQ(I2cValues(mark, 0x300A), Values{0x28});
     Unplug();
   }
   {
-    CModel1007& d = Started(0, 2);  // 0x3044 = 0xE1: deep as it is
+    CDirectSensorModel& d = Started(0, 2);  // 0x3044 = 0xE1: deep as it is
     size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetBlackLevel(10), S_OK);
     EXPECT_EQ(I2cValues(mark, 0x300A), Values{10});
@@ -349,7 +349,7 @@ TEST_P(Model1007DriverTest, BlackLevelFollowsTheSensorsConversionBit) {
     Unplug();
   }
   ostrel::testing::CollectedTrace lines;
-  CModel1007& d = OpenWith3044(0x05E1);  // status 5, bit set
+  CDirectSensorModel& d = OpenWith3044(0x05E1);  // status 5, bit set
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetBlackLevel(10), S_OK);
   EXPECT_EQ(I2cValues(mark, 0x300A), Values{160});
@@ -357,7 +357,7 @@ TEST_P(Model1007DriverTest, BlackLevelFollowsTheSensorsConversionBit) {
 }
 
 TEST_P(Model1007DriverTest, BinSkipSwitchRewritesTheHalfMode) {
-  CModel1007& d = Started(1, 0);
+  CDirectSensorModel& d = Started(1, 0);
   d.m_skip.store(1);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetBinSkipMode(1), S_OK);
@@ -380,7 +380,7 @@ TEST_P(Model1007DriverTest, BinSkipSwitchRewritesTheHalfMode) {
 
 TEST_P(Model1007DriverTest, RegionsInBothModes) {
   {
-    CModel1007& d = Started(0, 0);
+    CDirectSensorModel& d = Started(0, 0);
     const size_t mark = cam->trace().Mark();
     d.WriteRoiRegisters(d.AlignRoi({3, 5, 100, 21}));
     EXPECT_EQ(I2cValues(mark, 0x303E), Values{(320 + 16) & 0xFF});
@@ -395,7 +395,7 @@ TEST_P(Model1007DriverTest, RegionsInBothModes) {
     EXPECT_EQ(Reg(0xA200), 1280u);
     Unplug();
   }
-  CModel1007& d = Started(1, 2);
+  CDirectSensorModel& d = Started(1, 2);
   const size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({100, 10, 300, 110}));
   EXPECT_TRUE(I2cValues(mark, 0x303E).empty());  // the half modes' window is the camera's
@@ -409,20 +409,20 @@ TEST_P(Model1007DriverTest, RegionsInBothModes) {
 }
 
 TEST_P(Model1007DriverTest, TriggerModeAndSoftwareTrigger) {
-  CModel1007& d = Started(0, 0);
+  CDirectSensorModel& d = Started(0, 0);
   ExpectTriggerSwitchAndCount(d, true, 1280, 960);
 }
 
 TEST_P(Model1007DriverTest, ARefusedStartTableFailsTheStart) { ExpectARefusedStartTableFailsTheStart(); }
 
-INSTANTIATE_TEST_SUITE_P(Records, Model1007DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<Row1007>);
+INSTANTIATE_TEST_SUITE_P(Records, Model1007DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<DirectSensorRow>);
 
 // ---- Frame words, golden traces --------------------------------------------------------------
 
-using Model1007FrameWordsTest = testing::FrameWordsSimTest<CModel1007, Row1007>;
+using Model1007FrameWordsTest = testing::FrameWordsSimTest<CDirectSensorModel, DirectSensorRow>;
 
 TEST_P(Model1007FrameWordsTest, AWholeFrameStartsTheBufferAndATornOneIsDropped) {
-  CModel1007& d = OpenMarkedFirmware();
+  CDirectSensorModel& d = OpenMarkedFirmware();
   EXPECT_TRUE(d.frame_marker());
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ExpectWholeFramesKeptAndTornOnesDropped(d, 1280, 960);
@@ -431,15 +431,15 @@ TEST_P(Model1007FrameWordsTest, AWholeFrameStartsTheBufferAndATornOneIsDropped) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1007FrameWordsTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<Row1007>);
+                         testing::CountRecordName<DirectSensorRow>);
 
 // The shared scenarios, then the bin/skip switch both ways in the half mode, then close.
-class Model1007GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1007, Row1007>,
+class Model1007GoldenTraceTest : public ostrel::testing::DriverSimTest<CDirectSensorModel, DirectSensorRow>,
                                  public ::testing::WithParamInterface<Record> {};
 
 TEST_P(Model1007GoldenTraceTest, MatchesItsReviewedTrace) {
   const Record& r = GetParam();
-  CModel1007& d = Open(r.record, r.model, *r.row);
+  CDirectSensorModel& d = Open(r.record, r.model, *r.row);
   group2::GoldenSections g(*cam);
   testing::FrameCountGoldenScenarios(d, g, 1280, 960);
   (void)d.StartCamera(1);
@@ -463,7 +463,7 @@ TEST_P(Model1007GoldenTraceTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1007GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<Row1007>);
+                         testing::CountRecordName<DirectSensorRow>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

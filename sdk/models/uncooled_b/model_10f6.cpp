@@ -1,14 +1,9 @@
 #include "models/uncooled_b/model_10f6.h"
 
 #include <array>
-#include <cstring>
 
-#include "base/usb/usb_requests.h"
-#include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
-#include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "models/uncooled_a/chip_183a.h"
 #include "models/uncooled_a/chip_230b.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
 
@@ -16,16 +11,7 @@ namespace ostrel::models::uncooled_b {
 
 namespace {
 
-constexpr uint16_t kFrames10F6 = 0x0A00;  // 0 stops, n frames, 0xFFFF runs
-
-// Driver sources and bodies of the step lists.
-constexpr uint8_t kSrcFan10F6 = 1;  // 1 when the pipeline's fan level is not 0
-constexpr uint16_t kBodyStartTable10F6 = 1;  // the member's start table, the first failure answered
-constexpr uint16_t kBodySetup10F6 = 2;       // the rows after it, the first failure answered
-constexpr uint16_t kBodyResolution10F6 = 3;  // WriteResolutionTable
-constexpr uint16_t kBodySpeed10F6 = 4;       // the pipeline's speed with force
-constexpr uint16_t kBodyExposure10F6 = 5;    // the exposure of 1 ms
-constexpr uint16_t kBodyWindow10F6 = 6;      // the mode's whole window at (0, 0)
+using namespace direct_step;
 
 // The sensor's start table: the camera's first eight rows, 0x33B9 as the 39th row (100B
 // pauses 5 ms after it) and its last five rows with the closing pause, as the 0x230B
@@ -66,20 +52,20 @@ constexpr Step Trigger10F6(uint16_t count) {
 constexpr Step kStart10F6[] = {step::Wait(30),
                                I2c10F6(0x3009, 1, OnFail::kIgnore),
                                step::Wait(100),
-                               step::Body(kBodyStartTable10F6, OnFail::kReturn),
-                               step::Body(kBodySetup10F6, OnFail::kReturn),
-                               step::Body(kBodyResolution10F6, OnFail::kIgnore),
-                               step::Body(kBodySpeed10F6, OnFail::kIgnore),
+                               step::Body(kBodyStartTable, OnFail::kReturn),
+                               step::Body(kBodySetup, OnFail::kReturn),
+                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Body(kBodySpeed, OnFail::kIgnore),
                                I2c10F6(0x3007, 0, OnFail::kIgnore),
                                I2c10F6(0x3000, 0, OnFail::kIgnore),
                                step::Wait(25),
-                               step::Body(kBodyExposure10F6, OnFail::kIgnore),
+                               step::Body(kBodyExposure, OnFail::kIgnore),
                                Trigger10F6(0xFFFF),
                                step::Wait(200),
                                Trigger10F6(0),
                                step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                Trigger10F6(0xFFFF),
-                               {.kind = StepKind::kWrite, .reg = 0x0C00, .src = kSrcFan10F6, .fail = OnFail::kKeep}};
+                               {.kind = StepKind::kWrite, .reg = 0x0C00, .src = kSrcFan, .fail = OnFail::kKeep}};
 
 // The readout rows; a refused row ends them (kEnd).
 constexpr Step kResolution0_10F6[] = {
@@ -110,21 +96,46 @@ constexpr Step kResolution1_10F6[] = {step::When(step_src::kDepth, Cond::kZero, 
 constexpr Step kStop10F6[] = {Trigger10F6(0), step::Write(0x0C00, 0, OnFail::kIgnore),
                               I2c10F6(0x3009, 1, OnFail::kIgnore), step::Wait(100)};
 
-// 10F6 reads the frame-marker flag before the chip id, as the 0x230B window boards read
-// their version byte; 100B's roster form reads it after the match.
-FrameRow WithOpen(FrameRow row, const OpenForm* open) {
-  row.open = open;
-  return row;
+// The full frame counts back from its window's height + 100, the binned mode from 2200
+// and higher indexes from 2145; the FPGA's window in units of ten columns from column 1;
+// regions of at least 360 x 320 on columns of 20.
+DirectSensorRow Row10F6Of(const FrameRow& frame, double deep_clock, std::span<const uint16_t> start_table) {
+  return {.frame = frame,
+          .width = kWidth10F6,
+          .height = kHeight10F6,
+          .start = kStart10F6,
+          .stop = kStop10F6,
+          .start_table = start_table,
+          .setup = kSetup10F6,
+          .readout_full = kResolution0_10F6,
+          .readout_binned = kResolution1_10F6,
+          .clocks = {{{kClock8Bit10F6, 10}, {deep_clock}}, {{kClock10F6}, {kClock10F6}}, {{kClock10F6}, {kClock10F6}}},
+          .frame_pad = 100,
+          .half_frame = 2200,
+          .higher_frame = 2145,
+          .count_back = CountBackFrom::kFrameEnd,
+          .shutter = uncooled_a::ShutterList230bI2c,
+          .gain = uncooled_a::GainList230bI2c,
+          .sensor_window = SensorWindow10F6,
+          .line_length = [](uint16_t level, bool usb3, uint8_t mode, bool deep, bool, uint32_t width) {
+            return LineLength10F6(level, usb3, mode, deep, width);
+          },
+          .black_level = [](int32_t level, uint8_t mode, bool deep, bool) { return BlackLevelList10F6(level, mode, deep); },
+          .column_unit = 10,
+          .column_base = 1,
+          .half_row_base = 16,
+          .column_step = 20,
+          .min_width = 360,
+          .min_height = 320};
 }
 
 }  // namespace
 
-const Row10F6 kCModel10F6{.frame = WithOpen(onboard_isp::CModelFrameRow("CModel10F6"), &uncooled_a::kOpenUsb230b),
-                          .deep_clock = kClock10F6,
-                          .start_table = kStartTable10F6};
-const Row10F6 kCModel100B{.frame = onboard_isp::CModelFrameRow("CModel100B"),
-                          .deep_clock = kDeepClock100B,
-                          .start_table = kStartTable100B};
+// 10F6 reads the frame-marker flag before the chip id; 100B's roster form reads it after
+// the match.
+const DirectSensorRow kCModel10F6 = Row10F6Of(
+    FrameRowWithOpen(onboard_isp::CModelFrameRow("CModel10F6"), &uncooled_a::kOpenUsb230b), kClock10F6, kStartTable10F6);
+const DirectSensorRow kCModel100B = Row10F6Of(onboard_isp::CModelFrameRow("CModel100B"), kDeepClock100B, kStartTable100B);
 
 std::span<const uint16_t> StartTable10F6() { return kStartTable10F6; }
 std::span<const uint16_t> StartTable100B() { return kStartTable100B; }
@@ -134,18 +145,6 @@ std::span<const Step> ResolutionSteps10F6(uint8_t mode) {
 std::span<const uint16_t> SetupRows10F6() { return kSetup10F6; }
 
 // ---- Arithmetic ---------------------------------------------------------------------------
-
-uncooled_a::ShutterTiming Exposure10F6(uint32_t time_us, uint32_t line_length, uint8_t mode, bool deep,
-                                       double deep_clock, uint32_t mode0_height) {
-  uint32_t lines = 0;
-  if (mode == 0 && !deep) {
-    lines = uncooled_a::RoundedLines(time_us, kClock8Bit10F6, 10 * line_length);
-  } else {
-    lines = uncooled_a::RoundedLines(time_us, mode == 0 ? deep_clock : kClock10F6, line_length);
-  }
-  const uint32_t base = mode == 0 ? mode0_height + 100 : mode == 1 ? 2200 : 2145;
-  return uncooled_a::CountBackLines(lines, base, 8, 7);
-}
 
 HwList BlackLevelList10F6(int32_t level, uint8_t mode, bool deep) {
   const uint32_t l = uint32_t(level);
@@ -185,143 +184,13 @@ HwList SensorWindow10F6(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
       .Sensor(0x31A3, (h + 16) >> 8);
 }
 
-HwList CameraWindow10F6(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t mode) {
-  HwList l;
-  l.Fpga(0xA200, w / 10).Fpga(0xA400, h);
-  if (mode == 0) return l.Fpga(0xA600, 1).Fpga(0xA800, 22);
-  return l.Fpga(0xA600, x / 10 + 1).Fpga(0xA800, y + 16);
-}
-
-RoiRect AlignRoi10F6(const RoiRect& rect, uint8_t mode) {
-  if (mode != 0) {
-    return AlignRegion(rect, {.column_step = 20, .row_step = 2, .snap_only = true}, int32_t(kWidth10F6 / 2),
-                       int32_t(kHeight10F6 / 2));
-  }
-  return AlignRegion(rect, {.column_step = 20, .row_step = 2, .min_width = 360, .min_height = 320},
-                     int32_t(kWidth10F6), int32_t(kHeight10F6));
-}
-
-// ---- Driver -------------------------------------------------------------------------------
-
-CModel10F6::CModel10F6(const Row10F6& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : FrameMarkerModel<CModel10F6>(row.frame, model, config, path), m_row(row) {}
-
-CModel10F6::~CModel10F6() = default;
-
-uint32_t CModel10F6::Source(uint8_t src) {
-  switch (src) {
-    case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
-    case kSrcFan10F6: return m_fan_speed != 0 ? 1 : 0;
-    default: return 0;
-  }
-}
-
-HRESULT CModel10F6::Body(const Step& step) {
-  switch (step.id) {
-    case kBodyStartTable10F6:
-      return WriteSonyI2CList(this, m_row.start_table.data(), uint32_t(m_row.start_table.size()));
-    case kBodySetup10F6: return WriteSonyI2CList(this, kSetup10F6, uint32_t(std::size(kSetup10F6)));
-    case kBodyResolution10F6: WriteResolutionTable(); return S_OK;
-    case kBodySpeed10F6: return SetSpeed(m_speed, true);
-    case kBodyExposure10F6: return SetExpoTimeInternal(1000);
-    case kBodyWindow10F6:
-      return mode() == 0 ? WriteWindow(kWidth10F6, kHeight10F6, 0, 0) : WriteWindow(kWidth10F6 / 2, kHeight10F6 / 2, 0, 0);
-    default: return E_NOTIMPL;
-  }
-}
-
-// ---- Start, stop --------------------------------------------------------------------------
-
-HRESULT CModel10F6::InitSensor() { return RunSteps(*this, *this, kStart10F6); }
-
-void CModel10F6::ShutdownCamera() { (void)RunSteps(*this, *this, kStop10F6); }
-
-HRESULT CModel10F6::StartSensor() { return S_OK; }
-
-void CModel10F6::WriteResolutionTable() {
-  (void)RunSteps(*this, *this, ResolutionSteps10F6(mode()));
-  const Step window{.kind = StepKind::kBody, .id = kBodyWindow10F6};
-  (void)Body(window);
-}
-
-// ---- Window, speed, depth -----------------------------------------------------------------
-
-HRESULT CModel10F6::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-  if (mode() == 0) {
-    (void)SendSensorPairs(SensorWindow10F6(w, h, x, y));
-    m_mode0_w.store(w, std::memory_order_relaxed);
-    m_mode0_h.store(h, std::memory_order_relaxed);
-  } else {
-    m_mode1_w.store(w, std::memory_order_relaxed);
-    m_mode1_h.store(h, std::memory_order_relaxed);
-  }
-  const HwList words = CameraWindow10F6(w, h, x, y, mode());
-  for (const HwTriple& t : words.triples()) (void)WriteRegister(this, t.reg, t.value);
-  return SetSpeed(m_speed, true);
-}
-
-HRESULT CModel10F6::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t l = LineLength10F6(level, Usb3(), mode(), PlbIsHighDepth(), mode0_width());
-  m_line_length.store(l, std::memory_order_relaxed);
-  return WriteRegister(this, 0x8000, uint16_t(l));
-}
-
-// The whole start-up again on the new path, then speed and gain.
-void CModel10F6::SetHighBitDepth(bool /*deep*/) {
-  (void)InitSensor();
-  (void)SetSpeed(m_speed, true);
-  (void)CallExpoProcGain();
-  (void)ostrel::StreamReset(*this);
-}
-
-// ---- Exposure, gain, black level, fan -----------------------------------------------------
-
-// The shutter pairs and the frame length's high word are not looked at; the low word answers.
-HRESULT CModel10F6::SetExpoTimeInternal(uint32_t time) {
-  const uncooled_a::ShutterTiming x =
-      Exposure10F6(time, line_length(), mode(), PlbIsHighDepth(), m_row.deep_clock, mode0_height());
-  (void)SendSensorPairs(uncooled_a::ShutterList230bI2c(x.shutter));
-  (void)WriteRegister(this, 0x4000, uint16_t(x.frame >> 16));
-  return WriteRegister(this, 0x5000, uint16_t(x.frame & 0xFFFF));
-}
-
-HRESULT CModel10F6::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(uncooled_a::GainList230bI2c(gain)); }
-
-HRESULT CModel10F6::SetBlackLevel(int32_t level) {
-  return SendSensorPairs(BlackLevelList10F6(level, mode(), PlbIsHighDepth()));
-}
-
-HRESULT CModel10F6::SetFanSpeed(int32_t speed) { return uncooled_a::SetFanSpeed0C00(*this, speed); }
-
-// ---- Region -------------------------------------------------------------------------------
-
-RoiRect CModel10F6::AlignRoi(const RoiRect& rect) { return AlignRoi10F6(rect, mode()); }
-
-// All zero, or a region outside the mode's frame: the whole frame.
-void CModel10F6::WriteRoiRegisters(const RoiRect& rect) {
-  const uint32_t w = mode() == 0 ? kWidth10F6 : kWidth10F6 / 2, h = mode() == 0 ? kHeight10F6 : kHeight10F6 / 2;
-  const RoiRect r = RegionOrFrame(rect, w, h);
-  (void)WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
-}
-
-// ---- Trigger ------------------------------------------------------------------------------
-
-void CModel10F6::SetTriggerMode(uint8_t /*previous*/) { (void)RunSteps(*this, *this, uncooled_a::kTriggerModeSwitch); }
-
-// 0x0A00 = 0 first (its failure answered, the count then never written), then the count.
-HRESULT CModel10F6::SoftwareTrigger(uint16_t count) {
-  NoStepHooks none;
-  return TriggerFrames(*this, none, kFrames10F6, count);
-}
-
 }  // namespace ostrel::models::uncooled_b
 
-#define OSTREL_MODEL_10F6_FACTORY(key, row)                                                   \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,                 \
-                                     const ::ModelInfo* model) {                              \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel10F6>( \
-        ostrel::models::uncooled_b::row, id, config, model);                                  \
+#define OSTREL_MODEL_10F6_FACTORY(key, row)                                                           \
+  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,                         \
+                                     const ::ModelInfo* model) {                                      \
+    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CDirectSensorModel>( \
+        ostrel::models::uncooled_b::row, id, config, model);                                          \
   }
 
 OSTREL_MODEL_10F6_FACTORY(M10F6, kCModel10F6)

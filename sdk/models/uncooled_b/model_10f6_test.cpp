@@ -36,26 +36,26 @@ TEST(Model10F6Arithmetic, ExposureByModeAndPath) {
     uint32_t t, l;
     uint8_t mode;
     bool deep;
-    double deep_clock;
+    const DirectSensorRow* row;
     uint32_t height;
     ShutterTiming want;
   } cases[] = {
-      {"mode 0, 8 bits, L 1008, 1 ms: 43 lines", 1000, 1008, 0, false, kClock10F6, 2048, {43, 2148, 2105}},
-      {"mode 1, 2192 lines", 56332, 800, 1, false, kClock10F6, 2048, {2192, 2200, 8}},
-      {"mode 1, 2193 lines", 56364, 800, 1, false, kClock10F6, 2048, {2193, 2201, 8}},
-      {"mode 1, 1000 lines", 25702, 800, 1, true, kClock10F6, 2048, {1000, 2200, 1200}},
-      {"mode 0 deep, 10F6's clock", 20000, 1120, 0, true, kClock10F6, 2048, {556, 2148, 1592}},
-      {"mode 0 deep, 100B's clock", 20000, 1120, 0, true, kDeepClock100B, 2048, {553, 2148, 1595}},
-      {"a higher index counts from 2145", 25702, 800, 2, false, kClock10F6, 2048, {1000, 2145, 1145}},
-      {"mode 0 counts from the window's height", 1000, 1008, 0, false, kClock10F6, 1000, {43, 1100, 1057}},
-      {"line length 0 divides nothing, 8 bits", 1000, 0, 0, false, kClock10F6, 2048, {1, 2148, 2147}},
-      {"line length 0 divides nothing, binned", 1000, 0, 1, false, kClock10F6, 2048, {1, 2200, 2199}},
-      {"lines past 32 bits count as one", 0xFFFFFFFFu, 1, 1, false, kClock10F6, 2048, {1, 2200, 2199}},
-      {"1000 s", 1000000000u, 32, 1, false, kClock10F6, 2048, {972687500, 972687508, 8}},
+      {"mode 0, 8 bits, L 1008, 1 ms: 43 lines", 1000, 1008, 0, false, &kCModel10F6, 2048, {43, 2148, 2105}},
+      {"mode 1, 2192 lines", 56332, 800, 1, false, &kCModel10F6, 2048, {2192, 2200, 8}},
+      {"mode 1, 2193 lines", 56364, 800, 1, false, &kCModel10F6, 2048, {2193, 2201, 8}},
+      {"mode 1, 1000 lines", 25702, 800, 1, true, &kCModel10F6, 2048, {1000, 2200, 1200}},
+      {"mode 0 deep, 10F6's clock", 20000, 1120, 0, true, &kCModel10F6, 2048, {556, 2148, 1592}},
+      {"mode 0 deep, 100B's clock", 20000, 1120, 0, true, &kCModel100B, 2048, {553, 2148, 1595}},
+      {"a higher index counts from 2145", 25702, 800, 2, false, &kCModel10F6, 2048, {1000, 2145, 1145}},
+      {"mode 0 counts from the window's height", 1000, 1008, 0, false, &kCModel10F6, 1000, {43, 1100, 1057}},
+      {"line length 0 divides nothing, 8 bits", 1000, 0, 0, false, &kCModel10F6, 2048, {1, 2148, 2147}},
+      {"line length 0 divides nothing, binned", 1000, 0, 1, false, &kCModel10F6, 2048, {1, 2200, 2199}},
+      {"lines past 32 bits count as one", 0xFFFFFFFFu, 1, 1, false, &kCModel10F6, 2048, {1, 2200, 2199}},
+      {"1000 s", 1000000000u, 32, 1, false, &kCModel10F6, 2048, {972687500, 972687508, 8}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Exposure10F6(c.t, c.l, c.mode, c.deep, c.deep_clock, c.height), c.want);
+    EXPECT_EQ(ExposureDirect(*c.row, c.t, c.l, c.mode, c.deep, false, c.height), c.want);
   }
 }
 
@@ -100,9 +100,9 @@ TEST(Model10F6Arithmetic, WindowWordsAndRegions) {
   EXPECT_EQ(PairsOf(SensorWindow10F6(360, 320, 300, 260)),
             (Pairs{{0x31A5, 1}, {0x31A4, 1}, {0x319C, 0x2C}, {0x319D, 1}, {0x31A0, 4}, {0x31A1, 1},
                    {0x319E, 0x78}, {0x319F, 1}, {0x31A2, 0x50}, {0x31A3, 1}}));
-  EXPECT_EQ(PairsOf(CameraWindow10F6(360, 320, 300, 260, 0)),
+  EXPECT_EQ(PairsOf(CameraWindowDirect(kCModel10F6, 360, 320, 300, 260, 0)),
             (Pairs{{0xA200, 36}, {0xA400, 320}, {0xA600, 1}, {0xA800, 22}}));
-  EXPECT_EQ(PairsOf(CameraWindow10F6(200, 100, 100, 10, 1)),
+  EXPECT_EQ(PairsOf(CameraWindowDirect(kCModel10F6, 200, 100, 100, 10, 1)),
             (Pairs{{0xA200, 20}, {0xA400, 100}, {0xA600, 11}, {0xA800, 26}}));
   const struct {
     RoiRect in;
@@ -116,7 +116,7 @@ TEST(Model10F6Arithmetic, WindowWordsAndRegions) {
       {{0, 0, 0, 0}, 1, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    const RoiRect got = AlignRoi10F6(c.in, c.mode);
+    const RoiRect got = AlignRoiDirect(kCModel10F6, c.in, c.mode);
     EXPECT_EQ((std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
               (std::vector<int32_t>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
   }
@@ -150,7 +150,7 @@ TEST(Model10F6Arithmetic, StartTablesFrame) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::CountRecord<Row10F6>;
+using Record = testing::CountRecord<DirectSensorRow>;
 
 const Record kRecords[] = {
     {"M10F6", 712, "SIM-M10F6", &kCModel10F6, true},
@@ -159,7 +159,7 @@ const Record kRecords[] = {
     {"M100B_USB2", 1080, "SIM-M100B-USB2", &kCModel100B, false},
 };
 
-class Model10F6DriverTest : public testing::FrameCountSimTest<CModel10F6, Row10F6> {
+class Model10F6DriverTest : public testing::FrameCountSimTest<CDirectSensorModel, DirectSensorRow> {
  protected:
   bool Is100B() const { return GetParam().row == &kCModel100B; }
   uint32_t ExpectedLine(uint16_t level, uint8_t mode, bool deep) const {
@@ -170,7 +170,7 @@ class Model10F6DriverTest : public testing::FrameCountSimTest<CModel10F6, Row10F
 TEST_P(Model10F6DriverTest, OpensWithTheFrameMarkerByteBeforeOrAfterTheChipId) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel10F6& d = OpenRecord();
+  CDirectSensorModel& d = OpenRecord();
   size_t flag_at = 0, chip_at = 0, i = 0;
   for (const camsim::Op& op : cam->trace().Since(0)) {
     ++i;
@@ -181,7 +181,7 @@ TEST_P(Model10F6DriverTest, OpensWithTheFrameMarkerByteBeforeOrAfterTheChipId) {
   ASSERT_NE(chip_at, 0u);
   EXPECT_EQ(flag_at > chip_at, Is100B());
   EXPECT_FALSE(d.frame_marker());  // the simulated firmware answers 0
-  EXPECT_EQ(d.line_length(), kInitialLine10F6);
+  EXPECT_EQ(d.line_length(), kInitialLineDirect);
   // A wrong chip id fails the open with nothing written; 100B then never asks for the byte.
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x230A, 0xFFFF),
             HRESULT(0x8007001F));
@@ -196,7 +196,7 @@ TEST_P(Model10F6DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
       SCOPED_TRACE(::testing::Message() << "index " << int(index) << " format " << int(format));
       const bool deep = format != 0;
-      CModel10F6& d = Started(index, format);
+      CDirectSensorModel& d = Started(index, format);
       const Values i2c_first = I2cValues(0, 0x3009);
       EXPECT_EQ(i2c_first, Values{1});
       EXPECT_EQ(I2cValues(0, 0x33B9), Values{0});  // the start table went
@@ -212,7 +212,7 @@ TEST_P(Model10F6DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
       EXPECT_EQ(I2cValues(0, 0x31A5), index == 0 ? Values{1} : Values{});  // the sensor's window in mode 0 only
       const uint32_t line = ExpectedLine(d.m_speed, index, deep);
       EXPECT_EQ(Reg(0x8000), line);
-      const ShutterTiming x = Exposure10F6(1000, line, index, deep, GetParam().row->deep_clock, 2048);
+      const ShutterTiming x = ExposureDirect(*GetParam().row, 1000, line, index, deep, false, 2048);
       EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
       EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF, 0, 0, 0, 0xFFFF}));
       EXPECT_EQ(ValuesOf(0, 0x0C00), Values{d.m_fan_speed != 0 ? 1u : 0u});
@@ -233,10 +233,10 @@ TEST_P(Model10F6DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
 }
 
 TEST_P(Model10F6DriverTest, ExposureGainSpeedDepthBlackLevelAndFan) {
-  CModel10F6& d = Started(0, 0);
+  CDirectSensorModel& d = Started(0, 0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
-  const ShutterTiming x = Exposure10F6(100000, d.line_length(), 0, false, GetParam().row->deep_clock, 2048);
+  const ShutterTiming x = ExposureDirect(*GetParam().row, 100000, d.line_length(), 0, false, false, 2048);
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
   EXPECT_EQ(I2cValues(mark, 0x3034), Values{x.shutter & 0xFF});
   EXPECT_EQ(I2cValues(mark, 0x3007), (Values{1, 0}));
@@ -274,7 +274,7 @@ TEST_P(Model10F6DriverTest, ExposureGainSpeedDepthBlackLevelAndFan) {
 
 TEST_P(Model10F6DriverTest, RegionsInBothModes) {
   {
-    CModel10F6& d = Started(0, 0);
+    CDirectSensorModel& d = Started(0, 0);
     const size_t mark = cam->trace().Mark();
     d.WriteRoiRegisters(d.AlignRoi({3, 5, 100, 21}));
     EXPECT_EQ(I2cValues(mark, 0x319E), Values{(360 + 16) & 0xFF});
@@ -290,7 +290,7 @@ TEST_P(Model10F6DriverTest, RegionsInBothModes) {
     EXPECT_EQ(Reg(0xA200), 304u);
     Unplug();
   }
-  CModel10F6& d = Started(1, 2);
+  CDirectSensorModel& d = Started(1, 2);
   const size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({100, 10, 300, 110}));
   EXPECT_TRUE(I2cValues(mark, 0x319E).empty());  // the binned window is the camera's
@@ -304,21 +304,21 @@ TEST_P(Model10F6DriverTest, RegionsInBothModes) {
 }
 
 TEST_P(Model10F6DriverTest, TriggerModeAndSoftwareTrigger) {
-  CModel10F6& d = Started(0, 0);
+  CDirectSensorModel& d = Started(0, 0);
   ExpectTriggerSwitchAndCount(d, true, 3040, 2048);
 }
 
 TEST_P(Model10F6DriverTest, ARefusedStartTableFailsTheStart) { ExpectARefusedStartTableFailsTheStart(); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model10F6DriverTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<Row10F6>);
+                         testing::CountRecordName<DirectSensorRow>);
 
 // ---- The frame words check on firmware that sends them ---------------------------------------
 
-using Model10F6FrameWordsTest = testing::FrameWordsSimTest<CModel10F6, Row10F6>;
+using Model10F6FrameWordsTest = testing::FrameWordsSimTest<CDirectSensorModel, DirectSensorRow>;
 
 TEST_P(Model10F6FrameWordsTest, AWholeFrameStartsTheBufferAndATornOneIsDropped) {
-  CModel10F6& d = OpenMarkedFirmware();
+  CDirectSensorModel& d = OpenMarkedFirmware();
   EXPECT_TRUE(d.frame_marker());
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ExpectWholeFramesKeptAndTornOnesDropped(d, 3040, 2048);
@@ -331,7 +331,7 @@ const Record kMarkedRecords[] = {
     {"M100B_USB2", 1080, "SIM-M100B-USB2", &kCModel100B, false},
 };
 INSTANTIATE_TEST_SUITE_P(Records, Model10F6FrameWordsTest, ::testing::ValuesIn(kMarkedRecords),
-                         testing::CountRecordName<Row10F6>);
+                         testing::CountRecordName<DirectSensorRow>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

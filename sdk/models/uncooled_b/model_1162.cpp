@@ -213,7 +213,7 @@ HRESULT CModel1162::GetTemperature(int16_t* temperature) { return GetTemperature
 
 // ---- Region -------------------------------------------------------------------------------
 
-RoiRect CModel1162::AlignRoi(const RoiRect& rect) { return AlignRoi1007(rect, mode()); }
+RoiRect CModel1162::AlignRoi(const RoiRect& rect) { return AlignRoiDirect(kCModel1007, rect, mode()); }
 
 // All zero, or a region outside the mode's frame: the whole frame.
 void CModel1162::WriteRoiRegisters(const RoiRect& rect) {

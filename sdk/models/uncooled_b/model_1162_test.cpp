@@ -140,7 +140,7 @@ TEST(Model1162Arithmetic, WindowWordsRegionsAndStartTable) {
       {{1, 3, 639, 477}, 1, {0, 2, 640, 478}},             // the half mode: the rounding only
   };
   for (const auto& c : cases) {
-    const RoiRect got = AlignRoi1007(c.in, c.mode);
+    const RoiRect got = AlignRoiDirect(kCModel1007, c.in, c.mode);
     EXPECT_EQ((std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
               (std::vector<int32_t>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
   }
