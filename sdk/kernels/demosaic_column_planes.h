@@ -16,6 +16,11 @@
 
 namespace ostrel::demosaic_detail {
 
+// Splits pairs of 8-bit samples into 16-bit cells of the even and odd columns, 16
+// pairs at a time (AVX2), and answers how many pairs it did. Not guarded: callers
+// check the processor.
+size_t SplitBytes256(const uint8_t* samples, int16_t* even, int16_t* odd, size_t pairs);
+
 // `rowsKept` rows of `planesPerRow` planes of cells S, each split by column parity;
 // cell j of parity p is column 2j + p. Row r occupies ring slot r mod rowsKept. Each
 // plane has a spare cell before it, so Shifted() never points before the storage.
@@ -45,13 +50,18 @@ class ColumnPlanesOf {
     std::memcpy(Plane(row, plane, parity), from.Plane(fromRow, fromPlane, parity), half_ * sizeof(S));
   }
 
-  // Splits `width` samples into the even and odd planes of (row, plane).
+  // Splits `width` samples into the even and odd planes of (row, plane); `level`: the
+  // form to split 8-bit samples into 16-bit cells in.
   template <typename T>
-  void Split(const T* samples, int32_t width, int32_t row, int32_t plane) {
+  void Split(const T* samples, int32_t width, int32_t row, int32_t plane, SimdLevel level = SimdLevel::kPlain) {
     S* even = Plane(row, plane, 0);
     S* odd = Plane(row, plane, 1);
     const size_t pairs = size_t(width) / 2;
-    for (size_t i = 0; i < pairs; ++i) {
+    size_t i = 0;
+    if constexpr (sizeof(T) == 1 && sizeof(S) == 2) {
+      if (level == SimdLevel::k256) i = SplitBytes256(samples, even, odd, pairs);
+    }
+    for (; i < pairs; ++i) {
       even[i] = S(samples[2 * i]);
       odd[i] = S(samples[2 * i + 1]);
     }
@@ -95,12 +105,9 @@ size_t StorePairs8x3Vector256(uint8_t* out, const int16_t* const r[2][3], size_t
 
 // `level`: the form the row was computed in; any vector level may interleave with SSSE3,
 // the 256-bit one 16-bit cells with AVX2.
+// r[parity][k]: the plane of sample k of that parity's cells.
 template <typename T, typename S>
-void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanesOf<S>& results, int32_t row,
-                      SimdLevel level) {
-  const S* r[2][3];
-  for (int32_t parity = 0; parity < 2; ++parity)
-    for (int32_t k = 0; k < 3; ++k) r[parity][k] = results.Plane(row, k, parity);
+void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, const S* const r[2][3], SimdLevel level) {
   // Whole pairs from pixel 2 on; an odd count of inner pixels leaves one even pixel.
   const size_t pairsEnd = size_t(a.width - 2) / 2;  // pixel 2 pairsEnd - 1 <= width - 3
   size_t j = 1;
@@ -117,6 +124,15 @@ void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanesOf<S>& resul
     T* o = out + 2 * pairsEnd * a.out_channels;
     for (int32_t k = 0; k < 3; ++k) o[k] = T(r[0][k][pairsEnd]);
   }
+}
+
+template <typename T, typename S>
+void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanesOf<S>& results, int32_t row,
+                      SimdLevel level) {
+  const S* r[2][3];
+  for (int32_t parity = 0; parity < 2; ++parity)
+    for (int32_t k = 0; k < 3; ++k) r[parity][k] = results.Plane(row, k, parity);
+  StoreInnerPixels(a, out, r, level);
 }
 
 // Cells 1 .. end - 1 of a parity are the inner pixels 2 .. width - 3 of that parity.

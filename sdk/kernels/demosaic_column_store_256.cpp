@@ -1,6 +1,6 @@
 // The AVX2 interleaving of 8-bit, three-sample output pixels from column-parity result
-// planes of 16-bit cells (kernels/demosaic_column_planes.h). Runs only when the
-// processor has AVX2.
+// planes of 16-bit cells (kernels/demosaic_column_planes.h), and the splitting of 8-bit
+// rows into such planes. Runs only when the processor has AVX2.
 #include <immintrin.h>
 
 #include <array>
@@ -55,6 +55,19 @@ __attribute__((target("avx2"))) size_t StorePairs8x3Vector256(uint8_t* out, cons
     _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(v[1], v[2], 0x31));
   }
   return j;
+}
+
+__attribute__((target("avx2"))) size_t SplitBytes256(const uint8_t* samples, int16_t* even, int16_t* odd,
+                                                     size_t pairs) {
+  // A 16-bit lane holds an even sample low and the next odd one high, in order.
+  const __m256i low = _mm256_set1_epi16(0x00FF);
+  size_t i = 0;
+  for (; i + 16 <= pairs; i += 16) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + 2 * i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + i), _mm256_and_si256(x, low));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(odd + i), _mm256_srli_epi16(x, 8));
+  }
+  return i;
 }
 
 }  // namespace ostrel::demosaic_detail

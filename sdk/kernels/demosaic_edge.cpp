@@ -49,15 +49,16 @@ void RunCells(Kernel<S> form, Kernel<S> plain, const EdgeRun<S>& run, size_t end
 // The image after the green estimate, as the cells read it: their own colour, which
 // every pixel keeps from the raw frame (the border fill too), and the green of red and
 // blue cells, the estimate at inner pixels and the border fill's elsewhere. Raw rows
-// are split into column planes once (rows y - 2 .. y + 4 are kept while row y is
-// finished, as the estimate runs two rows ahead), the greens of red and blue cells of
-// rows y - 2 .. y + 2 in planes of their own.
+// are split into column planes once (rows y - 2 .. y + 3 are kept while row y is
+// finished, as the estimate of row y + 1 reads two rows beyond it), the greens of red
+// and blue cells of rows y - 1 .. y + 1 in planes of their own (no cell reads a green
+// two rows away).
 template <typename T>
 class EstimatedRows {
  public:
   using S = CellOf<T>;
-  EstimatedRows(const DemosaicArgs<T>& a, const EdgeSteps<S>& form, const EdgeSteps<S>& plain)
-      : a_(a), form_(form), plain_(plain), raw_(a.width, 7, 1), green_(a.width, 5, 1) {}
+  EstimatedRows(const DemosaicArgs<T>& a, const EdgeSteps<S>& form, const EdgeSteps<S>& plain, SimdLevel level)
+      : a_(a), form_(form), plain_(plain), level_(level), raw_(a.width, 6, 1), green_(a.width, 3, 1) {}
 
   // The cells' window of row y's cells of `parity` (see EdgeRun::est): a cell's own
   // colour from the raw planes, the green of red and blue cells from theirs, null for a
@@ -71,10 +72,17 @@ class EstimatedRows {
         const int32_t column = parity + dx, p = column & 1, offset = column >> 1;
         const uint8_t colour = a_.Colour(column, row);
         for (int32_t k = 0; k < 3; ++k)
-          est[k][dy + 2][dx + 2] = colour == k ? raw[p] + offset : k == 1 ? green[p] + offset : nullptr;
+          est[k][dy + 2][dx + 2] = colour == k ? raw[p] + offset
+                                   : k == 1 && dy >= -1 && dy <= 1 ? green[p] + offset
+                                   : nullptr;
       }
     }
   }
+
+  // Row y's planes of its raw samples and of the greens of its red and blue cells, by
+  // parity.
+  const S* Raw(int32_t y, int32_t parity) { return raw_.Plane(y, 0, parity); }
+  const S* Green(int32_t y, int32_t parity) { return green_.Plane(y, 0, parity); }
 
   // Fills the border pixels of `row` and keeps what the cells read of it.
   void Build(int32_t row) {
@@ -87,7 +95,7 @@ class EstimatedRows {
       return;
     }
     while (raw_next_ <= row + 2) {
-      raw_.Split(a_.RawRow(raw_next_), a_.width, raw_next_, 0);
+      raw_.Split(a_.RawRow(raw_next_), a_.width, raw_next_, 0, level_);
       ++raw_next_;
     }
     const int32_t colour_parity = a_.Colour(0, row) == 1 ? 1 : 0;
@@ -114,20 +122,18 @@ class EstimatedRows {
   const DemosaicArgs<T>& a_;
   const EdgeSteps<S>& form_;
   const EdgeSteps<S>& plain_;
+  SimdLevel level_;
   ColumnPlanesOf<S> raw_;
   ColumnPlanesOf<S> green_;
   int32_t raw_next_ = 0;
 };
 
-// Asks for the cache lines of third `part` (0..2) of `bytes` bytes at p, to write or
-// to read. A prefetch never faults.
-inline void PrefetchThird(const char* p, size_t bytes, int part, bool write) {
+// Asks for the cache lines of third `part` (0..2) of `bytes` bytes at p. A prefetch
+// never faults.
+inline void PrefetchThird(const char* p, size_t bytes, int part) {
   const size_t lines = (bytes + 63) / 64;
   const size_t end = lines * size_t(part + 1) / 3;
-  for (size_t i = lines * size_t(part) / 3; i < end; ++i) {
-    if (write) __builtin_prefetch(p + 64 * i, 1);
-    else __builtin_prefetch(p + 64 * i, 0);
-  }
+  for (size_t i = lines * size_t(part) / 3; i < end; ++i) __builtin_prefetch(p + 64 * i);
 }
 
 template <typename T>
@@ -141,23 +147,19 @@ void Edge(const DemosaicArgs<T>& a) {
   const EdgeRunForms& forms = edge_detail::EdgeRunFormsFor(demosaic_detail::DemosaicFormLevel());
   const EdgeSteps<S>& plain = edge_detail::EdgeRunFormsFor(SimdLevel::kPlain).Steps<S>();
   const EdgeSteps<S>& form = forms.Steps<S>();
-  EstimatedRows<T> rows(a, form, plain);
-  ColumnPlanesOf<S> results(a.width, 1, 3);  // the row's output samples by position
-  const size_t outBytes = size_t(a.width) * a.out_channels * sizeof(T);
-  for (int32_t r = 0; r < 4; ++r) rows.Build(r);
+  EstimatedRows<T> rows(a, form, plain, forms.level);
+  ColumnPlanesOf<S> results(a.width, 1, 3);  // the row's computed samples by position
+  for (int32_t r = 0; r < 3; ++r) rows.Build(r);
   for (int32_t y = 2; y < a.height - 2; ++y) {
-    // The output row that the border fill writes next, and whose inner pixels follow,
-    // and the raw row split next are on their way while this row is computed: their
-    // first accesses would otherwise wait for each line. A third before each of the
-    // row's three steps, so the requests do not queue up behind each other.
-    const char* outAhead = y + 3 < a.height ? reinterpret_cast<const char*>(a.OutRow(y + 3)) : nullptr;
-    const char* rawAhead = y + 5 < a.height ? reinterpret_cast<const char*>(a.RawRow(y + 5)) : nullptr;
+    // The raw row split next is on its way while this row is computed, a third before
+    // each of the row's three steps so the requests do not queue up behind each other.
+    const T* rawAhead = y + 5 < a.height ? a.RawRow(y + 5) : nullptr;
     auto prefetch = [&](int part) {
-      if (outAhead != nullptr) PrefetchThird(outAhead, outBytes, part, true);
-      if (rawAhead != nullptr) PrefetchThird(rawAhead, size_t(a.width) * sizeof(T), part, false);
+      if (rawAhead != nullptr) PrefetchThird(reinterpret_cast<const char*>(rawAhead), size_t(a.width) * sizeof(T), part);
     };
     prefetch(0);
-    rows.Build(y + 2);
+    rows.Build(y + 1);
+    const S* store[2][3];  // the row's output samples by parity and position
     for (int32_t parity = 0; parity < 2; ++parity) {
       prefetch(1 + parity);
       EdgeRun<S> run;  // every member set below
@@ -168,18 +170,24 @@ void Edge(const DemosaicArgs<T>& a) {
       run.max = SampleMax<T>(a.bit_depth);
       const uint8_t c = a.Colour(parity, y);
       const size_t end = InnerCellsEnd(a.width, parity);
+      // Samples the cells keep are stored from the planes they were read from.
+      for (int32_t k = 0; k < 3; ++k) store[parity][k] = run.out[k];
       if (c == 1) {
         run.own = a.Colour(parity + 1, y);
         run.other = a.Colour(parity, y + 1);
+        store[parity][1] = rows.Raw(y, parity);
         RunCells(form.green_cells, plain.green_cells, run, end);
       } else {
         run.own = c;
         run.other = 2 - c;
+        store[parity][c] = rows.Raw(y, parity);
+        store[parity][1] = rows.Green(y, parity);
         RunCells(form.colour_cells, plain.colour_cells, run, end);
       }
     }
-    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), results, 0, forms.level);
+    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), store, forms.level);
   }
+  rows.Build(a.height - 1);  // the last row's border
 }
 
 }  // namespace

@@ -253,7 +253,6 @@ struct GreenCellStep {
     const int32_t kh = r.own, kv = r.other;
     const EstimateWindow<W, S> q{r, j};
     const V v = q(1, 0, 0);
-    W::Store(r.out[1] + j, v);
     W::Store(r.out[kh] + j, Clamp<W>(Interp<W>(v, q(1, -1, 0), q(1, 1, 0), q(kh, -1, 0), q(kh, 1, 0)), max));
     W::Store(r.out[kv] + j, Clamp<W>(Interp<W>(v, q(1, 0, -1), q(1, 0, 1), q(kv, 0, -1), q(kv, 0, 1)), max));
   }
@@ -281,8 +280,6 @@ struct ColourCellStep {
     const V useMain = W::CmpGt(anti, main);
     const V result = Interp<W>(v, W::Select(useMain, ul, ur), W::Select(useMain, dr, dl),
                                W::Select(useMain, ulk, urk), W::Select(useMain, drk, dlk));
-    W::Store(r.out[c] + j, own);
-    W::Store(r.out[1] + j, v);
     W::Store(r.out[k] + j, Clamp<W>(result, max));
   }
 };

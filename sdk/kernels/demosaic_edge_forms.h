@@ -35,9 +35,11 @@ template <typename S>
 struct EdgeSteps {
   // Green at red/blue cells from `raw`, into out[1].
   size_t (*green_estimate)(const EdgeRun<S>& run, size_t j, size_t end);
-  // Red and blue at green cells from `est`: out[1], out[own], out[other].
+  // Red and blue at green cells from `est`: out[own], out[other] (their green is their
+  // raw sample).
   size_t (*green_cells)(const EdgeRun<S>& run, size_t j, size_t end);
-  // The other colour at red/blue cells from `est`: out[own], out[1], out[other].
+  // The other colour at red/blue cells from `est`: out[other] (their own colour and
+  // green are in `est`).
   size_t (*colour_cells)(const EdgeRun<S>& run, size_t j, size_t end);
 };
 
