@@ -16,6 +16,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "kernels/colour_matrix_rows.h"
 #include "kernels/simd_lanes.h"
@@ -154,17 +156,61 @@ PositionMatrix ByPosition(const int32_t* q, bool bgr, uint32_t top) {
   return m;
 }
 
+// Where output sample s of a three-sample block comes from: index[s % 3][Entry[s]].
+template <int (*Pixel)(int)>
+constexpr std::array<int, 3 * kBlock> MakeEntries() {
+  std::array<int, 3 * kBlock> entry{};
+  for (int i = 0; i < kBlock; ++i) {
+    const int pixel = Pixel == nullptr ? i : Pixel(i);
+    for (int p = 0; p < 3; ++p) entry[3 * pixel + p] = i;
+  }
+  return entry;
+}
+
+// Sixteen consecutive byte samples First.. of a three-sample block, each looked up
+// straight into its lane (an insert from memory): one load and one vector operation a
+// sample, where a byte store per sample kept the memory ports (three a cycle for loads
+// and stores together) the limit.
+template <int (*Pixel)(int), int First, int... J>
+OSTREL_TARGET_AVX2 inline __m128i LookUpVector(const uint8_t* table, const uint32_t (&index)[3][kBlock],
+                                                std::integer_sequence<int, J...>) {
+  constexpr auto entry = MakeEntries<Pixel>();
+  // Two chains of inserts, lanes 0..7 and 8..15: each insert waits for the one before.
+  __m128i v[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+  ((v[J / 8] = _mm_insert_epi8(v[J / 8], table[index[(First + J) % 3][entry[First + J]]], J)), ...);
+  return _mm_or_si128(v[0], v[1]);
+}
+
+template <typename Out, int C, int (*Pixel)(int) = nullptr>
+OSTREL_TARGET_AVX2 inline void LookUpBlock256(Out* dst, const Out* table, const uint32_t (&index)[3][kBlock]);
+
 // Looks up the block's results, index[p][i] for sample position p of pixel i, and
 // writes the pixels sample by sample. (Measured: joining a pixel's entries into one
-// store, or forcing the indices through memory, is slower.)
+// store, or forcing the indices through memory, is slower here; 64-bit words of
+// eight samples built in registers are slower too.)
 // `Pixel` maps an entry of index[p] to its pixel in the block.
 template <typename Out, int C, int (*Pixel)(int) = nullptr>
-inline void LookUpBlock(Out* dst, const Out* table, const uint32_t (&index)[3][kBlock]) {
+OSTREL_LANE_INLINE inline void LookUpBlock(Out* dst, const Out* table, const uint32_t (&index)[3][kBlock]) {
   OSTREL_UNROLL
   for (int i = 0; i < kBlock; ++i) {
     const int at = Pixel == nullptr ? i : Pixel(i);
     OSTREL_UNROLL
     for (int p = 0; p < 3; ++p) dst[at * C + p] = table[index[p][i]];
+  }
+}
+
+// The 256-bit form's look-up: three-sample byte pixels leave as three 16-byte vectors;
+// others as LookUpBlock writes them (a fourth sample keeps its value).
+template <typename Out, int C, int (*Pixel)(int)>
+OSTREL_TARGET_AVX2 inline void LookUpBlock256(Out* dst, const Out* table, const uint32_t (&index)[3][kBlock]) {
+  if constexpr (C == 3 && sizeof(Out) == 1) {
+    const auto lanes = std::make_integer_sequence<int, 16>();
+    auto* bytes = reinterpret_cast<uint8_t*>(dst);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), LookUpVector<Pixel, 0>(table, index, lanes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16), LookUpVector<Pixel, 16>(table, index, lanes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 32), LookUpVector<Pixel, 32>(table, index, lanes));
+  } else {
+    LookUpBlock<Out, C, Pixel>(dst, table, index);
   }
 }
 
@@ -421,21 +467,35 @@ OSTREL_AVX2 void Blocks256(const MatrixRun<In, Out>& a, const PositionMatrix& pm
   const Out* const table = a.table;
   const In* src = a.src;
   Out* dst = a.dst;
-  for (int32_t n = 0; n < blocks; ++n, src += kBlock * C, dst += kBlock * C) {
-    __m256i planes16[3], v[3][2];
-    SplitBlock256<In, C>(src, top16, planes16);
-    if (table != nullptr) {
-      alignas(32) uint32_t index[3][kBlock];
+  if (table != nullptr) {
+    // Block n is looked up while block n + 1's results are worked out: its indices
+    // were stored an iteration earlier, so their scalar loads do not wait on the
+    // vector stores (the barrier keeps the compiler from taking them out of the
+    // registers instead, two operations each). Block n + 1 is read before block n is
+    // written, which in place touches only block n.
+    alignas(32) uint32_t index[2][3][kBlock];
+    const auto results = [&](const In* from, uint32_t (&to)[3][kBlock]) OSTREL_TARGET_AVX2 {
+      __m256i planes16[3], v[3][2];
+      SplitBlock256<In, C>(from, top16, planes16);
       if constexpr (Pairs) MatrixPairs256<false>(k, planes16, top, v);
       else Matrix256(k, planes16, top, v);
       OSTREL_UNROLL
       for (int p = 0; p < 3; ++p)
         OSTREL_UNROLL
-        for (int h = 0; h < 2; ++h) _mm256_store_si256(reinterpret_cast<__m256i*>(&index[p][8 * h]), v[p][h]);
-      if constexpr (Pairs) LookUpBlock<Out, C, UnorderedPixel>(dst, table, index);
-      else LookUpBlock<Out, C>(dst, table, index);
-      continue;
+        for (int h = 0; h < 2; ++h) _mm256_store_si256(reinterpret_cast<__m256i*>(&to[p][8 * h]), v[p][h]);
+    };
+    results(src, index[0]);
+    for (int32_t n = 0; n < blocks; ++n, src += kBlock * C, dst += kBlock * C) {
+      if (n + 1 < blocks) results(src + kBlock * C, index[(n + 1) & 1]);
+      asm("" : "+m"(index));
+      if constexpr (Pairs) LookUpBlock256<Out, C, UnorderedPixel>(dst, table, index[n & 1]);
+      else LookUpBlock256<Out, C>(dst, table, index[n & 1]);
     }
+    return;
+  }
+  for (int32_t n = 0; n < blocks; ++n, src += kBlock * C, dst += kBlock * C) {
+    __m256i planes16[3], v[3][2];
+    SplitBlock256<In, C>(src, top16, planes16);
     if constexpr (Pairs) MatrixPairs256(k, planes16, top, v);
     else Matrix256(k, planes16, top, v);
     __m128i planes[3][2];
