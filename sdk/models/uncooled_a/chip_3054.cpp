@@ -8,6 +8,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
+#include "models/uncooled_a/chip_3037.h"
 #include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
@@ -268,6 +269,11 @@ CUa3054::CUa3054(const Row3054& row, const ModelRecord* model, Implcfg* config, 
 CUa3054::~CUa3054() = default;
 
 std::span<const VersionedTrailer> CUa3054::Trailers() const { return m_row.frame.trailer; }
+
+HRESULT CUa3054::ReadFpgaVersion(uint16_t* version) {
+  if (m_row.version_each_call) return ReadVersionWordFeff(*this, version);
+  return UncooledModel<CUa3054>::ReadFpgaVersion(version);
+}
 
 uint32_t CUa3054::Source(uint8_t src) {
   switch (src) {

@@ -65,6 +65,9 @@ struct Row3054 {
   // (0x3003 = 0) once out of standby at the end of the start.
   bool standby_hold = false;
   bool start2_checked = true;  // a refused second start list ends the start, else only the list
+  // The version word read at 0xFEFF on every call (a board whose open reads none), else
+  // the open's.
+  bool version_each_call = false;
 };
 
 extern const Row3054 kUa04;
@@ -148,6 +151,7 @@ class CUa3054 : public UncooledModel<CUa3054>, public StepHooks {
   RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetBinSkipMode(int32_t mode) override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
 
   // ---- What the anatomy calls --------------------------------------------------------
   HRESULT InitSensor();

@@ -1,7 +1,6 @@
 #include "models/uncooled_c/model_10c1.h"
 
 #include "models/cooled_a/cooled_factory.h"
-#include "models/uncooled_a/chip_3037.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_150f.h"
 
@@ -20,9 +19,14 @@ constexpr uint16_t kStart2Of1596[] = {0x3007, 0x40, 0x3044, 0xE1, 0x300A, 0x00, 
 }  // namespace
 
 // Ua04's clocks, line lengths, read-out words, bin/skip choice and start tables; the
-// open without a version read and the four-byte trailer of its own frame row. The
-// version word stays 0 for the driver, so 0x2000 is 0 and 0x5200 is never written.
-const uncooled_a::Row3054 kCModel10C1 = uncooled_a::Ua04Columns3054(RequireFrameRow("CModel10C1"));
+// open without a version read and the four-byte trailer of its own frame row; the
+// version word read on every call. The open's version word stays 0 for the driver, so
+// 0x2000 is 0 and 0x5200 is never written.
+const uncooled_a::Row3054 kCModel10C1 = [] {
+  uncooled_a::Row3054 row = uncooled_a::Ua04Columns3054(RequireFrameRow("CModel10C1"));
+  row.version_each_call = true;
+  return row;
+}();
 
 HwTriple SensorBridge1596(uint16_t reg, uint8_t data) {
   // 0x30xx is page 2, 0x31xx page 3, 0x32xx page 4.
@@ -57,12 +61,10 @@ const uncooled_a::Row3054 kCModel1596{.frame = RequireFrameRow("CModel1596"),
                                       .standby_hold = true,
                                       .start2_checked = false};
 
-HRESULT CModel10C1::ReadFpgaVersion(uint16_t* version) { return uncooled_a::ReadVersionWordFeff(*this, version); }
-
 }  // namespace ostrel::models::uncooled_c
 
 ostrel::ICam* ostrel::factory::M10C1(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel10C1>(
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_a::CUa3054>(
       ostrel::models::uncooled_c::kCModel10C1, id, config, model);
 }
 

@@ -1,7 +1,6 @@
 // Cameras 10C1 and 1596 (and their USB 2 twins 10CE and 1597): the colour 1280 x 960
 // sensor that reads 0x67 at its own register 0x3054, on the same board as Ua04, whose
-// driver they run over their own rows (1596 with its own build of the sensor, 10C1 with
-// a class of its own for the version word it reads on every call). No I/O part: no trigger, strobe or sequencer.
+// driver they run over their own rows (1596 with its own build of the sensor). No I/O part: no trigger, strobe or sequencer.
 //
 // 10C1 writes the sensor over its own I2C bus and identifies it at 0x3054; its open
 // reads nothing of the camera, the version word is read at 0xFEFF on every call and the
@@ -30,14 +29,5 @@ extern const uncooled_a::Row3054 kCModel1596;
 
 // Sensor register `reg` = `data` as the 1596 bridge's FPGA row.
 HwTriple SensorBridge1596(uint16_t reg, uint8_t data);
-
-// Ua04's driver but the version word, read at 0xFEFF on every call where Ua04's driver
-// answers the word its open read.
-class CModel10C1 : public uncooled_a::CUa3054 {
- public:
-  using uncooled_a::CUa3054::CUa3054;
-
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
-};
 
 }  // namespace ostrel::models::uncooled_c

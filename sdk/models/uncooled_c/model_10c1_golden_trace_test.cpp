@@ -51,7 +51,7 @@ class Golden3054 : public ostrel::testing::DriverSimTest<Driver, uncooled_a::Row
   }
 };
 
-using Golden10C1 = Golden3054<CModel10C1>;
+using Golden10C1 = Golden3054<uncooled_a::CUa3054>;
 using Golden1596 = Golden3054<uncooled_a::CUa3054>;
 
 TEST_P(Golden10C1, MatchesItsReviewedTrace) { ExpectItsReviewedTrace(kCModel10C1, {0, 105, 40830, 40870, 15000000}); }

@@ -83,16 +83,16 @@ void PrintTo(const Record10C1& r, std::ostream* out) { *out << r.name; }
 
 const Record10C1 kRecords10C1[] = {{"M10C1", 858, "SIM-M10C1", true}, {"M10C1_USB2", 859, "SIM-M10C1-USB2", false}};
 
-class Model10C1DriverTest : public uncooled_a::testing::SonyI2cSimTest<CModel10C1, uncooled_a::Row3054>,
+class Model10C1DriverTest : public uncooled_a::testing::SonyI2cSimTest<uncooled_a::CUa3054, uncooled_a::Row3054>,
                             public ::testing::WithParamInterface<Record10C1> {
  protected:
-  CModel10C1& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel10C1); }
+  uncooled_a::CUa3054& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel10C1); }
   const OstrelResolution& Size(uint8_t r) const { return Models().at(GetParam().record)->info.res[r]; }
 };
 
 TEST_P(Model10C1DriverTest, OpensWithoutReadsAndReadsTheVersionWordOnEveryCall) {
   ASSERT_EQ(Models().at(GetParam().record)->pid0, GetParam().usb3 ? 0x10C1 : 0x10CE);
-  CModel10C1& d = OpenRecord();
+  uncooled_a::CUa3054& d = OpenRecord();
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kRegisterRead), 0u);
   EXPECT_EQ(Requests(0, 0x27), 0u);
   EXPECT_EQ(I2cWrites(0), 0u);
@@ -108,7 +108,7 @@ TEST_P(Model10C1DriverTest, OpensWithoutReadsAndReadsTheVersionWordOnEveryCall) 
 }
 
 TEST_P(Model10C1DriverTest, AnotherIdentificationFailsTheStartAfterTwoSeconds) {
-  CModel10C1& d = *(OpenWithAnswers(GetParam().record, GetParam().model, kCModel10C1, 0x3054, 0x66) == S_OK
+  uncooled_a::CUa3054& d = *(OpenWithAnswers(GetParam().record, GetParam().model, kCModel10C1, 0x3054, 0x66) == S_OK
                         ? driver.get()
                         : nullptr);
   const size_t mark = cam->trace().Mark();
@@ -127,7 +127,7 @@ TEST_P(Model10C1DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
       SCOPED_TRACE(::testing::Message() << "index " << int(r) << " format " << int(format));
       const bool deep = format != 0;
-      CModel10C1& d = OpenRecord();
+      uncooled_a::CUa3054& d = OpenRecord();
       d.m_pixel_format = format;
       DeepFrames(deep);
       ASSERT_EQ(d.StartCamera(r), S_OK);
@@ -161,7 +161,7 @@ TEST_P(Model10C1DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
 }
 
 TEST_P(Model10C1DriverTest, ExposureGainRegionBinSkipAndStop) {
-  CModel10C1& d = OpenRecord();
+  uncooled_a::CUa3054& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
