@@ -21,20 +21,22 @@ namespace ostrel::demosaic_detail {
 // check the processor.
 size_t SplitBytes256(const uint8_t* samples, int16_t* even, int16_t* odd, size_t pairs);
 
-// `rowsKept` rows of `planesPerRow` planes of cells S, each split by column parity;
-// cell j of parity p is column 2j + p. Row r occupies ring slot r mod rowsKept. Each
-// plane has a spare cell before it, so Shifted() never points before the storage.
+// At least `rowsKept` rows of `planesPerRow` planes of cells S, each split by column
+// parity; cell j of parity p is column 2j + p. Row r occupies ring slot r mod the ring's
+// size, a power of two, so that finding a row takes a mask where a division cost the
+// kernels more than their narrower rows' cells. Each plane has a spare cell before it,
+// so Shifted() never points before the storage.
 template <typename S>
 class ColumnPlanesOf {
  public:
   ColumnPlanesOf(int32_t width, int32_t rowsKept, int32_t planesPerRow)
       : half_(size_t(width + 1) / 2),
-        rows_(rowsKept),
+        mask_(RingSize(rowsKept) - 1),
         planes_(planesPerRow),
-        data_(size_t(rowsKept) * size_t(planesPerRow) * 2 * (half_ + 1)) {}
+        data_(RingSize(rowsKept) * size_t(planesPerRow) * 2 * (half_ + 1)) {}
 
   S* Plane(int32_t row, int32_t plane, int32_t parity) {
-    const size_t index = (size_t(row % rows_) * size_t(planes_) + size_t(plane)) * 2 + size_t(parity);
+    const size_t index = ((size_t(row) & mask_) * size_t(planes_) + size_t(plane)) * 2 + size_t(parity);
     return data_.data() + index * (half_ + 1) + 1;
   }
   // Cell 0 of parity `parity`'s neighbour `dx` columns away, so that the returned
@@ -69,8 +71,14 @@ class ColumnPlanesOf {
   }
 
  private:
+  static size_t RingSize(int32_t rowsKept) {
+    size_t size = 1;
+    while (size < size_t(rowsKept)) size *= 2;
+    return size;
+  }
+
   size_t half_;
-  int32_t rows_;
+  size_t mask_;
   int32_t planes_;
   std::vector<S> data_;
 };

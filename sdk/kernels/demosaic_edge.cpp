@@ -58,24 +58,38 @@ class EstimatedRows {
  public:
   using S = CellOf<T>;
   EstimatedRows(const DemosaicArgs<T>& a, const EdgeSteps<S>& form, const EdgeSteps<S>& plain, SimdLevel level)
-      : a_(a), form_(form), plain_(plain), level_(level), raw_(a.width, 6, 1), green_(a.width, 3, 1) {}
+      : a_(a), form_(form), plain_(plain), level_(level), raw_(a.width, 6, 1), green_(a.width, 3, 1) {
+    // Where each sample of a window comes from depends on the Bayer group only, so on
+    // the parities of the row and of the cells: a plane of its row (the raw ones for a
+    // pixel's own colour, the green ones for the green of a red or blue pixel; the raw
+    // one, never read, for the others) and an offset into it.
+    for (int32_t rowParity = 0; rowParity < 2; ++rowParity)
+      for (int32_t parity = 0; parity < 2; ++parity)
+        for (int32_t dy = -2; dy <= 2; ++dy)
+          for (int32_t dx = -2; dx <= 2; ++dx) {
+            const int32_t column = parity + dx;
+            const uint8_t colour = a.Colour(column, rowParity + dy);
+            for (int32_t k = 0; k < 3; ++k) {
+              const bool green = colour != k && k == 1 && dy >= -1 && dy <= 1;
+              Source& from = source_[rowParity][parity][k][dy + 2][dx + 2];
+              from.plane = uint8_t((green ? 2 : 0) + (column & 1));
+              from.offset = int8_t(column >> 1);
+            }
+          }
+  }
 
-  // The cells' window of row y's cells of `parity` (see EdgeRun::est): a cell's own
-  // colour from the raw planes, the green of red and blue cells from theirs, null for a
-  // sample the cells never read.
+  // The cells' window of row y's cells of `parity` (see EdgeRun::est).
   void Window(int32_t y, int32_t parity, const S* est[3][5][5]) {
+    const auto& source = source_[y & 1][parity];
     for (int32_t dy = -2; dy <= 2; ++dy) {
       const int32_t row = y + dy;
-      const S* raw[2] = {raw_.Plane(row, 0, 0), raw_.Plane(row, 0, 1)};
-      const S* green[2] = {green_.Plane(row, 0, 0), green_.Plane(row, 0, 1)};
-      for (int32_t dx = -2; dx <= 2; ++dx) {
-        const int32_t column = parity + dx, p = column & 1, offset = column >> 1;
-        const uint8_t colour = a_.Colour(column, row);
-        for (int32_t k = 0; k < 3; ++k)
-          est[k][dy + 2][dx + 2] = colour == k ? raw[p] + offset
-                                   : k == 1 && dy >= -1 && dy <= 1 ? green[p] + offset
-                                   : nullptr;
-      }
+      const S* planes[4] = {raw_.Plane(row, 0, 0), raw_.Plane(row, 0, 1), green_.Plane(row, 0, 0),
+                            green_.Plane(row, 0, 1)};
+      for (int32_t k = 0; k < 3; ++k)
+        for (int32_t dx = 0; dx < 5; ++dx) {
+          const Source& from = source[k][dy + 2][dx];
+          est[k][dy + 2][dx] = planes[from.plane] + from.offset;
+        }
     }
   }
 
@@ -99,7 +113,7 @@ class EstimatedRows {
       ++raw_next_;
     }
     const int32_t colour_parity = a_.Colour(0, row) == 1 ? 1 : 0;
-    EdgeRun<S> run{};
+    EdgeRun<S>& run = estimate_;
     for (int32_t dy = -2; dy <= 2; ++dy)
       for (int32_t dx = -2; dx <= 2; ++dx)
         run.raw[dy + 2][dx + 2] = raw_.Shifted(row + dy, 0, colour_parity, dx);
@@ -119,12 +133,19 @@ class EstimatedRows {
       if (a_.Colour(x, row) != 1) green_.Plane(row, 0, x & 1)[x >> 1] = S(out[size_t(x) * a_.out_channels + 1]);
   }
 
+  struct Source {
+    uint8_t plane;  // raw even, raw odd, green even, green odd
+    int8_t offset;
+  };
+
   const DemosaicArgs<T>& a_;
+  Source source_[2][2][3][5][5];  // [row parity][cell parity][k][dy + 2][dx + 2]
   const EdgeSteps<S>& form_;
   const EdgeSteps<S>& plain_;
   SimdLevel level_;
   ColumnPlanesOf<S> raw_;
   ColumnPlanesOf<S> green_;
+  EdgeRun<S> estimate_{};  // the estimate's run, its window set row by row
   int32_t raw_next_ = 0;
 };
 
@@ -149,6 +170,7 @@ void Edge(const DemosaicArgs<T>& a) {
   const EdgeSteps<S>& form = forms.Steps<S>();
   EstimatedRows<T> rows(a, form, plain, forms.level);
   ColumnPlanesOf<S> results(a.width, 1, 3);  // the row's computed samples by position
+  EdgeRun<S> runs[2]{};  // by parity; the window and the colours set row by row
   for (int32_t r = 0; r < 3; ++r) rows.Build(r);
   for (int32_t y = 2; y < a.height - 2; ++y) {
     // The raw row split next is on its way while this row is computed, a third before
@@ -162,9 +184,7 @@ void Edge(const DemosaicArgs<T>& a) {
     const S* store[2][3];  // the row's output samples by parity and position
     for (int32_t parity = 0; parity < 2; ++parity) {
       prefetch(1 + parity);
-      EdgeRun<S> run;  // every member set below
-      for (auto& line : run.raw)
-        for (const S*& p : line) p = nullptr;  // the estimate's input, not read here
+      EdgeRun<S>& run = runs[parity];
       rows.Window(y, parity, run.est);
       for (int32_t k = 0; k < 3; ++k) run.out[k] = results.Plane(0, k, parity);
       run.max = SampleMax<T>(a.bit_depth);
