@@ -90,6 +90,10 @@ struct SensorRow3054 {
   uint32_t half_frame = 550;
   uint32_t short_lines = 7;
   uint32_t long_margin = 8;
+  // The identification (`chip_id_reg` reads `chip_id`) and the full frame.
+  uint16_t chip_id_reg = 0x3054;
+  uint16_t chip_id = 0x67;
+  uint32_t width = 1280, height = 960;
 };
 
 // The build on Ua04, its second board 10C1 and camera 1007.

@@ -94,7 +94,7 @@ Row3054 Ua04Columns3054(const FrameRow& frame) {
   return row;
 }
 
-constinit const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, kChipId3054, &kOpenUsb3054, kTrailer3054),
+constinit const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, kSensor3054.chip_id, &kOpenUsb3054, kTrailer3054),
                     .clock_full = 24.61,
                     .clock_part = 6.1525,
                     .clock_part_skip = 24.61,
@@ -107,7 +107,7 @@ constinit const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, 
                     .mode_write_each = true,
                     .start2 = kStart2Ua04};
 // Ua05: 59.05 MHz, 29.525 at index 1; fixed USB 2 line lengths; two read-out modes.
-constinit const Row3054 kUa05{.frame = UncooledFrameRow("Ua05", 0x11F8, 0x11F9, kChipId3054, &kOpenUsb3054, kTrailer3054),
+constinit const Row3054 kUa05{.frame = UncooledFrameRow("Ua05", 0x11F8, 0x11F9, kSensor3054.chip_id, &kOpenUsb3054, kTrailer3054),
                     .clock_full = 59.05,
                     .clock_part = 29.525,
                     .clock_part_skip = 29.525,
@@ -216,7 +216,7 @@ HwList BridgedList3054(const Row3054& row, std::span<const uint16_t> pairs) {
 
 RoiRect AlignRoi3054(const RoiRect& rect, uint8_t index) {
   return AlignRegion(rect, {.column_step = 4, .row_step = 2, .min_width = 320, .min_height = 120, .snap_only = index != 0},
-                     int32_t(kWidth3054), int32_t(kHeight3054));
+                     int32_t(kSensor3054.width), int32_t(kSensor3054.height));
 }
 
 uint32_t TrailerLength3054(uint16_t version) { return version >= 0x0500 && version < 0x1000 ? 12 : 4; }
@@ -289,7 +289,7 @@ HRESULT CUa3054::Body(const Step& step) {
     case kBodyChipId: {
       const HRESULT hr = m_row.identity_reg != 0
                              ? PollRegister3054(this, m_row.identity_reg, m_row.identity_value, "InitSensor")
-                             : PollSonyI2C(this, kChipIdReg3054, kChipId3054, "InitSensor");
+                             : PollSonyI2C(this, m_row.sensor.chip_id_reg, uint8_t(m_row.sensor.chip_id), "InitSensor");
       m_identified = SUCCEEDED(hr);
       return hr;
     }

@@ -77,10 +77,6 @@ extern const Row3054 kUa05;
 // while initialising their own.
 Row3054 Ua04Columns3054(const FrameRow& frame);
 
-inline constexpr uint16_t kChipIdReg3054 = 0x3054;
-inline constexpr uint16_t kChipId3054 = 0x67;
-inline constexpr uint32_t kWidth3054 = 1280;
-inline constexpr uint32_t kHeight3054 = 960;
 inline constexpr uint32_t kInitialLine3054 = 1008;
 
 // ---- Arithmetic -----------------------------------------------------------------------
@@ -187,8 +183,8 @@ class CUa3054 : public UncooledModel<CUa3054>, public StepHooks {
 
   const Row3054& m_row;
   std::atomic<uint32_t> m_line_length{kInitialLine3054};
-  std::atomic<uint32_t> m_window_w{kWidth3054};
-  std::atomic<uint32_t> m_window_h{kHeight3054};
+  std::atomic<uint32_t> m_window_w{kSensor3054.width};
+  std::atomic<uint32_t> m_window_h{kSensor3054.height};
   bool m_identified = false;  // the last start found the sensor
 };
 

@@ -216,7 +216,7 @@ class Chip3054DriverTest : public testing::SonyI2cSimTest<CUa3054, Row3054>,
   CUa3054& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
   const OstrelResolution& Size(uint8_t r) const { return Models().at(GetParam().record)->info.res[r]; }
   CUa3054& OpenWith(uint8_t id, uint16_t version) {
-    EXPECT_EQ(OpenWithAnswers(GetParam().record, GetParam().model, Row(), kChipIdReg3054, id, version), S_OK);
+    EXPECT_EQ(OpenWithAnswers(GetParam().record, GetParam().model, Row(), kSensor3054.chip_id_reg, id, version), S_OK);
     return *driver;
   }
   void DeepFrames(bool deep) {

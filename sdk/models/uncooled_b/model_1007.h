@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "models/common/sensor_3054.h"
 #include "models/frame/hw_list.h"
 #include "models/uncooled_b/direct_sensor_model.h"
 
@@ -19,7 +20,7 @@ namespace ostrel::models::uncooled_b {
 
 extern const DirectSensorRow kCModel1007;
 
-inline constexpr uint32_t kWidth1007 = 1280, kHeight1007 = 960;
+inline constexpr uint32_t kWidth1007 = kSensor3054.width, kHeight1007 = kSensor3054.height;
 // Clocks a microsecond: the full frame at 8 bits, every deep path, the skipping mode at
 // 8 bits and the binned mode.
 inline constexpr double kClock1007 = 58.89378, kDeepClock1007 = 24.537596, kSkipClock1007 = 29.44196,
