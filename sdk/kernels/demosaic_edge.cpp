@@ -61,24 +61,29 @@ class EstimatedRows {
       : a_(a), form_(form), plain_(plain), level_(level), raw_(a.width, 6, 1), green_(a.width, 3, 1) {
     // Where each sample of a window comes from depends on the Bayer group only, so on
     // the parities of the row and of the cells: a plane of its row (the raw ones for a
-    // pixel's own colour, the green ones for the green of a red or blue pixel; the raw
-    // one, never read, for the others) and an offset into it.
+    // pixel's own colour, the green ones for the green of a red or blue pixel) and an
+    // offset into it, or none for a sample the cells never read.
     for (int32_t rowParity = 0; rowParity < 2; ++rowParity)
       for (int32_t parity = 0; parity < 2; ++parity)
         for (int32_t dy = -2; dy <= 2; ++dy)
           for (int32_t dx = -2; dx <= 2; ++dx) {
             const int32_t column = parity + dx;
             const uint8_t colour = a.Colour(column, rowParity + dy);
+            // Green cells read their straight neighbours, red and blue ones their
+            // diagonal ones.
+            const bool greenCells = a.Colour(parity, rowParity) == 1;
+            const bool near = greenCells ? dx * dx + dy * dy <= 1 : dx * dx == dy * dy;
             for (int32_t k = 0; k < 3; ++k) {
-              const bool green = colour != k && k == 1 && dy >= -1 && dy <= 1;
+              const bool own = colour == k, green = !own && k == 1 && dy >= -1 && dy <= 1;
               Source& from = source_[rowParity][parity][k][dy + 2][dx + 2];
-              from.plane = uint8_t((green ? 2 : 0) + (column & 1));
+              from.plane = !near || (!own && !green) ? kUnread : uint8_t((green ? 2 : 0) + (column & 1));
               from.offset = int8_t(column >> 1);
             }
           }
   }
 
-  // The cells' window of row y's cells of `parity` (see EdgeRun::est).
+  // The cells' window of row y's cells of `parity` (see EdgeRun::est); the samples
+  // they never read keep what they held.
   void Window(int32_t y, int32_t parity, const S* est[3][5][5]) {
     const auto& source = source_[y & 1][parity];
     for (int32_t dy = -2; dy <= 2; ++dy) {
@@ -88,7 +93,7 @@ class EstimatedRows {
       for (int32_t k = 0; k < 3; ++k)
         for (int32_t dx = 0; dx < 5; ++dx) {
           const Source& from = source[k][dy + 2][dx];
-          est[k][dy + 2][dx] = planes[from.plane] + from.offset;
+          if (from.plane != kUnread) est[k][dy + 2][dx] = planes[from.plane] + from.offset;
         }
     }
   }
@@ -133,8 +138,9 @@ class EstimatedRows {
       if (a_.Colour(x, row) != 1) green_.Plane(row, 0, x & 1)[x >> 1] = S(out[size_t(x) * a_.out_channels + 1]);
   }
 
+  static constexpr uint8_t kUnread = 4;
   struct Source {
-    uint8_t plane;  // raw even, raw odd, green even, green odd
+    uint8_t plane;  // raw even, raw odd, green even, green odd, or kUnread
     int8_t offset;
   };
 

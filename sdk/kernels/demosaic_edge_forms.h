@@ -21,8 +21,7 @@ template <typename S>
 struct EdgeRun {
   const S* raw[5][5];      // raw[dy + 2][dx + 2][j]: raw sample at (x + dx, y + dy)
   // est[k][dy + 2][dx + 2][j]: sample k after the green estimate, where the cells read
-  // it (their own colour, the green of red and blue cells); elsewhere a plane that
-  // holds something else.
+  // it (their own colour, the green of red and blue cells); never read elsewhere.
   const S* est[3][5][5];
   S* out[3];               // results by output position, cell j at index j
   int32_t own;             // red/blue cells: their position; green cells: left/right colour
