@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/trace_log.h"
 #include "pipeline/frame_road.h"
 #include "pipeline/helper_threads.h"
 #include "pipeline/pipeline_test_support.h"
@@ -67,6 +68,9 @@ void Label(benchmark::State& state, const FrameKind& f, const std::string& what)
 void BM_FramePath(benchmark::State& state) {
   const FrameKind& f = kFrames[state.range(0)];
   const uint32_t cpus = uint32_t(state.range(1));
+  // The library's load step turns the vector forms on, and a pipeline takes the switch
+  // when it is made; this program has no load step.
+  g_private_flag.fetch_or(kFlagUseSimd, std::memory_order_relaxed);
   testing::CallbackRecorder rec;
   ModelRecord model = testing::ColourModel();
   model.maxwidth = uint32_t(f.width);

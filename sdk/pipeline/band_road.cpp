@@ -12,6 +12,7 @@
 #include "pipeline/colour_tone.h"
 #include "pipeline/output_domain.h"
 #include "pipeline/raw_stage.h"
+#include "pipeline/wb_factor_rows.h"
 
 namespace ostrel {
 
@@ -34,7 +35,18 @@ template <typename S>
 void BalanceRow(const PlRoad& r, int32_t y, const S* src, S* dst) {
   const S* wb[3] = {static_cast<const S*>(r.Wb[0]), static_cast<const S*>(r.Wb[1]),
                     static_cast<const S*>(r.Wb[2])};
-  if (wb[0] != nullptr) {
+  if (r.WbByMultiplier) {
+    WbFactorRow<S> row;
+    row.src = src;
+    row.dst = dst;
+    row.width = r.Width;
+    row.even = r.WbMultiplier[BayerColourAt(r.Pattern, 0, y)];
+    row.odd = r.WbMultiplier[BayerColourAt(r.Pattern, 1, y)];
+    row.shift = r.WbShift;
+    row.top = r.WbTop;
+    ApplyWbFactorRow(row, r.WbLevel);
+    src = dst;
+  } else if (wb[0] != nullptr) {
     if constexpr (sizeof(S) == 1) ApplyWbLutRow(r.Pattern, wb, r.Width, y, src, dst);
     else ApplyWbLutRow16(r.Pattern, wb, r.Width, y, src, dst);
     src = dst;
@@ -239,6 +251,17 @@ void ComposeRoad(Pipeline& p, const PlBandJob& job, PlRoad& r) {
   r.Fused = true;
 }
 
+template <typename S>
+void UseWb(const WbSet<S>& wb, const Pipeline& p, PlRoad& r) {
+  for (int c = 0; c < 3; ++c) r.Wb[c] = wb.OutLut[c].data();
+  if (wb.MultiplierTop == 0) return;
+  r.WbByMultiplier = true;
+  for (int c = 0; c < 3; ++c) r.WbMultiplier[c] = wb.Multiplier[c];
+  r.WbShift = wb.Shift;
+  r.WbTop = wb.MultiplierTop;
+  r.WbLevel = p.UseSimd != 0 ? ActiveSimdLevel() : SimdLevel::kPlain;
+}
+
 }  // namespace
 
 bool RoadApplies(const Pipeline& p, const PlSettings& s, uint8_t kind, uint8_t pattern, int32_t width,
@@ -278,14 +301,10 @@ void PrepareRoad(Pipeline& p, const PlBandJob& job, PlRoad& r, uint8_t pattern, 
   const bool wb = g_options.pipeline_wb && !PlHasIsp(p);
   const bool sensor = (s.SettingsMark & 0x4) != 0;
   if (p.Form16) {
-    if (wb && job.T16.Wb->WbActive != 0) {
-      for (int c = 0; c < 3; ++c) r.Wb[c] = job.T16.Wb->OutLut[c].data();
-    }
+    if (wb && job.T16.Wb->WbActive != 0) UseWb(*job.T16.Wb, p, r);
     if (sensor) r.Sensor = p.SensorLut16.load();
   } else {
-    if (wb && job.T8.Wb->WbActive != 0) {
-      for (int c = 0; c < 3; ++c) r.Wb[c] = job.T8.Wb->OutLut[c].data();
-    }
+    if (wb && job.T8.Wb->WbActive != 0) UseWb(*job.T8.Wb, p, r);
     if (sensor) r.Sensor = p.SensorLut.load();
   }
   if (p.Form16) ComposeRoad<uint16_t>(p, job, r); else ComposeRoad<uint8_t>(p, job, r);

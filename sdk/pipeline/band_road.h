@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "kernels/cpu_dispatch.h"
 #include "pipeline/band_stages.h"
 #include "pipeline/frame_common.h"
 
@@ -26,6 +27,13 @@ struct PlRoad {
   void* Dest = nullptr;           // whole image the band stages work in; null: each part's band
   uint8_t* Out8 = nullptr;        // 8-bit image a 16-bit result is narrowed into, or null
   const void* Wb[3] = {};         // raw white-balance tables red, green, blue, or null
+  // Multipliers that give the tables' entries, where the set has them: the rows are
+  // then balanced by multiplying, in the vector form of WbLevel.
+  bool WbByMultiplier = false;
+  uint32_t WbMultiplier[3] = {};
+  uint8_t WbShift = 0;
+  uint32_t WbTop = 0;
+  SimdLevel WbLevel = SimdLevel::kPlain;
   const void* Sensor = nullptr;   // the sensor table, or null
   int32_t Width = 0;
   int32_t Height = 0;

@@ -83,6 +83,11 @@ template <typename S>
 struct WbSet {
   std::array<Lut<S>, 3> OutLut{};
   uint8_t WbActive = 0;
+  // Multipliers that give every entry of the tables (wb_factor_rows.h), so a row can
+  // be balanced by multiplying; MultiplierTop 0: none found, the tables are looked up.
+  std::array<uint32_t, 3> Multiplier{};
+  uint8_t Shift = 0;
+  uint32_t MultiplierTop = 0;
 };
 
 // Colour matrix with hue and saturation, and the settings it was built from.

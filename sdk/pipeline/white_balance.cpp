@@ -7,6 +7,7 @@
 #include "base/config/implcfg.h"
 #include "pipeline/colour_temperature.h"
 #include "pipeline/pipeline.h"
+#include "pipeline/wb_factor_rows.h"
 
 namespace ostrel {
 
@@ -15,16 +16,12 @@ namespace {
 template <typename S>
 void BuildWbLutT(const int64_t* e, S* const* tables, uint8_t bits) {
   const uint32_t top = (1u << bits) - 1;
-  const int64_t m = std::min({e[0], e[1], e[2]});
+  double k[3];
+  WbFactors(e, k);
   for (int c = 0; c < 3; ++c) {
     S* t = tables[c];
-    if (m <= 0) {
-      for (uint32_t i = 0; i <= top; ++i) t[i] = S(i);
-      continue;
-    }
-    const double k = double(e[c]) / double(m);
     for (uint32_t i = 0; i <= top; ++i) {
-      const double v = double(i) * k;
+      const double v = double(i) * k[c];
       t[i] = v > double(top) ? S(top) : S(v);
     }
   }
@@ -54,6 +51,12 @@ void UpdateWb(Pipeline& p, PlBuild& build) {
   BuildWbLutT(e, tables, p.BitDepth);
   const uint32_t top = (1u << p.BitDepth) - 1;
   for (auto& t : set->OutLut) std::fill(t.begin() + top + 1, t.end(), t[top]);
+  double factors[3];
+  WbFactors(e, factors);
+  const S* built[3] = {tables[0], tables[1], tables[2]};
+  if (FindWbMultipliers(factors, top, built, kLutSize<S>, set->Multiplier.data(), &set->Shift)) {
+    set->MultiplierTop = top;
+  }
   set->WbActive = 1;
   p.Tables<S>().Wb.store(std::move(set));
   if (!isp) return;
@@ -132,6 +135,11 @@ void ApplyAwb(Pipeline& p, int32_t* g) {
 }
 
 }  // namespace
+
+void WbFactors(const int64_t* e, double* factors) {
+  const int64_t m = std::min({e[0], e[1], e[2]});
+  for (int c = 0; c < 3; ++c) factors[c] = m <= 0 ? 1.0 : double(e[c]) / double(m);
+}
 
 void BuildWbLut(const int64_t* gains, uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t bits) {
   uint8_t* t[3] = {red, green, blue};

@@ -14,6 +14,10 @@ class PlBuild;
 void BuildWbLut(const int64_t* gains, uint8_t* red, uint8_t* green, uint8_t* blue, uint8_t bits);
 void BuildWbLut16(const int64_t* gains, uint16_t* red, uint16_t* green, uint16_t* blue, uint8_t bits);
 
+// Each colour's factor over the smallest effective gain (1 each when that is not
+// positive): table entry i is double(i) x factor, truncated, or top past top.
+void WbFactors(const int64_t* gains, double* factors);
+
 // Camera gains from effective gains: E x 256 / min, or 256 each when the minimum is not
 // positive or a result exceeds 65535.
 void CameraWbGains(const int64_t* effective, int32_t* out);
