@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -38,7 +39,36 @@ int quality_to_qscale(int32_t quality) {
   return 2 + (100 - q) * 29 / 99;  // 100 -> 2 (finest), 1 -> 31
 }
 
+std::atomic<bool> g_scaler_only{false};
+
+// A grey picture (every pixel's three samples equal, as a monochrome camera's are)
+// straight into full-range 4:2:0 planes: the luma is the sample and the chroma 128,
+// the very bytes the scaler works out from three equal samples, where the scaler
+// took half the MJPEG encoder's time. False at the end of the first row holding a
+// pixel whose samples differ: the scaler then converts the picture.
+bool GreyToFullRange420(const uint8_t* top, ptrdiff_t linesize, int width, int height, AVFrame* dst) {
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = top + linesize * y;
+    uint8_t* luma = dst->data[0] + ptrdiff_t(dst->linesize[0]) * y;
+    unsigned differ = 0;
+    for (int x = 0; x < width; ++x) {
+      const uint8_t b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+      differ |= unsigned(b ^ g) | unsigned(g ^ r);
+      luma[x] = g;
+    }
+    if (differ != 0) return false;
+  }
+  const size_t chroma_width = size_t(width + 1) / 2;
+  for (int plane = 1; plane <= 2; ++plane) {
+    for (int y = 0; y < (height + 1) / 2; ++y)
+      std::memset(dst->data[plane] + ptrdiff_t(dst->linesize[plane]) * y, 128, chroma_width);
+  }
+  return true;
+}
+
 }  // namespace
+
+void SetScalerOnlyForTesting(bool on) { g_scaler_only.store(on); }
 
 // The file under the muxer: positioned writes to a descriptor, errors kept.
 struct MediaFileIo {
@@ -317,7 +347,9 @@ bool MediaWriter::Write(const uint8_t* rows, size_t stride, bool bottom_up) {
     ++s.frames;
     return true;
   }
-  const bool converted = sws_scale_frame(s.sws, s.dst, src) >= 0;
+  const bool grey = s.options.codec == MediaCodec::kMjpeg && !g_scaler_only.load(std::memory_order_relaxed) &&
+                    GreyToFullRange420(top, src->linesize[0], s.enc_width, h, s.dst);
+  const bool converted = grey || sws_scale_frame(s.sws, s.dst, src) >= 0;
   av_frame_unref(src);
   if (!converted) return s.Fail("conversion failed");
   s.dst->pts = s.frames;

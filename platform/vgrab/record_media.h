@@ -30,6 +30,10 @@ struct MediaWriterOptions {
   const char* preset = "veryfast";
 };
 
+// Makes MJPEG writers convert grey pictures through the scaler as well, so tests
+// compare both roads.
+void SetScalerOnlyForTesting(bool on);
+
 // `fps` (clamped to 0.01..1000, 25 when not a number) as a fraction with a
 // denominator of 1 or 100.
 void RateFraction(double fps, int32_t* num, int32_t* den);

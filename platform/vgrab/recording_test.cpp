@@ -699,6 +699,65 @@ TEST_P(TimeLapseWriter, FiveFramesAtFivePerSecondLastOneSecondAndStandUpright) {
 
 INSTANTIATE_TEST_SUITE_P(Codecs, TimeLapseWriter, ::testing::Values(90, -1));
 
+// ffmpeg's MD5 of every packet of the first video stream of `path`, copied out
+// without decoding.
+std::vector<std::string> PacketSums(const std::string& path) {
+  const std::string cmd = "ffmpeg -v error -i '" + path + "' -map 0:v:0 -c copy -f framemd5 - 2>/dev/null";
+  std::vector<std::string> out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char line[256];
+  while (std::fgets(line, sizeof line, p) != nullptr) {
+    std::string text(line);
+    if (text.empty() || text[0] == '#') continue;
+    const size_t comma = text.rfind(',');
+    const size_t sum = text.find_first_not_of(' ', comma + 1);
+    if (comma != std::string::npos && sum != std::string::npos) out.push_back(text.substr(sum, 32));
+  }
+  ::pclose(p);
+  return out;
+}
+
+// A grey picture goes into the MJPEG encoder without the scaler, and its frame is the
+// very bytes the scaler's road gives, the odd last row and column left out alike; a
+// picture with one pixel off grey, the last one the grey road reads or the first of
+// its last row, takes the scaler's road.
+TEST(MjpegGreyPictures, EncodeToTheBytesOfTheScalersRoad) {
+  const std::string dir = TempDir("grey-road");
+  const int32_t w = 67, h = 45;  // rows padded to 4 bytes; the encoder takes 66 x 44
+  const size_t stride = BitmapStride(w, 24);
+  uint32_t seed = 7;
+  std::vector<uint8_t> grey(stride * size_t(h));
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      std::fill_n(grey.begin() + ptrdiff_t(stride * size_t(y) + size_t(x) * 3), 3, uint8_t(seed >> 16));
+    }
+  }
+  // Bottom-up rows: the grey road reads memory row 44 first and row 1 last.
+  std::vector<uint8_t> red_off = grey, blue_off = grey;
+  red_off[stride * 1 + 65 * 3 + 2] ^= 0x80;
+  blue_off[stride * 1] ^= 0x80;
+  const auto write = [&](const std::string& path, bool scaler_only) {
+    SetScalerOnlyForTesting(scaler_only);
+    HVgrabAvi avi = vgrab_avi_open(path.c_str(), w, h, 90, 25.0);
+    ASSERT_NE(avi, nullptr);
+    for (const std::vector<uint8_t>* rows : {&grey, &red_off, &blue_off})
+      EXPECT_EQ(vgrab_avi_write(avi, rows->data()), 0);
+    vgrab_avi_close(avi);
+    SetScalerOnlyForTesting(false);
+  };
+  write(dir + "/grey_road.avi", false);
+  write(dir + "/scaler.avi", true);
+  const std::vector<std::string> road = PacketSums(dir + "/grey_road.avi");
+  const std::vector<std::string> scaler = PacketSums(dir + "/scaler.avi");
+  ASSERT_EQ(scaler.size(), 3u);
+  EXPECT_NE(scaler[1], scaler[0]) << "the red pixel changes the frame";
+  EXPECT_NE(scaler[2], scaler[0]) << "the blue pixel changes the frame";
+  EXPECT_EQ(road, scaler);
+  fs::remove_all(dir);
+}
+
 TEST(TimeLapseWriterArguments, AreCheckedBeforeAnyFileIsMade) {
   const std::string dir = TempDir("lapse-args");
   EXPECT_EQ(vgrab_avi_open(nullptr, 64, 48, 90, 5), nullptr);
