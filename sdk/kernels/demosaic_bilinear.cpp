@@ -84,6 +84,15 @@ template <typename T>
 void Bilinear(const DemosaicArgs<T>& a) {
   if (!DemosaicArgsUsable(a)) return;
   for (int32_t y = 0; y < a.height; ++y) {
+    // The ends of the raw row read next and of the output row written next, which the
+    // border fill reaches first: the vector steps' own prefetches come later. A
+    // prefetch never faults.
+    const T* next = a.RawRow(y + 2 < a.height ? y + 2 : y);
+    const T* nextOut = a.OutRow(y + 1 < a.height ? y + 1 : y);
+    __builtin_prefetch(next);
+    __builtin_prefetch(next + a.width - 1);
+    __builtin_prefetch(nextOut, 1);
+    __builtin_prefetch(nextOut + size_t(a.width - 1) * a.out_channels, 1);
     // Rows outside the frame are never read: any pointer serves.
     const T* rows[3] = {a.RawRow(y > 0 ? y - 1 : y), a.RawRow(y), a.RawRow(y + 1 < a.height ? y + 1 : y)};
     Row(a, y, rows, a.OutRow(y));

@@ -186,6 +186,11 @@ void Edge(const DemosaicArgs<T>& a) {
       if (rawAhead != nullptr) PrefetchThird(reinterpret_cast<const char*>(rawAhead), size_t(a.width) * sizeof(T), part);
     };
     prefetch(0);
+    if (y + 2 < a.height) {  // the ends of the output row whose border is filled next
+      const T* next = a.OutRow(y + 2);
+      __builtin_prefetch(next, 1);
+      __builtin_prefetch(next + size_t(a.width - 1) * a.out_channels, 1);
+    }
     rows.Build(y + 1);
     const S* store[2][3];  // the row's output samples by parity and position
     for (int32_t parity = 0; parity < 2; ++parity) {
