@@ -34,9 +34,18 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Balance8(__m256i s
   return _mm256_min_epu32(both, top);
 }
 
+// Eight 8-bit samples in 32-bit lanes: their products fit 32 bits (FindMultipliers
+// keeps 255 x multiplier below 2^32), one multiply for eight.
+__attribute__((target("avx2"), always_inline)) inline __m256i Balance8Narrow(__m256i samples, __m256i multipliers,
+                                                                             __m128i shift, __m256i top) {
+  return _mm256_min_epu32(_mm256_srl_epi32(_mm256_mullo_epi32(samples, multipliers), shift), top);
+}
+
 template <typename S>
 __attribute__((target("avx2"))) void VectorRow(const WbFactorRow<S>& r) {
   const __m256i even = _mm256_set1_epi64x(r.even), odd = _mm256_set1_epi64x(r.odd);
+  const __m256i both = _mm256_setr_epi32(int32_t(r.even), int32_t(r.odd), int32_t(r.even), int32_t(r.odd),
+                                         int32_t(r.even), int32_t(r.odd), int32_t(r.even), int32_t(r.odd));
   const __m128i shift = _mm_cvtsi32_si128(r.shift);
   const __m256i top = _mm256_set1_epi32(int32_t(r.top));
   int32_t x = 0;
@@ -45,14 +54,14 @@ __attribute__((target("avx2"))) void VectorRow(const WbFactorRow<S>& r) {
     __m256i a, b;
     if constexpr (sizeof(S) == 1) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r.src + x));
-      a = _mm256_cvtepu8_epi32(v);
-      b = _mm256_cvtepu8_epi32(_mm_srli_si128(v, 8));
+      a = Balance8Narrow(_mm256_cvtepu8_epi32(v), both, shift, top);
+      b = Balance8Narrow(_mm256_cvtepu8_epi32(_mm_srli_si128(v, 8)), both, shift, top);
     } else {
-      a = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.src + x)));
-      b = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.src + x + 8)));
+      a = Balance8(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.src + x))), even, odd,
+                   shift, top);
+      b = Balance8(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r.src + x + 8))), even,
+                   odd, shift, top);
     }
-    a = Balance8(a, even, odd, shift, top);
-    b = Balance8(b, even, odd, shift, top);
     // Within top, so the packs saturate nothing; they work per 128-bit half.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
     if constexpr (sizeof(S) == 1) {
@@ -76,11 +85,12 @@ template <typename S>
 bool FindMultipliers(const double* factors, uint32_t top, const S* const* tables, size_t entries, uint32_t* m,
                      uint8_t* shift) {
   const double largest = std::max({factors[0], factors[1], factors[2]});
-  if (!(largest >= 1.0) || !(largest < 65535.0)) return false;
-  // The most fraction bits that keep every multiplier below 2^32: 16 at least, so a
-  // 16-bit sample's result stays below 2^32.
+  if (!(largest >= 1.0) || !(largest < (sizeof(S) == 1 ? 255.0 : 65535.0))) return false;
+  // The most fraction bits that keep every multiplier below 2^32, and an 8-bit
+  // sample's product too: 16 at least, so a 16-bit sample's result stays below 2^32.
+  const double limit = sizeof(S) == 1 ? 4294967296.0 / 256.0 : 4294967296.0;
   int s = 32;
-  while (s > 0 && std::ceil(std::ldexp(largest, s)) >= 4294967296.0) --s;
+  while (s > 0 && std::ceil(std::ldexp(largest, s)) >= limit) --s;
   for (int c = 0; c < 3; ++c) {
     // Rounded up: a product the factor makes whole stays whole.
     m[c] = uint32_t(std::ceil(std::ldexp(factors[c], s)));

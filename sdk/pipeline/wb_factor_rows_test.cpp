@@ -18,15 +18,18 @@ namespace {
 
 using Gains = std::array<int32_t, 3>;
 
-// Gains a user sets: near unity, plain, a factor of half 65536, one that puts products
-// on whole numbers, a green below the others, and a factor of 65535, past the
-// multipliers' reach (its set is looked up).
+// Gains a user sets: near unity, plain, a factor of 200 (within the 8-bit multipliers'
+// reach), half 65536 (past it, within the 16-bit ones'), one that puts products on
+// whole numbers, a green below the others, and a factor of 65535, past both (such sets
+// are looked up).
 struct GainCase {
   Gains gains;
-  bool multipliers;
+  bool multipliers8, multipliers16;
 };
-constexpr GainCase kGains[] = {{{257, 256, 256}, true},  {{300, 256, 1000}, true}, {{65535, 2, 256}, true},
-                               {{512, 256, 384}, true},  {{256, 100, 256}, true},  {{65535, 1, 256}, false}};
+constexpr GainCase kGains[] = {
+    {{257, 256, 256}, true, true},  {{300, 256, 1000}, true, true}, {{51200, 256, 256}, true, true},
+    {{65535, 2, 256}, false, true}, {{512, 256, 384}, true, true},  {{256, 100, 256}, true, true},
+    {{65535, 1, 256}, false, false}};
 
 std::vector<SimdLevel> Levels() {
   std::vector<SimdLevel> levels;
@@ -64,7 +67,8 @@ void ExpectFactorRowsGiveTheTables(uint8_t format) {
   constexpr uint32_t kValues = 1u << (8 * sizeof(S));
   std::vector<S> every(2 * kValues + 19);
   for (size_t x = 0; x < every.size(); ++x) every[x] = S((x / 2) * 40503u % kValues);
-  for (const auto& [gains, multipliers] : kGains) {
+  for (const auto& [gains, multipliers8, multipliers16] : kGains) {
+    const bool multipliers = sizeof(S) == 1 ? multipliers8 : multipliers16;
     const auto wb = TablesFor<S>(p, gains);
     ASSERT_EQ(wb->WbActive, 1);
     ASSERT_EQ(wb->MultiplierTop, multipliers ? (1u << bits) - 1 : 0u) << gains[0] << "/" << gains[1] << "/" << gains[2];
