@@ -232,16 +232,18 @@ struct GreenEstimateStep {
     // Strictly smaller only: ties keep the earlier direction.
     const V right = W::Add(dh, W::Slli(AbsDiff<W>(v, rt2), 1));
     V take = W::CmpGt(best, right);
-    best = W::Select(take, right, best);
+    best = W::Min(best, right);
     estimate = W::Select(take, Estimate<W>(rt1, lf1, v, rt2), estimate);
     const V left = W::Add(dh, W::Slli(AbsDiff<W>(v, lf2), 1));
     take = W::CmpGt(best, left);
-    best = W::Select(take, left, best);
+    best = W::Min(best, left);
     estimate = W::Select(take, Estimate<W>(lf1, rt1, v, lf2), estimate);
     const V down = W::Add(W::Slli(AbsDiff<W>(v, dn2), 1), dv);
     take = W::CmpGt(best, down);
     estimate = W::Select(take, Estimate<W>(dn1, up1, v, dn2), estimate);
-    W::Store(r.out[1] + j, Clamp<W>(Quarter<W>(estimate), max));
+    // The quarter truncated toward zero, then limited: an arithmetic shift rounds a
+    // negative estimate down instead, which the lower limit takes to 0 all the same.
+    W::Store(r.out[1] + j, Clamp<W>(W::Srai(estimate, 2), max));
   }
 };
 
