@@ -22,8 +22,9 @@ uncooled_a::ShutterTiming ExposureDirect(const DirectSensorRow& row, uint32_t ti
   const LineClock& k = row.clocks[mode == 0 ? 0 : skip ? 2 : 1][deep ? 1 : 0];
   const uint32_t lines = uncooled_a::RoundedLines(time_us, k.per_us, k.line_scale * line_length);
   const uint32_t base = mode == 0 ? mode0_height + row.frame_pad : mode == 1 ? row.half_frame : row.higher_frame;
-  if (row.count_back == CountBackFrom::kFrameEnd) return uncooled_a::CountBackLines(lines, base, 8, 7);
-  return uncooled_a::CountBackFromLastLine(lines, base, base - 7, 8, 8, 0xFFFFFFFFu);
+  const uint32_t m = row.long_margin;
+  if (row.count_back == CountBackFrom::kFrameEnd) return uncooled_a::CountBackLines(lines, base, m, row.short_lines);
+  return uncooled_a::CountBackFromLastLine(lines, base, base - row.short_lines, m, m, 0xFFFFFFFFu);
 }
 
 HwList CameraWindowDirect(const DirectSensorRow& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t mode) {

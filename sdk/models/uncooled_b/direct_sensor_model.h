@@ -56,11 +56,11 @@ constexpr std::array<Step, (N + ...)> JoinSteps(const Step (&... parts)[N]) {
   return out;
 }
 
-// Where a short exposure's shutter counts from.
-enum class CountBackFrom : uint8_t {
-  kLastLine,  // up to base - 7 lines the shutter is base - lines - 1 (the 0x3054 sensor)
-  kFrameEnd,  // below base - 7 lines the shutter is base - lines (the 3040 x 2048 sensor)
-};
+// Where a short exposure's shutter counts from: up to (kLastLine) or below (kFrameEnd)
+// base - `short_lines` lines the shutter is base - lines - 1 (the 0x3054 sensor) or
+// base - lines (the 3040 x 2048 sensor); beyond, `long_margin` in a frame of lines +
+// `long_margin`.
+enum class CountBackFrom : uint8_t { kLastLine, kFrameEnd };
 
 // Clocks a microsecond of an exposure line; `line_scale` lines the clock is counted over.
 struct LineClock {
@@ -95,6 +95,7 @@ struct DirectSensorRow {
   LineClock clocks[3][2]{};
   uint32_t frame_pad = 0, half_frame = 0, higher_frame = 0;
   CountBackFrom count_back = CountBackFrom::kLastLine;
+  uint32_t short_lines = 7, long_margin = 8;
   bool shutter_answers = false;
   // The sensor's lists.
   HwList (*shutter)(uint32_t shutter) = nullptr;

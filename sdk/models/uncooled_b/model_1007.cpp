@@ -126,6 +126,8 @@ const DirectSensorRow kCModel1007{
     .half_frame = kSensor3054.half_frame,
     .higher_frame = 1100,
     .count_back = CountBackFrom::kLastLine,
+    .short_lines = kSensor3054.short_lines,
+    .long_margin = kSensor3054.long_margin,
     .shutter_answers = true,
     .shutter = [](uint32_t shutter) { return ShutterList3054(shutter); },
     .gain = [](uint32_t gain) { return GainList3054(gain); },
