@@ -175,9 +175,16 @@ template <int (*Pixel)(int), int First, int... J>
 OSTREL_TARGET_AVX2 inline __m128i LookUpVector(const uint8_t* table, const uint32_t (&index)[3][kBlock],
                                                 std::integer_sequence<int, J...>) {
   constexpr auto entry = MakeEntries<Pixel>();
+  // A pixel pair's entries are neighbours: one 64-bit load serves both.
+  using Word = uint64_t __attribute__((may_alias));
+  const auto at = [&](int s) {
+    const int e = entry[s];
+    const uint64_t word = *reinterpret_cast<const Word*>(&index[s % 3][e & ~1]);
+    return uint32_t(word >> (32 * (e & 1)));
+  };
   // Two chains of inserts, lanes 0..7 and 8..15: each insert waits for the one before.
   __m128i v[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
-  ((v[J / 8] = _mm_insert_epi8(v[J / 8], table[index[(First + J) % 3][entry[First + J]]], J)), ...);
+  ((v[J / 8] = _mm_insert_epi8(v[J / 8], table[at(First + J)], J)), ...);
   return _mm_or_si128(v[0], v[1]);
 }
 
@@ -205,10 +212,14 @@ template <typename Out, int C, int (*Pixel)(int)>
 OSTREL_TARGET_AVX2 inline void LookUpBlock256(Out* dst, const Out* table, const uint32_t (&index)[3][kBlock]) {
   if constexpr (C == 3 && sizeof(Out) == 1) {
     const auto lanes = std::make_integer_sequence<int, 16>();
+    // All looked up before any is stored: a store through dst could be to the indices.
+    const __m128i v0 = LookUpVector<Pixel, 0>(table, index, lanes);
+    const __m128i v1 = LookUpVector<Pixel, 16>(table, index, lanes);
+    const __m128i v2 = LookUpVector<Pixel, 32>(table, index, lanes);
     auto* bytes = reinterpret_cast<uint8_t*>(dst);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), LookUpVector<Pixel, 0>(table, index, lanes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16), LookUpVector<Pixel, 16>(table, index, lanes));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 32), LookUpVector<Pixel, 32>(table, index, lanes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), v0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 16), v1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + 32), v2);
   } else {
     LookUpBlock<Out, C, Pixel>(dst, table, index);
   }
