@@ -9,7 +9,7 @@ HwList ShutterList3054(uint32_t shutter, const SensorRow3054& s) {
 }
 
 uint16_t GainCode3054(uint32_t gain_percent, const SensorRow3054& s) {
-  return GainSteps(double(gain_percent), s.gain_steps_per_decade);
+  return uint16_t(int32_t(s.gain_steps * GainLawValue(s.gain_law, double(gain_percent))));
 }
 
 HwList GainList3054(uint32_t gain_percent, const SensorRow3054& s) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/hw_list.h"
 
@@ -80,8 +81,10 @@ struct SensorRow3054 {
   uint32_t window_yh_high = 3;   // y and h + 16, bits 8 and up
   uint32_t window_xw_high = 7;   // x and w + 16
   bool window_x_first = false;   // x, y, w, h rather than y, h, x, w
-  // The gain code: steps a decade of the gain ratio, truncated (tenths of a decibel).
-  double gain_steps_per_decade = kSteps01dB;
+  // The gain model: the code is the law's value times the steps, truncated (tenths of a
+  // decibel: 200 steps a decade of the gain ratio).
+  GainLaw gain_law = GainLaw::kLog10Ratio;
+  double gain_steps = kSteps01dB;
   // The count-back: the frame of the full read-out is its height + `frame_pad` lines,
   // of the half-size one `half_frame`; up to `short_lines` before it the shutter counts
   // back from its last line, beyond it the shutter is `long_margin` in a frame of lines

@@ -66,6 +66,8 @@ TEST(Sensor3054, SplitValuesFollowTheRowsRegistersAndHighBits) {
   // Below unity the code of unity.
   EXPECT_EQ(GainCode3054(50), 0);
   EXPECT_EQ(GainCode3054(1000), 200);
+  // The gain model is the row's law and steps: 16000 / 200 % in whole steps.
+  EXPECT_EQ(GainCode3054(200, {.gain_law = GainLaw::kQuotient16000, .gain_steps = 1}), 80);
   // The window at the row's registers with its pad, in its order.
   const SensorRow3054 window{.window_y = 0x3100, .window_h = 0x3102, .window_x = 0x3104, .window_w = 0x3106,
                              .window_pad = 8, .window_yh_high = 0xFF, .window_xw_high = 0xFF};
