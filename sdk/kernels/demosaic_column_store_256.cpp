@@ -27,9 +27,9 @@ constexpr auto kMasks = Masks();
 
 // Samples k of pixels 2j .. 2j + 31 as bytes: pixels 2j .. 2j + 15 in the low half,
 // the next 16 in the high one (unpacking and packing work per half).
-__attribute__((target("avx2"))) inline __m256i Bytes(const int16_t* const r[2][3], int k, size_t j) {
-  const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[0][k] + j));
-  const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r[1][k] + j));
+__attribute__((target("avx2"))) inline __m256i Bytes(const int16_t* even16, const int16_t* odd16, size_t j) {
+  const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(even16 + j));
+  const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(odd16 + j));
   return _mm256_packus_epi16(_mm256_unpacklo_epi16(even, odd), _mm256_unpackhi_epi16(even, odd));
 }
 
@@ -37,8 +37,12 @@ __attribute__((target("avx2"))) inline __m256i Bytes(const int16_t* const r[2][3
 
 __attribute__((target("avx2"))) size_t StorePairs8x3Vector256(uint8_t* out, const int16_t* const r[2][3],
                                                               size_t j, size_t end) {
+  // The planes in locals: the stores may alias anything, so pointers read through `r`
+  // would be read again after each of them.
+  const int16_t* const e0 = r[0][0], *const e1 = r[0][1], *const e2 = r[0][2];
+  const int16_t* const o0 = r[1][0], *const o1 = r[1][1], *const o2 = r[1][2];
   for (; j + 16 <= end; j += 16) {
-    const __m256i p[3] = {Bytes(r, 0, j), Bytes(r, 1, j), Bytes(r, 2, j)};
+    const __m256i p[3] = {Bytes(e0, o0, j), Bytes(e1, o1, j), Bytes(e2, o2, j)};
     __m256i v[3];
 #pragma GCC unroll 3
     for (int o = 0; o < 3; ++o) {
