@@ -60,41 +60,44 @@ class EstimatedRows {
   EstimatedRows(const DemosaicArgs<T>& a, const EdgeSteps<S>& form, const EdgeSteps<S>& plain, SimdLevel level)
       : a_(a), form_(form), plain_(plain), level_(level), raw_(a.width, 6, 1), green_(a.width, 3, 1) {
     // Where each sample of a window comes from depends on the Bayer group only, so on
-    // the parities of the row and of the cells: a plane of its row (the raw ones for a
+    // the parities of the row and of the cells: a plane of a row (the raw ones for a
     // pixel's own colour, the green ones for the green of a red or blue pixel) and an
-    // offset into it, or none for a sample the cells never read.
+    // offset into it. Listed for the samples the cells read only: green cells read
+    // their straight neighbours, red and blue ones their diagonal ones.
     for (int32_t rowParity = 0; rowParity < 2; ++rowParity)
-      for (int32_t parity = 0; parity < 2; ++parity)
+      for (int32_t parity = 0; parity < 2; ++parity) {
+        Window& window = windows_[rowParity][parity];
+        const bool greenCells = a.Colour(parity, rowParity) == 1;
         for (int32_t dy = -2; dy <= 2; ++dy)
           for (int32_t dx = -2; dx <= 2; ++dx) {
             const int32_t column = parity + dx;
             const uint8_t colour = a.Colour(column, rowParity + dy);
-            // Green cells read their straight neighbours, red and blue ones their
-            // diagonal ones.
-            const bool greenCells = a.Colour(parity, rowParity) == 1;
-            const bool near = greenCells ? dx * dx + dy * dy <= 1 : dx * dx == dy * dy;
+            if (greenCells ? dx * dx + dy * dy > 1 : dx * dx != dy * dy) continue;
             for (int32_t k = 0; k < 3; ++k) {
               const bool own = colour == k, green = !own && k == 1 && dy >= -1 && dy <= 1;
-              Source& from = source_[rowParity][parity][k][dy + 2][dx + 2];
-              from.plane = !near || (!own && !green) ? kUnread : uint8_t((green ? 2 : 0) + (column & 1));
-              from.offset = int8_t(column >> 1);
+              if (!own && !green) continue;
+              window.entries[window.count++] = Source{uint8_t(k), uint8_t(dy + 2), uint8_t(dx + 2),
+                                                      uint8_t((green ? 2 : 0) + (column & 1)), int8_t(column >> 1)};
             }
           }
+      }
   }
 
   // The cells' window of row y's cells of `parity` (see EdgeRun::est); the samples
   // they never read keep what they held.
-  void Window(int32_t y, int32_t parity, const S* est[3][5][5]) {
-    const auto& source = source_[y & 1][parity];
+  void SetWindow(int32_t y, int32_t parity, const S* est[3][5][5]) {
+    const S* planes[5][4];  // by dy + 2: raw even, raw odd, green even, green odd
     for (int32_t dy = -2; dy <= 2; ++dy) {
       const int32_t row = y + dy;
-      const S* planes[4] = {raw_.Plane(row, 0, 0), raw_.Plane(row, 0, 1), green_.Plane(row, 0, 0),
-                            green_.Plane(row, 0, 1)};
-      for (int32_t k = 0; k < 3; ++k)
-        for (int32_t dx = 0; dx < 5; ++dx) {
-          const Source& from = source[k][dy + 2][dx];
-          if (from.plane != kUnread) est[k][dy + 2][dx] = planes[from.plane] + from.offset;
-        }
+      planes[dy + 2][0] = raw_.Plane(row, 0, 0);
+      planes[dy + 2][1] = raw_.Plane(row, 0, 1);
+      planes[dy + 2][2] = green_.Plane(row, 0, 0);
+      planes[dy + 2][3] = green_.Plane(row, 0, 1);
+    }
+    const Window& window = windows_[y & 1][parity];
+    for (int32_t i = 0; i < window.count; ++i) {
+      const Source& from = window.entries[i];
+      est[from.k][from.dy][from.dx] = planes[from.dy][from.plane] + from.offset;
     }
   }
 
@@ -138,14 +141,18 @@ class EstimatedRows {
       if (a_.Colour(x, row) != 1) green_.Plane(row, 0, x & 1)[x >> 1] = S(out[size_t(x) * a_.out_channels + 1]);
   }
 
-  static constexpr uint8_t kUnread = 4;
   struct Source {
-    uint8_t plane;  // raw even, raw odd, green even, green odd, or kUnread
+    uint8_t k, dy, dx;  // the entry est[k][dy][dx]
+    uint8_t plane;      // raw even, raw odd, green even, green odd
     int8_t offset;
+  };
+  struct Window {
+    Source entries[75];
+    int32_t count = 0;
   };
 
   const DemosaicArgs<T>& a_;
-  Source source_[2][2][3][5][5];  // [row parity][cell parity][k][dy + 2][dx + 2]
+  Window windows_[2][2];  // [row parity][cell parity]
   const EdgeSteps<S>& form_;
   const EdgeSteps<S>& plain_;
   SimdLevel level_;
@@ -196,7 +203,7 @@ void Edge(const DemosaicArgs<T>& a) {
     for (int32_t parity = 0; parity < 2; ++parity) {
       prefetch(1 + parity);
       EdgeRun<S>& run = runs[parity];
-      rows.Window(y, parity, run.est);
+      rows.SetWindow(y, parity, run.est);
       for (int32_t k = 0; k < 3; ++k) run.out[k] = results.Plane(0, k, parity);
       run.max = SampleMax<T>(a.bit_depth);
       const uint8_t c = a.Colour(parity, y);
