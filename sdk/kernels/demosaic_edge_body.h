@@ -152,16 +152,6 @@ struct CellLanes<L, int16_t> : CellLanesBits<L, int16_t> {
   }
 };
 
-// The estimate's output around cell j: q(k, dx, dy) is sample k at (x + dx, y + dy).
-template <class W, typename S>
-struct EstimateWindow {
-  const EdgeRun<S>& r;
-  size_t j;
-  OSTREL_LANES_TARGET inline typename W::V operator()(int32_t k, int dx, int dy) const {
-    return W::Load(r.est[k][dy + 2][dx + 2] + j);
-  }
-};
-
 template <class W, class V>
 OSTREL_LANES_TARGET inline V AbsDiff(V a, V b) { return W::Abs(W::Sub(a, b)); }
 
@@ -204,28 +194,38 @@ OSTREL_LANES_TARGET inline V Estimate(V a, V b, V v, V c) {
 template <class W, class Step, typename S>
 OSTREL_LANES_TARGET inline size_t Sweep(const EdgeRun<S>& run, size_t j, size_t end) {
   if (j + W::kLanes > end) return j;
-  // A copy no store can reach, so its pointers stay in registers (vector stores may
-  // alias anything).
-  const EdgeRun<S> r = run;
+  // The planes the step reads and writes, in locals no store can reach, so they stay in
+  // registers (vector stores may alias anything).
+  const typename Step::template Planes<S> p(run);
   const size_t last = end - W::kLanes;
   for (;; j += W::kLanes) {
     if (j > last) j = last;
-    Step::template Cells<W>(r, j);
+    Step::template Cells<W>(p, j);
     if (j == last) return end;
   }
 }
 
 struct GreenEstimateStep {
+  // The raw samples around the cell: straight neighbours one and two away.
+  template <typename S>
+  struct Planes {
+    explicit Planes(const EdgeRun<S>& r)
+        : v(r.raw[2][2]), up1(r.raw[1][2]), up2(r.raw[0][2]), dn1(r.raw[3][2]), dn2(r.raw[4][2]),
+          lf1(r.raw[2][1]), lf2(r.raw[2][0]), rt1(r.raw[2][3]), rt2(r.raw[2][4]), out(r.out[1]), max(r.max) {}
+    const S *v, *up1, *up2, *dn1, *dn2, *lf1, *lf2, *rt1, *rt2;
+    S* out;
+    int32_t max;
+  };
+
   template <class W, typename S>
-  OSTREL_LANES_TARGET static inline void Cells(const EdgeRun<S>& r, size_t j) {
+  OSTREL_LANES_TARGET static inline void Cells(const Planes<S>& p, size_t j) {
     using V = typename W::V;
-    const V max = W::Set(r.max);
-    auto p = [&r, j](int dx, int dy) { return r.raw[dy + 2][dx + 2] + j; };
-    const V v = W::Load(p(0, 0));
-    const V up1 = W::Load(p(0, -1)), up2 = W::Load(p(0, -2));
-    const V dn1 = W::Load(p(0, 1)), dn2 = W::Load(p(0, 2));
-    const V lf1 = W::Load(p(-1, 0)), lf2 = W::Load(p(-2, 0));
-    const V rt1 = W::Load(p(1, 0)), rt2 = W::Load(p(2, 0));
+    const V max = W::Set(p.max);
+    const V v = W::Load(p.v + j);
+    const V up1 = W::Load(p.up1 + j), up2 = W::Load(p.up2 + j);
+    const V dn1 = W::Load(p.dn1 + j), dn2 = W::Load(p.dn2 + j);
+    const V lf1 = W::Load(p.lf1 + j), lf2 = W::Load(p.lf2 + j);
+    const V rt1 = W::Load(p.rt1 + j), rt2 = W::Load(p.rt2 + j);
     const V dv = AbsDiff<W>(dn1, up1), dh = AbsDiff<W>(rt1, lf1);
     V best = W::Add(dv, W::Slli(AbsDiff<W>(up2, v), 1));
     V estimate = Estimate<W>(up1, dn1, v, up2);
@@ -243,46 +243,93 @@ struct GreenEstimateStep {
     estimate = W::Select(take, Estimate<W>(dn1, up1, v, dn2), estimate);
     // The quarter truncated toward zero, then limited: an arithmetic shift rounds a
     // negative estimate down instead, which the lower limit takes to 0 all the same.
-    W::Store(r.out[1] + j, Clamp<W>(W::Srai(estimate, 2), max));
+    W::Store(p.out + j, Clamp<W>(W::Srai(estimate, 2), max));
   }
 };
 
+// The plane of sample k at (x + dx, y + dy) after the green estimate.
+template <typename S>
+inline const S* PlaneAt(const EdgeRun<S>& r, int32_t k, int dx, int dy) { return r.est[k][dy + 2][dx + 2]; }
+
 struct GreenCellStep {
+  // The green cell's green; green and colour of its left, right (colour own), upper
+  // and lower (colour other) neighbours.
+  template <typename S>
+  struct Planes {
+    explicit Planes(const EdgeRun<S>& r)
+        : v(PlaneAt(r, 1, 0, 0)),
+          gl(PlaneAt(r, 1, -1, 0)),
+          gr(PlaneAt(r, 1, 1, 0)),
+          cl(PlaneAt(r, r.own, -1, 0)),
+          cr(PlaneAt(r, r.own, 1, 0)),
+          gu(PlaneAt(r, 1, 0, -1)),
+          gd(PlaneAt(r, 1, 0, 1)),
+          cu(PlaneAt(r, r.other, 0, -1)),
+          cd(PlaneAt(r, r.other, 0, 1)),
+          across(r.out[r.own]), vertical(r.out[r.other]), max(r.max) {}
+    const S *v, *gl, *gr, *cl, *cr, *gu, *gd, *cu, *cd;
+    S *across, *vertical;
+    int32_t max;
+  };
+
   template <class W, typename S>
-  OSTREL_LANES_TARGET static inline void Cells(const EdgeRun<S>& r, size_t j) {
+  OSTREL_LANES_TARGET static inline void Cells(const Planes<S>& p, size_t j) {
     using V = typename W::V;
-    const V max = W::Set(r.max);
-    const int32_t kh = r.own, kv = r.other;
-    const EstimateWindow<W, S> q{r, j};
-    const V v = q(1, 0, 0);
-    W::Store(r.out[kh] + j, Clamp<W>(Interp<W>(v, q(1, -1, 0), q(1, 1, 0), q(kh, -1, 0), q(kh, 1, 0)), max));
-    W::Store(r.out[kv] + j, Clamp<W>(Interp<W>(v, q(1, 0, -1), q(1, 0, 1), q(kv, 0, -1), q(kv, 0, 1)), max));
+    const V max = W::Set(p.max);
+    const V v = W::Load(p.v + j);
+    W::Store(p.across + j, Clamp<W>(Interp<W>(v, W::Load(p.gl + j), W::Load(p.gr + j), W::Load(p.cl + j),
+                                              W::Load(p.cr + j)), max));
+    W::Store(p.vertical + j, Clamp<W>(Interp<W>(v, W::Load(p.gu + j), W::Load(p.gd + j), W::Load(p.cu + j),
+                                                W::Load(p.cd + j)), max));
   }
 };
 
 struct ColourCellStep {
+  // The cell's green and own colour; green and the other colour of its diagonal
+  // neighbours; its own colour two away along both diagonals.
+  template <typename S>
+  struct Planes {
+    explicit Planes(const EdgeRun<S>& r)
+        : v(PlaneAt(r, 1, 0, 0)),
+          own(PlaneAt(r, r.own, 0, 0)),
+          ul(PlaneAt(r, 1, -1, -1)),
+          dr(PlaneAt(r, 1, 1, 1)),
+          ur(PlaneAt(r, 1, 1, -1)),
+          dl(PlaneAt(r, 1, -1, 1)),
+          ulk(PlaneAt(r, r.other, -1, -1)),
+          drk(PlaneAt(r, r.other, 1, 1)),
+          urk(PlaneAt(r, r.other, 1, -1)),
+          dlk(PlaneAt(r, r.other, -1, 1)),
+          ul2(PlaneAt(r, r.own, -2, -2)),
+          dr2(PlaneAt(r, r.own, 2, 2)),
+          ur2(PlaneAt(r, r.own, 2, -2)),
+          dl2(PlaneAt(r, r.own, -2, 2)),
+          out(r.out[r.other]), max(r.max) {}
+    const S *v, *own, *ul, *dr, *ur, *dl, *ulk, *drk, *urk, *dlk, *ul2, *dr2, *ur2, *dl2;
+    S* out;
+    int32_t max;
+  };
+
   template <class W, typename S>
-  OSTREL_LANES_TARGET static inline void Cells(const EdgeRun<S>& r, size_t j) {
+  OSTREL_LANES_TARGET static inline void Cells(const Planes<S>& p, size_t j) {
     using V = typename W::V;
-    const V max = W::Set(r.max);
-    const int32_t c = r.own, k = r.other;
-    const EstimateWindow<W, S> q{r, j};
-    const V v = q(1, 0, 0), own = q(c, 0, 0);
-    const V ul = q(1, -1, -1), dr = q(1, 1, 1), ur = q(1, 1, -1), dl = q(1, -1, 1);
-    const V ulk = q(k, -1, -1), drk = q(k, 1, 1), urk = q(k, 1, -1), dlk = q(k, -1, 1);
+    const V max = W::Set(p.max);
+    const V v = W::Load(p.v + j), own = W::Load(p.own + j);
+    const V ul = W::Load(p.ul + j), dr = W::Load(p.dr + j), ur = W::Load(p.ur + j), dl = W::Load(p.dl + j);
+    const V ulk = W::Load(p.ulk + j), drk = W::Load(p.drk + j), urk = W::Load(p.urk + j), dlk = W::Load(p.dlk + j);
     const V main = W::Add(
-        W::Add(W::Add(AbsDiff<W>(own, q(c, 2, 2)), AbsDiff<W>(q(c, -2, -2), own)),
+        W::Add(W::Add(AbsDiff<W>(own, W::Load(p.dr2 + j)), AbsDiff<W>(W::Load(p.ul2 + j), own)),
                AbsDiff<W>(ulk, drk)),
         W::Add(AbsDiff<W>(dr, v), AbsDiff<W>(ul, v)));
     const V anti = W::Add(
-        W::Add(W::Add(AbsDiff<W>(own, q(c, -2, 2)), AbsDiff<W>(q(c, 2, -2), own)),
+        W::Add(W::Add(AbsDiff<W>(own, W::Load(p.dl2 + j)), AbsDiff<W>(W::Load(p.ur2 + j), own)),
                AbsDiff<W>(dlk, urk)),
         W::Add(AbsDiff<W>(ur, v), AbsDiff<W>(dl, v)));
     // The main diagonal only when strictly better; ties take the anti-diagonal.
     const V useMain = W::CmpGt(anti, main);
     const V result = Interp<W>(v, W::Select(useMain, ul, ur), W::Select(useMain, dr, dl),
                                W::Select(useMain, ulk, urk), W::Select(useMain, drk, dlk));
-    W::Store(r.out[k] + j, Clamp<W>(result, max));
+    W::Store(p.out + j, Clamp<W>(result, max));
   }
 };
 
