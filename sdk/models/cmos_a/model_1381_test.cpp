@@ -718,12 +718,6 @@ class Model1381CameraTest : public DriverCameraFixture {};
 
 void IgnoreEvent(unsigned, void*) {}
 
-// None of the eight has a trigger input: the external mode is refused, the software mode
-// is the camera object's.
-TEST_F(Model1381CameraTest, NoTriggerInput) {
-  for (const ScenarioCase& c : kScenarios) ExpectOnlyTheSoftwareTriggerMode(c.record, c.profile);
-}
-
 TEST_F(Model1381CameraTest, OpensStreamsAndStops) {
   camsim::SimCamera* cam = nullptr;
   CameraHandle handle(nullptr, &Ostrel_Close);

@@ -340,11 +340,5 @@ TEST_F(Camera1430Test, OpensStreamsAndStopsThroughTheExportedApi) {
   }
 }
 
-TEST_F(Camera1430Test, TriggerModesOfTheRecords) {
-  ExpectOnlyTheSoftwareTriggerMode(699, "SIM-M1430");
-  ExpectOnlyTheSoftwareTriggerMode(1053, "SIM-M1345");
-  ExpectOnlyTheSoftwareTriggerMode(784, "SIM-M10B9");
-}
-
 }  // namespace
 }  // namespace ostrel::models::cmos_a

@@ -639,10 +639,5 @@ TEST_F(Model1501CameraTest, OpensStreamsEachReadoutAndTakesSettingsWhileStreamin
   sim.Unplug(cam);
 }
 
-TEST_F(Model1501CameraTest, NeitherRecordHasATriggerInput) {
-  ExpectOnlyTheSoftwareTriggerMode(kRecordUsb3, "SIM-M1501");
-  ExpectOnlyTheSoftwareTriggerMode(kRecordUsb2, "SIM-M1501-USB2");
-}
-
 }  // namespace
 }  // namespace ostrel::models::cmos_a

@@ -318,12 +318,6 @@ TEST_F(CmosQDriverTest, FrameBytesFollowTheRegionPixelFormatAndTrailer) {
 
 class CmosQApiTest : public DriverCameraFixture {};
 
-TEST_F(CmosQApiTest, ExternalTriggerIsRefusedByEveryRow) {
-  for (const CmosQKey& k : CmosQKeys()) {
-    ExpectOnlyTheSoftwareTriggerMode(CmosQRecordOf(k.key), ("SIM-" + k.key).c_str());
-  }
-}
-
 // A start whose stream-on request is refused fails, and no frame leaves the camera.
 TEST_F(CmosQApiTest, CmosQ17StartFailsWhenItsStreamRequestIsRefused) {
   camsim::SimCamera* cam = nullptr;

@@ -366,8 +366,6 @@ class Model1380CameraTest : public DriverCameraFixture {};
 
 void IgnoreEvent1380(unsigned, void*) {}
 
-TEST_F(Model1380CameraTest, NoTriggerInput) { ExpectOnlyTheSoftwareTriggerMode(kRecord1380, "SIM-M1380"); }
-
 TEST_F(Model1380CameraTest, OpensStreamsAndStops) {
   camsim::SimCamera* cam = nullptr;
   CameraHandle handle(nullptr, &Ostrel_Close);

@@ -1,8 +1,8 @@
 // Families A7 to A12 against their family-driver rows and model records and through the
 // exported C API: every key has its class and no stand-in factory is left in the group;
-// every record lists the sizes its class reads out and the class's colour, takes the
-// software trigger only and one frame a trigger, so a larger count is refused before the
-// camera sees it; the third board of family A7 offers the reload option only from FPGA
+// every record lists the sizes its class reads out and the class's colour, and states the
+// software trigger only and one frame a trigger (models_export_flow_test then finds a
+// larger count refused before the camera sees it); the third board of family A7 offers the reload option only from FPGA
 // version 0x0300 and only in a trigger mode.
 #include <gtest/gtest.h>
 
@@ -144,25 +144,16 @@ TEST_F(CooledCameraTest, EveryRecordListsWhatItsClassReadsOut) {
   }
 }
 
-TEST_F(CooledCameraTest, EveryRecordTakesOneSoftwareTriggeredFrameAtATime) {
+// The records state the software trigger only, one frame a trigger; what their cameras
+// then do through the exported API (the mode taken, a larger count refused before the
+// camera sees it) is checked for every record by models_export_flow_test.
+TEST_F(CooledCameraTest, EveryRecordStatesTheSoftwareTriggerOnlyOneFrameAtATime) {
   for (const Key& k : kKeys) {
     for (const size_t record : {k.record, k.record + 1}) {
-      const std::string model = std::string("SIM-") + k.key + (record == k.record ? "" : "-USB2");
-      SCOPED_TRACE(model);
+      SCOPED_TRACE(::testing::Message() << k.key << ", record " << record);
       const uint64_t flag = Models().at(record)->info.flag;
       EXPECT_EQ(flag & (kSoftwareTrigger | kExternalTrigger), kSoftwareTrigger);
       EXPECT_NE(flag & kSingleTrigger, 0u);
-      const camsim::Profile* profile = camsim::FindProfile(model);
-      ASSERT_NE(profile, nullptr);
-      Handle h = OpenOn(*profile, record);
-      ASSERT_NE(h, nullptr);
-      ASSERT_EQ(Ostrel_put_Option(h.get(), kTriggerOption, 1), S_OK);
-      const size_t mark = cam_->trace().Mark();
-      EXPECT_EQ(Ostrel_Trigger(h.get(), 3), E_INVALIDARG);
-      EXPECT_EQ(Ostrel_Trigger(h.get(), 2), E_INVALIDARG);
-      EXPECT_EQ(cam_->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
-      EXPECT_EQ(cam_->trace().CountSince(0, OpKind::kUnknown), 0u);
-      Unplug(h);
     }
   }
 }

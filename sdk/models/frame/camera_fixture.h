@@ -52,29 +52,6 @@ class DriverCameraFixture : public CUsbSimTest {
     handle.reset(h);
   }
 
-  // A camera of `record` without an external trigger input, opened through the exported
-  // API: that mode is refused with 0x80004001 and the camera stays in video mode; the
-  // software mode is taken (the camera object's emulation where the record carries no
-  // trigger flag).
-  void ExpectOnlyTheSoftwareTriggerMode(size_t record, const char* model) {
-    constexpr uint32_t kTriggerOption = 11;
-    SCOPED_TRACE(model);
-    camsim::SimCamera* cam = nullptr;
-    CameraHandle handle(nullptr, &Ostrel_Close);
-    OpenThroughApi(record, model, cam, handle);
-    if (!handle) return;
-    HOstrel h = handle.get();
-    int32_t mode = -1;
-    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 2), HRESULT(0x80004001));
-    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
-    EXPECT_EQ(mode, 0);
-    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
-    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
-    EXPECT_EQ(mode, 1);
-    handle.reset();
-    sim.Unplug(*cam);
-  }
-
  private:
   uint32_t saved_processors_ = 1;
 };

@@ -4,7 +4,8 @@
 // trigger option, read a region, stop and close, with the simulated camera's trace
 // checked for requests it does not know. The records of a family key run in one case,
 // so the cases shard by key: the first record runs the whole flow, its twin and variant
-// records open, show their identity and deliver a frame.
+// records open, show their identity and deliver a frame; every record's camera then
+// offers the trigger modes its record states.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,6 +290,40 @@ bool IgnoresTriggerMode(std::string_view key) {
   return std::find(std::begin(kKeys), std::end(kKeys), key) != std::end(kKeys);
 }
 
+// The trigger modes a record offers, on its stopped camera: without a trigger input the
+// external mode is refused and the camera stays in video mode; the software mode is taken
+// where the camera carries it out or has no input at all (the camera object then carries
+// it out), and refused where the camera has only an input; a camera of one frame a
+// trigger refuses a larger count before the camera sees it. The camera is left in video
+// mode.
+void ExpectTheRecordsTriggerModes(HOstrel h, camsim::SimCamera& cam, const ModelRecord& record) {
+  SCOPED_TRACE("trigger modes");
+  const bool software = (record.info.flag & kFlagTrigSoftware) != 0;
+  const bool external = (record.info.flag & kFlagTrigExternal) != 0;
+  int32_t mode = -1;
+  if (!external) {
+    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 2), kNotImplemented);
+    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
+    EXPECT_EQ(mode, 0);
+  }
+  if (software || !external) {
+    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
+    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
+    EXPECT_EQ(mode, 1);
+  } else {
+    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), kNotImplemented);
+  }
+  if (software && (record.info.flag & kFlagTrigSingle) != 0) {
+    const size_t mark = cam.trace().Mark();
+    EXPECT_EQ(Ostrel_Trigger(h, 3), E_INVALIDARG);
+    EXPECT_EQ(Ostrel_Trigger(h, 2), E_INVALIDARG);
+    EXPECT_EQ(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "a refused trigger count";
+  }
+  EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 0), S_OK);
+  ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
+  EXPECT_EQ(mode, 0);
+}
+
 void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   SCOPED_TRACE(std::string(rc.profile->model) + ", record " + std::to_string(rc.index));
   const ModelRecord& record = *rc.record;
@@ -404,6 +439,7 @@ void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   if (software_trigger) {
     EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 0), S_OK);
   }
+  ExpectTheRecordsTriggerModes(h, cam, record);
 
   Ostrel_Close(h);
   (void)closer.release();
@@ -430,6 +466,7 @@ void ModelsExportFlowTest::OpenAndPullOne(const RecordCamera& rc) {
   EXPECT_EQ(info.width, region.width);
   EXPECT_EQ(info.height, region.height);
   EXPECT_EQ(Ostrel_Stop(h), S_OK);
+  ExpectTheRecordsTriggerModes(h, cam, *rc.record);
   Ostrel_Close(h);
   (void)closer.release();
   EXPECT_EQ(cam.trace().CountSince(0, OpKind::kUnknown), 0u);

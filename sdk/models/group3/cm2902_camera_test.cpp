@@ -1,6 +1,7 @@
-// CM2902 through the exported C API: a single-trigger camera without an external input,
-// so a trigger count above 1 is refused (E_INVALIDARG) before it reaches the camera,
-// the external trigger mode is refused (0x80004001) and the software mode is taken.
+// CM2902 through the exported C API: a single-trigger camera, so on a streaming camera
+// in software-trigger mode a trigger count above 1 is refused (E_INVALIDARG) before it
+// reaches the camera. (The trigger modes every record offers are checked catalogue-wide,
+// by models_export_flow_test.)
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -17,9 +18,8 @@ using Cm2902CameraTest = DriverCameraFixture;
 
 void IgnoreEvent(unsigned, void*) {}
 
-TEST_F(Cm2902CameraTest, SingleSoftwareTriggerOnly) {
+TEST_F(Cm2902CameraTest, ACountAboveOneIsRefusedOnAStreamingCamera) {
   for (const auto& [record, model] : {std::pair{size_t(102), "SIM-M15D1"}, {size_t(103), "SIM-M15D1-USB2"}}) {
-    ExpectOnlyTheSoftwareTriggerMode(record, model);
     SCOPED_TRACE(model);
     camsim::SimCamera* cam = nullptr;
     CameraHandle handle(nullptr, &Ostrel_Close);

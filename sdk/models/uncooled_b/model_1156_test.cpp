@@ -348,16 +348,11 @@ INSTANTIATE_TEST_SUITE_P(Records, Model1156DriverTest, ::testing::ValuesIn(kReco
 
 // ---- Through the exported C API -----------------------------------------------------------
 
-// No trigger input: the external trigger mode is refused with 0x80004001 and the camera
-// stays in video mode; the software mode is the camera object's emulation (the records
-// carry no trigger flag).
-using Model1156CameraTest = DriverCameraFixture;
-
-TEST_F(Model1156CameraTest, TheTriggerOptionIsRefused) {
-  for (const Record& r : kRecords) {
-    EXPECT_EQ(Models().at(r.record)->info.flag & 0x80000, 0u);
-    ExpectOnlyTheSoftwareTriggerMode(r.record, r.model);
-  }
+// No trigger input and no trigger flag: the software mode is the camera object's
+// emulation, and the external mode is refused (the trigger modes of every record are
+// checked through the exported API by models_export_flow_test).
+TEST(Model1156Records, CarryNoTriggerFlag) {
+  for (const Record& r : kRecords) EXPECT_EQ(Models().at(r.record)->info.flag & 0x180000, 0u) << r.model;
 }
 
 }  // namespace

@@ -1,26 +1,20 @@
-// The colour 0x294A cameras with the FPGA's readout modes through the exported C API:
-// none has an external trigger input, so that mode is refused (0x80004001) and the
-// camera stays in video mode; the software mode is taken, by the camera on 13C1 and by
-// the camera object's emulation on 1330 and 11E4, whose records carry no trigger flag.
-// The cameras of the I/O-line controller's older map (1205, 1203) have no trigger input
-// either and are held to the same.
+// The colour 0x294A cameras with the FPGA's readout modes: none has an external trigger
+// input; the camera on 13C1 carries the software trigger out, while the records of 1330
+// and 11E4 carry no trigger flag, so the camera object emulates it. The cameras of the
+// I/O-line controller's older map (1205, 1203) have no trigger input and no flag either.
+// (The trigger modes every record offers through the exported C API are checked by
+// models_export_flow_test.)
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-#include <string>
+#include <cstddef>
+#include <cstdint>
 
 #include "catalogue/model_catalogue.h"
-#include "models/frame/camera_fixture.h"
-#include "ostrel.h"
 
 namespace ostrel {
 namespace {
 
-
-using Model1330CameraTest = DriverCameraFixture;
-
-TEST_F(Model1330CameraTest, TheExternalTriggerIsRefusedAndTheSoftwareModeTaken) {
+TEST(Model1330Records, OnlyThe13C1CameraCarriesTheSoftwareTrigger) {
   const struct {
     size_t record;
     const char* model;
@@ -31,8 +25,9 @@ TEST_F(Model1330CameraTest, TheExternalTriggerIsRefusedAndTheSoftwareModeTaken) 
                {225, "SIM-M1205", false}, {226, "SIM-M1205-USB2", false},
                {229, "SIM-M1203", false}, {230, "SIM-M1203-USB2", false}};
   for (const auto& c : cases) {
-    EXPECT_EQ((Models().at(c.record)->info.flag & 0x80000) != 0, c.hardware) << c.model;
-    ExpectOnlyTheSoftwareTriggerMode(c.record, c.model);
+    const uint64_t flag = Models().at(c.record)->info.flag;
+    EXPECT_EQ((flag & 0x80000) != 0, c.hardware) << c.model;
+    EXPECT_EQ(flag & 0x100000, 0u) << c.model;  // no trigger input
   }
 }
 

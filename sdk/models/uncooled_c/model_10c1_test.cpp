@@ -466,19 +466,12 @@ INSTANTIATE_TEST_SUITE_P(Records, Model1596DriverTest, ::testing::ValuesIn(kReco
 
 // ---- Through the exported C API -----------------------------------------------------------
 
-using Model10C1CameraTest = DriverCameraFixture;
-
-// No trigger input: the external mode is refused, the software mode is the camera
-// object's emulation (the records carry no trigger flag).
-TEST_F(Model10C1CameraTest, TheTriggerOptionIsRefused) {
-  for (const Record10C1& r : kRecords10C1) {
-    EXPECT_EQ(Models().at(r.record)->info.flag & 0x80000, 0u);
-    ExpectOnlyTheSoftwareTriggerMode(r.record, r.model);
-  }
-  for (const Record10C1& r : kRecords1596) {
-    EXPECT_EQ(Models().at(r.record)->info.flag & 0x80000, 0u);
-    ExpectOnlyTheSoftwareTriggerMode(r.record, r.model);
-  }
+// No trigger input and no trigger flag: the software mode is the camera object's
+// emulation, and the external mode is refused (the trigger modes of every record are
+// checked through the exported API by models_export_flow_test).
+TEST(Model10C1Records, CarryNoTriggerFlag) {
+  for (const Record10C1& r : kRecords10C1) EXPECT_EQ(Models().at(r.record)->info.flag & 0x180000, 0u) << r.model;
+  for (const Record10C1& r : kRecords1596) EXPECT_EQ(Models().at(r.record)->info.flag & 0x180000, 0u) << r.model;
 }
 
 }  // namespace

@@ -145,15 +145,11 @@ INSTANTIATE_TEST_SUITE_P(Records, Model10C7DriverTest, ::testing::ValuesIn(kReco
 
 // ---- Through the exported C API -----------------------------------------------------------
 
-using Model10C7CameraTest = DriverCameraFixture;
-
-// No trigger input: the external mode is refused, the software mode is the camera
-// object's emulation (the records carry no trigger flag).
-TEST_F(Model10C7CameraTest, TheTriggerOptionIsRefused) {
-  for (const Record10C7& r : kRecords10C7) {
-    EXPECT_EQ(Models().at(r.record)->info.flag & 0x80000, 0u);
-    ExpectOnlyTheSoftwareTriggerMode(r.record, r.model);
-  }
+// No trigger input and no trigger flag: the software mode is the camera object's
+// emulation, and the external mode is refused (the trigger modes of every record are
+// checked through the exported API by models_export_flow_test).
+TEST(Model10C7Records, CarryNoTriggerFlag) {
+  for (const Record10C7& r : kRecords10C7) EXPECT_EQ(Models().at(r.record)->info.flag & 0x180000, 0u) << r.model;
 }
 
 }  // namespace
