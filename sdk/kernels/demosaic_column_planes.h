@@ -121,7 +121,12 @@ void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, const S* const r[2][3], 
   size_t j = 1;
   if (a.out_channels == 3 && level != SimdLevel::kPlain) {
     if constexpr (sizeof(T) == 1 && sizeof(S) == 2) {
-      if (level == SimdLevel::k256) j = StorePairs8x3Vector256(out, r, j, pairsEnd);
+      if (level == SimdLevel::k256) {
+        j = StorePairs8x3Vector256(out, r, j, pairsEnd);
+        // The pairs left by one more step ending at the last pair, which writes some
+        // pixels again with the same samples.
+        if (j < pairsEnd && pairsEnd - 1 >= 16) j = StorePairs8x3Vector256(out, r, pairsEnd - 16, pairsEnd);
+      }
       j = StorePairs8x3Vector(out, r, j, pairsEnd);
     } else if constexpr (sizeof(T) == 1) j = StorePairs8x3Vector(out, r, j, pairsEnd);
     else j = StorePairs16x3Vector(out, r, j, pairsEnd);
