@@ -10,11 +10,11 @@ namespace open_fuzz_uncooled_b_1007 {
 
 namespace ub = ostrel::models::uncooled_b;
 
-constexpr fuzz_models::FuzzRecord<ub::Row1007> kRecords[] = {{1071, "SIM-M1007", &ub::kCModel1007},
+constexpr fuzz_models::FuzzRecord<ub::DirectSensorRow> kRecords[] = {{1071, "SIM-M1007", &ub::kCModel1007},
                                                              {1072, "SIM-M1007-USB2", &ub::kCModel1007}};
 
 int Run(const uint8_t* data, size_t size) {
-  return fuzz_models::FuzzModelOpen<ub::CModel1007, ub::Row1007>(data, size, kRecords, "uncooled_b_1007_open_fuzz");
+  return fuzz_models::FuzzModelOpen<ub::CDirectSensorModel, ub::DirectSensorRow>(data, size, kRecords, "uncooled_b_1007_open_fuzz");
 }
 
 }  // namespace open_fuzz_uncooled_b_1007

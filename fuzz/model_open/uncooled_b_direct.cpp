@@ -10,13 +10,13 @@ namespace open_fuzz_uncooled_b_direct {
 
 namespace ub = ostrel::models::uncooled_b;
 
-constexpr fuzz_models::FuzzRecord<ub::Row10F6> kRecords[] = {{712, "SIM-M10F6", &ub::kCModel10F6},
+constexpr fuzz_models::FuzzRecord<ub::DirectSensorRow> kRecords[] = {{712, "SIM-M10F6", &ub::kCModel10F6},
                                                              {713, "SIM-M10F6-USB2", &ub::kCModel10F6},
                                                              {1079, "SIM-M100B", &ub::kCModel100B},
                                                              {1080, "SIM-M100B-USB2", &ub::kCModel100B}};
 
 int Run(const uint8_t* data, size_t size) {
-  return fuzz_models::FuzzModelOpen<ub::CModel10F6, ub::Row10F6>(data, size, kRecords, "uncooled_b_direct_open_fuzz");
+  return fuzz_models::FuzzModelOpen<ub::CDirectSensorModel, ub::DirectSensorRow>(data, size, kRecords, "uncooled_b_direct_open_fuzz");
 }
 
 }  // namespace open_fuzz_uncooled_b_direct

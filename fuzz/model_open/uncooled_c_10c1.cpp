@@ -16,7 +16,7 @@ constexpr fuzz_models::FuzzRecord<ostrel::models::uncooled_a::Row3054> kRecords1
 constexpr const char* kName10C1 = "uncooled_c_10c1_open_fuzz";
 
 int Run(const uint8_t* data, size_t size) {
-  return fuzz_models::FuzzModelOpen<uc::CModel10C1, ostrel::models::uncooled_a::Row3054>(data, size, kRecords10C1,
+  return fuzz_models::FuzzModelOpen<ostrel::models::uncooled_a::CUa3054, ostrel::models::uncooled_a::Row3054>(data, size, kRecords10C1,
                                                                                          kName10C1);
 }
 

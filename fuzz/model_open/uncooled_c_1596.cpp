@@ -16,7 +16,7 @@ constexpr fuzz_models::FuzzRecord<ostrel::models::uncooled_a::Row3054> kRecords1
 constexpr const char* kName1596 = "uncooled_c_1596_open_fuzz";
 
 int Run(const uint8_t* data, size_t size) {
-  return fuzz_models::FuzzModelOpen<uc::CModel1596, ostrel::models::uncooled_a::Row3054>(data, size, kRecords1596,
+  return fuzz_models::FuzzModelOpen<ostrel::models::uncooled_a::CUa3054, ostrel::models::uncooled_a::Row3054>(data, size, kRecords1596,
                                                                                          kName1596);
 }
 
