@@ -149,7 +149,40 @@ __attribute__((target("avx2"))) void ReduceVectorAvx2(const Frame& in, int32_t r
 }
 #endif
 
+void ExpandRgb32Plain(const uint8_t* in, uint8_t* out, int32_t width) {
+  for (int32_t x = 0; x < width; ++x, in += 3, out += 4) {
+    const uint32_t pixel = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+    std::memcpy(out, &pixel, 4);
+  }
+}
+
+#if defined(__x86_64__)
+// Four pixels a step, each read 16 bytes for their 12: the steps stop while a whole
+// read still lies in the row, and the plain form does the rest.
+__attribute__((target("ssse3"))) void ExpandRgb32Ssse3(const uint8_t* in, uint8_t* out, int32_t width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+  int32_t x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * size_t(x)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * size_t(x)), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+  }
+  ExpandRgb32Plain(in + 3 * size_t(x), out + 4 * size_t(x), width - x);
+}
+#endif
+
 }  // namespace
+
+void vgrab::ExpandToRgb32(const uint8_t* in, uint8_t* out, int32_t width, Rgb32Form form) {
+#if defined(__x86_64__)
+  if (form == Rgb32Form::kVector && __builtin_cpu_supports("ssse3")) {
+    ExpandRgb32Ssse3(in, out, width);
+    return;
+  }
+#endif
+  (void)form;
+  ExpandRgb32Plain(in, out, width);
+}
 
 bool vgrab::BoxVectorAvailable() {
 #if defined(__x86_64__)
@@ -191,6 +224,18 @@ FramePtr vgrab::PictureForDrawing(const FramePtr& frame, int32_t reduce) {
   return out;
 }
 
+const uint8_t* Published::DrawingRows() const {
+  std::call_once(drawing_once, [this] {
+    const Frame& p = *picture;
+    drawing_rows = std::make_unique_for_overwrite<uint8_t[]>(size_t(p.width) * 4 * size_t(p.height));
+    for (int32_t y = 0; y < p.height; ++y) {
+      ExpandToRgb32(p.rows.data() + size_t(y) * p.stride, drawing_rows.get() + size_t(y) * 4 * size_t(p.width),
+                    p.width, Rgb32Form::kVector);
+    }
+  });
+  return drawing_rows.get();
+}
+
 int32_t vgrab_draw_gdi(HVgrab h, QPainter* painter, const VgrabDrawRecord* record, const void* autofocus) {
   (void)autofocus;  // the view draws autofocus feedback itself
   if (h == nullptr || painter == nullptr || record == nullptr) return kEInvalidArg;
@@ -225,8 +270,14 @@ int32_t vgrab_draw_gdi(HVgrab h, QPainter* painter, const VgrabDrawRecord* recor
     picture = PictureForDrawing(shown->frame, 1);
     reduce = 1;
   }
-  const QImage image(picture->rows.data(), picture->width, picture->height, qsizetype(picture->stride),
-                     QImage::Format_BGR888);
+  // The shown picture's 32-bit rows where it is drawn whole (the view fits it or shows
+  // it smaller); a part of a large frame is left to the painter, which converts only
+  // what it draws.
+  const bool own = picture == shown->picture && source.width() >= frame.width && source.height() >= frame.height;
+  const QImage image = own ? QImage(shown->DrawingRows(), picture->width, picture->height,
+                                    qsizetype(picture->width) * 4, QImage::Format_RGB32)
+                           : QImage(picture->rows.data(), picture->width, picture->height,
+                                    qsizetype(picture->stride), QImage::Format_BGR888);
   // The image reads the bottom-up rows top-down, so it is upside down: take the
   // mirrored source rectangle and draw through a vertical flip.
   const QRectF mirrored(source.left() / reduce, picture->height - source.bottom() / reduce, source.width() / reduce,

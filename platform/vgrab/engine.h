@@ -83,6 +83,13 @@ struct Published {
   FramePtr frame;
   FramePtr picture;  // 24-bit; may be `frame` itself
   int32_t reduce = 1;
+  // `picture` in the painter's own 32-bit form (blue, green, red, 255; bottom-up rows
+  // of 4 * width bytes), made at its first paint: the raster engine converts any other
+  // form again at every paint, on its pool's threads, and the view paints a frame
+  // more than once. Only DrawingRows touches them.
+  mutable std::once_flag drawing_once;
+  mutable std::unique_ptr<uint8_t[]> drawing_rows;  // every byte written, none cleared first
+  const uint8_t* DrawingRows() const;
 };
 using PublishedPtr = std::shared_ptr<const Published>;
 
@@ -346,5 +353,11 @@ FramePtr PictureForDrawing(const FramePtr& frame, int32_t reduce);
 enum class BoxForm : uint8_t { kPlain, kVector };
 bool BoxVectorAvailable();
 void ReduceBox(const Frame& in, int32_t reduce, Frame& out, BoxForm form);
+
+// One row of `width` 24-bit pixels in the painter's 32-bit form (blue, green, red,
+// 255), behind Published::DrawingRows; exposed so a test holds the vector form to the
+// plain one byte for byte. kVector runs the SSSE3 form where the processor has it.
+enum class Rgb32Form : uint8_t { kPlain, kVector };
+void ExpandToRgb32(const uint8_t* in, uint8_t* out, int32_t width, Rgb32Form form);
 
 }  // namespace vgrab

@@ -399,6 +399,32 @@ TEST(ReduceBoxTest, TheVectorFormMatchesThePlainFormByteForByte) {
   }
 }
 
+// The vector row expansion to 32 bits against the plain one, byte for byte, over
+// every width up to a few steps past the vector form's first (its last step must stop
+// inside the row and leave the rest to the plain form) and a camera row, reading
+// from every offset within a vector: nothing past the row's pixels is written.
+TEST(ExpandToRgb32Test, TheVectorFormMatchesThePlainFormByteForByte) {
+  uint32_t seed = 99;
+  std::vector<uint8_t> in(3 * 1930 + 16);
+  for (uint8_t& b : in) {
+    seed = seed * 1103515245u + 12345u;
+    b = uint8_t(seed >> 16);
+  }
+  std::vector<int32_t> widths(40);
+  for (int32_t w = 0; w < 40; ++w) widths[size_t(w)] = w;
+  widths.push_back(1920);
+  for (const int32_t width : widths) {
+    for (size_t offset = 0; offset < 16; offset += 5) {
+      SCOPED_TRACE(::testing::Message() << width << " pixels from byte " << offset);
+      std::vector<uint8_t> plain(4 * size_t(width) + 8, 0x5A), vector = plain;
+      ExpandToRgb32(in.data() + offset, plain.data(), width, Rgb32Form::kPlain);
+      ExpandToRgb32(in.data() + offset, vector.data(), width, Rgb32Form::kVector);
+      EXPECT_EQ(vector, plain);
+      EXPECT_EQ(std::count(vector.end() - 8, vector.end(), uint8_t(0x5A)), 8);
+    }
+  }
+}
+
 // A frame's buffers go back to the pool when its last reference goes (on whichever
 // thread), and a buffer of the size asked for comes back as it was left: the same
 // storage, not cleared.
