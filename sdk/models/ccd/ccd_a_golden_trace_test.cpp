@@ -13,7 +13,7 @@
 #include "catalogue/family_drivers.h"
 #include "models/ccd/ccd_a_driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::ccd {
 namespace {

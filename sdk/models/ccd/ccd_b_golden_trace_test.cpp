@@ -11,7 +11,7 @@
 
 #include "models/ccd/ccd_b_driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::ccd {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/cmos_a/c2630_driver_test_support.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "win/clock.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::cmos_a::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/sensor/cam.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::cmos_b {
 

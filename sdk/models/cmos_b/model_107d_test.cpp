@@ -13,7 +13,7 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "models/frame/driver_test_support.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

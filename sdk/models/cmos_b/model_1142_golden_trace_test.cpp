@@ -11,7 +11,7 @@
 #include "models/cmos_b/model_1142.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

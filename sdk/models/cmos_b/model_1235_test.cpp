@@ -17,7 +17,7 @@
 #include "models/cmos_a/c2630_driver_test_support.h"
 #include "models/cmos_b/sensor_3m_8bit.h"
 #include "models/frame/driver_test_support.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {

@@ -24,7 +24,7 @@
 #include "models/cmos_a/c2630_test_support.h"
 #include "models/frame/camera_fixture.h"
 #include "models/frame/driver_test_support.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

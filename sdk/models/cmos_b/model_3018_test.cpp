@@ -19,7 +19,7 @@
 #include "models/cmos_b/model_c850.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/raw_frame.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

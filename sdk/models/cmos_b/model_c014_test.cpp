@@ -21,7 +21,7 @@
 #include "models/cmos_b/model_1186.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {

@@ -18,8 +18,8 @@
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
 #include "models/cooled_a/family_a7.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/sensor_window_sim_test.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cooled_a::testing {
 

@@ -10,7 +10,7 @@
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group2/cm2811_driver.h"
 
 namespace ostrel::models::cooled_a {

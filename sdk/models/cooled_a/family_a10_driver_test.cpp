@@ -14,8 +14,8 @@
 #include "base/plbase/frame_step.h"
 #include "camsim/sensor_personality.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

@@ -15,8 +15,8 @@
 #include "camsim/sensor_personality.h"
 #include "models/cooled_a/family_a11.h"
 #include "models/cooled_a/family_a5.h"
-#include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

@@ -11,7 +11,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group2/cm2814_timing.h"
 #include "models/group3/tec_forms.h"
 

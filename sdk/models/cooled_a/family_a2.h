@@ -20,7 +20,7 @@
 #include <span>
 #include <string>
 
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_a/frame_memory_golden_sections.h"
 #include "models/cooled_a/family_a2.h"
 #include "models/frame/driver_test_support.h"

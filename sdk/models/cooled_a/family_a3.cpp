@@ -14,7 +14,7 @@
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
 #include "models/group1/cooled_a3_driver.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "base/sensor/cam.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"

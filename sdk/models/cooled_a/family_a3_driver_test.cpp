@@ -14,7 +14,7 @@
 #include "camsim/sensor_personality.h"
 #include "models/cooled_a/family_a1.h"
 #include "models/cooled_a/family_a3.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/group1/family_a_timing.h"
 #include "win/clock.h"
 

@@ -21,7 +21,7 @@
 #include <span>
 #include <string>
 
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/group1/family_a_timing.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "models/cooled_a/composed_table.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 
 namespace ostrel::models::cooled_a {
 namespace {

@@ -10,7 +10,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 
 namespace ostrel::models::cooled_a {
 

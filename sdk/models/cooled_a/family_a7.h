@@ -31,7 +31,7 @@
 #include "base/plbase/frame_step.h"
 #include "base/sensor/cam.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/open_form.h"
 #include "win/clock.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "models/cooled_a/family_a7.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

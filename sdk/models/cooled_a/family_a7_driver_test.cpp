@@ -20,8 +20,8 @@
 #include "models/cooled_a/a7_first_sim_test.h"
 #include "models/cooled_a/a7_rev3_sim_test.h"
 #include "models/cooled_a/family_a7.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/sensor_window_sim_test.h"
+#include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_b/group_b_bodies.h"
 #include "models/frame/driver_test_support.h"

@@ -11,7 +11,7 @@
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 
 namespace ostrel::models::cooled_a::testing {
 

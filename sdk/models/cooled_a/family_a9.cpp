@@ -14,7 +14,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 
 namespace ostrel::models::cooled_a {
 

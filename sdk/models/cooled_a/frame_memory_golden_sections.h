@@ -3,7 +3,7 @@
 // the stream-hold flush.
 #pragma once
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::cooled_a::testing {
 

@@ -9,7 +9,7 @@
 #include "base/sensor/sensor_cooler.h"
 #include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_temperature.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/onboard_isp/onboard_isp_bodies.h"
 #include "win/clock.h"
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::cooled_b::testing {
 

@@ -19,7 +19,7 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/hw_list.h"

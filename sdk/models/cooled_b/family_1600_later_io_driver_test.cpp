@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_b/family_1600_later_io.h"
 #include "win/clock.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/family_6224.h"

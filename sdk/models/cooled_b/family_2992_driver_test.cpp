@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_b/family_2992.h"
 #include "models/cooled_b/later_board_sim_test.h"
 #include "models/cooled_c/sensor_2992.h"

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_b/family_2992.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_b/family_2992_io.h"
 #include "models/cooled_c/sensor_2992_golden.h"
 #include "models/frame/driver_test_support.h"

@@ -9,7 +9,7 @@
 
 #include "models/cooled_b/family_3840_io.h"
 #include "models/frame/testing/hw_rows.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group3/cm2901_driver.h"
 
 namespace ostrel::models::cooled_b {

@@ -9,10 +9,10 @@
 #include <ostream>
 #include <vector>
 
-#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_b/family_3840_io.h"
 #include "models/cooled_b/later_board_io_sim_test.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group3/cm2901_driver.h"
 
 namespace ostrel::models::cooled_b {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_b/family_4128.h"
 #include "win/clock.h"
 

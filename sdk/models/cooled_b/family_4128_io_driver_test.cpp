@@ -9,8 +9,8 @@
 #include <ostream>
 #include <vector>
 
-#include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_b/later_board_io_sim_test.h"
 #include "models/cooled_b/family_4128_io.h"
 

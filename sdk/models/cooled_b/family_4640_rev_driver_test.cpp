@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_b/family_4640_rev.h"
 #include "win/clock.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_b/family_5280.h"
 #include "models/cooled_b/later_board_sim_test.h"
 #include "win/clock.h"

@@ -5,7 +5,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_a/family_a5.h"
 #include "models/cooled_a/family_a9.h"

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_b/family_5280_io.h"
 #include "models/cooled_b/later_board_io_sim_test.h"
 #include "win/clock.h"

@@ -5,7 +5,7 @@
 
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"

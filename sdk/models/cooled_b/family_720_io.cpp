@@ -9,7 +9,7 @@
 #include "base/sensor/sensor_cooler.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"

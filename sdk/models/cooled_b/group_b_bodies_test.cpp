@@ -15,8 +15,8 @@
 #include "base/usb/usb_test_support.h"
 #include "camsim/group1_profiles.h"
 #include "models/cooled_a/family_a7.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/sensor_window_sim_test.h"
+#include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

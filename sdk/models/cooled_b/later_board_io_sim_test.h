@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b::testing {

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_c/cooled_1920.h"
 #include "models/cooled_c/group_c_sim_test.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_c/cooled_3200.h"
 #include "models/cooled_c/group_c_sim_test.h"
 #include "models/cooled_c/sensor_3200.h"

@@ -23,7 +23,7 @@
 
 #include "base/sensor/cio_usb.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/long_burst.h"
 #include "models/cooled_c/sensor_2992.h"

@@ -6,7 +6,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/cusb.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a1.h"
 #include "models/frame/frame_math.h"
 

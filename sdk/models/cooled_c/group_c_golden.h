@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_b/board_golden_sections.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"

@@ -15,7 +15,7 @@
 #include "camsim/group1_profiles.h"
 #include "models/cooled_b/family_1920.h"
 #include "base/plbase/frame_step.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

@@ -17,7 +17,7 @@
 #include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {
 

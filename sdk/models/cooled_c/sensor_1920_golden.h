@@ -6,7 +6,7 @@
 // re-arm, continuous frames and video mode; the cooling; stop.
 #pragma once
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::cooled_c::testing {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 

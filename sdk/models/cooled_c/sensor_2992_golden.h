@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::cooled_c::testing {
 

@@ -12,7 +12,7 @@
 #include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
-#include "models/group1/io_family_rows.h"
+#include "models/common/io_family_rows.h"
 #include "models/group2/cm2807_sensor_steps.h"
 #include "models/group3/cm2901_driver.h"
 #include "models/onboard_isp/onboard_isp_bodies.h"

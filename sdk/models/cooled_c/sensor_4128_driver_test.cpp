@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_c/group_c_sim_test.h"
 #include "models/cooled_c/sensor_4128.h"
 #include "models/frame/raw_frame.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/sensor/cam.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_c {

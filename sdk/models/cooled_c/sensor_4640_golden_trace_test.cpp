@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_b/board_golden_sections.h"
 #include "models/cooled_c/sensor_4640.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

@@ -22,7 +22,7 @@
 #include "models/cooled_b/family_5440_io.h"
 #include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {
 

@@ -12,7 +12,7 @@
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/step_list.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "base/sensor/cam.h"
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_c {

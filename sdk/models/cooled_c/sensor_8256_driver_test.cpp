@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_c/sensor_8256.h"
 #include "models/group2/cm2805_driver.h"
 #include "win/clock.h"

@@ -6,7 +6,7 @@
 #include "base/sensor/roi.h"
 #include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

@@ -15,7 +15,7 @@
 #include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "models/cooled_c/hw_rows_test_support.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

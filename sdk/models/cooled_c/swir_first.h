@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_c/swir_family.h"
 
 namespace ostrel::models::cooled_c {

@@ -17,8 +17,8 @@
 #include "base/sensor/cio.h"
 #include "camsim/profile.h"
 #include "camsim/profiles_cooled_c_swir_first.h"
-#include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "camsim/profiles_cooled_c_swir_first.h"
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_b/board_golden_sections.h"
 #include "models/cooled_c/swir_first.h"
 #include "models/frame/driver_test_support.h"

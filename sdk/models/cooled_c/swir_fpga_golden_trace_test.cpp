@@ -13,7 +13,7 @@
 #include "models/cooled_c/swir_fpga.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/group3/cm2909_golden_scenarios.h"
 
 namespace ostrel::models::cooled_c {

@@ -10,7 +10,7 @@
 #include "models/cooled_d/second_map.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group2/cm2814_timing.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "win/clock.h"

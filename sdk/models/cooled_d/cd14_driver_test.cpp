@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "models/cooled_d/large_sensor_sim_test.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_c/group_c_sim_test.h"
 #include "models/cooled_d/colour_6064.h"
 #include "models/cooled_d/large_sensor_sim_test.h"

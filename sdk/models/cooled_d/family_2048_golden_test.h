@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::cooled_d::testing {
 

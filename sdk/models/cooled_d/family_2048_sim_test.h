@@ -15,8 +15,8 @@
 
 #include "camsim/sensor_personality.h"
 #include "camsim/sim_camera.h"
-#include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_d/family_2048.h"
 #include "models/frame/cooling.h"
 

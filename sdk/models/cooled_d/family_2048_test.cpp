@@ -15,7 +15,7 @@
 #include "base/usb/usb_test_support.h"
 #include "models/frame/step_list_test_support.h"
 #include "models/frame/testing/hw_rows.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

@@ -8,7 +8,7 @@
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/step_list.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

@@ -4,7 +4,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_2992.h"
 #include "models/cooled_d/cooled_d_factory.h"

@@ -1,6 +1,6 @@
 #include "models/cooled_d/second_map.h"
 
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_d/family_2048.h"
 #include "models/cooled_d/large_sensor.h"
 #include "models/group3/frame_memory.h"

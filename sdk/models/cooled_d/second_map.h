@@ -23,7 +23,7 @@
 #include "models/cooled_c/group_c_model.h"
 #include "models/frame/cooling.h"
 #include "models/frame/hw_list.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 
 namespace ostrel::models::cooled_d {
 

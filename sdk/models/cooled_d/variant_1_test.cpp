@@ -19,7 +19,7 @@
 #include "models/frame/step_list_test_support.h"
 #include "models/frame/testing/hw_rows.h"
 #include "models/group2/cm2804_driver.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cooled_d {
 namespace {

@@ -18,7 +18,7 @@
 #include "camsim/sensor_personality.h"
 #include "models/cooled_d/family_2048_sim_test.h"
 #include "models/frame/testing/hw_rows.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cooled_d {
 namespace {

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/frame/gain_codes.h"
 #include "win/clock.h"
 

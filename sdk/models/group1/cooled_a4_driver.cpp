@@ -2,7 +2,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "win/clock.h"
 
 namespace ostrel {

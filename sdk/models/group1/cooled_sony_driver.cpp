@@ -1,6 +1,6 @@
 #include "models/group1/cooled_sony_driver.h"
 
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 
 namespace ostrel {
 

@@ -19,8 +19,8 @@
 #include "base/sensor/cio_usb.h"
 #include "base/sensor_bases/csony.h"
 #include "models/frame/hw_list.h"
-#include "models/group1/io_family_rows.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_rows.h"
+#include "models/common/io_family_timing.h"
 #include "models/frame/pl_usb.h"
 
 namespace ostrel {

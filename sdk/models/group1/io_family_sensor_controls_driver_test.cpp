@@ -8,9 +8,9 @@
 
 #include "base/sensor/sensor_temperature.h"
 #include "camsim/sensor_personality.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group1/io_family_driver_fixture.h"
-#include "models/group1/io_family_sensor_controls.h"
+#include "models/common/io_family_sensor_controls.h"
 #include "win/clock.h"
 
 namespace ostrel {

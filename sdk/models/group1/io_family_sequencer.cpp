@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "models/frame/gain_codes.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel {
 

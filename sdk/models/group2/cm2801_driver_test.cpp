@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 #include "models/group2/cm2801_driver.h"
 #include "win/clock.h"
 

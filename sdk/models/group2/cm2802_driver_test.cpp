@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/sensor/sensor_temperature.h"
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 #include "models/group2/cm2802_driver.h"
 #include "win/clock.h"
 

@@ -11,7 +11,7 @@
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/cm2805_driver.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::group2 {
 namespace {

@@ -15,8 +15,8 @@
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/io_family_rows.h"
-#include "models/group1/io_family_sensor_controls.h"
+#include "models/common/io_family_rows.h"
+#include "models/common/io_family_sensor_controls.h"
 #include "models/group1/io_family_sequencer.h"
 #include "win/clock.h"
 

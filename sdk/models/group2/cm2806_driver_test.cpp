@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

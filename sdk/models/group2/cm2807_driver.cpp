@@ -15,7 +15,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/io_family_rows.h"
+#include "models/common/io_family_rows.h"
 #include "models/group1/sony_cmos_driver.h"
 #include "models/group2/cm2807_sensor_steps.h"
 #include "win/clock.h"

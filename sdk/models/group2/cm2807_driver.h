@@ -27,7 +27,7 @@
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
 #include "models/group2/sony_usb_driver.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group2/trigger_steps.h"
 #include "win/clock.h"
 

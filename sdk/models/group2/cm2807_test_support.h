@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 
 namespace ostrel::models::group2::testing {
 

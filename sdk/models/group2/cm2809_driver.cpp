@@ -16,7 +16,7 @@
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group2/frame_rows.h"
 #include "models/group2/trigger_steps.h"
 #include "win/clock.h"

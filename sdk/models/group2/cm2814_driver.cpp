@@ -11,7 +11,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group2/cm2809_driver.h"
 #include "models/group2/cm2811_driver.h"
 #include "win/clock.h"

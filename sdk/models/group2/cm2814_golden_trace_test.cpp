@@ -8,7 +8,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/group2/cm2814_driver.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::group2 {
 namespace {

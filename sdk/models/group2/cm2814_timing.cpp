@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "models/frame/frame_math.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel::models::group2 {
 namespace {

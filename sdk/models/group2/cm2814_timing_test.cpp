@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel::models::group2 {
 namespace {

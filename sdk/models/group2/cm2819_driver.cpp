@@ -14,7 +14,7 @@
 #include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group2/cm2814_timing.h"
 #include "win/clock.h"
 

@@ -18,7 +18,7 @@
 #include "base/sensor/cam.h"
 #include "catalogue/model_record.h"
 #include "models/frame/hw_list.h"
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2::testing {

@@ -14,7 +14,7 @@
 #include "camsim/frame_stream.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/testing/hw_rows.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::testing {
 

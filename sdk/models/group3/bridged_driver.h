@@ -18,7 +18,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group2/cm2807_driver.h"
 #include "models/group2/sony_usb_driver.h"
 #include "models/group2/trigger_steps.h"

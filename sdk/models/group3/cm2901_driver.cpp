@@ -11,8 +11,8 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
-#include "models/group1/io_family_rows.h"
+#include "models/common/cooler.h"
+#include "models/common/io_family_rows.h"
 #include "models/group2/cm2807_sensor_steps.h"
 #include "win/clock.h"
 

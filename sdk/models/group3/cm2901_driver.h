@@ -20,7 +20,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/frame/pl_usb.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group2/cm2807_driver.h"
 
 namespace ostrel::models::group3 {

@@ -10,7 +10,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/group3/cm2902_driver.h"
 
 namespace ostrel::models::group3 {

@@ -15,7 +15,7 @@
 #include "models/frame/open_form.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group3/cm2902_driver.h"
 #include "models/group3/register_pairs.h"
 #include "models/group3/tec_forms.h"

@@ -10,7 +10,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group2/cm2807_driver.h"
 #include "models/group2/trigger_steps.h"
 #include "models/group3/cm2902_driver.h"

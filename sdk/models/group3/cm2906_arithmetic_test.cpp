@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/model_pixel_format.h"
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 #include "models/group3/list_test_support.h"
 
 namespace ostrel::models::group3 {

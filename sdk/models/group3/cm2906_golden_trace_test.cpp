@@ -11,7 +11,7 @@
 #include "catalogue/model_pixel_format.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/group3/cm2906_driver.h"
 #include "models/group3/cooled_golden_scenarios.h"
 

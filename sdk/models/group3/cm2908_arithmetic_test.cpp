@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 #include "models/group3/list_test_support.h"
 
 namespace ostrel::models::group3 {

@@ -12,7 +12,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group3/cooler_forms.h"
 #include "models/group3/tec_forms.h"
 #include "win/clock.h"

@@ -11,7 +11,7 @@
 
 #include "base/sensor/cam.h"
 #include "catalogue/model_pixel_format.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::group3::testing {
 

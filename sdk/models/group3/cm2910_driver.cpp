@@ -18,7 +18,7 @@
 #include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group3/bridged_driver.h"
 #include "models/group3/register_pairs.h"
 #include "win/clock.h"

@@ -20,7 +20,7 @@
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "models/group3/cm2903_driver.h"
 #include "models/group3/cm2908_driver.h"
 #include "models/group3/cm2913_driver.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::group3::testing {
 

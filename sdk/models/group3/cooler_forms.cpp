@@ -2,7 +2,7 @@
 
 #include "models/common/denoise_map.h"
 #include "models/frame/cooling.h"
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

@@ -1,6 +1,6 @@
 #include "models/group3/tec_forms.h"
 
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

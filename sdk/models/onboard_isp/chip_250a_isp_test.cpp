@@ -19,7 +19,7 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/frame/raw_frame.h"
 
 namespace ostrel::models::onboard_isp {

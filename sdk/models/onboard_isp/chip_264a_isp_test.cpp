@@ -17,7 +17,7 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/frame/raw_frame.h"
 #include "models/onboard_isp/chip_264a_isp.h"
 

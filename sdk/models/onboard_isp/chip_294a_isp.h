@@ -22,7 +22,7 @@
 #include "models/frame/hw_list.h"
 #include "models/onboard_isp/onboard_isp.h"
 #include "models/uncooled_a/chip_294a.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/onboard_isp/chip_294a_isp.h"
 
 namespace ostrel::models::onboard_isp {

@@ -16,7 +16,7 @@
 
 #include "models/onboard_isp/chip_294a_isp.h"
 #include "models/onboard_isp/pair_sensor_sim_test.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

@@ -17,7 +17,7 @@
 #include "models/onboard_isp/cmodel_13ad.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/onboard_isp/pair_sensor_sim_test.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

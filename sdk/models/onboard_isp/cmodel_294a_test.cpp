@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "models/onboard_isp/pair_sensor_sim_test.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

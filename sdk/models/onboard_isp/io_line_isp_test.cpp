@@ -17,8 +17,8 @@
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/model_catalogue.h"
 #include "models/onboard_isp/io_line_isp.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/chip_230b_test_support.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

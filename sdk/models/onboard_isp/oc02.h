@@ -24,7 +24,7 @@
 #include "models/frame/step_list.h"
 #include "models/onboard_isp/onboard_isp.h"
 #include "models/uncooled_a/chip_250a.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {
 

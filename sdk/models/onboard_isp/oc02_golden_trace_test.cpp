@@ -13,7 +13,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/onboard_isp/oc02.h"
 
 namespace ostrel::models::onboard_isp {

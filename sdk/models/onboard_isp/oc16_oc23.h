@@ -29,7 +29,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/onboard_isp/onboard_isp.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {
 

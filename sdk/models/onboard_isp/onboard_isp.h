@@ -20,7 +20,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/open_form.h"
 #include "models/frame/trailer_form.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "win/hresult.h"
 
 namespace ostrel {

@@ -14,7 +14,7 @@
 
 #include "camsim/frame_stream.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/frame/raw_frame.h"
 
 namespace ostrel::models::onboard_isp::testing {

@@ -11,10 +11,10 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/uncooled_a/chip_230b.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

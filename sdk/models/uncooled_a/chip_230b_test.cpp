@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/uncooled_a/chip_230b.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/frame_words_sim_test.h"
 
 namespace ostrel::models::uncooled_a {

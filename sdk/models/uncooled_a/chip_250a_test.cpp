@@ -13,7 +13,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/uncooled_a/chip_250a.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "pipeline/pipeline.h"
 #include "win/clock.h"
 

@@ -9,7 +9,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/uncooled_a/chip_250a.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel::models::uncooled_a {

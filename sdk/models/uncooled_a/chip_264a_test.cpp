@@ -14,7 +14,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/uncooled_a/chip_264a.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/uncooled_a/chip_273a.h"
 
 namespace ostrel::models::uncooled_a {

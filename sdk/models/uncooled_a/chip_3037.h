@@ -24,7 +24,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/open_form.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
 

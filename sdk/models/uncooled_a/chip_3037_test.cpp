@@ -15,9 +15,9 @@
 
 #include "base/plbase/frame_step.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/chip_3037.h"
 #include "models/uncooled_a/sensor_i2c_sim_test.h"
 #include "win/clock.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/chip_492a.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

@@ -25,9 +25,9 @@
 #include "base/sensor/cio_usb.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
 

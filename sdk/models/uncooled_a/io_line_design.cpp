@@ -5,7 +5,7 @@
 
 #include "models/frame/cooling.h"
 #include "models/group1/io_family_trigger.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
 

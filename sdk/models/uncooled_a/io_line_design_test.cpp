@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/sensor/sensor_test_support.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/chip_230b_test_support.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

@@ -13,7 +13,7 @@
 #include "base/usb/usb_test_support.h"
 #include "camsim/profile.h"
 #include "base/plbase/frame_step.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {

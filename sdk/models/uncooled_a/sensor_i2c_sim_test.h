@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "camsim/frame_stream.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::uncooled_a::testing {
 

@@ -10,8 +10,8 @@
 #include "base/plbase/frame_step.h"
 #include "base/usb/usb_test_support.h"
 #include "camsim/profile.h"
-#include "models/group2/variant_sim_test_support.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/variant_sim_test_support.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

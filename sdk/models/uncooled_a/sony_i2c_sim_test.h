@@ -11,7 +11,7 @@
 
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::uncooled_a::testing {
 

@@ -7,7 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 

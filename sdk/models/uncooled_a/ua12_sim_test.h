@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group2/variant_sim_test_support.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/variant_sim_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/sensor_i2c_sim_test.h"
 #include "models/uncooled_a/ua12.h"
 #include "win/clock.h"

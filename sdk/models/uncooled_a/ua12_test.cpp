@@ -13,8 +13,8 @@
 
 #include "base/plbase/frame_step.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group2/variant_sim_test_support.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/variant_sim_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/ua12.h"
 #include "models/uncooled_a/ua12_sim_test.h"
 #include "win/clock.h"

@@ -16,7 +16,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/uncooled_a/chip_3037.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
 

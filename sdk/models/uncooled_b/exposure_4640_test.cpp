@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/frame/golden_trace.h"
 #include "win/clock.h"
 

@@ -26,7 +26,7 @@
 
 #include "base/usb/cusb.h"
 #include "models/frame/frame_row.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "win/hresult.h"
 
 namespace ostrel::models::uncooled_b {

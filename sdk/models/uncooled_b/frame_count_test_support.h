@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
+#include "models/common/sensor_window_sim_test.h"
+#include "models/common/golden_scenarios.h"
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 
 namespace ostrel::models::uncooled_b::testing {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "models/uncooled_a/chip_230b.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "models/onboard_isp/pair_sensor_sim_test.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/frame_memory.h"
 
 namespace ostrel::models::uncooled_b::testing {

@@ -33,7 +33,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -14,9 +14,9 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/frame/hw_list.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "models/uncooled_b/io_series.h"
 
 namespace ostrel::models::uncooled_b::testing {

@@ -17,7 +17,7 @@
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_1007.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

@@ -26,7 +26,7 @@
 #include "models/cooled_b/family_4640.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_b {
 

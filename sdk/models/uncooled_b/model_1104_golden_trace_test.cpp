@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_b/model_1104.h"

@@ -26,7 +26,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "models/uncooled_b/family_230b.h"
 #include "models/uncooled_b/model_14c2.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 
 namespace ostrel::models::uncooled_b {

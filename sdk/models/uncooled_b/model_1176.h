@@ -21,7 +21,7 @@
 
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "models/uncooled_b/family_230b.h"
 
 namespace ostrel::models::uncooled_b {

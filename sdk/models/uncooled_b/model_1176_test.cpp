@@ -18,7 +18,7 @@
 #include "models/uncooled_a/chip_287a.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_1176.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

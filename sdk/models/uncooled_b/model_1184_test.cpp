@@ -17,7 +17,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/cooled_a/a7_first_sim_test.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

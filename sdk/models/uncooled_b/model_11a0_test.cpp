@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "win/virtual_clock.h"
 

@@ -27,7 +27,7 @@
 
 #include "models/cooled_a/family_a7.h"
 #include "models/frame/frame_row.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_b {
 

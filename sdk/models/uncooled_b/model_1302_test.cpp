@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/frames_in_a_row_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 #include "models/frame/raw_frame.h"
 
 namespace ostrel::models::uncooled_b {

@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/uncooled_b/model_146f.h"
 
 namespace ostrel::models::uncooled_b {

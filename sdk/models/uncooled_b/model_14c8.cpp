@@ -4,7 +4,7 @@
 
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/gain_codes.h"
-#include "models/group1/io_family_rows.h"
+#include "models/common/io_family_rows.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {

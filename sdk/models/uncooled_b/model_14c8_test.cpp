@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/frame_memory_sim_test.h"
 #include "models/uncooled_b/model_14c8.h"
 

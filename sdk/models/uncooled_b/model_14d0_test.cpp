@@ -18,7 +18,7 @@
 
 #include "base/sensor/capability.h"
 #include "models/onboard_isp/pair_sensor_sim_test.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/model_14d0.h"
 
 namespace ostrel::models::uncooled_b {

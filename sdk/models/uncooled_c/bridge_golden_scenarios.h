@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::uncooled_c::testing {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_150f.h"
 
 namespace ostrel::models::uncooled_c::testing {

@@ -20,8 +20,8 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/frame/camera_fixture.h"
-#include "models/group2/variant_sim_test_support.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/variant_sim_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/ua12_sim_test.h"
 #include "ostrel.h"
 

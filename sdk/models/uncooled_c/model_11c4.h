@@ -21,7 +21,7 @@
 #include "base/sensor/cam.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "models/uncooled_c/model_120d.h"
 
 namespace ostrel::models::uncooled_c {

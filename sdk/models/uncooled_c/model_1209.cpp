@@ -1,6 +1,6 @@
 #include "models/uncooled_c/model_1209.h"
 
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_c {
 

@@ -18,8 +18,8 @@
 
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_120b.h"
 
 namespace ostrel::models::uncooled_c {

@@ -8,7 +8,7 @@
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/uncooled_a/chip_264a.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"

@@ -14,7 +14,7 @@
 
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_c/model_120b.h"

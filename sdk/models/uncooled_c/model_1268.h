@@ -33,7 +33,7 @@
 #include "models/frame/hw_list.h"
 #include "models/onboard_isp/onboard_isp.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "models/uncooled_c/model_1457.h"
 
 namespace ostrel::models::uncooled_c {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_c/model_1455.h"
 
 namespace ostrel::models::uncooled_c {

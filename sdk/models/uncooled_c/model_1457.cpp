@@ -11,7 +11,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"

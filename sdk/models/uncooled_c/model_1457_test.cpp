@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/trigger_scenario_test_support.h"
 

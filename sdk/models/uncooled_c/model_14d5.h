@@ -29,7 +29,7 @@
 #include "models/frame/hw_list.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

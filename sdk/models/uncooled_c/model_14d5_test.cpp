@@ -17,9 +17,9 @@
 #include "camsim/frame_stream.h"
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/chip_230b_test_support.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_14d5.h"
 
 namespace ostrel::models::uncooled_c {

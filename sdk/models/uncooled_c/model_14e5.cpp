@@ -13,7 +13,7 @@
 #include "models/cooled_c/sensor_3840.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_14d5.h"

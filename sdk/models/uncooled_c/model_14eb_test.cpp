@@ -15,9 +15,9 @@
 
 #include "base/sensor/capability.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/chip_230b_test_support.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_14eb.h"
 #include "models/uncooled_c/trigger_scenario_test_support.h"
 

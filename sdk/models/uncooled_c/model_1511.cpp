@@ -12,7 +12,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "win/clock.h"
 

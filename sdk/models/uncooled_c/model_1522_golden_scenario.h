@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/uncooled_c/model_1522.h"
 
 namespace ostrel::models::uncooled_c::testing {

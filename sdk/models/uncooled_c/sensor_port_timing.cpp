@@ -5,7 +5,7 @@
 
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_c {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_c/sensor_port_timing.h"
 
 namespace ostrel::models::uncooled_c {

@@ -1,7 +1,7 @@
 #include "models/uncooled_c/sensor_port_window.h"
 
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_c {
 

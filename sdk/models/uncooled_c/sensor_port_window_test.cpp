@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <tuple>
 
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_c/sensor_port_window.h"
 
 namespace ostrel::models::uncooled_c {

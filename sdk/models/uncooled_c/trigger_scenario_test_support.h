@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "models/group2/group2_sim_test.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/trace_sim_test.h"
+#include "models/common/chip_230b_test_support.h"
+#include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::uncooled_c::testing {
 

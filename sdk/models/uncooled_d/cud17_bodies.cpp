@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "models/cooled_a/cooled_model.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/cooled_model.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/uncooled_model.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_d {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/sensor/sensor_test_support.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 
 namespace ostrel::models::uncooled_d {
 namespace {

@@ -33,7 +33,7 @@
 #include "models/frame/step_list.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_c/stop_still_forms.h"

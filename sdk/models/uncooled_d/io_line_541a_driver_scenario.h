@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_d/model_1359.h"
 
 namespace ostrel::models::uncooled_d::testing {

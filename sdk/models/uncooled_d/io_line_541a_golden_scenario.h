@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::uncooled_d::testing {
 

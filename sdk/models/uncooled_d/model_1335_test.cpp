@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_d/cud17_bodies.h"
 #include "models/uncooled_d/sim_test_1920_records.h"

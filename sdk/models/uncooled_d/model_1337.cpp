@@ -5,7 +5,7 @@
 
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/io_family_rows.h"
+#include "models/common/io_family_rows.h"
 #include "models/group1/io_family_sequencer.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/uncooled_c/frame_rows.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_rows.h"
-#include "models/group1/io_family_sensor_controls.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/io_family_rows.h"
+#include "models/common/io_family_sensor_controls.h"
+#include "models/common/chip_230b_test_support.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_d/model_1337.h"
 
 namespace ostrel::models::uncooled_d {

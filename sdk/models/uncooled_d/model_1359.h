@@ -36,7 +36,7 @@
 #include <span>
 #include <string>
 
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/onboard_isp/io_line_isp.h"
 #include "models/uncooled_a/io_line_541a.h"
 

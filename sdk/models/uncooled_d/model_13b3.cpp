@@ -7,7 +7,7 @@
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_1513.h"

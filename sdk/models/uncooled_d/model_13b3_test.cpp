@@ -19,8 +19,8 @@
 
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_d {

@@ -8,7 +8,7 @@
 #include "base/sensor/isp_registers.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/step_list.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/onboard_isp/onboard_isp.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

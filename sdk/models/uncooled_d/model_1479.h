@@ -28,7 +28,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/model_14d0.h"
 #include "models/uncooled_d/model_14dd.h"
 

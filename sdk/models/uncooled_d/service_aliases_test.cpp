@@ -15,7 +15,7 @@
 #include "base/sensor/sensor_test_support.h"
 #include "base/usb/usb_test_support.h"
 #include "camsim/group1_profiles.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_d {

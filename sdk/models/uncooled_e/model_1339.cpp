@@ -9,7 +9,7 @@
 #include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_d/family_2048.h"
 #include "models/frame/step_list.h"
-#include "models/group1/io_family_rows.h"
+#include "models/common/io_family_rows.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
 

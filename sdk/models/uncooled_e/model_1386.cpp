@@ -7,7 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
 #include "models/cooled_a/cooled_factory.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "win/clock.h"

@@ -35,7 +35,7 @@
 #include "models/frame/roi_align.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "models/uncooled_b/open_forms.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

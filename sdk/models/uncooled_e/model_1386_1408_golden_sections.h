@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::uncooled_e::testing {
 

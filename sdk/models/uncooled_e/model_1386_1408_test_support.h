@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 #include "models/uncooled_e/model_1408.h"
 #include "models/uncooled_c/trigger_scenario_test_support.h"
 

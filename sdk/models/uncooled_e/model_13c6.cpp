@@ -7,7 +7,7 @@
 #include "base/sensor/sensor_temperature.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/uncooled_d/model_1479.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

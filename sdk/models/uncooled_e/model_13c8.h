@@ -31,9 +31,9 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/io_family_sensor_controls.h"
+#include "models/common/io_family_sensor_controls.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_e {
 

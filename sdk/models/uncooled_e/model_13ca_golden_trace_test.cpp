@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_e/model_13ca.h"

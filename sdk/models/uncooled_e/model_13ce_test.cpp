@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/sony_i2c_sim_test.h"
 #include "models/uncooled_e/model_13ce.h"
 

@@ -16,7 +16,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/uncooled_a/chip_264a.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1455.h"
 #include "models/uncooled_d/model_1479.h"

@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "models/frame/hw_list.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel::models::uncooled_e {
 

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/io_line_541a.h"
 #include "models/uncooled_e/model_13e2_lists.h"
 

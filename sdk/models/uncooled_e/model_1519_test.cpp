@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/chip_230b_test_support.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_e/model_1519.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
 

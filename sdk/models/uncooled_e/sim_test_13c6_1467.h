@@ -15,7 +15,7 @@
 #include "base/config/implcfg.h"
 #include "catalogue/model_catalogue.h"
 
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 
 namespace ostrel::models::uncooled_e::testing {

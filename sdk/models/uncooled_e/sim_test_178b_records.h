@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/uncooled_e/model_1386_1408_test_support.h"
 #include "models/uncooled_e/model_1408.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/uncooled_e/golden_1519_12da.h"
 
 namespace ostrel::models::uncooled_f::testing {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_1386_1408_test_support.h"

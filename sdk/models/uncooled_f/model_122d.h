@@ -25,7 +25,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group2/group2_sim_test.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/common/trace_sim_test.h"
+#include "models/common/variant_sim_test_support.h"
 #include "models/uncooled_f/link_trained_sim_test.h"
 #include "models/uncooled_f/model_122d.h"
 

@@ -34,7 +34,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "models/uncooled_f/group_f_shared_122f.h"
 
 namespace ostrel::models::uncooled_f {

@@ -35,7 +35,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 #include "models/uncooled_f/group_f_shared_128a.h"
 #include "models/uncooled_f/model_128a.h"
 

@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "models/frame/driver_test_support.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/uncooled_f/model_1291.h"
 
 namespace ostrel::models::uncooled_f {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group2/cm2814_timing.h"
 #include "models/group2/pair_board_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"

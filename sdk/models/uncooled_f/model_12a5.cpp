@@ -1,7 +1,7 @@
 #include "models/uncooled_f/model_12a5.h"
 
 #include "models/cooled_a/cooled_factory.h"
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -9,7 +9,7 @@
 #include "base/sensor/sensor_service.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/onboard_isp/onboard_isp.h"
 #include "win/clock.h"
 

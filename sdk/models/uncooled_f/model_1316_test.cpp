@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/model_1316.h"

@@ -9,8 +9,8 @@
 
 #include "camsim/sim_camera.h"
 #include "models/cooled_d/family_2048_sim_test.h"
-#include "models/cooled_a/cooled_golden_scenarios.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::uncooled_f::testing {
 

@@ -7,7 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_conversions.h"
 #include "models/cooled_a/cooled_factory.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "base/sensor/isp_registers.h"
 #include "models/onboard_isp/io_line_isp.h"

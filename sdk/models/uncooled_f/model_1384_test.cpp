@@ -15,7 +15,7 @@
 #include <string>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/sim_test_13c6_1467.h"

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "base/plbase/pixel_formats.h"
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/group2/golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/uncooled_f/model_133b_149f_test_support.h"
 #include "models/uncooled_f/model_149f.h"
 

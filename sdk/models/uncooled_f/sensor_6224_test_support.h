@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/common/cooled_golden_scenarios.h"
 #include "models/group2/cm2811_driver.h"
-#include "models/group2/golden_scenarios.h"
-#include "models/group2/group2_sim_test.h"
+#include "models/common/golden_scenarios.h"
+#include "models/common/trace_sim_test.h"
 #include "models/group2/pair_board_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "win/clock.h"

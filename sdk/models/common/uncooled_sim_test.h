@@ -14,7 +14,7 @@
 #include "base/sensor/cio.h"
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/common/sensor_window_sim_test.h"
 
 namespace ostrel::models::uncooled_a::testing {
 

@@ -1,4 +1,4 @@
-#include "models/group1/cooler.h"
+#include "models/common/cooler.h"
 
 #include <iterator>
 

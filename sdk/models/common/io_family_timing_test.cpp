@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "models/group1/io_family_rows.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_rows.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel {
 namespace {

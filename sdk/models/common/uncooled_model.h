@@ -11,7 +11,7 @@
 
 #include "base/sensor/register_port.h"
 #include "base/usb/cusb.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/common/cooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/open_form.h"

@@ -12,7 +12,7 @@
 #include "base/sensor/register_port.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-// The golden-trace scenarios this folder's drivers share: open, start at each resolution
+// The golden-trace scenarios the drivers of most groups share: open, start at each resolution
 // in 8-bit and deep samples, exposure and gain, bandwidth 1, 50 and 100 %, a region and a
 // region list, pixel-format changes, the still switch where the driver has one, start
 // in software trigger mode with a count of 3, stop. Each section holds what the camera

@@ -1,6 +1,6 @@
 // Black-level writes and temperature decodes of the I/O family as tables of worked
 // examples, and the members that have each control.
-#include "models/group1/io_family_sensor_controls.h"
+#include "models/common/io_family_sensor_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "models/group1/io_family_sensor_controls.h"
+#include "models/common/io_family_sensor_controls.h"
 
 #include <array>
 
 #include "base/sensor/sensor_conversions.h"
-#include "models/group1/io_family_timing.h"
+#include "models/common/io_family_timing.h"
 
 namespace ostrel {
 

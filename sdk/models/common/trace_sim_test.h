@@ -1,5 +1,6 @@
-// Fixture of the group's driver tests on simulated cameras: the frame's DriverSimTest
-// with the trace queries and frame reads those tests share.
+// Fixture of driver tests on simulated cameras: the frame's DriverSimTest with the trace
+// queries and frame reads the tests of most groups share (Group2SimTest keeps the name of
+// the group whose tests used it first).
 #pragma once
 
 #include <gtest/gtest.h>

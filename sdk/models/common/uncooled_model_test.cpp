@@ -1,4 +1,4 @@
-// The group's shared arithmetic: the count-back exposure on both sides of the minimum
+// The uncooled anatomy's shared arithmetic: the count-back exposure on both sides of the minimum
 // frame, with a zero line length and past 32 bits; the gain in tenths of a decibel with
 // its floor; the lists' words and order.
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

@@ -1,5 +1,5 @@
 // Fixture of the driver tests of the cooled classes whose sensor sits behind the FPGA
-// sensor window: the group-2 fixture's trace queries plus the data a sensor register
+// sensor window: the trace fixture's queries (trace_sim_test.h) plus the data a sensor register
 // last received (by single write or as a row of a bulk list), the values one register
 // received, the stream resets, the cooler failure checks every class passes the same
 // way, and a frame source torn down before the camera.
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "camsim/profile.h"
-#include "models/group2/group2_sim_test.h"
+#include "models/common/trace_sim_test.h"
 
 namespace ostrel::models::cooled_a::testing {
 

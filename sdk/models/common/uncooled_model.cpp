@@ -1,4 +1,4 @@
-#include "models/uncooled_a/uncooled_a_common.h"
+#include "models/common/uncooled_model.h"
 
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_temperature.h"
