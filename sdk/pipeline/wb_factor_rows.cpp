@@ -94,6 +94,8 @@ bool FindMultipliers(const double* factors, uint32_t top, const S* const* tables
   for (int c = 0; c < 3; ++c) {
     // Rounded up: a product the factor makes whole stays whole.
     m[c] = uint32_t(std::ceil(std::ldexp(factors[c], s)));
+    // Past the checked entries the formula grows from top + 1 on and is held at top.
+    if (entries <= top || tables[c][top] != top) return false;
     for (size_t i = 0; i < entries; ++i) {
       if (Balanced(uint32_t(i), m[c], uint8_t(s), top) != tables[c][i]) return false;
     }

@@ -2,7 +2,7 @@
 //   out = min(top, (sample x multiplier of its site's colour) >> shift)   (64-bit product)
 // The multipliers stand for the factors a set's tables were built from, and are used
 // only where every entry of those tables, past top too, is this formula
-// (FindWbMultipliers checks them all), so a row gives the samples the look-up gives.
+// (FindWbMultipliers), so a row gives the samples the look-up gives.
 // Where the look-up is a load and a store per sample, the vector form keeps the
 // memory ports free: the raw rows' balance took nearly half the demosaic's time.
 #pragma once
@@ -31,7 +31,9 @@ void ApplyWbFactorRow(const WbFactorRow<uint16_t>& row, SimdLevel level);
 
 // Multipliers and one shift for the factors (table entry i = double(i) x factor,
 // truncated, or top past it) such that the formula gives each of the three tables'
-// `entries` entries; false, the tables to be looked up, where no such set was found.
+// first `entries` entries (more than top + 1 of them, entry top being top); the
+// entries past them must equal entry top, which the formula gives there too. False,
+// the tables to be looked up, where no such set was found.
 bool FindWbMultipliers(const double* factors, uint32_t top, const uint8_t* const* tables, size_t entries,
                        uint32_t* multipliers, uint8_t* shift);
 bool FindWbMultipliers(const double* factors, uint32_t top, const uint16_t* const* tables, size_t entries,

@@ -54,7 +54,9 @@ void UpdateWb(Pipeline& p, PlBuild& build) {
   double factors[3];
   WbFactors(e, factors);
   const S* built[3] = {tables[0], tables[1], tables[2]};
-  if (FindWbMultipliers(factors, top, built, kLutSize<S>, set->Multiplier.data(), &set->Shift)) {
+  // The entries past top are entry top's copies, just filled.
+  const size_t checked = std::min<size_t>(kLutSize<S>, size_t(top) + 2);
+  if (FindWbMultipliers(factors, top, built, checked, set->Multiplier.data(), &set->Shift)) {
     set->MultiplierTop = top;
   }
   set->WbActive = 1;
