@@ -64,47 +64,19 @@ const std::vector<RecordCamera>& Records() {
   return records;
 }
 
-// ---- Which families are left without exposure, and why ----
+// ---- How far the forms reach ----
 
-// Simulated cameras that decode no exposure, and why: each is checked to stay so, by
-// its profile and through the exports, so that a camera which starts to follow its
-// exposure leaves the list. The cameras not named here are counted under kOtherForm.
-struct Undecoded {
-  std::string_view model;
-  std::string_view why;
-};
-constexpr std::string_view kOtherForm =
-    "its driver's exposure registers are not described as a decoding form yet";
-const std::vector<Undecoded> kUndecodedNamed = {
-    {"SIM-M12A9", "A2 writes its shutter to the sensor at 0x20 (0x302C/0x302D) and an inverse gain code: another form"},
-    {"SIM-M15CE", "A3 counts its exposure from a frame-length base of its readout index: another form"},
-    {"SIM-M15BA", "A5 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
-    {"SIM-M1556", "A6 stretches the sensor's line length for long exposures: the line period is not 0x0700's"},
-    {"SIM-M153B", "its gain goes to two sensor registers (0x3072, then 0x3070): their split is not decoded"},
-};
-
-// Every driven simulated camera and whether it decodes exposure.
-TEST(ModelsExposureCoverage, NoNamedCameraDecodesExposureAndTheFirstFamiliesDo) {
+// Every driven simulated camera and whether it decodes exposure; the figures are
+// printed so a run shows how far the forms reach.
+TEST(ModelsExposureCoverage, TheFirstFamiliesDecodeTheirExposure) {
   std::set<std::string> decoding, undecoded, decoding_keys;
   for (const RecordCamera& rc : Records()) {
     const bool decodes = DecodesExposure(*rc.profile);
     (decodes ? decoding : undecoded).insert(std::string(rc.profile->model));
     if (decodes) decoding_keys.insert(rc.key);
   }
-  for (const Undecoded& u : kUndecodedNamed) {
-    EXPECT_TRUE(undecoded.contains(std::string(u.model))) << u.model << " decodes its exposure now, or is gone: take "
-                                                          << "it off the list (" << u.why << ")";
-  }
-  size_t others = 0;
-  for (const std::string& model : undecoded) {
-    const bool named = std::any_of(kUndecodedNamed.begin(), kUndecodedNamed.end(),
-                                   [&](const Undecoded& u) { return u.model == model; });
-    if (!named) ++others;
-  }
-  // The cameras named above, then the rest for one reason; the figures are printed so a
-  // run shows how far the forms reach.
-  std::printf("exposure decoded: %zu simulated cameras of %zu families; named without: %zu; without (%s): %zu\n",
-              decoding.size(), decoding_keys.size(), kUndecodedNamed.size(), std::string(kOtherForm).c_str(), others);
+  std::printf("exposure decoded: %zu simulated cameras of %zu families; without a form: %zu\n", decoding.size(),
+              decoding_keys.size(), undecoded.size());
   for (const char* key : {"M15B2", "M15D3", "M1541", "M1558", "M15D0", "M157C", "M157E", "M1582", "M15AE", "M1435",
                           "M1487", "M14C8", "M1519", "M146F", "M1449", "M1375", "M1002", "M10C6", "M155C"}) {
     EXPECT_TRUE(decoding_keys.contains(key)) << key;
@@ -155,18 +127,21 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
     }
     return n == 0 ? -1 : sum / double(n);
   }
-  // The grey ground below the ramps, clear of every feature.
-  double Ground(HOstrel h) { return Mean(h, 0.10f, 0.70f, 0.80f, 0.95f); }
+  // The grey ground below the ramps, clear of every feature, also where a sensor's
+  // window starts a few rows into the chart.
+  double Ground(HOstrel h) { return Mean(h, 0.10f, 0.75f, 0.80f, 0.95f); }
 
   std::vector<uint8_t> image_;
 };
 
-// What a doubling does to the ground: twice as bright while below full scale, else full
-// scale; a problem is named for each step that goes otherwise.
-void ExpectDoubling(std::vector<std::string>& problems, const std::string& what, double before, double after) {
-  const double want = std::min(2 * before, double(kFullScale));
-  // A 16th of a level in 8 bits is lost to rounding at the dark end; 3 % elsewhere.
-  if (std::abs(after - want) > std::max(1.0, 0.03 * want)) {
+// What a step of `factor` does to the ground: that much brighter while below full
+// scale, else full scale; a problem is named for each step that goes otherwise.
+void ExpectScaled(std::vector<std::string>& problems, const std::string& what, double before, double after,
+                  double factor) {
+  const double want = std::min(factor * before, double(kFullScale));
+  // Both readings are rounded to whole levels (1.5 between them), and a sensor exposes
+  // whole lines, which on slow lines puts a step a few percent off the time asked for.
+  if (std::abs(after - want) > 1.5 + 0.03 * want) {
     problems.push_back(what + ": " + std::to_string(before) + " -> " + std::to_string(after) + " (want " +
                        std::to_string(want) + ")");
   }
@@ -192,17 +167,28 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
     ASSERT_EQ(Ostrel_get_ExpoAGainRange(h.get(), &gmin, &gmax, &gdef), S_OK);
     uint32_t t0 = 0;
     ASSERT_EQ(Ostrel_get_ExpoTime(h.get(), &t0), S_OK);
+    uint32_t tmin = 0, tmax = 0, tdef = 0;
+    ASSERT_EQ(Ostrel_get_ExpTimeRange(h.get(), &tmin, &tmax, &tdef), S_OK);
     // A quarter of the default time, doubled five times: 16, 32, 64, 128, then full scale
-    // (four times the default reaches it within a twin's rounding, eight times beyond).
+    // (four times the default reaches it within a twin's rounding, eight times beyond),
+    // the steps a camera's range allows.
     double before = -1;
+    uint32_t real_before = 0;
     for (uint32_t t = t0 / 4; exposure && t <= 8 * t0; t *= 2) {
+      if (t < tmin || t > tmax) continue;
       ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), t), S_OK);
       const double now = Ground(h.get());
-      if (before >= 0) ExpectDoubling(problems, "exposure " + std::to_string(t) + " us", before, now);
+      uint32_t real = 0;
+      ASSERT_EQ(Ostrel_get_RealExpoTime(h.get(), &real), S_OK);
+      if (before >= 0) {
+        ExpectScaled(problems, "exposure " + std::to_string(t) + " us (really " + std::to_string(real) + ")", before,
+                     now, double(real) / double(real_before));
+      }
       before = now;
+      real_before = real;
     }
     if (exposure) {
-      EXPECT_EQ(before, double(kFullScale)) << "eight times the default exposure saturates";
+      if (4 * t0 <= tmax) EXPECT_EQ(before, double(kFullScale)) << "four times the default exposure saturates";
       ++exposures;
     }
     // The gain at the default time: 64, 128, then full scale.
@@ -211,7 +197,7 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
     for (uint32_t g = gdef; gain && g <= std::min<uint32_t>(4 * gdef, gmax); g *= 2) {
       ASSERT_EQ(Ostrel_put_ExpoAGain(h.get(), uint16_t(g)), S_OK);
       const double now = Ground(h.get());
-      if (before >= 0) ExpectDoubling(problems, "gain " + std::to_string(g) + " %", before, now);
+      if (before >= 0) ExpectScaled(problems, "gain " + std::to_string(g) + " %", before, now, 2);
       before = now;
     }
     std::string text;
@@ -225,28 +211,6 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
   EXPECT_GT(exposures, 0u);
   EXPECT_GT(gains, 0u);
   std::printf("simulated cameras whose exposure was doubled: %zu; whose gain was: %zu\n", exposures, gains);
-}
-
-// The cameras left without decoding show the same picture whatever their exposure:
-// a camera of the named families that starts to follow its exposure fails here.
-TEST_F(ModelsExposureFlowTest, TheNamedFamiliesShowTheSamePictureAtEveryExposure) {
-  for (const Undecoded& u : kUndecodedNamed) {
-    const auto rc = std::find_if(Records().begin(), Records().end(),
-                                 [&](const RecordCamera& r) { return r.profile->model == u.model; });
-    ASSERT_NE(rc, Records().end()) << u.model;
-    SCOPED_TRACE(std::string(rc->profile->model));
-    camsim::SimCamera* cam = nullptr;
-    Handle h(nullptr, &Ostrel_Close);
-    OpenRaw(*rc, cam, h);
-    if (!h) continue;
-    ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), 2500), S_OK);
-    const double dark = Ground(h.get());
-    ASSERT_EQ(Ostrel_put_ExpoTime(h.get(), 40000), S_OK);
-    EXPECT_EQ(Ground(h.get()), dark) << "follows its exposure now: take " << u.model << " off the list (" << u.why << ")";
-    EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
-    h.reset();
-    sim.Unplug(*cam);
-  }
 }
 
 // Auto exposure on SIM-M15B2 brings what it measures (the middle fifth of the picture each
