@@ -17,6 +17,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "media_rate_patch.h"
 #include "mediaio/media_convert.h"
 #include "win/debug_output.h"
@@ -41,6 +45,46 @@ int quality_to_qscale(int32_t quality) {
 
 std::atomic<bool> g_scaler_only{false};
 
+bool GreyRowPlain(const uint8_t* in, uint8_t* luma, int width) {
+  unsigned differ = 0;
+  for (int x = 0; x < width; ++x) {
+    const uint8_t b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
+    differ |= unsigned(b ^ g) | unsigned(g ^ r);
+    luma[x] = g;
+  }
+  return differ == 0;
+}
+
+#if defined(__x86_64__)
+// Sixteen pixels a step from three 16-byte reads, the green samples gathered by byte
+// shuffles, and three reads one byte on whose equal lanes show blue = green and
+// green = red in each pixel (the lanes across two pixels are masked out). The steps
+// stop while the last read still lies in the row; the plain form does the rest.
+__attribute__((target("ssse3"))) bool GreyRowSsse3(const uint8_t* in, uint8_t* luma, int width) {
+  const __m128i green0 = _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i green1 = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1);
+  const __m128i green2 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14);
+  const __m128i within0 = _mm_setr_epi8(-1, -1, 0, -1, -1, 0, -1, -1, 0, -1, -1, 0, -1, -1, 0, -1);
+  const __m128i within1 = _mm_setr_epi8(-1, 0, -1, -1, 0, -1, -1, 0, -1, -1, 0, -1, -1, 0, -1, -1);
+  const __m128i within2 = _mm_setr_epi8(0, -1, -1, 0, -1, -1, 0, -1, -1, 0, -1, -1, 0, -1, -1, 0);
+  __m128i differ = _mm_setzero_si128();
+  int x = 0;
+  for (; x + 17 <= width; x += 16) {
+    const uint8_t* p = in + 3 * size_t(x);
+    const auto load = [](const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    const __m128i a = load(p), b = load(p + 16), c = load(p + 32);
+    differ = _mm_or_si128(differ, _mm_andnot_si128(_mm_cmpeq_epi8(a, load(p + 1)), within0));
+    differ = _mm_or_si128(differ, _mm_andnot_si128(_mm_cmpeq_epi8(b, load(p + 17)), within1));
+    differ = _mm_or_si128(differ, _mm_andnot_si128(_mm_cmpeq_epi8(c, load(p + 33)), within2));
+    const __m128i g = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, green0), _mm_shuffle_epi8(b, green1)),
+                                   _mm_shuffle_epi8(c, green2));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(luma + x), g);
+  }
+  const bool tail = GreyRowPlain(in + 3 * size_t(x), luma + x, width - x);
+  return tail && _mm_movemask_epi8(differ) == 0;
+}
+#endif
+
 // A grey picture (every pixel's three samples equal, as a monochrome camera's are)
 // straight into full-range 4:2:0 planes: the luma is the sample and the chroma 128,
 // the very bytes the scaler works out from three equal samples, where the scaler
@@ -48,15 +92,8 @@ std::atomic<bool> g_scaler_only{false};
 // pixel whose samples differ: the scaler then converts the picture.
 bool GreyToFullRange420(const uint8_t* top, ptrdiff_t linesize, int width, int height, AVFrame* dst) {
   for (int y = 0; y < height; ++y) {
-    const uint8_t* in = top + linesize * y;
-    uint8_t* luma = dst->data[0] + ptrdiff_t(dst->linesize[0]) * y;
-    unsigned differ = 0;
-    for (int x = 0; x < width; ++x) {
-      const uint8_t b = in[3 * x], g = in[3 * x + 1], r = in[3 * x + 2];
-      differ |= unsigned(b ^ g) | unsigned(g ^ r);
-      luma[x] = g;
-    }
-    if (differ != 0) return false;
+    if (!GreyRow(top + linesize * y, dst->data[0] + ptrdiff_t(dst->linesize[0]) * y, width, GreyRowForm::kVector))
+      return false;
   }
   const size_t chroma_width = size_t(width + 1) / 2;
   for (int plane = 1; plane <= 2; ++plane) {
@@ -69,6 +106,14 @@ bool GreyToFullRange420(const uint8_t* top, ptrdiff_t linesize, int width, int h
 }  // namespace
 
 void SetScalerOnlyForTesting(bool on) { g_scaler_only.store(on); }
+
+bool GreyRow(const uint8_t* in, uint8_t* luma, int width, GreyRowForm form) {
+#if defined(__x86_64__)
+  if (form == GreyRowForm::kVector && __builtin_cpu_supports("ssse3")) return GreyRowSsse3(in, luma, width);
+#endif
+  (void)form;
+  return GreyRowPlain(in, luma, width);
+}
 
 // The file under the muxer: positioned writes to a descriptor, errors kept.
 struct MediaFileIo {

@@ -34,6 +34,13 @@ struct MediaWriterOptions {
 // compare both roads.
 void SetScalerOnlyForTesting(bool on);
 
+// One row of `width` BGR pixels of a picture the grey road takes: the green samples
+// into `luma`; false when a pixel's three samples differ (`luma` is then of no use).
+// Exposed so a test holds the vector form to the plain one; kVector runs the SSSE3
+// form where the processor has it.
+enum class GreyRowForm : uint8_t { kPlain, kVector };
+bool GreyRow(const uint8_t* in, uint8_t* luma, int width, GreyRowForm form);
+
 // `fps` (clamped to 0.01..1000, 25 when not a number) as a fraction with a
 // denominator of 1 or 100.
 void RateFraction(double fps, int32_t* num, int32_t* den);

@@ -718,6 +718,36 @@ std::vector<std::string> PacketSums(const std::string& path) {
   return out;
 }
 
+// The vector grey row against the plain one: the same answer and, for a grey row, the
+// same luma, at every width up to past two vector steps and a camera row's, for the
+// grey row and for each sample of each pixel turned off grey in turn (a pixel the
+// steps read, one of the last step's reads past its pixels, or one of the tail).
+TEST(MjpegGreyPictures, TheVectorRowMatchesThePlainRow) {
+  uint32_t seed = 3;
+  std::vector<int> widths(50);
+  for (int w = 0; w < 50; ++w) widths[size_t(w)] = w;
+  widths.push_back(1920);
+  for (const int width : widths) {
+    std::vector<uint8_t> grey(3 * size_t(width));
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      std::fill_n(grey.begin() + 3 * x, 3, uint8_t(seed >> 16));
+    }
+    const size_t offs = width <= 49 ? grey.size() : 0;
+    for (size_t off = 0; off <= offs; ++off) {  // off == size: the grey row itself
+      SCOPED_TRACE(::testing::Message() << width << " pixels, sample " << off << " off grey");
+      std::vector<uint8_t> row = grey;
+      if (off < row.size()) row[off] ^= 0x10;
+      std::vector<uint8_t> plain(size_t(width), 0), vector(size_t(width), 0);
+      const bool plain_grey = GreyRow(row.data(), plain.data(), width, GreyRowForm::kPlain);
+      const bool vector_grey = GreyRow(row.data(), vector.data(), width, GreyRowForm::kVector);
+      ASSERT_EQ(vector_grey, plain_grey);
+      EXPECT_EQ(plain_grey, off == row.size());
+      if (plain_grey) EXPECT_EQ(vector, plain);
+    }
+  }
+}
+
 // A grey picture goes into the MJPEG encoder without the scaler, and its frame is the
 // very bytes the scaler's road gives, the odd last row and column left out alike; a
 // picture with one pixel off grey, the last one the grey road reads or the first of
