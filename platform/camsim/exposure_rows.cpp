@@ -42,6 +42,8 @@ constexpr ProgrammedNumber Behind(ProgrammedNumber n) {
 struct ExposureNumbers {
   ProgrammedNumber length;
   int64_t length_constant = 0;
+  ProgrammedNumber frames;
+  uint32_t frames_offset = 0;
   ProgrammedNumber shutter;
   ProgrammedNumber line_period;
 };
@@ -72,6 +74,15 @@ constexpr ExposureNumbers CountDown(int64_t full, ProgrammedNumber n) {
   e.shutter = n;
   return e;
 }
+// The timers that count down from a fixed start in each frame and count the whole
+// frames a long exposure spans in `frames` (from `offset`).
+constexpr ExposureNumbers FramesThenCountDown(int64_t full, ProgrammedNumber frames, uint32_t offset,
+                                              ProgrammedNumber n) {
+  ExposureNumbers e = CountDown(full, n);
+  e.frames = frames;
+  e.frames_offset = offset;
+  return e;
+}
 
 // ---- Gain ----
 struct GainNumbers {
@@ -100,6 +111,8 @@ constexpr ExposureRow Row(std::string_view model, ExposureNumbers exposure, uint
   r.reference_gain_code = reference_gain;
   r.form.length = exposure.length;
   r.form.length_constant = exposure.length_constant;
+  r.form.frames = exposure.frames;
+  r.form.frames_offset = exposure.frames_offset;
   r.form.shutter = exposure.shutter;
   r.form.line_period = exposure.line_period;
   r.form.gain = gain.code;
@@ -1129,21 +1142,25 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M6900", Ticks(Reg(kRegister, 0x3012)), 3150, Decibels(Reg(kRegister, 0x3056), 0.125f), 8240),
     Row("SIM-M6901", Ticks(Reg(kRegister, 0x3012)), 170, Decibels(Reg(kRegister, 0x3056), 0.046875f), 4201),
     Row("SIM-M6B10", Ticks(Reg(kRegister, 0x3012)), 7200, Decibels(Reg(kRegister, 0x3056), 0.046875f), 4201),
-    Row("SIM-M7141", {}, 0, Decibels(Reg(kAfe, 0x0005), 0.035003f), 506),
+    Row("SIM-M7140", FramesThenCountDown(4308992, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 3981312, {}, 0),
+    Row("SIM-M7141", FramesThenCountDown(4313088, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 7176192, Decibels(Reg(kAfe, 0x0005), 0.035003f), 506),
+    Row("SIM-M8031", FramesThenCountDown(2048000, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 1953792, {}, 0),
     Row("SIM-M8044", Ticks(Reg(kFpga, 0x0000)), 1459, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8045", Ticks(Reg(kFpga, 0x0000)), 1459, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8047", Ticks(Reg(kFpga, 0x0000)), 1459, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M804C", Ticks(Reg(kFpga, 0x0000)), 1459, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M804D", Ticks(Reg(kFpga, 0x0000)), 1459, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
-    Row("SIM-M8080", {}, 0, Decibels(Reg(kAfe, 0x0001), 0.035003f), 255),
-    Row("SIM-M8141", {}, 0, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
-    Row("SIM-M8142", {}, 0, Decibels(Reg(kAfe, 0x0001), 0.035003f), 224),
+    Row("SIM-M8080", FramesThenCountDown(3248128, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 3190784, Decibels(Reg(kAfe, 0x0001), 0.035003f), 255),
+    Row("SIM-M8140", FramesThenCountDown(4308992, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 3981312, {}, 0),
+    Row("SIM-M8141", FramesThenCountDown(4317184, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 782336, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
+    Row("SIM-M8142", FramesThenCountDown(4374528, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 786432, Decibels(Reg(kAfe, 0x0001), 0.035003f), 224),
+    Row("SIM-M8146", FramesThenCountDown(4313088, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 7176192, {}, 0),
     Row("SIM-M8148", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 7032832, {}, 0),
     Row("SIM-M8149", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 7032832, Decibels(Reg(kAfe, 0x0005), 0.035003f), 506),
     Row("SIM-M814D", Less(Wide(kAfe, 0x0401, 0x0400, 16), Reg(kAfe, 0x0064)), 774203, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M814E", CountDown(4321280, Reg(kAfe, 0x0064)), 770048, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M814F", CountDown(4321280, Reg(kAfe, 0x0064)), 770048, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
-    Row("SIM-M8200", {}, 0, Decibels(Reg(kAfe, 0x0005), 0.035003f), 255),
+    Row("SIM-M8200", FramesThenCountDown(5029888, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 6107136, Decibels(Reg(kAfe, 0x0005), 0.035003f), 255),
     Row("SIM-M8206", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 5988352, Decibels(Reg(kAfe, 0x0005), 0.035003f), 255),
     Row("SIM-M8306", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1662976, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8307", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1662976, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
@@ -1158,8 +1175,10 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M8520", CountDown(8437760, Reg(kAfe, 0x0064)), 438272, {}, 0),
     Row("SIM-M8526", CountDown(8437760, Reg(kAfe, 0x0064)), 430080, {}, 0),
     Row("SIM-M8527", CountDown(8437760, Reg(kAfe, 0x0064)), 430080, {}, 0),
-    Row("SIM-M9141", {}, 0, Decibels(Reg(kAfe, 0x0001), 0.035003f), 224),
-    Row("SIM-M9142", {}, 0, Decibels(Reg(kAfe, 0x0001), 0.035003f), 224),
+    Row("SIM-M9141", FramesThenCountDown(4374528, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 786432, Decibels(Reg(kAfe, 0x0001), 0.035003f), 224),
+    Row("SIM-M9142", FramesThenCountDown(4374528, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 786432, Decibels(Reg(kAfe, 0x0001), 0.035003f), 224),
+    Row("SIM-M9143", FramesThenCountDown(4313088, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 7176192, {}, 0),
+    Row("SIM-M9146", FramesThenCountDown(4308992, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 7127040, {}, 0),
     Row("SIM-M9520", CountDown(8437760, Reg(kAfe, 0x0064)), 438272, {}, 0),
     Row("SIM-MA010", {}, 0, Linear(Reg(kRegister, 0x3056), 0), 4201),
     Row("SIM-MA014", Ticks(Reg(kRegister, 0x3012)), 2914, Linear(Reg(kRegister, 0x3056), 0), 4201),

@@ -151,6 +151,10 @@ enum class GainRule : uint8_t { kNone, kDecibels, kLinear, kInverse, kReciprocal
 struct ExposureForm {
   ProgrammedNumber length;
   int64_t length_constant = 0;
+  // Exposures longer than a frame on the sensors that count whole frames: `frames` less
+  // `frames_offset` more frames of `length_constant` ticks come before the count-down.
+  ProgrammedNumber frames;
+  uint32_t frames_offset = 0;
   ProgrammedNumber shutter;
   ProgrammedNumber line_period;
   ProgrammedNumber gain;
