@@ -147,13 +147,31 @@ void ExpectScaled(std::vector<std::string>& problems, const std::string& what, d
   }
 }
 
-TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSaturates) {
+// The simulated cameras that decode exposure or gain, one record each (records that
+// share a product id are one camera to the simulator), in slices of every kSlices-th
+// camera: each slice is a case of its own, so the cases spread over the test's shards.
+constexpr size_t kSlices = 12;
+const std::vector<RecordCamera>& DecodingCameras() {
+  static const std::vector<RecordCamera> cameras = [] {
+    std::vector<RecordCamera> out;
+    std::set<const camsim::Profile*> seen;
+    for (const RecordCamera& rc : Records()) {
+      if ((DecodesExposure(*rc.profile) || DecodesGain(*rc.profile)) && seen.insert(rc.profile).second) {
+        out.push_back(rc);
+      }
+    }
+    return out;
+  }();
+  return cameras;
+}
+
+class ModelsExposureDoublingTest : public ModelsExposureFlowTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ModelsExposureDoublingTest, DoublingExposureOrGainDoublesTheGroundUntilItSaturates) {
   size_t exposures = 0, gains = 0;
-  // One record a simulated camera: records that share a product id are one camera to it.
-  std::set<const camsim::Profile*> seen;
-  for (const RecordCamera& rc : Records()) {
+  for (size_t i = GetParam(); i < DecodingCameras().size(); i += kSlices) {
+    const RecordCamera& rc = DecodingCameras()[i];
     const bool exposure = DecodesExposure(*rc.profile), gain = DecodesGain(*rc.profile);
-    if ((!exposure && !gain) || !seen.insert(rc.profile).second) continue;
     SCOPED_TRACE(std::string(rc.profile->model) + " (record " + std::to_string(rc.index) + ")");
     camsim::SimCamera* cam = nullptr;
     Handle h(nullptr, &Ostrel_Close);
@@ -210,8 +228,10 @@ TEST_F(ModelsExposureFlowTest, DoublingExposureOrGainDoublesTheGroundUntilItSatu
   }
   EXPECT_GT(exposures, 0u);
   EXPECT_GT(gains, 0u);
-  std::printf("simulated cameras whose exposure was doubled: %zu; whose gain was: %zu\n", exposures, gains);
+  std::printf("simulated cameras of this slice whose exposure was doubled: %zu; whose gain was: %zu\n", exposures,
+              gains);
 }
+INSTANTIATE_TEST_SUITE_P(Slices, ModelsExposureDoublingTest, ::testing::Range<size_t>(0, kSlices));
 
 // Auto exposure on SIM-M15B2 brings what it measures (the middle fifth of the picture each
 // way, the library's default rectangle) to its target, from far too dark and from far too
