@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "models/cmos_b/ccd_afe_tables.h"
+#include "models/common/ccd_afe_tables.h"
 
 namespace ostrel::models::ccd {
 

@@ -2,7 +2,7 @@
 // cameras that share a table name the same one. Each table keeps its entry count, its
 // first and last entries, its speed entry and, where it has them, its two-constant entry,
 // its markers and its 0x7F bank switches; every other entry is a placeholder (see
-// models/cmos_b/ccd_afe_walk.h).
+// models/common/ccd_afe_walk.h).
 //
 // Shapes. Packed-form tables begin {0x10, 1} and a pause (16 ms for the FPGA-form
 // cameras, 48 ms for the dual ones) and end in their form's tail; the speed entry stands
@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <span>
 
-#include "models/cmos_b/ccd_afe_walk.h"
+#include "models/common/ccd_afe_walk.h"
 
 namespace ostrel::models::ccd {
 

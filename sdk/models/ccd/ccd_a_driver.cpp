@@ -15,7 +15,7 @@
 #include "models/ccd/start_programs.h"
 #include "models/ccd/still_arithmetic.h"
 #include "models/ccd/trigger.h"
-#include "models/cmos_b/linear_tables.h"
+#include "models/common/linear_tables.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "pipeline/auto_exposure.h"

@@ -31,7 +31,7 @@
 
 #include "base/sensor_bases/ccmos.h"
 #include "models/ccd/ccd_timing.h"
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 #include "models/ccd/frame_read.h"
 #include "models/ccd/trigger.h"
 #include "models/frame/pl_usb.h"

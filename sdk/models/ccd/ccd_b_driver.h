@@ -37,7 +37,7 @@
 #include "models/ccd/ccd_b03.h"
 #include "models/ccd/ccd_b_pwm.h"
 #include "models/ccd/ccd_b_state.h"
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 #include "models/frame/pl_usb.h"
 
 namespace ostrel::models::ccd {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "models/ccd/ccd_b_state.h"
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 namespace ostrel {
 class CUsb;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "models/ccd/ccd_sim_test_support.h"
+#include "models/common/ccd_sim_test_support.h"
 #include "models/ccd/ccd_writes_shown.h"
 #include "win/clock.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/usb/cusb.h"
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 namespace ostrel::models::ccd {
 

@@ -11,7 +11,7 @@
 
 #include "base/usb/cusb.h"
 #include "models/ccd/ccd_b_state.h"
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/raw_frame.h"
 

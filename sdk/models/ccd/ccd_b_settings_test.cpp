@@ -10,7 +10,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/vendor_request.h"
-#include "models/ccd/ccd_sim_test_support.h"
+#include "models/common/ccd_sim_test_support.h"
 #include "models/ccd/ccd_writes_shown.h"
 
 namespace ostrel::models::ccd {

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "models/ccd/ccd_b_state.h"
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 namespace ostrel::models::ccd {
 

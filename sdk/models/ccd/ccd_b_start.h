@@ -15,7 +15,7 @@
 
 #include "models/ccd/ccd_b_start_rows.h"
 #include "models/ccd/ccd_b_state.h"
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 #include "win/hresult.h"
 
 namespace ostrel {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 #include "models/ccd/trigger.h"
 
 namespace ostrel::models::ccd {

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "models/ccd/ccd_sim_test_support.h"
+#include "models/common/ccd_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::ccd {

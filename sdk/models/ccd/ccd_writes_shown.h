@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 namespace ostrel::models::ccd {
 

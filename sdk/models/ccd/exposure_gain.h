@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 namespace ostrel::models::ccd {
 

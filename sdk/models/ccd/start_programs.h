@@ -18,8 +18,8 @@
 #include <span>
 
 #include "models/ccd/afe_start_tables.h"
-#include "models/ccd/ccd_writes.h"
-#include "models/cmos_b/ccd_afe_tables.h"
+#include "models/common/ccd_writes.h"
+#include "models/common/ccd_afe_tables.h"
 
 namespace ostrel::models::ccd {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "models/ccd/ccd_sim_test_support.h"
+#include "models/common/ccd_sim_test_support.h"
 
 namespace ostrel::models::ccd {
 namespace {

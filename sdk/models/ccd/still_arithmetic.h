@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 #include "models/ccd/exposure_gain.h"
 
 namespace ostrel::models::ccd {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 namespace ostrel::models::ccd {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/ccd/ccd_sim_test_support.h"
+#include "models/common/ccd_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::ccd {

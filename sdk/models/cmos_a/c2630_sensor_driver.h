@@ -14,7 +14,7 @@
 
 #include "base/sensor_bases/c2630.h"
 #include "base/usb/c2630_protocol.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/c2630_align_roi.h"
 #include "models/cmos_a/c2630_still_hooks.h"
 #include "models/cmos_a/stop_still_forms.h"

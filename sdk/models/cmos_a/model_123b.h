@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/c2630_sensor_driver.h"
 #include "models/cmos_a/c2630_sensor_window.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "base/sensor_bases/c2630.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/pl_usb.h"
 

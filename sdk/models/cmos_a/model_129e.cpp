@@ -7,7 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_count_trigger.h"
-#include "models/cmos_b/frame_flow_request.h"
+#include "models/common/frame_flow_request.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 

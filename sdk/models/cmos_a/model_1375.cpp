@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/usb/c2630_protocol.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/held_register_list.h"
 #include "models/cmos_a/c2630_sensor_window.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "base/usb/c2630_protocol.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_math.h"

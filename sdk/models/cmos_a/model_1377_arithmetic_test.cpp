@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/model_1377.h"
 
 namespace ostrel::models::cmos_a {

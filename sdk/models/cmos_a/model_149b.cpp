@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/usb/c2630_protocol.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "models/cmos_a/frame_row_named.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/model_149b.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/usb/c2630_protocol.h"
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/fpga_identity_wait.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/frame/frame_math.h"

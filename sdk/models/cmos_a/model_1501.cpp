@@ -9,7 +9,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 
 namespace ostrel::models::cmos_a {
 

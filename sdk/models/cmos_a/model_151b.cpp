@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/usb/c2630_protocol.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"

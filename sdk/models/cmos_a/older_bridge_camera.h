@@ -26,7 +26,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/held_register_list.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_row.h"

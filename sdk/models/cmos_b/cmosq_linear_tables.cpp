@@ -1,7 +1,7 @@
 #include "models/cmos_b/cmosq_linear_tables.h"
 
 #include "base/plbase/plbase.h"
-#include "models/cmos_b/linear_tables.h"
+#include "models/common/linear_tables.h"
 
 namespace ostrel::models::cmos_b {
 

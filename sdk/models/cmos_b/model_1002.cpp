@@ -6,7 +6,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/deferred_speed.h"
-#include "models/cmos_b/frame_flow_request.h"
+#include "models/common/frame_flow_request.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"

@@ -9,7 +9,7 @@
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {

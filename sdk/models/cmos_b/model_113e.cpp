@@ -7,7 +7,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/trailer_form.h"
 #include "models/frame/usb_constants.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {

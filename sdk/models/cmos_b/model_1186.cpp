@@ -3,7 +3,7 @@
 #include "base/usb/usb_requests.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/deferred_speed.h"
-#include "models/cmos_b/linear_tables.h"
+#include "models/common/linear_tables.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"

@@ -18,7 +18,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_a/c2630_sensor_driver.h"
 
 namespace ostrel::models::cmos_b {

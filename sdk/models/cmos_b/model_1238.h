@@ -18,7 +18,7 @@
 #include <string>
 
 #include "base/sensor_bases/c2630.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/cmos_b/model_11fc.h"
 #include "models/frame/pl_usb.h"
 

@@ -7,7 +7,7 @@
 #include "models/cmos_a/fpga_identity_wait.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/held_register_list.h"
-#include "models/cmos_b/frame_flow_request.h"
+#include "models/common/frame_flow_request.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 

@@ -13,7 +13,7 @@
 
 #include "camsim/frame_stream.h"
 #include "pipeline/pipeline.h"
-#include "models/cmos_b/linear_tables.h"
+#include "models/common/linear_tables.h"
 #include "models/cmos_b/register_writes_test_support.h"
 #include "models/frame/driver_test_support.h"
 

@@ -1,7 +1,7 @@
 #include "models/cmos_b/model_c310.h"
 
 #include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_b/linear_tables.h"
+#include "models/common/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"

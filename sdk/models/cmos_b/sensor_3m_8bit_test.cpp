@@ -3,7 +3,7 @@
 // the 32-bit overflow; gain codes with the floor; region alignment by resolution; the
 // window, clock and blanking rows of a region, levels and indexes without a cell; the
 // still windows.
-#include "models/cmos_b/linear_tables.h"
+#include "models/common/linear_tables.h"
 #include "models/cmos_b/sensor_3m_8bit.h"
 
 #include <gtest/gtest.h>

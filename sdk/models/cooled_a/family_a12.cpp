@@ -12,7 +12,7 @@
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
-#include "models/group2/cm2814_timing.h"
+#include "models/common/cm2814_timing.h"
 #include "models/group3/tec_forms.h"
 
 namespace ostrel::models::cooled_a {

@@ -17,7 +17,7 @@
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 
 namespace ostrel::models::cooled_a {
 namespace {

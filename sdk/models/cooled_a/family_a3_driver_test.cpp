@@ -15,7 +15,7 @@
 #include "models/cooled_a/family_a1.h"
 #include "models/cooled_a/family_a3.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

@@ -31,7 +31,7 @@
 #include "models/common/cooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 
 namespace ostrel::models::cooled_a {
 

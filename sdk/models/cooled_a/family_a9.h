@@ -24,7 +24,7 @@
 #include "base/sensor/cam.h"
 #include "base/sensor/cio_usb.h"
 #include "models/common/cooled_model.h"
-#include "models/cooled_b/sensor_5280_modes.h"
+#include "models/common/sensor_5280_modes.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"

@@ -10,7 +10,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_temperature.h"
 #include "models/common/cooler.h"
-#include "models/onboard_isp/onboard_isp_bodies.h"
+#include "models/common/onboard_isp_bodies.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

@@ -10,7 +10,7 @@
 #include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_a/family_a5.h"
 #include "models/cooled_b/frame_rows.h"
-#include "models/cooled_b/sensor_5280_modes.h"
+#include "models/common/sensor_5280_modes.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"

@@ -11,7 +11,7 @@
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/group2/cm2811_driver.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

@@ -1,7 +1,7 @@
 #include "models/cooled_b/frame_rows.h"
 
-#include "models/uncooled_b/open_forms.h"
-#include "models/uncooled_a/open_1200.h"
+#include "models/common/open_forms.h"
+#include "models/common/open_1200.h"
 
 namespace ostrel::models::cooled_b {
 namespace {

@@ -28,7 +28,7 @@
 #include "models/cooled_b/long_burst.h"
 #include "models/cooled_c/sensor_2992.h"
 #include "models/frame/hw_list.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

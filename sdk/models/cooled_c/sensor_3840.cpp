@@ -15,7 +15,7 @@
 #include "models/common/io_family_rows.h"
 #include "models/group2/cm2807_sensor_steps.h"
 #include "models/group3/cm2901_driver.h"
-#include "models/onboard_isp/onboard_isp_bodies.h"
+#include "models/common/onboard_isp_bodies.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

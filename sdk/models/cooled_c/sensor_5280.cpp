@@ -13,7 +13,7 @@
 #include "models/cooled_c/sensor_800.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

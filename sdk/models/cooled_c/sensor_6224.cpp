@@ -13,7 +13,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/group2/cm2811_driver.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

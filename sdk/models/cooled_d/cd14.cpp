@@ -11,7 +11,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/cooler.h"
-#include "models/group2/cm2814_timing.h"
+#include "models/common/cm2814_timing.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "win/clock.h"
 

@@ -21,7 +21,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/cooled_c/stop_still_forms.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/cooling.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"

@@ -17,7 +17,7 @@
 #include "camsim/sim_camera.h"
 #include "models/common/frames_in_a_row_sim_test.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/cooling.h"
 
 namespace ostrel::models::cooled_d::testing {

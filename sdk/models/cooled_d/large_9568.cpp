@@ -10,7 +10,7 @@
 #include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/group2/cm2814_timing.h"
+#include "models/common/cm2814_timing.h"
 #include "usb/protocol_constants.h"
 #include "win/clock.h"
 

@@ -8,7 +8,7 @@
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_2992.h"
 #include "models/cooled_d/cooled_d_factory.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"

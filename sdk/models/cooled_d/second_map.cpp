@@ -1,9 +1,9 @@
 #include "models/cooled_d/second_map.h"
 
 #include "models/common/cooled_model.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/cooled_d/large_sensor.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 
 namespace ostrel::models::cooled_d {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 
 namespace ostrel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "models/group1/family_c_timing.h"
+#include "models/common/family_c_timing.h"
 
 namespace ostrel {
 namespace {

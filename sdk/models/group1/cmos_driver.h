@@ -11,7 +11,7 @@
 #include <string>
 
 #include "base/sensor_bases/ccmos.h"
-#include "models/group1/family_c_timing.h"
+#include "models/common/family_c_timing.h"
 #include "models/frame/pl_usb.h"
 
 namespace ostrel {

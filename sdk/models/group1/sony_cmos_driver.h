@@ -16,7 +16,7 @@
 
 #include "base/sensor_bases/csony.h"
 #include "models/frame/chip_id_poll.h"
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 #include "models/group1/family_a_tables.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"

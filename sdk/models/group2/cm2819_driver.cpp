@@ -15,7 +15,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
-#include "models/group2/cm2814_timing.h"
+#include "models/common/cm2814_timing.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

@@ -23,7 +23,7 @@
 #include "models/group2/sony_usb_driver.h"
 #include "models/group2/trigger_steps.h"
 #include "models/group3/cm2904_arithmetic.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

@@ -16,7 +16,7 @@
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "models/group3/register_pairs.h"
 #include "models/group3/tec_forms.h"
 #include "win/clock.h"

@@ -16,7 +16,7 @@
 #include "models/common/cooler.h"
 #include "models/group2/cm2807_driver.h"
 #include "models/group3/cm2902_driver.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

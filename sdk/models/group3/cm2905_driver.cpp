@@ -14,7 +14,7 @@
 #include "models/group2/cm2807_driver.h"
 #include "models/group2/trigger_steps.h"
 #include "models/group3/cm2902_driver.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "models/group3/tec_forms.h"
 #include "win/clock.h"
 

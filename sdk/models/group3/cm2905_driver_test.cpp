@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "models/group3/group3_sim_test.h"
 #include "win/clock.h"
 

@@ -16,7 +16,7 @@
 #include "models/common/cooler.h"
 #include "models/group3/cm2904_arithmetic.h"
 #include "models/group3/cooler_forms.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "models/group3/tec_forms.h"
 #include "win/clock.h"
 

@@ -19,7 +19,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/group2/sony_usb_driver.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 
 namespace ostrel::models::group3 {
 

@@ -10,7 +10,7 @@
 #include "catalogue/family_factories.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "win/clock.h"

@@ -10,9 +10,9 @@
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/onboard_isp_bodies.h"
+#include "models/common/onboard_isp_bodies.h"
 #include "models/uncooled_a/chip_294a.h"
-#include "models/uncooled_b/open_forms.h"
+#include "models/common/open_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::onboard_isp {

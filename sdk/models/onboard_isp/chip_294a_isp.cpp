@@ -9,7 +9,7 @@
 #include "models/cooled_c/sensor_2992.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_b/open_forms.h"
+#include "models/common/open_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::onboard_isp {

@@ -20,7 +20,7 @@
 
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_a/chip_294a.h"
 #include "models/common/uncooled_model.h"
 

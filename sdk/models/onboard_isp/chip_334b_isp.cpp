@@ -7,8 +7,8 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/composed_table.h"
 #include "models/cooled_a/cooled_factory.h"
-#include "models/group1/family_a_timing.h"
-#include "models/onboard_isp/onboard_isp_bodies.h"
+#include "models/common/family_a_timing.h"
+#include "models/common/onboard_isp_bodies.h"
 
 namespace ostrel::models::onboard_isp {
 

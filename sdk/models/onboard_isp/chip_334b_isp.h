@@ -24,7 +24,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/onboard_isp/oc16_oc23.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {

@@ -28,7 +28,7 @@
 #include "base/sensor/cam.h"
 #include "models/frame/hw_list.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_a/chip_294a.h"
 #include "models/common/uncooled_model.h"
 

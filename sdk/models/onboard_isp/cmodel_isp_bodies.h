@@ -15,7 +15,7 @@
 #include "base/sensor/register_port.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "win/hresult.h"
 
 namespace ostrel {

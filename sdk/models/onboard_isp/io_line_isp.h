@@ -16,7 +16,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_a/io_line_541a.h"
 
 namespace ostrel::models::onboard_isp {

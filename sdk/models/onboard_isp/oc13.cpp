@@ -8,7 +8,7 @@
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 #include "models/onboard_isp/oc16_oc23.h"
 
 namespace ostrel::models::onboard_isp {

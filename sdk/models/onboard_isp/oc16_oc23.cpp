@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 #include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::onboard_isp {

@@ -1,7 +1,7 @@
 // The on-camera-processing bodies other groups' classes call: the 720 x 540 camera's
 // capability word over model flags and feature levels (and the cooled board row that
 // answers it), and the 3840 x 2160 camera's conversion-gain write on a simulated camera.
-#include "models/onboard_isp/onboard_isp_bodies.h"
+#include "models/common/onboard_isp_bodies.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/uncooled_a/chip_264a.h"
-#include "models/uncooled_a/open_1200.h"
+#include "models/common/open_1200.h"
 #include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::uncooled_a {

@@ -21,7 +21,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/open_1200.h"
+#include "models/common/open_1200.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {

@@ -9,7 +9,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 #include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::uncooled_a {

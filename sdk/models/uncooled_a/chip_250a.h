@@ -25,7 +25,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/uncooled_a/chip_264a.h"
-#include "models/uncooled_a/open_1200.h"
+#include "models/common/open_1200.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {

@@ -12,7 +12,7 @@
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
 #include "models/uncooled_a/uncooled_a_factory.h"
-#include "models/uncooled_b/open_forms.h"
+#include "models/common/open_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "models/uncooled_b/open_forms.h"
+#include "models/common/open_forms.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"

@@ -3,7 +3,7 @@
 #include "models/common/sensor_3054.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "models/uncooled_a/chip_230b_open.h"
+#include "models/common/chip_230b_open.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -7,7 +7,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/step_list.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"

@@ -46,7 +46,7 @@ const Row120D kCModel120D{.frame = RequireFrameRow("CModel120D")};
 std::span<const ListTriple> StartTable120D() { return kStartTable120D; }
 
 CModel120D::CModel120D(const Row120D& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : FrameCountCamera<CModel120D>(row.frame, model, config, path), m_row(row) {}
+    : FrameCountCamera<CModel120D>(row.frame, model, config, path) {}
 
 CModel120D::~CModel120D() = default;
 

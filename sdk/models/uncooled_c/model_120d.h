@@ -102,7 +102,6 @@ class CModel120D : public FrameCountCamera<CModel120D> {
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
 
  private:
-  const Row120D& m_row;
   std::atomic<uint32_t> m_line_length{kInitialLine120D};
   std::atomic<uint32_t> m_window_h{kHeight120D};
 };

@@ -14,7 +14,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_a/uncooled_a_factory.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_150f.h"

@@ -13,7 +13,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/common/uncooled_model.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "models/uncooled_d/cud17_bodies.h"

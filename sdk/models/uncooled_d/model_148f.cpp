@@ -8,7 +8,7 @@
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"

@@ -30,7 +30,7 @@
 #include "base/sensor/cio_usb.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/common/uncooled_model.h"
 

@@ -7,7 +7,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_rows.h"
 #include "models/uncooled_d/service_aliases.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 

@@ -36,7 +36,7 @@
 #include "models/group1/io_family_trigger.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/common/uncooled_model.h"
-#include "models/uncooled_b/open_forms.h"
+#include "models/common/open_forms.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
 

@@ -8,7 +8,7 @@
 #include "models/cooled_b/family_3200_io.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

@@ -13,7 +13,7 @@
 #include "models/group2/cm2805_driver.h"
 #include "models/onboard_isp/cmodel_294a.h"
 #include "models/uncooled_b/model_1330.h"
-#include "models/uncooled_b/open_forms.h"
+#include "models/common/open_forms.h"
 #include "models/uncooled_d/model_1479.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

@@ -6,7 +6,7 @@
 
 #include "base/log/trace_log.h"
 #include "models/cooled_a/cooled_factory.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_264a.h"

@@ -32,7 +32,7 @@
 
 #include "base/sensor/cio_usb.h"
 #include "base/sensor/register_port.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"

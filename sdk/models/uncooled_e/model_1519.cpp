@@ -12,7 +12,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {

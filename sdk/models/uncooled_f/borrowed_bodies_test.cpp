@@ -16,7 +16,7 @@
 #include "models/frame/hw_list.h"
 #include "models/group2/cm2809_driver.h"
 #include "models/group2/cm2812_driver.h"
-#include "models/group2/cm2814_timing.h"
+#include "models/common/cm2814_timing.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "models/uncooled_d/model_12a7.h"
 #include "models/uncooled_d/service_aliases.h"

@@ -9,7 +9,7 @@
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/common/io_family_timing.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

@@ -7,7 +7,7 @@
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/group1/io_family_trigger.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "models/uncooled_d/model_12a7.h"
 #include "models/uncooled_d/service_aliases.h"

@@ -6,7 +6,7 @@
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/usb_constants.h"
 #include "models/uncooled_a/chip_264a.h"
-#include "models/uncooled_b/open_forms.h"
+#include "models/common/open_forms.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1455.h"
 #include "models/uncooled_d/service_aliases.h"

@@ -22,7 +22,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 #include "models/frame/driver_test_support.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "models/uncooled_b/model_12fc.h"

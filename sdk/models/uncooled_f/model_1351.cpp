@@ -11,7 +11,7 @@
 #include "models/group1/io_family_trigger.h"
 #include "base/sensor/isp_registers.h"
 #include "models/onboard_isp/io_line_isp.h"
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

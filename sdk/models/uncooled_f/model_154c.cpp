@@ -11,7 +11,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
-#include "models/group2/cm2814_timing.h"
+#include "models/common/cm2814_timing.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {

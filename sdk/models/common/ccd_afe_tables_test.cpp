@@ -1,4 +1,4 @@
-#include "models/cmos_b/ccd_afe_tables.h"
+#include "models/common/ccd_afe_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "models/ccd/ccd_sim_test_support.h"
+#include "models/common/ccd_sim_test_support.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

@@ -1,7 +1,7 @@
 // The 2-second open of the 0x1200 boards against a simulated camera: when the chip-id
 // register is read, what is logged, how long the open takes and what it answers, for an
 // id at once, an id after wrong answers and an id that never comes.
-#include "models/uncooled_a/open_1200.h"
+#include "models/common/open_1200.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"

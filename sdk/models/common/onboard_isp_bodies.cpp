@@ -1,4 +1,4 @@
-#include "models/onboard_isp/onboard_isp_bodies.h"
+#include "models/common/onboard_isp_bodies.h"
 
 #include "base/sensor/capability.h"
 #include "base/usb/vendor_request.h"

@@ -1,4 +1,4 @@
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 #include "win/clock.h"
 

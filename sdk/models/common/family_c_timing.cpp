@@ -1,4 +1,4 @@
-#include "models/group1/family_c_timing.h"
+#include "models/common/family_c_timing.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // fan levels, the denoise block, the capability word; the ADC link training on a
 // simulated camera whose state register answers in turn (trained at once, after a
 // second read, at the third poll, never) with its restarts, waits and time-out line.
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 
 #include <gtest/gtest.h>
 

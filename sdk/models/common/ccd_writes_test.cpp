@@ -1,8 +1,8 @@
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 #include <gtest/gtest.h>
 
-#include "models/ccd/ccd_sim_test_support.h"
+#include "models/common/ccd_sim_test_support.h"
 
 namespace ostrel::models::ccd {
 namespace {

@@ -3,7 +3,7 @@
 // both set-up forms; the version range by lower bound (0x0200, 0x0202), 0x0FFF and
 // 0x1000, with the trailer, the codes and 0xEE00 it chooses; a refused write in either
 // form; the frame's byte count and its time stamp and sequence number.
-#include "models/onboard_isp/onboard_isp.h"
+#include "models/common/onboard_isp.h"
 
 #include <gtest/gtest.h>
 

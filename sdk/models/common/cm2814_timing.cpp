@@ -1,4 +1,4 @@
-#include "models/group2/cm2814_timing.h"
+#include "models/common/cm2814_timing.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Register arithmetic of the 9568 x 6380 sensor's two FPGA maps, by tables of cases.
-#include "models/group2/cm2814_timing.h"
+#include "models/common/cm2814_timing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The 8-bit linear look-up tables the CMOS cameras of this folder hand the pipeline at
+// The 8-bit linear look-up tables the CMOS cameras of group B (and the CCD cameras) hand the pipeline at
 // construction, as the camera interface's put_Linear would (no 16-bit table): 256
 // raw-to-output bytes each.
 #pragma once

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "models/frame/open_form.h"
-#include "models/uncooled_a/chip_230b_open.h"
+#include "models/common/chip_230b_open.h"
 
 namespace ostrel::models::uncooled_b {
 

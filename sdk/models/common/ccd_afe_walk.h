@@ -15,7 +15,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 namespace ostrel::models::cmos_b {
 

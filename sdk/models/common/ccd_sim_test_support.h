@@ -10,7 +10,7 @@
 
 #include "base/sensor_bases/ccmos.h"
 #include "base/usb/usb_test_support.h"
-#include "models/ccd/ccd_writes.h"
+#include "models/common/ccd_writes.h"
 
 namespace ostrel::models::ccd {
 

@@ -2,7 +2,7 @@
 // poll's timing with and without mismatches, the lines it logs, the time-out and its
 // answer, the private flag, and what a match reads (nothing, or the feature byte and
 // the version word).
-#include "models/uncooled_b/open_forms.h"
+#include "models/common/open_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include <array>
 
-#include "models/cmos_b/ccd_afe_walk.h"
+#include "models/common/ccd_afe_walk.h"
 
 namespace ostrel::models::cmos_b {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/group1/family_a_timing.h"
+#include "models/common/family_a_timing.h"
 #include "models/frame/roi_align.h"
 
 namespace ostrel {

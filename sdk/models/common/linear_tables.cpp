@@ -1,4 +1,4 @@
-#include "models/cmos_b/linear_tables.h"
+#include "models/common/linear_tables.h"
 
 #include "base/plbase/plbase.h"
 #include "pipeline/pipeline.h"

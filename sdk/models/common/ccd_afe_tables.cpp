@@ -1,4 +1,4 @@
-#include "models/cmos_b/ccd_afe_tables.h"
+#include "models/common/ccd_afe_tables.h"
 
 namespace ostrel::models::cmos_b {
 

@@ -1,4 +1,4 @@
-#include "models/cooled_d/family_2048.h"
+#include "models/common/family_2048.h"
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"

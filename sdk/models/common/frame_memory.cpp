@@ -1,4 +1,4 @@
-#include "models/group3/frame_memory.h"
+#include "models/common/frame_memory.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 
 #include "base/usb/cusb.h"
 #include "base/usb/vendor_request.h"

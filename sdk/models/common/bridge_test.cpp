@@ -1,7 +1,7 @@
 // The interface chip's programme per sensor (only its three sensor registers differ) and
 // its writes on a simulated camera: request 0x51 in table order, a sleep pair, and the
 // first failed write ending the walk.
-#include "models/cmos_a/bridge.h"
+#include "models/common/bridge.h"
 
 #include <gtest/gtest.h>
 
