@@ -1211,7 +1211,7 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-MF014", Ticks(Reg(kRegister, 0x3012)), 2914, Linear(Reg(kRegister, 0x3056), 0), 4201),
     Row("SIM-MF130", Ticks(Reg(kRegister, 0x0009)), 630, Linear(Reg(kRegister, 0x002B), 0), 44),
     Row("SIM-MF132", Ticks(Reg(kRegister, 0x3012)), 2550, Linear(Reg(kRegister, 0x3056), 0), 32),
-    Row("SIM-MF200", {}, 0, Decibels(Reg(kRegister, 0x002B), 0.4f), 271),
+    Row("SIM-MF200", Ticks(Reg(kRegister, 0x0009)), 38, Decibels(Reg(kRegister, 0x002B), 0.4f), 271),
     Row("SIM-MF310", Ticks(Reg(kRegister, 0x0009)), 3457, {}, 0),
     Row("SIM-MF312", Ticks(Reg(kRegister, 0x100A)), 28, {}, 0),
     Row("SIM-MF510", Ticks(Reg(kRegister, 0x0009)), 2100, Decibels(Reg(kRegister, 0x002B), 0.5f), 268),
