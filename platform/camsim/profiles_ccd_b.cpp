@@ -15,7 +15,7 @@
 //   - the frame register 0x1500: 0 holds the frames, 0xFFFF runs them, n lets n go; a
 //     non-zero write starts a stopped stream;
 //   - the window table's width 0x1300 and height 0x1400 in pixels; 0x5000 = 1 sends two
-//     bytes a sample;
+//     bytes a sample, of 14 significant bits (the depth the library scales them by);
 //   - PWM registers (101C's 0x2A01-0x2B02) and every other register: plain registers;
 //   - frames of the pixel bytes and 4 bytes after them.
 // 13B7 talks through 16-bit registers (requests 0x0A/0x0B, pairs by 0xDA): the chip
@@ -107,6 +107,7 @@ constexpr ModelFacts CcdBCamera(std::string_view key, uint16_t pid, uint16_t twi
   f.window_registers.height = 0x1400;
   f.window_registers.unit = 1;
   f.window_registers.depth = kCcdBDepthRegister;
+  f.window_registers.depth_bits = 14;
   f.trailer.length = 4;
   if (thermometer) f.responders = kCcdBThermometer;
   f.identification = IdentificationOf(chip);

@@ -91,7 +91,7 @@ class CcdBDriverTest : public ostrel::testing::DriverSimTest<CcdBDriver<IoMixin:
     settings.frame.geometry = {.width = w,
                                .height = h,
                                .encoding = deep ? camsim::PixelEncoding::kRaw16 : camsim::PixelEncoding::kRaw8,
-                               .bits = uint8_t(deep ? 16 : 8)};
+                               .bits = uint8_t(deep ? settings.frame.depth_bits : 8)};
     settings.frame.half_height_register = binning_register;
     settings.frame.half_height_value = 1;
     settings.frame.half_width_too = true;

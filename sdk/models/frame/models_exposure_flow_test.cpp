@@ -120,10 +120,17 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
       if (Ostrel_WaitImageV4(h, 20000, image_.data(), 0, 8, -1, &info) != S_OK) return -1;
     }
     const uint32_t w = info.width, hgt = info.height;
+    // A raw frame keeps the sensor's samples, two bytes each (little-endian) past 8 bits;
+    // they are read at 8 bits, as the library's 8-bit output shifts them.
+    uint32_t fourcc = 0, bits = 0;
+    if (Ostrel_get_RawFormat(h, &fourcc, &bits) != S_OK) return -1;
+    const auto sample = [&](size_t i) {
+      return bits <= 8 ? double(image_[i]) : double((image_[2 * i] | image_[2 * i + 1] << 8) >> (bits - 8));
+    };
     double sum = 0;
     size_t n = 0;
     for (uint32_t y = uint32_t(y0 * hgt); y < uint32_t(y1 * hgt); ++y) {
-      for (uint32_t x = uint32_t(x0 * w); x < uint32_t(x1 * w); ++x, ++n) sum += image_[size_t(y) * w + x];
+      for (uint32_t x = uint32_t(x0 * w); x < uint32_t(x1 * w); ++x, ++n) sum += sample(size_t(y) * w + x);
     }
     return n == 0 ? -1 : sum / double(n);
   }
