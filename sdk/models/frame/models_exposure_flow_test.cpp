@@ -276,5 +276,33 @@ TEST_F(ModelsExposureFlowTest, AutoExposureReachesItsTargetFromADarkAndABrightSt
   }
 }
 
+// At its defaults a camera of two-byte raw samples shows the chart as drawn at the depth
+// it reports: the marker's stem white on the quarter-scale ground. The CCD boards of the
+// 32-bit registers and SIM-M1592 report 14 bits and once sent samples of 16, four times
+// as bright; the short-wave infrared five start in 14-bit samples too.
+TEST_F(ModelsExposureFlowTest, TwoByteRawSamplesShowTheChartAtTheReportedDepth) {
+  for (const char* model : {"SIM-M101B", "SIM-M1592", "SIM-M15AA"}) {
+    SCOPED_TRACE(model);
+    const auto rc = std::find_if(Records().begin(), Records().end(),
+                                 [&](const RecordCamera& r) { return r.profile->model == model; });
+    ASSERT_NE(rc, Records().end());
+    camsim::SimCamera* cam = nullptr;
+    Handle h(nullptr, &Ostrel_Close);
+    OpenRaw(*rc, cam, h, true);
+    if (!h) return;
+    uint32_t fourcc = 0, bits = 0;
+    ASSERT_EQ(Ostrel_get_RawFormat(h.get(), &fourcc, &bits), S_OK);
+    EXPECT_EQ(bits, 14u);
+    const double ground = Ground(h.get());
+    EXPECT_NEAR(ground, kGroundAtDefaults, 1.5);
+    const camsim::ChartPatch& stem = camsim::kChartMarker[0];
+    // The stem's middle, clear of its edges' rounding to whole pixels.
+    EXPECT_GT(Mean(h.get(), stem.x0 + 0.01f, stem.y0 + 0.05f, stem.x1 - 0.01f, stem.y1 - 0.05f), 2 * ground);
+    EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
+    h.reset();
+    sim.Unplug(*cam);
+  }
+}
+
 }  // namespace
 }  // namespace ostrel
