@@ -24,9 +24,10 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 2> tables = {
+  static const std::array<std::span<const ModelBinding>, 3> tables = {
       kCmosBBindings,
       kCmosABindings,
+      kGroup2Bindings,
   };
   return tables;
 }

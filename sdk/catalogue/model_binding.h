@@ -21,6 +21,7 @@ struct ModelBinding {
 // The groups' tables, defined by the groups.
 extern const std::span<const ModelBinding> kCmosBBindings;
 extern const std::span<const ModelBinding> kCmosABindings;
+extern const std::span<const ModelBinding> kGroup2Bindings;
 
 // Every group's table, in the order the registration pass reads them.
 std::span<const std::span<const ModelBinding>> CatalogueBindings();

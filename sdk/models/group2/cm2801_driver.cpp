@@ -7,10 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_record.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -620,14 +617,3 @@ HRESULT CM2801::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::group2
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M156C(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group2::CM2801>(m, c, models::group2::Cm2801FrameRow(), FindCameraRecord(m), c,
-                                             std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -9,10 +9,7 @@
 #include "base/sensor/roi.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_record.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -771,20 +768,3 @@ HRESULT CM2802::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::group2
-
-// ---- Factories -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-namespace {
-
-ICam* MakeCm2802(const models::group2::Cm2802Row& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group2::CM2802>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace
-
-ICam* M1565(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2802(models::group2::kCM2802, id, c, m); }
-ICam* M1567(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2802(models::group2::kCM2803, id, c, m); }
-
-}  // namespace ostrel::factory

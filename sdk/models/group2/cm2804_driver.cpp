@@ -10,9 +10,6 @@
 #include "base/sensor/roi.h"
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
@@ -596,14 +593,3 @@ HRESULT Cm2804Driver::SetBurstCount(uint16_t count) {
 }
 
 }  // namespace ostrel::models::group2
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M156A(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group2::Cm2804Driver>(m, c, models::group2::kCm2804, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

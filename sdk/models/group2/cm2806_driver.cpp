@@ -8,9 +8,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
@@ -248,8 +245,7 @@ int16_t Cm2806Temperature(uint16_t raw) { return PortTwoStepsTemperature(raw); }
 Cm2806Driver::Cm2806Driver(const Cm2806Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
     : SonyUsbDriver<Cm2806Driver>(row.frame, model, config, path, kSoftwareSource),
-      PlUsb<Cm2806Driver>(model, config),
-      m_row(row) {
+      PlUsb<Cm2806Driver>(model, config) {
   PlBase::m_sensor = this;
 }
 
@@ -528,14 +524,3 @@ HRESULT Cm2806Driver::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::group2
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M15C6(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group2::Cm2806Driver>(m, c, models::group2::kCM2806, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -135,7 +135,6 @@ class Cm2806Driver : public SonyUsbDriver<Cm2806Driver>, public PlUsb<Cm2806Driv
   HRESULT WriteStrobe0();
   HRESULT WriteStrobe1();
 
-  const Cm2806Row& m_row;
   uint8_t m_realtime_on = 0;
   std::atomic<uint32_t> m_line_length{546};
   std::atomic<uint32_t> m_min_frame{3018};

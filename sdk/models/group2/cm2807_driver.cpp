@@ -9,9 +9,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
@@ -493,26 +490,3 @@ void Cm2807Driver::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 }  // namespace ostrel::models::group2
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-namespace {
-
-ICam* MakeCm2807(const models::group2::Cm2807Row& row, const char* camera_id, Implcfg* config,
-                 const ::ModelInfo* model) {
-  return new ImplUsb<models::group2::Cm2807Driver>(model, config, row, FindCameraRecord(model),
-                                                   config, std::string(camera_id));
-}
-
-}  // namespace
-
-ICam* M15AE(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return MakeCm2807(models::group2::kCM2807, id, c, m);
-}
-ICam* M15B0(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return MakeCm2807(models::group2::kCM2808, id, c, m);
-}
-
-}  // namespace ostrel::factory

@@ -9,9 +9,6 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
@@ -744,19 +741,3 @@ const Cm2809Row kCm2810{
 // clang-format on
 
 }  // namespace ostrel::models::group2
-
-namespace ostrel::factory {
-
-ICam* M15A8(const char* id, Implcfg* config, const ::ModelInfo* model) {
-  using models::group2::Cm2809Driver;
-  return new ImplUsb<Cm2809Driver>(model, config, models::group2::kCm2809, FindCameraRecord(model),
-                                   config, std::string(id));
-}
-
-ICam* M15A2(const char* id, Implcfg* config, const ::ModelInfo* model) {
-  using models::group2::Cm2809Driver;
-  return new ImplUsb<Cm2809Driver>(model, config, models::group2::kCm2810, FindCameraRecord(model),
-                                   config, std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -9,9 +9,6 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
@@ -623,19 +620,3 @@ const Cm2811Row kCm2813{
 // clang-format on
 
 }  // namespace ostrel::models::group2
-
-namespace ostrel::factory {
-
-ICam* M1537(const char* id, Implcfg* config, const ::ModelInfo* model) {
-  using models::group2::Cm2811Driver;
-  return new ImplUsb<Cm2811Driver>(model, config, models::group2::kCm2811, FindCameraRecord(model),
-                                   config, std::string(id));
-}
-
-ICam* M152B(const char* id, Implcfg* config, const ::ModelInfo* model) {
-  using models::group2::Cm2811Driver;
-  return new ImplUsb<Cm2811Driver>(model, config, models::group2::kCm2813, FindCameraRecord(model),
-                                   config, std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -5,9 +5,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
@@ -413,13 +410,3 @@ const Cm2809Row kCm2812{
 // clang-format on
 
 }  // namespace ostrel::models::group2
-
-namespace ostrel::factory {
-
-ICam* M154A(const char* id, Implcfg* config, const ::ModelInfo* model) {
-  using models::group2::Cm2812Driver;
-  return new ImplUsb<Cm2812Driver>(model, config, models::group2::kCm2812, FindCameraRecord(model),
-                                   config, std::string(id));
-}
-
-}  // namespace ostrel::factory

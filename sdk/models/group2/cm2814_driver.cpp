@@ -7,9 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/group2/cm2809_driver.h"
@@ -530,19 +527,3 @@ HRESULT Cm2814Driver::ReloadSensor() {
 }
 
 }  // namespace ostrel::models::group2
-
-namespace ostrel::factory {
-namespace {
-
-ICam* Make2814(const models::group2::Cm2814Row& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group2::Cm2814Driver>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace
-
-ICam* M1542(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make2814(models::group2::kCm2814, id, c, m); }
-ICam* M154E(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make2814(models::group2::kCm2815, id, c, m); }
-ICam* M1544(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make2814(models::group2::kCm2816, id, c, m); }
-ICam* M1550(const char* id, Implcfg* c, const ::ModelInfo* m) { return Make2814(models::group2::kCm2817, id, c, m); }
-
-}  // namespace ostrel::factory

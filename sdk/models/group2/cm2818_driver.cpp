@@ -9,9 +9,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/group2/cm2804_driver.h"
@@ -282,7 +279,6 @@ class Cm2818Driver::Steps final : public StepHooks {
 Cm2818Driver::Cm2818Driver(const Cm2818Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : SonyUsbDriver<Cm2818Driver>(row.frame, model, config, path, cm2818::kSoftwareSource),
       PlUsb<Cm2818Driver>(model, config),
-      m_row(row),
       m_window_width(row.start_window),
       m_window_height(row.start_window) {
   PlBase::m_sensor = this;
@@ -493,14 +489,3 @@ HRESULT Cm2818Driver::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::group2
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M151C(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group2::Cm2818Driver>(m, c, models::group2::kCm2818, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

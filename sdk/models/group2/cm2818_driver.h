@@ -108,7 +108,6 @@ class Cm2818Driver : public SonyUsbDriver<Cm2818Driver>, public PlUsb<Cm2818Driv
   Cm2818Settings Snapshot() const;
   HRESULT Pulse();
 
-  const Cm2818Row& m_row;
   uint8_t m_realtime_mode = 0;
   uint16_t m_training_state = 0;
   uint32_t m_window_width;

@@ -8,9 +8,6 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -483,12 +480,3 @@ HRESULT Cm2819Driver::StopCamera() {
 }
 
 }  // namespace ostrel::models::group2
-
-namespace ostrel::factory {
-
-ICam* M158F(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group2::Cm2819Driver>(m, c, models::group2::kCm2819, FindCameraRecord(m), c,
-                                                    std::string(id));
-}
-
-}  // namespace ostrel::factory
