@@ -1,6 +1,5 @@
 // Model records 92 to 127, registered in this order.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -74,7 +73,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15B8",
      .ids = {0x15B8},
      .twin_ids = {0x15B9},
-     .factory = factory::M15B8,
      .restab = kRes3840x2160At44,
      .values = Row{.flag = 0x000004C0870B24D9ULL, .maxspeed = 9, .still = 2, .maxfanspeed = 1,
                    .xpixsz = 2.9f, .ypixsz = 2.9f, .deftec = 1, .defcg = 1, .deffanspeed = 1,
@@ -85,7 +83,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15D1",
      .ids = {0x15D1},
      .twin_ids = {0x15D2},
-     .factory = factory::M15D1,
      .restab = kResM15D1,
      .values = Row{.flag = 0x00000180876B44C9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .xpixsz = 5.94f, .ypixsz = 5.94f, .bayer = 1, .deflownoise = 1, .deftec = 1,
@@ -102,7 +99,6 @@ constexpr FamilyRow kFamilies[] = {
      // The variant with a GPS receiver, which takes no external trigger.
      .variants = {{{.ids = {0x159A}, .name = "M14FD-B", .variant = 2,
                     .clear = kFlagTrigExternal, .ioctrol = 0, .twin_ids = {0x159B}}}},
-     .factory = factory::M14FD,
      .restab = kResM14FD,
      .values = Row{.flag = 0x000000C0871B24D9ULL, .maxspeed = 9, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 9.0f, .ypixsz = 9.0f, .deftec = 1, .deffanspeed = 4,
@@ -115,7 +111,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1529",
      .ids = {0x1529},
      .twin_ids = {0x152A},
-     .factory = factory::M1529,
      .restab = kRes6224x4168,
      .values = Row{.flag = 0x000005C087DB84D9ULL, .maxspeed = 9, .still = 3, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 3.76f, .ypixsz = 3.76f, .deftec = 1, .defcg = 1,
@@ -126,7 +121,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M152D",
      .ids = {0x152D},
      .twin_ids = {0x152E},
-     .factory = factory::M152D,
      .restab = kResM152D,
      .values = Row{.flag = 0x0000058087FB84D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 3.76f, .ypixsz = 3.76f, .deflownoise = 1,
@@ -138,7 +132,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1527",
      .ids = {0x1527},
      .twin_ids = {0x1528},
-     .factory = factory::M1527,
      .restab = kRes2048x2048At43,
      .values = Row{.flag = 0x00800180871B24D9ULL, .maxspeed = 3, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 6.5f, .ypixsz = 6.5f, .deftec = 1, .defspeed = 3,
@@ -154,7 +147,6 @@ constexpr FamilyRow kFamilies[] = {
      // The variant with a GPS receiver, which takes no external trigger.
      .variants = {{{.ids = {0x15A0}, .name = "M159E-B", .variant = 2,
                     .clear = kFlagTrigExternal, .ioctrol = 0, .twin_ids = {0x15A1}}}},
-     .factory = factory::M159E,
      .restab = kResM159E,
      .values = Row{.flag = 0x000000C0871B24D9ULL, .maxspeed = 9, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 6.5f, .ypixsz = 6.5f, .deftec = 1, .deffanspeed = 4,
@@ -167,7 +159,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15CA",
      .ids = {0x15CA},
      .twin_ids = {0x15CB},
-     .factory = factory::M15CA,
      .restab = kResM15CA,
      .values = Row{.flag = 0x000000C0834B84D1ULL, .maxspeed = 9, .maxfanspeed = 4,
                    .xpixsz = 10.0f, .ypixsz = 10.0f, .deftec = 1, .deffanspeed = 4,
@@ -178,7 +169,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15C8",
      .ids = {0x15C8},
      .twin_ids = {0x15C9},
-     .factory = factory::M15C8,
      .restab = kRes640x512At724,
      .values = Row{.flag = 0x01200040871B44D9ULL, .maxspeed = 9, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 15.0f, .ypixsz = 15.0f, .defpixelformat = 3,
@@ -190,7 +180,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15B6",
      .ids = {0x15B6},
      .twin_ids = {0x15B7},
-     .factory = factory::M15B6,
      .restab = kResM15B6,
      .values = Row{.flag = 0x00000490831B14D9ULL, .maxspeed = 1, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 0.5f, .ypixsz = 0.5f, .deftec = 1, .defspeed = 1,
@@ -201,7 +190,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15AA",
      .ids = {0x15AA},
      .twin_ids = {0x15AB},
-     .factory = factory::M15AA,
      .restab = kResM15AA,
      .values = Row{.flag = 0x01200040871B44D9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 15.0f, .ypixsz = 15.0f, .defpixelformat = 3,
@@ -213,7 +201,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15A6",
      .ids = {0x15A6},
      .twin_ids = {0x15A7},
-     .factory = factory::M15A6,
      .restab = kRes1280x1024At120,
      .values = Row{.flag = 0x01200050871B44D9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 15.0f, .ypixsz = 15.0f, .defpixelformat = 3,

@@ -5,9 +5,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
@@ -287,14 +284,3 @@ HRESULT Cm2901Driver::SetFanSpeed(int32_t speed) {
 void Cm2901Driver::SetTriggerMode(uint8_t /*previous*/) { group2::TriggerModeBody(*this); }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M15B8(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2901Driver>(m, c, models::group3::kCM2901,
-                                                   FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -9,9 +9,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
@@ -589,14 +586,3 @@ int32_t Cm2902Driver::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M15D1(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2902Driver>(m, c, models::group3::kCM2902, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -7,10 +7,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_pixel_format.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/cooling.h"
 #include "models/frame/open_form.h"
 #include "models/frame/step_list.h"
@@ -435,19 +432,3 @@ int32_t Cm2903Driver::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M14FD(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2903Driver>(m, c, models::group3::kCM2903, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-ICam* M159E(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2903Driver>(m, c, models::group3::kCM2907, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

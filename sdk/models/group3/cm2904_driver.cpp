@@ -7,9 +7,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
@@ -535,14 +532,3 @@ HRESULT Cm2904Driver::SetFanSpeed(int32_t speed) {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1529(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2904Driver>(m, c, models::group3::kCM2904, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

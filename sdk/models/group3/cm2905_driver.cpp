@@ -5,9 +5,6 @@
 #include <span>
 
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -310,14 +307,3 @@ HRESULT Cm2905Driver::SetFanSpeed(int32_t speed) {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M152D(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2905Driver>(m, c, models::group3::kCM2905, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

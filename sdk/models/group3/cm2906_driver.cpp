@@ -8,10 +8,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_pixel_format.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -714,14 +711,3 @@ int32_t Cm2906Driver::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1527(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2906Driver>(m, c, models::group3::kCM2906, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -7,10 +7,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_pixel_format.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -485,14 +482,3 @@ int32_t Cm2908Driver::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M15CA(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2908Driver>(m, c, models::group3::kCM2908, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

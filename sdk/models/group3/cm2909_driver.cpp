@@ -6,10 +6,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/capability.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_pixel_format.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -489,21 +486,3 @@ int32_t Cm2909Driver::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-namespace {
-ICam* MakeCm2909(const models::group3::Cm2909Row& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2909Driver>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-}  // namespace
-
-ICam* M15C8(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2909(models::group3::kCM2909, id, c, m); }
-ICam* M15AA(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2909(models::group3::kCM2911, id, c, m); }
-ICam* M15A6(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2909(models::group3::kCM2912, id, c, m); }
-ICam* M155A(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2909(models::group3::kCM2915, id, c, m); }
-ICam* M15CC(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2909(models::group3::kCM2916, id, c, m); }
-
-}  // namespace ostrel::factory

@@ -10,9 +10,6 @@
 #include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
@@ -758,19 +755,3 @@ HRESULT Cm2913Driver::GetTemperature(int16_t* temperature) {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-namespace {
-ICam* MakeCm2913(const models::group3::Cm2913Row& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2913Driver>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-}  // namespace
-
-ICam* M155E(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2913(models::group3::kCM2913, id, c, m); }
-ICam* M1531(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2913(models::group3::kCM2920, id, c, m); }
-ICam* M1533(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2913(models::group3::kCM2921, id, c, m); }
-
-}  // namespace ostrel::factory

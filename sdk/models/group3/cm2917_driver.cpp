@@ -11,11 +11,8 @@
 #include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
 #include "kernels/cpu_dispatch.h"
 #include "catalogue/model_pixel_format.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/cooling.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -253,8 +250,7 @@ int32_t Cm2917ReadPair(const std::function<int32_t(PlbFrame&)>& read, PlbFrame& 
 
 Cm2917Driver::Cm2917Driver(const Cm2917Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : group2::SonyUsbDriver<Cm2917Driver>(row.frame, model, config, path, kSoftwareSource),
-      PlUsb<Cm2917Driver>(model, config),
-      m_row(row) {
+      PlUsb<Cm2917Driver>(model, config) {
   PlBase::m_sensor = this;
 }
 
@@ -637,14 +633,3 @@ int32_t Cm2917Driver::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factory ----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M15BE(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2917Driver>(m, c, models::group3::kCM2917, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -162,7 +162,6 @@ class Cm2917Driver : public group2::SonyUsbDriver<Cm2917Driver>, public PlUsb<Cm
   HRESULT SoftwarePulse();
   int32_t ReadMosaicFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop);
 
-  const Cm2917Row& m_row;
   uint32_t m_line = 488;
   uint32_t m_min_frame = 2056;
   uint32_t m_base_line = 488;

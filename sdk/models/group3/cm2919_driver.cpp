@@ -9,10 +9,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "base/sensor/capability.h"
 #include "base/sensor/roi.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_pixel_format.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -485,19 +482,3 @@ int32_t Cm2919Driver::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-namespace {
-ICam* MakeCm2919(const models::group3::Cm2919Row& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2919Driver>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-}  // namespace
-
-ICam* M1562(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2919(models::group3::kCM2914, id, c, m); }
-ICam* M1548(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2919(models::group3::kCM2918, id, c, m); }
-ICam* M1535(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCm2919(models::group3::kCM2919, id, c, m); }
-
-}  // namespace ostrel::factory

@@ -7,9 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/c2630_protocol.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/common/bridge.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
@@ -309,14 +306,3 @@ HRESULT Cm2922Driver::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 }  // namespace ostrel::models::group3
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1564(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::group3::Cm2922Driver>(m, c, models::group3::kCM2922, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory
