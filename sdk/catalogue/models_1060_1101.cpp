@@ -88,7 +88,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M3731",
      .ids = {0x3731},
      .twin_ids = {0x4731},
-     .factory = factory::M3731,
      .restab = kResM3731,
      .expotab = kExposure8sAnd2700ms,
      .values = Row{.flag = 0x0000000081002041ULL, .maxspeed = 2, .still = 2, .xpixsz = 2.5f,

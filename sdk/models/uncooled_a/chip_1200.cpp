@@ -8,7 +8,6 @@
 #include "models/frame/gain_codes.h"
 #include "models/uncooled_a/chip_264a.h"
 #include "models/common/open_1200.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -322,6 +321,3 @@ HRESULT CUa1200::SetExpoTimeInternal(uint32_t time) {
 HRESULT CUa1200::SetExpoGainInternal(uint16_t gain) { return SendEach(GainList1200(m_row.gain, gain)); }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M4002, CUa1200, kUa20)
-OSTREL_UNCOOLED_A_FACTORY(M1233, CUa1200, kUa25)

@@ -9,7 +9,6 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -428,7 +427,3 @@ HRESULT CUa183a::SetBlackLevel(int32_t level) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M11DE, CUa183a, kUa23)
-OSTREL_UNCOOLED_A_FACTORY(M1110, CUa183a, kUa24)
-OSTREL_UNCOOLED_A_FACTORY(M114E, CUa183a, kUa36)

@@ -10,7 +10,6 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/frame_memory.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -280,5 +279,3 @@ HRESULT CUa01::MoveMotor(uint16_t motor, uint16_t position) {
 HRESULT CUa01::SetMotorPos(int32_t value) { return MoveMotor(uint16_t(uint32_t(value) >> 16), uint16_t(value)); }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M14FB, CUa01, kUa01)

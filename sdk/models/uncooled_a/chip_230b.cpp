@@ -7,7 +7,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -353,8 +352,3 @@ HRESULT CUa230b::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M1144, CUa230b, kUa07)
-OSTREL_UNCOOLED_A_FACTORY(M4006, CUa230b, kUa10)
-OSTREL_UNCOOLED_A_FACTORY(M1152, CUa230b, kUa31)
-OSTREL_UNCOOLED_A_FACTORY(M1154, CUa230b, kUa33)

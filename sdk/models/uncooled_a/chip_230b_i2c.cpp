@@ -11,7 +11,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "models/common/open_forms.h"
 #include "win/clock.h"
 
@@ -290,5 +289,3 @@ HRESULT CUa18::GetFocusPos(int32_t* position) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M136E, CUa18, kUa18)

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "models/cooled_a/family_a10.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -317,7 +316,3 @@ void CUa250a::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M10A9, CUa250a, kUa13)
-OSTREL_UNCOOLED_A_FACTORY(M10A8, CUa250a, kUa15)
-OSTREL_UNCOOLED_A_FACTORY(M1201, CUa250a, kUa21)

@@ -5,7 +5,6 @@
 #include "base/sensor/sensor_temperature.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_287a.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -239,6 +238,3 @@ void CUa264a::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M1174, CUa264a, kUa11)
-OSTREL_UNCOOLED_A_FACTORY(M1172, CUa264a, kUa14)

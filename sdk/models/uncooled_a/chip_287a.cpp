@@ -8,7 +8,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -249,8 +248,3 @@ HRESULT CUa287a::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M116E, CUa287a, kUa02)
-OSTREL_UNCOOLED_A_FACTORY(M1170, CUa287a, kUa03)
-OSTREL_UNCOOLED_A_FACTORY(M117E, CUa287a, kUa29)
-OSTREL_UNCOOLED_A_FACTORY(M1180, CUa287a, kUa30)

@@ -11,7 +11,6 @@
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "models/common/open_forms.h"
 #include "win/clock.h"
 
@@ -393,5 +392,3 @@ void CUa28::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M1343, CUa28, kUa28)

@@ -9,7 +9,6 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_a/chip_3054.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -308,6 +307,3 @@ HRESULT CUa3010::SetExpoTimeInternal(uint32_t time) {
 HRESULT CUa3010::SetExpoGainInternal(uint16_t gain) { return WriteSonyI2C(this, 0x3014, GainCode3010(gain)); }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M3723, CUa3010, kUa09)
-OSTREL_UNCOOLED_A_FACTORY(M400C, CUa3010, kUa32)

@@ -8,7 +8,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -398,8 +397,3 @@ HRESULT CUa3037::SetExpoTimeInternal(uint32_t time) { return ApplyExposure(time)
 HRESULT CUa3037::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList230bI2c(gain)); }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M10F8, CUa3037, kUa17)
-OSTREL_UNCOOLED_A_FACTORY(M4000, CUa3037, kUa19)
-OSTREL_UNCOOLED_A_FACTORY(M1150, CUa3037, kUa34)
-OSTREL_UNCOOLED_A_FACTORY(M1100, CUa3037, kUa35)

@@ -9,7 +9,6 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_3037.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -431,6 +430,3 @@ void CUa3054::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M110D, CUa3054, kUa04)
-OSTREL_UNCOOLED_A_FACTORY(M11F8, CUa3054, kUa05)

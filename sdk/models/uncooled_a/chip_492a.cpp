@@ -9,7 +9,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -265,5 +264,3 @@ void CUa27::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M12E6, CUa27, kUa27)

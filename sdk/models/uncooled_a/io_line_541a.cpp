@@ -13,7 +13,6 @@
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_rows.h"
 #include "models/group1/io_family_trigger.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -625,7 +624,3 @@ void CUa541a::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M14B2, CUa541a, kUa16)
-OSTREL_UNCOOLED_A_FACTORY(M14B6, CUa541a, kUa22)
-OSTREL_UNCOOLED_A_FACTORY(M14BA, CUa541a, kUa26)

@@ -8,7 +8,6 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -300,5 +299,3 @@ void CUa08::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M14D2, CUa08, kUa08)

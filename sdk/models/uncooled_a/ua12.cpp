@@ -5,7 +5,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -154,5 +153,3 @@ HRESULT CUa12::SetExpoTimeInternal(uint32_t time) {
 HRESULT CUa12::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainListUa12(gain)); }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M4008, CUa12, kUa12)

@@ -6,7 +6,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -195,5 +194,3 @@ HRESULT CUa37::SetExpoGainInternal(uint16_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_a
-
-OSTREL_UNCOOLED_A_FACTORY(M3731, CUa37, kUa37)
