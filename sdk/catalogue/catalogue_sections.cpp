@@ -24,12 +24,13 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 5> tables = {
+  static const std::array<std::span<const ModelBinding>, 6> tables = {
       kCmosBBindings,
       kCmosABindings,
       kGroup2Bindings,
       kGroup3Bindings,
       kUncooledABindings,
+      kUncooledBBindings,
   };
   return tables;
 }

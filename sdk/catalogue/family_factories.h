@@ -19,10 +19,6 @@ ModelFactoryFunction M124D, M14DF, M1249, M1465, M1509, M1485, M1245, M1241, M14
 // CCD camera models.
 ModelFactoryFunction M103A, M1039;
 
-// Uncooled camera models, group B.
-ModelFactoryFunction M1330, M13C1, M132D, M1205, M12FE, M1203, M12AF, M12D6, M12FA, M12F4,
-    M12FC;
-
 // Cooled camera models, group B.
 ModelFactoryFunction M139D, M139F, M147B, M147D, M13EC, M13EE, M13F0, M13F2, M13FC;
 
@@ -35,9 +31,6 @@ ModelFactoryFunction M11D0, M11C0, M1304, M1138, M113A, M111C, M114C, M14B0, M11
     M1314, M116C, M11FA, M12CB, M1388, M13A9, M14A9, M116A, M12C7, M1134, M132B, M14CA, M118A,
     M14B4, M128D, M1252, M1122, M1254, M1328, M14B8, M1256, M13AD, M1312, M1324, M1300, M1322,
     M138E;
-
-// Uncooled camera models, group B (continued).
-ModelFactoryFunction M11E4, M1495, M14D0, M14AB, M14C2, M1487, M14AE, M14BC, M14C8;
 
 // Uncooled camera models, group C.
 ModelFactoryFunction M150F, M1511, M14E5, M13BD, M14D9, M14D5, M1513, M1522, M1483, M150D, M14EB,
@@ -69,11 +62,6 @@ ModelFactoryFunction M13F8, M1592, M14E9, M13BF, M144B, M14E7;
 // CCD camera models (continued, on the CSonyCcd base).
 ModelFactoryFunction M13B7;
 
-// Uncooled camera models, group B (the third section).
-ModelFactoryFunction M119C, M11C2, M1009, M10F6, M1302, M146F, M11C6, M121E, M1104, M1184,
-    M1215, M1102, M1182, M1213, M11A0, M11EC, M1497, M1112, M11A2, M11E6, M12CD, M115A, M11CA,
-    M115C, M11CC, M1162, M1176, M1178, M115E, M1160, M117A, M12DE;
-
 // Cooled camera models, group A (the fourth section).
 ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
 
@@ -87,9 +75,6 @@ ModelFactoryFunction M1310, M1447, M12D4, M1306, M140C, M1332;
 
 // Cooled camera models, group D (the fourth section).
 ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
-
-// Uncooled camera models, group B (the fourth section).
-ModelFactoryFunction M1156, M1158;
 
 // Uncooled camera models, group C (the fourth section).
 ModelFactoryFunction M1371, M14D7, M1264, M10C1, M1596, M120B, M10C8, M125C, M10C7, M10CA,
@@ -105,8 +90,7 @@ ModelFactoryFunction M11D4, M101D, M1022, M1021;
 // The fifth section, first group.
 ModelFactoryFunction M1365, M138A, M1083, M1082, M108C, M1090;
 // The fifth section, second group.
-ModelFactoryFunction M8031, M8045, M8047, M8044, M8046, M8142, M814F, M8141, M814E, M1007,
-    M100A, ME317, M1008, M100B;
+ModelFactoryFunction M8031, M8045, M8047, M8044, M8046, M8142, M814F, M8141, M814E;
 // The fifth section, third group.
 ModelFactoryFunction M101A, M101C, M101B, M1016, M1015, M1012, M9142, M9143, M9141, M9146,
     M9520;

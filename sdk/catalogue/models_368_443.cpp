@@ -153,7 +153,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M11E4",
      .ids = {0x11E4},
      .twin_ids = {0x11E5},
-     .factory = factory::M11E4,
      .restab = kResM11E4,
      .values = Row{.flag = 0x0000000081042449ULL, .maxspeed = 2, .still = 5, .xpixsz = 4.63f,
                    .ypixsz = 4.63f, .bayer = 1, .supportcurve = 1, .defspeed = 2,

@@ -280,12 +280,3 @@ class CFrameMemory : public uncooled_a::UncooledModel<CFrameMemory>, public Step
 };
 
 }  // namespace ostrel::models::uncooled_b
-
-// Defines the factory `key` of the catalogue as the camera object of `driver` over `row`
-// (both in ostrel::models::uncooled_b).
-#define OSTREL_FRAME_MEMORY_FACTORY(key, driver, row)                                       \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,               \
-                                     const ::ModelInfo* model) {                            \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::driver>(   \
-        ostrel::models::uncooled_b::row, id, config, model);                                \
-  }

@@ -163,13 +163,3 @@ class CIoSeries : public uncooled_a::UncooledModel<CIoSeries>, public CIoUsb {
 };
 
 }  // namespace ostrel::models::uncooled_b
-
-// Defines the factory `key` of the catalogue as the camera object of member `driver` over
-// its `row` (both in ostrel::models::uncooled_b); the source that uses it includes
-// models/cooled_a/cooled_factory.h.
-#define OSTREL_IO_SERIES_FACTORY(key, driver, row)                                        \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,             \
-                                     const ::ModelInfo* model) {                          \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::driver>( \
-        ostrel::models::uncooled_b::row, id, config, model);                              \
-  }

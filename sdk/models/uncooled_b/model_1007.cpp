@@ -1,7 +1,6 @@
 #include "models/uncooled_b/model_1007.h"
 
 #include "models/common/sensor_3054.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/common/chip_230b_open.h"
 
@@ -175,8 +174,3 @@ uint32_t LineLength1007(uint16_t level, bool usb3, uint8_t mode, bool deep, bool
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M1007(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CDirectSensorModel>(
-      ostrel::models::uncooled_b::kCModel1007, id, config, model);
-}

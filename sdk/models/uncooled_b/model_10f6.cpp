@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_230b.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
@@ -185,13 +184,3 @@ HwList SensorWindow10F6(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-#define OSTREL_MODEL_10F6_FACTORY(key, row)                                                           \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,                         \
-                                     const ::ModelInfo* model) {                                      \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CDirectSensorModel>( \
-        ostrel::models::uncooled_b::row, id, config, model);                                          \
-  }
-
-OSTREL_MODEL_10F6_FACTORY(M10F6, kCModel10F6)
-OSTREL_MODEL_10F6_FACTORY(M100B, kCModel100B)

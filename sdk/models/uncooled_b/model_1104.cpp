@@ -4,7 +4,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
 #include "win/clock.h"
@@ -288,24 +287,3 @@ HRESULT CModel1104::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-namespace {
-template <const ostrel::models::uncooled_b::Row1104& kRow>
-ostrel::ICam* New1104(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1104>(
-      kRow, id, config, model);
-}
-}  // namespace
-
-ostrel::ICam* ostrel::factory::M1104(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return New1104<ostrel::models::uncooled_b::kCModel1104>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M1102(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return New1104<ostrel::models::uncooled_b::kCModel1102>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M1158(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return New1104<ostrel::models::uncooled_b::kCModel1158>(id, config, model);
-}

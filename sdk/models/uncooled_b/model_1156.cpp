@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
 #include "models/uncooled_b/model_11c2.h"
@@ -152,8 +151,3 @@ HRESULT CModel1156::SetExpoGainInternal(uint16_t gain) {
 HRESULT CModel1156::SetFanSpeed(int32_t speed) { return uncooled_a::SetFanSpeed0C00(*this, speed); }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M1156(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1156>(
-      ostrel::models::uncooled_b::kCModel1156, id, config, model);
-}

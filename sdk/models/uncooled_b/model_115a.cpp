@@ -4,7 +4,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
@@ -199,23 +198,3 @@ void CModel115A::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-namespace {
-template <const ostrel::models::uncooled_b::Row115A& kRow>
-ostrel::ICam* New115A(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel115A>(kRow, id, config, model);
-}
-}  // namespace
-
-ostrel::ICam* ostrel::factory::M115A(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New115A<ostrel::models::uncooled_b::kCModel115A>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M11CA(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New115A<ostrel::models::uncooled_b::kCModel11CA>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M115C(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New115A<ostrel::models::uncooled_b::kCModel115C>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M11CC(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New115A<ostrel::models::uncooled_b::kCModel11CC>(id, config, model);
-}

@@ -5,7 +5,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "win/clock.h"
@@ -195,20 +194,3 @@ HRESULT CModel115E::SetConversionGain(int32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-namespace {
-template <const ostrel::models::uncooled_b::Row115E& kRow>
-ostrel::ICam* New115E(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel115E>(kRow, id, config, model);
-}
-}  // namespace
-
-ostrel::ICam* ostrel::factory::M115E(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New115E<ostrel::models::uncooled_b::kCModel115E>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M1160(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New115E<ostrel::models::uncooled_b::kCModel1160>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M117A(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New115E<ostrel::models::uncooled_b::kCModel117A>(id, config, model);
-}

@@ -5,7 +5,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/sensor_3054.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_b/model_1007.h"
@@ -223,8 +222,3 @@ void CModel1162::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M1162(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1162>(
-      ostrel::models::uncooled_b::kCModel1162, id, config, model);
-}

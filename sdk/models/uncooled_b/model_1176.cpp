@@ -5,7 +5,6 @@
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_287a.h"
@@ -181,17 +180,3 @@ void CModel1176::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-namespace {
-template <const ostrel::models::uncooled_b::Row1176& kRow>
-ostrel::ICam* New1176(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1176>(kRow, id, config, model);
-}
-}  // namespace
-
-ostrel::ICam* ostrel::factory::M1176(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New1176<ostrel::models::uncooled_b::kCModel1176>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M1178(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New1176<ostrel::models::uncooled_b::kCModel1178>(id, config, model);
-}

@@ -2,7 +2,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
 #include "models/uncooled_b/exposure_4640.h"
@@ -112,12 +111,3 @@ HRESULT CModel1184::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M1184(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1184>(
-      ostrel::models::uncooled_b::kCModel1184, id, config, model);
-}
-ostrel::ICam* ostrel::factory::M1182(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1184>(
-      ostrel::models::uncooled_b::kCModel1182, id, config, model);
-}

@@ -6,7 +6,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
@@ -434,15 +433,3 @@ HRESULT CModel119C::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-#define OSTREL_UNCOOLED_B_PAGED_FACTORY(key, row)                                             \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,                 \
-                                     const ::ModelInfo* model) {                              \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel119C>( \
-        ostrel::models::uncooled_b::row, id, config, model);                                  \
-  }
-
-OSTREL_UNCOOLED_B_PAGED_FACTORY(M119C, kCModel119C)
-OSTREL_UNCOOLED_B_PAGED_FACTORY(M1009, kCModel1009)
-OSTREL_UNCOOLED_B_PAGED_FACTORY(M100A, kCModel100A)
-OSTREL_UNCOOLED_B_PAGED_FACTORY(M1008, kCModel1008)

@@ -4,7 +4,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -234,21 +233,3 @@ HRESULT CModel11A0::GetTemperature(int16_t* temperature) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-namespace {
-template <const ostrel::models::uncooled_b::Row11a0& kRow>
-ostrel::ICam* New11a0(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel11A0>(kRow, id, config,
-                                                                                           model);
-}
-}  // namespace
-
-ostrel::ICam* ostrel::factory::M11A0(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New11a0<ostrel::models::uncooled_b::kCModel11A0>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M11A2(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New11a0<ostrel::models::uncooled_b::kCModel11A2>(id, config, model);
-}
-ostrel::ICam* ostrel::factory::M1112(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return New11a0<ostrel::models::uncooled_b::kCModel1112>(id, config, model);
-}

@@ -5,7 +5,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -313,13 +312,3 @@ HRESULT CModel11C2::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-#define OSTREL_MODEL_11C2_FACTORY(key, row)                                                   \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,                 \
-                                     const ::ModelInfo* model) {                              \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel11C2>( \
-        ostrel::models::uncooled_b::row, id, config, model);                                  \
-  }
-
-OSTREL_MODEL_11C2_FACTORY(M11C2, kCModel11C2)
-OSTREL_MODEL_11C2_FACTORY(ME317, kCModelE317)

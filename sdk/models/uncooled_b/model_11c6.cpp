@@ -6,7 +6,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -374,13 +373,3 @@ HRESULT CModel11C6::SoftwareTrigger(uint16_t /*count*/) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M11C6(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel11C6>(
-      ostrel::models::uncooled_b::kCModel11C6, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M121E(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel11C6>(
-      ostrel::models::uncooled_b::kCModel121E, id, config, model);
-}

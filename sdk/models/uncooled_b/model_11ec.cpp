@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a8.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -238,13 +237,3 @@ void CModel11EC::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-#define OSTREL_MODEL_11EC_FACTORY(key, row)                                                   \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,                 \
-                                     const ::ModelInfo* model) {                              \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel11EC>( \
-        ostrel::models::uncooled_b::row, id, config, model);                                  \
-  }
-
-OSTREL_MODEL_11EC_FACTORY(M11EC, kCModel11EC)
-OSTREL_MODEL_11EC_FACTORY(M11E6, kCModel11E6)

@@ -4,7 +4,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/family_2048.h"
 #include "models/group2/cm2804_driver.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -357,6 +356,3 @@ HRESULT CModel1203::ReadFpgaVersion(uint16_t* version) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_IO_SERIES_FACTORY(M1205, CModel1205, kCModel1205)
-OSTREL_IO_SERIES_FACTORY(M1203, CModel1203, kCModel1203)

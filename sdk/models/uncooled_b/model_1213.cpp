@@ -4,7 +4,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "win/clock.h"
 
@@ -146,8 +145,3 @@ HRESULT CModel1213::ReloadSensor() {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M1213(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1213>(
-      ostrel::models::uncooled_b::kCModel1213, id, config, model);
-}

@@ -2,7 +2,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
@@ -120,8 +119,3 @@ HRESULT CModel1215::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M1215(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1215>(
-      ostrel::models::uncooled_b::kCModel1215, id, config, model);
-}

@@ -5,7 +5,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/family_2048.h"
 #include "models/cooled_d/variant_1.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -278,6 +277,3 @@ HRESULT CModel12D6::SetConversionGain(int32_t gain) { return CIoSeries::SetConve
 void CModel12D6::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(false, false); }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_IO_SERIES_FACTORY(M12AF, CModel12AF, kCModel12AF)
-OSTREL_IO_SERIES_FACTORY(M12D6, CModel12D6, kCModel12D6)

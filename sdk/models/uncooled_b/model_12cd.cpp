@@ -1,7 +1,6 @@
 #include "models/uncooled_b/model_12cd.h"
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_a/family_a9.h"
@@ -230,8 +229,3 @@ void CModel12CD::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M12CD(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel12CD>(
-      ostrel::models::uncooled_b::kCModel12CD, id, config, model);
-}

@@ -6,7 +6,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_b/model_14c2.h"
 #include "win/clock.h"
@@ -147,8 +146,3 @@ HRESULT CModel12DE::SetConversionGain(int32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M12DE(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel12DE>(
-      ostrel::models::uncooled_b::kCModel12DE, id, config, model);
-}

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/sensor/sensor_service.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_b/model_12fe.h"
 #include "win/clock.h"
@@ -171,6 +170,3 @@ HRESULT CModel12F4::InitSensor() {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_IO_SERIES_FACTORY(M12FA, CModel12FA, kCModel12FA)
-OSTREL_IO_SERIES_FACTORY(M12F4, CModel12F4, kCModel12F4)

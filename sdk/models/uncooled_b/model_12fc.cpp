@@ -4,7 +4,6 @@
 
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_d/variant_3.h"
 #include "models/group2/cm2804_driver.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -127,5 +126,3 @@ HRESULT CModel12FC::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_IO_SERIES_FACTORY(M12FC, CModel12FC, kCModel12FC)

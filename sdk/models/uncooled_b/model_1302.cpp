@@ -5,7 +5,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/family_3840.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
@@ -294,8 +293,3 @@ HRESULT CModel1302::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-ostrel::ICam* ostrel::factory::M1302(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1302>(
-      ostrel::models::uncooled_b::kCModel1302, id, config, model);
-}

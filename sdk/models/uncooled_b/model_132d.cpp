@@ -6,7 +6,6 @@
 
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/step_list.h"
@@ -346,5 +345,3 @@ HRESULT CModel132D::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_IO_SERIES_FACTORY(M132D, CModel132D, kCModel132D)

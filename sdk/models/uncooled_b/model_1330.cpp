@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/chip_294a_isp.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -515,14 +514,3 @@ void CModel1330::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-#define OSTREL_UNCOOLED_B_FACTORY(key, row)                                                   \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,                 \
-                                     const ::ModelInfo* model) {                              \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_b::CModel1330>( \
-        ostrel::models::uncooled_b::row, id, config, model);                                  \
-  }
-
-OSTREL_UNCOOLED_B_FACTORY(M1330, kCModel1330)
-OSTREL_UNCOOLED_B_FACTORY(M13C1, kCModel13C1)
-OSTREL_UNCOOLED_B_FACTORY(M11E4, kCModel11E4)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "win/clock.h"
@@ -223,5 +222,3 @@ HRESULT CModel146F::GetTemperature(int16_t* temperature) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_FRAME_MEMORY_FACTORY(M146F, CModel146F, kCModel146F)

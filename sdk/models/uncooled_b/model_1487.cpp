@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
@@ -135,5 +134,3 @@ HwList ConversionGainList1487(int32_t cg, uint8_t /*index*/, bool deep) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_FRAME_MEMORY_FACTORY(M1487, CModel1487, kCModel1487)

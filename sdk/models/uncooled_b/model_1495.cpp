@@ -4,7 +4,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
@@ -387,6 +386,3 @@ void CModel1495::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_FRAME_MEMORY_FACTORY(M1495, CModel1495, kCModel1495)
-OSTREL_FRAME_MEMORY_FACTORY(M1497, CModel1495, kCModel1497)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
@@ -144,6 +143,3 @@ HwList ConversionGainList14AE(int32_t cg, uint8_t index, bool /*deep*/) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_FRAME_MEMORY_FACTORY(M14AE, CModel14AE, kCModel14AE)
-OSTREL_FRAME_MEMORY_FACTORY(M14BC, CModel14BC, kCModel14BC)

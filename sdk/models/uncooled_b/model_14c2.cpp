@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
@@ -143,5 +142,3 @@ HwList ConversionGainList14C2(int32_t cg, uint8_t /*index*/, bool /*deep*/) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_FRAME_MEMORY_FACTORY(M14C2, CModel14C2, kCModel14C2)

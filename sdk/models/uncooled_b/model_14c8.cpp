@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/gain_codes.h"
 #include "models/common/io_family_rows.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -133,5 +132,3 @@ HwList ReadoutList14C8(uint8_t index, bool /*deep*/) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_FRAME_MEMORY_FACTORY(M14C8, CModel14C8, kCModel14C8)

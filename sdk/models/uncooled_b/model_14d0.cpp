@@ -4,7 +4,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
@@ -301,6 +300,3 @@ HRESULT CFrameMemory2210::SetBlackLevel(int32_t level) {
 }
 
 }  // namespace ostrel::models::uncooled_b
-
-OSTREL_FRAME_MEMORY_FACTORY(M14D0, CModel14D0, kCModel14D0)
-OSTREL_FRAME_MEMORY_FACTORY(M14AB, CModel14AB, kCModel14AB)
