@@ -24,13 +24,14 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 6> tables = {
+  static const std::array<std::span<const ModelBinding>, 7> tables = {
       kCmosBBindings,
       kCmosABindings,
       kGroup2Bindings,
       kGroup3Bindings,
       kUncooledABindings,
       kUncooledBBindings,
+      kUncooledCBindings,
   };
   return tables;
 }

@@ -32,10 +32,6 @@ ModelFactoryFunction M11D0, M11C0, M1304, M1138, M113A, M111C, M114C, M14B0, M11
     M14B4, M128D, M1252, M1122, M1254, M1328, M14B8, M1256, M13AD, M1312, M1324, M1300, M1322,
     M138E;
 
-// Uncooled camera models, group C.
-ModelFactoryFunction M150F, M1511, M14E5, M13BD, M14D9, M14D5, M1513, M1522, M1483, M150D, M14EB,
-    M13B9, M1598, M1457, M1481;
-
 // CCD camera models (continued).
 ModelFactoryFunction M8306, M8307, M8309, M830A, M804D, M804C, M804B, M804A, M805A, M814D;
 // Uncooled camera models, group D.
@@ -75,10 +71,6 @@ ModelFactoryFunction M1310, M1447, M12D4, M1306, M140C, M1332;
 
 // Cooled camera models, group D (the fourth section).
 ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
-
-// Uncooled camera models, group C (the fourth section).
-ModelFactoryFunction M1371, M14D7, M1264, M10C1, M1596, M120B, M10C8, M125C, M10C7, M10CA,
-    M125E, M1268, M1266, M1209, M120D, M123F, M1260, M123D, M1262, M1455, M126A, M11C4;
 
 // Uncooled camera models, group F.
 ModelFactoryFunction M1351, M1491, M1353, M1493, M12DA, M1335, M1384, M12D8, M133B, M149F,

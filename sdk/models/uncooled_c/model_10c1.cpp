@@ -1,6 +1,5 @@
 #include "models/uncooled_c/model_10c1.h"
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_150f.h"
 
@@ -62,13 +61,3 @@ const uncooled_a::Row3054 kCModel1596{.frame = RequireFrameRow("CModel1596"),
                                       .start2_checked = false};
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M10C1(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_a::CUa3054>(
-      ostrel::models::uncooled_c::kCModel10C1, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1596(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_a::CUa3054>(
-      ostrel::models::uncooled_c::kCModel1596, id, config, model);
-}

@@ -1,6 +1,5 @@
 #include "models/uncooled_c/model_10c7.h"
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/uncooled_c/frame_rows.h"
 
 namespace ostrel::models::uncooled_c {
@@ -41,9 +40,3 @@ RoiRect CModel10C7::AlignRoi(const RoiRect& /*rect*/) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M10C7(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel10C7>(
-      ostrel::models::uncooled_c::kCModel10C7, id, config, model);
-}

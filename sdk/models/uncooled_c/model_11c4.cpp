@@ -4,7 +4,6 @@
 #include <iterator>
 #include <vector>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
@@ -248,8 +247,3 @@ HRESULT CModel11C4::SetExpoGainInternal(uint16_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M11C4(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel11C4>(
-      ostrel::models::uncooled_c::kCModel11C4, id, config, model);
-}

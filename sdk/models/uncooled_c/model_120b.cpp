@@ -5,7 +5,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/common/io_family_timing.h"
@@ -531,21 +530,3 @@ HRESULT CModel120B::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-#define OSTREL_FACTORY_120B(key, row)                                                                            \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {        \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel120B>(                    \
-        ostrel::models::uncooled_c::row, id, config, model);                                                     \
-  }
-OSTREL_FACTORY_120B(M120B, kCModel120B)
-OSTREL_FACTORY_120B(M10C8, kCModel10C8)
-OSTREL_FACTORY_120B(M125C, kCModel125C)
-OSTREL_FACTORY_120B(M10CA, kCModel10CA)
-OSTREL_FACTORY_120B(M125E, kCModel125E)
-OSTREL_FACTORY_120B(M1266, kCModel1266)
-OSTREL_FACTORY_120B(M1209, kCModel1209)
-OSTREL_FACTORY_120B(M123F, kCModel123F)
-OSTREL_FACTORY_120B(M1260, kCModel1260)
-OSTREL_FACTORY_120B(M123D, kCModel123D)
-OSTREL_FACTORY_120B(M1262, kCModel1262)
-#undef OSTREL_FACTORY_120B

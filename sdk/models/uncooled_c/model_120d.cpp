@@ -1,7 +1,6 @@
 #include "models/uncooled_c/model_120d.h"
 
 #include "base/sensor/cam.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/onboard_isp/oc02.h"
@@ -106,8 +105,3 @@ HRESULT CModel120D::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(on
 HRESULT CModel120D::GetTemperature(int16_t* temperature) { return uncooled_a::ReadBoardTenths(*this, temperature); }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M120D(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel120D>(
-      ostrel::models::uncooled_c::kCModel120D, id, config, model);
-}

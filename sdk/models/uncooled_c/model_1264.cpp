@@ -5,7 +5,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/common/io_family_timing.h"
@@ -245,8 +244,3 @@ HRESULT CModel1264::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M1264(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1264>(
-      ostrel::models::uncooled_c::kCModel1264, id, config, model);
-}

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "base/log/trace_log.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_timing.h"
@@ -340,15 +339,3 @@ HRESULT CModel1268::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M1268(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1268>(
-      ostrel::models::uncooled_c::kCModel1268, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M126A(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1268>(
-      ostrel::models::uncooled_c::kCModel126A, id, config, model);
-}

@@ -6,7 +6,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
@@ -494,8 +493,3 @@ HRESULT CModel1455::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M1455(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1455>(
-      ostrel::models::uncooled_c::kCModel1455, id, config, model);
-}

@@ -13,7 +13,6 @@
 #include "models/group1/io_family_trigger.h"
 #include "models/uncooled_a/chip_250a.h"
 #include "models/uncooled_a/chip_264a.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/sensor_port_timing.h"
 #include "models/uncooled_c/stop_still_forms.h"
@@ -349,8 +348,3 @@ HRESULT CModel14D5::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M14D5(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel14D5>(
-      ostrel::models::uncooled_c::kCModel14D5, id, config, model);
-}

@@ -5,7 +5,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
@@ -269,8 +268,3 @@ uint32_t CModel14D9::GetMaxFrameRate() {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M14D9(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel14D9>(
-      ostrel::models::uncooled_c::kCModel14D9, id, config, model);
-}

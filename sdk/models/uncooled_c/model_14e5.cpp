@@ -8,7 +8,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_c/sensor_3840.h"
 #include "models/frame/frame_math.h"
@@ -486,13 +485,3 @@ HRESULT CModel14E5::SetBlackLevel(int32_t level) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M14E5(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel14E5>(
-      ostrel::models::uncooled_c::kCModel14E5, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M13BD(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel14E5>(
-      ostrel::models::uncooled_c::kCModel13BD, id, config, model);
-}

@@ -6,7 +6,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -339,13 +338,3 @@ void CModel14EB::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M14EB(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel14EB>(
-      ostrel::models::uncooled_c::kCModel14EB, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M13B9(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel14EB>(
-      ostrel::models::uncooled_c::kCModel13B9, id, config, model);
-}

@@ -9,7 +9,6 @@
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_sensor_controls.h"
@@ -426,8 +425,3 @@ void CModel150F::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M150F(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel150F>(
-      ostrel::models::uncooled_c::kCModel150F, id, config, model);
-}

@@ -10,7 +10,6 @@
 #include "base/sensor/roi.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/uncooled_c/frame_rows.h"
@@ -397,8 +396,3 @@ CapabilityList CModel1511::GetCapabilityList() {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M1511(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1511>(
-      ostrel::models::uncooled_c::kCModel1511, id, config, model);
-}

@@ -15,7 +15,6 @@
 #include "models/group1/io_family_trigger.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_150f.h"
 #include "models/uncooled_c/stop_still_forms.h"
@@ -606,13 +605,3 @@ void CModel1513::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-#define OSTREL_UNCOOLED_C_1513_FACTORY(key, row)                                                            \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {   \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1513>(              \
-        ostrel::models::uncooled_c::row, id, config, model);                                              \
-  }
-OSTREL_UNCOOLED_C_1513_FACTORY(M1513, kCUc07)
-OSTREL_UNCOOLED_C_1513_FACTORY(M1483, kCUc09)
-OSTREL_UNCOOLED_C_1513_FACTORY(M150D, kCUc10)
-OSTREL_UNCOOLED_C_1513_FACTORY(M1481, kCUc15)

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "base/sensor/sensor_temperature.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_sensor_controls.h"
 #include "models/common/io_family_timing.h"
@@ -411,8 +410,3 @@ void CModel1522::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M1522(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1522>(
-      ostrel::models::uncooled_c::kCModel1522, id, config, model);
-}

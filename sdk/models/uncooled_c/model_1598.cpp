@@ -6,7 +6,6 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -446,18 +445,3 @@ void CModel1598::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_c
-
-ostrel::ICam* ostrel::factory::M1598(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1598>(
-      ostrel::models::uncooled_c::kRow1598, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1371(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1598>(
-      ostrel::models::uncooled_c::kRow1371, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M14D7(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1598>(
-      ostrel::models::uncooled_c::kRow14D7, id, config, model);
-}
