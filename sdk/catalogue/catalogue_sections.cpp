@@ -24,7 +24,7 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 7> tables = {
+  static const std::array<std::span<const ModelBinding>, 8> tables = {
       kCmosBBindings,
       kCmosABindings,
       kGroup2Bindings,
@@ -32,6 +32,7 @@ std::span<const std::span<const ModelBinding>> CatalogueBindings() {
       kUncooledABindings,
       kUncooledBBindings,
       kUncooledCBindings,
+      kUncooledDBindings,
   };
   return tables;
 }

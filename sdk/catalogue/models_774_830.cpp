@@ -197,7 +197,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1335",
      .ids = {0x1335},
      .twin_ids = {0x1336},
-     .factory = factory::M1335,
      .restab = kRes1920x1200At30,
      .values = ColourRow{.flag = 0x0000045083182049ULL, .maxspeed = 9, .ioctrol = 4,
                          .xpixsz = 5.86f, .ypixsz = 5.86f, .bayer = 0,

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_14e5.h"
 
@@ -89,8 +88,3 @@ HRESULT CPid12A3::SetBlackLevel(int32_t level) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-ostrel::ICam* ostrel::factory::M12A3(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid12A3>(
-      ostrel::models::uncooled_d::RowCPid12A3(), id, config, model);
-}

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/io_family_timing.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
@@ -313,18 +312,3 @@ const uncooled_c::Row14EB& RowCPid14E1() {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-ostrel::ICam* ostrel::factory::M14E1(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid14E1>(
-      ostrel::models::uncooled_d::RowCPid14E1(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M12A1(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid12A1>(
-      ostrel::models::uncooled_d::RowCPid12A1(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M12A7(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid12A7>(
-      ostrel::models::uncooled_d::RowCPid12A7(), id, config, model);
-}

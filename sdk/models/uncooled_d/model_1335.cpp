@@ -1,6 +1,5 @@
 #include "models/uncooled_d/model_1335.h"
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_d {
@@ -65,8 +64,3 @@ const Row12A7& RowCPid1335() {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-ostrel::ICam* ostrel::factory::M1335(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid1335>(
-      ostrel::models::uncooled_d::RowCPid1335(), id, config, model);
-}

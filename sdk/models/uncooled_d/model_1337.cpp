@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_rows.h"
 #include "models/group1/io_family_sequencer.h"
@@ -301,8 +300,3 @@ void CPid1337::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-ostrel::ICam* ostrel::factory::M1337(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid1337>(
-      ostrel::models::uncooled_d::RowCPid1337(), id, config, model);
-}

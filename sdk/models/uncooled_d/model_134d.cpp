@@ -1,6 +1,5 @@
 #include "models/uncooled_d/model_134d.h"
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/uncooled_c/model_150f.h"
 
 namespace ostrel::models::uncooled_d {
@@ -144,13 +143,3 @@ HwList CPid134D::ReadoutModeList() const { return ReadoutModeList134D(index(), s
 CPid134F::~CPid134F() = default;
 
 }  // namespace ostrel::models::uncooled_d
-
-ostrel::ICam* ostrel::factory::M134D(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid134D>(
-      ostrel::models::uncooled_d::RowCPid134D(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M134F(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid134F>(
-      ostrel::models::uncooled_d::RowCPid134F(), id, config, model);
-}

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/sensor/isp_registers.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_c/frame_rows.h"
 
@@ -138,13 +137,3 @@ void CPid1359::StillEnd(uint8_t still, uint8_t raw) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-ostrel::ICam* ostrel::factory::M1359(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid1359>(
-      ostrel::models::uncooled_d::RowCPid1359(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M135B(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid1359>(
-      ostrel::models::uncooled_d::RowCPid135B(), id, config, model);
-}

@@ -4,7 +4,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
@@ -403,14 +402,3 @@ HRESULT CPid13B3::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-#define OSTREL_FACTORY_13B3(key, row)                                                                    \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) { \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid13B3>(              \
-        ostrel::models::uncooled_d::row, id, config, model);                                             \
-  }
-OSTREL_FACTORY_13B3(M13B3, kCUd07)
-OSTREL_FACTORY_13B3(M14C0, kCUd08)
-OSTREL_FACTORY_13B3(M13B1, kCUd09)
-OSTREL_FACTORY_13B3(M14BE, kCUd10)
-#undef OSTREL_FACTORY_13B3

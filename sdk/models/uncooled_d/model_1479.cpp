@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "base/sensor/isp_registers.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
@@ -441,11 +440,3 @@ void CPid1479::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-#define OSTREL_UNCOOLED_D_1479_FACTORY(key, row)                                                          \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) { \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid1479>(              \
-        ostrel::models::uncooled_d::row, id, config, model);                                            \
-  }
-OSTREL_UNCOOLED_D_1479_FACTORY(M1479, kRow1479)
-OSTREL_UNCOOLED_D_1479_FACTORY(M1477, kRow1477)

@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -703,13 +702,3 @@ void CPid148F::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-#define OSTREL_UNCOOLED_D_148F_FACTORY(key, row)                                                          \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) { \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid148F>(              \
-        ostrel::models::uncooled_d::row, id, config, model);                                            \
-  }
-OSTREL_UNCOOLED_D_148F_FACTORY(M148F, kCUd12)
-OSTREL_UNCOOLED_D_148F_FACTORY(M1402, kCUd13)
-OSTREL_UNCOOLED_D_148F_FACTORY(M148D, kCUd14)
-OSTREL_UNCOOLED_D_148F_FACTORY(M1404, kCUd11)

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "base/sensor/isp_registers.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/io_family_timing.h"
 #include "models/onboard_isp/io_line_isp.h"
 #include "models/common/onboard_isp.h"
@@ -157,13 +156,3 @@ HRESULT CPid14CE::SetStrobeDuration(int32_t microseconds) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-ostrel::ICam* ostrel::factory::M14CC(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_c::CModel1522>(
-      ostrel::models::uncooled_d::RowCPid14CC(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M14CE(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid14CE>(
-      ostrel::models::uncooled_d::RowCPid14CE(), id, config, model);
-}

@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -486,11 +485,3 @@ void CPid14DD::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-#define OSTREL_UNCOOLED_D_14DD_FACTORY(key, row)                                                          \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) { \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid14DD>(              \
-        ostrel::models::uncooled_d::row, id, config, model);                                            \
-  }
-OSTREL_UNCOOLED_D_14DD_FACTORY(M14DD, kCUd15)
-OSTREL_UNCOOLED_D_14DD_FACTORY(M14DB, kCUd16)

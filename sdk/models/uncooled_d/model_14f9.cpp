@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "base/sensor/isp_registers.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
@@ -375,8 +374,3 @@ void CPid14F9::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_d
-
-ostrel::ICam* ostrel::factory::M14F9(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_d::CPid14F9>(
-      ostrel::models::uncooled_d::RowCPid14F9(), id, config, model);
-}
