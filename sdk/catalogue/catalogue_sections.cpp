@@ -24,7 +24,7 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 8> tables = {
+  static const std::array<std::span<const ModelBinding>, 9> tables = {
       kCmosBBindings,
       kCmosABindings,
       kGroup2Bindings,
@@ -33,6 +33,7 @@ std::span<const std::span<const ModelBinding>> CatalogueBindings() {
       kUncooledBBindings,
       kUncooledCBindings,
       kUncooledDBindings,
+      kUncooledEBindings,
   };
   return tables;
 }

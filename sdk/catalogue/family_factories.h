@@ -34,10 +34,6 @@ ModelFactoryFunction M11D0, M11C0, M1304, M1138, M113A, M111C, M114C, M14B0, M11
 
 // CCD camera models (continued).
 ModelFactoryFunction M8306, M8307, M8309, M830A, M804D, M804C, M804B, M804A, M805A, M814D;
-// Uncooled camera models, group E.
-ModelFactoryFunction M13CA, M13CC, M13C8, M1386, M13F6, M1339, M13CE, M1406, M13D4, M140A,
-    M13D2, M1467, M13C6, M13B5, M13D0, M1361, M1363, M1408, M13E2, M149D, M1519, M1431, M14C4;
-
 // Accessory and service devices: the device object builds them.
 ModelFactoryFunction M14D4, M158E, M14AD, MBF10;
 
@@ -69,8 +65,8 @@ ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
 
 // Uncooled camera models, group F.
 ModelFactoryFunction M1351, M1491, M1353, M1493, M12DA, M1384, M12D8, M133B, M149F, M1341,
-    M131A, M1382, M1373, M1316, M128A, M1288, M1227, M1225, M12A5, M1223, M1221, M1286, M148B,
-    M1284, M1489, M122B, M122D, M1293, M154C, M122F, M1231, M128F, M1291;
+    M131A, M1382, M1316, M128A, M1288, M1227, M1225, M12A5, M1223, M1221, M1286, M148B, M1284,
+    M1489, M122B, M122D, M1293, M154C, M122F, M1231, M128F, M1291;
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;
 // The fifth section, first group.

@@ -1,7 +1,6 @@
 // Model records 524 to 577: twenty-seven uncooled USB3 families with four I/O lines,
 // frame memory and triggers, each a USB3 record and its twin.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -244,7 +243,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13CA",
      .ids = {0x13CA},
      .twin_ids = {0x13CB},
-     .factory = factory::M13CA,
      .restab = kRes1936x1464At121,
      .values = Row{.flag = 0x0000045087182459ULL, .xpixsz = 4.5f, .ypixsz = 4.5f, .defcg = 1,
                    .expomin = 6, .defexpo = 2000}},
@@ -252,7 +250,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13CC",
      .ids = {0x13CC},
      .twin_ids = {0x13CD},
-     .factory = factory::M13CC,
      .restab = kRes1920x1464At121,
      .values = ColourRow{.flag = 0x00000450871C2449ULL, .xpixsz = 4.5f, .ypixsz = 4.5f,
                          .defcg = 1, .colormatrix = kColourM13EE.matrix,
@@ -261,7 +258,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13C8",
      .ids = {0x13C8},
      .twin_ids = {0x13C9},
-     .factory = factory::M13C8,
      .restab = kResM13C8,
      .values = Row{.flag = 0x0000045083182459ULL, .xpixsz = 6.9f, .ypixsz = 6.9f, .expomin = 16,
                    .defexpo = 2000}},

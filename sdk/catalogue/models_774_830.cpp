@@ -271,7 +271,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1373",
      .ids = {0x1373},
      .twin_ids = {0x1374},
-     .factory = factory::M1373,
      .restab = kRes3840x2160At43,
      .values = ColourRow{.flag = 0x00000440871C2449ULL, .maxspeed = 9, .ioctrol = 4,
                          .xpixsz = 2.9f, .ypixsz = 2.9f, .defcg = 1,

@@ -6,7 +6,6 @@
 #include "base/sensor/roi.h"
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/family_2048.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_rows.h"
@@ -459,8 +458,3 @@ HRESULT CPid1339::SetBurstCount(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M1339(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid1339>(
-      ostrel::models::uncooled_e::RowCPid1339(), id, config, model);
-}

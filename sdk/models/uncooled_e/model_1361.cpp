@@ -1,6 +1,5 @@
 #include "models/uncooled_e/model_1361.h"
 
-#include "models/cooled_a/cooled_factory.h"
 
 namespace ostrel::models::uncooled_e {
 
@@ -67,13 +66,3 @@ CPid1361::~CPid1361() = default;
 CPid1363::~CPid1363() = default;
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M1361(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid1361>(
-      ostrel::models::uncooled_e::RowCPid1361(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1363(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid1363>(
-      ostrel::models::uncooled_e::RowCPid1363(), id, config, model);
-}

@@ -6,7 +6,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/io_family_timing.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/ddr_frames.h"
@@ -298,8 +297,3 @@ void CPid1386::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M1386(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid1386>(
-      ostrel::models::uncooled_e::kRow1386, id, config, model);
-}

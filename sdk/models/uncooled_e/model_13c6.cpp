@@ -5,7 +5,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_temperature.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/uncooled_d/model_1479.h"
@@ -580,13 +579,3 @@ void CPid13C6::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-#define OSTREL_UNCOOLED_E_13C6_FACTORY(key, row)                                                             \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {    \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13C6>(                  \
-        ostrel::models::uncooled_e::row(), id, config, model);                                               \
-  }
-OSTREL_UNCOOLED_E_13C6_FACTORY(M13C6, RowCPid13C6)
-OSTREL_UNCOOLED_E_13C6_FACTORY(M13B5, RowCPid13B5)
-OSTREL_UNCOOLED_E_13C6_FACTORY(M13D0, RowCPid13D0)
-#undef OSTREL_UNCOOLED_E_13C6_FACTORY

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "base/log/trace_log.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
@@ -378,8 +377,3 @@ void CPid13C8::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M13C8(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13C8>(
-      ostrel::models::uncooled_e::kRow13c8, id, config, model);
-}

@@ -4,7 +4,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/family_3200_io.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
@@ -185,13 +184,3 @@ IspStateList CPid13CA::GetIspState() {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M13CA(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13CA>(
-      ostrel::models::uncooled_e::RowCPid13CA(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M13CC(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13CC>(
-      ostrel::models::uncooled_e::RowCPid13CC(), id, config, model);
-}

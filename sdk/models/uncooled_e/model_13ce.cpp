@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "base/sensor/sensor_service.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
@@ -378,13 +377,3 @@ void CPid13CE::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M13CE(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13CE>(
-      ostrel::models::uncooled_e::kRow13ce, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1406(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid1406>(
-      ostrel::models::uncooled_e::kRow1406, id, config, model);
-}

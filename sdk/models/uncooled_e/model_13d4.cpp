@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -393,12 +392,3 @@ HRESULT CPid13D4::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-#define OSTREL_UNCOOLED_E_13D4_FACTORY(key, driver, row)                                                 \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) { \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::driver>(                \
-        ostrel::models::uncooled_e::row, id, config, model);                                            \
-  }
-OSTREL_UNCOOLED_E_13D4_FACTORY(M13D4, CPid13D4, kRow13d4)
-OSTREL_UNCOOLED_E_13D4_FACTORY(M140A, CPid140A, kRow140a)
-OSTREL_UNCOOLED_E_13D4_FACTORY(M13D2, CPid13D2, kRow13d2)

@@ -6,7 +6,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_sensor_controls.h"
 #include "models/group1/io_family_trigger.h"
@@ -452,13 +451,3 @@ void CPid13E2::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M13E2(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13E2>(
-      ostrel::models::uncooled_e::kRow13E2, id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M149D(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid149D>(
-      ostrel::models::uncooled_e::kRow149D, id, config, model);
-}

@@ -5,7 +5,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/group1/io_family_trigger.h"
@@ -456,8 +455,3 @@ HRESULT CPid13F6::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M13F6(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13F6>(
-      ostrel::models::uncooled_e::RowCPid13F6(), id, config, model);
-}

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/io_family_timing.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/ddr_frames.h"
@@ -313,8 +312,3 @@ void CPid1408::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M1408(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid1408>(
-      ostrel::models::uncooled_e::kRow1408, id, config, model);
-}

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "base/log/trace_log.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/uncooled_c/model_14d9.h"
@@ -357,8 +356,3 @@ void CPid1467::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-ostrel::ICam* ostrel::factory::M1467(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid1467>(
-      ostrel::models::uncooled_e::RowCPid1467(), id, config, model);
-}

@@ -8,7 +8,6 @@
 #include "base/sensor/isp_registers.h"
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
@@ -813,13 +812,3 @@ HRESULT CPid1519::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_e
-
-#define OSTREL_UNCOOLED_E_1519_FACTORY(key, driver, row)                                                 \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) { \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::driver>(                \
-        ostrel::models::uncooled_e::row(), id, config, model);                                          \
-  }
-OSTREL_UNCOOLED_E_1519_FACTORY(M1519, CPid1519, RowCPid1519)
-OSTREL_UNCOOLED_E_1519_FACTORY(M14C4, CPid14C4, RowCPid14C4)
-OSTREL_UNCOOLED_E_1519_FACTORY(M1431, CPid1431, RowCPid1431)
-OSTREL_UNCOOLED_E_1519_FACTORY(M1373, CPid1373, RowCPid1373)
