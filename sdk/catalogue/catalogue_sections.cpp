@@ -24,7 +24,7 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 9> tables = {
+  static const std::array<std::span<const ModelBinding>, 10> tables = {
       kCmosBBindings,
       kCmosABindings,
       kGroup2Bindings,
@@ -34,6 +34,7 @@ std::span<const std::span<const ModelBinding>> CatalogueBindings() {
       kUncooledCBindings,
       kUncooledDBindings,
       kUncooledEBindings,
+      kUncooledFBindings,
   };
   return tables;
 }

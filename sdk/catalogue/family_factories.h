@@ -63,10 +63,6 @@ ModelFactoryFunction M1310, M1447, M12D4, M1306, M140C, M1332;
 // Cooled camera models, group D (the fourth section).
 ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
 
-// Uncooled camera models, group F.
-ModelFactoryFunction M1351, M1491, M1353, M1493, M12DA, M1384, M12D8, M133B, M149F, M1341,
-    M131A, M1382, M1316, M128A, M1288, M1227, M1225, M12A5, M1223, M1221, M1286, M148B, M1284,
-    M1489, M122B, M122D, M1293, M154C, M122F, M1231, M128F, M1291;
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;
 // The fifth section, first group.

@@ -1,7 +1,6 @@
 // Model records 884 to 937: twenty-two uncooled USB3 families without a fan, five of
 // them with a second hardware variant (four records each).
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -141,7 +140,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1404",
      .ids = {0x128A},
      .twin_ids = {0x128B},
-     .factory = factory::M128A,
      .restab = kRes1600x1100At98,
      .values = Row{.flag = 0x0000045083182459ULL, .xpixsz = 9.0f, .ypixsz = 9.0f,
                    .expomin = 6}},
@@ -149,7 +147,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1402",
      .ids = {0x1288},
      .twin_ids = {0x1289},
-     .factory = factory::M1288,
      .restab = kRes1600x1100At98,
      .values = ColourRow{.flag = 0x00000450831C2449ULL, .xpixsz = 9.0f, .ypixsz = 9.0f,
                          .bayer = 0, .colormatrix = kColourM147D.matrix,
@@ -158,7 +155,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1227",
      .ids = {0x1227},
      .twin_ids = {0x1228},
-     .factory = factory::M1227,
      .restab = kRes5440x3648At19,
      .values = Row{.flag = 0x0000004083182059ULL, .still = 3, .xpixsz = 2.4f, .ypixsz = 2.4f,
                    .expomin = 53}},
@@ -166,7 +162,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1225",
      .ids = {0x1225},
      .twin_ids = {0x1226},
-     .factory = factory::M1225,
      .restab = kRes5440x3648At19,
      .values = ColourRow{.flag = 0x00000040831C2049ULL, .still = 3, .xpixsz = 2.4f,
                          .ypixsz = 2.4f, .colormatrix = kColourM13F2.matrix,
@@ -175,7 +170,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1335",
      .ids = {0x12A5},
      .twin_ids = {0x12A6},
-     .factory = factory::M12A5,
      .restab = kRes1920x1200At30,
      .values = ColourRow{.flag = 0x00000450831C2049ULL, .xpixsz = 5.86f, .ypixsz = 5.86f,
                          .colormatrix = kColourM13EE.matrix, .wbgain = kColourM13EE.gains,
@@ -184,7 +178,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1223",
      .ids = {0x1223},
      .twin_ids = {0x1224},
-     .factory = factory::M1223,
      .restab = kRes3072x2048At69,
      .values = Row{.flag = 0x0000044083182059ULL, .xpixsz = 2.4f, .ypixsz = 2.4f,
                    .expomin = 17, .expomax = 60000000}},
@@ -192,7 +185,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1408",
      .ids = {0x1221},
      .twin_ids = {0x1222},
-     .factory = factory::M1221,
      .restab = kRes3072x2048At69,
      .values = ColourRow{.flag = 0x00000040835C2049ULL, .xpixsz = 2.4f, .ypixsz = 2.4f,
                          .colormatrix = kColourM1408.matrix, .wbgain = kColourM1408.gains,
@@ -201,7 +193,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1286",
      .ids = {0x1286},
      .twin_ids = {0x1287},
-     .factory = factory::M1286,
      .restab = kRes3200x2200At51W1584,
      .values = Row{.flag = 0x0000045083182459ULL, .xpixsz = 4.5f, .ypixsz = 4.5f,
                    .expomin = 6}},
@@ -209,7 +200,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1286",
      .ids = {0x148B},
      .twin_ids = {0x148C},
-     .factory = factory::M148B,
      .restab = kRes3200x2200At51W1584,
      .values = Row{.flag = 0x0000045087182459ULL, .xpixsz = 4.5f, .ypixsz = 4.5f, .defcg = 1,
                    .expomin = 6}},
@@ -217,7 +207,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1284",
      .ids = {0x1284},
      .twin_ids = {0x1285},
-     .factory = factory::M1284,
      .restab = kRes3200x2200At51W1584,
      .values = ColourRow{.flag = 0x00000450831C2449ULL, .xpixsz = 4.5f, .ypixsz = 4.5f,
                          .colormatrix = kColourM13EE.matrix, .wbgain = kColourM13EE.gains,
@@ -226,7 +215,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1284",
      .ids = {0x1489},
      .twin_ids = {0x148A},
-     .factory = factory::M1489,
      .restab = kRes3200x2200At51W1584,
      .values = ColourRow{.flag = 0x00000450871C2449ULL, .xpixsz = 4.5f, .ypixsz = 4.5f,
                          .defcg = 1, .colormatrix = kColourM13EE.matrix,

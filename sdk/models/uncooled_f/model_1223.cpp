@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "models/cmos_a/stop_still_forms.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
 #include "models/uncooled_c/model_1457.h"
@@ -374,13 +373,3 @@ HRESULT CPid1223::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M1223(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1223>(
-      ostrel::models::uncooled_f::RowCPid1223(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1221(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1221>(
-      ostrel::models::uncooled_f::RowCPid1221(), id, config, model);
-}

@@ -4,7 +4,6 @@
 
 #include "base/sensor/isp_registers.h"
 #include "models/common/denoise_map.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/common/onboard_isp.h"
@@ -468,13 +467,3 @@ HRESULT CPid1227::SetSharpen(int32_t strength) {
 HRESULT CPid1227::SetDenoise(uint8_t strength) { return SendBulkPairs(DenoiseList1227(strength)); }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M1227(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1227>(
-      ostrel::models::uncooled_f::RowCPid1227(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1225(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1225>(
-      ostrel::models::uncooled_f::RowCPid1225(), id, config, model);
-}

@@ -6,7 +6,6 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/cmos_a/stop_still_forms.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_f/group_f_shared_122b.h"
 #include "win/clock.h"
@@ -353,8 +352,3 @@ HRESULT CPid122B::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M122B(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid122B>(
-      ostrel::models::uncooled_f::FrameRowCPid122B(), id, config, model);
-}

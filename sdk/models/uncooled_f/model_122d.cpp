@@ -6,7 +6,6 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/cmos_a/stop_still_forms.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/group_f_shared_122b.h"
@@ -260,8 +259,3 @@ HRESULT CPid122D::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M122D(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid122D>(
-      ostrel::models::uncooled_f::FrameRowCPid122D(), id, config, model);
-}

@@ -6,7 +6,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
@@ -409,13 +408,3 @@ HRESULT CPid122F::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M122F(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid122F>(
-      ostrel::models::uncooled_f::RowCPid122F(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1231(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1231>(
-      ostrel::models::uncooled_f::RowCPid1231(), id, config, model);
-}

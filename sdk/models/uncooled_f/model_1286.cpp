@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "base/sensor/sensor_temperature.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/family_3200_io.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_sensor_controls.h"
@@ -826,27 +825,3 @@ HRESULT CPid1286::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M1286(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1286>(
-      ostrel::models::uncooled_f::RowCPid1286(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M148B(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid148B>(
-      ostrel::models::uncooled_f::RowCPid148B(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1489(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1489>(
-      ostrel::models::uncooled_f::RowCPid1489(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1284(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1286>(
-      ostrel::models::uncooled_f::RowCPid1284(), id, config, model);
-}

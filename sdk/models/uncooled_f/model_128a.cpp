@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "models/common/denoise_map.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
@@ -631,13 +630,3 @@ HRESULT CPid128A::SetDenoise(uint8_t strength) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M128A(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid128A>(
-      ostrel::models::uncooled_f::RowCPid128A(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1288(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1288>(
-      ostrel::models::uncooled_f::RowCPid1288(), id, config, model);
-}

@@ -5,9 +5,6 @@
 #include <span>
 #include <string>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/usb_constants.h"
 #include "models/group2/cm2809_driver.h"
@@ -126,21 +123,3 @@ const group2::Cm2814Row& RowCPid128F() { return kRow128F; }
 const group2::Cm2814Tables& ReadoutTables1291() { return kTables1291; }
 
 }  // namespace ostrel::models::uncooled_f
-
-namespace ostrel::factory {
-namespace {
-
-ICam* Make1291(const models::group2::Cm2814Row& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::uncooled_f::CPid1291>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-
-}  // namespace
-
-ICam* M1291(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make1291(models::uncooled_f::RowCPid1291(), id, c, m);
-}
-ICam* M128F(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return Make1291(models::uncooled_f::RowCPid128F(), id, c, m);
-}
-
-}  // namespace ostrel::factory

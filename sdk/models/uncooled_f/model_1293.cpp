@@ -3,9 +3,6 @@
 #include <string>
 
 #include "base/log/trace_log.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/step_list.h"
@@ -90,10 +87,3 @@ HRESULT CPid1293::FrameTimingStep(uint8_t percent, bool still) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M1293(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  using ostrel::models::uncooled_f::CPid1293;
-  return new ImplUsb<CPid1293>(model, config, ostrel::models::uncooled_f::RowCPid1293(),
-                               FindCameraRecord(model), config, std::string(id));
-}

@@ -1,6 +1,5 @@
 #include "models/uncooled_f/model_12a5.h"
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_f {
@@ -47,8 +46,3 @@ const uncooled_d::Row12A7& RowCPid12A5() {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M12A5(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid12A5>(
-      ostrel::models::uncooled_f::RowCPid12A5(), id, config, model);
-}

@@ -1,6 +1,5 @@
 #include "models/uncooled_f/model_12d8.h"
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/open_forms.h"
 #include "models/uncooled_d/service_aliases.h"
 
@@ -69,8 +68,3 @@ constexpr uncooled_e::Row13f6 kRow12d8{.frame = {.label = "CPid12D8",
 const uncooled_e::Row13f6& RowCPid12D8() { return kRow12d8; }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M12D8(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13F6>(
-      ostrel::models::uncooled_f::RowCPid12D8(), id, config, model);
-}

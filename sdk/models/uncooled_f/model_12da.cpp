@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
 #include "base/sensor/sensor_service.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
@@ -426,8 +425,3 @@ HRESULT CPid12DA::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M12DA(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid12DA>(
-      ostrel::models::uncooled_f::RowCPid12DA(), id, config, model);
-}

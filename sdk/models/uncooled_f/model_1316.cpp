@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/group2/frame_rows.h"
@@ -133,9 +130,3 @@ HRESULT CPid1316::StopCamera() {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M1316(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  using ostrel::models::uncooled_f::CPid1316;
-  return new ImplUsb<CPid1316>(model, config, ostrel::models::uncooled_f::RowCPid1316(), FindCameraRecord(model),
-                               config, std::string(id));
-}

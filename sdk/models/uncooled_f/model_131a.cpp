@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/usb_constants.h"
 #include "models/uncooled_a/chip_264a.h"
 #include "models/common/open_forms.h"
@@ -157,8 +156,3 @@ std::span<const ListTriple> SetUpTable131a() { return kSetUp131a; }
 std::span<const Step> StartList131a() { return kStart131a; }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M131A(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid131A>(
-      ostrel::models::uncooled_f::kRow131a, id, config, model);
-}

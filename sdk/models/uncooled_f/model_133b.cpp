@@ -6,7 +6,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -648,13 +647,3 @@ HRESULT CPid133B::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M133B(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid133B>(
-      ostrel::models::uncooled_f::RowCPid133B(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1341(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid133B>(
-      ostrel::models::uncooled_f::RowCPid1341(), id, config, model);
-}

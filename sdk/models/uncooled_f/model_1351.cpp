@@ -6,7 +6,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_conversions.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
 #include "base/sensor/isp_registers.h"
@@ -806,23 +805,3 @@ HRESULT CPid1351::SetBinSkipMode(int32_t /*mode*/) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M1351(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1351>(
-      ostrel::models::uncooled_f::RowCPid1351(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1491(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1351>(
-      ostrel::models::uncooled_f::RowCPid1491(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1493(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1351>(
-      ostrel::models::uncooled_f::RowCPid1493(), id, config, model);
-}
-
-ostrel::ICam* ostrel::factory::M1353(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1351>(
-      ostrel::models::uncooled_f::RowCPid1353(), id, config, model);
-}

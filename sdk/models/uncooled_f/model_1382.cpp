@@ -3,7 +3,6 @@
 #include <array>
 #include <iterator>
 
-#include "models/cooled_a/cooled_factory.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -99,8 +98,3 @@ const Row13c6& RowCPid1382() {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M1382(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid1382>(
-      ostrel::models::uncooled_f::RowCPid1382(), id, config, model);
-}

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <iterator>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/uncooled_d/model_13b3.h"
 #include "models/uncooled_d/service_aliases.h"
 
@@ -94,8 +93,3 @@ std::span<const HwTriple> StartTableA1384() { return kTableA1384; }
 std::span<const HwTriple> StartTableC1384() { return kTableC1384; }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M1384(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_e::CPid13C8>(
-      ostrel::models::uncooled_f::RowCPid1384(), id, config, model);
-}

@@ -3,7 +3,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/step_list.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/model_133b.h"
@@ -80,8 +79,3 @@ HRESULT CPid149F::GetTemperature(int16_t* temperature) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M149F(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::uncooled_f::CPid149F>(
-      ostrel::models::uncooled_f::RowCPid149F(), id, config, model);
-}

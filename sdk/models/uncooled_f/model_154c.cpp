@@ -3,9 +3,6 @@
 #include <string>
 
 #include "base/log/trace_log.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -174,10 +171,3 @@ HRESULT CPid154C::SetSequencerMode(uint8_t count) {
 }
 
 }  // namespace ostrel::models::uncooled_f
-
-ostrel::ICam* ostrel::factory::M154C(const char* id, ostrel::Implcfg* config,
-                                     const ::ModelInfo* model) {
-  using ostrel::models::uncooled_f::CPid154C;
-  return new ImplUsb<CPid154C>(model, config, ostrel::models::uncooled_f::RowCPid154C(),
-                               FindCameraRecord(model), config, std::string(id));
-}
