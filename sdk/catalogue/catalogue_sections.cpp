@@ -24,7 +24,7 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 10> tables = {
+  static const std::array<std::span<const ModelBinding>, 11> tables = {
       kCmosBBindings,
       kCmosABindings,
       kGroup2Bindings,
@@ -35,6 +35,7 @@ std::span<const std::span<const ModelBinding>> CatalogueBindings() {
       kUncooledDBindings,
       kUncooledEBindings,
       kUncooledFBindings,
+      kCooledBBindings,
   };
   return tables;
 }

@@ -19,9 +19,6 @@ ModelFactoryFunction M124D, M14DF, M1249, M1465, M1509, M1485, M1245, M1241, M14
 // CCD camera models.
 ModelFactoryFunction M103A, M1039;
 
-// Cooled camera models, group B.
-ModelFactoryFunction M139D, M139F, M147B, M147D, M13EC, M13EE, M13F0, M13F2, M13FC;
-
 // Cooled camera models, group C.
 ModelFactoryFunction M13EA, M14EF, M14ED, M14F7, M14F5, M1308, M130C, M1416, M1414, M1437, M140E,
     M141A, M1418, M1471, M1412, M1410;
@@ -40,9 +37,6 @@ ModelFactoryFunction M14D4, M158E, M14AD, MBF10;
 // Cooled camera models, group D.
 ModelFactoryFunction M13C4, M13D6, M13D8, M1507, M1594, M1515, M14A5;
 
-// Later-board cooled models (the TB driver group, continued).
-ModelFactoryFunction M14F1, M1505, M1503, M13E4, M141E, M141C, M1439, M13DE, M13DC, M143D;
-
 // Cooled camera models, group C (continued).
 ModelFactoryFunction M13F8, M1592, M14E9, M13BF, M144B, M14E7;
 
@@ -51,11 +45,6 @@ ModelFactoryFunction M13B7;
 
 // Cooled camera models, group A (the fourth section).
 ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
-
-// Later-board cooled models (the TB driver group, the fourth section).
-ModelFactoryFunction M12F6, M1449, M12BD, M12D1, M143B, M1318, M12C1, M12B9, M124F, M14F3,
-    M124B, M1247, M13E6, M1243, M11FF, M121C, M1064, M11F4, M1063, M11F0, M11F2, M11EE, M1422,
-    M1116, M1420, M125A, M146D, M12AB;
 
 // Cooled camera models, group C (the fourth section).
 ModelFactoryFunction M1310, M1447, M12D4, M1306, M140C, M1332;
@@ -66,7 +55,7 @@ ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;
 // The fifth section, first group.
-ModelFactoryFunction M1365, M138A, M1083, M1082, M108C, M1090;
+ModelFactoryFunction M138A, M1083, M1082, M108C, M1090;
 // The fifth section, second group.
 ModelFactoryFunction M8031, M8045, M8047, M8044, M8046, M8142, M814F, M8141, M814E;
 // The fifth section, third group.

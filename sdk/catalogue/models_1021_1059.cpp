@@ -98,7 +98,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1365",
      .ids = {0x1365},
      .twin_ids = {0x1366},
-     .factory = factory::M1365,
      .restab = kResM1365,
      .values = TiedDefaults(Row{.flag = 0x00000000836B24D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                                 .xpixsz = 6.9f, .ypixsz = 6.9f, .deftec = 1,

@@ -1,7 +1,6 @@
 // Model records 257 to 308, registered in this order: nine cooled families with the
 // I/O mix-in, then seventeen uncooled ones.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -57,7 +56,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M139D",
      .ids = {0x139D},
      .twin_ids = {0x139E},
-     .factory = factory::M139D,
      .restab = kResM139D,
      .values = CooledRow{.flag = 0x00000450831B24D9ULL, .xpixsz = 6.9f, .ypixsz = 6.9f,
                          .deftecvoltage = 53, .tecvoltagemin = 53, .tecvoltagemax = 53,
@@ -66,7 +64,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M139F",
      .ids = {0x139F},
      .twin_ids = {0x13A0},
-     .factory = factory::M139F,
      .restab = kRes800x620At20,
      .values = CooledRow{.flag = 0x00000450831B24D9ULL, .xpixsz = 9.0f, .ypixsz = 9.0f,
                          .deftecvoltage = 53, .tecvoltagemin = 53, .tecvoltagemax = 53,
@@ -75,7 +72,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M147B",
      .ids = {0x147B},
      .twin_ids = {0x147C},
-     .factory = factory::M147B,
      .restab = kRes1600x1100At98,
      .values = CooledRow{.flag = 0x00000450871B24D9ULL, .xpixsz = 9.0f, .ypixsz = 9.0f,
                          .defcg = 1, .deftecvoltage = 15, .tecvoltagemin = 15,
@@ -84,7 +80,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M147D",
      .ids = {0x147D},
      .twin_ids = {0x147E},
-     .factory = factory::M147D,
      .restab = kRes1600x1100At98,
      .values = CooledRow{.flag = 0x00000450871F24C9ULL, .xpixsz = 9.0f, .ypixsz = 9.0f,
                          .bayer = 1, .supportcurve = 1, .defcg = 1, .deftecvoltage = 16,
@@ -95,7 +90,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13EC",
      .ids = {0x13EC},
      .twin_ids = {0x13ED},
-     .factory = factory::M13EC,
      .restab = kRes3200x2200At51Binned,
      .values = CooledRow{.flag = 0x00000450871B24D9ULL, .xpixsz = 4.5f, .ypixsz = 4.5f,
                          .defcg = 1, .deftecvoltage = 15, .tecvoltagemin = 15,
@@ -104,7 +98,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13EE",
      .ids = {0x13EE},
      .twin_ids = {0x13EF},
-     .factory = factory::M13EE,
      .restab = kRes3200x2200At51Binned,
      .values = CooledRow{.flag = 0x00000450871F24C9ULL, .xpixsz = 4.5f, .ypixsz = 4.5f,
                          .bayer = 1, .supportcurve = 1, .defcg = 1, .deftecvoltage = 16,
@@ -115,7 +108,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13F0",
      .ids = {0x13F0},
      .twin_ids = {0x13F1},
-     .factory = factory::M13F0,
      .restab = kRes5440x3648Bin3At61,
      .values = CooledRow{.flag = 0x00000450831B24D9ULL, .still = 3, .xpixsz = 2.4f,
                          .ypixsz = 2.4f, .deftecvoltage = 11, .tecvoltagemin = 11,
@@ -124,7 +116,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13F2",
      .ids = {0x13F2},
      .twin_ids = {0x13F3},
-     .factory = factory::M13F2,
      .restab = kRes5440x3648Bin3At61,
      .values = CooledRow{.flag = 0x00000450831F24C9ULL, .still = 3, .xpixsz = 2.4f,
                          .ypixsz = 2.4f, .bayer = 1, .supportcurve = 1, .deftecvoltage = 11,
@@ -135,7 +126,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13FC",
      .ids = {0x13FC},
      .twin_ids = {0x13FD},
-     .factory = factory::M13FC,
      .restab = kResM13FC,
      .values = CooledRow{.flag = 0x00000500875B24D9ULL, .maxspeed = 2, .still = 8,
                          .xpixsz = 4.63f, .ypixsz = 4.63f, .deflownoise = 1, .defcg = 1,

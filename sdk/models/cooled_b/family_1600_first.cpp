@@ -10,7 +10,6 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/frame_math.h"
@@ -412,6 +411,3 @@ HRESULT CTb1600First::SwitchStill(uint8_t /*resolution*/, uint8_t still, uint8_t
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M147B, CTb1600First, kTB03)
-OSTREL_COOLED_B_FACTORY(M147D, CTb1600First, kTB04)

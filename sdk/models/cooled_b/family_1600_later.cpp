@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "models/cooled_a/family_a1.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "win/clock.h"
 
@@ -143,6 +142,3 @@ void CTb1600Later::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M124F, CTb1600Later, kTB28)
-OSTREL_COOLED_B_FACTORY(M124B, CTb1600Later, kTB30)

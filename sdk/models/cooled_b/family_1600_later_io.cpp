@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/frame_math.h"
@@ -217,6 +216,3 @@ HRESULT CTb1600LaterIo::SetConversionGain(int32_t gain) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M14F1, CTb1600LaterIo, kTB10)
-OSTREL_COOLED_B_FACTORY(M14F3, CTb1600LaterIo, kTB29)

@@ -7,7 +7,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/cooled_b_model.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
@@ -233,6 +232,3 @@ HRESULT CTb1920::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*ra
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M1505, CTb1920, kTB11)
-OSTREL_COOLED_B_FACTORY(M1503, CTb1920, kTB12)

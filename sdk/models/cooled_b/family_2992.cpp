@@ -6,7 +6,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/family_6224.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/sensor_2992.h"
@@ -223,5 +222,3 @@ HRESULT CTb2992::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M12BD, CTb2992, kTB22)

@@ -1,7 +1,6 @@
 #include "models/cooled_b/family_2992_io.h"
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "win/clock.h"
 
@@ -69,6 +68,3 @@ HRESULT CTb2992Io::WriteSensor2992(uint16_t reg, uint8_t data) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M141E, CTb2992Io, kTB14)
-OSTREL_COOLED_B_FACTORY(M141C, CTb2992Io, kTB15)

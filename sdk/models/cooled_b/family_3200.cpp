@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "models/cooled_a/family_a1.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/family_1600_first.h"
 #include "models/cooled_b/family_3200_io.h"
 #include "models/cooled_b/frame_rows.h"
@@ -225,6 +224,3 @@ HRESULT CTb3200Later::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M1247, CTb3200Later, kTB31)
-OSTREL_COOLED_B_FACTORY(M1243, CTb3200Later, kTB33)

@@ -9,7 +9,6 @@
 #include "base/sensor/sensor_cooler.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/family_1600_first.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
@@ -540,8 +539,3 @@ HRESULT CTb3200Io::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw*
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M13EC, CTb3200Io, kTB05)
-OSTREL_COOLED_B_FACTORY(M13EE, CTb3200Io, kTB06)
-OSTREL_COOLED_B_FACTORY(M13E4, CTb3200Io, kTB13)
-OSTREL_COOLED_B_FACTORY(M13E6, CTb3200Io, kTB32)

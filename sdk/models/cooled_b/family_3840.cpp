@@ -7,7 +7,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -324,5 +323,3 @@ HRESULT CTb3840::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M12F6, CTb3840, kTB20)

@@ -3,7 +3,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/common/io_family_timing.h"
 #include "models/group2/cm2807_sensor_steps.h"
@@ -153,5 +152,3 @@ HRESULT CTb3840Io::SoftwareTrigger(uint16_t count) { return group2::TriggerCount
 void CTb3840Io::SetTriggerMode(uint8_t /*previous*/) { group2::TriggerModeBody(*this); }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M1449, CTb3840Io, kTB21)

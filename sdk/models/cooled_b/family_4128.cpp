@@ -5,7 +5,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -304,7 +303,3 @@ void CTb4128::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M12D1, CTb4128, kTB23)
-OSTREL_COOLED_B_FACTORY(M11FF, CTb4128, kTB34)
-OSTREL_COOLED_B_FACTORY(M121C, CTb4128, kTB35)

@@ -5,7 +5,6 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a6.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
@@ -353,6 +352,3 @@ HRESULT CTb4128Io::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M1439, CTb4128Io, kTB16)
-OSTREL_COOLED_B_FACTORY(M143B, CTb4128Io, kTB24)

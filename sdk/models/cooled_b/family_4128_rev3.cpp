@@ -6,7 +6,6 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "win/clock.h"
@@ -328,5 +327,3 @@ void CTb4128Rev3::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M1318, CTb4128Rev3, kTB25)

@@ -6,7 +6,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -272,6 +271,3 @@ void CTb4640::SetTriggerMode(uint8_t /*previous*/) {
 HRESULT CTb4640::SoftwareTrigger(uint16_t count) { return FrameCount(count); }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M1064, CTb4640, kTB36)
-OSTREL_COOLED_B_FACTORY(M1063, CTb4640, kTB38)

@@ -1,6 +1,5 @@
 #include "models/cooled_b/family_4640_rev.h"
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/frame_rows.h"
 
 namespace ostrel::models::cooled_b {
@@ -36,17 +35,3 @@ const cooled_a::A7Rev3Row kTB40{.frame = *FrameRowOf("TB40"),
                                 .gain_offset_db = kGainOffset4640Db};
 
 }  // namespace ostrel::models::cooled_b
-
-// The factories: the group-A class of each board over the model's row.
-ostrel::ICam* ostrel::factory::M11F0(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_a::CTecA7>(
-      ostrel::models::cooled_b::kTB39, id, config, model);
-}
-ostrel::ICam* ostrel::factory::M11F4(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_a::CTecA7Rev3>(
-      ostrel::models::cooled_b::kTB37, id, config, model);
-}
-ostrel::ICam* ostrel::factory::M11F2(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_a::CTecA7Rev3>(
-      ostrel::models::cooled_b::kTB40, id, config, model);
-}

@@ -7,7 +7,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_a/family_a5.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/common/sensor_5280_modes.h"
@@ -320,5 +319,3 @@ HRESULT CTb5280::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M125A, CTb5280, kTB45)

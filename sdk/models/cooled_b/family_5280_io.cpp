@@ -9,7 +9,6 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_a/family_a5.h"
 #include "models/cooled_a/family_a9.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "win/clock.h"
@@ -322,5 +321,3 @@ HRESULT CTb5280Io::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M146D, CTb5280Io, kTB46)

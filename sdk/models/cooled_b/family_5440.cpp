@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "models/cooled_a/family_a8.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/family_5440_io.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/roi_align.h"
@@ -206,6 +205,3 @@ HRESULT CTb5440Later::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M11EE, CTb5440Later, kTB41)
-OSTREL_COOLED_B_FACTORY(M1116, CTb5440Later, kTB43)

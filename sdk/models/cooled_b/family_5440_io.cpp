@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/frame_math.h"
@@ -467,8 +466,3 @@ HRESULT CTb5440Io::SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M13F0, CTb5440Io, kTB07)
-OSTREL_COOLED_B_FACTORY(M13F2, CTb5440Io, kTB08)
-OSTREL_COOLED_B_FACTORY(M1422, CTb5440Io, kTB42)
-OSTREL_COOLED_B_FACTORY(M1420, CTb5440Io, kTB44)

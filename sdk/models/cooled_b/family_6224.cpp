@@ -7,7 +7,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/family_6224_io.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/group2/cm2811_driver.h"
@@ -242,6 +241,3 @@ HRESULT CTb6224::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M12C1, CTb6224, kTB26)
-OSTREL_COOLED_B_FACTORY(M12B9, CTb6224, kTB27)

@@ -7,7 +7,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/group2/cm2811_driver.h"
@@ -549,6 +548,3 @@ HRESULT CTb6224Io::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M13DE, CTb6224Io, kTB17)
-OSTREL_COOLED_B_FACTORY(M13DC, CTb6224Io, kTB18)

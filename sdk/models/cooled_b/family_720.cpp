@@ -10,7 +10,6 @@
 #include "models/common/cooled_model.h"
 #include "models/common/denoise_map.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
@@ -311,5 +310,3 @@ HRESULT CTb720::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M1365, CTb720, kTB48)

@@ -10,7 +10,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/frame_math.h"
@@ -548,6 +547,3 @@ HRESULT CTb720Io::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M139D, CTb720Io, kTB01)
-OSTREL_COOLED_B_FACTORY(M139F, CTb720Io, kTB02)

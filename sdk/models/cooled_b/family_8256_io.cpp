@@ -8,7 +8,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -437,6 +436,3 @@ HRESULT CTb8256Io::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_b
-
-OSTREL_COOLED_B_FACTORY(M13FC, CTb8256Io, kTB09)
-OSTREL_COOLED_B_FACTORY(M143D, CTb8256Io, kTB19)
