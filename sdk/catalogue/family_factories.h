@@ -19,10 +19,6 @@ ModelFactoryFunction M124D, M14DF, M1249, M1465, M1509, M1485, M1245, M1241, M14
 // CCD camera models.
 ModelFactoryFunction M103A, M1039;
 
-// Cooled camera models, group C.
-ModelFactoryFunction M13EA, M14EF, M14ED, M14F7, M14F5, M1308, M130C, M1416, M1414, M1437, M140E,
-    M141A, M1418, M1471, M1412, M1410;
-
 // Camera models with on-camera image processing.
 ModelFactoryFunction M11D0, M11C0, M1304, M1138, M113A, M111C, M114C, M14B0, M111A, M1217, M134B,
     M1314, M116C, M11FA, M12CB, M1388, M13A9, M14A9, M116A, M12C7, M1134, M132B, M14CA, M118A,
@@ -37,17 +33,11 @@ ModelFactoryFunction M14D4, M158E, M14AD, MBF10;
 // Cooled camera models, group D.
 ModelFactoryFunction M13C4, M13D6, M13D8, M1507, M1594, M1515, M14A5;
 
-// Cooled camera models, group C (continued).
-ModelFactoryFunction M13F8, M1592, M14E9, M13BF, M144B, M14E7;
-
 // CCD camera models (continued, on the CSonyCcd base).
 ModelFactoryFunction M13B7;
 
 // Cooled camera models, group A (the fourth section).
 ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
-
-// Cooled camera models, group C (the fourth section).
-ModelFactoryFunction M1310, M1447, M12D4, M1306, M140C, M1332;
 
 // Cooled camera models, group D (the fourth section).
 ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
@@ -55,7 +45,7 @@ ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;
 // The fifth section, first group.
-ModelFactoryFunction M138A, M1083, M1082, M108C, M1090;
+ModelFactoryFunction M1083, M1082, M108C, M1090;
 // The fifth section, second group.
 ModelFactoryFunction M8031, M8045, M8047, M8044, M8046, M8142, M814F, M8141, M814E;
 // The fifth section, third group.

@@ -30,6 +30,7 @@ extern const std::span<const ModelBinding> kUncooledDBindings;
 extern const std::span<const ModelBinding> kUncooledEBindings;
 extern const std::span<const ModelBinding> kUncooledFBindings;
 extern const std::span<const ModelBinding> kCooledBBindings;
+extern const std::span<const ModelBinding> kCooledCBindings;
 
 // Every group's table, in the order the registration pass reads them.
 std::span<const std::span<const ModelBinding>> CatalogueBindings();

@@ -108,7 +108,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1332",
      .ids = {0x138A},
      .twin_ids = {0x138B},
-     .factory = factory::M138A,
      .restab = kRes1280x1024At134,
      .values = TiedDefaults(Row{.flag = 0x00000150835B24D9ULL, .maxspeed = 9, .maxfanspeed = 1,
                                 .ioctrol = 4, .xpixsz = 5.0f, .ypixsz = 5.0f, .deflownoise = 1,

@@ -2,7 +2,6 @@
 // colour cameras without fan, trigger or I/O line (five USB3 families with twins,
 // fourteen single USB2 records), then nine USB3 families with a fan.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -83,7 +82,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M14E7",
      .ids = {0x14E7},
      .twin_ids = {0x14E8},
-     .factory = factory::M14E7,
      .restab = kRes640x512At258,
      .values = Row{.flag = 0x0000045083582459ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 5.0f,
                    .ypixsz = 5.0f, .roinum = 8, .defblacklevel = 3, .gainmax = 1500,

@@ -247,7 +247,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1332",
      .ids = {0x1332},
      .twin_ids = {0x1333},
-     .factory = factory::M1332,
      .restab = kResM1332,
      .values = TiedDefaults(Row{.flag = 0x00000010832B24D9ULL, .maxspeed = 2, .xpixsz = 5.0f,
                                 .ypixsz = 5.0f, .deftecvoltage = 96, .deftectarget = 50,

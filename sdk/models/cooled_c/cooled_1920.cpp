@@ -1,6 +1,5 @@
 #include "models/cooled_c/cooled_1920.h"
 
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "win/clock.h"
 
@@ -24,6 +23,3 @@ HRESULT CCooledC04::SetTECTarget(int16_t target) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M14F7, CCooledC04, kC04)
-OSTREL_COOLED_C_FACTORY(M14F5, CCooledC04, kC05)

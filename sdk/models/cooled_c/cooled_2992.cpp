@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 
 namespace ostrel::models::cooled_c {
@@ -57,6 +56,3 @@ HRESULT CCooledC08::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1416, CCooledC08, kC08)
-OSTREL_COOLED_C_FACTORY(M1414, CCooledC08, kC09)

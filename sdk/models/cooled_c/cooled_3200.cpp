@@ -4,7 +4,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_1600.h"
 #include "models/cooled_c/sensor_3200.h"
@@ -197,6 +196,3 @@ HRESULT CCooledC06::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1308, CCooledC06, kC06)
-OSTREL_COOLED_C_FACTORY(M130C, CCooledC06, kC07)

@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_800.h"
 #include "models/frame/frame_math.h"
@@ -258,6 +257,3 @@ void CCooledC02::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(kTrigg
 HRESULT CCooledC02::SoftwareTrigger(uint16_t count) { return TriggerFrames(kTrigger1600, count); }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M14EF, CCooledC02, kC02)
-OSTREL_COOLED_C_FACTORY(M14ED, CCooledC02, kC03)

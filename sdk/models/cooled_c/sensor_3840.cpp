@@ -9,7 +9,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_rows.h"
@@ -406,6 +405,3 @@ void CCooledC24::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(kTrigg
 HRESULT CCooledC24::SoftwareTrigger(uint16_t count) { return TriggerFrames(kTrigger, count); }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1310, CCooledC23, kC23)
-OSTREL_COOLED_C_FACTORY(M1447, CCooledC24, kC24)

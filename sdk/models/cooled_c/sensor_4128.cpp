@@ -2,7 +2,6 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a6.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/cooled_c/sensor_2992.h"
@@ -303,6 +302,3 @@ HRESULT CCooledC10::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1437, CCooledC10, kC10)
-OSTREL_COOLED_C_FACTORY(M140E, CCooledC10, kC11)

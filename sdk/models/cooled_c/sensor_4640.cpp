@@ -6,7 +6,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/stop_still_forms.h"
 #include "models/frame/roi_align.h"
@@ -310,5 +309,3 @@ HRESULT CCooled4640::SetTECTarget(int16_t target) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M12D4, CCooled4640, kCCooledC25)

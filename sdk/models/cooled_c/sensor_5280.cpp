@@ -7,7 +7,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_5440.h"
 #include "models/cooled_c/sensor_800.h"
@@ -348,5 +347,3 @@ HRESULT CCooledC14::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1471, CCooledC14, kC14)

@@ -1,7 +1,6 @@
 #include "models/cooled_c/sensor_5440.h"
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "win/clock.h"
 
@@ -114,6 +113,3 @@ void CCooledC12::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(kTrigg
 HRESULT CCooledC12::SoftwareTrigger(uint16_t count) { return TriggerFrames(kTrigger, count); }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M141A, CCooledC12, kC12)
-OSTREL_COOLED_C_FACTORY(M1418, CCooledC12, kC13)

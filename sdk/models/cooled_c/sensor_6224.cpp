@@ -8,7 +8,6 @@
 #include "models/common/cooled_model.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/long_burst.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
@@ -446,6 +445,3 @@ HRESULT CCooledC15::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1412, CCooledC15, kC15)
-OSTREL_COOLED_C_FACTORY(M1410, CCooledC15, kC16)

@@ -8,7 +8,6 @@
 #include "base/sensor/capability.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/step_list.h"
@@ -408,5 +407,3 @@ HRESULT CCooledC01::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M13EA, CCooledC01, kC01)

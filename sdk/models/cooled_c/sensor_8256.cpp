@@ -10,7 +10,6 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/group2/cm2805_driver.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/stop_still_forms.h"
 #include "win/clock.h"
@@ -652,6 +651,3 @@ HRESULT CCooled8256::SoftwareTrigger(uint16_t count) {
 }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1306, CCooled8256, kCCooledC26)
-OSTREL_COOLED_C_FACTORY(M140C, CCooled8256, kCCooledC27)

@@ -4,7 +4,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/roi.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/common/io_family_timing.h"
 #include "win/clock.h"
@@ -299,6 +298,3 @@ HRESULT CCooledC19::SetBlackLevel(int32_t level) {
 HRESULT CCooledC19::SetDenoise(uint8_t strength) { return Burst(SwirBurstDenoiseList(strength)); }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M14E9, CCooledC19, kC19)
-OSTREL_COOLED_C_FACTORY(M14E7, CCooledC19, kC22)

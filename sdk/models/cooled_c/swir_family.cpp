@@ -12,7 +12,6 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/denoise_map.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
@@ -830,8 +829,3 @@ HRESULT CCooledC17::SetSharpen(int32_t strength) { return SwirSetSharpen(*this, 
 HRESULT CCooledC17::SetDenoise(uint8_t strength) { return SendBulkPairs(SwirDenoiseList(strength)); }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M13F8, CCooledC17, kC17)
-OSTREL_COOLED_C_FACTORY(M138A, CCooledC17, kC29)
-OSTREL_COOLED_C_FACTORY(M144B, CCooledC17, kC21)
-OSTREL_COOLED_C_FACTORY(M13BF, CCooledC17, kC20)

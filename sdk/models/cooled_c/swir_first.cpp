@@ -5,7 +5,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/group_c_model.h"
 #include "models/cooled_c/stop_still_forms.h"
@@ -288,5 +287,3 @@ HRESULT CCooledC28::SetSharpen(int32_t strength) { return SwirSetSharpen(*this, 
 HRESULT CCooledC28::SetDenoise(uint8_t strength) { return SendBulkPairs(SwirDenoiseList(strength)); }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1332, CCooledC28, kC28)

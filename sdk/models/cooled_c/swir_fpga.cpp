@@ -1,6 +1,5 @@
 #include "models/cooled_c/swir_fpga.h"
 
-#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 
 namespace ostrel::models::cooled_c {
@@ -41,5 +40,3 @@ HRESULT CCooledC18::SetFpncHw(int32_t mode) {
 HRESULT CCooledC18::SetMechanicalShutter(uint8_t state) { return WriteRegister(this, 0x3900, state); }
 
 }  // namespace ostrel::models::cooled_c
-
-OSTREL_COOLED_C_FACTORY(M1592, CCooledC18, kC18)
