@@ -30,17 +30,11 @@ ModelFactoryFunction M8306, M8307, M8309, M830A, M804D, M804C, M804B, M804A, M80
 // Accessory and service devices: the device object builds them.
 ModelFactoryFunction M14D4, M158E, M14AD, MBF10;
 
-// Cooled camera models, group D.
-ModelFactoryFunction M13C4, M13D6, M13D8, M1507, M1594, M1515, M14A5;
-
 // CCD camera models (continued, on the CSonyCcd base).
 ModelFactoryFunction M13B7;
 
 // Cooled camera models, group A (the fourth section).
 ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
-
-// Cooled camera models, group D (the fourth section).
-ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
 
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;

@@ -2,7 +2,6 @@
 // second hardware variant, a USB3 camera under two display names, then cooled and
 // uncooled USB3 families with their twins.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -271,7 +270,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13C4",
      .ids = {0x12EE},
      .twin_ids = {0x12EF},
-     .factory = factory::M12EE,
      .restab = kRes2048x2048At44,
      .values = TiedDefaults(Row{.flag = 0x00000088871B24D9ULL, .maxspeed = 3, .maxfanspeed = 4,
                                 .ioctrol = 4, .xpixsz = 6.5f, .ypixsz = 6.5f, .deftec = 1,
@@ -281,7 +279,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13D6",
      .ids = {0x12F0},
      .twin_ids = {0x12F1},
-     .factory = factory::M12F0,
      .restab = kRes2048x2048At43,
      .values = TiedDefaults(Row{.flag = 0x00000088871B24D9ULL, .maxspeed = 3, .maxfanspeed = 4,
                                 .ioctrol = 4, .xpixsz = 6.5f, .ypixsz = 6.5f, .deftec = 1,
@@ -291,7 +288,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13D8",
      .ids = {0x12F2},
      .twin_ids = {0x12F3},
-     .factory = factory::M12F2,
      .restab = kRes2048x2048At44,
      .values = TiedDefaults(Row{.flag = 0x00000080871B24D9ULL, .maxspeed = 3, .maxfanspeed = 4,
                                 .ioctrol = 4, .xpixsz = 11.0f, .ypixsz = 11.0f, .deftec = 1,

@@ -2,7 +2,6 @@
 // colour camera, then uncooled USB3 families, five of them with a second hardware
 // variant (four records each).
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -78,7 +77,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12EC",
      .ids = {0x12EC},
      .twin_ids = {0x12ED},
-     .factory = factory::M12EC,
      .restab = kRes6064x4040,
      .values = TiedDefaults(CooledColourRow{.flag = 0x00000180871F44C9ULL, .maxspeed = 2,
                                             .still = 3, .maxfanspeed = 4, .ioctrol = 4,
@@ -92,7 +90,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12E8",
      .ids = {0x12E8},
      .twin_ids = {0x12E9},
-     .factory = factory::M12E8,
      .restab = kRes9568x6380,
      .values = TiedDefaults(CooledColourRow{.flag = 0x00000180871F84C9ULL, .maxspeed = 2,
                                             .still = 4, .maxfanspeed = 4, .ioctrol = 4,
@@ -107,7 +104,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12EA",
      .ids = {0x12EA},
      .twin_ids = {0x12EB},
-     .factory = factory::M12EA,
      .restab = kRes9568x6380,
      .values = TiedDefaults(CooledRow{.flag = 0x00000180875F84D9ULL, .maxspeed = 2, .still = 4,
                                       .maxfanspeed = 4, .ioctrol = 4, .xpixsz = 3.76f,
@@ -214,7 +210,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M138C",
      .ids = {0x138C},
      .twin_ids = {0x138D},
-     .factory = factory::M138C,
      .restab = kResM138C,
      .values = CooledRow{.flag = 0x00000580875E84D9ULL, .maxspeed = 2, .still = 6, .ioctrol = 4,
                          .xpixsz = 3.76f, .ypixsz = 3.76f, .aedelay = 0, .deflownoise = 1,

@@ -5,7 +5,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/cooled_d/large_9568.h"
 #include "models/cooled_d/second_map.h"
 #include "models/frame/frame_math.h"
@@ -711,5 +710,3 @@ HRESULT CCd14::GetChamberHT(int32_t* value) { return ReadPair(kHumidityTemperatu
 HRESULT CCd14::GetEnvHT(int32_t* value) { return ReadPair(kHumidityTemperature[2], value); }
 
 }  // namespace ostrel::models::cooled_d
-
-OSTREL_COOLED_D_FACTORY(M138C, CCd14, kCd14)

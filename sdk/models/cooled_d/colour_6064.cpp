@@ -7,7 +7,6 @@
 #include "models/common/cooled_model.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_2992.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
@@ -332,5 +331,3 @@ HRESULT CCooledD11::IspSetGamma(const uint16_t* curve, uint8_t bit_depth) {
 }
 
 }  // namespace ostrel::models::cooled_d
-
-OSTREL_COOLED_D_FACTORY(M12EC, CCooledD11, kD11)

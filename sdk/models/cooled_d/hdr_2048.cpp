@@ -6,7 +6,6 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/step_list.h"
 #include "models/common/cooler.h"
 #include "win/clock.h"
@@ -430,5 +429,3 @@ HRESULT CCooledD07::SetSequencerGain(uint32_t step, uint32_t gain) { return Writ
 HRESULT CCooledD07::SetExpoGainInternal(uint16_t gain) { return Send(GainList7(gain, GainState())); }
 
 }  // namespace ostrel::models::cooled_d
-
-OSTREL_COOLED_D_FACTORY(M14A5, CCooledD07, kD07)

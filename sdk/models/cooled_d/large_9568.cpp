@@ -7,7 +7,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_2992.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/common/cm2814_timing.h"
@@ -550,6 +549,3 @@ HRESULT CCooledD12::GetUptime(uint32_t* seconds) {
 }
 
 }  // namespace ostrel::models::cooled_d
-
-OSTREL_COOLED_D_FACTORY(M12E8, CCooledD12, kD12)
-OSTREL_COOLED_D_FACTORY(M12EA, CCooledD13, kD13)

@@ -7,7 +7,6 @@
 #include "models/common/cooled_model.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_2992.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -529,7 +528,3 @@ HRESULT CCooledD04::IspSetGamma(const uint16_t* curve, uint8_t bit_depth) {
 }
 
 }  // namespace ostrel::models::cooled_d
-
-OSTREL_COOLED_D_FACTORY(M1507, CCooledD04, kD04)
-OSTREL_COOLED_D_FACTORY(M1594, CCooledD04, kD05)
-OSTREL_COOLED_D_FACTORY(M1515, CCooledD04, kD06)

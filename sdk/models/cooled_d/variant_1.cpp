@@ -5,7 +5,6 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/group2/cm2804_driver.h"
 #include "win/clock.h"
@@ -226,6 +225,3 @@ HRESULT CCooledD01::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::cooled_d
-
-OSTREL_COOLED_D_FACTORY(M13C4, CCooledD01, kD01)
-OSTREL_COOLED_D_FACTORY(M12EE, CCooledD08, kD08)

@@ -5,7 +5,6 @@
 
 #include "base/sensor/sensor_service.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/frame_math.h"
 #include "win/clock.h"
 
@@ -214,6 +213,3 @@ HRESULT CCooledD02::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::cooled_d
-
-OSTREL_COOLED_D_FACTORY(M13D6, CCooledD02, kD02)
-OSTREL_COOLED_D_FACTORY(M12F0, CCooledD09, kD09)

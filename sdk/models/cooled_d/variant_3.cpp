@@ -5,7 +5,6 @@
 
 #include "base/sensor/sensor_service.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_d/cooled_d_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/group2/cm2804_driver.h"
 #include "win/clock.h"
@@ -286,6 +285,3 @@ HRESULT CCooledD03::SetSequencerGain(uint32_t step, uint32_t gain) {
 }
 
 }  // namespace ostrel::models::cooled_d
-
-OSTREL_COOLED_D_FACTORY(M13D8, CCooledD03, kD03)
-OSTREL_COOLED_D_FACTORY(M12F2, CCooledD10, kD10)
