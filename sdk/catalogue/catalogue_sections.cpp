@@ -24,7 +24,7 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 13> tables = {
+  static const std::array<std::span<const ModelBinding>, 14> tables = {
       kCmosBBindings,
       kCmosABindings,
       kGroup2Bindings,
@@ -38,6 +38,7 @@ std::span<const std::span<const ModelBinding>> CatalogueBindings() {
       kCooledBBindings,
       kCooledCBindings,
       kCooledDBindings,
+      kOnboardIspBindings,
   };
   return tables;
 }

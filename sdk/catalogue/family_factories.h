@@ -19,12 +19,6 @@ ModelFactoryFunction M124D, M14DF, M1249, M1465, M1509, M1485, M1245, M1241, M14
 // CCD camera models.
 ModelFactoryFunction M103A, M1039;
 
-// Camera models with on-camera image processing.
-ModelFactoryFunction M11D0, M11C0, M1304, M1138, M113A, M111C, M114C, M14B0, M111A, M1217, M134B,
-    M1314, M116C, M11FA, M12CB, M1388, M13A9, M14A9, M116A, M12C7, M1134, M132B, M14CA, M118A,
-    M14B4, M128D, M1252, M1122, M1254, M1328, M14B8, M1256, M13AD, M1312, M1324, M1300, M1322,
-    M138E;
-
 // CCD camera models (continued).
 ModelFactoryFunction M8306, M8307, M8309, M830A, M804D, M804C, M804B, M804A, M805A, M814D;
 // Accessory and service devices: the device object builds them.

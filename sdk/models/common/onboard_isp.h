@@ -120,12 +120,3 @@ HRESULT IspSetupStandard(RegisterPort& port, uint16_t enable, IspCodes codes, bo
 HRESULT IspSetupWritten(RegisterPort& port, uint16_t enable, IspCodes codes, bool in_range);
 
 }  // namespace ostrel::models::onboard_isp
-
-// Defines the factory `key` of the catalogue as the camera object of `driver` over `row`
-// (both in ostrel::models::onboard_isp).
-#define OSTREL_ONBOARD_ISP_FACTORY(key, driver, row)                                       \
-  ostrel::ICam* ostrel::factory::key(const char* id, ostrel::Implcfg* config,              \
-                                     const ::ModelInfo* model) {                           \
-    return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::onboard_isp::driver>( \
-        ostrel::models::onboard_isp::row, id, config, model);                              \
-  }

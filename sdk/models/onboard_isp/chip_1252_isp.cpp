@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -356,7 +355,3 @@ void COc12xx::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M128D, COc12xx, kOc26)
-OSTREL_ONBOARD_ISP_FACTORY(M1252, COc12xx, kOc27)
-OSTREL_ONBOARD_ISP_FACTORY(M1254, COc12xx, kOc29)

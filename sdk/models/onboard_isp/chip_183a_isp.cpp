@@ -4,7 +4,6 @@
 #include <array>
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/family_5440_io.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_a/chip_183a_frame_memory.h"
@@ -310,6 +309,3 @@ HRESULT COc183a::SetDenoise(uint8_t strength) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M1122, COc183a, kOc28)
-OSTREL_ONBOARD_ISP_FACTORY(M1328, COc183a, kOc30)

@@ -7,7 +7,6 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/onboard_isp_bodies.h"
@@ -505,7 +504,3 @@ void C230bIsp::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M111A, C230bIsp, kOc09)
-OSTREL_ONBOARD_ISP_FACTORY(M1217, C230bIsp, kOc10)
-OSTREL_ONBOARD_ISP_FACTORY(M134B, C230bIsp, kOc11)

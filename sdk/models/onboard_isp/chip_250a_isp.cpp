@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_264a.h"
@@ -332,7 +331,3 @@ void COc250a::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M111C, COc250a, kOc06)
-OSTREL_ONBOARD_ISP_FACTORY(M116A, COc250a, kOc19)
-OSTREL_ONBOARD_ISP_FACTORY(M118A, COc250a, kOc24)

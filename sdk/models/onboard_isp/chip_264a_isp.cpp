@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_287a.h"
 
@@ -147,6 +146,3 @@ void COc264a::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M1138, COc264a, kOc04)
-OSTREL_ONBOARD_ISP_FACTORY(M114C, COc264a, kOc07)

@@ -5,7 +5,6 @@
 
 #include "base/sensor/capability.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_c/sensor_2992.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
@@ -268,5 +267,3 @@ void COc12::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M1314, COc12, kOc12)

@@ -6,7 +6,6 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/composed_table.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/common/family_a_timing.h"
 #include "models/common/onboard_isp_bodies.h"
 
@@ -470,7 +469,3 @@ void COc03::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M1304, COc03, kOc03)
-OSTREL_ONBOARD_ISP_FACTORY(M11FA, COc03, kOc14)
-OSTREL_ONBOARD_ISP_FACTORY(M12CB, COc03, kOc15)

@@ -9,7 +9,6 @@
 #include "base/sensor/capability.h"
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/chip_294a_isp.h"
 #include "win/clock.h"
@@ -458,9 +457,3 @@ void CModel294a::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M1312, CModel294a, kCModel1312)
-OSTREL_ONBOARD_ISP_FACTORY(M1324, CModel294a, kCModel1324)
-OSTREL_ONBOARD_ISP_FACTORY(M1300, CModel294a, kCModel1300)
-OSTREL_ONBOARD_ISP_FACTORY(M1322, CModel294a, kCModel1322)
-OSTREL_ONBOARD_ISP_FACTORY(M138E, CModel294a, kCModel138E)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/sensor/isp_registers.h"
-#include "models/cooled_a/cooled_factory.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -207,7 +206,3 @@ void COcIoLine::StillExposure(uint32_t /*time*/) { (void)CallExpoProcBoth(); }
 void COcIoLine::StillEnd(uint8_t still, uint8_t raw) { (void)ostrel::IspEn(Port(), still == 0 || raw == 0); }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M14B0, COcIoLine, kOc08)
-OSTREL_ONBOARD_ISP_FACTORY(M14B4, COcIoLine, kOc25)
-OSTREL_ONBOARD_ISP_FACTORY(M14B8, COcIoLine, kOc31)

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "base/usb/usb_requests.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_264a.h"
 #include "models/uncooled_a/chip_273a.h"
@@ -206,5 +205,3 @@ void COc01::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M11D0, COc01, kOc01)

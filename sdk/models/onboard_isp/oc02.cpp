@@ -3,7 +3,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_264a.h"
@@ -189,5 +188,3 @@ void COc02::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M11C0, COc02, kOc02)

@@ -5,7 +5,6 @@
 
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/common/family_a_timing.h"
@@ -320,5 +319,3 @@ void COc13::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M116C, COc13, kOc13)

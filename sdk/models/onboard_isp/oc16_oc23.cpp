@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "models/common/family_a_timing.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -206,6 +205,3 @@ HRESULT COc16::SetSpeedInternal(uint16_t level, bool /*force*/) {
 HRESULT COc16::OwnBody(const Step& /*step*/) { return E_NOTIMPL; }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M1388, COc16, kOc16)
-OSTREL_ONBOARD_ISP_FACTORY(M14CA, COc16, kOc23)

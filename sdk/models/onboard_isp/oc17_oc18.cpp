@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -120,6 +119,3 @@ HRESULT COc17::OwnBody(const Step& step) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M13A9, COc17, kOc17)
-OSTREL_ONBOARD_ISP_FACTORY(M14A9, COc17, kOc18)

@@ -6,7 +6,6 @@
 
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_c/sensor_2992.h"
 #include "models/frame/frame_math.h"
@@ -372,5 +371,3 @@ void COc20::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M12C7, COc20, kOc20)

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/onboard_isp/oc16_oc23.h"
 #include "models/uncooled_a/chip_1200.h"
 
@@ -226,5 +225,3 @@ HRESULT COc21::SetExpoGainInternal(uint16_t gain) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M1134, COc21, kOc21)

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "models/frame/frame_math.h"
-#include "models/uncooled_a/uncooled_a_factory.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -271,5 +270,3 @@ HRESULT COc22::OwnBody(const Step& step) {
 }
 
 }  // namespace ostrel::models::onboard_isp
-
-OSTREL_ONBOARD_ISP_FACTORY(M132B, COc22, kOc22)
