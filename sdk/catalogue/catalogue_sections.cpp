@@ -24,7 +24,7 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 14> tables = {
+  static const std::array<std::span<const ModelBinding>, 15> tables = {
       kCmosBBindings,
       kCmosABindings,
       kGroup2Bindings,
@@ -39,6 +39,7 @@ std::span<const std::span<const ModelBinding>> CatalogueBindings() {
       kCooledCBindings,
       kCooledDBindings,
       kOnboardIspBindings,
+      kCooledABindings,
   };
   return tables;
 }

@@ -11,11 +11,6 @@ ModelFactoryFunction M15D3, M12A9, M15CE, M157C, M15BA, M1556, M15B2, M1558, M15
     M15D0, M1541, M155C, M10C6, M157A, M1570, M158C, M1552, M1554, M150B, M1576, M1582,
     M153D, M1453, M1572, M1580, M15C0, M153B, M1578, M1574, M152F, M15BC;
 
-// Cooled camera models, group A.
-ModelFactoryFunction M124D, M14DF, M1249, M1465, M1509, M1485, M1245, M1241, M1441, M1435,
-    M13AF, M1424, M12BB, M1426, M12CF, M143F, M11FD, M121A, M1433, M106D, M11F6, M106B,
-    M11EA, M11E0, M11D2, M1445, M1114, M1443, M1258, M1473, M12BF, M1428, M12B7, M13DA;
-
 // CCD camera models.
 ModelFactoryFunction M103A, M1039;
 
@@ -26,9 +21,6 @@ ModelFactoryFunction M14D4, M158E, M14AD, MBF10;
 
 // CCD camera models (continued, on the CSonyCcd base).
 ModelFactoryFunction M13B7;
-
-// Cooled camera models, group A (the fourth section).
-ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
 
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;

@@ -33,6 +33,7 @@ extern const std::span<const ModelBinding> kCooledBBindings;
 extern const std::span<const ModelBinding> kCooledCBindings;
 extern const std::span<const ModelBinding> kCooledDBindings;
 extern const std::span<const ModelBinding> kOnboardIspBindings;
+extern const std::span<const ModelBinding> kCooledABindings;
 
 // Every group's table, in the order the registration pass reads them.
 std::span<const std::span<const ModelBinding>> CatalogueBindings();

@@ -1,6 +1,5 @@
 // Model records 217 to 256, registered in this order.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -51,7 +50,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12B7",
      .ids = {0x13DA},
      .twin_ids = {0x13DB},
-     .factory = factory::M13DA,
      .restab = kRes6224x4168,
      .values = Row{.flag = 0x00000580876B8CC9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .bayer = 1, .deflownoise = 1, .deftec = 1,

@@ -1,7 +1,6 @@
 // Model records 981 to 1020: twenty cooled CMOS families, each a USB3 record and its
 // twin; nine are later hardware revisions shown under an earlier model's name.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -204,7 +203,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15D1",
      .ids = {0x12E4},
      .twin_ids = {0x12E5},
-     .factory = factory::M12E4,
      .restab = kRes6064x4040,
      .values = TiedDefaults(LowNoiseColourRow{.flag = 0x00000180876B44C9ULL, .maxspeed = 9,
                                               .xpixsz = 5.94f, .ypixsz = 5.94f})},
@@ -212,7 +210,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12E0",
      .ids = {0x12E0},
      .twin_ids = {0x12E1},
-     .factory = factory::M12E0,
      .restab = kRes9568x6380At20,
      .values = TiedDefaults(LowNoiseColourRow{.flag = 0x00000180876B84C9ULL, .maxspeed = 2,
                                               .xpixsz = 3.76f, .ypixsz = 3.76f, .defcg = 1})},
@@ -220,7 +217,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12E0",
      .ids = {0x146B},
      .twin_ids = {0x146C},
-     .factory = factory::M146B,
      .restab = kRes9568x6380At20,
      .values = TiedDefaults(LowNoiseColourRow{.flag = 0x00000180876B84C9ULL, .maxspeed = 9,
                                               .xpixsz = 3.76f, .ypixsz = 3.76f, .defcg = 1})},
@@ -228,7 +224,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12E2",
      .ids = {0x12E2},
      .twin_ids = {0x12E3},
-     .factory = factory::M12E2,
      .restab = kRes9568x6380At20,
      .values = TiedDefaults(LowNoiseRow{.flag = 0x00000180876B84D9ULL, .maxspeed = 2,
                                         .xpixsz = 3.76f, .ypixsz = 3.76f, .defcg = 1,
@@ -237,7 +232,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12E2",
      .ids = {0x1469},
      .twin_ids = {0x146A},
-     .factory = factory::M1469,
      .restab = kRes9568x6380At20,
      .values = TiedDefaults(LowNoiseRow{.flag = 0x00000580876B84D9ULL, .maxspeed = 9,
                                         .xpixsz = 3.76f, .ypixsz = 3.76f, .defcg = 1,

@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/sensor_rows.h"
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
@@ -589,10 +588,3 @@ int32_t CTecA1::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M124D, CTecA1, kCTecA1Mono)
-OSTREL_COOLED_A_FACTORY(M14DF, CTecA1, kCTecA1MonoRev4)
-OSTREL_COOLED_A_FACTORY(M1249, CTecA1, kCTecA1Color)
-OSTREL_COOLED_A_FACTORY(M1465, CTecA1, kCTecA1ColorRev4)

@@ -6,7 +6,6 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
@@ -628,10 +627,3 @@ BoardControls CTecA10::Controls() const {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M12BF, CTecA10, kCTecA10Mono)
-OSTREL_COOLED_A_FACTORY(M1428, CTecA10, kCTecA10MonoRev4)
-OSTREL_COOLED_A_FACTORY(M12B7, CTecA10, kCTecA10Color)
-OSTREL_COOLED_A_FACTORY(M13DA, CTecA10, kCTecA10ColorRev4)

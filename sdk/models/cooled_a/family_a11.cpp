@@ -6,7 +6,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_a/family_a5.h"
 #include "models/cooled_b/group_b_bodies.h"
@@ -458,7 +457,3 @@ void CTecA11::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factory -----------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M12E4, CTecA11, kCTecA11Color)

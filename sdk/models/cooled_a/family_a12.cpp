@@ -5,7 +5,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/group_b_bodies.h"
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
@@ -640,10 +639,3 @@ HRESULT CTecA12::SetTaillight(int32_t on) {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M12E0, CTecA12, kCTecA12Color)
-OSTREL_COOLED_A_FACTORY(M12E2, CTecA12, kCTecA12Mono)
-OSTREL_COOLED_A_FACTORY(M146B, CTecA12, kCTecA12ColorRev4)
-OSTREL_COOLED_A_FACTORY(M1469, CTecA12, kCTecA12MonoRev4)

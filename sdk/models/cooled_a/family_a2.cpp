@@ -7,10 +7,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
 #include "models/cooled_a/composed_table.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/roi_align.h"
@@ -508,19 +505,3 @@ int32_t CTecA2::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1509(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cooled_a::CTecA2>(m, c, models::cooled_a::kCTecA2Mono, FindCameraRecord(m), c,
-                                                    std::string(id));
-}
-
-ICam* M1485(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cooled_a::CTecA2>(m, c, models::cooled_a::kCTecA2Color, FindCameraRecord(m), c,
-                                                    std::string(id));
-}
-
-}  // namespace ostrel::factory

@@ -6,7 +6,6 @@
 #include "base/sensor/sensor_cooler.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a1.h"
 #include "models/cooled_a/sensor_rows.h"
 #include "models/frame/cooling.h"
@@ -557,9 +556,3 @@ HRESULT CTecA3::SetTaillight(int32_t on) {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M1245, CTecA3, kCTecA3Mono)
-OSTREL_COOLED_A_FACTORY(M1241, CTecA3, kCTecA3Color)
-OSTREL_COOLED_A_FACTORY(M1441, CTecA3, kCTecA3ColorRev4)

@@ -5,9 +5,6 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cooled_a/composed_table.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
@@ -402,14 +399,3 @@ int32_t CTecA4::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factory -----------------------------------------------------------------------------
-
-namespace ostrel::factory {
-
-ICam* M1435(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cooled_a::CTecA4>(m, c, models::cooled_a::kCTecA4Color, FindCameraRecord(m), c,
-                                               std::string(id));
-}
-
-}  // namespace ostrel::factory

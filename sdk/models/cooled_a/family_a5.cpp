@@ -5,7 +5,6 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
@@ -642,10 +641,3 @@ BoardControls CTecA5::Controls() const {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M13AF, CTecA5, kCTecA5Mono)
-OSTREL_COOLED_A_FACTORY(M1424, CTecA5, kCTecA5MonoRev4)
-OSTREL_COOLED_A_FACTORY(M12BB, CTecA5, kCTecA5Color)
-OSTREL_COOLED_A_FACTORY(M1426, CTecA5, kCTecA5ColorRev4)

@@ -7,11 +7,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/cooled_a/composed_table.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a3.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
@@ -1074,11 +1070,3 @@ HRESULT CTecA6First::GetTemperature(int16_t* temperature) {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M143F, CTecA6Rev4, kCTecA6MonoRev4)
-OSTREL_COOLED_A_FACTORY(M1433, CTecA6Rev4, kCTecA6ColorRev4)
-OSTREL_COOLED_A_FACTORY(M12CF, CTecA6First, kCTecA6Mono)
-OSTREL_COOLED_A_FACTORY(M11FD, CTecA6First, kCTecA6Color)
-OSTREL_COOLED_A_FACTORY(M121A, CTecA6First, kCTecA6ColorRev2)

@@ -10,7 +10,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/group_b_bodies.h"
 #include "models/frame/cooling.h"
 #include "models/frame/raw_frame.h"
@@ -1471,11 +1470,3 @@ HRESULT CTecA7Rev3::ReloadSensor() {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M106D, CTecA7, kCTecA7Mono)
-OSTREL_COOLED_A_FACTORY(M106B, CTecA7, kCTecA7Color)
-OSTREL_COOLED_A_FACTORY(M11E0, CTecA7B, kCTecA7ColorB)
-OSTREL_COOLED_A_FACTORY(M11F6, CTecA7Rev3, kCTecA7MonoRev3)
-OSTREL_COOLED_A_FACTORY(M11EA, CTecA7Rev3, kCTecA7ColorRev3)

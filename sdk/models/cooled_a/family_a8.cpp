@@ -7,7 +7,6 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
@@ -693,10 +692,3 @@ int32_t CTecA8::GetTecVoltage() {
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M11D2, CTecA8, kCTecA8Mono)
-OSTREL_COOLED_A_FACTORY(M1445, CTecA8, kCTecA8MonoRev4)
-OSTREL_COOLED_A_FACTORY(M1114, CTecA8, kCTecA8Color)
-OSTREL_COOLED_A_FACTORY(M1443, CTecA8, kCTecA8ColorRev4)

@@ -6,7 +6,6 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_a/family_a5.h"
 #include "models/cooled_a/family_a7.h"
@@ -592,8 +591,3 @@ HRESULT CTecA9::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*fla
 }
 
 }  // namespace ostrel::models::cooled_a
-
-// ---- Factories ---------------------------------------------------------------------------------
-
-OSTREL_COOLED_A_FACTORY(M1258, CTecA9, kCTecA9Color)
-OSTREL_COOLED_A_FACTORY(M1473, CTecA9Io, kCTecA9ColorRev4)
