@@ -24,22 +24,25 @@ std::span<const std::span<const RecordSeed>> CatalogueSections() {
 
 std::span<const std::span<const ModelBinding>> CatalogueBindings() {
   // Built on first call for the same reason: the tables live in the groups' files.
-  static const std::array<std::span<const ModelBinding>, 15> tables = {
-      kCmosBBindings,
-      kCmosABindings,
+  static const std::array<std::span<const ModelBinding>, 18> tables = {
+      kGroup1Bindings,
       kGroup2Bindings,
       kGroup3Bindings,
+      kCooledABindings,
+      kCooledBBindings,
+      kCooledCBindings,
+      kCooledDBindings,
+      kCcdBindings,
       kUncooledABindings,
       kUncooledBBindings,
       kUncooledCBindings,
       kUncooledDBindings,
       kUncooledEBindings,
       kUncooledFBindings,
-      kCooledBBindings,
-      kCooledCBindings,
-      kCooledDBindings,
+      kCmosABindings,
+      kCmosBBindings,
       kOnboardIspBindings,
-      kCooledABindings,
+      kAccessoryBindings,
   };
   return tables;
 }

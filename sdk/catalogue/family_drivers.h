@@ -1,8 +1,8 @@
 // Which driver serves each model family: one row per family key of the catalogue,
 // with the driver subsystem, the sensor base and I/O mix-in its class sits on, and
-// the name its driver gives the class. The factories themselves are in
-// family_factories.h; this table is what the driver work and the tests check the
-// catalogue against.
+// the name its driver gives the class. The makers that build each family's camera
+// object are in the driver groups' binding tables (catalogue/model_binding.h); this
+// table is what the driver work and the tests check the catalogue against.
 #pragma once
 
 #include <cstdint>

@@ -18,22 +18,25 @@ struct ModelBinding {
   ModelFactory maker;
 };
 
-// The groups' tables, defined by the groups.
-extern const std::span<const ModelBinding> kCmosBBindings;
-extern const std::span<const ModelBinding> kCmosABindings;
+// The groups' tables, defined by the groups, in the order of the model folders.
+extern const std::span<const ModelBinding> kGroup1Bindings;
 extern const std::span<const ModelBinding> kGroup2Bindings;
 extern const std::span<const ModelBinding> kGroup3Bindings;
+extern const std::span<const ModelBinding> kCooledABindings;
+extern const std::span<const ModelBinding> kCooledBBindings;
+extern const std::span<const ModelBinding> kCooledCBindings;
+extern const std::span<const ModelBinding> kCooledDBindings;
+extern const std::span<const ModelBinding> kCcdBindings;
 extern const std::span<const ModelBinding> kUncooledABindings;
 extern const std::span<const ModelBinding> kUncooledBBindings;
 extern const std::span<const ModelBinding> kUncooledCBindings;
 extern const std::span<const ModelBinding> kUncooledDBindings;
 extern const std::span<const ModelBinding> kUncooledEBindings;
 extern const std::span<const ModelBinding> kUncooledFBindings;
-extern const std::span<const ModelBinding> kCooledBBindings;
-extern const std::span<const ModelBinding> kCooledCBindings;
-extern const std::span<const ModelBinding> kCooledDBindings;
+extern const std::span<const ModelBinding> kCmosABindings;
+extern const std::span<const ModelBinding> kCmosBBindings;
 extern const std::span<const ModelBinding> kOnboardIspBindings;
-extern const std::span<const ModelBinding> kCooledABindings;
+extern const std::span<const ModelBinding> kAccessoryBindings;  // the device layer's accessories
 
 // Every group's table, in the order the registration pass reads them.
 std::span<const std::span<const ModelBinding>> CatalogueBindings();

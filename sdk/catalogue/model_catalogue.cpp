@@ -46,10 +46,8 @@ size_t RegisterAllModels(ModelTable& table) {
   const BoundMakers makers(CatalogueBindings());
   size_t registered = 0;
   for (std::span<const RecordSeed> section : CatalogueSections())
-    for (const RecordSeed& seed : section) {
-      const ModelFactory factory = seed.factory != nullptr ? seed.factory : makers.Find(seed.key);
-      if (table.Register(seed, factory)) ++registered;
-    }
+    for (const RecordSeed& seed : section)
+      if (table.Register(seed, makers.Find(seed.key))) ++registered;
   return registered;
 }
 

@@ -75,7 +75,7 @@ constexpr RecordVariant FrameMemoryVariant(RecordIds ids, RecordIds twin_ids) {
 inline constexpr int32_t kWholeTable = -1;
 
 struct FamilyRow {
-  // Family key, "M" and the first product id, which names the factory and the driver;
+  // Family key, "M" and the first product id, which its driver group's binding table names;
   // null: `cls`, for rows whose narrow name is their key.
   const char* key = nullptr;
   const char* cls = nullptr;           // narrow name; null: derived from `name`
@@ -84,7 +84,6 @@ struct FamilyRow {
   RecordIds ids{};                     // the first record
   RecordIds twin_ids{};                // its "(USB2.0)" twin; none: a single USB2 record
   std::array<RecordVariant, kMaxFamilyVariants> variants{};
-  ModelFactory factory = nullptr;
   std::span<const ResolutionEntry> restab{};
   int32_t preview = kWholeTable;       // resolution count; 0 only for accessories
   // Exposure range per resolution, one entry per resolution; empty: the record's
@@ -99,7 +98,6 @@ struct RecordSeed {
   ModelName name;
   ModelName cls;                       // narrow name
   const char* key = nullptr;           // family key
-  ModelFactory factory = nullptr;
   std::span<const ResolutionEntry> restab{};
   uint32_t preview = 0;                // resolution count
   std::span<const ExposureEntry> expotab{};
@@ -151,7 +149,6 @@ constexpr RecordSeed MakeSeed(const FamilyRow& row, const ModelName& cls, std::s
   seed.name = MakeName(name, {});
   seed.cls = cls;
   seed.key = row.key != nullptr ? row.key : row.cls;
-  seed.factory = row.factory;
   seed.restab = row.restab;
   seed.expotab = row.expotab;
   seed.preview = row.preview == kWholeTable ? uint32_t(row.restab.size()) : uint32_t(row.preview);
@@ -205,7 +202,6 @@ constexpr void CheckTwin(uint64_t flag, RecordIds twin_ids) {
 }
 
 constexpr void CheckRow(const FamilyRow& row) {
-  // (The factory is checked by the tests: a function's address is no constant here.)
   Require((row.key != nullptr || row.cls != nullptr) && row.name != nullptr, "incomplete row");
   Require(row.cls == nullptr || !row.revised, "a revision suffix only on a derived narrow name");
   Require(!std::string_view(row.name).ends_with(kUsb2Suffix),

@@ -1,6 +1,5 @@
 // Model records 0 to 19, registered in this order.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -25,7 +24,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15D3",
      .ids = {0x15D3},
      .twin_ids = {0x15D4},
-     .factory = factory::M15D3,
      .restab = kResM15D3,
      .values = Row{.flag = 0x0000040887688249ULL, .maxspeed = 2, .xpixsz = 2.0f,
                    .ypixsz = 2.0f, .bayer = 1, .defcg = 1, .defspeed = 2,
@@ -35,7 +33,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M12A9",
      .ids = {0x12A9},
      .twin_ids = {0x12AA},
-     .factory = factory::M12A9,
      .restab = kResM12A9,
      .values = Row{.flag = 0x00000080876B24D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 2.315f, .ypixsz = 2.315f, .deftec = 1, .defspeed = 2,
@@ -46,7 +43,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15CE",
      .ids = {0x15CE},
      .twin_ids = {0x15CF},
-     .factory = factory::M15CE,
      .restab = kRes3200x2200,
      .values = Row{.flag = 0x00000090876B24D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 4.5f, .ypixsz = 4.5f, .deftec = 1, .defcg = 1, .defspeed = 2,
@@ -57,7 +53,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M157C",
      .ids = {0x157C},
      .twin_ids = {0x157D},
-     .factory = factory::M157C,
      .restab = kRes3840x2160At45,
      .values = Row{.flag = 0x00000488876B84D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 2.9f, .ypixsz = 2.9f, .deftec = 1, .defcg = 1, .defspeed = 2,
@@ -68,7 +63,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15BA",
      .ids = {0x15BA},
      .twin_ids = {0x15BB},
-     .factory = factory::M15BA,
      .restab = kRes3840x2160At45,
      .values = Row{.flag = 0x0000000085402459ULL, .maxspeed = 4, .still = 2, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .defcg = 1, .defspeed = 4, .defblacklevel = 1, .expomin = 13}},
@@ -76,7 +70,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1556",
      .ids = {0x1556},
      .twin_ids = {0x1557},
-     .factory = factory::M1556,
      .restab = kRes5440x3648Bin3At60,
      .values = Row{.flag = 0x0000000081042049ULL, .maxspeed = 2, .still = 3, .xpixsz = 2.4f,
                    .ypixsz = 2.4f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
@@ -88,7 +81,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15B2",
      .ids = {0x15B2},
      .twin_ids = {0x15B3},
-     .factory = factory::M15B2,
      .restab = kRes1920x1080At105,
      .values = Row{.flag = 0x0000040887688259ULL, .maxspeed = 2, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .defcg = 1, .defspeed = 2, .defblacklevel = 1,
@@ -97,7 +89,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1558",
      .ids = {0x1558},
      .twin_ids = {0x1559},
-     .factory = factory::M1558,
      .restab = kRes2688x1520,
      .values = Row{.flag = 0x0000040887688649ULL, .maxspeed = 2, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .bayer = 1, .defcg = 1, .defspeed = 2,
@@ -107,7 +98,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M157E",
      .ids = {0x157E},
      .twin_ids = {0x157F},
-     .factory = factory::M157E,
      .restab = kRes3840x2160At47,
      .values = Row{.flag = 0x0000040083682259ULL, .maxspeed = 2, .xpixsz = 1.45f,
                    .ypixsz = 1.45f, .defspeed = 2, .defblacklevel = 1, .gainmax = 15000,
@@ -116,7 +106,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15B4",
      .ids = {0x15B4},
      .twin_ids = {0x15B5},
-     .factory = factory::M15B4,
      .restab = kRes3840x2160At47,
      .values = Row{.flag = 0x0000044083582059ULL, .maxspeed = 9, .still = 2, .ioctrol = 4,
                    .xpixsz = 1.45f, .ypixsz = 1.45f, .defblacklevel = 1, .gainmax = 15000,

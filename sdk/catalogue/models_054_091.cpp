@@ -1,6 +1,5 @@
 // Model records 54 to 91, registered in this order.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -24,7 +23,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M153B",
      .ids = {0x1578},
      .twin_ids = {0x1579},
-     .factory = factory::M1578,
      .restab = kRes3536x3536At30,
      .values = Row{.flag = 0x00000440871C2049ULL, .maxspeed = 9, .still = 2, .ioctrol = 4,
                    .xpixsz = 2.0f, .ypixsz = 2.0f, .bayer = 1, .supportcurve = 1, .defcg = 1,
@@ -36,7 +34,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1574",
      .ids = {0x1574},
      .twin_ids = {0x1575},
-     .factory = factory::M1574,
      .restab = kRes4496x4496,
      .values = Row{.flag = 0x00000450831C2449ULL, .maxspeed = 9, .still = 3, .ioctrol = 4,
                    .xpixsz = 2.74f, .ypixsz = 2.74f, .bayer = 1, .supportcurve = 1,
@@ -48,7 +45,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M152F",
      .ids = {0x152F},
      .twin_ids = {0x1530},
-     .factory = factory::M152F,
      .restab = kRes1280x1024At30,
      .values = Row{.flag = 0x00000588871B84D9ULL, .maxspeed = 3, .still = 2, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 9.76f, .ypixsz = 9.76f, .deftec = 1, .defspeed = 3,
@@ -59,7 +55,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M15BC",
      .ids = {0x15BC},
      .twin_ids = {0x15BD},
-     .factory = factory::M15BC,
      .restab = kRes3840x2160At44,
      .values = Row{.flag = 0x000004C0871B24D9ULL, .maxspeed = 9, .still = 2, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 2.9f, .ypixsz = 2.9f, .deftec = 1, .defcg = 1,

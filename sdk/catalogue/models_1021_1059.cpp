@@ -1,7 +1,6 @@
 // Model records 1021 to 1059: two cooled CMOS cameras, four CCDs and seven CMOS
 // cameras, each a USB3 record and its twin, then thirteen single USB2 colour cameras.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -119,7 +118,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1083",
      .ids = {0x1083},
      .twin_ids = {0x1097},
-     .factory = factory::M1083,
      .restab = kRes1376x1040At15,
      .values = TiedDefaults(CcdRow{.flag = 0x0000000081084052ULL, .maxspeed = 2,
                                    .xpixsz = 6.45f, .ypixsz = 6.45f, .bayer = 4,
@@ -128,7 +126,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1082",
      .ids = {0x1082},
      .twin_ids = {0x1096},
-     .factory = factory::M1082,
      .restab = kRes1376x1040At15,
      .values = TiedDefaults(CcdRow{.flag = 0x0000000081084042ULL, .maxspeed = 2,
                                    .xpixsz = 6.45f, .ypixsz = 6.45f, .bayer = 1,
@@ -138,7 +135,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M108C",
      .ids = {0x108C},
      .twin_ids = {0x10A0},
-     .factory = factory::M108C,
      .restab = kRes3388x2712At7,
      .values = TiedDefaults(CcdRow{.flag = 0x0000000081084042ULL, .maxspeed = 1,
                                    .xpixsz = 3.69f, .ypixsz = 3.69f, .bayer = 1,
@@ -149,7 +145,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1090",
      .ids = {0x1090},
      .twin_ids = {0x10A4},
-     .factory = factory::M1090,
      .restab = kRes4248x2836,
      .values = TiedDefaults(CcdRow{.flag = 0x0000000081084042ULL, .maxspeed = 1, .xpixsz = 3.1f,
                                    .ypixsz = 3.1f, .bayer = 2,

@@ -1,7 +1,6 @@
 // Model records 1102 to 1138: colour CMOS cameras (five USB3 families with twins, ten
 // single USB2 records), six cooled CCDs with twins and five CCDs registered once.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -204,7 +203,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M101A",
      .ids = {0x101A},
      .twin_ids = {0x102E},
-     .factory = factory::M101A,
      .restab = kRes1360x1024At15,
      .values = TiedDefaults(ModelValuesOver<kCooledMonoDefaults>{})},
     // The one driver of the group with an I/O interface of its own: two lines.
@@ -212,7 +210,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M101C",
      .ids = {0x101C},
      .twin_ids = {0x1030},
-     .factory = factory::M101C,
      .restab = kRes1376x1040At15,
      .values = TiedDefaults(ModelValuesOver<kCooledMonoDefaults>{.maxspeed = 2, .ioctrol = 2,
                                                                  .defexpo = 10000})},
@@ -220,7 +217,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M101B",
      .ids = {0x101B},
      .twin_ids = {0x102F},
-     .factory = factory::M101B,
      .restab = kRes1376x1040At15,
      .values = TiedDefaults(CooledCcdRow{.flag = 0x00000000811B44C2ULL, .maxspeed = 2,
                                          .xpixsz = 6.45f, .ypixsz = 6.45f, .bayer = 1,
@@ -230,7 +226,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1016",
      .ids = {0x1016},
      .twin_ids = {0x102A},
-     .factory = factory::M1016,
      .restab = kRes1938x1460,
      .values = TiedDefaults(ModelValuesOver<kCooledMonoDefaults>{.xpixsz = 4.54f,
                                                                  .ypixsz = 4.54f})},
@@ -238,7 +233,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1015",
      .ids = {0x1015},
      .twin_ids = {0x1029},
-     .factory = factory::M1015,
      .restab = kRes1938x1460,
      .values = TiedDefaults(CooledCcdRow{.flag = 0x00000000811B44C2ULL, .maxspeed = 1,
                                          .xpixsz = 4.54f, .ypixsz = 4.54f, .bayer = 1,
@@ -248,21 +242,18 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1012",
      .ids = {0x1012},
      .twin_ids = {0x1026},
-     .factory = factory::M1012,
      .restab = kRes2748x2200At7,
      .values = TiedDefaults(ModelValuesOver<kCooledMonoDefaults>{.xpixsz = 4.54f,
                                                                  .ypixsz = 4.54f})},
     {.cls = "M9142",
      .name = "M9142",
      .ids = {0x9142},
-     .factory = factory::M9142,
      .restab = kRes1360x1024At15,
      .values = CcdRow{.flag = 0x0000000080000092ULL, .xpixsz = 6.45f, .ypixsz = 6.45f,
                       .supportcurve = 0, .expomin = 126, .defexpo = 12000}},
     {.cls = "M9143",
      .name = "M9143",
      .ids = {0x9143},
-     .factory = factory::M9143,
      .restab = kRes1360x1024At12,
      .values = CcdRow{.flag = 0x0000000080000092ULL, .xpixsz = 4.65f, .ypixsz = 4.65f,
                       .supportcurve = 0, .expomin = 127, .expomax = 60000000,
@@ -270,7 +261,6 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "M9141",
      .name = "M9141",
      .ids = {0x9141},
-     .factory = factory::M9141,
      .restab = kRes1360x1024At15,
      .values = CcdRow{.flag = 0x0000000080000082ULL, .xpixsz = 6.45f, .ypixsz = 6.45f,
                       .bayer = 0, .colormatrix = kColourM8141.matrix,
@@ -278,7 +268,6 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "M9146",
      .name = "M9146",
      .ids = {0x9146},
-     .factory = factory::M9146,
      .restab = kRes1360x1024At12,
      .values = CcdRow{.flag = 0x0000000080000082ULL, .xpixsz = 4.65f, .ypixsz = 4.65f,
                       .bayer = 1, .colormatrix = kColourM9146.matrix,
@@ -286,7 +275,6 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "M9520",
      .name = "M9520",
      .ids = {0x9520},
-     .factory = factory::M9520,
      .restab = kRes2448x2040At4,
      .values = CcdRow{.flag = 0x0000000080000082ULL, .still = 2, .xpixsz = 3.45f,
                       .ypixsz = 3.45f, .bayer = 0, .colormatrix = kColourM9520.matrix,

@@ -1,7 +1,6 @@
 // Model records 1139 to 1164: six CCDs and seven colour CMOS cameras, each a USB3
 // record and its twin.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -54,7 +53,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M4020",
      .ids = {0x4020},
      .twin_ids = {0x4021},
-     .factory = factory::M4020,
      .restab = kRes1360x1024At15,
      .values = CooledCcdRow{.flag = 0x00000000811B44C2ULL, .xpixsz = 6.45f, .ypixsz = 6.45f,
                             .bayer = 2, .colormatrix = kColourM8141.matrix,
@@ -63,7 +61,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M400A",
      .ids = {0x400A},
      .twin_ids = {0x400B},
-     .factory = factory::M400A,
      .restab = kRes2748x2200At7,
      .values = CooledCcdRow{.flag = 0x00000000811B44C2ULL, .xpixsz = 4.54f, .ypixsz = 4.54f,
                             .bayer = 3, .colormatrix = kColourM101D.matrix,
@@ -73,7 +70,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1085",
      .ids = {0x1085},
      .twin_ids = {0x1099},
-     .factory = factory::M1085,
      .restab = kRes1938x1460,
      .values = CcdRow{.flag = 0x0000000081084052ULL, .xpixsz = 4.54f, .ypixsz = 4.54f,
                       .supportcurve = 0}},
@@ -81,7 +77,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M4004",
      .ids = {0x4004},
      .twin_ids = {0x4005},
-     .factory = factory::M4004,
      .restab = kRes1938x1460,
      .values = CcdRow{.flag = 0x0000000081084042ULL, .xpixsz = 4.54f, .ypixsz = 4.54f,
                       .bayer = 1, .colormatrix = kColourM1015.matrix,
@@ -90,7 +85,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1089",
      .ids = {0x1089},
      .twin_ids = {0x109D},
-     .factory = factory::M1089,
      .restab = kRes2748x2200At7,
      .values = CcdRow{.flag = 0x0000000081084052ULL, .xpixsz = 4.54f, .ypixsz = 4.54f,
                       .supportcurve = 0}},
@@ -99,7 +93,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M2106",
      .ids = {0x2106, 0x1088},
      .twin_ids = {0x2107, 0x109C},
-     .factory = factory::M2106,
      .restab = kRes2748x2200At7,
      .values = CcdRow{.flag = 0x0000000081084042ULL, .xpixsz = 4.54f, .ypixsz = 4.54f,
                       .bayer = 3, .colormatrix = kColourM101D.matrix,

@@ -1,6 +1,5 @@
 // Model records 128 to 174, registered in this order.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -139,7 +138,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M103A",
      .ids = {0x103A},
      .twin_ids = {0x104E},
-     .factory = factory::M103A,
      .restab = kRes2748x2200,
      .values = Row{.flag = 0x00000000815B44D2ULL, .maxspeed = 1, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 4.54f, .ypixsz = 4.54f, .defpixelformat = 3,
@@ -150,7 +148,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1039",
      .ids = {0x1039},
      .twin_ids = {0x104D},
-     .factory = factory::M1039,
      .restab = kRes2748x2200,
      .values = Row{.flag = 0x00000000815B44C2ULL, .maxspeed = 1, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 4.54f, .ypixsz = 4.54f, .defpixelformat = 3,

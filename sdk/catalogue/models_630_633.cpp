@@ -3,7 +3,6 @@
 // Each is one record, found and opened like a camera's; one accessory flag bit keeps
 // it out of everything that concerns images.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -29,28 +28,24 @@ constexpr FamilyRow kFamilies[] = {
     {.cls = "LEDLIGHTSOURCE",
      .name = "LEDLightSource",
      .ids = {0x14D4},
-     .factory = factory::M14D4,
      .restab = kResM14D4,
      .preview = 0,
      .values = Row{.flag = kFlagOtherDevice}},
     {.cls = "FwUpdator",
      .name = "FwUpdator",
      .ids = {0x158E},
-     .factory = factory::M158E,
      .restab = kResM158E,
      .preview = 0,
      .values = Row{.flag = kFlagOtherDevice}},
     {.cls = "ZIRE",
      .name = "ZIRE",
      .ids = {0x14AD},
-     .factory = factory::M14AD,
      .restab = kResM14AD,
      .preview = 0,
      .values = Row{.flag = kFlagFocuser}},
     {.cls = "FILTERWHEEL",
      .name = "FILTERWHEEL",
      .ids = {0xBF10},
-     .factory = factory::MBF10,
      .restab = kResMBF10,
      .preview = 0,
      .values = Row{.flag = kFlagFilterWheel}},

@@ -1,7 +1,6 @@
 // Model records 634 to 679: twenty-three USB3 families with frame memory and the
 // temperature read-out, all but one cooled, each a USB3 record and its twin.
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -205,7 +204,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M13B7",
      .ids = {0x13B7},
      .twin_ids = {0x13B8},
-     .factory = factory::M13B7,
      .restab = kResM13B7,
      .values = TiedDefaults(Row{.flag = 0x00000000831B84D2ULL, .maxspeed = 1, .maxfanspeed = 1,
                                 .ioctrol = 4, .xpixsz = 4.54f, .ypixsz = 4.54f,

@@ -2,7 +2,6 @@
 // camera, two with a fan, four cooled CCDs and six cooled CMOS families (one under
 // two display names).
 #include "catalogue/catalogue_sections.h"
-#include "catalogue/family_factories.h"
 #include "catalogue/model_family.h"
 
 namespace ostrel {
@@ -156,7 +155,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M11D4",
      .ids = {0x11D4},
      .twin_ids = {0x11D5},
-     .factory = factory::M11D4,
      .restab = kResM11D4,
      .values = TiedDefaults(CcdRow{.flag = 0x00000000811B44C2ULL, .maxspeed = 2,
                                    .xpixsz = 6.45f, .ypixsz = 6.45f,
@@ -167,7 +165,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M101D",
      .ids = {0x101D},
      .twin_ids = {0x1031},
-     .factory = factory::M101D,
      .restab = kRes3388x2712At7,
      .values = TiedDefaults(CcdRow{.flag = 0x00000000811B44C2ULL, .maxspeed = 1,
                                    .xpixsz = 3.69f, .ypixsz = 3.69f,
@@ -177,7 +174,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1022",
      .ids = {0x1022},
      .twin_ids = {0x1036},
-     .factory = factory::M1022,
      .restab = kRes4248x2836,
      .values = TiedDefaults(CcdRow{.flag = 0x00000000811B44D2ULL, .maxspeed = 1, .xpixsz = 3.1f,
                                    .ypixsz = 3.1f, .bayer = 4, .supportcurve = 0,
@@ -186,7 +182,6 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1021",
      .ids = {0x1021},
      .twin_ids = {0x1035},
-     .factory = factory::M1021,
      .restab = kRes4248x2836,
      .values = TiedDefaults(CcdRow{.flag = 0x00000000811B44C2ULL, .maxspeed = 1, .xpixsz = 3.1f,
                                    .ypixsz = 3.1f, .bayer = 2,

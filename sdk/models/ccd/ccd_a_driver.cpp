@@ -6,9 +6,6 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "base/usb/usb_requests.h"
-#include "catalogue/family_factories.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "device/camera/plbase_pipeline.h"
 #include "models/ccd/exposure_gain.h"
 #include "models/ccd/frame_rows.h"
@@ -424,60 +421,3 @@ void CcdADriver::GrabFrame(StillGrabResult* result, const StillGrabArgs& args) {
 }
 
 }  // namespace ostrel::models::ccd
-
-namespace ostrel::factory {
-
-namespace {
-ICam* MakeCcdA(std::string_view label, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  const models::ccd::CcdARow* row = models::ccd::CcdARowByLabel(label);
-  return new ImplUsb<models::ccd::CcdADriver>(m, c, *row, FindCameraRecord(m), c, std::string(id));
-}
-}  // namespace
-
-#define OSTREL_CCD_A_FACTORY(key, label) \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCcdA(label, id, c, m); }
-OSTREL_CCD_A_FACTORY(M8306, "CcdA01")
-OSTREL_CCD_A_FACTORY(M8307, "CcdA02")
-OSTREL_CCD_A_FACTORY(M8309, "CcdA03")
-OSTREL_CCD_A_FACTORY(M830A, "CcdA04")
-OSTREL_CCD_A_FACTORY(M804D, "CcdA05")
-OSTREL_CCD_A_FACTORY(M804C, "CcdA06")
-OSTREL_CCD_A_FACTORY(M804B, "CcdA07")
-OSTREL_CCD_A_FACTORY(M804A, "CcdA08")
-OSTREL_CCD_A_FACTORY(M805A, "CcdA09")
-OSTREL_CCD_A_FACTORY(M814D, "CcdA10")
-OSTREL_CCD_A_FACTORY(M8031, "CcdA11")
-OSTREL_CCD_A_FACTORY(M8045, "CcdA12")
-OSTREL_CCD_A_FACTORY(M8047, "CcdA13")
-OSTREL_CCD_A_FACTORY(M8044, "CcdA14")
-OSTREL_CCD_A_FACTORY(M8046, "CcdA15")
-OSTREL_CCD_A_FACTORY(M8142, "CcdA16")
-OSTREL_CCD_A_FACTORY(M814F, "CcdA17")
-OSTREL_CCD_A_FACTORY(M8141, "CcdA18")
-OSTREL_CCD_A_FACTORY(M814E, "CcdA19")
-OSTREL_CCD_A_FACTORY(M9142, "CcdA20")
-OSTREL_CCD_A_FACTORY(M9143, "CcdA21")
-OSTREL_CCD_A_FACTORY(M9141, "CcdA22")
-OSTREL_CCD_A_FACTORY(M9146, "CcdA23")
-OSTREL_CCD_A_FACTORY(M9520, "CcdA24")
-OSTREL_CCD_A_FACTORY(M8080, "CcdA25")
-OSTREL_CCD_A_FACTORY(M7140, "CcdA26")
-OSTREL_CCD_A_FACTORY(M7141, "CcdA27")
-OSTREL_CCD_A_FACTORY(M8149, "CcdA28")
-OSTREL_CCD_A_FACTORY(M8140, "CcdA29")
-OSTREL_CCD_A_FACTORY(M8146, "CcdA30")
-OSTREL_CCD_A_FACTORY(M8148, "CcdA31")
-OSTREL_CCD_A_FACTORY(M8200, "CcdA32")
-OSTREL_CCD_A_FACTORY(M8206, "CcdA33")
-OSTREL_CCD_A_FACTORY(M8311, "CcdA34")
-OSTREL_CCD_A_FACTORY(M8316, "CcdA35")
-OSTREL_CCD_A_FACTORY(M8500, "CcdA36")
-OSTREL_CCD_A_FACTORY(M8506, "CcdA37")
-OSTREL_CCD_A_FACTORY(M8510, "CcdA38")
-OSTREL_CCD_A_FACTORY(M8516, "CcdA39")
-OSTREL_CCD_A_FACTORY(M8527, "CcdA40")
-OSTREL_CCD_A_FACTORY(M8520, "CcdA41")
-OSTREL_CCD_A_FACTORY(M8526, "CcdA42")
-#undef OSTREL_CCD_A_FACTORY
-
-}  // namespace ostrel::factory

@@ -2,10 +2,7 @@
 
 #include <array>
 
-#include "catalogue/family_factories.h"
 #include "device/camera/base_impl.h"
-#include "device/camera/camera_models.h"
-#include "device/camera/impl_usb.h"
 #include "models/ccd/ccd_b_exposure.h"
 #include "models/ccd/ccd_b_settings.h"
 #include "models/ccd/ccd_b_speed.h"
@@ -307,49 +304,3 @@ template class CcdBDriver<IoMixin::kIoUsb>;
 template class CcdBDriver<IoMixin::kIo>;
 
 }  // namespace ostrel::models::ccd
-
-namespace ostrel::factory {
-
-namespace {
-template <IoMixin kIo>
-ICam* MakeCcdBOf(const models::ccd::CcdBRow& row, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::ccd::CcdBDriver<kIo>>(m, c, row, FindCameraRecord(m), c, std::string(id));
-}
-ICam* MakeCcdB(std::string_view label, const char* id, Implcfg* c, const ::ModelInfo* m) {
-  const models::ccd::CcdBRow& row = *models::ccd::CcdBRowByLabel(label);
-  switch (row.io) {
-    case IoMixin::kIoUsb: return MakeCcdBOf<IoMixin::kIoUsb>(row, id, c, m);
-    case IoMixin::kIo: return MakeCcdBOf<IoMixin::kIo>(row, id, c, m);
-    default: return MakeCcdBOf<IoMixin::kNone>(row, id, c, m);
-  }
-}
-}  // namespace
-
-#define OSTREL_CCD_B_FACTORY(key, label) \
-  ICam* key(const char* id, Implcfg* c, const ::ModelInfo* m) { return MakeCcdB(label, id, c, m); }
-OSTREL_CCD_B_FACTORY(M103A, "CcdB01")
-OSTREL_CCD_B_FACTORY(M1039, "CcdB02")
-OSTREL_CCD_B_FACTORY(M13B7, "CcdB03")
-OSTREL_CCD_B_FACTORY(M11D4, "CcdB04")
-OSTREL_CCD_B_FACTORY(M101D, "CcdB05")
-OSTREL_CCD_B_FACTORY(M1022, "CcdB06")
-OSTREL_CCD_B_FACTORY(M1021, "CcdB07")
-OSTREL_CCD_B_FACTORY(M1083, "CcdB08")
-OSTREL_CCD_B_FACTORY(M1082, "CcdB09")
-OSTREL_CCD_B_FACTORY(M108C, "CcdB10")
-OSTREL_CCD_B_FACTORY(M1090, "CcdB11")
-OSTREL_CCD_B_FACTORY(M101A, "CcdB12")
-OSTREL_CCD_B_FACTORY(M101C, "CcdB13")
-OSTREL_CCD_B_FACTORY(M101B, "CcdB14")
-OSTREL_CCD_B_FACTORY(M1016, "CcdB15")
-OSTREL_CCD_B_FACTORY(M1015, "CcdB16")
-OSTREL_CCD_B_FACTORY(M1012, "CcdB17")
-OSTREL_CCD_B_FACTORY(M4020, "CcdB18")
-OSTREL_CCD_B_FACTORY(M400A, "CcdB19")
-OSTREL_CCD_B_FACTORY(M1085, "CcdB20")
-OSTREL_CCD_B_FACTORY(M4004, "CcdB21")
-OSTREL_CCD_B_FACTORY(M1089, "CcdB22")
-OSTREL_CCD_B_FACTORY(M2106, "CcdB23")
-#undef OSTREL_CCD_B_FACTORY
-
-}  // namespace ostrel::factory

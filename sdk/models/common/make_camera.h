@@ -50,13 +50,18 @@ decltype(auto) RowByLabel() {
   }
 }
 
-// The maker of `Driver` over `Rows` (none for a class that is its model's only row):
-// the driver is built from the rows, the model's catalogue record, the open's
-// configuration and the camera identifier, in that order.
+// The camera object of `Driver` over `rows`: the driver is built from the rows, the
+// model's catalogue record, the open's configuration and the camera identifier, in that
+// order. Makers that choose the class by a row at open call it.
+template <class Driver, class... Rows>
+ICam* NewCamera(const char* camera_id, Implcfg* config, const ::ModelInfo* model, const Rows&... rows) {
+  return new ImplUsb<Driver>(model, config, rows..., FindCameraRecord(model), config, std::string(camera_id));
+}
+
+// The maker of `Driver` over `Rows` (none for a class that is its model's only row).
 template <class Driver, auto&... Rows>
 ICam* MakeCamera(const char* camera_id, Implcfg* config, const ::ModelInfo* model) {
-  return new ImplUsb<Driver>(model, config, make_camera_detail::RowOf<Rows>()..., FindCameraRecord(model), config,
-                             std::string(camera_id));
+  return NewCamera<Driver>(camera_id, config, model, make_camera_detail::RowOf<Rows>()...);
 }
 
 }  // namespace ostrel::models
