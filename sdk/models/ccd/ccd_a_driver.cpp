@@ -6,6 +6,7 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "base/usb/usb_requests.h"
+#include "device/camera/base_impl.h"
 #include "device/camera/plbase_pipeline.h"
 #include "models/ccd/exposure_gain.h"
 #include "models/ccd/frame_rows.h"

@@ -139,7 +139,7 @@ class CModel1142 : public CCmos, public PlUsb<CModel1142> {
   HRESULT WriteDepthRegister();
   HRESULT RunStartUp(bool table_ends_it);
 
-  const Row1142& m_row;
+  [[maybe_unused]] const Row1142& m_row;  // no member reads it yet
   int m_resolution_link = 0;
   uint16_t m_version = 0;
   std::atomic<uint32_t> m_line{9000};

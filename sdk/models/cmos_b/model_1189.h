@@ -74,7 +74,7 @@ class CModel1189 : public CCmos, public PlUsb<CModel1189> {
   void SelectReadoutMode();
   HRESULT WriteLine(uint32_t line);
 
-  const Row1189& m_row;
+  [[maybe_unused]] const Row1189& m_row;  // no member reads it yet
   int m_resolution_link = 0;
   std::atomic<uint32_t> m_line{kPresetLine1189};
 };
