@@ -88,7 +88,7 @@ class CModel3018 : public CCmos, public PlUsb<CModel3018> {
   uint8_t Index() const { return uint8_t(m_resolution_link); }
   bool Skipping() const { return m_skip.load(std::memory_order_relaxed) != 0; }
 
-  const Row3018& m_row;
+  [[maybe_unused]] const Row3018& m_row;  // no member reads it yet
   int m_resolution_link = 0;
   uint16_t m_version = 0;
   std::atomic<uint32_t> m_line{9000};
