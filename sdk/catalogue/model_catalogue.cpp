@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_sections.h"
+#include "catalogue/family_drivers.h"
 #include "catalogue/model_binding.h"
 #include "ostrel.h"
 
@@ -28,9 +29,7 @@ class BoundMakers {
     std::stable_sort(rows_.begin(), rows_.end(), [](const ModelBinding* a, const ModelBinding* b) { return a->key < b->key; });
   }
 
-  ModelFactory Find(const char* key) const {
-    if (key == nullptr) return nullptr;
-    const std::string_view wanted = key;
+  ModelFactory Find(std::string_view wanted) const {
     const auto at = std::lower_bound(rows_.begin(), rows_.end(), wanted,
                                      [](const ModelBinding* row, std::string_view k) { return row->key < k; });
     return at != rows_.end() && (*at)->key == wanted ? (*at)->maker : nullptr;
@@ -43,11 +42,14 @@ class BoundMakers {
 }  // namespace
 
 size_t RegisterAllModels(ModelTable& table) {
-  const BoundMakers makers(CatalogueBindings());
   size_t registered = 0;
   for (std::span<const RecordSeed> section : CatalogueSections())
     for (const RecordSeed& seed : section)
-      if (table.Register(seed, makers.Find(seed.key))) ++registered;
+      if (table.Register(seed)) ++registered;
+  // Every record opens through the maker of its family key's binding row; the key is
+  // the record's own (FamilyKeyOf), as the accessories' narrow names are not theirs.
+  const BoundMakers makers(CatalogueBindings());
+  table.ForEach([&makers](ModelRecord& record) { record.factory = makers.Find(FamilyKeyOf(record)); });
   return registered;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_test_support.h"
+#include "catalogue/family_drivers.h"
 #include "catalogue/model_binding.h"
 #include "catalogue/model_pixel_format.h"
 #include "ostrel.h"
@@ -618,13 +619,13 @@ TEST(ModelCatalogue, EachFamilyRecordPointsAtItsOwnFactory) {
 TEST(ModelBindings, EveryRowBindsOneCatalogueFamilyOnce) {
   // A row whose key no record carries binds nothing; a key bound twice opens whichever
   // row the pass meets first.
-  std::set<std::string_view> families;
-  for (size_t i = 0; i < Models().size(); ++i) families.insert(Models().at(i)->family);
+  std::set<std::string> families;
+  for (size_t i = 0; i < Models().size(); ++i) families.insert(FamilyKeyOf(*Models().at(i)));
   std::set<std::string_view> bound;
   for (std::span<const ModelBinding> table : CatalogueBindings())
     for (const ModelBinding& binding : table) {
       EXPECT_NE(binding.maker, nullptr) << binding.key;
-      EXPECT_TRUE(families.contains(binding.key)) << binding.key;
+      EXPECT_TRUE(families.contains(std::string(binding.key))) << binding.key;
       EXPECT_TRUE(bound.insert(binding.key).second) << binding.key << " is bound twice";
     }
 }
@@ -636,10 +637,11 @@ TEST(ModelBindings, EveryRecordOfABoundFamilyOpensThroughItsRow) {
   size_t bound = 0;
   for (size_t i = 0; i < Models().size(); ++i) {
     const ModelRecord* r = Models().at(i);
-    const auto it = makers.find(r->family);
+    const std::string key = FamilyKeyOf(*r);
+    const auto it = makers.find(key);
     if (it == makers.end()) continue;
     ++bound;
-    EXPECT_EQ(r->factory, it->second) << i << " " << r->family;
+    EXPECT_EQ(r->factory, it->second) << i << " " << key;
   }
   EXPECT_GE(bound, makers.size());
 }

@@ -9,9 +9,8 @@
 namespace ostrel {
 namespace {
 
-ModelRecord RecordFromSeed(const RecordSeed& seed, ModelFactory factory) {
+ModelRecord RecordFromSeed(const RecordSeed& seed) {
   ModelRecord record;
-  record.factory = factory;
   record.info.name = seed.name.c_str();
   record.info.preview = seed.preview;
   record.pid0 = seed.pid0;
@@ -49,14 +48,14 @@ bool ModelTable::Fill(size_t index, const ModelRecord& values, bool hdr) {
   return false;
 }
 
-bool ModelTable::Register(const RecordSeed& seed, ModelFactory factory) {
+bool ModelTable::Register(const RecordSeed& seed) {
   std::lock_guard<std::mutex> lock(append_mutex_);
   const size_t index = count_.load(std::memory_order_relaxed);
   if (index >= kModelTableSize) {
     OSTREL_TRACE_ERROR("%s: %s, model table full", "RegisterModel", seed.name.c_str());
     return false;
   }
-  if (!Fill(index, RecordFromSeed(seed, factory), seed.hdr)) return false;
+  if (!Fill(index, RecordFromSeed(seed), seed.hdr)) return false;
   public_[registered_++] = &records_[index].info;
   count_.store(index + 1, std::memory_order_release);
   return true;

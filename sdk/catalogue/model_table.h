@@ -37,9 +37,9 @@ class ModelTable {
   // it in the public pointer array. Answers false (with an error line) when the table
   // is full or the derivation refuses the values; nothing is registered then.
   // The record points into `seed` (display name) and at its texts and table, so the
-  // seed must outlive the table: the catalogue's seeds are constant data. The record's
-  // factory is `factory` (the maker its family is bound to).
-  bool Register(const RecordSeed& seed, ModelFactory factory = nullptr);
+  // seed must outlive the table: the catalogue's seeds are constant data. The record has
+  // no factory yet: the registration pass gives it its family's maker.
+  bool Register(const RecordSeed& seed);
 
   // A run-time record from a camera's self-description: refused (null, error line)
   // when it has more than 16 preview resolutions, no display or narrow name,
