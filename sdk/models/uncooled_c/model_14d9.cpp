@@ -25,9 +25,9 @@ constexpr uint32_t kWaitTarget = 0xFFFF;
 // rows between are placeholders at addresses 0xF0-0xFF, which no write of this driver
 // touches (BridgeSetUpTable).
 constexpr std::array<HwTriple, 2> kStartHead = {BridgeTriple(2, 0x10, 0x81), BridgeTriple(2, 0x11, 0x0E)};
-constexpr std::array<HwTriple, 2> kStartTail = {BridgeTriple(0x19, 0x28, 0x01), HwTriple{kWaitTarget, kWaitTarget, 5}};
-constexpr auto kStartTable = BridgeSetUpTable<88>(kStartHead, kStartTail, 0x02, 0x19);
-static_assert(kStartTable[0].value == 0x1081 && kStartTable[86].reg == 0x1019 && kStartTable[87].target == 0xFFFF);
+constexpr std::array<HwTriple, 2> kStartTail14D9 = {BridgeTriple(0x19, 0x28, 0x01), HwTriple{kWaitTarget, kWaitTarget, 5}};
+constexpr auto kStartTable14D9 = BridgeSetUpTable<88>(kStartHead, kStartTail14D9, 0x02, 0x19);
+static_assert(kStartTable14D9[0].value == 0x1081 && kStartTable14D9[86].reg == 0x1019 && kStartTable14D9[87].target == 0xFFFF);
 
 // The sensor's fixed rows after the clocks, behind the depth word.
 constexpr HwTriple kStartFixed[] = {BridgeTriple(2, 0xDC, 0x00), BridgeTriple(7, 0x02, 0x08), BridgeTriple(6, 0x3C, 0xC0),
@@ -139,7 +139,7 @@ HwList ReadoutModeList14D9(uint8_t index) {
 
 // ---- Start-up ---------------------------------------------------------------------------------------
 
-std::span<const HwTriple> StartTable14D9() { return kStartTable; }
+std::span<const HwTriple> StartTable14D9() { return kStartTable14D9; }
 
 HwList StartFixedList14D9(bool deep) { return HwList().Fpga(0x0200, deep ? 1 : 0).Append(kStartFixed); }
 
@@ -162,7 +162,7 @@ const OstrelResolution& CModel14D9::IndexSize() const {
 }
 
 HRESULT CModel14D9::InitSensor() {
-  HRESULT hr = Send(HwList().Append(kStartTable));
+  HRESULT hr = Send(HwList().Append(kStartTable14D9));
   if (FAILED(hr)) return hr;
   if (FAILED(hr = Send(HwList().Append(StartClocks150F())))) return hr;
   if (FAILED(hr = Send(StartFixedList14D9(PlbIsHighDepth())))) return hr;
