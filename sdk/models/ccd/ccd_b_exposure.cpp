@@ -84,6 +84,8 @@ std::optional<CcdWrites> CcdBDefaultExposureWrites(const CcdBState& s) {
   return CcdBExposureWritesOf(s, kCcdBDefaultExposureUs, false);
 }
 
+// Not a DecibelGain: the code divides by the 0.0358 dB step (a product with its inverse
+// rounds differently) and stays signed.
 int32_t CcdBGainCode(uint16_t gain_percent, double k) {
   const double x = GainFloor(gain_percent) * k;
   return int32_t((20.0 * std::log10(x) - 5.75) / 0.0358);

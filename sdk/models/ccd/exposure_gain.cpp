@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "models/frame/gain_codes.h"
+
 namespace ostrel::models::ccd {
 
 namespace {
@@ -99,7 +101,8 @@ CcdWrites CcdResolutionWrites(bool packed, const ExposureInputs& in) {
 uint16_t CcdGainCode(uint16_t gain_percent, CcdGainConstants c) {
   const auto r = uint16_t((uint32_t(gain_percent) * c.k + 50) / 100);
   if (r < c.k || r > 5u * c.k) return c.d0;
-  return uint16_t(int32_t(std::trunc((std::log10(r * 0.01) * 20 - 6) * 28.5)));
+  // r is at least K (495 and up) here, so the law's floor never applies.
+  return GainCodeOf({.scale = 0.01, .a = 20.0, .b = 6.0, .c = 28.5}, r);
 }
 
 uint32_t TruncCount(double x) {

@@ -8,6 +8,7 @@
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_count_trigger.h"
 #include "models/common/frame_flow_request.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -117,13 +118,8 @@ Exposure129E TimedExposure129E(uint32_t lines, uint32_t frame) {
   return e;
 }
 
-uint16_t GainCode129E(uint16_t percent) {
-  const double g = std::max<double>(percent, 100.0);
-  return uint16_t(std::trunc(std::log10(g * 0.01) * 200.0));
-}
-
 HwList GainList129E(uint16_t percent) {
-  const uint16_t code = GainCode129E(percent);
+  const uint16_t code = GainCodeOf(kTenthDbGain, percent);
   HwList l;
   Bridge(l, kP2_129E, 0x01, 1);
   Bridge(l, kP2_129E, 0x14, Lo129E(code));

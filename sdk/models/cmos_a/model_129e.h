@@ -55,8 +55,6 @@ Exposure129E ExposureOf129E(uint32_t time_us, uint32_t line, uint8_t index, uint
 // clock and frame differ).
 Exposure129E TimedExposure129E(uint32_t lines, uint32_t frame);
 
-// Gain in tenths of a decibel, trunc(200 x log10(g / 100)), 100 % at least.
-uint16_t GainCode129E(uint16_t percent);
 // {hold, code bits 0-7 in 2:0x14, bits 8-9 in 2:0x15, release}.
 HwList GainList129E(uint16_t percent);
 

@@ -18,6 +18,7 @@
 #include "camsim/model_facts.h"
 #include "models/cmos_a/bridge_sensor_test_support.h"
 #include "models/frame/driver_test_support.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_a {
 namespace {
@@ -72,7 +73,7 @@ TEST(Model129EArithmetic, GainInTenthsOfADecibelWithTheFloor) {
   } cases[] = {{100, 0}, {0, 0}, {99, 0}, {200, 60}, {300, 95}, {5000, 339}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.percent);
-    EXPECT_EQ(GainCode129E(k.percent), k.code);
+    EXPECT_EQ(GainCodeOf(kTenthDbGain, k.percent), k.code);
     EXPECT_EQ(PairsOf(GainList129E(k.percent)),
               (Pairs{P2(0x01, 1), P2(0x14, k.code & 0xFF), P2(0x15, (k.code >> 8) & 3), P2(0x01, 0)}));
   }

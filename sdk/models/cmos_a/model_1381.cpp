@@ -106,13 +106,8 @@ DirectExposure ExposureOf(const DirectRow& row, const DirectState& s, uint32_t t
   return e;
 }
 
-uint16_t GainValueOf(const GainForm& form, uint16_t gain_percent) {
-  const double g = GainFloor(gain_percent);
-  return uint16_t(int32_t((std::log10(g * form.scale) * form.a - form.b) * form.c));
-}
-
 HwList GainRows(const GainForm& form, uint16_t gain_percent) {
-  const uint16_t v = GainValueOf(form, gain_percent);
+  const uint16_t v = GainCodeOf(form.law, gain_percent);
   HwList l = CmosRows();
   if (form.hold != 0) l.Sensor(form.hold, 1);
   if (form.high != 0) {

@@ -40,6 +40,7 @@
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/frame/frame_row.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/step_list.h"
 
@@ -68,12 +69,9 @@ struct FrameRule {
   bool less_vred = false;
 };
 
-// v = (log10(g x scale) x a - b) x c, truncated, on gains floored at 100 %, taken as 16 bits.
+// The sensor's gain law and where its code goes.
 struct GainForm {
-  double scale = 0.01;
-  double a = 200.0;
-  double b = 0.0;
-  double c = 1.0;
+  DecibelGain law = kTenthDbGain;
   uint16_t hold = 0x3001;  // 0: none
   uint16_t low = 0x3014;
   uint16_t high = 0x3015;  // 0: the whole value goes to `low`
@@ -171,8 +169,7 @@ struct DirectExposure {
 };
 DirectExposure ExposureOf(const DirectRow& row, const DirectState& s, uint32_t time_us);
 
-// The gain's 16-bit value and its rows.
-uint16_t GainValueOf(const GainForm& form, uint16_t gain_percent);
+// The gain's rows.
 HwList GainRows(const GainForm& form, uint16_t gain_percent);
 
 // The line length of speed `level` (16-bit, Hred taken off at resolution 0 where the row says).

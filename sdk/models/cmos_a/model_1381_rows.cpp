@@ -204,9 +204,7 @@ constexpr LineTable kLines1108 = Both({{Res(30000, 7560), Res(17280, 3800), Res(
 // ---- Exposure forms ------------------------------------------------------------------------
 
 constexpr ShutterMargin kMargin7of8{.test_margin = 7, .long_frame = 8, .long_shutter = 8};
-constexpr GainForm kGain128C{.scale = 0.0142, .a = 20.0, .b = 3.0, .c = 10.0, .hold = 0x3007, .low = 0x301F,
-                             .high = 0x3020};
-constexpr double kSteps03dB1381 = 66.66666666666667;
+constexpr GainForm kGain128C{.law = kTenthDb0142Gain, .hold = 0x3007, .low = 0x301F, .high = 0x3020};
 
 }  // namespace
 
@@ -267,7 +265,7 @@ const DirectRow kCModel1106 = {
     .frame_rule = {{{1, 45}, {1, 45}, {1, 45}, {1, 45}}},
     .margin = {.test_margin = 7, .long_frame = 8, .long_shutter = 7, .short_less = 1},
     .order = ShutterOrder::kShutterFirst, .shutter = 0x3020,
-    .gain = {.a = kSteps03dB1381, .hold = 0, .high = 0},
+    .gain = {.law = kThirdDbGain, .hold = 0, .high = 0},
     .lines = kLines1106, .above_level2 = 0,
     .window = kWindow8200, .region = {.grid_x = 4, .grid_y = 4},
     .ready = {.reg = 0x301E, .value = 0xB200},
@@ -281,7 +279,7 @@ const DirectRow kCModel1208 = {
     .frame_rule = {{{2, 612}, {0, 4500}, {2, 612}, {2, 612}}},
     .margin = {.test_margin = 17, .long_frame = 17, .long_shutter = 17},
     .order = ShutterOrder::kListThenFrame, .shutter = 0x3058, .shutter_top_mask = 0xF,
-    .gain = {.a = kSteps03dB1381, .low = 0x30E8, .high = 0x30E9, .high_mask = 7},
+    .gain = {.law = kThirdDbGain, .low = 0x30E8, .high = 0x30E9, .high_mask = 7},
     .lines = kLines1208, .above_level2 = 0,
     .window = kWindowA200, .region = {.grid_x = 24, .grid_y = 4, .min_w = 312, .min_h = 372, .rule_mask = 0x01,
                                       .centred = true},

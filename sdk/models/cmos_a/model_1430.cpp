@@ -8,6 +8,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "win/clock.h"
 
@@ -127,13 +128,8 @@ Exposure1430 ExposureOf1430(const Row1430& row, const State1430& s, uint32_t tim
   return e;
 }
 
-uint16_t GainCode1430(uint16_t percent) {
-  const double g = std::max<double>(percent, 100.0);
-  return uint16_t(int32_t(200.0 * std::log10(g / 100.0)));
-}
-
 HwList GainList1430(uint16_t percent) {
-  const uint16_t code = GainCode1430(percent);
+  const uint16_t code = GainCodeOf(kTenthDbGain, percent);
   HwList l = CmosRows();
   return l.Sensor(0x3001, 1).Sensor(0x3014, code & 0xFF).Sensor(0x3015, (code >> 8) & 0xFF).Sensor(0x3001, 0);
 }

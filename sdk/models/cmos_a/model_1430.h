@@ -109,8 +109,6 @@ struct Exposure1430 {
   HwList list = CmosRows();   // shutter bytes and release: its result answers
 };
 Exposure1430 ExposureOf1430(const Row1430& row, const State1430& s, uint32_t time_us);
-// trunc(200 x log10(g / 100)), gains below 100 % counted as 100 %.
-uint16_t GainCode1430(uint16_t percent);
 HwList GainList1430(uint16_t percent);
 uint16_t LineLength1430(const Row1430& row, const State1430& s, uint16_t level);
 // The speed's rows: frame memory (1430, 1345), then the line length whose result answers.

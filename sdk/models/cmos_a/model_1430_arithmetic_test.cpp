@@ -3,6 +3,7 @@
 // and resolution, the readout window by resolution and FPGA, the readout-mode rows and the
 // region rules.
 #include "models/cmos_a/model_1430.h"
+#include "models/frame/gain_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(Exposure1430, HoldFrameLengthThenShutterBytesAndRelease) {
 
 TEST(Gain1430, TenthsOfADecibelWithTheUnityFloor) {
   const std::pair<uint16_t, uint16_t> cases[] = {{100, 0}, {150, 35}, {200, 60}, {1000, 200}, {50, 0}, {0, 0}};
-  for (const auto& [percent, code] : cases) EXPECT_EQ(GainCode1430(percent), code) << percent;
+  for (const auto& [percent, code] : cases) EXPECT_EQ(GainCodeOf(kTenthDbGain, percent), code) << percent;
   EXPECT_EQ(TargetRows1430(GainList1430(1000), kTargetCmos),
             (Rows1430{{0x3001, 1}, {0x3014, 200}, {0x3015, 0}, {0x3001, 0}}));
   EXPECT_EQ(TargetRows1430(GainList1430(65535), kTargetCmos)[2], (std::pair<uint32_t, uint32_t>{0x3015, 2}))

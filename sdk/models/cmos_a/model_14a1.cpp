@@ -8,6 +8,7 @@
 #include "models/cmos_a/fpga_identity_wait.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 
 namespace ostrel::models::cmos_a {
@@ -89,13 +90,8 @@ std::array<uint16_t, 8> ExposureRows14A1(uint32_t s) {
           kHold14A1, 0};
 }
 
-uint16_t GainCode14A1(uint16_t gain_percent) {
-  const double g = GainFloor(gain_percent);
-  return uint16_t(int32_t(std::trunc((20.0 * std::log10(g * 0.0142) - 3.0) * 10.0)));
-}
-
 std::array<uint16_t, 8> GainRows14A1(uint16_t gain_percent) {
-  const uint16_t code = GainCode14A1(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDb0142Gain, gain_percent);
   return {kHold14A1, 1, 0x301F, uint16_t(code & 0xFF), 0x3020, uint16_t((code >> 8) & 1), kHold14A1, 0};
 }
 

@@ -43,8 +43,6 @@ Exposure14A1 ExposureOf14A1(uint32_t time_us, uint32_t line_length, uint8_t inde
 // The exposure's sensor rows, the hold's release last.
 std::array<uint16_t, 8> ExposureRows14A1(uint32_t shutter);
 
-// trunc((20 log10(g x 0.0142) - 3) x 10) as 16 bits, from the gain floor.
-uint16_t GainCode14A1(uint16_t gain_percent);
 // The gain's rows in the hold (0x3007 1 ... 0).
 std::array<uint16_t, 8> GainRows14A1(uint16_t gain_percent);
 

@@ -14,6 +14,7 @@
 #include "base/log/trace_log.h"
 #include "models/cmos_a/c2630_driver_test_support.h"
 #include "models/frame/driver_test_support.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_a {
 namespace {
@@ -70,7 +71,7 @@ TEST(Model14A1Arithmetic, GainCodesFromTheGainFloor) {
   const Case kCases[] = {{100, 0}, {200, 60}, {1000, 200}, {150, 35}, {6400, 361},
                          // Below unity the gain counts as 100 %: no wrapped code.
                          {50, 0}, {0, 0}};
-  for (const Case& c : kCases) EXPECT_EQ(GainCode14A1(c.gain), c.code) << c.gain;
+  for (const Case& c : kCases) EXPECT_EQ(GainCodeOf(kTenthDb0142Gain, c.gain), c.code) << c.gain;
   EXPECT_EQ(Rows(GainRows14A1(100)), (Pairs{{0x3007, 1}, {0x301F, 0}, {0x3020, 0}, {0x3007, 0}}));
   EXPECT_EQ(Rows(GainRows14A1(6400)), (Pairs{{0x3007, 1}, {0x301F, 0x69}, {0x3020, 1}, {0x3007, 0}}));
 }

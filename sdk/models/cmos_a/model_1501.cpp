@@ -7,6 +7,7 @@
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/common/onboard_isp.h"
@@ -165,14 +166,10 @@ HwList TimingList1501(const Exposure1501& e) {
       .Sensor(kHold1501, 0);
 }
 
-uint16_t GainCode1501(uint32_t gain_percent) {
-  return uint16_t(int32_t(std::log10(GainFloor(double(gain_percent)) * 0.01) * 53.333333333333336));
-}
-
 HwList GainList1501(uint32_t gain_percent) {
   return HwList(kSensor16Of1501)
       .Sensor(kHold1501, kHoldOn1501)
-      .Sensor(0x3062, GainCode1501(gain_percent))
+      .Sensor(0x3062, GainCodeOf(kThreeEighthsDbGain, gain_percent))
       .Sensor(kHold1501, 0);
 }
 

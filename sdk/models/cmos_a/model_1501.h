@@ -73,8 +73,6 @@ HwList LineLengthList1501(uint32_t line_length);
 // Hold, 0x0340 = F, 0x0202 = C, release.
 HwList TimingList1501(const Exposure1501& e);
 
-// trunc(log10(g / 100) x 53.33), 16 bits; a gain below 100 % counts as 100 %.
-uint16_t GainCode1501(uint32_t gain_percent);
 // Hold, 0x3062 = the code, release.
 HwList GainList1501(uint32_t gain_percent);
 

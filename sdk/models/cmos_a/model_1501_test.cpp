@@ -21,6 +21,7 @@
 #include "models/frame/camera_fixture.h"
 #include "models/frame/driver_test_support.h"
 #include "ostrel.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_a {
 namespace {
@@ -107,7 +108,7 @@ TEST(Model1501Arithmetic, GainCodeIsAFifty3rdOfADecadeFromFullScaleOnAndFloorsAt
     uint16_t code;
   } cases[] = {{100, 0}, {150, 9}, {200, 16}, {1000, 53}, {1600, 64}, {10000, 106}, {99, 0}, {50, 0}, {0, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(GainCode1501(c.gain), c.code) << c.gain;
+    EXPECT_EQ(GainCodeOf(kThreeEighthsDbGain, c.gain), c.code) << c.gain;
     EXPECT_EQ(Of(GainList1501(c.gain)), (Triples{kHold, S16(0x3062, c.code), kRelease})) << c.gain;
   }
 }

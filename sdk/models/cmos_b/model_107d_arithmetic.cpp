@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_b {
 
@@ -34,9 +35,8 @@ Exposure107D ExposureOf107D(uint8_t index, uint32_t time_us, uint32_t line) {
 HwList ExposureList107D(const Exposure107D& e) { return ShutterList113C(e, 0x0056); }
 
 uint16_t GainCode107D(uint16_t percent) {
-  const double g = GainFloor(double(percent));
-  const auto code = int32_t(std::trunc(std::log10(g * 0.01) * 213.33333333333334 + 256));
-  return std::clamp(uint16_t(code), kGainLow107D, kGainHigh107D);
+  constexpr DecibelGain kLaw{.scale = 0.01, .a = kSteps009375dB, .b = -256.0, .c = 1.0};
+  return std::clamp(GainCodeOf(kLaw, percent), kGainLow107D, kGainHigh107D);
 }
 
 HwList GainList107D(uint16_t percent) {

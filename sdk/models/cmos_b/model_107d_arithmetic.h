@@ -34,7 +34,8 @@ Exposure107D ExposureOf107D(uint8_t index, uint32_t time_us, uint32_t line);
 // Sensor 0x0056 = 0, 0x0057 = S (13 bits), camera 0x4000/0x5000 = F.
 HwList ExposureList107D(const Exposure107D& e);
 
-// The 10-bit gain code of a gain in percent (100 % -> 256, 3200 % and up 576) and its row.
+// The 10-bit gain code of a gain in percent (100 % -> 256, 3200 % and up 576): 0.09375 dB
+// steps from 256, kept to the sensor's range; and its row.
 uint16_t GainCode107D(uint16_t percent);
 HwList GainList107D(uint16_t percent);
 

@@ -7,6 +7,7 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {
@@ -92,9 +93,8 @@ Exposure113C ExposureOf113C(uint8_t index, uint32_t lines, uint32_t frame_limit)
 HwList ExposureList113C(const Exposure113C& e) { return ShutterList113C(e, 0x0063); }
 
 uint16_t GainCode113C(uint16_t percent) {
-  const double g = GainFloor(double(percent));
-  const auto code = int32_t(std::trunc(std::log10(g * 0.0115) * 213.33333333333334 + 256));
-  return std::clamp(uint16_t(code), kGainLow113C, kGainHigh113C);
+  constexpr DecibelGain kLaw{.scale = 0.0115, .a = kSteps009375dB, .b = -256.0, .c = 1.0};
+  return std::clamp(GainCodeOf(kLaw, percent), kGainLow113C, kGainHigh113C);
 }
 
 HwList GainList113C(uint16_t percent) {

@@ -66,7 +66,8 @@ Exposure113C FrameAndShutter113C(uint32_t lines, uint32_t frame, uint32_t frame_
 // Sensor `first` = 0, `first` + 1 = S (13 bits), camera 0x4000 / 0x5000 = F.
 HwList ShutterList113C(const Exposure113C& e, uint16_t first);
 
-// The 9-bit gain code (100 % -> 268, top 511) and its row 0x0061 = 0x6000 | code.
+// The 9-bit gain code (100 % -> 268, top 511): 0.09375 dB steps of g x 0.0115 from 256, kept
+// to the sensor's range; and its row 0x0061 = 0x6000 | code.
 uint16_t GainCode113C(uint16_t percent);
 HwList GainList113C(uint16_t percent);
 

@@ -9,6 +9,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/sensor_rows.h"
 #include "models/frame/cooling.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -164,12 +165,8 @@ A1Exposure A1ExposureOf(const A1Row& row, uint32_t time_us, int32_t line_length,
   return e;
 }
 
-uint32_t A1GainCode(uint16_t gain_percent) {
-  return uint32_t(std::trunc(200.0 * GainLawValue(GainLaw::kLog10Ratio, gain_percent)));
-}
-
 HwList A1GainList(uint16_t gain_percent) {
-  const uint32_t v = A1GainCode(gain_percent);
+  const uint32_t v = GainCodeOf(kTenthDbGain, gain_percent);
   HwList l;
   SensorByte(l, 0x0234, 1);
   SensorByte(l, 0x0714, v & 0xFF);

@@ -73,9 +73,6 @@ struct A1Exposure {
 A1Exposure A1ExposureOf(const A1Row& row, uint32_t time_us, int32_t line_length,
                         uint32_t frame_rows);
 
-// The gain code, 0.1 dB steps above unity (gains below 100 % count as 100 %), and its
-// four rows inside the register hold.
-uint32_t A1GainCode(uint16_t gain_percent);
 HwList A1GainList(uint16_t gain_percent);
 
 // The line length of speed `level`.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "models/cooled_a/family_a1.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_a {
 namespace {
@@ -87,7 +88,7 @@ TEST(FamilyA1Arithmetic, GainCodesInTenthDecibelSteps) {
   for (const Case& c :
        {Case{100, 0}, Case{1000, 200}, Case{200, 60}, Case{25000, 479}, Case{50, 0}, Case{0, 0}}) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(A1GainCode(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kTenthDbGain, c.gain), c.code);
     EXPECT_EQ(A1GainList(c.gain).triples(),
               (std::vector<HwTriple>{Sensor(0x0234, 1), Sensor(0x0714, c.code & 0xFF),
                                      Sensor(0x0715, (c.code >> 8) & 1), Sensor(0x0234, 0)}));

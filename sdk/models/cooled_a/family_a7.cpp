@@ -302,6 +302,9 @@ A7Exposure A7FirstExposureOf(uint32_t time_us, int32_t line_length, A7Mode mode,
   return FrameOfLines(lines, mode, window_height + 101);
 }
 
+// Not a DecibelGain: the code divides by the 0.09375 dB step (a product with its inverse
+// rounds differently), the gain is not floored and the code is kept to 160-576 before it
+// is taken as 16 bits.
 uint16_t A7GainCode(uint16_t gain_percent, A7Mode mode, double deep_offset_db) {
   double db = 20.0 * std::log10(double(gain_percent) * 0.01);
   db += mode.index == 0 && mode.deep ? deep_offset_db : -9.0;

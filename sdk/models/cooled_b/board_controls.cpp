@@ -11,6 +11,7 @@
 #include "base/sensor/sensor_temperature.h"
 #include "models/common/cooler.h"
 #include "models/common/onboard_isp_bodies.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
@@ -357,11 +358,6 @@ uint32_t StepTicks(uint32_t exposure_us, uint32_t offset_us, double io_clock) {
   return ticks >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(ticks);
 }
 
-uint16_t StepGainCode(uint32_t gain) {
-  if (gain <= 100) return 1;
-  return uint16_t(std::trunc(std::log10(double(gain) / 100.0) * 200.0) + 1);
-}
-
 HRESULT SetSequencerExpoTime(RegisterPort& port, const BoardControlRow& row, uint32_t step, uint32_t exposure_us,
                              double io_clock) {
   if (row.sequencer == SequencerForm::kPairs) {
@@ -378,7 +374,7 @@ HRESULT SetSequencerExpoTime(RegisterPort& port, const BoardControlRow& row, uin
 }
 
 HRESULT SetSequencerGain(RegisterPort& port, const BoardControlRow& row, uint32_t step, uint32_t gain) {
-  const uint16_t code = StepGainCode(gain);
+  const uint16_t code = GainCodeOf(kSequencerTenthDbGain, gain);
   if (row.sequencer == SequencerForm::kPairs) {
     const uint16_t pairs[] = {kBoardSequencerStep, uint16_t(step), 0xEC40, code};
     return port.WriteRegBulk(pairs, sizeof(pairs));

@@ -147,9 +147,6 @@ HRESULT WriteSequencerMode(RegisterPort& port, uint8_t on);
 // I/O clock ticks of one step's exposure: (exposure - offset) x clock, truncated; an
 // exposure below the offset counts 0 and a count past 32 bits saturates.
 uint32_t StepTicks(uint32_t exposure_us, uint32_t offset_us, double io_clock);
-// The step's gain code: truncate(log10(gain / 100) x 200) + 1; gains below unity count
-// as unity.
-uint16_t StepGainCode(uint32_t gain);
 // One step's exposure or gain on a pairs or triples row; E_NOTIMPL on the others.
 HRESULT SetSequencerExpoTime(RegisterPort& port, const BoardControlRow& row, uint32_t step, uint32_t exposure_us,
                              double io_clock);

@@ -10,6 +10,7 @@
 
 #include "base/sensor/sensor_test_support.h"
 #include "win/virtual_clock.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
@@ -485,10 +486,10 @@ TEST_F(BoardControlsTest, SequencerSteps) {
   EXPECT_EQ(StepTicks(4000000000u, 5, 40.0), 0xFFFFFFFFu);
   EXPECT_EQ(StepTicks(107374188u, 5, 40.0), 0xFFFFFFFFu);
   EXPECT_EQ(StepTicks(107374187u, 5, 40.0), 4294967280u);
-  EXPECT_EQ(StepGainCode(100), 1);
-  EXPECT_EQ(StepGainCode(0), 1);
-  EXPECT_EQ(StepGainCode(50), 1);
-  EXPECT_EQ(StepGainCode(10000), 401);
+  EXPECT_EQ(GainCodeOf(kSequencerTenthDbGain, 100), 1);
+  EXPECT_EQ(GainCodeOf(kSequencerTenthDbGain, 0), 1);
+  EXPECT_EQ(GainCodeOf(kSequencerTenthDbGain, 50), 1);
+  EXPECT_EQ(GainCodeOf(kSequencerTenthDbGain, 10000), 401);
 }
 
 }  // namespace

@@ -206,10 +206,8 @@ Exposure1600 ExposureOf1600(uint32_t time_us, const Timing1600& t) {
   return x;
 }
 
-uint16_t GainCode1600(uint32_t gain_percent) { return GainSteps(double(gain_percent), kSteps01dB); }
-
 HwList GainList1600(uint32_t gain_percent) {
-  const uint16_t code = GainCode1600(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDbGain, gain_percent);
   HwList l;
   Hold(l, true);
   Sensor1600(l, 0x0714, uint8_t(code));

@@ -92,8 +92,6 @@ struct Exposure1600 {
 // the minimum frame length.
 Exposure1600 ExposureOf1600(uint32_t time_us, const Timing1600& t);
 
-// trunc(log10(g / 100) x 200), gains below 100 % as 100 %.
-uint16_t GainCode1600(uint32_t gain_percent);
 HwList GainList1600(uint32_t gain_percent);
 
 // The window table (13 triples): sensor window counted as given, output w / 4 x h; the

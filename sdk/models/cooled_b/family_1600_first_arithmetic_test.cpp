@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "models/cooled_b/family_1600_first.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_b {
@@ -171,7 +172,7 @@ TEST(Sensor1600Arithmetic, GainCodes) {
     uint16_t code;
   };
   for (const Case& c : {Case{100, 0}, Case{200, 60}, Case{5000, 339}, Case{50, 0}, Case{0, 0}, Case{10000, 400}}) {
-    EXPECT_EQ(GainCode1600(c.gain), c.code) << c.gain;
+    EXPECT_EQ(GainCodeOf(kTenthDbGain, c.gain), c.code) << c.gain;
   }
   EXPECT_EQ(RowsOf(GainList1600(5000)), (Rows{S(0x0234, 1), S(0x0714, 0x53), S(0x0715, 0x01), S(0x0234, 0)}));
 }

@@ -9,6 +9,7 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -148,10 +149,6 @@ Exposure3840 ExposureOf3840(uint32_t time_us, uint32_t line_length, uint32_t win
   return x;
 }
 
-uint16_t GainCode3840(uint32_t gain_percent) {
-  return uint16_t(std::log10(GainFloor(double(gain_percent)) * 0.01) * 66.66666666666667);
-}
-
 RoiRect AlignRoi3840(const RoiRect& rect, uint8_t index) {
   const bool full = index == 0;
   const RoiGrid grid{.column_step = 24, .row_step = 4, .min_width = 312, .min_height = 372, .snap_only = !full};
@@ -273,7 +270,7 @@ HRESULT CTb3840::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CTb3840::SetExpoGainInternal(uint16_t gain) {
-  const uint16_t code = GainCode3840(gain);
+  const uint16_t code = GainCodeOf(kThirdDbGain, gain);
   const uint16_t pairs[] = {0x3001, 1, 0x3084, uint16_t(code & 0xFF), 0x3085, uint16_t((code >> 8) & 0x07), 0x3001, 0};
   return SonyPairs(this, pairs);
 }

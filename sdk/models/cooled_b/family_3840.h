@@ -58,8 +58,6 @@ struct Exposure3840 {
 // registers are 32 bits wide: a longer count saturates.
 Exposure3840 ExposureOf3840(uint32_t time_us, uint32_t line_length, uint32_t window_height, uint8_t index);
 
-// log10(g / 100) x 66.67 truncated, the gain floored at 100 %.
-uint16_t GainCode3840(uint32_t gain_percent);
 
 // Top and bottom on 4 rows, left and right on 24 columns; at index 0 at least 312 x 372
 // and all zero the full frame; index 1 only rounds.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "models/cooled_b/family_3840.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_b {
@@ -55,9 +56,9 @@ TEST(Sensor3840Arithmetic, LineLengthsGainAndRegion) {
                         Line{5, 0, false, true, 500}, Line{7, 1, true, false, 1000}}) {
     EXPECT_EQ(LineLength3840(c.speed, c.index, c.deep, c.usb3), c.line) << c.speed << int(c.index) << c.deep << c.usb3;
   }
-  EXPECT_EQ(GainCode3840(100), 0u);
-  EXPECT_EQ(GainCode3840(200), 20u);
-  EXPECT_EQ(GainCode3840(0), 0u);  // floored
+  EXPECT_EQ(GainCodeOf(kThirdDbGain, 100), 0u);
+  EXPECT_EQ(GainCodeOf(kThirdDbGain, 200), 20u);
+  EXPECT_EQ(GainCodeOf(kThirdDbGain, 0), 0u);  // floored
   EXPECT_EQ(AlignRoi3840({0, 0, 100, 100}, 0), (RoiRect{0, 0, 312, 372}));
   EXPECT_EQ(AlignRoi3840({0, 0, 0, 0}, 0), (RoiRect{0, 0, 3840, 2160}));
   EXPECT_EQ(AlignRoi3840({5, 5, 100, 20}, 1), (RoiRect{0, 4, 120, 20}));  // binned: rounded only

@@ -109,6 +109,8 @@ Exposure4640 ExposureOf4640(uint32_t time_us, uint32_t line_length, uint8_t mode
   return x;
 }
 
+// Not a DecibelGain: the code divides by the 0.09375 dB step (a product with its inverse
+// rounds differently) and is kept to 160-576 before it is taken as 16 bits.
 uint16_t GainCode4640(uint32_t gain_percent, uint8_t mode, bool deep) {
   const double db = 20.0 * std::log10(GainFloor(double(uint16_t(gain_percent))) * 0.01);
   const double code = (mode == 0 && deep ? db + 3 : db - 9) / 0.09375 + 256;

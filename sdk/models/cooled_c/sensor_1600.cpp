@@ -11,6 +11,7 @@
 #include "models/cooled_c/sensor_800.h"
 #include "models/frame/frame_math.h"
 #include "win/clock.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {
 
@@ -98,16 +99,12 @@ HwList StepExposureList1600(uint32_t step, const Exposure1600& e, uint32_t line_
   return l.Fpga(0xEC40, delay >> 16).Fpga(0xEC41, delay & 0xFFFF);
 }
 
-uint16_t GainCode1600(uint32_t gain_percent) {
-  return uint16_t(std::trunc(200.0 * GainLawValue(GainLaw::kLog10Ratio, gain_percent)));
-}
-
 HwList SequencerGainList1600(uint32_t step, uint32_t gain_percent) {
-  return HwList().Fpga(0xEC52, step).Fpga(0xEC42, 0).Fpga(0xEC43, GainCode1600(gain_percent) + 1);
+  return HwList().Fpga(0xEC52, step).Fpga(0xEC42, 0).Fpga(0xEC43, GainCodeOf(kTenthDbGain, gain_percent) + 1);
 }
 
 HwList GainList1600(uint32_t gain_percent) {
-  const uint16_t code = GainCode1600(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDbGain, gain_percent);
   return PortRows(kBracket, {0x3401}).Fpga(0x1007, 0x1400 + (code & 0xFF)).Fpga(0x1007, 0x1500 + ((code >> 8) & 1))
       .Fpga(kBracket, 0x3400);
 }

@@ -57,8 +57,6 @@ HwList ExposureList1600(const Exposure1600& e, uint32_t line_length, uint32_t wi
 // The sequencer step's 9 rows (ticks in 32 bits, saturated).
 HwList StepExposureList1600(uint32_t step, const Exposure1600& e, uint32_t line_length);
 
-// trunc(200 x log10(g / 100)) over the floored gain: tenths of a decibel.
-uint16_t GainCode1600(uint32_t gain_percent);
 HwList GainList1600(uint32_t gain_percent);
 // A sequencer step's gain: 0xEC52 = step, 0xEC42 = 0, 0xEC43 = the code + 1.
 HwList SequencerGainList1600(uint32_t step, uint32_t gain_percent);

@@ -11,6 +11,7 @@
 
 #include "models/cooled_c/hw_rows_test_support.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
@@ -75,7 +76,7 @@ TEST(Sensor1600Arithmetic, GainCodes) {
     uint16_t code;
   };
   for (const Case& c : {Case{100, 0}, Case{200, 60}, Case{1000, 200}, Case{2000, 260}, Case{50, 0}, Case{0, 0}}) {
-    EXPECT_EQ(GainCode1600(c.gain), c.code) << c.gain;
+    EXPECT_EQ(GainCodeOf(kTenthDbGain, c.gain), c.code) << c.gain;
   }
   EXPECT_EQ(RowsOf(GainList1600(2000)), (Rows{{0x1002, 0x3401}, {0x1007, 0x1404}, {0x1007, 0x1501}, {0x1002, 0x3400}}));
 }

@@ -12,6 +12,7 @@
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_rows.h"
+#include "models/frame/gain_codes.h"
 #include "models/group2/cm2807_sensor_steps.h"
 #include "models/group3/cm2901_driver.h"
 #include "models/common/onboard_isp_bodies.h"
@@ -142,11 +143,6 @@ HwList WindowRows3840C23(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t
   return cooled_b::WindowList3840(w, h, x, y, mode, kLaterWindowFirmware3840);
 }
 
-uint16_t GainCode3840(uint32_t gain_percent, double factor) {
-  const double code = std::log10(factor * 0.01 * GainFloor(double(gain_percent))) * 66.66666666666667;
-  return uint16_t(code > 0 ? uint32_t(code) : 0);
-}
-
 HwList ModeTable3840C24(uint8_t mode) {
   if (mode > 1) return HwList();
   return ListOf3840(IoRow(kSameSensorBoard3840).mode[mode]);
@@ -236,7 +232,7 @@ HRESULT CCooledC23::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CCooledC23::SetExpoGainInternal(uint16_t gain) {
-  const uint16_t code = GainCode3840(gain, 1.0);
+  const uint16_t code = GainCodeOf(kThirdDbGain, gain);
   const uint16_t pairs[] = {0x3001, 1, 0x3084, uint16_t(code & 0xFF), 0x3085, uint16_t((code >> 8) & 0x07), 0x3001, 0};
   return SonyPairs3840(this, pairs);
 }
@@ -247,7 +243,7 @@ HRESULT CCooledC23::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 }
 
 HRESULT CCooledC23::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendPairs(HwList().Fpga(0xEC52, step).Fpga(0xEC53, GainCode3840(gain, 1.0)));
+  return SendPairs(HwList().Fpga(0xEC52, step).Fpga(0xEC53, GainCodeOf(kThirdDbGain, gain)));
 }
 
 HRESULT CCooledC23::SetConversionGain(int32_t gain) {
@@ -364,8 +360,7 @@ HRESULT CCooledC24::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 }
 
 HRESULT CCooledC24::SetSequencerGain(uint32_t step, uint32_t gain) {
-  const double factor = PlbGetCG() != 0 ? 1.67 : 1.0;
-  return SendPairs(HwList().Fpga(0xEC52, step).Fpga(0xEC43, GainCode3840(gain, factor)));
+  return SendPairs(HwList().Fpga(0xEC52, step).Fpga(0xEC43, GainCodeOf(ThirdDbGainAt(PlbGetCG() != 0), gain)));
 }
 
 // The conversion gain, then the gain again with its new factor; the first failure is

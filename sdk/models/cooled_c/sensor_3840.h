@@ -74,9 +74,6 @@ HwList WindowRows3840C23(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t
 
 // ---- Arithmetic of both ------------------------------------------------------------------
 
-// trunc(log10(factor x g / 100) x 66.6667) over the floored gain: 0.3 dB steps, never
-// below 0.
-uint16_t GainCode3840(uint32_t gain_percent, double factor);
 
 // ---- Arithmetic of the fourth generation --------------------------------------------------
 

@@ -15,6 +15,7 @@
 
 #include "models/cooled_c/hw_rows_test_support.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
@@ -179,15 +180,15 @@ TEST(Sensor3840Arithmetic, FourthSequencerStepKeepsEightLinesAndCapsTheFrame) {
 TEST(Sensor3840Arithmetic, GainCodesInThreeTenthDecibelSteps) {
   struct Case {
     uint32_t gain;
-    double factor;
+    bool high_conversion_gain;
     uint16_t code;
   };
-  const Case cases[] = {{100, 1.0, 0},   {200, 1.0, 20},  {5000, 1.0, 113},
-                        {0, 1.0, 0},     {50, 1.0, 0},     // below unity: unity
-                        {100, 1.67, 14}, {200, 1.67, 34}, {5000, 1.67, 128}};
+  const Case cases[] = {{100, false, 0}, {200, false, 20}, {5000, false, 113},
+                        {0, false, 0},   {50, false, 0},    // below unity: unity
+                        {100, true, 14}, {200, true, 34},  {5000, true, 128}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.gain << " % x " << c.factor);
-    EXPECT_EQ(GainCode3840(c.gain, c.factor), c.code);
+    SCOPED_TRACE(::testing::Message() << c.gain << " %, high conversion gain " << c.high_conversion_gain);
+    EXPECT_EQ(GainCodeOf(ThirdDbGainAt(c.high_conversion_gain), c.gain), c.code);
   }
   // The fourth generation's list: the code held on the sensor, x 1.67 with the high
   // conversion gain.

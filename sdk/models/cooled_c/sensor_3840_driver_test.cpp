@@ -16,6 +16,7 @@
 #include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_c/group_c_sim_test.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
@@ -445,14 +446,14 @@ TEST_P(Fourth3840Test, BandwidthFrameRateExposureGainAndDepth) {
   // Gain: the 1.67 factor with the high conversion gain, which re-applies the gain.
   ASSERT_TRUE(SUCCEEDED(d.SetExpoGain(200)));
   ASSERT_TRUE(SUCCEEDED(d.SetCG(0)));
-  EXPECT_EQ(Sony(0x306C), uint32_t(GainCode3840(200, 1.0)));
+  EXPECT_EQ(Sony(0x306C), uint32_t(GainCodeOf(kThirdDbGain, 200)));
   size_t mark = cam->trace().Mark();
   ASSERT_TRUE(SUCCEEDED(d.SetCG(1)));
   EXPECT_EQ(Sony(0x3030, mark), 1u);
-  EXPECT_EQ(Sony(0x306C, mark), uint32_t(GainCode3840(200, 1.67)));
+  EXPECT_EQ(Sony(0x306C, mark), uint32_t(GainCodeOf(ThirdDbGainAt(true), 200)));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSequencerGain(2, 200), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0xEC52, 2}, {0xEC43, GainCode3840(200, 1.67)}}));
+  EXPECT_EQ(Writes(mark), (WriteList{{0xEC52, 2}, {0xEC43, GainCodeOf(ThirdDbGainAt(true), 200)}}));
   ASSERT_EQ(d.SetBlackLevel(64), S_OK);
   EXPECT_EQ(Sony(0x30DC), 0u);
   EXPECT_EQ(Sony(0x30DD), 1u);

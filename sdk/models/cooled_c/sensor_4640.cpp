@@ -50,6 +50,9 @@ HwList ExposureList4640(const Exposure4640& e) {
   return l.Fpga(0x4000, e.vmax >> 16).Fpga(0x4100, e.vmax & 0xFFFF);
 }
 
+// Not a DecibelGain, nor the first generation's code: it divides by the 0.09375 dB step (a
+// product with its inverse rounds differently) and takes gains of 1-99 % as they are, so
+// at mode 0 deep they fall below the 100 % code.
 uint16_t GainCode4640(uint32_t gain_percent, uint8_t mode, bool deep) {
   constexpr int64_t kLowest = 160, kHighest = 576;
   if (gain_percent == 0) return kLowest;

@@ -10,6 +10,7 @@
 
 #include "models/cooled_c/hw_rows_test_support.h"
 #include "models/cooled_c/swir_family.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
@@ -84,7 +85,7 @@ TEST(SwirBurstArithmetic, SequencerSteps) {
   EXPECT_EQ(RowsOf(SwirStepExposureList(1, 100000, Burst(516, 300, false), kSwirBurstMap)),
             (Rows{{0xEC52, 1}, {0xEC44, 4999600 >> 16}, {0xEC46, 4999600 & 0xFFFF}, {0x1F01, 0}}));
   EXPECT_EQ(RowsOf(SwirSequencerGainList(2, 200, kSwirBurstMap)),
-            (Rows{{0xEC52, 2}, {0xEC43, SwirGainCode(200) + 1u}}));
+            (Rows{{0xEC52, 2}, {0xEC43, GainCodeOf(kTenthDbGain, 200) + 1u}}));
 }
 
 TEST(SwirBurstArithmetic, RingWithItsFrameTail) {

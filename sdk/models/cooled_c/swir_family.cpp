@@ -15,6 +15,7 @@
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {
@@ -182,12 +183,8 @@ HwList SwirStepExposureList(uint32_t step, uint32_t time_us, const SwirTiming& t
       .Fpga(map.step_flag, lines < vmax - kSwirShutterMargin ? 1 : 0);
 }
 
-uint16_t SwirGainCode(uint32_t gain_percent) {
-  return uint16_t(std::trunc(200.0 * GainLawValue(GainLaw::kLog10Ratio, gain_percent)));
-}
-
 HwList SwirGainList(uint32_t gain_percent) {
-  const uint16_t code = SwirGainCode(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDbGain, gain_percent);
   HwList l;
   SwirSensor(l, 0x0234, 1);
   SwirSensor(l, 0x0714, uint8_t(code & 0xFF));
@@ -196,7 +193,7 @@ HwList SwirGainList(uint32_t gain_percent) {
 }
 
 HwList SwirSequencerGainList(uint32_t step, uint32_t gain_percent, const SwirMap& map) {
-  return HwList().Fpga(0xEC52, step).Fpga(map.step_gain, SwirGainCode(gain_percent) + 1u);
+  return HwList().Fpga(0xEC52, step).Fpga(map.step_gain, GainCodeOf(kTenthDbGain, gain_percent) + 1u);
 }
 
 // ---- Bandwidth and frame rate ---------------------------------------------------------

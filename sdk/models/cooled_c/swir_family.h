@@ -109,8 +109,6 @@ HwList SwirExposureList(const SwirExposure& e, bool anti_shutter, const SwirMap&
 // The sequencer step: step, exposure ticks (32 bits), the anti-shutter flag.
 HwList SwirStepExposureList(uint32_t step, uint32_t time_us, const SwirTiming& t, const SwirMap& map = kSwirOldMap);
 
-// trunc(200 x log10(g / 100)) over the floored gain (0.1 dB).
-uint16_t SwirGainCode(uint32_t gain_percent);
 HwList SwirGainList(uint32_t gain_percent);
 HwList SwirSequencerGainList(uint32_t step, uint32_t gain_percent, const SwirMap& map = kSwirOldMap);
 

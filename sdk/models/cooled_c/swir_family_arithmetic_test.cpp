@@ -11,6 +11,7 @@
 
 #include "models/cooled_c/hw_rows_test_support.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
@@ -74,10 +75,10 @@ TEST(SwirArithmetic, ExposureListWritesAntiShutterOnlyWhenTheExposureFits) {
 }
 
 TEST(SwirArithmetic, GainCodes) {
-  EXPECT_EQ(SwirGainCode(100), 0);
-  EXPECT_EQ(SwirGainCode(1000), 200);
-  EXPECT_EQ(SwirGainCode(0), 0);  // the gain floor: never a log of 0
-  EXPECT_EQ(SwirGainCode(5000), 339);
+  EXPECT_EQ(GainCodeOf(kTenthDbGain, 100), 0);
+  EXPECT_EQ(GainCodeOf(kTenthDbGain, 1000), 200);
+  EXPECT_EQ(GainCodeOf(kTenthDbGain, 0), 0);  // the gain floor: never a log of 0
+  EXPECT_EQ(GainCodeOf(kTenthDbGain, 5000), 339);
   EXPECT_EQ(RowsOf(SwirGainList(5000)), (Rows{{0x1002, 0x3401}, {0x1007, 0x1453}, {0x1007, 0x1501}, {0x1002, 0x3400}}));
   EXPECT_EQ(RowsOf(SwirSequencerGainList(3, 100)), (Rows{{0xEC52, 3}, {0xEC40, 1}}));
 }

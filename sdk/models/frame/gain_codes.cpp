@@ -1,11 +1,18 @@
 #include "models/frame/gain_codes.h"
 
+#include <cmath>
+
 #include "models/frame/frame_math.h"
 
 namespace ostrel {
 
 uint16_t GainSteps(double gain_percent, double steps_per_decade) {
-  return uint16_t(int32_t(steps_per_decade * GainLawValue(GainLaw::kLog10Ratio, gain_percent)));
+  return GainCodeOf({.scale = 0.01, .a = steps_per_decade, .b = 0.0, .c = 1.0}, gain_percent);
+}
+
+uint16_t GainCodeOf(const DecibelGain& law, double gain_percent) {
+  // g x 0.01 and g / 100 give the same codes over the whole 32-bit gain range.
+  return uint16_t(int32_t((std::log10(GainFloor(gain_percent) * law.scale) * law.a - law.b) * law.c));
 }
 
 uint16_t InverseGainCode(uint32_t gain_percent) {

@@ -31,6 +31,36 @@ TEST(GainCodes, GainsBelowUnityCountAsUnity) {
   }
 }
 
+// Codes the sensors' drivers wrote before their laws became constants, at the floor, just
+// above it, on and off the decade and at both ends of the 16- and 32-bit gains.
+TEST(GainCodes, DecibelLawsGiveTheSensorsCodes) {
+  constexpr size_t kCount = 10;
+  constexpr double kGains[kCount] = {0, 99, 100, 101, 141, 200, 1000, 10000, 65535, 4294967295.0};
+  struct Case {
+    const char* law_name;
+    DecibelGain law;
+    uint16_t codes[kCount];
+  };
+  const Case cases[] = {
+      {"0.1 dB", kTenthDbGain, {0, 0, 0, 0, 29, 60, 200, 400, 563, 1526}},
+      {"0.3 dB", kThirdDbGain, {0, 0, 0, 0, 9, 20, 66, 133, 187, 508}},
+      {"0.3 dB, high conversion gain", ThirdDbGainAt(true), {14, 14, 14, 15, 24, 34, 81, 148, 202, 523}},
+      {"0.3 dB, low conversion gain", ThirdDbGainAt(false), {0, 0, 0, 0, 9, 20, 66, 133, 187, 508}},
+      {"sequencer 0.1 dB from 1", kSequencerTenthDbGain, {1, 1, 1, 1, 30, 61, 201, 401, 564, 1527}},
+      {"0.375 dB", kThreeEighthsDbGain, {0, 0, 0, 0, 7, 16, 53, 106, 150, 407}},
+      {"0.1 dB over g x 0.0115", kTenthDb0115Gain, {12, 12, 12, 13, 41, 72, 212, 412, 575, 1538}},
+      {"0.1 dB over g x 0.0142 less 3 dB", kTenthDb0142Gain, {0, 0, 0, 1, 30, 60, 200, 400, 563, 1527}},
+      {"0.09375 dB over g x 0.0115 from 256",
+       {.scale = 0.0115, .a = kSteps009375dB, .b = -256.0, .c = 1.0},
+       {268, 268, 268, 269, 300, 333, 482, 695, 869, 1897}},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < kCount; ++i) {
+      EXPECT_EQ(GainCodeOf(c.law, kGains[i]), c.codes[i]) << c.law_name << " at " << kGains[i] << " %";
+    }
+  }
+}
+
 TEST(GainCodes, InverseAndQuotientCodes) {
   EXPECT_EQ(InverseGainCode(100), 0);
   EXPECT_EQ(InverseGainCode(200), 1024);

@@ -11,6 +11,7 @@
 #include "base/usb/vendor_request.h"
 #include "catalogue/model_record.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/roi_align.h"
@@ -103,10 +104,6 @@ uint32_t Cm2802SequencerTicks(uint32_t time_us) {
 }
 
 // ---- Gain, bandwidth, frame rate ---------------------------------------------------------
-
-int32_t Cm2802GainCode(uint32_t gain_percent) {
-  return int32_t(std::floor(200.0 * GainLawValue(GainLaw::kLog10Ratio, double(gain_percent))));
-}
 
 HwList Cm2802GainList(int32_t code) {
   const uint32_t c = uint32_t(code);
@@ -294,7 +291,7 @@ HwList Cm2802SelfTriggerList(const Cm2802Timing& timing, const Cm2802SelfTrigger
   bytes(0x1004, 0x44, e.shutter, 3);
   bytes(0x1002, 0xD4, e.frame_length, 3);
   bytes(0x1006, 0x14, e.frame_length, 3);
-  const uint32_t code = uint32_t(Cm2802GainCode(s.gain));
+  const uint32_t code = uint32_t(GainCodeOf(kTenthDbGain, s.gain));
   for (const uint32_t reg : {0x14u, 0x16u}) l.Fpga(0x1007, reg << 8 | (code & 0xFF)).Fpga(0x1007, (reg + 1) << 8 | ((code >> 8) & 1));
   return l.Fpga(0x1002, cm2802::kClose);
 }
@@ -566,7 +563,7 @@ HRESULT CM2802::SetExpoTimeInternal(uint32_t time) {
   return S_OK;
 }
 
-HRESULT CM2802::SetExpoGainInternal(uint16_t gain) { return Send(Cm2802GainList(Cm2802GainCode(gain))); }
+HRESULT CM2802::SetExpoGainInternal(uint16_t gain) { return Send(Cm2802GainList(GainCodeOf(kTenthDbGain, gain))); }
 
 HRESULT CM2802::SetBandwidth(uint8_t percent, bool apply) {
   m_min_frame = Cm2802MinFrame(m_window_height, m_pixel_format, m_row.wide_formats);
@@ -764,7 +761,7 @@ HRESULT CM2802::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 }
 
 HRESULT CM2802::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return Send(HwList().Fpga(0xEC52, step).Fpga(0xEC43, uint32_t(Cm2802GainCode(gain) + 1)));
+  return Send(HwList().Fpga(0xEC52, step).Fpga(0xEC43, uint32_t(GainCodeOf(kTenthDbGain, gain) + 1)));
 }
 
 }  // namespace ostrel::models::group2

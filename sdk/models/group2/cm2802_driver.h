@@ -87,7 +87,6 @@ HwList Cm2802TimerList(const Cm2802Timing& timing, const Cm2802Exposure& e);
 // Sequencer exposure ticks: (t - 5) x 50, 0 for 5 us and less.
 uint32_t Cm2802SequencerTicks(uint32_t time_us);
 
-int32_t Cm2802GainCode(uint32_t gain_percent);
 HwList Cm2802GainList(int32_t code);
 
 uint32_t Cm2802BaseLine(bool usb3, uint8_t format, bool rgb_tripled);

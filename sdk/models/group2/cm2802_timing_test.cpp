@@ -2,6 +2,7 @@
 // device: exposure (short set-up, normal path, zero divisors), gain, bandwidth, frame
 // rate bounds, strobe delays, window, ring and the multi-window list.
 #include "models/group2/cm2802_driver.h"
+#include "models/frame/gain_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST(Cm2802Exposure, SequencerTimesOfFiveMicrosecondsOrLessAreZeroTicks) {
 
 TEST(Cm2802Gain, DecibelStepCodes) {
   const std::pair<uint32_t, int32_t> cases[] = {{100, 0}, {1000, 200}, {200, 60}, {50, 0}, {0, 0}, {1600, 240}};
-  for (const auto& [g, code] : cases) EXPECT_EQ(Cm2802GainCode(g), code) << g;
+  for (const auto& [g, code] : cases) EXPECT_EQ(GainCodeOf(kTenthDbGain, g), code) << g;
   const std::vector<HwTriple> list = {{kF, 0x1002, 0x3401}, {kF, 0x1007, 0x14C8}, {kF, 0x1007, 0x1500}, {kF, 0x1002, 0x3400}};
   EXPECT_EQ(Cm2802GainList(200).triples(), list);
   EXPECT_EQ(Last(Cm2802GainList(300), 0x1007), 0x1501);

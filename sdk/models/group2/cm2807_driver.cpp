@@ -10,6 +10,7 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/io_family_rows.h"
@@ -451,9 +452,7 @@ HRESULT Cm2807Driver::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT Cm2807Driver::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, 0xEC52, uint16_t(step));
   if (FAILED(hr)) return hr;
-  const double k = PlbGetCG() != 0 ? 1.67 : 1.0;
-  const double code = std::log10(k * 0.01 * double(GainFloor(double(gain)))) * 66.66666666666667;
-  return WriteRegister(this, 0xEC43, uint16_t(code > 0 ? uint32_t(code) : 0));
+  return WriteRegister(this, 0xEC43, GainCodeOf(ThirdDbGainAt(PlbGetCG() != 0), gain));
 }
 
 // ---- Streaming and trigger -------------------------------------------------------------

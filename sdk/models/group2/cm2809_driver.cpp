@@ -10,6 +10,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
@@ -121,7 +122,7 @@ Cm2809Exposure Cm2809ExposureOf(const Cm2809Row& row, uint32_t time_us, const Cm
 
 uint16_t Cm2809GainCode(Cm2809Gain form, uint16_t gain_percent) {
   if (form == Cm2809Gain::kTenthDecibel) {
-    return uint16_t(int32_t(GainLawValue(GainLaw::kLog10Ratio, gain_percent) * 200.0));
+    return GainCodeOf(kTenthDbGain, gain_percent);
   }
   // The sensor's unity gain reads 1.5. The divisor is 16 bits wide: a gain past 43,690 %
   // saturates there rather than wrapping to a low gain (or to 0).

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "models/common/trace_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/group3/list_test_support.h"
 
 namespace ostrel::models::group3 {
@@ -124,7 +125,7 @@ TEST(Cm2908ArithmeticTest, GainCodesKeepTheRegisterBytes) {
   const SequencerCase kSequencer[] = {{100, 1}, {200, 61}, {1000, 201}, {3000, 296}, {50, 1}, {0, 1}};
   for (const SequencerCase& k : kSequencer) {
     SCOPED_TRACE(k.percent);
-    EXPECT_EQ(Cm2908SequencerGainCode(k.percent), k.code);
+    EXPECT_EQ(GainCodeOf(kSequencerTenthDbGain, k.percent), k.code);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
 #include "catalogue/model_pixel_format.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -164,12 +165,6 @@ HwList Cm2908GainList(uint32_t percent, uint32_t max_percent) {
   const uint8_t c = Cm2908GainCode(percent, max_percent);
   HwList l;
   return l.Fpga(0x1000, 0x1204u | uint32_t(c & 0x1F) << 3).Fpga(0x1000, 0x13FAu | ((c >> 5) & 1));
-}
-
-uint16_t Cm2908SequencerGainCode(uint32_t percent) {
-  // At or below 100 % the logarithm is 0 or less (minus infinity at 0): the lowest code.
-  if (percent <= 100) return 1;
-  return uint16_t(std::min(std::trunc(std::log10(double(percent) * 0.01) * 200.0) + 1.0, 65535.0));
 }
 
 int16_t Cm2908Temperature(uint8_t lo, uint8_t hi) {
@@ -426,7 +421,7 @@ HRESULT Cm2908Driver::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 
 HRESULT Cm2908Driver::SetSequencerGain(uint32_t step, uint32_t gain) {
   HwList l;
-  return Send(l.Fpga(0xEC52, step).Fpga(0xEC43, Cm2908SequencerGainCode(gain)));
+  return Send(l.Fpga(0xEC52, step).Fpga(0xEC43, GainCodeOf(kSequencerTenthDbGain, gain)));
 }
 
 // ---- Frame memory ----------------------------------------------------------------------

@@ -56,8 +56,6 @@ uint32_t Cm2908MinPrecise(const Cm2908RateInputs& in);
 // registers without touching their address bytes.
 uint8_t Cm2908GainCode(uint32_t percent, uint32_t max_percent);
 HwList Cm2908GainList(uint32_t percent, uint32_t max_percent);
-// A sequencer entry's gain code: 200 x log10 of the gain factor + 1 (1 at or below 100 %).
-uint16_t Cm2908SequencerGainCode(uint32_t percent);
 
 // The sensor thermometer's two bytes in tenths of a degree (1/8-degree steps, signed).
 int16_t Cm2908Temperature(uint8_t lo, uint8_t hi);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "models/frame/gain_codes.h"
 #include "models/group3/list_test_support.h"
 
 namespace ostrel::models::group3 {
@@ -109,7 +110,7 @@ TEST(Cm2913Arithmetic, GainCodesInTenthDecibels) {
   };
   for (const Case& c : {Case{100, 0}, Case{150, 35}, Case{1000, 200}, Case{1500, 235}, Case{50, 0}, Case{0, 0}}) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(Cm2913GainCode(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kTenthDbGain, c.gain), c.code);
     const HwList l = Cm2913GainList(c.gain);
     ASSERT_EQ(l.triples().size(), 4u);
     EXPECT_EQ(l.triples()[1].value, 0x1400 | (c.code & 0xFF));

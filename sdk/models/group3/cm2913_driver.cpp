@@ -12,6 +12,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
@@ -230,12 +231,8 @@ Cm2913Exposure Cm2913ExposureOf(const Cm2913Timing& t, uint32_t time_us) {
   return e;
 }
 
-uint16_t Cm2913GainCode(uint32_t gain_percent) {
-  return uint16_t(std::trunc(200.0 * std::log10(GainFloor(double(gain_percent)) * 0.01)));
-}
-
 HwList Cm2913GainList(uint32_t gain_percent) {
-  const uint16_t code = Cm2913GainCode(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDbGain, gain_percent);
   HwList l;
   return l.Add(kHold).Fpga(0x1007, 0x1400 | (code & 0xFF)).Fpga(0x1007, 0x1500 | ((code >> 8) & 1)).Add(kRelease);
 }
@@ -359,7 +356,7 @@ HwList Cm2913SequencerExpoList(uint32_t entry, uint32_t time_us, double io_clock
 
 HwList Cm2913SequencerGainList(uint32_t entry, uint32_t gain_percent) {
   HwList l;
-  return l.Fpga(0xEC52, entry).Fpga(0xEC40, uint32_t(Cm2913GainCode(gain_percent)) + 1);
+  return l.Fpga(0xEC52, entry).Fpga(0xEC40, uint32_t(GainCodeOf(kTenthDbGain, gain_percent)) + 1);
 }
 
 double Cm2913TemperatureOf(uint16_t lo, uint16_t hi) {

@@ -96,8 +96,6 @@ struct Cm2913Exposure {
 // timer words, as the pairs the camera takes.
 Cm2913Exposure Cm2913ExposureOf(const Cm2913Timing& timing, uint32_t time_us);
 
-// Sensor gain in 0.1 dB steps (9 bits) of a gain in percent; below 100 % counts as 100 %.
-uint16_t Cm2913GainCode(uint32_t gain_percent);
 HwList Cm2913GainList(uint32_t gain_percent);
 
 // The line length at 100 % for the readout, depth and USB speed.

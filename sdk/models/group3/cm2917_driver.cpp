@@ -14,6 +14,7 @@
 #include "kernels/cpu_dispatch.h"
 #include "catalogue/model_pixel_format.h"
 #include "models/frame/cooling.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -162,8 +163,8 @@ Cm2917Exposure Cm2917ExposureOf(const Cm2917Timing& t, uint32_t time_us) {
 }
 
 HwList Cm2917HdrGainList(uint32_t first_percent, uint32_t second_percent) {
-  const uint16_t a = Cm2913GainCode(first_percent);
-  const uint16_t b = Cm2913GainCode(second_percent);
+  const uint16_t a = GainCodeOf(kTenthDbGain, first_percent);
+  const uint16_t b = GainCodeOf(kTenthDbGain, second_percent);
   HwList l;
   return l.Add(kHold)
       .Fpga(0x1007, 0x1400 | (a & 0xFF))
@@ -585,7 +586,7 @@ HRESULT Cm2917Driver::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 
 HRESULT Cm2917Driver::SetSequencerGain(uint32_t step, uint32_t gain) {
   HwList l;
-  return SendHwList(*this, l.Fpga(0xEC52, step).Fpga(0xEC43, uint32_t(Cm2913GainCode(gain)) + 1));
+  return SendHwList(*this, l.Fpga(0xEC52, step).Fpga(0xEC43, uint32_t(GainCodeOf(kTenthDbGain, gain)) + 1));
 }
 
 // ---- Cooling ---------------------------------------------------------------------------

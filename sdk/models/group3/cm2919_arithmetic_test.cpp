@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/model_pixel_format.h"
+#include "models/frame/gain_codes.h"
 #include "models/group3/list_test_support.h"
 
 namespace ostrel::models::group3 {
@@ -114,7 +115,7 @@ TEST(Cm2919ArithmeticTest, GainCodesInTenthsOfADecibel) {
                                                  {50, 0}, {0, 0}};
   for (const auto& [gain, code] : cases) {
     SCOPED_TRACE(gain);
-    EXPECT_EQ(Cm2919GainCode(gain), code);
+    EXPECT_EQ(GainCodeOf(kTenthDbGain, gain), code);
     const HwList l = Cm2919GainList(gain);
     EXPECT_EQ(l.triples(), (Triples{F(0x1002, 0x3409), F(0x1007, uint16_t(0x1400 | (code & 0xFF))),
                                     F(0x1007, uint16_t(0x1500 | ((code >> 8) & 1))), F(0x1002, 0x3408)}));

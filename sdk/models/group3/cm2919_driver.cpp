@@ -10,6 +10,7 @@
 #include "base/sensor/capability.h"
 #include "base/sensor/roi.h"
 #include "catalogue/model_pixel_format.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -414,7 +415,7 @@ HRESULT Cm2919Driver::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 
 HRESULT Cm2919Driver::SetSequencerGain(uint32_t step, uint32_t gain) {
   HwList l;
-  return Send(l.Fpga(0xEC52, step).Fpga(0xEC43, uint32_t(Cm2919GainCode(gain)) + 1));
+  return Send(l.Fpga(0xEC52, step).Fpga(0xEC43, uint32_t(GainCodeOf(kTenthDbGain, gain)) + 1));
 }
 
 // ---- Thermometer and cooler ---------------------------------------------------------------

@@ -91,8 +91,6 @@ struct Cm2919Exposure {
 };
 Cm2919Exposure Cm2919ExposureOf(const Cm2919ExposureInputs& in);
 
-// Gain in percent to the 9-bit code (0.1 dB); below 100 % counts as 100 %.
-uint16_t Cm2919GainCode(uint32_t gain);
 HwList Cm2919GainList(uint32_t gain);
 
 // The line length of a bandwidth percentage on a base (even, 2 to 65534).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogue/model_pixel_format.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/group3/cm2919_driver.h"
@@ -231,13 +232,8 @@ Cm2919Exposure Cm2919ExposureOf(const Cm2919ExposureInputs& in) {
   return out;
 }
 
-uint16_t Cm2919GainCode(uint32_t gain) {
-  if (gain <= 100) return 0;  // below 100 % the logarithm is negative (or undefined at 0)
-  return uint16_t(int32_t(std::trunc(std::log10(double(gain) * 0.01) * 200.0)));
-}
-
 HwList Cm2919GainList(uint32_t gain) {
-  const uint16_t code = Cm2919GainCode(gain);
+  const uint16_t code = GainCodeOf(kTenthDbGain, gain);
   HwList l;
   return l.Fpga(0x1002, 0x3409)
       .Fpga(0x1007, 0x1400 | (code & 0xFF))

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_264a.h"
 
@@ -81,12 +82,8 @@ HwList ExposureListOc02(const ShutterTiming& timing) {
   return Hold(l, false, kHoldOc02);
 }
 
-uint16_t GainCodeOc02(uint32_t gain_percent) {
-  return uint16_t(int32_t(std::log10(GainFloor(double(gain_percent)) * 0.0115) * 200.0));
-}
-
 HwList GainListOc02(uint32_t gain_percent) {
-  const uint16_t code = GainCodeOc02(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDb0115Gain, gain_percent);
   HwList l;
   Hold(l, true, kHoldOc02);
   Page(l, 2, 0x14, code & 0xFF);

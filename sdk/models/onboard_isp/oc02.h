@@ -57,9 +57,6 @@ inline constexpr ListTriple kSensorTableOc02[] = {
 // hold's release.
 HwList ExposureListOc02(const uncooled_a::ShutterTiming& timing);
 
-// trunc(200 x log10(g x 0.0115)) kept in 16 bits, g below 100 % taken as 100 % (100 %
-// gives 12).
-uint16_t GainCodeOc02(uint32_t gain_percent);
 // The code at page 2 addresses 0x14 (bits 0-7) and 0x15 (bits 8-9) inside the hold.
 HwList GainListOc02(uint32_t gain_percent);
 

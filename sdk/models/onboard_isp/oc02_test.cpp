@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/raw_frame.h"
 #include "models/onboard_isp/pair_sensor_sim_test.h"
 
@@ -69,7 +70,7 @@ TEST(Oc02Arithmetic, GainCodesWithTheFloor) {
   } cases[] = {{100, 12}, {0, 12}, {50, 12}, {86, 12}, {200, 72}, {5000, 351}, {65535, 575}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "gain " << c.gain << " %");
-    EXPECT_EQ(GainCodeOc02(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kTenthDb0115Gain, c.gain), c.code);
   }
   EXPECT_EQ(ValuesOfList(GainListOc02(5000)), (Values{0x10020101, 0x1002145F, 0x10021501, 0x10020100}));
   EXPECT_EQ(ValuesOfList(GainListOc02(65535)), (Values{0x10020101, 0x1002143F, 0x10021502, 0x10020100}));

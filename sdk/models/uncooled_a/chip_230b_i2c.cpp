@@ -10,6 +10,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/common/open_forms.h"
 #include "win/clock.h"
@@ -82,13 +83,8 @@ HwList ShutterList230bI2c(uint32_t shutter) {
   return l.Fpga(0x3036, (shutter >> 16) & 1).Fpga(0x3007, 0);
 }
 
-uint16_t GainCode230bI2c(uint32_t gain_percent) {
-  const double db = 20.0 * std::log10(GainFloor(gain_percent) * 0.0142);
-  return uint16_t(int32_t((db - 3.0) * 10.0));
-}
-
 HwList GainList230bI2c(uint32_t gain_percent) {
-  const uint16_t code = GainCode230bI2c(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDb0142Gain, gain_percent);
   HwList l;
   return l.Fpga(0x3007, 1).Fpga(0x301F, code & 0xFF).Fpga(0x3020, (code >> 8) & 1).Fpga(0x3007, 0);
 }

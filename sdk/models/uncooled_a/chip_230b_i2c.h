@@ -92,8 +92,6 @@ ShutterTiming Exposure230bI2c(uint32_t time_us, uint32_t line_length, uint8_t in
 // The sensor's pairs: 0x3007 = 1, the shutter at 0x3034-0x3036 (17 bits), 0x3007 = 0.
 HwList ShutterList230bI2c(uint32_t shutter);
 
-// trunc((20 log10(g x 0.0142) - 3) x 10), gains below 100 % taken as 100 %.
-uint16_t GainCode230bI2c(uint32_t gain_percent);
 HwList GainList230bI2c(uint32_t gain_percent);
 
 // The line packing 0x5C00 / 0x5E00 of a window at 8 bits or high depth.

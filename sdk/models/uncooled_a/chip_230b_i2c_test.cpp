@@ -16,6 +16,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_window_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
 #include "models/common/chip_230b_test_support.h"
 
@@ -60,7 +61,7 @@ TEST(Chip230bI2cArithmetic, GainCodes) {
   } cases[] = {{100, 0}, {1000, 200}, {400, 120}, {50, 0}, {0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode230bI2c(c.gain), c.want);
+    EXPECT_EQ(GainCodeOf(kTenthDb0142Gain, c.gain), c.want);
   }
   EXPECT_EQ(PairsOf(GainList230bI2c(1000)), (Pairs{{0x3007, 1}, {0x301F, 200}, {0x3020, 0}, {0x3007, 0}}));
 }

@@ -1,4 +1,5 @@
 #include "models/uncooled_a/chip_3010.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_a/chip_3010_start.h"
 
 #include <cmath>
@@ -116,10 +117,6 @@ HwList ShutterList3010Ua32(uint32_t shutter) {
 HwList FrameList3010Ua32(uint32_t frame) {
   HwList l;
   return l.Fpga(0x4000, frame >> 16).Fpga(0x5000, frame & 0xFFFF).Fpga(0x1002, 0x0100);
-}
-
-uint16_t GainCode3010(uint32_t gain_percent) {
-  return uint16_t(int32_t(std::log10(GainFloor(gain_percent) * 0.01) * 66.66666666666667));
 }
 
 uint32_t LineLength3010(uint16_t level, bool usb3, uint8_t index, bool deep) {
@@ -304,6 +301,6 @@ HRESULT CUa3010::SetExpoTimeInternal(uint32_t time) {
   return SendPairs(FrameList3010Ua32(t.frame));
 }
 
-HRESULT CUa3010::SetExpoGainInternal(uint16_t gain) { return WriteSonyI2C(this, 0x3014, GainCode3010(gain)); }
+HRESULT CUa3010::SetExpoGainInternal(uint16_t gain) { return WriteSonyI2C(this, 0x3014, GainCodeOf(kThirdDbGain, gain)); }
 
 }  // namespace ostrel::models::uncooled_a

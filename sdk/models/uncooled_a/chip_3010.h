@@ -50,9 +50,6 @@ HwList ExposureList3010Ua09(const ShutterTiming& timing);
 HwList ShutterList3010Ua32(uint32_t shutter);
 HwList FrameList3010Ua32(uint32_t frame);
 
-// trunc(log10(g / 100) x 66.67): steps of 0.3 dB, gains below 100 % taken as 100 %.
-uint16_t GainCode3010(uint32_t gain_percent);
-
 // The line length of a speed level (the table of both models).
 uint32_t LineLength3010(uint16_t level, bool usb3, uint8_t index, bool deep);
 // Ua09's line-length list inside the hold; Ua32 writes 0x8000, halved at index 1.

@@ -16,6 +16,7 @@
 #include "base/log/trace_log.h"
 #include "catalogue/model_catalogue.h"
 #include "models/common/chip_230b_test_support.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_a/chip_3010.h"
 #include "models/uncooled_a/sony_i2c_sim_test.h"
 #include "win/clock.h"
@@ -69,7 +70,7 @@ TEST(Chip3010Arithmetic, GainCodesInStepsOfATenthOfTheDecade) {
     uint32_t gain;
     uint16_t want;
   } cases[] = {{100, 0}, {200, 20}, {1000, 66}, {100000, 200}, {50, 0}, {0, 0}};
-  for (const auto& c : cases) EXPECT_EQ(GainCode3010(c.gain), c.want) << c.gain;
+  for (const auto& c : cases) EXPECT_EQ(GainCodeOf(kThirdDbGain, c.gain), c.want) << c.gain;
 }
 
 TEST(Chip3010Arithmetic, LineLengths) {

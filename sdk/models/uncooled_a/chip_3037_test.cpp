@@ -16,6 +16,7 @@
 #include "base/plbase/frame_step.h"
 #include "catalogue/model_catalogue.h"
 #include "models/common/variant_sim_test_support.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_a/chip_3037.h"
@@ -77,7 +78,7 @@ TEST(Chip3037Arithmetic, GainCodesOfTheSensorFamily) {
   } cases[] = {{100, 0}, {200, 60}, {1000, 200}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode230bI2c(c.gain), c.want);
+    EXPECT_EQ(GainCodeOf(kTenthDb0142Gain, c.gain), c.want);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
 #include "models/uncooled_b/model_11c2.h"
@@ -145,7 +146,7 @@ HRESULT CModel1156::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CModel1156::SetExpoGainInternal(uint16_t gain) {
-  return WriteRegister(this, 0x1002, uint16_t(0x1400 + GainCode11C2(gain)));
+  return WriteRegister(this, 0x1002, uint16_t(0x1400 + GainCodeOf(kThirdDbGain, gain)));
 }
 
 HRESULT CModel1156::SetFanSpeed(int32_t speed) { return uncooled_a::SetFanSpeed0C00(*this, speed); }

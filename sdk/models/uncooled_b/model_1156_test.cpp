@@ -20,6 +20,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/frame/camera_fixture.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_11c2.h"
 #include "ostrel.h"
@@ -84,7 +85,7 @@ TEST(Model1156Arithmetic, GainCodesAndTheStillExposure) {
   const struct {
     uint16_t gain, code;
   } kGains[] = {{100, 0}, {200, 20}, {400, 40}, {0, 0}, {50, 0}, {99, 0}, {65535, 187}};
-  for (const auto& c : kGains) EXPECT_EQ(GainCode11C2(c.gain), c.code) << c.gain;
+  for (const auto& c : kGains) EXPECT_EQ(GainCodeOf(kThirdDbGain, c.gain), c.code) << c.gain;
   // The still switch scales by the square of the bin ratio, in 64 bits and saturated.
   const struct {
     uint32_t t;

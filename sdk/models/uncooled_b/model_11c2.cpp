@@ -6,6 +6,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
@@ -167,11 +168,6 @@ HwList ExposureList11C2(const uncooled_a::ShutterTiming& timing) {
   return uncooled_a::Page(l, 2, 0x01, 0);
 }
 
-// At most trunc(66.67 x log10(655.35)) = 187: the code never reaches the next address.
-uint16_t GainCode11C2(uint32_t gain_percent) {
-  return uint16_t(66.66666666666667 * std::log10(GainFloor(double(gain_percent)) * 0.01));
-}
-
 HwList BlackLevelList11C2(int32_t level, bool deep) {
   const uint32_t v = deep ? uint32_t(level) : uint32_t(level) * 16;
   HwList l;
@@ -279,7 +275,8 @@ HRESULT CModel11C2::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CModel11C2::SetExpoGainInternal(uint16_t gain) {
-  return WriteRegister(this, 0x1002, uint16_t(0x1400 + GainCode11C2(gain)));
+  // At most trunc(66.67 x log10(655.35)) = 187: the code never reaches the next address.
+  return WriteRegister(this, 0x1002, uint16_t(0x1400 + GainCodeOf(kThirdDbGain, gain)));
 }
 
 HRESULT CModel11C2::SetBlackLevel(int32_t level) { return SendPairs(BlackLevelList11C2(level, PlbIsHighDepth())); }

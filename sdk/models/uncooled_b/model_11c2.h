@@ -79,8 +79,6 @@ uncooled_a::ShutterTiming Exposure11C2(uint32_t time_us, double clock, uint32_t 
 // The seven rows: hold, the shutter's 17 bits at 2:20-2:22, the frame length at 0x4000
 // / 0x5000, release.
 HwList ExposureList11C2(const uncooled_a::ShutterTiming& timing);
-// trunc(66.67 x log10(g / 100)) in 0.3 dB steps, gains below 100 % taken as 100 %.
-uint16_t GainCode11C2(uint32_t gain_percent);
 // The black level (x 16 at 8 bits) at 2:0A and 2:0B (bit 8) inside the hold.
 HwList BlackLevelList11C2(int32_t level, bool deep);
 // The line length of a speed in a mode (index 1 the 2 x 2 mode, any other the full one).

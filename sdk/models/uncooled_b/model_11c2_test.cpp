@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_11c2.h"
 
@@ -67,7 +68,7 @@ TEST(Model11C2Arithmetic, GainAndBlackLevel) {
   } gains[] = {{100, 0}, {200, 20}, {1000, 66}, {65535, 187}, {50, 0}, {0, 0}};
   for (const auto& g : gains) {
     SCOPED_TRACE(g.gain);
-    EXPECT_EQ(GainCode11C2(g.gain), g.code);
+    EXPECT_EQ(GainCodeOf(kThirdDbGain, g.gain), g.code);
   }
   const struct {
     int32_t level;

@@ -6,6 +6,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_b/family_3840.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -241,7 +242,7 @@ HRESULT CModel1302::SendExposure(uint32_t time) {
 HRESULT CModel1302::SetExpoTimeInternal(uint32_t time) { return SendExposure(time); }
 
 HRESULT CModel1302::SetExpoGainInternal(uint16_t gain) {
-  const uint16_t code = cooled_b::GainCode3840(gain);
+  const uint16_t code = GainCodeOf(kThirdDbGain, gain);
   const uint16_t pairs[] = {0x3001, 1, 0x3084, uint16_t(code & 0xFF), 0x3085, uint16_t((code >> 8) & 0x07),
                             0x3001, 0};
   return SonyPairs(this, pairs);

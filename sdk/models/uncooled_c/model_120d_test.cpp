@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
+#include "models/frame/gain_codes.h"
 #include "models/onboard_isp/oc02.h"
 #include "models/uncooled_a/chip_250a.h"
 #include "models/uncooled_c/frame_count_sim_test.h"
@@ -55,7 +56,7 @@ TEST(Model120DArithmetic, ExposureCountsBackFromTheWindowHeight) {
     uint32_t gain;
     uint16_t code;
   } gains[] = {{100, 12}, {0, 12}, {99, 12}, {200, 72}, {5000, 351}};
-  for (const auto& g : gains) EXPECT_EQ(onboard_isp::GainCodeOc02(g.gain), g.code) << g.gain;
+  for (const auto& g : gains) EXPECT_EQ(GainCodeOf(kTenthDb0115Gain, g.gain), g.code) << g.gain;
   // Line lengths by level {8 bits, deep}; eight times on USB 2.
   const struct {
     uint16_t level;

@@ -5,6 +5,7 @@
 
 #include "base/log/trace_log.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
@@ -335,7 +336,7 @@ HRESULT CModel1268::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT CModel1268::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, kIoLine1268.sequencer_step, uint16_t(step));
   if (FAILED(hr)) return hr;
-  return WriteRegister(this, kIoLine1268.step_gain, uint16_t(GainCode1457(gain) + 1));
+  return WriteRegister(this, kIoLine1268.step_gain, uint16_t(GainCodeOf(kTenthDb0142Gain, gain) + 1));
 }
 
 }  // namespace ostrel::models::uncooled_c

@@ -20,6 +20,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/trigger_scenario_test_support.h"
 
@@ -152,7 +153,7 @@ TEST(Model1268Arithmetic, GainCodesInsideTheSevenHoldFloorAtUnity) {
   } cases[] = {{100, 0}, {200, 60}, {1000, 200}, {5000, 340}, {50, 0}, {0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode1457(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kTenthDb0142Gain, c.gain), c.code);
     EXPECT_EQ(PairsOf(GainList1457(c.gain, 0x07)),
               (Pairs{{0x1002, 0x0701},
                      {0x1002, uint16_t(0x1F00 | (c.code & 0xFF))},

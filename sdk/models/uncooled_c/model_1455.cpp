@@ -7,6 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -32,10 +33,6 @@ uint16_t Lo1455(uint64_t v) { return uint16_t(v & 0xFFFF); }
 uint32_t EngineTicks1455(uint32_t time_us) {
   const uint32_t t = time_us > kOffsetUs1455 ? time_us - kOffsetUs1455 : 0;
   return uint32_t(SplitTicks(TicksOf(t, kIoClock1455)).value);
-}
-
-uint16_t GainCode1455(uint32_t gain_percent) {
-  return uint16_t(200.0 * GainLawValue(GainLaw::kLog10Ratio, double(gain_percent)));
 }
 
 }  // namespace
@@ -107,7 +104,7 @@ HwList SequencerGainList1455(uint16_t index, uint32_t gain_percent, const FpgaMa
   HwList l;
   l.Fpga(map.seq_step, index);
   if (map.seq_gain_high != 0) l.Fpga(map.seq_gain_high, 0);
-  return l.Fpga(map.seq_gain_low, uint16_t(GainCode1455(gain_percent) + 1));
+  return l.Fpga(map.seq_gain_low, uint16_t(GainCodeOf(kTenthDbGain, gain_percent) + 1));
 }
 
 uint32_t LineLengthBase1455(bool usb3, bool binned, bool deep) {

@@ -8,6 +8,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_timing.h"
@@ -133,13 +134,8 @@ HwList SequencerExposureList1457(uint32_t step, const Exposure1457& e, uint32_t 
   return l.Fpga(0xEC40, start.high).Fpga(0xEC41, start.low);
 }
 
-uint16_t GainCode1457(uint32_t gain_percent) {
-  const double g = GainFloor(double(gain_percent));
-  return uint16_t(int32_t((20.0 * std::log10(g * 0.0142) - 3.0) * 10.0));
-}
-
 HwList GainList1457(uint32_t gain_percent, uint8_t hold) {
-  const uint16_t code = GainCode1457(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDb0142Gain, gain_percent);
   HwList l;
   uncooled_a::Page(l, 2, hold, 0x01);
   uncooled_a::Page(l, 2, 0x1F, code & 0xFF);
@@ -435,7 +431,7 @@ HRESULT CModel1457::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT CModel1457::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, kIoLine1457.sequencer_step, uint16_t(step));
   if (FAILED(hr)) return hr;
-  return WriteRegister(this, kIoLine1457.step_gain, uint16_t(GainCode1457(gain) + 1));
+  return WriteRegister(this, kIoLine1457.step_gain, uint16_t(GainCodeOf(kTenthDb0142Gain, gain) + 1));
 }
 
 }  // namespace ostrel::models::uncooled_c

@@ -109,9 +109,6 @@ HwList ExposureList1457(const Exposure1457& e);
 // 0xEC47 and bits 0-15 at 0xEC48, vmax at 0xEC49 / 0xEC4A, L x shutter at 0xEC40 / 0xEC41.
 HwList SequencerExposureList1457(uint32_t step, const Exposure1457& e, uint32_t line_length);
 
-// The gain code trunc((20 log10(g x 0.0142) - 3) x 10), 16 bits; a gain below 100 %
-// counts as 100 %.
-uint16_t GainCode1457(uint32_t gain_percent);
 // The code at sensor page 2 addresses 0x1F / 0x20 inside the hold at page 2 address
 // `hold` (0x70 on this camera, 0x07 on the FPGA-timed members of the design).
 HwList GainList1457(uint32_t gain_percent, uint8_t hold = 0x70);

@@ -16,6 +16,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/trigger_scenario_test_support.h"
 
@@ -135,7 +136,7 @@ TEST(Model1457Arithmetic, GainCodesFloorAtUnity) {
   } cases[] = {{100, 0}, {150, 35}, {200, 60}, {5000, 340}, {65535, 563}, {50, 0}, {0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode1457(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kTenthDb0142Gain, c.gain), c.code);
     const HwList l = GainList1457(c.gain);
     ASSERT_EQ(l.triples().size(), 4u);
     EXPECT_EQ(l.triples().front(), (HwTriple{kTargetFpga, 0x1002, 0x7001}));

@@ -7,6 +7,7 @@
 #include "base/sensor/isp_registers.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/common/onboard_isp.h"
 #include "models/uncooled_c/frame_rows.h"
@@ -109,12 +110,8 @@ HwList SequencerExposureList14f9(uint32_t step, const Exposure14f9& e, uint32_t 
       .Fpga(0xEC41, ls & 0xFFFF);
 }
 
-uint16_t GainCode14f9(uint32_t gain_percent) {
-  return uint16_t(std::trunc(std::log10(GainFloor(double(gain_percent)) * 0.01) * 66.66666666666667));
-}
-
 HwList GainList14f9(uint32_t gain_percent) {
-  const uint16_t code = GainCode14f9(gain_percent);
+  const uint16_t code = GainCodeOf(kThirdDbGain, gain_percent);
   HwList l;
   Hold14f9(l, true);
   l.Sensor(0x3070, code & 0xFF).Sensor(0x3071, (code >> 8) & 0x07);
@@ -355,7 +352,7 @@ HRESULT CPid14F9::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 
 HRESULT CPid14F9::SetSequencerGain(uint32_t step, uint32_t gain) {
   (void)WriteRegister(this, kIoLine14f9.sequencer_step, step);
-  return WriteRegister(this, kIoLine14f9.step_gain, GainCode14f9(gain));
+  return WriteRegister(this, kIoLine14f9.step_gain, GainCodeOf(kThirdDbGain, gain));
 }
 
 // ---- Region -------------------------------------------------------------------------------

@@ -60,8 +60,6 @@ HwList ExposureList14f9(const Exposure14f9& e, uint32_t line_length, uint32_t vm
 // A sequencer step's registers, written one by one.
 HwList SequencerExposureList14f9(uint32_t step, const Exposure14f9& e, uint32_t line_length);
 
-// The 0.3 dB gain code (a gain below 100 % as 100 %) and its rows inside the hold.
-uint16_t GainCode14f9(uint32_t gain_percent);
 HwList GainList14f9(uint32_t gain_percent);
 
 // The shortest frame (window height + 404 at full frame, 3940 binned) and the line

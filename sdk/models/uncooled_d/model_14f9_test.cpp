@@ -17,6 +17,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_d/model_14f9.h"
 
 namespace ostrel::models::uncooled_d {
@@ -82,7 +83,7 @@ TEST(Model14f9Arithmetic, GainLineLengthWindowAndRegion) {
   // 0.3 dB codes: 200 % -> 20; 5000 % -> 113; below 100 % as 100 %.
   for (const auto& [gain, code] : {std::pair{100u, 0u}, {200u, 20u}, {5000u, 113u}, {50u, 0u}, {0u, 0u}}) {
     SCOPED_TRACE(gain);
-    EXPECT_EQ(GainCode14f9(gain), code);
+    EXPECT_EQ(GainCodeOf(kThirdDbGain, gain), code);
   }
   EXPECT_EQ(PairsOf(GainList14f9(5000)), (Pairs{{0x3001, 1}, {0x3070, 113}, {0x3071, 0}, {0x3001, 0}}));
   const struct {

@@ -18,6 +18,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_e/model_1519.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
 
@@ -110,7 +111,7 @@ TEST(Model1373Arithmetic, GainLineLengthsAndWindows) {
   // 66.67 x log10(g x 0.01); the conversion gain does not enter; below 100 % as 100 %.
   EXPECT_FALSE(RowCPid1373().gain_follows_cg);
   for (const auto& [gain, code] : {std::pair{100u, 0}, {200u, 20}, {1000u, 66}, {50u, 0}, {0u, 0}}) {
-    EXPECT_EQ(GainCode1519(gain, false), code) << gain;
+    EXPECT_EQ(GainCodeOf(kThirdDbGain, gain), code) << gain;
   }
   EXPECT_EQ(PairsOf(GainList1519(RowCPid1373().gain_reg, 0x7FF)),
             (Pairs{{0x3001, 1}, {0x3084, 0xFF}, {0x3085, 0x07}, {0x3001, 0}}));

@@ -7,6 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "win/clock.h"
@@ -136,7 +137,7 @@ HwList TimingList1386(const Exposure178b& e) {
 }
 
 HwList GainList178b(uint32_t gain_percent) {
-  const uint16_t code = uncooled_c::GainCode1457(gain_percent);
+  const uint16_t code = GainCodeOf(kTenthDb0142Gain, gain_percent);
   HwList l;
   return l.Sensor(0x3007, 1).Sensor(0x301F, code & 0xFF).Sensor(0x3020, code >> 8).Sensor(0x3007, 0);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 
 namespace ostrel::models::uncooled_e {
@@ -179,7 +180,7 @@ HwList SequencerExposureList13E2(uint32_t step, uint64_t ticks) {
 }
 
 HwList SequencerGainList13E2(uint32_t step, uint32_t gain_percent) {
-  const uint32_t code = uint32_t(200 * GainLawValue(GainLaw::kLog10Ratio, gain_percent));
+  const uint32_t code = GainCodeOf(kTenthDbGain, gain_percent);
   HwList l;
   return l.Fpga(0xEC52, step).Fpga(0xEC42, 0x0000).Fpga(0xEC43, code + 1);
 }

@@ -7,6 +7,7 @@
 
 #include "base/log/trace_log.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "win/clock.h"
@@ -292,7 +293,7 @@ HRESULT CPid1408::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT CPid1408::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, kIoLine1408.sequencer_step, uint16_t(step));
   if (FAILED(hr)) return hr;
-  return WriteRegister(this, kIoLine1408.step_gain, uncooled_c::GainCode1457(gain));
+  return WriteRegister(this, kIoLine1408.step_gain, GainCodeOf(kTenthDb0142Gain, gain));
 }
 
 // ---- Region -------------------------------------------------------------------------------------

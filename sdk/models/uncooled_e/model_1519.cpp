@@ -10,6 +10,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/common/onboard_isp.h"
 #include "win/clock.h"
@@ -470,11 +471,6 @@ HwList SequencerExposureList1519(uint32_t step, const Exposure1519& e, const Map
 
 // ---- Gain, line length, window ----------------------------------------------------------------
 
-uint16_t GainCode1519(uint32_t gain_percent, bool high_conversion_gain) {
-  const double f = high_conversion_gain ? 1.67 : 1.0;
-  return uint16_t(std::trunc(66.66666666666667 * std::log10(f * 0.01 * GainFloor(double(gain_percent)))));
-}
-
 HwList GainList1519(uint16_t reg, uint16_t code) {
   HwList l;
   Hold1519(l, true);
@@ -771,7 +767,7 @@ HRESULT CPid1519::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CPid1519::SetExpoGainInternal(uint16_t gain) {
-  return SendList(GainList1519(m_row.gain_reg, GainCode1519(gain, HighConversionGain())));
+  return SendList(GainList1519(m_row.gain_reg, GainCodeOf(ThirdDbGainAt(HighConversionGain()), gain)));
 }
 
 uint32_t CPid1519::GetMaxFrameRate() { return MaxPreciseOf(m_row.timing.numerator, min_frame(), line_length()); }
@@ -808,7 +804,7 @@ HRESULT CPid1519::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT CPid1519::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, m_row.io.sequencer_step, uint16_t(step));
   if (FAILED(hr)) return hr;
-  return WriteRegister(this, m_row.io.step_gain, GainCode1519(gain, HighConversionGain()));
+  return WriteRegister(this, m_row.io.step_gain, GainCodeOf(ThirdDbGainAt(HighConversionGain()), gain));
 }
 
 }  // namespace ostrel::models::uncooled_e

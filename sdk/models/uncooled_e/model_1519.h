@@ -153,9 +153,6 @@ HwList SequencerExposureList1519(uint32_t step, const Exposure1519& e, const Map
 
 // ---- Gain, line length, window ----------------------------------------------------------
 
-// trunc(66.67 x log10(f x 0.01 x g)) with f 1.67 at high conversion gain, else 1; a gain
-// below 100 % counts as 100 %.
-uint16_t GainCode1519(uint32_t gain_percent, bool high_conversion_gain);
 // The code's two bytes at `reg` and `reg` + 1 inside the sensor hold.
 HwList GainList1519(uint16_t reg, uint16_t code);
 // The line length at 100 % by record, mode and depth, and the shortest frame by mode.

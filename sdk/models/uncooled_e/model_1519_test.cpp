@@ -20,6 +20,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_e/model_1519.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
 
@@ -121,7 +122,7 @@ TEST(Model1519Arithmetic, GainCodesLineLengthsWindowsAndRegions) {
                {0, false, 0},   {100, true, 14},  {200, true, 34},  {50, true, 14}};
   for (const auto& c : gains) {
     SCOPED_TRACE(::testing::Message() << c.gain << " %" << (c.high_cg ? " high CG" : ""));
-    EXPECT_EQ(GainCode1519(c.gain, c.high_cg), c.code);
+    EXPECT_EQ(GainCodeOf(ThirdDbGainAt(c.high_cg), c.gain), c.code);
   }
   EXPECT_EQ(PairsOf(GainList1519(0x3070, 0x7FF)), (Pairs{{0x3001, 1}, {0x3070, 0xFF}, {0x3071, 0x07}, {0x3001, 0}}));
   EXPECT_EQ(PairsOf(GainList1519(0x306C, 40)), (Pairs{{0x3001, 1}, {0x306C, 40}, {0x306D, 0}, {0x3001, 0}}));

@@ -9,6 +9,7 @@
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
@@ -369,7 +370,7 @@ HRESULT CPid1223::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT CPid1223::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, kIoLine1408.sequencer_step, uint16_t(step));
   if (FAILED(hr)) return hr;
-  return WriteRegister(this, kIoLine1408.step_gain, uncooled_c::GainCode1457(gain));
+  return WriteRegister(this, kIoLine1408.step_gain, GainCodeOf(kTenthDb0142Gain, gain));
 }
 
 }  // namespace ostrel::models::uncooled_f

@@ -20,6 +20,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_1386_1408_test_support.h"
@@ -89,7 +90,7 @@ TEST(Model1223Arithmetic, GainCodesUnderTheHoldWithTheFloor) {
     SCOPED_TRACE(c.gain);
     EXPECT_EQ(Flat(uncooled_e::GainList178b(c.gain)),
               (Rows{0x3007, 1, 0x301F, uint16_t(c.code & 0xFF), 0x3020, uint16_t(c.code >> 8), 0x3007, 0}));
-    EXPECT_EQ(uncooled_c::GainCode1457(c.gain), c.code);  // the sequencer's code, no offset
+    EXPECT_EQ(GainCodeOf(kTenthDb0142Gain, c.gain), c.code);  // the sequencer's code, no offset
   }
 }
 

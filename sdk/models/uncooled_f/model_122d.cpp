@@ -7,6 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/group_f_shared_122b.h"
 #include "models/uncooled_f/group_f_shared_128a.h"

@@ -16,6 +16,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/trace_sim_test.h"
 #include "models/common/variant_sim_test_support.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_f/link_trained_sim_test.h"
 #include "models/uncooled_f/model_122d.h"
 

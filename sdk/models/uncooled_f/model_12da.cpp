@@ -10,6 +10,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_f {
@@ -200,10 +201,6 @@ HwList SequencerExposureList12DA(uint32_t step, const Exposure12DA& e) {
 
 // ---- Gain, line length, window, depth ---------------------------------------------------------
 
-uint16_t GainCode12DA(uint32_t gain_percent) {
-  return uint16_t(std::trunc(std::log10(GainFloor(double(gain_percent)) / 100.0) * 66.66666666666667));
-}
-
 uint32_t LineLengthBase12DA(bool usb3, bool deep) {
   if (usb3) return deep ? 706 : 354;
   return deep ? 5480 : 2740;
@@ -388,7 +385,7 @@ HRESULT CPid12DA::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CPid12DA::SetExpoGainInternal(uint16_t gain) {
-  return WriteRegister(this, 0x1002, uint16_t(0x1400 | (GainCode12DA(gain) & 0xFF)));
+  return WriteRegister(this, 0x1002, uint16_t(0x1400 | (GainCodeOf(kThirdDbGain, gain) & 0xFF)));
 }
 
 uint32_t CPid12DA::GetMaxFrameRate() { return uncooled_d::MaxFrameRateBody<kNumerator12DA>(min_frame(), line_length()); }
@@ -421,7 +418,7 @@ HRESULT CPid12DA::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT CPid12DA::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, m_row.io.sequencer_step, uint16_t(step));
   if (FAILED(hr)) return hr;
-  return WriteRegister(this, 0xEC40, uint16_t(GainCode12DA(gain) + 1));
+  return WriteRegister(this, 0xEC40, uint16_t(GainCodeOf(kThirdDbGain, gain) + 1));
 }
 
 }  // namespace ostrel::models::uncooled_f

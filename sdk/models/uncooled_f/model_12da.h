@@ -95,8 +95,6 @@ HwList SequencerExposureList12DA(uint32_t step, const Exposure12DA& e);
 
 // ---- Gain, line length, window, depth ---------------------------------------------------
 
-// trunc(66.67 x log10(g / 100)), steps of 0.3 dB; a gain below 100 % counts as 100 %.
-uint16_t GainCode12DA(uint32_t gain_percent);
 // The line length at 100 % by record and depth (354 / 706 on USB 3, 2740 / 5480 on USB 2).
 uint32_t LineLengthBase12DA(bool usb3, bool deep);
 // The transfer word 0xEC28 by record and depth.

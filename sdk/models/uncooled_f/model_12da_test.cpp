@@ -18,6 +18,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_e/sim_test_1519_12da.h"
 #include "models/uncooled_f/model_12da.h"
 
@@ -89,7 +90,7 @@ TEST(Model12DAArithmetic, GainCodesWithTheFloor) {
   } cases[] = {{100, 0}, {200, 20}, {1000, 66}, {5000, 113}, {99, 0}, {0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode12DA(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kThirdDbGain, c.gain), c.code);
   }
 }
 
