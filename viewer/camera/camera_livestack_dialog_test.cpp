@@ -85,6 +85,9 @@ class LiveStackGroup : public ::testing::Test {
     pane_ = std::make_unique<CCameraPane>(setup_);
     pane_->Create();
     testing::AttachEngineOstrel(*pane_, camera_);
+    // The camera starts with auto exposure on, and its picture follows the exposure: the
+    // live picture would brighten frame by frame, and a stack could not be told from it.
+    ASSERT_EQ(camera_.calls->put_AutoExpoEnable(0), 0);
     dlg_ = dynamic_cast<CCameraLiveStackDlg*>(pane_->Dialog("CCameraLiveStackDlg"));
     ASSERT_TRUE(dlg_ != nullptr && dlg_->HasWindow());
   }
