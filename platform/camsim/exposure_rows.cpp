@@ -27,6 +27,10 @@ constexpr ProgrammedNumber Shifted(Space space, uint32_t address, uint8_t shift)
 constexpr ProgrammedNumber Wide(Space space, uint32_t high, uint32_t low, uint8_t shift) {
   return {space, {{{high, shift, BitsOf(space)}, {low, 0, shift}}}};
 }
+// Three 16-bit words, the high one first (a 48-bit tick count).
+constexpr ProgrammedNumber Words3(Space space, uint32_t high, uint32_t mid, uint32_t low) {
+  return {space, {{{high, 32, 16}, {mid, 16, 16}, {low, 0, 16}}}};
+}
 // Three bytes, the high one first.
 constexpr ProgrammedNumber Bytes3(Space space, uint32_t high, uint32_t mid, uint32_t low) {
   return {space, {{{high, 16, 8}, {mid, 8, 8}, {low, 0, 8}}}};
@@ -877,6 +881,8 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M146B-USB2", Less(Reg(kRegister, 0x0600), Behind(Reg(kRegister, 0x0016))), 610, Inverse(Behind(Reg(kRegister, 0x002F)), 16), 0, kRegisterPort),
     Row("SIM-M146D", Ticks(Reg(kRegister, 0xEC63)), 680, Inverse(Behind(Wide(kRegister, 0x0276, 0x0275, 8)), 4096), 0, kRegisterPort),
     Row("SIM-M146D-USB2", Ticks(Wide(kRegister, 0xEC06, 0xEC10, 16)), 500000, Inverse(Behind(Wide(kRegister, 0x0276, 0x0275, 8)), 4096), 0, kRegisterPort),
+    Row("SIM-M1471", Ticks(Words3(kRegister, 0xEC05, 0xEC06, 0xEC10)), 500000, Inverse(Behind(Wide(kRegister, 0x0276, 0x0275, 8)), 4095), 0, kRegisterPort),
+    Row("SIM-M1471-USB2", Ticks(Words3(kRegister, 0xEC05, 0xEC06, 0xEC10)), 500000, Inverse(Behind(Wide(kRegister, 0x0276, 0x0275, 8)), 4095), 0, kRegisterPort),
     Row("SIM-M1473", Less(Reg(kRegister, 0x0600), Behind(Reg(kRegister, 0x0207))), 679, Inverse(Behind(Wide(kRegister, 0x0276, 0x0275, 8)), 4096), 0, kRegisterPort),
     Row("SIM-M1473-USB2", Less(Reg(kRegister, 0x0600), Behind(Wide(kRegister, 0x0208, 0x0207, 8))), 64, Inverse(Behind(Wide(kRegister, 0x0276, 0x0275, 8)), 4096), 0, kRegisterPort),
     Row("SIM-M1475", Less(Wide(kRegister, 0x3031, 0x3030, 8), Reg(kRegister, 0x3058)), 963, Decibels(Reg(kRegister, 0x30E8), 0.3f), 0),

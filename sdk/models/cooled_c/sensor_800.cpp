@@ -205,10 +205,12 @@ RoiRect AlignRoiGroupC(const RoiRect& rect, uint32_t width, uint32_t height, int
   // Edges outside the frame are taken at its border, so no rounding overflows.
   const auto clamp = [](int32_t v, uint32_t limit) { return std::clamp<int32_t>(v, 0, int32_t(limit)); };
   RoiRect r{clamp(rect.left, width), clamp(rect.top, height), clamp(rect.right, width), clamp(rect.bottom, height)};
+  // Rounded outward, but never past a frame whose size is no multiple of the step
+  // (5280 x 3954): a window beyond the sensor is a frame the camera never sends.
   r.top = r.top / 4 * 4;
-  r.bottom = (r.bottom + 3) / 4 * 4;
+  r.bottom = std::min((r.bottom + 3) / 4 * 4, int32_t(height));
   r.left = r.left / 16 * 16;
-  r.right = (r.right + 15) / 16 * 16;
+  r.right = std::min((r.right + 15) / 16 * 16, int32_t(width));
   if (r == RoiRect{}) return {0, 0, int32_t(width), int32_t(height)};
   if (r.right - r.left < min_w) {
     if (int32_t(width) - r.right > r.left) {

@@ -606,31 +606,48 @@ TEST_P(ModelsExportFlowTest, EveryRecordStreamsWhatItsDriverProgrammed) {
 
 // ---- A region as the driver programs it ----
 
-// Sets a region on `rc`'s camera through the exports and pulls two frames: each must come
-// at the region's size, cut by the library from the window the camera sent.
+// A region at the picture's top-right corner: on a sensor read bottom-up its window ends
+// at the sensor's last row and column, where rounding a window outward overruns a frame
+// whose size is no multiple of the sensor's step.
+Region CornerRegion(uint32_t full_width, uint32_t full_height) {
+  const uint32_t width = std::min(336u, full_width / 2), height = std::min(272u, full_height / 2);
+  return {(full_width - width) & ~1u, 0, width, height};
+}
+
+// Sets each region on `rc`'s camera through the exports and pulls two frames: each must
+// come at the region's size, cut by the library from the window the camera sent.
 std::vector<std::string> ModelsExportFlowTest::RegionAsProgrammed(const RecordCamera& rc) {
   return OnProgrammedCamera(rc, [&](HOstrel h, camsim::SimCamera& cam, std::vector<std::string>& problems) {
-    const Region region = FirstRegion(StartReadout(*rc.record, cam.profile().frame->geometry));
-    if (Ostrel_put_Roi(h, region.x, region.y, region.width, region.height) != S_OK) {
-      problems.push_back("region refused");
+    // The corner of the picture the library reports (a record may read less than the sensor).
+    int32_t width = 0, height = 0;
+    if (Ostrel_get_Size(h, &width, &height) != S_OK) {
+      problems.push_back("no size");
       return;
     }
-    if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
-      problems.push_back("does not start");
-      return;
-    }
-    for (int i = 0; i < 2 && problems.empty(); ++i) {
-      FrameInfo info{};
-      const HRESULT hr = Pull(h, info);
-      const std::string frame = "frame " + std::to_string(i) + ": ";
-      if (hr != S_OK) {
-        problems.push_back(frame + "none (" + Code(hr) + ")");
-      } else if (info.width != region.width || info.height != region.height) {
-        problems.push_back(frame + std::to_string(info.width) + "x" + std::to_string(info.height) +
-                           " for a region of " + std::to_string(region.width) + "x" + std::to_string(region.height));
+    const Region inner = FirstRegion(StartReadout(*rc.record, cam.profile().frame->geometry));
+    for (const auto& [name, region] : {std::pair{"inner", inner}, std::pair{"corner", CornerRegion(uint32_t(width), uint32_t(height))}}) {
+      const std::string at = std::string(name) + " region " + std::to_string(region.x) + "," + std::to_string(region.y) + ": ";
+      if (Ostrel_put_Roi(h, region.x, region.y, region.width, region.height) != S_OK) {
+        problems.push_back(at + "refused");
+        return;
       }
+      if (Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr) != S_OK) {
+        problems.push_back(at + "does not start");
+        return;
+      }
+      for (int i = 0; i < 2 && problems.empty(); ++i) {
+        FrameInfo info{};
+        const HRESULT hr = Pull(h, info);
+        const std::string frame = at + "frame " + std::to_string(i) + ": ";
+        if (hr != S_OK) {
+          problems.push_back(frame + "none (" + Code(hr) + ")");
+        } else if (info.width != region.width || info.height != region.height) {
+          problems.push_back(frame + std::to_string(info.width) + "x" + std::to_string(info.height) +
+                             " for a region of " + std::to_string(region.width) + "x" + std::to_string(region.height));
+        }
+      }
+      (void)Ostrel_Stop(h);
     }
-    (void)Ostrel_Stop(h);
   });
 }
 
