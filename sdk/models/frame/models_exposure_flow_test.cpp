@@ -77,6 +77,7 @@ TEST(ModelsExposureCoverage, TheFirstFamiliesDecodeTheirExposure) {
   }
   std::printf("exposure decoded: %zu simulated cameras of %zu families; without a form: %zu\n", decoding.size(),
               decoding_keys.size(), undecoded.size());
+  for (const std::string& model : undecoded) std::printf("  %s\n", model.c_str());
   for (const char* key : {"M15B2", "M15D3", "M1541", "M1558", "M15D0", "M157C", "M157E", "M1582", "M15AE", "M1435",
                           "M1487", "M14C8", "M1519", "M146F", "M1449", "M1375", "M1002", "M10C6", "M155C"}) {
     EXPECT_TRUE(decoding_keys.contains(key)) << key;
