@@ -4,13 +4,13 @@
 // whose chip id and other register answers and trailer bytes come from the input
 // (model_open_fuzz.h gives the input's layout; [0] picks one of the records below).
 #include "model_open_fuzz.h"
-#include "models/uncooled_b/model_1184.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 namespace open_fuzz_uncooled_b_1184 {
 
 namespace ub = ostrel::models::uncooled_b;
 
-constexpr fuzz_models::FuzzRecord<ub::Row1184> k1184Records[] = {
+constexpr fuzz_models::FuzzRecord<ub::Uncooled4640Row> k1184Records[] = {
     {724, "SIM-M1184", &ub::kCModel1184},
     {725, "SIM-M1184-USB2", &ub::kCModel1184},
     {730, "SIM-M1182", &ub::kCModel1182},
@@ -18,7 +18,7 @@ constexpr fuzz_models::FuzzRecord<ub::Row1184> k1184Records[] = {
 
 int Run(const uint8_t* data, size_t size) {
   return fuzz_models::FuzzModelFamilies(data, size, "uncooled_b_1184_open_fuzz",
-                                        fuzz_models::FamilyOf<ub::CModel1184>(k1184Records));
+                                        fuzz_models::FamilyOf<ub::CUncooled4640>(k1184Records));
 }
 
 }  // namespace open_fuzz_uncooled_b_1184

@@ -8,21 +8,21 @@
 // are the footer in the second).
 #include "a7_footer_fuzz.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_b/model_1213.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 namespace open_fuzz_uncooled_b_1213 {
 
 namespace ub = ostrel::models::uncooled_b;
 
-constexpr fuzz_models::FuzzRecord<ub::Row1213> k1213Records[] = {{732, "SIM-M1213", &ub::kCModel1213},
+constexpr fuzz_models::FuzzRecord<ub::Uncooled4640Row> k1213Records[] = {{732, "SIM-M1213", &ub::kCModel1213},
                                                                   {733, "SIM-M1213-USB2", &ub::kCModel1213}};
 constexpr const char* kName = "uncooled_b_1213_open_fuzz";
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<ub::CModel1213>(k1213Records));
+  (void)fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<ub::CUncooled4640>(k1213Records));
   if (size < fuzz_models::kFooterHeader) return 0;
   win::VirtualClockScope clock;
-  fuzz_models::FuzzFooter<ub::CModel1213>(data, size, k1213Records[data[0] % std::size(k1213Records)], kName);
+  fuzz_models::FuzzFooter<ub::CUncooled4640>(data, size, k1213Records[data[0] % std::size(k1213Records)], kName);
   return 0;
 }
 

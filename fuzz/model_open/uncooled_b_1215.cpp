@@ -7,13 +7,13 @@
 // input reads as model_open_fuzz.h says. [0] picks one of the records below.
 #include "a7_footer_fuzz.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_b/model_1215.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 namespace open_fuzz_uncooled_b_1215 {
 
 namespace ub = ostrel::models::uncooled_b;
 
-constexpr fuzz_models::FuzzRecord<ub::Row1215> k1215Records[] = {{726, "SIM-M1215", &ub::kCModel1215},
+constexpr fuzz_models::FuzzRecord<ub::Uncooled4640Row> k1215Records[] = {{726, "SIM-M1215", &ub::kCModel1215},
                                                                   {727, "SIM-M1215-USB2", &ub::kCModel1215}};
 constexpr const char* kName = "uncooled_b_1215_open_fuzz";
 constexpr uint8_t kLongExposureLeg = 0x20;
@@ -22,10 +22,10 @@ int Run(const uint8_t* data, size_t size) {
   if (size >= fuzz_models::kFooterHeader && (data[1] & kLongExposureLeg) != 0) {
     fuzz_models::EnsureRegistered();
     win::VirtualClockScope clock;
-    fuzz_models::FuzzFooter<ub::CModel1215>(data, size, k1215Records[data[0] % std::size(k1215Records)], kName);
+    fuzz_models::FuzzFooter<ub::CUncooled4640>(data, size, k1215Records[data[0] % std::size(k1215Records)], kName);
     return 0;
   }
-  return fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<ub::CModel1215>(k1215Records));
+  return fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<ub::CUncooled4640>(k1215Records));
 }
 
 }  // namespace open_fuzz_uncooled_b_1215

@@ -12,7 +12,7 @@
 #include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_b/model_1184.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {
@@ -21,7 +21,7 @@ struct Record {
   const char* file;
   size_t record;
   const char* model;
-  const Row1184* row;
+  const Uncooled4640Row* row;
 };
 void PrintTo(const Record& r, std::ostream* out) { *out << r.file; }
 
@@ -30,11 +30,11 @@ const Record kRecords[] = {{"model1184_m1184", 724, "SIM-M1184", &kCModel1184},
                            {"model1184_m1182", 730, "SIM-M1182", &kCModel1182},
                            {"model1184_m1182_usb2", 731, "SIM-M1182-USB2", &kCModel1182}};
 
-class Model1184GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1184, Row1184>,
+class Model1184GoldenTraceTest : public ostrel::testing::DriverSimTest<CUncooled4640, Uncooled4640Row>,
                                  public ::testing::WithParamInterface<Record> {
  protected:
   std::string Scenarios(const Record& r) {
-    CModel1184& d = Open(r.record, r.model, *r.row);
+    CUncooled4640& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
     cooled_a::testing::Uncooled4640Sections(d, g, [] {});
     (void)d.StopCamera();

@@ -5,7 +5,7 @@
 // resolution and depth with frames of the mode plus 20 rows, exposure, gain, speed,
 // fan, region, depth change, the counted trigger and the long single frame above 5 s
 // with its footer, stop, and a chip id that never comes.
-#include "models/uncooled_b/model_1184.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ struct Record {
   const char* name;
   size_t record;
   const char* model;
-  const Row1184* row;
+  const Uncooled4640Row* row;
   bool usb3;
 };
 void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
@@ -133,16 +133,16 @@ const Record kRecords[] = {
     {"M1182_USB2", 731, "SIM-M1182-USB2", &kCModel1182, false},
 };
 
-class Model1184DriverTest : public cooled_a::testing::A7FirstSimTest<CModel1184, Row1184>,
+class Model1184DriverTest : public cooled_a::testing::A7FirstSimTest<CUncooled4640, Uncooled4640Row>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CModel1184& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  CUncooled4640& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
 };
 
 TEST_P(Model1184DriverTest, OpensOnTheChipIdAlone) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel1184& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);  // no version word on this board
   EXPECT_EQ(d.state().line_length.load(), 6440);
@@ -153,9 +153,9 @@ TEST_P(Model1184DriverTest, OpensOnTheChipIdAlone) {
 // to standby.
 TEST_P(Model1184DriverTest, StartsAtEveryResolutionAndDepthAndStreamsTheModeWith20Rows) {
   ExpectStartsEveryMode(
-      [this]() -> CModel1184& { return OpenRecord(); }, GetParam().usb3,
-      [](CModel1184& d, bool deep) { d.m_fan_speed = deep ? 0 : 3; },
-      [this](CModel1184& d, bool deep, size_t mark) {
+      [this]() -> CUncooled4640& { return OpenRecord(); }, GetParam().usb3,
+      [](CUncooled4640& d, bool deep) { d.m_fan_speed = deep ? 0 : 3; },
+      [this](CUncooled4640& d, bool deep, size_t mark) {
         const uint32_t fan = deep ? 0 : 1;
         EXPECT_EQ(ValuesOf(mark, 0x0C00), Values{fan});
         EXPECT_EQ(Writes(mark).back(), (std::pair<uint32_t, uint32_t>{0x0C00, fan}));
@@ -167,7 +167,7 @@ TEST_P(Model1184DriverTest, StartsAtEveryResolutionAndDepthAndStreamsTheModeWith
 }
 
 TEST_P(Model1184DriverTest, ExposureGainSpeedBlackLevelAndFan) {
-  CModel1184& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   ExpectExposureAndGainAtSpeed0(d, GetParam().usb3);
   EXPECT_EQ(d.state().line_length.load(), GetParam().usb3 ? 1980 : 11880);
   const size_t mark = cam->trace().Mark();
@@ -181,7 +181,7 @@ TEST_P(Model1184DriverTest, ExposureGainSpeedBlackLevelAndFan) {
 }
 
 TEST_P(Model1184DriverTest, RegionIsAlignedAndStreamedAtItsSizeAndAllZeroIsTheFrame) {
-  CModel1184& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   ExpectRegionStreamedAtItsSize(d);
   EXPECT_EQ(d.AlignRoi({}), (RoiRect{0, 0, 4640, 3506}));
   d.WriteRoiRegisters({});
@@ -192,7 +192,7 @@ TEST_P(Model1184DriverTest, RegionIsAlignedAndStreamedAtItsSizeAndAllZeroIsTheFr
 }
 
 TEST_P(Model1184DriverTest, DepthChangeAtIndex0RestartsTheReadoutInTheNewMode) {
-  CModel1184& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   d.m_pixel_format = kDeepFormat;
   const size_t mark = cam->trace().Mark();
@@ -219,7 +219,7 @@ TEST_P(Model1184DriverTest, CountedTriggerUpTo5SecondsAndTheLongSingleFrameAbove
 }
 
 TEST_P(Model1184DriverTest, LongFrameFooterMovesTheStartWithinThe20RowsAndReArmsTheSensor) {
-  ExpectLongFrameFooters([this]() -> CModel1184& { return OpenRecord(); });
+  ExpectLongFrameFooters([this]() -> CUncooled4640& { return OpenRecord(); });
 }
 
 TEST_P(Model1184DriverTest, AChipIdThatNeverComesFailsTheOpenWithoutAWrite) {

@@ -13,7 +13,7 @@
 #include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_b/model_1213.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {
@@ -27,11 +27,11 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.file; }
 
 const Record kRecords[] = {{"model1213_m1213", 732, "SIM-M1213"}, {"model1213_m1213_usb2", 733, "SIM-M1213-USB2"}};
 
-class Model1213GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1213, Row1213>,
+class Model1213GoldenTraceTest : public ostrel::testing::DriverSimTest<CUncooled4640, Uncooled4640Row>,
                                  public ::testing::WithParamInterface<Record> {
  protected:
   std::string Scenarios(const Record& r) {
-    CModel1213& d = Open(r.record, r.model, kCModel1213);
+    CUncooled4640& d = Open(r.record, r.model, kCModel1213);
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, 3);
     cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 5000000, 3600000000u}, {0, 100, 200, 3000},

@@ -8,7 +8,7 @@
 // does not take, the long single frame above 5 s with its footer correction, the older
 // trailer, reload, flush, realtime, stop, and a chip id that never comes. No precise
 // value reaches this camera's exposure: the zero-divisor rows are the line length's.
-#include "models/uncooled_b/model_1213.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 #include <gtest/gtest.h>
 
@@ -170,12 +170,12 @@ constexpr uint32_t kLongExposure = 6000000;
 using cooled_a::testing::kA7LongEndSensor;
 using cooled_a::testing::kA7SingleFrameSensor;
 
-class Model1213DriverTest : public cooled_a::testing::A7Rev3SimTest<CModel1213, Row1213>,
+class Model1213DriverTest : public cooled_a::testing::A7Rev3SimTest<CUncooled4640, Uncooled4640Row>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CModel1213& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1213); }
+  CUncooled4640& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1213); }
   // A camera whose footer registers answer `footer`.
-  CModel1213& OpenWithFooter(uint16_t footer) {
+  CUncooled4640& OpenWithFooter(uint16_t footer) {
     return OpenWithAnswers(GetParam().record, GetParam().model, kCModel1213,
                            {{Space::kRegister, 0xE200, camsim::ResponderKind::kConstant, footer},
                             {Space::kRegister, 0xE400, camsim::ResponderKind::kConstant, footer}});
@@ -190,7 +190,7 @@ class Model1213DriverTest : public cooled_a::testing::A7Rev3SimTest<CModel1213, 
 
 TEST_P(Model1213DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel1213& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_GE(Reads(0, 0xFEFF), 1u);
   EXPECT_TRUE(Writes(0).empty());
@@ -220,7 +220,7 @@ TEST_P(Model1213DriverTest, StartsAtEveryResolutionAndDepthWithStampedFrames) {
                         {2, 0, 1536, 1160, 3, 1180},     {2, kDeep, 1536, 1160, 3, 1180}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format));
-    CModel1213& d = OpenRecord();
+    CUncooled4640& d = OpenRecord();
     stream_ = Stream();
     d.m_pixel_format = c.format;
     const bool deep = c.format == kDeep;
@@ -272,7 +272,7 @@ TEST_P(Model1213DriverTest, StartsAtEveryResolutionAndDepthWithStampedFrames) {
 }
 
 TEST_P(Model1213DriverTest, SpeedExposureGainBlackLevelFanAndNoThermometerOrConversionGain) {
-  CModel1213& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3), uint16_t(4)}) {
     SCOPED_TRACE(level);
@@ -330,7 +330,7 @@ TEST_P(Model1213DriverTest, SpeedExposureGainBlackLevelFanAndNoThermometerOrConv
 TEST_P(Model1213DriverTest, DepthChangeRewritesTheWindowAndItsTransferBehindTheGate) {
   for (const uint8_t index : {uint8_t(0), uint8_t(1)}) {
     SCOPED_TRACE(int(index));
-    CModel1213& d = OpenRecord();
+    CUncooled4640& d = OpenRecord();
     ASSERT_EQ(d.StartCamera(index), S_OK);
     d.m_pixel_format = kDeep;
     const size_t mark = cam->trace().Mark();
@@ -352,7 +352,7 @@ TEST_P(Model1213DriverTest, DepthChangeRewritesTheWindowAndItsTransferBehindTheG
 }
 
 TEST_P(Model1213DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
-  CModel1213& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   stream_ = Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   const RoiRect r = d.AlignRoi({10, 11, 30, 31});
@@ -383,7 +383,7 @@ TEST_P(Model1213DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
 }
 
 TEST_P(Model1213DriverTest, SingleFrameTriggerAndCountsItDoesNotTake) {
-  CModel1213& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   d.m_trigger_mode = 1;
   ASSERT_EQ(d.StartCamera(0), S_OK);
   EXPECT_EQ(Reg(0x0A00), 0u);  // in trigger mode the counter stays stopped
@@ -438,7 +438,7 @@ TEST_P(Model1213DriverTest, LongExposureFrameArrivesWithItsStartCorrectedAndTheE
   // Footer 0 at full depth: 17 rows; at 8 bits 15; 12: 3; 13 or more: none.
   for (const Case& c : {Case{kDeep, 0, 17}, Case{0, 0, 15}, Case{0, 12, 3}, Case{kDeep, 13, 0}, Case{0, 0xFFFF, 0}}) {
     SCOPED_TRACE(::testing::Message() << "format " << int(c.format) << " footer " << c.footer);
-    CModel1213& d = OpenWithFooter(c.footer);
+    CUncooled4640& d = OpenWithFooter(c.footer);
     stream_ = Stream();
     const bool deep = c.format == kDeep;
     d.m_pixel_format = c.format;
@@ -485,7 +485,7 @@ TEST_P(Model1213DriverTest, OlderFirmwareSendsTheShortTrailerWithoutReload) {
 }
 
 TEST_P(Model1213DriverTest, ReloadFlushAndRealtime) {
-  CModel1213& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.ReloadSensor(), S_OK);  // video mode: the first half of the pulse
   EXPECT_EQ(Writes(mark), (WriteList{{0x5F00, 0}}));

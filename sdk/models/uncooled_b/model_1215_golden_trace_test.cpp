@@ -14,7 +14,7 @@
 #include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_b/model_1215.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {
@@ -29,11 +29,11 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.file; }
 const Record kRecords[] = {{"model1215_m1215", 726, "SIM-M1215"},
                            {"model1215_m1215_usb2", 727, "SIM-M1215-USB2"}};
 
-class Model1215GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1215, Row1215>,
+class Model1215GoldenTraceTest : public ostrel::testing::DriverSimTest<CUncooled4640, Uncooled4640Row>,
                                  public ::testing::WithParamInterface<Record> {
  protected:
   std::string Scenarios(const Record& r) {
-    CModel1215& d = Open(r.record, r.model, kCModel1215);
+    CUncooled4640& d = Open(r.record, r.model, kCModel1215);
     group2::GoldenSections g(*cam);
     cooled_a::testing::Uncooled4640Sections(d, g, [&] {
       // What the frame read does after the long frame arrived.

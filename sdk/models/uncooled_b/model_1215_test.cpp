@@ -6,7 +6,7 @@
 // exposure, gain, speed, black level, fan, realtime and flush, region, depth change,
 // the counted trigger and the long single frame above 5 s with its footer register,
 // stop, and what the camera can get wrong.
-#include "models/uncooled_b/model_1215.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 #include <gtest/gtest.h>
 
@@ -138,11 +138,11 @@ const Record kRecords[] = {
 const WriteList kStopRows = {{0x0A00, 0}, {0xB600, 0}, {0xE600, 1}, {0x1200, 5}};
 const WriteList kReArm = {{0x06, 0x73FF}, {0x11, 0x3C42}, {0x1C, 0}, {0x00, 0}};
 
-class Model1215DriverTest : public cooled_a::testing::A7FirstSimTest<CModel1215, Row1215>,
+class Model1215DriverTest : public cooled_a::testing::A7FirstSimTest<CUncooled4640, Uncooled4640Row>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CModel1215& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1215); }
-  CModel1215& OpenWithFooter(uint16_t footer) {
+  CUncooled4640& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1215); }
+  CUncooled4640& OpenWithFooter(uint16_t footer) {
     return OpenWithAnswers(GetParam().record, GetParam().model, kCModel1215,
                            {{Space::kRegister, 0xE200, camsim::ResponderKind::kConstant, footer},
                             {Space::kRegister, 0xE400, camsim::ResponderKind::kConstant, footer}});
@@ -155,7 +155,7 @@ class Model1215DriverTest : public cooled_a::testing::A7FirstSimTest<CModel1215,
 TEST_P(Model1215DriverTest, OpensOnTheChipIdAlone) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel1215& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);  // no version word on this camera
   EXPECT_EQ(d.state().line_length.load(), 6440);
@@ -175,7 +175,7 @@ TEST_P(Model1215DriverTest, StartsAtEveryResolutionAndDepthAndStreamsTheModeWith
                         {2, 0, 1536, 1160, 3, 2, 1180}, {2, kDeepFormat, 1536, 1160, 3, 2, 1180}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format));
-    CModel1215& d = OpenRecord();
+    CUncooled4640& d = OpenRecord();
     const bool deep = c.format == kDeepFormat;
     StreamOf(c.width, c.height, deep);
     d.m_pixel_format = c.format;
@@ -221,7 +221,7 @@ TEST_P(Model1215DriverTest, StopIssuesTheTriggerStopListBeforeTheSensorStandby) 
 }
 
 TEST_P(Model1215DriverTest, ExposureGainSpeedBlackLevelFanRealtimeAndFlush) {
-  CModel1215& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3), uint16_t(4)}) {
     SCOPED_TRACE(level);
@@ -267,7 +267,7 @@ TEST_P(Model1215DriverTest, ExposureGainSpeedBlackLevelFanRealtimeAndFlush) {
 }
 
 TEST_P(Model1215DriverTest, RegionIsAlignedAndStreamedAtItsSizeAndAllZeroIsTheFrame) {
-  CModel1215& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   StreamOf(240, 240, false);
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetExpoTime(1000), S_OK);
@@ -315,7 +315,7 @@ TEST_P(Model1215DriverTest, RegionIsAlignedAndStreamedAtItsSizeAndAllZeroIsTheFr
 TEST_P(Model1215DriverTest, DepthChangeAtEachIndexRewritesTheWindowBehindTheGate) {
   for (const uint8_t index : {uint8_t(0), uint8_t(1)}) {
     SCOPED_TRACE(int(index));
-    CModel1215& d = OpenRecord();
+    CUncooled4640& d = OpenRecord();
     ASSERT_EQ(d.StartCamera(index), S_OK);
     d.m_pixel_format = kDeepFormat;
     const size_t mark = cam->trace().Mark();
@@ -339,7 +339,7 @@ TEST_P(Model1215DriverTest, DepthChangeAtEachIndexRewritesTheWindowBehindTheGate
 // speed's; a short frame after it leaves the long mode (0x1200 = 5, the frame memory off,
 // then the frame path on) before the normal window.
 TEST_P(Model1215DriverTest, CountedTriggerUpTo5SecondsAndTheLongSingleFrameAbove) {
-  CModel1215& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   ExpectCountedTriggerAndTheLongSingleFrame(
       d, {.line_register = 0x4200,
           .long_vstart = 8,
@@ -368,7 +368,7 @@ TEST_P(Model1215DriverTest, LongFrameFooterRegisterMovesTheStartWithinThe20Rows)
   for (const Case& c : {Case{kDeepFormat, 0, 17}, Case{0, 0, 15}, Case{kDeepFormat, 12, 5},
                         Case{0, 12, 3}, Case{kDeepFormat, 13, 0}, Case{0, 13, 0}, Case{0, 0xFFFF, 0}}) {
     SCOPED_TRACE(::testing::Message() << "format " << int(c.format) << " footer " << c.footer);
-    CModel1215& d = OpenWithFooter(c.footer);
+    CUncooled4640& d = OpenWithFooter(c.footer);
     const bool deep = c.format == kDeepFormat;
     StreamOf(4640, 3506, deep);
     d.m_pixel_format = c.format;
@@ -394,7 +394,7 @@ TEST_P(Model1215DriverTest, LongFrameFooterRegisterMovesTheStartWithinThe20Rows)
 TEST_P(Model1215DriverTest, AFailedFooterReadLeavesTheDataStart) {
   for (const uint8_t format : {uint8_t(0), kDeepFormat}) {
     SCOPED_TRACE(int(format));
-    CModel1215& d = OpenRecord();
+    CUncooled4640& d = OpenRecord();
     StreamOf(4640, 3506, format == kDeepFormat);
     const size_t mark = ArmALongFrameRefusingReads(d, format);
     const ostrel::testing::CollectedTrace lines;
@@ -411,7 +411,7 @@ TEST_P(Model1215DriverTest, AFailedFooterReadLeavesTheDataStart) {
 // Switching to a trigger mode stops the frames behind a stream reset; back to video
 // runs them again.
 TEST_P(Model1215DriverTest, TriggerModeSwitchStopsAndRestartsTheFrames) {
-  CModel1215& d = OpenRecord();
+  CUncooled4640& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   d.m_trigger_mode = 1;
   size_t mark = cam->trace().Mark();

@@ -10,15 +10,12 @@
 #include "models/uncooled_b/model_115e.h"
 #include "models/uncooled_b/model_1162.h"
 #include "models/uncooled_b/model_1176.h"
-#include "models/uncooled_b/model_1184.h"
 #include "models/uncooled_b/model_119c.h"
 #include "models/uncooled_b/model_11a0.h"
 #include "models/uncooled_b/model_11c2.h"
 #include "models/uncooled_b/model_11c6.h"
 #include "models/uncooled_b/model_11ec.h"
 #include "models/uncooled_b/model_1205.h"
-#include "models/uncooled_b/model_1213.h"
-#include "models/uncooled_b/model_1215.h"
 #include "models/uncooled_b/model_12af.h"
 #include "models/uncooled_b/model_12cd.h"
 #include "models/uncooled_b/model_12de.h"
@@ -35,6 +32,7 @@
 #include "models/uncooled_b/model_14c2.h"
 #include "models/uncooled_b/model_14c8.h"
 #include "models/uncooled_b/model_14d0.h"
+#include "models/uncooled_b/uncooled_4640.h"
 #include "models/common/make_camera.h"
 
 namespace ostrel::models::uncooled_b {
@@ -58,8 +56,8 @@ constexpr ModelBinding kUncooledBBindingRows[] = {
     {"M1162", MakeCamera<CModel1162, kCModel1162>},
     {"M1176", MakeCamera<CModel1176, kCModel1176>},
     {"M1178", MakeCamera<CModel1176, kCModel1178>},
-    {"M1184", MakeCamera<CModel1184, kCModel1184>},
-    {"M1182", MakeCamera<CModel1184, kCModel1182>},
+    {"M1184", MakeCamera<CUncooled4640, kCModel1184>},
+    {"M1182", MakeCamera<CUncooled4640, kCModel1182>},
     {"M119C", MakeCamera<CModel119C, kCModel119C>},
     {"M1009", MakeCamera<CModel119C, kCModel1009>},
     {"M100A", MakeCamera<CModel119C, kCModel100A>},
@@ -75,8 +73,8 @@ constexpr ModelBinding kUncooledBBindingRows[] = {
     {"M11E6", MakeCamera<CModel11EC, kCModel11E6>},
     {"M1205", MakeCamera<CModel1205, kCModel1205>},
     {"M1203", MakeCamera<CModel1203, kCModel1203>},
-    {"M1213", MakeCamera<CModel1213, kCModel1213>},
-    {"M1215", MakeCamera<CModel1215, kCModel1215>},
+    {"M1213", MakeCamera<CUncooled4640, kCModel1213>},
+    {"M1215", MakeCamera<CUncooled4640, kCModel1215>},
     {"M12AF", MakeCamera<CModel12AF, kCModel12AF>},
     {"M12D6", MakeCamera<CModel12D6, kCModel12D6>},
     {"M12CD", MakeCamera<CModel12CD, kCModel12CD>},
