@@ -2,7 +2,8 @@
 // index 1. One line of the exposure counts L / 24 microseconds; the line length comes
 // from the speed, the readout and the depth, with its own column on a USB 2 record. The
 // start table is sent again after every readout's window; the conversion-gain lists
-// follow the depth. Everything else is the frame-memory family's (frame_memory.h).
+// follow the depth. Everything else is the frame-memory family's: CFrameMemory runs
+// this row (frame_memory.h).
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,5 @@ HwList WindowList1487(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_
 HwList ReadoutList1487(uint8_t index, bool deep);
 // The 21-row HDR list (cg 2) or the 18-row normal list.
 HwList ConversionGainList1487(int32_t cg, uint8_t index, bool deep);
-
-class CModel1487 : public CFrameMemory {
- public:
-  using CFrameMemory::CFrameMemory;
-};
 
 }  // namespace ostrel::models::uncooled_b

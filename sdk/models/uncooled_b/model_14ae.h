@@ -2,7 +2,7 @@
 // register tables on two records each, binned 2 x 2 to 1920 x 1080 at index 1. One line
 // of the exposure counts L / 50.4 microseconds; the line length comes from the speed,
 // the readout, the depth and HDR (ten times as long on a USB 2 record). Everything else
-// is the frame-memory family's (frame_memory.h).
+// is the frame-memory family's: CFrameMemory runs both rows (frame_memory.h).
 #pragma once
 
 #include <cstdint>
@@ -27,14 +27,5 @@ HwList WindowList14AE(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_
 HwList ReadoutList14AE(uint8_t index, bool deep);
 // The 48-row HDR list (cg 2) or the 46-row normal list.
 HwList ConversionGainList14AE(int32_t cg, uint8_t index, bool deep);
-
-class CModel14AE : public CFrameMemory {
- public:
-  using CFrameMemory::CFrameMemory;
-};
-class CModel14BC : public CFrameMemory {
- public:
-  using CFrameMemory::CFrameMemory;
-};
 
 }  // namespace ostrel::models::uncooled_b

@@ -3,7 +3,8 @@
 // counts L / 37.125 microseconds; the frame counts back from H + 90 with the shutter one
 // line short, long exposures at lines + 8 with the shutter at 7. The depth switch sends
 // the sensor's depth rows and pushes gain and exposure; the start is its own step list.
-// Everything else is the frame-memory family's (frame_memory.h).
+// Everything else is the frame-memory family's: CFrameMemory runs this row
+// (frame_memory.h).
 #pragma once
 
 #include <cstdint>
@@ -37,10 +38,5 @@ HwList ReadoutList14C2(uint8_t index, bool deep);
 HwList DepthList14C2(bool deep);
 // 0x3009 = 0x10 for high conversion gain and HDR, 0 for low.
 HwList ConversionGainList14C2(int32_t cg, uint8_t index, bool deep);
-
-class CModel14C2 : public CFrameMemory {
- public:
-  using CFrameMemory::CFrameMemory;
-};
 
 }  // namespace ostrel::models::uncooled_b

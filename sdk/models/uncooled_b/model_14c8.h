@@ -4,7 +4,8 @@
 // lines binned, with a margin of 4 lines and the shutter at 8 for long exposures. The
 // window is the sensor's own (that of its sibling on the I/O-line board: 2y and 2h + 64
 // at the full readout, the FPGA's offsets alone binned); the start is its own step
-// list. Everything else is the frame-memory family's (frame_memory.h).
+// list. Everything else is the frame-memory family's: CFrameMemory runs this row
+// (frame_memory.h).
 #pragma once
 
 #include <cstdint>
@@ -32,10 +33,5 @@ HwList BlackLevelList14C8(int32_t level, bool deep);
 HwList WindowList14C8(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 // The 11-row readout table of an index.
 HwList ReadoutList14C8(uint8_t index, bool deep);
-
-class CModel14C8 : public CFrameMemory {
- public:
-  using CFrameMemory::CFrameMemory;
-};
 
 }  // namespace ostrel::models::uncooled_b
