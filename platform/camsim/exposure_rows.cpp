@@ -35,6 +35,15 @@ constexpr ProgrammedNumber Words3(Space space, uint32_t high, uint32_t mid, uint
 constexpr ProgrammedNumber Bytes3(Space space, uint32_t high, uint32_t mid, uint32_t low) {
   return {space, {{{high, 16, 8}, {mid, 8, 8}, {low, 0, 8}}}};
 }
+// A 16-bit register of a space of bytes (a sensor that takes words on its bus).
+constexpr ProgrammedNumber Word(Space space, uint32_t address) { return {space, {{{address, 0, 16}}}}; }
+// A number the sensor counts in pairs of lines (the shutter of its two-line readouts).
+constexpr ProgrammedNumber InPairs(ProgrammedNumber n) {
+  for (RegisterPart& p : n.parts) {
+    if (p.address != kNoRegister) ++p.shift;
+  }
+  return n;
+}
 // The sensor's byte registers behind the board's port.
 constexpr ProgrammedNumber Behind(ProgrammedNumber n) {
   n.behind_port = true;
@@ -539,7 +548,7 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M12AF-USB2", Ticks(Reg(kRegister, 0x7600)), 161, {}, 0),
     Row("SIM-M12B7", Less(Reg(kRegister, 0x5000), Behind(Reg(kRegister, 0x0018))), 600, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
     Row("SIM-M12B7-USB2", CountDown(295, Behind(Wide(kRegister, 0x0019, 0x0018, 8))), 49, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
-    Row("SIM-M12B9", {}, 0, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
+    Row("SIM-M12B9", Less(Wide(kRegister, 0x4000, 0x5000, 16), InPairs(Behind(Wide(kRegister, 0x0019, 0x0018, 8)))), 600, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
     Row("SIM-M12B9-USB2", {}, 0, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
     Row("SIM-M12BB", Less(Reg(kRegister, 0x5000), Behind(Reg(kRegister, 0x0016))), 837, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
     Row("SIM-M12BB-USB2", Less(Reg(kRegister, 0x5000), Behind(Wide(kRegister, 0x0017, 0x0016, 8))), 102, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
@@ -547,10 +556,10 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M12BD-USB2", Less(Reg(kRegister, 0x5000), Behind(Wide(kRegister, 0x0017, 0x0016, 8))), 102, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
     Row("SIM-M12BF", Less(Reg(kRegister, 0x5000), Behind(Reg(kRegister, 0x0018))), 600, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
     Row("SIM-M12BF-USB2", CountDown(295, Behind(Wide(kRegister, 0x0019, 0x0018, 8))), 49, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
-    Row("SIM-M12C1", {}, 0, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
+    Row("SIM-M12C1", Less(Wide(kRegister, 0x4000, 0x5000, 16), InPairs(Behind(Wide(kRegister, 0x0019, 0x0018, 8)))), 600, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
     Row("SIM-M12C1-USB2", {}, 0, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
-    Row("SIM-M12C7", Ticks(Reg(kRegister, 0x5000)), 1223, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
-    Row("SIM-M12C7-USB2", {}, 0, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
+    Row("SIM-M12C7", Less(Wide(kRegister, 0x4000, 0x5000, 16), InPairs(Behind(Wide(kRegister, 0x0017, 0x0016, 8)))), 1217, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
+    Row("SIM-M12C7-USB2", Less(Wide(kRegister, 0x4000, 0x5000, 16), InPairs(Behind(Wide(kRegister, 0x0017, 0x0016, 8)))), 102, Inverse(Behind(Reg(kRegister, 0x0031)), 16), 0, kRegisterPort),
     Row("SIM-M12CB", Less(Wide(kSonyI2c, 0x3025, 0x3024, 8), Wide(kSonyI2c, 0x3051, 0x3050, 8)), 674, Decibels(Reg(kSonyI2c, 0x3084), 0.3f), 0),
     Row("SIM-M12CB-USB2", Less(Wide(kSonyI2c, 0x3025, 0x3024, 8), Wide(kSonyI2c, 0x3051, 0x3050, 8)), 67, Decibels(Reg(kSonyI2c, 0x3084), 0.3f), 0),
     Row("SIM-M12CD", Less(Reg(kRegister, 0x5000), Reg(kSensor, 0x0207)), 720, Inverse(Reg(kSensor, 0x0276), 16), 0),
@@ -573,10 +582,10 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M12E0-USB2", Less(Reg(kRegister, 0x5000), Behind(Reg(kRegister, 0x0016))), 610, Inverse(Behind(Reg(kRegister, 0x002F)), 16), 0, kRegisterPort),
     Row("SIM-M12E2", Less(Reg(kRegister, 0x5000), Behind(Reg(kRegister, 0x0016))), 610, Inverse(Behind(Reg(kRegister, 0x002F)), 16), 0, kRegisterPort),
     Row("SIM-M12E2-USB2", Less(Reg(kRegister, 0x5000), Behind(Reg(kRegister, 0x0016))), 610, Inverse(Behind(Reg(kRegister, 0x002F)), 16), 0, kRegisterPort),
-    Row("SIM-M12E4", {}, 0, Inverse(Behind(Reg(kRegister, 0x003E)), 16), 0, kRegisterPort),
-    Row("SIM-M12E4-USB2", {}, 0, Inverse(Behind(Reg(kRegister, 0x003E)), 16), 0, kRegisterPort),
+    Row("SIM-M12E4", Less(Wide(kRegister, 0x4000, 0x5000, 16), InPairs(Behind(Wide(kRegister, 0x0006, 0x0005, 8)))), 377, Inverse(Behind(Reg(kRegister, 0x003E)), 16), 0, kRegisterPort),
+    Row("SIM-M12E4-USB2", Less(Wide(kRegister, 0x4000, 0x5000, 16), InPairs(Behind(Wide(kRegister, 0x0006, 0x0005, 8)))), 52, Inverse(Behind(Reg(kRegister, 0x003E)), 16), 0, kRegisterPort),
     Row("SIM-M12E6", Less(Reg(kRegister, 0x5000), Wide(kSonyI2c, 0x302D, 0x302C, 8)), 452, Inverse(Reg(kSonyI2c, 0x300B), 8), 0),
-    Row("SIM-M12E6-USB2", {}, 0, Inverse(Reg(kSonyI2c, 0x300B), 8), 0),
+    Row("SIM-M12E6-USB2", Less(Reg(kRegister, 0x5000), Wide(kSonyI2c, 0x302D, 0x302C, 8)), 38, Inverse(Reg(kSonyI2c, 0x300B), 8), 0),
     Row("SIM-M12E8", Ticks(Wide(kRegister, 0xEC06, 0xEC10, 16)), 720000, Inverse(Reg(kRegister, 0xEC53), 4096), 1),
     Row("SIM-M12E8-USB2", Ticks(Wide(kRegister, 0xEC06, 0xEC10, 16)), 720000, Inverse(Reg(kRegister, 0xEC53), 4096), 1),
     Row("SIM-M12EA", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 720000, Inverse(Reg(kRegister, 0xEC53), 4096), 1),
@@ -899,7 +908,8 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M1481-USB2", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
     Row("SIM-M1483", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
     Row("SIM-M1483-USB2", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
-    Row("SIM-M1485", Ticks(Wide(kSonyI2c, 0x3E00, 0x3E01, 8)), 32, {}, 0),
+    Row("SIM-M1485", Times(Bytes3(kSonyI2c, 0x3E00, 0x3E01, 0x3E02), Wide(kSonyI2c, 0x320C, 0x320D, 8)), 12951552, {}, 0),
+    Row("SIM-M1485-USB2", Times(Bytes3(kSonyI2c, 0x3E00, 0x3E01, 0x3E02), Wide(kSonyI2c, 0x320C, 0x320D, 8)), 12900960, {}, 0),
     Row("SIM-M1489", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
     Row("SIM-M1489-USB2", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
     Row("SIM-M148B", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
@@ -1005,15 +1015,16 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M14FD-USB2", Ticks(Wide(kRegister, 0x1F05, 0x1F06, 16)), 10000, Linear(Reg(kRegister, 0x5000), 0), 100),
     Row("SIM-M14FF", Less(Reg(kFpga, 0x5000), Behind(Wide(kFpga, 0x0221, 0x0220, 8))), 202, Decibels(Behind(Reg(kFpga, 0x0214)), 0.3f), 0, kFpgaPort),
     Row("SIM-M1500", Less(Reg(kFpga, 0x5000), Behind(Wide(kFpga, 0x0221, 0x0220, 8))), 202, Decibels(Behind(Reg(kFpga, 0x0214)), 0.3f), 0, kFpgaPort),
-    Row("SIM-M1501", {}, 0, Decibels(Reg(kSonyI2c, 0x3062), 0.375f), 0),
-    Row("SIM-M1501-USB2", {}, 0, Decibels(Reg(kSonyI2c, 0x3062), 0.375f), 0),
+    Row("SIM-M1501", Times(Word(kSonyI2c, 0x0202), Word(kSonyI2c, 0x0342)), 12327000, Decibels(Reg(kSonyI2c, 0x3062), 0.375f), 0),
+    Row("SIM-M1501-USB2", Times(Word(kSonyI2c, 0x0202), Word(kSonyI2c, 0x0342)), 2680000, Decibels(Reg(kSonyI2c, 0x3062), 0.375f), 0),
     Row("SIM-M1503", Ticks(Reg(kRegister, 0xEC06)), 4, {}, 0),
     Row("SIM-M1503-USB2", Ticks(Reg(kRegister, 0xEC06)), 4, {}, 0),
     Row("SIM-M1505", Ticks(Reg(kRegister, 0xEC06)), 4, {}, 0),
     Row("SIM-M1505-USB2", Ticks(Reg(kRegister, 0xEC06)), 4, {}, 0),
     Row("SIM-M1507", Ticks(Wide(kRegister, 0xEC06, 0xEC10, 16)), 720000, Inverse(Reg(kRegister, 0xEC42), 4096), 1),
     Row("SIM-M1507-USB2", Ticks(Wide(kRegister, 0xEC06, 0xEC10, 16)), 720000, Inverse(Reg(kRegister, 0xEC42), 4096), 1),
-    Row("SIM-M1509", Ticks(Wide(kSonyI2c, 0x3E00, 0x3E01, 8)), 32, {}, 0),
+    Row("SIM-M1509", Times(Bytes3(kSonyI2c, 0x3E00, 0x3E01, 0x3E02), Wide(kSonyI2c, 0x320C, 0x320D, 8)), 12951552, {}, 0),
+    Row("SIM-M1509-USB2", Times(Bytes3(kSonyI2c, 0x3E00, 0x3E01, 0x3E02), Wide(kSonyI2c, 0x320C, 0x320D, 8)), 12900960, {}, 0),
     Row("SIM-M150B", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
     Row("SIM-M150B-USB2", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
     Row("SIM-M150D", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 99750, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),
@@ -1141,8 +1152,8 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M15CC-USB2", Ticks(Reg(kRegister, 0x5300)), 2000, {}, 0),
     Row("SIM-M15CE", Less(Reg(kRegister, 0x0600), Behind(Reg(kRegister, 0x0440))), 1136, Decibels(Behind(Reg(kRegister, 0x0714)), 0.1f), 0, kRegisterPort),
     Row("SIM-M15CE-USB2", Less(Reg(kRegister, 0x0600), Behind(Reg(kRegister, 0x0440))), 323, Decibels(Behind(Reg(kRegister, 0x0714)), 0.1f), 0, kRegisterPort),
-    Row("SIM-M15D1", {}, 0, Inverse(Behind(Reg(kRegister, 0x003E)), 16), 0, kRegisterPort),
-    Row("SIM-M15D1-USB2", {}, 0, Inverse(Behind(Reg(kRegister, 0x003E)), 16), 0, kRegisterPort),
+    Row("SIM-M15D1", Less(Wide(kRegister, 0x0500, 0x0600, 16), InPairs(Behind(Wide(kRegister, 0x0006, 0x0005, 8)))), 377, Inverse(Behind(Reg(kRegister, 0x003E)), 16), 0, kRegisterPort),
+    Row("SIM-M15D1-USB2", Less(Wide(kRegister, 0x0500, 0x0600, 16), InPairs(Behind(Wide(kRegister, 0x0006, 0x0005, 8)))), 52, Inverse(Behind(Reg(kRegister, 0x003E)), 16), 0, kRegisterPort),
     Row("SIM-M2106", Less(Shifted(kCcd32, 0x4000, 14), Reg(kCcd32, 0x0075)), 22151168, Decibels(Reg(kCcd32, 0x0105), 0.035837f), 89),
     Row("SIM-M2106-USB2", Less(Shifted(kCcd32, 0x4000, 14), Reg(kCcd32, 0x0075)), 12304384, Decibels(Reg(kCcd32, 0x0105), 0.035837f), 89),
     Row("SIM-M3010", Ticks(Reg(kRegister, 0x3012)), 3225, Decibels(Reg(kRegister, 0x3056), 0.046875f), 4201),
@@ -1228,11 +1239,11 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M8307", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1662976, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8309", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1662976, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M830A", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1662976, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
-    Row("SIM-M8311", {}, 0, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
+    Row("SIM-M8311", FramesThenCountDown(3346432, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 2560000, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8316", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 2560000, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
-    Row("SIM-M8500", {}, 0, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
+    Row("SIM-M8500", FramesThenCountDown(4292608, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 2023424, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8506", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 2002944, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
-    Row("SIM-M8510", {}, 0, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
+    Row("SIM-M8510", CountDown(3002368, Reg(kAfe, 0x0064)), 2994176, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8516", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1908736, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8520", CountDown(8437760, Reg(kAfe, 0x0064)), 438272, {}, 0),
     Row("SIM-M8526", CountDown(8437760, Reg(kAfe, 0x0064)), 430080, {}, 0),
@@ -1242,7 +1253,7 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M9143", FramesThenCountDown(4313088, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 7176192, {}, 0),
     Row("SIM-M9146", FramesThenCountDown(4308992, Reg(kAfe, 0x0062), 0, Reg(kAfe, 0x0063)), 7127040, {}, 0),
     Row("SIM-M9520", CountDown(8437760, Reg(kAfe, 0x0064)), 438272, {}, 0),
-    Row("SIM-MA010", {}, 0, Linear(Reg(kRegister, 0x3056), 0), 4201),
+    Row("SIM-MA010", Ticks(Reg(kRegister, 0x3012)), 15584, Linear(Reg(kRegister, 0x3056), 0), 4201),
     Row("SIM-MA014", Ticks(Reg(kRegister, 0x3012)), 2914, Linear(Reg(kRegister, 0x3056), 0), 4201),
     Row("SIM-MA131", Ticks(Reg(kRegister, 0x0009)), 133, Linear(Reg(kRegister, 0x0035), 0), 20),
     Row("SIM-MA310", Ticks(Reg(kRegister, 0x0009)), 3457, {}, 0),
