@@ -276,13 +276,4 @@ class CModel1381 : public CCmos, public PlUsb<CModel1381>, public StepHooks {
   uint8_t m_realtime_flag = 0;
 };
 
-// The members are the one class over their rows.
-class CModel110F : public CModel1381 { using CModel1381::CModel1381; };
-class CModel1106 : public CModel1381 { using CModel1381::CModel1381; };
-class CModel1107 : public CModel1381 { using CModel1381::CModel1381; };
-class CModel13C3 : public CModel1381 { using CModel1381::CModel1381; };
-class CModel1208 : public CModel1381 { using CModel1381::CModel1381; };
-class CModel128C : public CModel1381 { using CModel1381::CModel1381; };
-class CModel1108 : public CModel1381 { using CModel1381::CModel1381; };
-
 }  // namespace ostrel::models::cmos_a

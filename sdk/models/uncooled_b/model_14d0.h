@@ -166,13 +166,4 @@ class CFrameMemory2210 : public CFrameMemory {
   const FrameMemory2210Row& m_member;
 };
 
-class CModel14D0 : public CFrameMemory2210 {
- public:
-  using CFrameMemory2210::CFrameMemory2210;
-};
-class CModel14AB : public CFrameMemory2210 {
- public:
-  using CFrameMemory2210::CFrameMemory2210;
-};
-
 }  // namespace ostrel::models::uncooled_b

@@ -96,8 +96,8 @@ constexpr ModelBinding kUncooledBBindingRows[] = {
     {"M14BC", MakeCamera<CFrameMemory, kCModel14BC>},
     {"M14C2", MakeCamera<CFrameMemory, kCModel14C2>},
     {"M14C8", MakeCamera<CFrameMemory, kCModel14C8>},
-    {"M14D0", MakeCamera<CModel14D0, kCModel14D0>},
-    {"M14AB", MakeCamera<CModel14AB, kCModel14AB>},
+    {"M14D0", MakeCamera<CFrameMemory2210, kCModel14D0>},
+    {"M14AB", MakeCamera<CFrameMemory2210, kCModel14AB>},
 };
 
 }  // namespace

@@ -102,10 +102,4 @@ class CPid13CA : public uncooled_c::CModel14D9 {
   const Row13ca& m_row13ca;
 };
 
-// The colour member: the same class over its row.
-class CPid13CC : public CPid13CA {
- public:
-  using CPid13CA::CPid13CA;
-};
-
 }  // namespace ostrel::models::uncooled_e

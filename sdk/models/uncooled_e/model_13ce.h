@@ -210,10 +210,4 @@ class CPid13CE : public uncooled_a::UncooledModel<CPid13CE>, public CIoUsb, publ
   std::atomic<uint8_t> m_realtime_on{0};
 };
 
-// Camera 1406: the same class over its row.
-class CPid1406 : public CPid13CE {
- public:
-  using CPid13CE::CPid13CE;
-};
-
 }  // namespace ostrel::models::uncooled_e

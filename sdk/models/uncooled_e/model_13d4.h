@@ -205,14 +205,4 @@ class CPid13D4 : public uncooled_a::UncooledModel<CPid13D4>,
   std::atomic<uint8_t> m_realtime_on{0};
 };
 
-// The colour members: the same class over their rows.
-class CPid140A : public CPid13D4 {
- public:
-  using CPid13D4::CPid13D4;
-};
-class CPid13D2 : public CPid13D4 {
- public:
-  using CPid13D4::CPid13D4;
-};
-
 }  // namespace ostrel::models::uncooled_e

@@ -115,6 +115,8 @@ inline const FrameRow& FrameRowOf(const Row1519& row) { return row.frame; }
 const Row1519& RowCPid1519();  // records 612-613
 const Row1519& RowCPid1431();  // records 614-615
 const Row1519& RowCPid14C4();  // records 616-617
+// 1373: another 3840 x 2160 sensor with its own start and gain rows, its FPGA timing at
+// 30 MHz on another register map, lists row by row; the same class runs it.
 const Row1519& RowCPid1373();  // records 821-822
 
 // ---- Exposure -------------------------------------------------------------------------
@@ -267,22 +269,6 @@ class CPid1519 : public uncooled_a::UncooledModel<CPid1519>,
   uint8_t m_still_index = 0;
   bool m_still_entering = false;
   bool m_still_raw = false;
-};
-
-// The same code over their own rows.
-class CPid14C4 : public CPid1519 {
- public:
-  using CPid1519::CPid1519;
-};
-class CPid1431 : public CPid1519 {
- public:
-  using CPid1519::CPid1519;
-};
-// Another 3840 x 2160 sensor with its own start and gain rows, its FPGA timing at 30 MHz on
-// another register map, lists row by row.
-class CPid1373 : public CPid1519 {
- public:
-  using CPid1519::CPid1519;
 };
 
 }  // namespace ostrel::models::uncooled_e
