@@ -1138,6 +1138,8 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M15A8-USB2", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 741950, Decibels(Reg(kRegister, 0xEC42), 0.1f), 1),
     Row("SIM-M15AA", Ticks(Reg(kRegister, 0x5300)), 2000, {}, 0),
     Row("SIM-M15AA-USB2", Ticks(Reg(kRegister, 0x5300)), 2000, {}, 0),
+    Row("SIM-M15B6", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 9259, {}, 0),
+    Row("SIM-M15B6-USB2", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 9259, {}, 0),
     Row("SIM-M15BA", Less(Wide(kSonyI2c, 0x3029, 0x3028, 8), Reg(kSonyI2c, 0x3050)), 1017, Decibels(Reg(kSonyI2c, 0x306C), 0.3f), 14),
     Row("SIM-M15BA-USB2", Less(Wide(kSonyI2c, 0x3029, 0x3028, 8), Wide(kSonyI2c, 0x3051, 0x3050, 8)), 102, Decibels(Reg(kSonyI2c, 0x306C), 0.3f), 14),
     Row("SIM-M15BE", Ticks(Wide(kRegister, 0xEC05, 0xEC06, 16)), 499600, Decibels(Reg(kRegister, 0xEC43), 0.1f), 1),

@@ -35,12 +35,69 @@ FrameGeometry ReadoutPicture(const FrameProfile& f, FrameGeometry geometry, bool
 
 bool PlainReadout(const FieldReadout& r) { return r.fields <= 1 && r.lead_lines == 0 && r.rows == 0; }
 
+// The rows leave in an order of their readout's own.
+bool Reordered(const FrameProfile& f, bool line_skip) {
+  return line_skip || f.taps.quadrants || !PlainReadout(f.fields);
+}
+
+// An 8-bit half-line of `bytes` leaves in its taps' order.
+bool Tapped(const TapReadout& t, const FrameGeometry& g, size_t bytes) {
+  const size_t block = size_t(t.taps) * t.run;
+  return g.encoding == PixelEncoding::kRaw8 && t.taps > 1 && t.run > 0 && t.groups > 0 && t.passes > 0 &&
+         t.groups % t.passes == 0 && t.word > 0 && bytes % (block * t.groups) == 0 && bytes % t.word == 0;
+}
+
+// Where each byte a half-line of `bytes` sends comes from in the picture's half-line,
+// read from its right end where `mirrored`.
+std::vector<uint32_t> TapOrder(const TapReadout& t, size_t bytes, bool mirrored) {
+  std::vector<uint32_t> from(bytes);
+  const size_t block = size_t(t.taps) * t.run;
+  const size_t blocks = bytes / block / t.groups;  // of a group
+  const size_t per_pass = t.groups / t.passes;
+  uint32_t* at = from.data();
+  for (uint32_t tap = 0; tap < t.taps; ++tap) {
+    for (uint32_t s = 0; s < t.groups; ++s) {
+      const size_t group = s / per_pass + t.passes * (s % per_pass);
+      for (size_t b = group * blocks; b < (group + 1) * blocks; ++b) {
+        for (uint32_t i = 0; i < t.run; ++i) *at++ = uint32_t(b * block + tap + size_t(t.taps) * i);
+      }
+    }
+  }
+  for (size_t w = 0; w < bytes; w += t.word) std::reverse(from.begin() + long(w), from.begin() + long(w + t.word));
+  if (mirrored) {
+    for (uint32_t& f : from) f = uint32_t(bytes - 1 - f);
+  }
+  return from;
+}
+
+// The half-lines of `picture` in the quadrants' order into `out` (as many bytes).
+void LayOutQuadrants(const TapReadout& t, const FrameGeometry& g, std::span<const uint8_t> picture, uint8_t* out) {
+  const size_t row = RowBytes(g);
+  const size_t halves[2] = {row / 2, row - row / 2};
+  const bool tapped = halves[0] == halves[1] && Tapped(t, g, halves[0]);
+  const uint32_t upper = (g.height + 1) / 2;
+  for (size_t side = 0; side < 2; ++side) {
+    const std::vector<uint32_t> order = tapped ? TapOrder(t, halves[side], side == 1) : std::vector<uint32_t>{};
+    for (uint32_t k = 0; k < g.height; ++k) {
+      const uint32_t y = k < upper ? k : g.height - 1 - (k - upper);
+      const uint8_t* from = picture.data() + size_t(y) * row + (side == 0 ? 0 : halves[0]);
+      if (tapped) {
+        const uint32_t* o = order.data();
+        for (size_t n = 0; n < halves[side]; ++n) out[n] = from[o[n]];
+      } else {
+        std::memcpy(out, from, halves[side]);
+      }
+      out += halves[side];
+    }
+  }
+}
+
 // Bytes of a `geometry` picture as the readout sends it.
 size_t ReadoutBytes(const FrameProfile& f, const FrameGeometry& geometry, bool line_skip) {
   const size_t row = RowBytes(geometry);
   if (line_skip) return size_t(f.line_skip.lines) * row;
   const FieldReadout& r = f.fields;
-  if (PlainReadout(r)) return PixelBytes(geometry);
+  if (f.taps.quadrants || PlainReadout(r)) return PixelBytes(geometry);
   const size_t n = std::max<uint32_t>(r.fields, 1);
   const size_t rows = r.rows != 0 ? r.rows : geometry.height;
   const size_t growth = r.separate_runs ? size_t(r.run_growth) * n * (n - 1) / 2 : 0;
@@ -59,6 +116,10 @@ std::vector<uint8_t> LayOutReadout(const FrameProfile& f, const FrameGeometry& g
     for (uint64_t y = 0, line = m.first_line; y < geometry.height && line < m.lines; ++y, line += m.line_step) {
       std::memcpy(out.data() + line * row, picture.data() + y * row, row);
     }
+    return out;
+  }
+  if (f.taps.quadrants) {
+    LayOutQuadrants(f.taps, geometry, picture, out.data());
     return out;
   }
   const FieldReadout& r = f.fields;
@@ -304,7 +365,7 @@ std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequenc
   const bool line_skip = LineSkipActive();
   const FrameGeometry geometry = ReadoutPicture(settings_.frame, settings_.frame.geometry, line_skip);
   std::vector<uint8_t> out = Picture(geometry, index, ExposureLevel());
-  if (line_skip || !PlainReadout(settings_.frame.fields)) {
+  if (Reordered(settings_.frame, line_skip)) {
     std::vector<size_t> run_ends;
     out = LayOutReadout(settings_.frame, geometry, line_skip, out, run_ends);
   }
@@ -685,7 +746,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         current_.bar_begin = size_t(first) * row_bytes;
         current_.bar_end = current_.bar_begin + size_t(rows) * row_bytes;
       }
-      if (line_skip || !PlainReadout(f.fields)) {
+      if (Reordered(f, line_skip)) {
         // The rows leave in the readout's order: laid out once per frame, the bar drawn first.
         std::span<const uint8_t> picture = *current_.pixels;
         std::vector<uint8_t> barred;

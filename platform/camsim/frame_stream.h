@@ -21,8 +21,9 @@
 // is followed by an empty one. With the C2630 framing the empty transfer also follows
 // a remainder that is not a multiple of 16384 bytes and an early end, where the last
 // data transfer is cut short and the missing bytes follow on their own. A camera that
-// reads its picture in fields or skips lines (FieldReadout, LineSkipReadout) sends the
-// rows in its readout's order, and a field that is a run of its own ends as a frame does.
+// reads its picture in fields, skips lines or reads by quadrants and taps (FieldReadout,
+// LineSkipReadout, TapReadout) sends the rows in its readout's order, and a field that
+// is a run of its own ends as a frame does.
 //
 // The trace gets one kFrame op per frame sent: address = frame index, value = sequence
 // number, length = bytes; and one kFrameWithheld op per frame held back because the
@@ -89,6 +90,25 @@ struct LineSkipReadout {
   uint32_t lines = 0;
   uint32_t first_line = 0;
   uint32_t line_step = 1;
+};
+
+// A sensor read from its four corners towards its centre, by taps. With `quadrants`
+// each line leaves as two half-lines: the left halves of the upper (lines + 1) / 2 lines
+// top-down, then of the others bottom-up, then the right halves the same way. 8-bit
+// half-lines also leave in the taps' order where `taps` > 1 and the half-line is a whole
+// number of groups: the right half mirrored (its taps read from the picture's edge), the
+// half-line cut into `groups` equal groups of blocks of `taps` x `run` pixels (pixel
+// t + taps x i of a block is tap t's i-th), each tap sends its `run`-pixel piece of
+// every block, the groups taken in `passes` passes (every passes-th group, from group 0,
+// then from group 1, ...), the taps one after another; every `word`-byte word of what
+// results then leaves in reverse order. Two-byte samples keep their order within a half.
+struct TapReadout {
+  bool quadrants = false;
+  uint32_t taps = 1;
+  uint32_t run = 1;
+  uint32_t groups = 1;
+  uint32_t passes = 1;
+  uint32_t word = 1;
 };
 
 struct ModeSize {
@@ -301,6 +321,7 @@ struct FrameProfile {
   // How the picture's rows leave the camera (interlaced fields, a line-skipping mode).
   FieldReadout fields{};
   LineSkipReadout line_skip{};
+  TapReadout taps{};  // in place of the fields: a quadrant sensor's half-lines and taps
   // A readout-mode register (same space) whose value 0..3 picks a fixed frame size
   // (0 x 0: the profile's): sensors whose modes set the size, with no window registers.
   uint32_t size_mode_register = kNoRegister;

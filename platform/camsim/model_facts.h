@@ -245,6 +245,7 @@ struct ModelFacts {
   uint32_t reference_gain_code = 0;
   FieldReadout fields{};        // a picture sent in interlaced fields
   LineSkipReadout line_skip{};  // a line-skipping readout mode and what selects it
+  TapReadout taps{};            // a quadrant sensor's half-lines and taps
   TrailerLayout trailer{};
   std::span<const VersionTrailer> later_trailers = {};
   GpsFacts gps{};
@@ -486,6 +487,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.port_trigger_address = t.port_trigger_address;
   p.fields = f.fields;
   p.line_skip = f.line_skip;
+  p.taps = f.taps;
   p.exposure = f.exposure;
   p.reference_exposure_ticks = f.reference_exposure_ticks;
   p.reference_gain_code = f.reference_gain_code;

@@ -20,6 +20,8 @@ constexpr WindowFacts kWindowBinnedPixels{.unit = 1, .half_height = 0x0D00};
 constexpr uint16_t kLinkStates[] = {1, 3};
 constexpr Responder kAdcLinkTraining[] = {{Space::kRegister, 0x1F01, ResponderKind::kSequence, 0, kLinkStates}};
 
+constexpr TapReadout kQuadrantTaps{.quadrants = true, .taps = 4, .run = 25, .groups = 8, .passes = 2, .word = 5};
+
 constexpr WindowFacts kWindowFoursNoDepth{.depth = kNoRegister};
 constexpr WindowFacts kWindowRowsOnly{.width = kNoRegister};
 constexpr Responder kSensorThermometer[] = {{Space::kRegister, 0x1590, ResponderKind::kConstant, 0xF5},
@@ -165,12 +167,12 @@ constexpr ModelFacts kRows[] = {
      .window_registers = kWindowFoursNoDepth, .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000),
      .gps = Receiver(0, 0), .responders = kSensorThermometer, .sensor = kCoolerWithHeater},
     // The 27200 x 20480 quadrant-readout camera: the window crops rows only (0x0900 the
-    // height), every line is sent whole; 0x0200 = 1 two-byte samples. The frame source
-    // sends lines in their natural order, not the sensor's four quadrant streams: a
-    // frame's pixels arrive scrambled at the host, its footer intact.
+    // height), every line is sent whole; 0x0200 = 1 two-byte samples. Its four quadrant
+    // streams of half-lines, each 8-bit half-line from four taps in 25-pixel runs over
+    // two passes of its eight groups, in reversed 5-byte words.
     {.key = "M15B6", .pid = 0x15B6, .twin_pid = 0x15B7, .chip_id = 0xB01A, .version = 0x0100, .firmware = 50,
      .width = 27200, .height = 20480, .window_registers = kWindowRowsOnly, .trigger = kIoBlockTrigger,
-     .trailer = Trailer68(100000000), .sensor = kCoolerWithHeater},
+     .taps = kQuadrantTaps, .trailer = Trailer68(100000000), .sensor = kCoolerWithHeater},
     // The small short-wave infrared five: chip id 0x331B at 0xFF00, the version word at
     // 0xFE00; the window in pixels at 0x0800/0x0900, two-byte samples while 0x0200 is
     // set, of 14 significant bits (the library scales them so). Packed 12-bit is told by

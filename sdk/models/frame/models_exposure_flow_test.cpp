@@ -22,6 +22,7 @@
 #include "models/frame/camera_fixture.h"
 #include "models/frame/driven_records.h"
 #include "ostrel.h"
+#include "win/event.h"
 
 namespace ostrel {
 namespace {
@@ -299,6 +300,88 @@ TEST_F(ModelsExposureFlowTest, TwoByteRawSamplesShowTheChartAtTheReportedDepth) 
     const camsim::ChartPatch& stem = camsim::kChartMarker[0];
     // The stem's middle, clear of its edges' rounding to whole pixels.
     EXPECT_GT(Mean(h.get(), stem.x0 + 0.01f, stem.y0 + 0.05f, stem.x1 - 0.01f, stem.y1 - 0.05f), 2 * ground);
+    EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
+    h.reset();
+    sim.Unplug(*cam);
+  }
+}
+
+// SIM-M15B6 and its USB 2 twin send each line as two half-lines, from the sensor's corners
+// inward, and each 8-bit half-line as its four taps read it; the library puts them back,
+// so at the defaults a region at the picture's top-left shows the chart as drawn over the
+// lines the camera sends whole: raw, every sample; raw and in RGB, the marker white on the
+// quarter-scale ground where the chart draws them. Pulled as a program pulls them, on the
+// image event.
+TEST_F(ModelsExposureFlowTest, TheQuadrantCameraShowsTheChartWhereItIsDrawn) {
+  // A region of whole alignment steps (256 columns, 32 rows) holding the marker.
+  constexpr uint32_t kLine = 27200, kWidth = 6400, kHeight = 256;
+  const camsim::FrameGeometry sent{kLine, kHeight, camsim::PixelEncoding::kRaw8, 8};
+  const std::vector<uint8_t> chart = camsim::EncodeCleanChart(sent, {.mono = true});
+  struct Area {
+    const char* what;
+    float x0, y0, x1, y1;  // fractions of the lines sent
+    double level;
+  };
+  const Area kAreas[] = {
+      {"stem", 0.06f, 0.10f, 0.08f, 0.35f, kFullScale},
+      {"top arm", 0.10f, 0.06f, 0.21f, 0.10f, kFullScale},
+      {"middle arm", 0.10f, 0.21f, 0.16f, 0.25f, kFullScale},
+      {"ground left of the stem", 0.01f, 0.10f, 0.04f, 0.95f, kGroundAtDefaults},
+      {"ground between the arms", 0.10f, 0.13f, 0.16f, 0.18f, kGroundAtDefaults},
+      {"ground below the marker", 0.06f, 0.45f, 0.22f, 0.50f, kGroundAtDefaults}};
+  win::Event arrived(win::Event::ResetMode::kAuto);
+  const auto on_event = [](unsigned event, void* ctx) {
+    if (event == OSTREL_EVENT_IMAGE) static_cast<win::Event*>(ctx)->Set();
+  };
+  // Each camera opens in one mode: its frame buffers, of the whole sensor, are costly
+  // under the sanitizer.
+  const struct {
+    const char* model;
+    bool raw;
+  } kCases[] = {{"SIM-M15B6", true}, {"SIM-M15B6-USB2", false}};
+  for (const auto& c : kCases) {
+    const bool raw = c.raw;
+    SCOPED_TRACE(std::string(c.model) + (raw ? " raw" : " RGB"));
+    const auto rc = std::find_if(Records().begin(), Records().end(),
+                                 [&](const RecordCamera& r) { return r.profile->model == c.model; });
+    ASSERT_NE(rc, Records().end());
+    camsim::SimCamera* cam = &sim.Plug(*rc->profile, camsim::Frames::kLiveStatic);
+    const std::optional<std::string> id = EnumeratedId(*Models().at(rc->index));
+    ASSERT_TRUE(id.has_value());
+    Handle h(Ostrel_Open(id->c_str()), &Ostrel_Close);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(Ostrel_put_Option(h.get(), kRawOption, raw ? 1 : 0), S_OK);
+    ASSERT_EQ(Ostrel_put_AutoExpoEnable(h.get(), 0), S_OK);
+    ASSERT_EQ(Ostrel_put_Roi(h.get(), 0, 0, kWidth, kHeight), S_OK);
+    ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), on_event, &arrived), S_OK);
+    const uint32_t channels = raw ? 1 : 3;
+    std::vector<uint8_t> image(size_t(kWidth) * kHeight * channels);
+    FrameInfo info{};
+    // The second frame pulled: the first may predate the region.
+    for (int pulled = 0; pulled < 2;) {
+      ASSERT_EQ(arrived.Wait(20000), WAIT_OBJECT_0);
+      if (Ostrel_PullImageV4(h.get(), image.data(), 0, int32_t(8 * channels), -1, &info) == S_OK) ++pulled;
+    }
+    ASSERT_EQ(info.width, kWidth);
+    ASSERT_EQ(info.height, kHeight);
+    if (raw) {
+      size_t wrong = 0;
+      for (uint32_t y = 0; y < kHeight; ++y) {
+        const auto row = image.begin() + long(y * kWidth);
+        wrong += !std::equal(row, row + kWidth, chart.begin() + long(size_t(y) * kLine));
+      }
+      EXPECT_EQ(wrong, 0u) << "rows unlike the chart's";
+    }
+    for (const Area& a : kAreas) {
+      double sum = 0;
+      size_t n = 0;
+      for (uint32_t y = camsim::ChartY(a.y0, kHeight); y < camsim::ChartY(a.y1, kHeight); ++y) {
+        for (uint32_t x = camsim::ChartX(a.x0, kLine); x < camsim::ChartX(a.x1, kLine); ++x) {
+          for (uint32_t k = 0; k < channels; ++k, ++n) sum += image[(size_t(y) * kWidth + x) * channels + k];
+        }
+      }
+      EXPECT_NEAR(sum / double(n), a.level, 1.5) << a.what;
+    }
     EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
     h.reset();
     sim.Unplug(*cam);
