@@ -7,10 +7,11 @@
 // The board is the one the group-2 driver of this sensor programs on its first register map
 // (start list, mode tables, window, double-line shutter, 4095 - 409500 / g gain, frame timing
 // with its line-length bases, trigger, burst count and reload are that driver's bodies and
-// arithmetic, tested beside it), so the class is that driver over rows of its own: these
-// cameras' readout tables, their 68-byte footer stamped at 104.727 MHz, and the answers of
-// the later cameras (a failing table row ends the start, the bandwidth answers its first
-// failed write and leaves the frame rate, the cancel resumes the stream on every way out).
+// arithmetic, tested beside it), so both cameras are group2::Cm2814Driver over rows of
+// their own: these cameras' readout tables, their 68-byte footer stamped at 104.727 MHz,
+// and the answers of the later cameras (a failing table row ends the start, the bandwidth
+// answers its first failed write and leaves the frame rate, the cancel resumes the stream
+// on every way out).
 // 1291 writes tables and window row by row and starts its image processor; 128F sends each
 // table and window in one burst, turns the processor off, offsets the 2x readout's window by
 // one more unit and takes a longer line at the 3x readout.
@@ -38,13 +39,5 @@ inline const FrameRow& FrameRowOf(const group2::Cm2814Row& row) { return row.fra
 // The readout tables both cameras send: start list, full readout by depth (72 rows) with the
 // common table (85), the reduced readouts (147 each).
 const group2::Cm2814Tables& ReadoutTables1291();
-
-class CPid1291 : public group2::Cm2814Driver {
- public:
-  using Cm2814Driver::Cm2814Driver;
-};
-
-// One class over both rows.
-using CPid128F = CPid1291;
 
 }  // namespace ostrel::models::uncooled_f

@@ -16,12 +16,12 @@ namespace {
 
 using Param = std::tuple<size_t, const char*, const group2::Cm2814Row*, const char*>;
 
-class Model1291GoldenTest : public ostrel::testing::DriverSimTest<CPid1291, group2::Cm2814Row>,
+class Model1291GoldenTest : public ostrel::testing::DriverSimTest<group2::Cm2814Driver, group2::Cm2814Row>,
                             public ::testing::WithParamInterface<Param> {};
 
 TEST_P(Model1291GoldenTest, Scenarios) {
   const auto [record, profile, row, golden] = GetParam();
-  CPid1291& d = Open(record, profile, *row);
+  group2::Cm2814Driver& d = Open(record, profile, *row);
   group2::GoldenSections g(*cam);
   // One window: a region list is not offered. A minute-long exposure stretches the frame.
   group2::RunGoldenScenarios(d, g,

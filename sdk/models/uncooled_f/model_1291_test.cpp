@@ -30,6 +30,7 @@
 namespace ostrel::models::uncooled_f {
 namespace {
 
+using group2::Cm2814Driver;
 using group2::Cm2814Exposure;
 using group2::Cm2814Timing;
 using group2::kMapA;
@@ -289,10 +290,10 @@ const Record1291 kRecords1291[] = {
     {"m128f_usb2", 951, "SIM-M128F-USB2", &RowCPid128F(), false, 21840, 43680, 7320, 9600, 2},
 };
 
-class Model1291DriverTest : public group2::testing::PairBoardSimTest<CPid1291, group2::Cm2814Row>,
+class Model1291DriverTest : public group2::testing::PairBoardSimTest<Cm2814Driver, group2::Cm2814Row>,
                             public ::testing::WithParamInterface<Record1291> {
  protected:
-  CPid1291& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  Cm2814Driver& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   bool RowByRow() const { return GetParam().row->rows_one_by_one; }
   // Control requests from `mark` before the one that writes `reg`: what a stall must let
   // pass (the trace shows a request before the writes it carries).
@@ -313,7 +314,7 @@ class Model1291DriverTest : public group2::testing::PairBoardSimTest<CPid1291, g
 };
 
 TEST_P(Model1291DriverTest, OpensOnItsChipIdWithTheCapabilityByteAndNoVersionRead) {
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);
   size_t byte_requests = 0;
@@ -335,7 +336,7 @@ TEST_P(Model1291DriverTest, TheCapabilityByteAddsItsBitFrom56On) {
     profile.feature_level = uint8_t(level);
     cam = &sim.Plug(profile);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CPid1291>(*GetParam().row, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    driver = std::make_unique<Cm2814Driver>(*GetParam().row, Models().at(GetParam().record), config.get(), sim.Path(*cam));
     ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
     EXPECT_EQ(driver->GetCaps(), caps);
     Unplug();
@@ -350,7 +351,7 @@ TEST_P(Model1291DriverTest, StartsAtEveryReadoutInBothDepthsWithStampedFramesOfT
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
       SCOPED_TRACE(::testing::Message() << "index " << int(index) << " format " << int(format));
       const bool deep = format != 0;
-      CPid1291& d = OpenRecord();
+      Cm2814Driver& d = OpenRecord();
       d.m_pixel_format = format;
       stream_ = Stream();
       const size_t mark = cam->trace().Mark();
@@ -383,7 +384,7 @@ TEST_P(Model1291DriverTest, StartsAtEveryReadoutInBothDepthsWithStampedFramesOfT
 
 TEST_P(Model1291DriverTest, FrameRateBoundsBandwidthAndThePreciseFrameRate) {
   const Record1291& r = GetParam();
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   Start(d, 0);
   EXPECT_EQ(Reg(0x8000), r.line8);
   EXPECT_EQ(Reg(0xEC28), r.speed8);
@@ -424,7 +425,7 @@ TEST_P(Model1291DriverTest, RegionsAlignToFourRowsAtEveryReadoutAndShrinkTheFram
       {2, {0, 6, 32, 38}, {0, 4, 32, 40}},
       {3, {0, 0, 0, 0}, {0, 0, 1040, 706}},
   };
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   ExpectAlignedRegions(d, cases);
   // The all-zero region at the 9x readout: the whole window, ys = 33, constant 0x15.
   const size_t zero = cam->trace().Mark();
@@ -441,7 +442,7 @@ TEST_P(Model1291DriverTest, RegionsAlignToFourRowsAtEveryReadoutAndShrinkTheFram
 }
 
 TEST_P(Model1291DriverTest, TriggerCountThreeStrobeReloadAndVideoAgain) {
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   Start(d, 3);
   ExpectTriggerCountThreeStrobeAndVideoAgain(d, 1040, 706, 766);
   // Reload clears 0xB400 in video mode and pulses it in a trigger mode.
@@ -455,7 +456,7 @@ TEST_P(Model1291DriverTest, TriggerCountThreeStrobeReloadAndVideoAgain) {
 }
 
 TEST_P(Model1291DriverTest, TheStillSwitchRunsAtTheStillsFastestRateAndKeepsTheStoredOne) {
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   Start(d, 0);
   ASSERT_EQ(d.SetExpoTime(1000), S_OK);  // shorter than every readout's frame
   ASSERT_EQ(d.SetPrecise(GetParam().precise), S_OK);
@@ -467,13 +468,13 @@ TEST_P(Model1291DriverTest, TheStillSwitchRunsAtTheStillsFastestRateAndKeepsTheS
 // A table row the camera refuses ends the start with its failure: no further row, no
 // window over a readout the sensor did not take.
 TEST_P(Model1291DriverTest, ARefusedTableRowEndsTheStartWithoutTheWindow) {
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.StartCamera(1), S_OK);
   const size_t before_table = RequestsBeforeWriteOf(mark, 0x2000);
   driver.reset();
   Unplug();
-  CPid1291& again = OpenRecord();
+  Cm2814Driver& again = OpenRecord();
   camsim::Faults faults;
   if (RowByRow()) {
     faults.stall_after = uint32_t(before_table + 5);  // the sixth row
@@ -498,7 +499,7 @@ TEST_P(Model1291DriverTest, ARefusedTableRowEndsTheStartWithoutTheWindow) {
 // The bandwidth answers its first refused write, and the frame rate is then left as it was
 // (no exposure rows over a line length the camera did not take).
 TEST_P(Model1291DriverTest, ARefusedBandwidthWriteIsTheAnswerAndTheFrameRateStays) {
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   Start(d, 0);
   ASSERT_EQ(d.SetPrecise(GetParam().precise), S_OK);
   const uint32_t frame = FrameLength();
@@ -521,7 +522,7 @@ TEST_P(Model1291DriverTest, ARefusedBandwidthWriteIsTheAnswerAndTheFrameRateStay
 // A trigger count whose exposure rows are refused answers that failure, with no pulse
 // over a burst time the camera does not hold.
 TEST_P(Model1291DriverTest, ATriggerCountWhoseExposureIsRefusedAnswersIt) {
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   d.m_trigger_mode = 1;
   Start(d, 0);
   camsim::Faults faults;
@@ -537,14 +538,14 @@ TEST_P(Model1291DriverTest, ATriggerCountWhoseExposureIsRefusedAnswersIt) {
 // way out: with the frame-memory flush refused, the failure is the answer and step 3 is
 // still sent.
 TEST_P(Model1291DriverTest, ACancelWhoseFlushFailsStillResumesTheStream) {
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   d.m_trigger_mode = 1;
   Start(d, 0);
   ExpectACancelWhoseFlushFailsStillResumesTheStream(d);
 }
 
 TEST_P(Model1291DriverTest, BurstCountZeroIsRefusedWithNothingWritten) {
-  CPid1291& d = OpenRecord();
+  Cm2814Driver& d = OpenRecord();
   Start(d, 0);
   ExpectBurstCountZeroRefusedWithNothingWritten(d);
 }
