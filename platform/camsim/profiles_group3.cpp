@@ -23,7 +23,7 @@ constexpr Responder kAdcLinkTraining[] = {{Space::kRegister, 0x1F01, ResponderKi
 constexpr TapReadout kQuadrantTaps{.quadrants = true, .taps = 4, .run = 25, .groups = 8, .passes = 2, .word = 5};
 
 constexpr WindowFacts kWindowFoursNoDepth{.depth = kNoRegister};
-constexpr WindowFacts kWindowRowsOnly{.width = kNoRegister};
+constexpr WindowFacts kWindowRowsOnly{.width = kNoRegister, .depth_bits = 10};
 constexpr Responder kSensorThermometer[] = {{Space::kRegister, 0x1590, ResponderKind::kConstant, 0xF5},
                                             {Space::kRegister, 0x1591, ResponderKind::kConstant, 0x0E}};
 
@@ -167,9 +167,9 @@ constexpr ModelFacts kRows[] = {
      .window_registers = kWindowFoursNoDepth, .trigger = kIoBlockTrigger, .trailer = Trailer68(100000000),
      .gps = Receiver(0, 0), .responders = kSensorThermometer, .sensor = kCoolerWithHeater},
     // The 27200 x 20480 quadrant-readout camera: the window crops rows only (0x0900 the
-    // height), every line is sent whole; 0x0200 = 1 two-byte samples. Its four quadrant
-    // streams of half-lines, each 8-bit half-line from four taps in 25-pixel runs over
-    // two passes of its eight groups, in reversed 5-byte words.
+    // height), every line is sent whole; 0x0200 = 1 two-byte samples of 10 bits. Its four
+    // quadrant streams of half-lines, each 8-bit half-line from four taps in 25-pixel runs
+    // over two passes of its eight groups, in reversed 5-byte words.
     {.key = "M15B6", .pid = 0x15B6, .twin_pid = 0x15B7, .chip_id = 0xB01A, .version = 0x0100, .firmware = 50,
      .width = 27200, .height = 20480, .window_registers = kWindowRowsOnly, .trigger = kIoBlockTrigger,
      .taps = kQuadrantTaps, .trailer = Trailer68(100000000), .sensor = kCoolerWithHeater},

@@ -30,6 +30,7 @@ namespace {
 void IgnoreEvent(unsigned, void*) {}
 
 constexpr int32_t kRawOption = 4;
+constexpr int32_t kBitDepthOption = 6;
 constexpr uint32_t kFullScale = 255;
 // The chart's ground, a quarter of full scale: 64 at the defaults.
 constexpr double kGroundAtDefaults = camsim::kChartGround * kFullScale;
@@ -310,13 +311,12 @@ TEST_F(ModelsExposureFlowTest, TwoByteRawSamplesShowTheChartAtTheReportedDepth) 
 // inward, and each 8-bit half-line as its four taps read it; the library puts them back,
 // so at the defaults a region at the picture's top-left shows the chart as drawn over the
 // lines the camera sends whole: raw, every sample; raw and in RGB, the marker white on the
-// quarter-scale ground where the chart draws them. Pulled as a program pulls them, on the
-// image event.
+// quarter-scale ground where the chart draws them. So do the 10-bit samples, whose
+// half-lines keep their order (they were once sent as 16-bit samples, 64 times as bright
+// as the depth the library reports). Pulled as a program pulls them, on the image event.
 TEST_F(ModelsExposureFlowTest, TheQuadrantCameraShowsTheChartWhereItIsDrawn) {
   // A region of whole alignment steps (256 columns, 32 rows) holding the marker.
   constexpr uint32_t kLine = 27200, kWidth = 6400, kHeight = 256;
-  const camsim::FrameGeometry sent{kLine, kHeight, camsim::PixelEncoding::kRaw8, 8};
-  const std::vector<uint8_t> chart = camsim::EncodeCleanChart(sent, {.mono = true});
   struct Area {
     const char* what;
     float x0, y0, x1, y1;  // fractions of the lines sent
@@ -338,10 +338,11 @@ TEST_F(ModelsExposureFlowTest, TheQuadrantCameraShowsTheChartWhereItIsDrawn) {
   const struct {
     const char* model;
     bool raw;
-  } kCases[] = {{"SIM-M15B6", true}, {"SIM-M15B6-USB2", false}};
+    bool deep;
+  } kCases[] = {{"SIM-M15B6", true, false}, {"SIM-M15B6-USB2", false, false}, {"SIM-M15B6", true, true}};
   for (const auto& c : kCases) {
     const bool raw = c.raw;
-    SCOPED_TRACE(std::string(c.model) + (raw ? " raw" : " RGB"));
+    SCOPED_TRACE(std::string(c.model) + (raw ? " raw" : " RGB") + (c.deep ? " 10-bit" : ""));
     const auto rc = std::find_if(Records().begin(), Records().end(),
                                  [&](const RecordCamera& r) { return r.profile->model == c.model; });
     ASSERT_NE(rc, Records().end());
@@ -351,11 +352,13 @@ TEST_F(ModelsExposureFlowTest, TheQuadrantCameraShowsTheChartWhereItIsDrawn) {
     Handle h(Ostrel_Open(id->c_str()), &Ostrel_Close);
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(Ostrel_put_Option(h.get(), kRawOption, raw ? 1 : 0), S_OK);
+    ASSERT_EQ(Ostrel_put_Option(h.get(), kBitDepthOption, c.deep ? 1 : 0), c.deep ? S_OK : S_FALSE);
     ASSERT_EQ(Ostrel_put_AutoExpoEnable(h.get(), 0), S_OK);
     ASSERT_EQ(Ostrel_put_Roi(h.get(), 0, 0, kWidth, kHeight), S_OK);
     ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), on_event, &arrived), S_OK);
-    const uint32_t channels = raw ? 1 : 3;
-    std::vector<uint8_t> image(size_t(kWidth) * kHeight * channels);
+    // Bytes a sample, samples a pixel.
+    const uint32_t bytes = c.deep ? 2 : 1, channels = raw ? 1 : 3;
+    std::vector<uint8_t> image(size_t(kWidth) * kHeight * channels * bytes);
     FrameInfo info{};
     // The second frame pulled: the first may predate the region.
     for (int pulled = 0; pulled < 2;) {
@@ -365,19 +368,26 @@ TEST_F(ModelsExposureFlowTest, TheQuadrantCameraShowsTheChartWhereItIsDrawn) {
     ASSERT_EQ(info.width, kWidth);
     ASSERT_EQ(info.height, kHeight);
     if (raw) {
+      const camsim::FrameGeometry sent{kLine, kHeight, c.deep ? camsim::PixelEncoding::kRaw16 : camsim::PixelEncoding::kRaw8,
+                                       uint8_t(c.deep ? 10 : 8)};
+      const std::vector<uint8_t> chart = camsim::EncodeCleanChart(sent, {.mono = true});
       size_t wrong = 0;
       for (uint32_t y = 0; y < kHeight; ++y) {
-        const auto row = image.begin() + long(y * kWidth);
-        wrong += !std::equal(row, row + kWidth, chart.begin() + long(size_t(y) * kLine));
+        const auto row = image.begin() + long(y * kWidth * bytes);
+        wrong += !std::equal(row, row + kWidth * bytes, chart.begin() + long(size_t(y) * kLine * bytes));
       }
       EXPECT_EQ(wrong, 0u) << "rows unlike the chart's";
     }
+    // At 8 bits, as the library's 8-bit output shifts the 10-bit samples.
+    const auto sample = [&](size_t i) {
+      return c.deep ? double((image[2 * i] | image[2 * i + 1] << 8) >> 2) : double(image[i]);
+    };
     for (const Area& a : kAreas) {
       double sum = 0;
       size_t n = 0;
       for (uint32_t y = camsim::ChartY(a.y0, kHeight); y < camsim::ChartY(a.y1, kHeight); ++y) {
         for (uint32_t x = camsim::ChartX(a.x0, kLine); x < camsim::ChartX(a.x1, kLine); ++x) {
-          for (uint32_t k = 0; k < channels; ++k, ++n) sum += image[(size_t(y) * kWidth + x) * channels + k];
+          for (uint32_t k = 0; k < channels; ++k, ++n) sum += sample((size_t(y) * kWidth + x) * channels + k);
         }
       }
       EXPECT_NEAR(sum / double(n), a.level, 1.5) << a.what;
