@@ -65,7 +65,6 @@ Uncooled4640Row FirstBoardRow(const char* label) {
           .transfer = nullptr,
           .third_board_controls = false,
           .caps_by_version = false,
-          .thermometer = true,
           .reload_pulse = false};
 }
 
@@ -103,7 +102,6 @@ const Uncooled4640Row kCModel1213{.frame = onboard_isp::CModelFrameRow("CModel12
                                   .transfer = TransferOf1213,
                                   .third_board_controls = true,
                                   .caps_by_version = true,
-                                  .thermometer = false,
                                   .reload_pulse = true};
 
 // The first board's gain offset and line table on the third board's line-length register.
@@ -123,7 +121,6 @@ const Uncooled4640Row kCModel1215{.frame = onboard_isp::CModelFrameRow("CModel12
                                   .transfer = nullptr,
                                   .third_board_controls = true,
                                   .caps_by_version = false,
-                                  .thermometer = true,
                                   .reload_pulse = false};
 
 cooled_a::A7LineTransfer TransferOf1213(uint32_t width, uint32_t lines, bool deep) {
@@ -205,11 +202,6 @@ HRESULT CUncooled4640::SetBlackLevel(int32_t level) {
 HRESULT CUncooled4640::SetFanSpeed(int32_t speed) {
   if (m_row.fan == Fan4640::kSwitch) return uncooled_a::SetFanSpeed0C00(*this, speed);
   return WriteRegister(this, 0x0C00, uint16_t(speed));
-}
-
-HRESULT CUncooled4640::GetTemperature(int16_t* temperature) {
-  if (!m_row.thermometer) return E_NOTIMPL;
-  return Base::GetTemperature(temperature);
 }
 
 // ---- Region, trigger ------------------------------------------------------------------

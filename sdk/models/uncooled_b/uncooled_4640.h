@@ -58,9 +58,8 @@ struct Uncooled4640Row {
   cooled_a::A7LineTransfer (*transfer)(uint32_t width, uint32_t lines, bool deep) = nullptr;
   // The third board's realtime switch and flush around the gate (else the base's).
   bool third_board_controls = false;
-  // The capabilities by FPGA version, no thermometer, the sensor reload pulse (1213).
+  // The capabilities by FPGA version and the sensor reload pulse at 0x5F00 (1213).
   bool caps_by_version = false;
-  bool thermometer = true;
   bool reload_pulse = false;
 };
 
@@ -103,7 +102,6 @@ class CUncooled4640 : public uncooled_a::UncooledModel<CUncooled4640> {
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetBlackLevel(int32_t level) override;
   HRESULT SetFanSpeed(int32_t speed) override;
-  HRESULT GetTemperature(int16_t* temperature) override;
   HRESULT SetRealtime(uint8_t mode) override;
   HRESULT DdrFlush() override;
   HRESULT ReloadSensor() override;
