@@ -21,7 +21,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_test_support.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cmos_a/c2630_test_support.h"
+#include "models/common/c2630_test_support.h"
 #include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/model_1375.h"
 #include "models/cmos_a/model_1381.h"

@@ -16,7 +16,7 @@
 #include "catalogue/model_catalogue.h"
 #include "catalogue/model_pixel_format.h"
 #include "models/cmos_a/c2630_sensor_driver.h"
-#include "models/cmos_a/c2630_test_support.h"
+#include "models/common/c2630_test_support.h"
 #include "models/frame/camera_fixture.h"
 #include "models/frame/driver_test_support.h"
 #include "ostrel.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "models/cmos_a/c2630_golden_scenarios.h"
+#include "models/common/c2630_golden_scenarios.h"
 #include "models/cmos_a/model_123b.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "models/cmos_a/model_1251.h"
-#include "models/cmos_a/golden_setting_sweeps.h"
+#include "models/common/golden_setting_sweeps.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/common/golden_scenarios.h"

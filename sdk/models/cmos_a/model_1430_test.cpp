@@ -10,7 +10,7 @@
 // - Through the exported C API: open, stream and stop; the trigger modes each record has.
 #include "models/cmos_a/model_1430.h"
 #include "models/cmos_a/model_1430_test_support.h"
-#include "models/cmos_a/c2630_test_support.h"
+#include "models/common/c2630_test_support.h"
 
 #include <gtest/gtest.h>
 

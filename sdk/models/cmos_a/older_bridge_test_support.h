@@ -15,7 +15,7 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cmos_a/c2630_test_support.h"
+#include "models/common/c2630_test_support.h"
 #include "models/cmos_a/older_bridge_camera.h"
 #include "base/usb/usb_frame_read.h"
 #include "catalogue/model_pixel_format.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "models/cmos_a/golden_setting_sweeps.h"
+#include "models/common/golden_setting_sweeps.h"
 #include "models/cmos_b/model_1238.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"

@@ -5,7 +5,7 @@
 // how to update it).
 #include <gtest/gtest.h>
 
-#include "models/cmos_a/golden_setting_sweeps.h"
+#include "models/common/golden_setting_sweeps.h"
 #include "models/cmos_b/model_6121.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/group3/group3_sim_test.h"
+#include "models/common/group3_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a::testing {

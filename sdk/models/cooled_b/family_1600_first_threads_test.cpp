@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "models/cooled_b/cooler_threads_test.h"
+#include "models/common/cooler_threads_test.h"
 #include "models/cooled_b/family_1600_first.h"
 #include "models/frame/driver_test_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "models/common/cooled_golden_scenarios.h"
-#include "models/cooled_b/board_golden_sections.h"
+#include "models/common/board_golden_sections.h"
 #include "models/cooled_b/family_1600_later.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"

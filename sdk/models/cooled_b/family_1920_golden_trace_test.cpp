@@ -11,7 +11,7 @@
 
 #include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_b/family_1920.h"
-#include "models/cooled_c/sensor_1920_golden.h"
+#include "models/common/sensor_1920_golden.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 

@@ -12,7 +12,7 @@
 
 #include "models/common/cooled_golden_scenarios.h"
 #include "models/cooled_b/family_2992_io.h"
-#include "models/cooled_c/sensor_2992_golden.h"
+#include "models/common/sensor_2992_golden.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 

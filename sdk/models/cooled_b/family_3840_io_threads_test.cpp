@@ -5,7 +5,7 @@
 // cooler state last asked.
 #include <gtest/gtest.h>
 
-#include "models/cooled_b/cooler_threads_test.h"
+#include "models/common/cooler_threads_test.h"
 #include "models/cooled_b/family_3840_io.h"
 #include "models/frame/driver_test_support.h"
 #include "models/group3/cm2901_driver.h"

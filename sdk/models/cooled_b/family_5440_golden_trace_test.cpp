@@ -10,7 +10,7 @@
 #include <string>
 
 #include "models/common/cooled_golden_scenarios.h"
-#include "models/cooled_b/board_golden_sections.h"
+#include "models/common/board_golden_sections.h"
 #include "models/cooled_b/family_5440.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"

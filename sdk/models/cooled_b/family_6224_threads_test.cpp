@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "models/cooled_b/family_6224.h"
-#include "models/cooled_b/cooler_threads_test.h"
+#include "models/common/cooler_threads_test.h"
 #include "models/frame/driver_test_support.h"
 
 namespace ostrel::models::cooled_b {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "models/cooled_c/cooled_1920.h"
-#include "models/cooled_c/group_c_golden.h"
-#include "models/cooled_c/sensor_1920_golden.h"
+#include "models/common/group_c_golden.h"
+#include "models/common/sensor_1920_golden.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

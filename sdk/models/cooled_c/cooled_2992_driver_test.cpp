@@ -15,7 +15,7 @@
 
 #include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_c/cooled_2992.h"
-#include "models/cooled_c/group_c_sim_test.h"
+#include "models/common/group_c_sim_test.h"
 #include "models/frame/raw_frame.h"
 
 namespace ostrel::models::cooled_c {

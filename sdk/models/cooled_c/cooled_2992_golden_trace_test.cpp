@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "models/cooled_c/cooled_2992.h"
-#include "models/cooled_c/group_c_golden.h"
-#include "models/cooled_c/sensor_2992_golden.h"
+#include "models/common/group_c_golden.h"
+#include "models/common/sensor_2992_golden.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

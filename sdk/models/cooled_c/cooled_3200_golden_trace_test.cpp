@@ -4,7 +4,7 @@
 // still switch, the trigger engine. Compared with the reviewed copies under golden/
 // (golden_trace.h says how to update them).
 #include "models/cooled_c/cooled_3200.h"
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

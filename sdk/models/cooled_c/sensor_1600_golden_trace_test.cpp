@@ -1,7 +1,7 @@
 // Golden traces of the 1600 x 1100 pair per record (monochrome and colour, USB 3 and
 // USB 2): the group's scenarios, exposures from the sensor's 5 us to one longer than
 // the frame, gains, a region through the sensor ports.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_c/sensor_1600.h"
 
 namespace ostrel::models::cooled_c {

@@ -3,7 +3,7 @@
 // longer than the frame, gains, speed levels (earlier generation) or bandwidths (fourth), a
 // mirrored region, depth and real time, the still switch, the sequencer, the trigger
 // engine's modes and counts, cooling (with the heater on the fourth generation), stop.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_c/sensor_3840.h"
 
 namespace ostrel::models::cooled_c {

@@ -4,7 +4,7 @@
 // afterwards the camera holds the last exposure set and the cooler state last asked.
 #include <gtest/gtest.h>
 
-#include "models/cooled_b/cooler_threads_test.h"
+#include "models/common/cooler_threads_test.h"
 #include "models/cooled_c/sensor_3840.h"
 #include "models/frame/driver_test_support.h"
 

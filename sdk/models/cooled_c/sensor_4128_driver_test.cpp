@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "models/common/frames_in_a_row_sim_test.h"
-#include "models/cooled_c/group_c_sim_test.h"
+#include "models/common/group_c_sim_test.h"
 #include "models/cooled_c/sensor_4128.h"
 #include "models/frame/raw_frame.h"
 

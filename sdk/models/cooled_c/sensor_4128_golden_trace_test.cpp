@@ -7,7 +7,7 @@
 // global reset: refused without a count first, then on with one, a trigger of 3 counted
 // as 5, the stop and re-arm, the reload and global reset off. Compared with the reviewed
 // copies under golden/ (golden_trace.h says how to update them).
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_c/sensor_4128.h"
 
 namespace ostrel::models::cooled_c {

@@ -4,7 +4,7 @@
 // depth and real time, the still switch, the sequencer, the trigger engine, cooling with
 // the heater, stop, close; and the single triggered frames on both sides of 5 s, the
 // long drive and its way back.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_c/sensor_5280.h"
 
 namespace ostrel::models::cooled_c {

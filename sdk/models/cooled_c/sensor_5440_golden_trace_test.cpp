@@ -3,7 +3,7 @@
 // to one longer than the frame, gains, a region and the full frame, bandwidths, depth
 // and real time, the still switch, the sequencer, the trigger engine, cooling with the
 // heater, stop, close.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_c/sensor_5440.h"
 
 namespace ostrel::models::cooled_c {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "models/common/frames_in_a_row_sim_test.h"
-#include "models/cooled_c/group_c_sim_test.h"
+#include "models/common/group_c_sim_test.h"
 #include "models/common/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {

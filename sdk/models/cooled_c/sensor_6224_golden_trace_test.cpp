@@ -2,7 +2,7 @@
 // USB 2): the group's scenarios in the three readouts at both depths, conversion gains,
 // exposures, gains across the three gain ranges, a region, bandwidths, depth and real
 // time, the still switch, the sequencer, the trigger engine, cooling with the heater, stop.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_c/sensor_6224.h"
 
 namespace ostrel::models::cooled_c {

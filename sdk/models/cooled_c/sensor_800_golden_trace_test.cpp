@@ -1,7 +1,7 @@
 // Golden traces of the 800 x 600 camera per record (USB 3 and USB 2): the group's
 // scenarios at both readouts, exposures from below one line to one longer than the
 // frame, a region, the still switch to the binned readout.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_c/sensor_800.h"
 
 namespace ostrel::models::cooled_c {

@@ -2,7 +2,7 @@
 // USB 3 and USB 2): the group's scenarios without a heater, exposures from the camera's
 // 8 us to one longer than the frame, gains, a region through the sensor window; then the
 // overclock, a two-region list and the list emptied, denoise off, the mechanical shutter.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_c/swir_burst.h"
 
 namespace ostrel::models::cooled_c {

@@ -11,7 +11,7 @@
 
 #include "camsim/profiles_cooled_c_swir_first.h"
 #include "models/common/cooled_golden_scenarios.h"
-#include "models/cooled_b/board_golden_sections.h"
+#include "models/common/board_golden_sections.h"
 #include "models/cooled_c/swir_first.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"

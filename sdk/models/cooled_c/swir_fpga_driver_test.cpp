@@ -18,7 +18,7 @@
 
 #include "catalogue/model_pixel_format.h"
 #include "models/frame/raw_frame.h"
-#include "models/group3/group3_sim_test.h"
+#include "models/common/group3_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

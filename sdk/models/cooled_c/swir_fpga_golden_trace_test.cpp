@@ -14,7 +14,7 @@
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/common/golden_scenarios.h"
-#include "models/group3/cm2909_golden_scenarios.h"
+#include "models/common/cm2909_golden_scenarios.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

@@ -8,7 +8,7 @@
 // the global reset, digital gain, the voltage limit, the humidity sensors, the cooler
 // target and cooling with the heater, stop, close. Compared with the reviewed copies
 // under golden/.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_d/cd14.h"
 
 namespace ostrel::models::cooled_d {

@@ -9,7 +9,7 @@
 // copies under golden/.
 #include <vector>
 
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_d/colour_6064.h"
 
 namespace ostrel::models::cooled_d {

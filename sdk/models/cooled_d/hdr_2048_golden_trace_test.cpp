@@ -7,7 +7,7 @@
 // paused), cooling with the heater, stop, close; then the camera's own: format changes
 // between the ADC classes and into an HDR format, low noise, the global reset, the HDR
 // k/b and gain pair. Compared with the reviewed copies under golden/.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_d/family_2048_golden_test.h"
 #include "models/cooled_d/hdr_2048.h"
 

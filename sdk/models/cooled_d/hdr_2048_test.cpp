@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_d/family_2048_sim_test.h"
+#include "models/common/family_2048_sim_test.h"
 #include "models/frame/testing/hw_rows.h"
 #include "models/common/variant_sim_test_support.h"
 

@@ -9,7 +9,7 @@
 // the reviewed copies under golden/.
 #include <vector>
 
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_d/large_9568.h"
 
 namespace ostrel::models::cooled_d {

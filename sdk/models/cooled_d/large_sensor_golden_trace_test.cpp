@@ -8,7 +8,7 @@
 // the heater, stop, close. Compared with the reviewed copies under golden/.
 #include <vector>
 
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_d/large_sensor.h"
 
 namespace ostrel::models::cooled_d {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "models/cooled_c/group_c_sim_test.h"
+#include "models/common/group_c_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d::testing {

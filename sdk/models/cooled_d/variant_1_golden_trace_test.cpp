@@ -4,7 +4,7 @@
 // at the right edge and the full frame, depth and real time, the still switch (the later
 // model), the sequencer, the trigger engine's modes and counts, cooling with the heater,
 // stop, close. Compared with the reviewed copies under golden/.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_d/family_2048_golden_test.h"
 #include "models/cooled_d/variant_1.h"
 

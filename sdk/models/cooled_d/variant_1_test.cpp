@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_d/family_2048_sim_test.h"
+#include "models/common/family_2048_sim_test.h"
 #include "models/frame/step_list_test_support.h"
 #include "models/frame/testing/hw_rows.h"
 #include "models/group2/cm2804_driver.h"

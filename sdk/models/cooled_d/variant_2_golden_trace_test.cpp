@@ -4,7 +4,7 @@
 // the four speed levels with the extension written, a region at the right edge and the
 // full frame, depth and real time, the sequencer, the trigger engine's modes and counts,
 // cooling with the heater, stop, close. Compared with the reviewed copies under golden/.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_d/family_2048_golden_test.h"
 #include "models/cooled_d/variant_2.h"
 

@@ -5,7 +5,7 @@
 // the full frame, depth and real time, the sequencer, the trigger engine's modes (each
 // switch primed with one frame and the camera's count restored) and counts, cooling with
 // the heater, stop, close. Compared with the reviewed copies under golden/.
-#include "models/cooled_c/group_c_golden.h"
+#include "models/common/group_c_golden.h"
 #include "models/cooled_d/family_2048_golden_test.h"
 #include "models/cooled_d/variant_3.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "models/group2/cm2807_test_support.h"
+#include "models/common/cm2807_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

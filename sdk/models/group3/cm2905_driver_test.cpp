@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "models/common/frame_memory.h"
-#include "models/group3/group3_sim_test.h"
+#include "models/common/group3_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

@@ -15,7 +15,7 @@
 
 #include "base/sensor/sensor_flash.h"
 #include "catalogue/model_pixel_format.h"
-#include "models/group3/group3_sim_test.h"
+#include "models/common/group3_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

@@ -13,7 +13,7 @@
 #include "models/frame/golden_trace.h"
 #include "models/common/golden_scenarios.h"
 #include "models/group3/cm2909_driver.h"
-#include "models/group3/cm2909_golden_scenarios.h"
+#include "models/common/cm2909_golden_scenarios.h"
 
 namespace ostrel::models::group3 {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "models/group3/group3_sim_test.h"
+#include "models/common/group3_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

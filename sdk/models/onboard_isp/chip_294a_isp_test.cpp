@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "models/onboard_isp/chip_294a_isp.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::onboard_isp {

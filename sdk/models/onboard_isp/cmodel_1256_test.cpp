@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "models/onboard_isp/cmodel_13ad.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::onboard_isp {

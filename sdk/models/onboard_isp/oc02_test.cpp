@@ -20,7 +20,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/raw_frame.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 #include "models/uncooled_a/ua12.h"
 
 namespace ostrel::models::onboard_isp {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

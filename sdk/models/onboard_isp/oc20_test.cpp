@@ -17,7 +17,7 @@
 #include "models/cooled_c/sensor_2992.h"
 #include "models/frame/frame_math.h"
 #include "models/onboard_isp/oc20.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

@@ -17,7 +17,7 @@
 #include <tuple>
 #include <vector>
 
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

@@ -19,7 +19,7 @@
 #include "models/common/sensor_window_sim_test.h"
 #include "models/uncooled_a/chip_230b.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_a/frame_words_sim_test.h"
+#include "models/common/frame_words_sim_test.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

@@ -18,7 +18,7 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/frame/gain_codes.h"
 #include "models/uncooled_a/chip_3010.h"
-#include "models/uncooled_a/sony_i2c_sim_test.h"
+#include "models/common/sony_i2c_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/frame_memory.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

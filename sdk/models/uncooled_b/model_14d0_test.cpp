@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/sensor/capability.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_b/model_14d0.h"
 

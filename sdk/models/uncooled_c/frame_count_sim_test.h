@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/common/pair_sensor_sim_test.h"
 
 namespace ostrel::models::uncooled_c::testing {
 

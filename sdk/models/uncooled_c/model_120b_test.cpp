@@ -20,7 +20,7 @@
 #include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_120b.h"
 #include "models/uncooled_c/model_1264.h"
-#include "models/uncooled_c/trigger_scenario_test_support.h"
+#include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_c/bridge_golden_scenarios.h"
+#include "models/common/bridge_golden_scenarios.h"
 #include "models/uncooled_c/model_1455.h"
 
 namespace ostrel::models::uncooled_c {

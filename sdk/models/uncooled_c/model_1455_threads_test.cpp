@@ -5,7 +5,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/uncooled_c/model_1455.h"
-#include "models/uncooled_c/strobe_threads_scenario.h"
+#include "models/common/strobe_threads_scenario.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

@@ -19,7 +19,7 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_14eb.h"
-#include "models/uncooled_c/trigger_scenario_test_support.h"
+#include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

@@ -20,7 +20,7 @@
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_d/cud17_bodies.h"
-#include "models/uncooled_d/fpga_timed_1920_sim_test.h"
+#include "models/common/fpga_timed_1920_sim_test.h"
 #include "models/uncooled_d/model_12a3.h"
 
 namespace ostrel::models::uncooled_d {

@@ -26,7 +26,7 @@
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_d/cud17_bodies.h"
-#include "models/uncooled_d/sim_test_1920_records.h"
+#include "models/common/sim_test_1920_records.h"
 #include "models/uncooled_d/model_12a7.h"
 
 namespace ostrel::models::uncooled_d {

@@ -19,7 +19,7 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_d/cud17_bodies.h"
-#include "models/uncooled_d/sim_test_1920_records.h"
+#include "models/common/sim_test_1920_records.h"
 #include "models/uncooled_d/model_1335.h"
 
 namespace ostrel::models::uncooled_d {

@@ -12,7 +12,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_d/io_line_541a_golden_scenario.h"
+#include "models/common/io_line_541a_golden_scenario.h"
 #include "models/uncooled_d/model_134d.h"
 
 namespace ostrel::models::uncooled_d {

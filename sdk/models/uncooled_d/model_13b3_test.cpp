@@ -21,7 +21,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/trigger_scenario_test_support.h"
+#include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_d {
 namespace {

@@ -3,7 +3,7 @@
 // readout's start, bandwidth and region, stop, and a start in external trigger mode.
 #pragma once
 
-#include "models/uncooled_c/bridge_golden_scenarios.h"
+#include "models/common/bridge_golden_scenarios.h"
 #include "models/uncooled_e/model_13d4.h"
 
 namespace ostrel::models::uncooled_e::testing {

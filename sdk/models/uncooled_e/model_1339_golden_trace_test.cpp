@@ -11,10 +11,10 @@
 
 #include <string>
 
-#include "models/cooled_b/board_golden_sections.h"
+#include "models/common/board_golden_sections.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_c/bridge_golden_scenarios.h"
+#include "models/common/bridge_golden_scenarios.h"
 #include "models/uncooled_e/model_1339.h"
 
 namespace ostrel::models::uncooled_e {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "models/frame/driver_test_support.h"
-#include "models/uncooled_c/strobe_threads_scenario.h"
+#include "models/common/strobe_threads_scenario.h"
 #include "models/uncooled_e/model_1361.h"
 
 namespace ostrel::models::uncooled_e {

@@ -11,7 +11,7 @@
 
 #include "models/common/trace_sim_test.h"
 #include "models/uncooled_e/model_1408.h"
-#include "models/uncooled_c/trigger_scenario_test_support.h"
+#include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_e::testing {
 

@@ -12,7 +12,7 @@
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_e/model_1386.h"
-#include "models/uncooled_e/model_1386_1408_golden_sections.h"
+#include "models/common/model_1386_1408_golden_sections.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_c/bridge_golden_scenarios.h"
-#include "models/uncooled_e/golden_13c6_1467.h"
+#include "models/common/bridge_golden_scenarios.h"
+#include "models/common/golden_13c6_1467.h"
 #include "models/uncooled_e/model_13c8.h"
 
 namespace ostrel::models::uncooled_e {

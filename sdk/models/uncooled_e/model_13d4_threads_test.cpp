@@ -6,7 +6,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/uncooled_c/model_1455.h"
-#include "models/uncooled_c/strobe_threads_scenario.h"
+#include "models/common/strobe_threads_scenario.h"
 #include "models/uncooled_d/model_1479.h"
 #include "models/uncooled_e/model_13d4.h"
 

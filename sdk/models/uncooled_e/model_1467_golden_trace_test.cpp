@@ -11,7 +11,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_e/golden_13c6_1467.h"
+#include "models/common/golden_13c6_1467.h"
 #include "models/uncooled_e/model_1467.h"
 
 namespace ostrel::models::uncooled_e {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "models/common/cooled_golden_scenarios.h"
-#include "models/uncooled_e/golden_1519_12da.h"
+#include "models/common/golden_1519_12da.h"
 
 namespace ostrel::models::uncooled_f::testing {
 

@@ -12,7 +12,7 @@
 #include "models/frame/frame_row.h"
 #include "models/common/trace_sim_test.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_e/sim_test_1519_12da.h"
+#include "models/common/sim_test_1519_12da.h"
 
 namespace ostrel::models::uncooled_f::testing {
 

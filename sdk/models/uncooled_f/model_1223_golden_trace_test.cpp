@@ -13,7 +13,7 @@
 #include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_e/model_1386_1408_golden_sections.h"
+#include "models/common/model_1386_1408_golden_sections.h"
 #include "models/uncooled_f/model_1223.h"
 
 namespace ostrel::models::uncooled_f {

@@ -20,7 +20,7 @@
 #include "models/cooled_b/family_5440_io.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_e/sim_test_1519_12da.h"
+#include "models/common/sim_test_1519_12da.h"
 #include "models/uncooled_f/two_readout_sim_test.h"
 #include "models/uncooled_f/model_1227.h"
 

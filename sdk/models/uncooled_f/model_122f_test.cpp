@@ -19,7 +19,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_e/sim_test_1519_12da.h"
+#include "models/common/sim_test_1519_12da.h"
 #include "models/uncooled_f/model_122f.h"
 #include "models/uncooled_f/two_readout_sim_test.h"
 

@@ -11,7 +11,7 @@
 #include "models/common/cooled_golden_scenarios.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_e/golden_1519_12da.h"
+#include "models/common/golden_1519_12da.h"
 #include "models/uncooled_f/model_128a.h"
 
 namespace ostrel::models::uncooled_f {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "camsim/sim_camera.h"
-#include "models/cooled_d/family_2048_sim_test.h"
+#include "models/common/family_2048_sim_test.h"
 #include "models/common/cooled_golden_scenarios.h"
 #include "models/common/golden_scenarios.h"
 

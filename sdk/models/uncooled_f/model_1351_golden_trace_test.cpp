@@ -11,7 +11,7 @@
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
-#include "models/uncooled_c/bridge_golden_scenarios.h"
+#include "models/common/bridge_golden_scenarios.h"
 #include "models/uncooled_f/model_1351.h"
 
 namespace ostrel::models::uncooled_f {

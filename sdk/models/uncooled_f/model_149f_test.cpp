@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
-#include "models/cooled_d/family_2048_sim_test.h"
+#include "models/common/family_2048_sim_test.h"
 #include "models/cooled_d/variant_2.h"
 #include "models/frame/testing/hw_rows.h"
 #include "models/common/variant_sim_test_support.h"

@@ -19,7 +19,7 @@
 #include "models/group2/cm2811_driver.h"
 #include "models/common/golden_scenarios.h"
 #include "models/common/trace_sim_test.h"
-#include "models/group2/pair_board_sim_test.h"
+#include "models/common/pair_board_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
 #include "win/clock.h"
 

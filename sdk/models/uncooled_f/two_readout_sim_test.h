@@ -14,7 +14,7 @@
 #include "models/common/cooled_model.h"
 #include "models/frame/hw_list.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_e/sim_test_1519_12da.h"
+#include "models/common/sim_test_1519_12da.h"
 
 namespace ostrel::models::uncooled_f::testing {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "models/common/cooled_golden_scenarios.h"
-#include "models/cooled_b/board_golden_sections.h"
+#include "models/common/board_golden_sections.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 

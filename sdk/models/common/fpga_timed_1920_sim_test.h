@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "models/uncooled_c/trigger_scenario_test_support.h"
+#include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_d::testing {
 

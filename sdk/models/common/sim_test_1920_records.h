@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "models/uncooled_d/fpga_timed_1920_sim_test.h"
+#include "models/common/fpga_timed_1920_sim_test.h"
 
 namespace ostrel::models::uncooled_d::testing {
 

@@ -1,4 +1,4 @@
-// The settings part of this folder's golden scenarios: exposures, gains and speed levels
+// The settings part of the CMOS cameras' golden scenarios: exposures, gains and speed levels
 // one section each, as the camera receives them; and the scenario of the CCmos cameras with
 // counted software triggers, from the start to the stop.
 #pragma once

@@ -1,4 +1,4 @@
-// Fixture of this group's driver tests on simulated cameras: the 0x585A pair's fixture
+// Fixture of group 3's driver tests on simulated cameras: the 0x585A pair's fixture
 // (frame source and buffer held for the test) with the trace queries these tests
 // share, and the record a parameterised case runs on.
 #pragma once
@@ -10,7 +10,7 @@
 #include <ostream>
 #include <vector>
 
-#include "models/group2/cm2807_test_support.h"
+#include "models/common/cm2807_test_support.h"
 
 namespace ostrel::models::group3::testing {
 

@@ -3,7 +3,7 @@
 // software trigger mode, stop; and the 720 x 540 cameras' whole scenario.
 #pragma once
 
-#include "models/uncooled_c/bridge_golden_scenarios.h"
+#include "models/common/bridge_golden_scenarios.h"
 
 namespace ostrel::models::uncooled_e::testing {
 
