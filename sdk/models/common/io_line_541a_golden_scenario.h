@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "models/common/bridge_golden_scenarios.h"
 #include "models/common/cooled_golden_scenarios.h"
 
 namespace ostrel::models::uncooled_d::testing {
@@ -45,37 +46,7 @@ std::string IoLine541aScenario(Driver& d, camsim::SimCamera& cam, uint8_t resolu
   (void)d.SetBinSkipMode(0);
   (void)d.SwitchStill(0, 0, 0);
   g.Section("binning, back to resolution 0");
-  (void)d.SetStrobeDelayTime(100);
-  g.Section("strobe delay 100 us");
-  (void)d.SetStrobeDuration(1000);
-  g.Section("strobe duration 1000 us");
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  g.Section("software trigger mode");
-  (void)d.SoftwareTrigger(3);
-  g.Section("3 frames");
-  (void)d.SoftwareTrigger(0xFFFF);
-  g.Section("continuous");
-  (void)d.SoftwareTrigger(0);
-  g.Section("cancel");
-  (void)d.SetSequencerMode(2);
-  (void)d.SetSequencerExpoTime(1, 20000);
-  (void)d.SetSequencerGain(1, 200);
-  g.Section("sequencer on, step 1 20000 us at 200 %");
-  (void)d.SetSequencerMode(0);
-  g.Section("sequencer off");
-  d.m_trigger_mode = 2;
-  d.m_trigger_source = 0;
-  d.SetTriggerMode(1);
-  g.Section("external trigger mode");
-  d.m_trigger_mode = 0;
-  d.SetTriggerMode(2);
-  g.Section("video mode");
-  int16_t tenths = 0;
-  (void)d.GetTemperature(&tenths);
-  g.Section("temperature");
-  (void)d.StopCamera();
-  g.Section("stop");
+  uncooled_c::testing::StrobeTriggerAndStopSections(d, g, 1000, "strobe duration 1000 us");
   return g.Text();
 }
 
