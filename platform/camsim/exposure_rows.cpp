@@ -57,6 +57,7 @@ struct ExposureNumbers {
   int64_t length_constant = 0;
   ProgrammedNumber frames;
   uint32_t frames_offset = 0;
+  int64_t frame_constant = 0;
   ProgrammedNumber shutter;
   ProgrammedNumber line_period;
 };
@@ -88,12 +89,14 @@ constexpr ExposureNumbers CountDown(int64_t full, ProgrammedNumber n) {
   return e;
 }
 // The timers that count down from a fixed start in each frame and count the whole
-// frames a long exposure spans in `frames` (from `offset`).
+// frames a long exposure spans in `frames` (from `offset`), each frame `frame` ticks of
+// the count (0: `full`; less where the count-down is longer than the frame it runs in).
 constexpr ExposureNumbers FramesThenCountDown(int64_t full, ProgrammedNumber frames, uint32_t offset,
-                                              ProgrammedNumber n) {
+                                              ProgrammedNumber n, int64_t frame = 0) {
   ExposureNumbers e = CountDown(full, n);
   e.frames = frames;
   e.frames_offset = offset;
+  e.frame_constant = frame;
   return e;
 }
 
@@ -126,6 +129,7 @@ constexpr ExposureRow Row(std::string_view model, ExposureNumbers exposure, uint
   r.form.length_constant = exposure.length_constant;
   r.form.frames = exposure.frames;
   r.form.frames_offset = exposure.frames_offset;
+  r.form.frame_constant = exposure.frame_constant;
   r.form.shutter = exposure.shutter;
   r.form.line_period = exposure.line_period;
   r.form.gain = gain.code;
@@ -1241,9 +1245,9 @@ constexpr ExposureRow kRows[] = {
     Row("SIM-M8307", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1662976, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8309", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1662976, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M830A", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1662976, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
-    Row("SIM-M8311", FramesThenCountDown(3346432, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 2560000, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
+    Row("SIM-M8311", FramesThenCountDown(3346432, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064), 3248021), 2560000, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8316", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 2560000, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
-    Row("SIM-M8500", FramesThenCountDown(4292608, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064)), 2023424, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
+    Row("SIM-M8500", FramesThenCountDown(4292608, Reg(kAfe, 0x0063), 4096, Reg(kAfe, 0x0064), 4296704), 2023424, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8506", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 2002944, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8510", CountDown(3002368, Reg(kAfe, 0x0064)), 2994176, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),
     Row("SIM-M8516", Less(Shifted(kFpga, 0x0000, 12), Reg(kAfe, 0x0064)), 1908736, Decibels(Reg(kAfe, 0x0005), 0.035003f), 224),

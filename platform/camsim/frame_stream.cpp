@@ -319,8 +319,9 @@ float FrameStream::ExposureLevel() const {
     if (counted.value_or(0) != 0 && line.value_or(0) != 0) {
       const int64_t whole_frames =
           e.frames.empty() ? 0 : std::max<int64_t>(int64_t(Programmed(e.frames).value_or(e.frames_offset)) - e.frames_offset, 0);
-      const int64_t start = (has_length ? int64_t(*length) : e.length_constant) * (1 + whole_frames);
-      const int64_t units = std::max<int64_t>(start - int64_t(shutter.value_or(0)), 1);
+      const int64_t start = has_length ? int64_t(*length) : e.length_constant;
+      const int64_t frame = e.frame_constant != 0 ? e.frame_constant : start;
+      const int64_t units = std::max<int64_t>(start + whole_frames * frame - int64_t(shutter.value_or(0)), 1);
       level = double(units) * double(*line) / double(f.reference_exposure_ticks);
     }
   }

@@ -172,9 +172,11 @@ struct ExposureForm {
   ProgrammedNumber length;
   int64_t length_constant = 0;
   // Exposures longer than a frame on the sensors that count whole frames: `frames` less
-  // `frames_offset` more frames of `length_constant` ticks come before the count-down.
+  // `frames_offset` more frames of `frame_constant` ticks (0: `length_constant`) come
+  // before the count-down, for the timers whose frame is not their count-down's length.
   ProgrammedNumber frames;
   uint32_t frames_offset = 0;
+  int64_t frame_constant = 0;
   ProgrammedNumber shutter;
   ProgrammedNumber line_period;
   ProgrammedNumber gain;

@@ -832,7 +832,8 @@ TEST_F(FrameStreamTest, TheChartFollowsTheProgrammedExposureAndGain) {
 }
 
 // The other exposure and gain forms: a timer's ticks in two registers, a count down
-// from a fixed start, and the gain rules that are not decibel steps, each against the
+// from a fixed start, whole frames before a count-down (of the count-down's length or
+// of their own), and the gain rules that are not decibel steps, each against the
 // values at the defaults (a timer of 20000 ticks, a gain code of 16).
 TEST_F(FrameStreamTest, TheTimerCountDownAndGainRulesFollowTheirRegisters) {
   struct Write {
@@ -851,6 +852,13 @@ TEST_F(FrameStreamTest, TheTimerCountDownAndGainRulesFollowTheirRegisters) {
   ExposureForm count_down;
   count_down.length_constant = 60000;
   count_down.shutter = timer;
+  // Frames counted from 4 at 0x0582; the count-down's 60000 ticks run in frames of
+  // 50000 where the frame has a length of its own.
+  ExposureForm frames = count_down;
+  frames.frames = {Space::kRegister, {{{0x0582, 0, 16}}}};
+  frames.frames_offset = 4;
+  ExposureForm short_frames = frames;
+  short_frames.frame_constant = 50000;
   const struct Case {
     const char* what;
     ExposureForm form;
@@ -862,6 +870,12 @@ TEST_F(FrameStreamTest, TheTimerCountDownAndGainRulesFollowTheirRegisters) {
       {"a timer not yet programmed", ticks, {}, 1.0f},
       {"counted down to a quarter", count_down, {{0x0581, 55000}}, 0.25f},
       {"counted down past its start: one tick", count_down, {{0x0580, 1}}, 1.0f / 20000},
+      {"no whole frame yet", frames, {{0x0582, 4}, {0x0581, 55000}}, 0.25f},
+      {"frames not yet counted: none", frames, {{0x0581, 55000}}, 0.25f},
+      {"two whole frames of the count-down's length", frames, {{0x0582, 6}, {0x0581, 55000}}, 6.25f},
+      {"a frame count below its offset: none", frames, {{0x0582, 3}, {0x0581, 55000}}, 0.25f},
+      {"two whole frames of their own length", short_frames, {{0x0582, 6}, {0x0581, 55000}}, 5.25f},
+      {"frames of their own length, none yet", short_frames, {{0x0582, 4}, {0x0581, 55000}}, 0.25f},
       {"a gain never programmed: the chart's", with(ticks, GainRule::kLinear, 0, code), {{0x0581, 20000}}, 1.0f},
       {"linear gain, twice the code", with(ticks, GainRule::kLinear, 0, code), {{0x0581, 20000}, {0x0590, 32}}, 2.0f},
       {"linear gain with an offset", with(ticks, GainRule::kLinear, 1, code), {{0x0581, 20000}, {0x0590, 50}}, 3.0f},
