@@ -37,6 +37,7 @@ struct CcdBoard {
   bool fpga_timing = false;          // FPGA register 8 runs the readout
   uint32_t release = kNoRegister;    // the FPGA register that releases frames
   bool deep = false;                 // FPGA register 12 selects two-byte samples
+  uint8_t deep_bits = 16;            // their significant bits
   FieldReadout fields{};
   LineSkipReadout line_skip{};
 };
@@ -59,6 +60,7 @@ constexpr ModelFacts CcdCamera(ModelFacts f, uint32_t fps, const CcdBoard& board
                         .width = kNoRegister,
                         .height = kNoRegister,
                         .depth = board.deep ? kSampleDepthRegister : kNoRegister,
+                        .depth_bits = board.deep_bits,
                         .depth_alone = true};
   f.fields = board.fields;
   f.line_skip = board.line_skip;
@@ -107,8 +109,10 @@ constexpr ModelFacts kRows[] = {
     CcdCamera({.key = "M804C", .pid = 0x804C, .width = 748, .height = 578}, 25, kInterlacedReleasing),
     CcdCamera({.key = "M804B", .pid = 0x804B, .width = 748, .height = 576}, 25, kInterlacedReleasing),
     CcdCamera({.key = "M804A", .pid = 0x804A, .width = 748, .height = 576}, 25, kInterlacedReleasing),
+    // Its two-byte samples are the 12-bit complementary-colour format.
     CcdCamera({.key = "M805A", .pid = 0x805A, .width = 748, .height = 576}, 25,
-              {.fpga_timing = true, .release = kReleaseRegister, .deep = true, .fields = kSecondFieldFirst}),
+              {.fpga_timing = true, .release = kReleaseRegister, .deep = true, .deep_bits = 12,
+               .fields = kSecondFieldFirst}),
     CcdCamera({.key = "M814D", .pid = 0x814D, .width = 1360, .height = 1024}, 15,
               {.fpga_timing = true, .release = kReleaseRegister814D, .deep = true}),
     // CcdA11-CcdA15

@@ -54,24 +54,44 @@ uint16_t Quantise(float v, uint8_t bits) {
   return uint16_t(std::clamp(v, 0.0f, 1.0f) * float(FullScale(bits)) + 0.5f);
 }
 
-// The colour a cell of the mosaic sees: 0 red, 1 green, 2 blue.
+// The complementary mosaic's cell at (x, y), 3 to 6 (ChartSample's channels).
+uint32_t ComplementaryCell(uint32_t x, uint32_t y) { return 3 + 2 * (((y + 1) >> 1) & 1) + (x & 1); }
+
+// The colour a cell of the mosaic sees: 0 red, 1 green, 2 blue, or a complementary cell.
 uint32_t CellColour(uint32_t cfa, uint32_t x, uint32_t y) {
+  if (cfa == kComplementaryMosaic) return ComplementaryCell(x, y);
   const char c = char(cfa >> (8 * (2 * (x & 1) + (y & 1))));
   return c == 'R' ? 0 : c == 'B' ? 2 : 1;
 }
+
+// The red, green and blue a complementary cell (3 to 6) sums: cyan is green + blue,
+// yellow red + green, magenta red + blue.
+struct CellWeights {
+  float r, g, b;
+};
+constexpr CellWeights kComplementaryWeights[4] = {{1, 1, 2}, {1, 2, 0}, {0, 2, 1}, {2, 1, 1}};
+// Through the library's conversion a complementary cell's sum comes out five times a
+// primary's light, so the sensor reads a fifth of it; 1 % more, as the conversion's
+// halvings round down and would leave white a level short of full scale.
+constexpr float kComplementaryScale = 1.01f / 5.0f;
 
 // The sensor's sample of colour `c` in `channel` (mono: luma), without noise.
 uint16_t CleanSample(const ChartLayout& layout, const ChartRgb& c, uint32_t channel, uint8_t bits) {
   const float lr = c.r * layout.level, lg = c.g * layout.level, lb = c.b * layout.level;
   if (layout.mono) return Quantise(0.299f * lr + 0.587f * lg + 0.114f * lb, bits);
+  if (channel >= 3) {
+    const CellWeights& w = kComplementaryWeights[(channel - 3) & 3];
+    return Quantise((w.r * lr + w.g * lg + w.b * lb) * kComplementaryScale, bits);
+  }
   return Quantise(channel == 0 ? lr : channel == 1 ? lg : lb, bits);
 }
 
-// Which feature bands row `y` crosses and its parity (the mosaic's row): rows alike in
-// this have the same samples outside the vertical ramp's columns.
-uint32_t RowKey(uint32_t y, uint32_t height) {
+// Which feature bands row `y` crosses and its place in the mosaic's rows (two, four
+// for the complementary one): rows alike in this have the same samples outside the
+// vertical ramp's columns.
+uint32_t RowKey(uint32_t y, uint32_t height, bool complementary) {
   const float fy = (float(y) + 0.5f) / float(height);
-  uint32_t key = (y & 1) << 7;
+  uint32_t key = (y & 1) << 7 | (complementary ? (y & 2) << 8 : 0);
   for (size_t i = 0; i < std::size(kChartMarker); ++i)
     if (fy >= kChartMarker[i].y0 && fy < kChartMarker[i].y1) key |= 1u << i;
   if (fy >= kPatchTop && fy < kPatchBottom) key |= 1u << 3;
@@ -275,7 +295,7 @@ std::vector<uint8_t> EncodeCleanChart(const FrameGeometry& g, const ChartLayout&
   // megapixels costs little more than writing it.
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> rows;
   for (uint32_t y = 0; y < h; ++y) {
-    const uint32_t key = RowKey(y, h);
+    const uint32_t key = RowKey(y, h, !layout.mono && layout.cfa == kComplementaryMosaic);
     auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == key; });
     uint8_t* dst = out.data() + size_t(y) * row_bytes;
     if (it == rows.end()) {

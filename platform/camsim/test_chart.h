@@ -60,12 +60,21 @@ inline constexpr ChartPatch kChartMarker[3] = {
 };
 inline constexpr float kChartGround = 0.25f;
 
+// The complementary-colour mosaic of the interlaced CCDs (cyan, yellow, magenta and
+// green filters), "GMCY" as the camera library names the pixel format. Their fields sum
+// each pixel with the one below it, so a frame's rows from the first hold cyan +
+// magenta | yellow + green, then two rows of cyan + green | yellow + magenta, then one
+// of the first kind again: a grey field reads 4 and 3 times a primary's light in turn,
+// never equal samples. The library's conversion turns this mosaic into an RGGB one.
+inline constexpr uint32_t kComplementaryMosaic = 0x59434D47;
+
 // How a sensor samples the chart.
 struct ChartLayout {
   bool mono = false;  // one luma sample a pixel
   // The colour of each cell of the 2 x 2 mosaic at the frame's first row and column,
   // named as the camera library names its codes (column by column: "GBRG" is G R /
-  // B G), four characters in memory order; used by the raw encodings.
+  // B G), four characters in memory order, or kComplementaryMosaic; used by the raw
+  // encodings.
   uint32_t cfa = 0x42474752;  // "RGGB"
   // Exposure and gain as one factor on the light (1: the chart as drawn), and the
   // noise's standard deviation in full scales (0: none).
@@ -74,10 +83,12 @@ struct ChartLayout {
   friend bool operator==(const ChartLayout&, const ChartLayout&) = default;
 };
 
-// The sample the sensor reads at (x, y) of `channel` (raw encodings: the cell's
-// colour; RGB: red, green, blue; mono: 0), `bits` wide, as the raw and RGB encodings
-// carry it. `frame` picks the noise, which is the same for the same frame number: the
-// clean sample plus a few levels (noise < 0.2 full scales), clamped to the scale.
+// The sample the sensor reads at (x, y) of `channel` (raw encodings: the cell's colour,
+// 0 red, 1 green, 2 blue, or the complementary mosaic's cell, 3 cyan + magenta, 4
+// yellow + green, 5 cyan + green, 6 yellow + magenta; RGB: red, green, blue; mono: 0),
+// `bits` wide, as the raw and RGB encodings carry it. `frame` picks the noise, which
+// is the same for the same frame number: the clean sample plus a few levels (noise <
+// 0.2 full scales), clamped to the scale.
 uint16_t ChartSample(const ChartLayout& layout, uint32_t x, uint32_t y, uint32_t channel, uint32_t width,
                      uint32_t height, uint64_t frame, uint8_t bits);
 

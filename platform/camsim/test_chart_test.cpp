@@ -20,7 +20,12 @@ std::vector<uint8_t> SampleBySample(const FrameGeometry& g, const ChartLayout& l
   const bool raw = g.encoding != PixelEncoding::kRgb888;
   return EncodeSamples(g, [&](uint32_t x, uint32_t y, uint32_t channel, uint8_t bits) {
     uint32_t c = channel;
-    if (raw && !layout.mono) {
+    if (raw && !layout.mono && layout.cfa == kComplementaryMosaic) {
+      // Rows of cyan + magenta | yellow + green (3, 4) at 0 and 3, of cyan + green |
+      // yellow + magenta (5, 6) at 1 and 2, every four rows.
+      const bool second_kind = y % 4 == 1 || y % 4 == 2;
+      c = (second_kind ? 5 : 3) + (x & 1);
+    } else if (raw && !layout.mono) {
       const char cell = char(layout.cfa >> (8 * (2 * (x & 1) + (y & 1))));
       c = cell == 'R' ? 0 : cell == 'B' ? 2 : 1;
     }
@@ -51,6 +56,7 @@ TEST(TestChart, EveryEncodingEqualsTheChartSampleBySample) {
   const Layout layouts[] = {
       {false, kRggb, 1, 0},    {false, kBggr, 1, 0.01f}, {false, kGrbg, 0.5f, 0.01f}, {false, kGbrg, 3, 0.01f},
       {true, kRggb, 1, 0.01f}, {true, kRggb, 2, 0},      {false, kRggb, 1, 0.15f},
+      {false, kComplementaryMosaic, 2, 0.01f},
   };
   for (const auto& size : sizes) {
     for (FrameGeometry g : encodings) {

@@ -18,8 +18,9 @@ uint32_t ReplugSimulatedDevice(const std::string& path);
 // Tests: routes every open through `backend` (not owned; null restores the default).
 void SetUsbBackendForTesting(usb::Backend* backend);
 // What the simulated cameras' sensors look like, from the model records: mono, or the
-// Bayer code (the library's naming) at the sensor's origin. Set before the back end is
-// built (the enumeration does), so that the live cameras it plugs read their scene so.
+// Bayer code (the library's naming) at the sensor's origin, or "GMCY" for a
+// complementary-colour mosaic. Set before the back end is built (the enumeration
+// does), so that the live cameras it plugs read their scene so.
 using SensorLayoutLookup = bool (*)(uint16_t vendor_id, uint16_t product_id, bool* mono, uint32_t* bayer_code);
 void SetSimulatedSensorLayout(SensorLayoutLookup lookup);
 

@@ -59,13 +59,18 @@ void AddSuffixes(std::vector<CameraDevice>& list) {
   }
 }
 
+// "GMCY": the sensor's own mosaic on the complementary-colour models, whose record's
+// Bayer code names the RGGB mosaic the library converts their frames into.
+constexpr uint32_t kComplementaryMosaic = 0x59434D47;
+
 // The simulated sensors read their scene as the model records say the real ones do.
 bool RecordedSensorLayout(uint16_t vendor_id, uint16_t product_id, bool* mono, uint32_t* bayer_code) {
   if (vendor_id != kModelVendorId) return false;
   const ModelRecord* record = FindCameraModel(product_id);
   if (record == nullptr) return false;
   *mono = (record->info.flag & kFlagMonochrome) != 0 || record->bayer > 3;
-  *bayer_code = kBayerFourcc[record->bayer & 3];
+  *bayer_code = (record->info.flag & (kFlagGmcy8 | kFlagGmcy12)) != 0 ? kComplementaryMosaic
+                                                                       : kBayerFourcc[record->bayer & 3];
   return true;
 }
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "camsim/exposure_rows.h"
@@ -114,6 +116,14 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
     ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), &IgnoreEvent, nullptr), S_OK);
   }
 
+  // OpenRaw on the whole picture of the camera simulated as `model`.
+  void OpenWholeRaw(std::string_view model, camsim::SimCamera*& cam, Handle& h) {
+    const auto rc = std::find_if(Records().begin(), Records().end(),
+                                 [&](const RecordCamera& r) { return r.profile->model == model; });
+    ASSERT_NE(rc, Records().end()) << model;
+    OpenRaw(*rc, cam, h, true);
+  }
+
   // The mean of the fraction rectangle [x0, x1) x [y0, y1) of the newest frame, after
   // the frames already under way when a setting changed have gone by; -1 without frames.
   double Mean(HOstrel h, float x0, float y0, float x1, float y1, int settle = 3) {
@@ -124,10 +134,13 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
     }
     const uint32_t w = info.width, hgt = info.height;
     // A raw frame keeps the sensor's samples, two bytes each (little-endian) past 8 bits;
-    // they are read at 8 bits, as the library's 8-bit output shifts them.
+    // they are read at 8 bits, as the library's 8-bit output shifts them. A UYVY frame
+    // has two bytes a pixel, chroma then luma: its picture is the luma.
     uint32_t fourcc = 0, bits = 0;
     if (Ostrel_get_RawFormat(h, &fourcc, &bits) != S_OK) return -1;
+    constexpr uint32_t kUyvy = 0x59565955;
     const auto sample = [&](size_t i) {
+      if (fourcc == kUyvy) return double(image_[2 * i + 1]);
       return bits <= 8 ? double(image_[i]) : double((image_[2 * i] | image_[2 * i + 1] << 8) >> (bits - 8));
     };
     double sum = 0;
@@ -391,6 +404,54 @@ TEST_F(ModelsExposureFlowTest, TheQuadrantCameraShowsTheChartWhereItIsDrawn) {
         }
       }
       EXPECT_NEAR(sum / double(n), a.level, 1.5) << a.what;
+    }
+    EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
+    h.reset();
+    sim.Unplug(*cam);
+  }
+}
+
+// A complementary-colour camera's sensor reads the chart through cyan, yellow, magenta
+// and green filters, two rows summed, so a grey field gives unequal samples; the library
+// turns them into the RGGB mosaic it reports. In that raw picture the ground is even over
+// the mosaic's four cells (a sensor drawn through an RGGB mosaic came out as a 64 / 128
+// checkerboard), and each patch lights the cells of its primaries only.
+TEST_F(ModelsExposureFlowTest, ComplementaryColourCamerasShowTheChartInTheMosaicTheyReport) {
+  // An enumeration tells the simulator how each model's sensor samples its scene: the
+  // cameras plugged after it read theirs so, also when this test runs alone.
+  Ostrel_EnumV2(nullptr);
+  for (const char* model : {"SIM-M804A", "SIM-M805A", "SIM-M8046"}) {
+    SCOPED_TRACE(model);
+    camsim::SimCamera* cam = nullptr;
+    Handle h(nullptr, &Ostrel_Close);
+    OpenWholeRaw(model, cam, h);
+    if (!h) return;
+    uint32_t fourcc = 0, bits = 0;
+    ASSERT_EQ(Ostrel_get_RawFormat(h.get(), &fourcc, &bits), S_OK);
+    EXPECT_EQ(fourcc, 0x42474752u) << "RGGB";
+    FrameInfo info{};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Ostrel_WaitImageV4(h.get(), 20000, image_.data(), 0, 8, -1, &info), S_OK);
+    // The mean red, green and blue cells of a rectangle (fractions), rows top-down.
+    const auto cells = [&](float x0, float y0, float x1, float y1) {
+      double sum[3] = {}, n[3] = {};
+      for (uint32_t y = uint32_t(y0 * float(info.height)); y < uint32_t(y1 * float(info.height)); ++y) {
+        for (uint32_t x = uint32_t(x0 * float(info.width)); x < uint32_t(x1 * float(info.width)); ++x) {
+          const size_t c = (x & 1) == (y & 1) ? 2 * (y & 1) : 1;
+          sum[c] += image_[size_t(y) * info.width + x];
+          ++n[c];
+        }
+      }
+      return std::array<double, 3>{sum[0] / n[0], sum[1] / n[1], sum[2] / n[2]};
+    };
+    const std::array<double, 3> ground = cells(0.10f, 0.75f, 0.80f, 0.95f);
+    for (double g : ground) EXPECT_NEAR(g, kGroundAtDefaults, 1.5);
+    // Red to white, inside their edges, where the conversion's neighbours are the patch's.
+    for (size_t i = 0; i < 7; ++i) {
+      const camsim::ChartPatch& p = camsim::kChartPatches[i];
+      SCOPED_TRACE(p.name);
+      const std::array<double, 3> got = cells(p.x0 + 0.01f, p.y0 + 0.02f, p.x1 - 0.01f, p.y1 - 0.02f);
+      const float want[3] = {p.colour.r, p.colour.g, p.colour.b};
+      for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c] * kFullScale, 3.0) << "channel " << c;
     }
     EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
     h.reset();
