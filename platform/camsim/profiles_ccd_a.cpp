@@ -37,7 +37,7 @@ struct CcdBoard {
   bool fpga_timing = false;          // FPGA register 8 runs the readout
   uint32_t release = kNoRegister;    // the FPGA register that releases frames
   bool deep = false;                 // FPGA register 12 selects two-byte samples
-  uint8_t deep_bits = 16;            // their significant bits
+  uint8_t deep_bits = 12;            // their significant bits: the records' RAW12 or GMCY12
   FieldReadout fields{};
   LineSkipReadout line_skip{};
 };
@@ -109,10 +109,8 @@ constexpr ModelFacts kRows[] = {
     CcdCamera({.key = "M804C", .pid = 0x804C, .width = 748, .height = 578}, 25, kInterlacedReleasing),
     CcdCamera({.key = "M804B", .pid = 0x804B, .width = 748, .height = 576}, 25, kInterlacedReleasing),
     CcdCamera({.key = "M804A", .pid = 0x804A, .width = 748, .height = 576}, 25, kInterlacedReleasing),
-    // Its two-byte samples are the 12-bit complementary-colour format.
     CcdCamera({.key = "M805A", .pid = 0x805A, .width = 748, .height = 576}, 25,
-              {.fpga_timing = true, .release = kReleaseRegister, .deep = true, .deep_bits = 12,
-               .fields = kSecondFieldFirst}),
+              {.fpga_timing = true, .release = kReleaseRegister, .deep = true, .fields = kSecondFieldFirst}),
     CcdCamera({.key = "M814D", .pid = 0x814D, .width = 1360, .height = 1024}, 15,
               {.fpga_timing = true, .release = kReleaseRegister814D, .deep = true}),
     // CcdA11-CcdA15

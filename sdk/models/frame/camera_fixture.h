@@ -23,6 +23,9 @@ class DriverCameraFixture : public CUsbSimTest {
     // virtual clock could not follow.
     saved_processors_ = g_logical_processors;
     g_logical_processors = 2;
+    // The simulator learns each sensor's mosaic from the model records at the library's
+    // first enumeration; one now draws the first camera a test plugs in its own mosaic.
+    (void)Ostrel_EnumV2(nullptr);
   }
   void TearDown() override {
     g_logical_processors = saved_processors_;

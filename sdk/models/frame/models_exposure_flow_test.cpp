@@ -94,16 +94,19 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
  protected:
   using Handle = std::unique_ptr<OstrelCamera, void (*)(HOstrel)>;
 
-  // Plugs `rc`'s camera as a live camera without bar or noise and opens it in raw mode,
-  // on a region small enough to keep the largest sensors cheap unless `whole`; `h`
-  // stays empty on failure.
-  void OpenRaw(const RecordCamera& rc, camsim::SimCamera*& cam, Handle& h, bool whole = false) {
+  // Plugs `rc`'s camera as a live camera without bar or noise and opens it in raw mode
+  // (in two-byte samples with `deep`), on a region small enough to keep the largest
+  // sensors cheap unless `whole`; `h` stays empty on failure.
+  void OpenRaw(const RecordCamera& rc, camsim::SimCamera*& cam, Handle& h, bool whole = false, bool deep = false) {
     cam = &sim.Plug(*rc.profile, camsim::Frames::kLiveStatic);
     const std::optional<std::string> id = EnumeratedId(*Models().at(rc.index));
     ASSERT_TRUE(id.has_value()) << rc.profile->model;
     h.reset(Ostrel_Open(id->c_str()));
     ASSERT_NE(h, nullptr) << rc.profile->model;
     ASSERT_EQ(Ostrel_put_Option(h.get(), kRawOption, 1), S_OK);
+    if (deep) {
+      ASSERT_EQ(Ostrel_put_Option(h.get(), kBitDepthOption, 1), S_OK);
+    }
     // Some records start with auto exposure on: the exposure here is the test's own.
     ASSERT_EQ(Ostrel_put_AutoExpoEnable(h.get(), 0), S_OK);
     int32_t width = 0, height = 0;
@@ -292,25 +295,41 @@ TEST_F(ModelsExposureFlowTest, AutoExposureReachesItsTargetFromADarkAndABrightSt
   }
 }
 
-// At its defaults a camera of two-byte raw samples shows the chart as drawn at the depth
-// it reports: the marker's stem white on the quarter-scale ground. The CCD boards of the
-// 32-bit registers and SIM-M1592 report 14 bits and once sent samples of 16, four times
-// as bright; the short-wave infrared five start in 14-bit samples too.
+// In two-byte raw samples a camera shows the chart as drawn at the depth it reports: the
+// marker's stem white on the quarter-scale ground, no sample beyond the depth. The CCD
+// boards of the 32-bit registers and SIM-M1592 report 14 bits and once sent samples of
+// 16, four times as bright; the short-wave infrared five start in 14-bit samples too;
+// the two-byte CCD boards of 8-bit start report the 12 bits of their records and once
+// sent 16. Their exposure is a count of lines, which are longer in two-byte samples, so
+// their ground is darker than at the 8-bit defaults.
 TEST_F(ModelsExposureFlowTest, TwoByteRawSamplesShowTheChartAtTheReportedDepth) {
-  for (const char* model : {"SIM-M101B", "SIM-M1592", "SIM-M15AA"}) {
-    SCOPED_TRACE(model);
+  const struct {
+    const char* model;
+    uint32_t bits;
+    bool switched;  // the camera starts in bytes: the test asks for two-byte samples
+  } kCases[] = {{"SIM-M101B", 14, false}, {"SIM-M1592", 14, false}, {"SIM-M15AA", 14, false},
+                {"SIM-M8309", 12, true},  {"SIM-M814D", 12, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.model);
     const auto rc = std::find_if(Records().begin(), Records().end(),
-                                 [&](const RecordCamera& r) { return r.profile->model == model; });
+                                 [&](const RecordCamera& r) { return r.profile->model == c.model; });
     ASSERT_NE(rc, Records().end());
     camsim::SimCamera* cam = nullptr;
     Handle h(nullptr, &Ostrel_Close);
-    OpenRaw(*rc, cam, h, true);
+    OpenRaw(*rc, cam, h, true, c.switched);
     if (!h) return;
     uint32_t fourcc = 0, bits = 0;
     ASSERT_EQ(Ostrel_get_RawFormat(h.get(), &fourcc, &bits), S_OK);
-    EXPECT_EQ(bits, 14u);
+    EXPECT_EQ(bits, c.bits);
     const double ground = Ground(h.get());
-    EXPECT_NEAR(ground, kGroundAtDefaults, 1.5);
+    if (c.switched) {
+      EXPECT_GT(ground, 8.0);
+    } else {
+      EXPECT_NEAR(ground, kGroundAtDefaults, 1.5);
+    }
+    uint32_t largest = 0;
+    for (size_t i = 0; i + 1 < image_.size(); i += 2) largest = std::max<uint32_t>(largest, image_[i] | image_[i + 1] << 8);
+    EXPECT_LT(largest, 1u << c.bits);
     const camsim::ChartPatch& stem = camsim::kChartMarker[0];
     // The stem's middle, clear of its edges' rounding to whole pixels.
     EXPECT_GT(Mean(h.get(), stem.x0 + 0.01f, stem.y0 + 0.05f, stem.x1 - 0.01f, stem.y1 - 0.05f), 2 * ground);
@@ -417,9 +436,6 @@ TEST_F(ModelsExposureFlowTest, TheQuadrantCameraShowsTheChartWhereItIsDrawn) {
 // the mosaic's four cells (a sensor drawn through an RGGB mosaic came out as a 64 / 128
 // checkerboard), and each patch lights the cells of its primaries only.
 TEST_F(ModelsExposureFlowTest, ComplementaryColourCamerasShowTheChartInTheMosaicTheyReport) {
-  // An enumeration tells the simulator how each model's sensor samples its scene: the
-  // cameras plugged after it read theirs so, also when this test runs alone.
-  Ostrel_EnumV2(nullptr);
   for (const char* model : {"SIM-M804A", "SIM-M805A", "SIM-M8046"}) {
     SCOPED_TRACE(model);
     camsim::SimCamera* cam = nullptr;
