@@ -248,6 +248,9 @@ OSTREL_API const ModelInfo* Ostrel_query_Model(HOstrel h);
  *   (upside down) is 1, its default; with 0 they come bottom row first.
  * - Raw frames come top row first, as the sensor reads them out, whatever option 35
  *   and the flips (Ostrel_put_HFlip, Ostrel_put_VFlip act on pictures).
+ * - Regions (Ostrel_put_Roi, Ostrel_put_RoiN, Ostrel_get_Roi) count x from the left
+ *   and y from the top row of the picture, the sensor's first row read out, whatever
+ *   option 35.
  * - Bayer codes (Ostrel_get_RawFormat, a raw frame's code, the demosaic callback,
  *   Ostrel_deBayerV2) name the 2 x 2 cells of the frame's first row and column column
  *   by column, (x 0, y 0), (x 0, y 1), (x 1, y 0), (x 1, y 1), as the model catalogue

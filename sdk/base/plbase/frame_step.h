@@ -119,8 +119,6 @@ struct FrameRoad {
 // these and its owner may replace any of them.
 FrameRoad PipelineFrameRoad();
 
-// Mirrors a rectangle's top and bottom within `height` (upside-down output).
-RoiRect MirrorRect(const RoiRect& rect, int32_t height);
 // Whether a region is active in a W x H frame: not all zero and smaller than the frame.
 bool RegionActive(const RoiRect& region, uint32_t width, uint32_t height);
 

@@ -471,11 +471,10 @@ void PlBase::PlbSetIspRects() {
   const PipelineRef p = pipeline();
   if (p == nullptr || m_sensor == nullptr) return;
   // The rectangles are in the frame the sensor delivers: its effective rectangle, or
-  // the whole binned frame; upside-down output mirrors that region's rows.
+  // the whole binned frame.
   const int32_t height = int32_t(BinnedHeight());
   RoiRect region = m_sensor->Roi();
   if (region == RoiRect{}) region = {0, 0, int32_t(BinnedWidth()), height};
-  if (m_upside_down != 0) region = MirrorRect(region, height);
   auto push = [&](const int32_t* r, HRESULT (Cam::*slot)(uint16_t, uint16_t, uint16_t, uint16_t)) {
     if (r[0] < region.left || r[1] < region.top || r[2] > region.right || r[3] > region.bottom) return;
     (m_sensor->*slot)(uint16_t(r[0] - region.left), uint16_t(r[2] - r[0]), uint16_t(region.bottom - r[3]),

@@ -18,10 +18,6 @@
 
 namespace ostrel {
 
-RoiRect MirrorRect(const RoiRect& rect, int32_t height) {
-  return {rect.left, height - rect.bottom, rect.right, height - rect.top};
-}
-
 bool RegionActive(const RoiRect& r, uint32_t width, uint32_t height) {
   if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return false;
   return !(int64_t(r.right) - r.left >= int64_t(width) && int64_t(r.bottom) - r.top >= int64_t(height));
@@ -83,7 +79,7 @@ void PlBase::PlbPrepareFrame(PlbFrame& frame) {
   RoiRect rect{};
   const RoiRect* ae_rect = nullptr;
   if (frame.use_effective != 0) {
-    rect = m_upside_down != 0 ? MirrorRect(frame.effective, int32_t(BinnedHeight())) : frame.effective;
+    rect = frame.effective;
     ae_rect = &rect;
   }
   const PipelineRef p = PipelineFor(frame.pixel_format);

@@ -153,7 +153,7 @@ TEST_F(PlBaseTest, PreparedFrameGetsDefectRepairAndOneExposureStep) {
   b.PlbPrepareFrame(frame);
   EXPECT_EQ(repairs, 1);
   ASSERT_EQ(ae_rects.size(), 1u);
-  EXPECT_EQ(ae_rects[0], (RoiRect{0, 50, 100, 90}));  // upside-down output mirrors it
+  EXPECT_EQ(ae_rects[0], (RoiRect{0, 10, 100, 50}));  // the picture's rows, as the sensor's
   // Triggered without auto exposure in trigger mode: repair only.
   cam.m_trigger_mode = 1;
   b.PlbPrepareFrame(frame);
@@ -482,7 +482,6 @@ TEST(FrameStep, RegionsAndRectangles) {
   };
   const Case cases[] = {{{0, 0, 0, 0}, false}, {{0, 0, 64, 48}, false}, {{0, 0, 62, 48}, true}, {{2, 2, 64, 48}, true}};
   for (const Case& c : cases) EXPECT_EQ(RegionActive(c.r, 64, 48), c.active) << c.r.right;
-  EXPECT_EQ(MirrorRect({0, 10, 100, 50}, 100), (RoiRect{0, 50, 100, 90}));
 }
 
 TEST_F(PlBaseTest, FrameBytesAndFinalSize) {

@@ -922,7 +922,8 @@ TEST_F(PlBaseTest, CameraSideRectanglesAreInTheSensorsWindow) {
       {"whole frame", {}, 0, {8, 4, 24, 20}, {"IspSetAERect 8 16 28 16"}},
       {"whole frame upside down", {}, 1, {8, 4, 24, 20}, {"IspSetAERect 8 16 28 16"}},
       {"window", {16, 4, 48, 36}, 0, {20, 14, 40, 30}, {"IspSetAERect 4 20 6 16"}},
-      {"window upside down", {16, 4, 48, 36}, 1, {20, 14, 40, 30}, {"IspSetAERect 4 20 14 16"}},
+      // The window is in the picture's rows whichever way the picture's memory runs.
+      {"window upside down", {16, 4, 48, 36}, 1, {20, 14, 40, 30}, {"IspSetAERect 4 20 6 16"}},
       {"outside the window", {16, 4, 48, 36}, 0, {2, 14, 40, 30}, {}},
   };
   for (const Case& c : cases) {

@@ -114,12 +114,10 @@ void PlBasePipeline::Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_forma
   if (image == nullptr) return;
   const PlbFrameInfo plb_info = PlbFrameInfoOf(info);
   auto* out = static_cast<uint8_t*>(image);
-  // The pipeline's rows run bottom-up unless it turns the image: the region follows.
   RoiRect rect{};
   const RoiRect* rect_ptr = nullptr;
   if (region != nullptr) {
     rect = {region[0], region[1], region[2], region[3]};
-    if (base_.m_upside_down != 0) rect = MirrorRect(rect, int32_t(base_.BinnedHeight()));
     rect_ptr = &rect;
   }
   if (!IsDeepFormat(pixel_format)) {

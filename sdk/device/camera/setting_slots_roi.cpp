@@ -60,11 +60,9 @@ HRESULT BaseImpl::put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t heigh
   const bool wanted = x != 0 || y != 0 || !((width == full_w && height == full_h) || (width == 0 && height == 0));
   RoiRect rect{};
   if (wanted) {
+    // In the picture's rows, top row first, as the frames come: the rows the sensor
+    // reads out first, whatever the upside-down option makes of a picture's memory.
     rect = {int32_t(x), int32_t(y), int32_t(x + width), int32_t(y + height)};
-    if (base->m_upside_down != 0) {
-      rect.top = int32_t(full_h - y - height);
-      rect.bottom = int32_t(full_h - y);
-    }
   }
   if (config_->source_kind() != 0 && !config_->god) {
     const RoiKeys keys = MakeRoiKeys(device_->GetBinningList().count >= 2, base->m_resolution,
@@ -141,7 +139,6 @@ HRESULT BaseImpl::put_RoiN(const uint32_t* x, const uint32_t* y, const uint32_t*
         return E_INVALIDARG;
       RoiRect& r = rects[i];
       r = {int32_t(x[i]), int32_t(y[i]), int32_t(x[i] + width[i]), int32_t(y[i] + height[i])};
-      if (base->m_upside_down != 0) r = {r.left, int32_t(full_h - y[i] - height[i]), r.right, int32_t(full_h - y[i])};
     }
     const HRESULT checked = device_->CheckRoiList(&bounding, rects.data(), count);
     if (checked < 0) return checked;
@@ -174,7 +171,7 @@ HRESULT BaseImpl::get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* h
   RoiRect rect = device_->Roi();
   if (rect.right <= rect.left || rect.bottom <= rect.top) rect = {0, 0, int32_t(full_w), int32_t(full_h)};
   if (x != nullptr) *x = uint32_t(rect.left);
-  if (y != nullptr) *y = base->m_upside_down != 0 ? uint32_t(int32_t(full_h) - rect.bottom) : uint32_t(rect.top);
+  if (y != nullptr) *y = uint32_t(rect.top);
   if (width != nullptr) *width = uint32_t(rect.right - rect.left);
   if (height != nullptr) *height = uint32_t(rect.bottom - rect.top);
   return S_OK;

@@ -438,8 +438,7 @@ std::array<uint32_t, 4> RoiOf(ICam* camera) {
 }
 
 TEST_F(SettingSlotsTest, RegionOfInterestChecksAndReadsBack) {
-  // 64 x 48, regions on even edges; the pipeline base reads this sensor upside down,
-  // so regions are mirrored on the way in and back on the way out.
+  // 64 x 48, regions on even edges, with the upside-down option on (the default).
   OpenPlb(MakeTestPlbRecord(false, kModelFlagEvenRoi), camsim::PixelEncoding::kRaw8, 8);
   struct Case {
     uint32_t x, y, w, h;
@@ -462,8 +461,9 @@ TEST_F(SettingSlotsTest, RegionOfInterestChecksAndReadsBack) {
     EXPECT_EQ(camera_->put_Roi(c.x, c.y, c.w, c.h), c.result) << c.x << " " << c.y << " " << c.w << " " << c.h;
     EXPECT_EQ(RoiOf(camera_), c.after) << c.x << " " << c.y << " " << c.w << " " << c.h;
   }
-  // The device part holds the region mirrored: rows 0..31 read upside down are 16..47.
-  ASSERT_EQ(camera_->put_Roi(0, 0, 64, 32), S_OK);
+  // The device part holds the region in the picture's rows, top row first (the rows the
+  // sensor reads out first), also with the upside-down option on: rows 16..47 stay 16..47.
+  ASSERT_EQ(camera_->put_Roi(0, 16, 64, 32), S_OK);
   const RoiRect held = dynamic_cast<Cam&>(*camera_).Roi();
   EXPECT_EQ(held.top, 16);
   EXPECT_EQ(held.bottom, 48);

@@ -345,9 +345,8 @@ TEST_F(Api1187Test, OpensStreamsARegionTakesExposureAndGainAndStops) {
   EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x04), f * w - 1);
   EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x03), f * hh - 1);
   EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x02), f * x + kFirstColumn1187[index]);
-  // The rows as the base hands them on: counted from the bottom of the image.
-  const uint32_t top = Models().at(kRecord1187)->info.res[index].height - y - hh;
-  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x01), f * top + kFirstRow1187[index]);
+  // The rows as the base hands them on: counted from the top of the image.
+  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x01), f * y + kFirstRow1187[index]);
   (void)Ostrel_put_AutoExpoEnable(h, 0);
   size_t mark = cam.trace().Mark();
   ASSERT_EQ(Ostrel_put_ExpoTime(h, 10000), S_OK);

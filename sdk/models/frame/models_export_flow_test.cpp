@@ -606,12 +606,12 @@ TEST_P(ModelsExportFlowTest, EveryRecordStreamsWhatItsDriverProgrammed) {
 
 // ---- A region as the driver programs it ----
 
-// A region at the picture's top-right corner: on a sensor read bottom-up its window ends
-// at the sensor's last row and column, where rounding a window outward overruns a frame
-// whose size is no multiple of the sensor's step.
+// A region at the picture's bottom-right corner: its window ends at the sensor's last row
+// and column, where rounding a window outward overruns a frame whose size is no multiple
+// of the sensor's step.
 Region CornerRegion(uint32_t full_width, uint32_t full_height) {
   const uint32_t width = std::min(336u, full_width / 2), height = std::min(272u, full_height / 2);
-  return {(full_width - width) & ~1u, 0, width, height};
+  return {(full_width - width) & ~1u, (full_height - height) & ~1u, width, height};
 }
 
 // Sets each region on `rc`'s camera through the exports and pulls two frames: each must

@@ -113,7 +113,9 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
     ASSERT_EQ(Ostrel_get_Size(h.get(), &width, &height), S_OK);
     const uint32_t w = std::min<uint32_t>(320, uint32_t(width)), hgt = std::min<uint32_t>(240, uint32_t(height));
     if (!whole) {
-      ASSERT_EQ(Ostrel_put_Roi(h.get(), 0, 0, w, hgt), S_OK);
+      // At the picture's bottom-left: a sensor that crops in software shows the chart's
+      // ground there, one that windows draws the whole chart into its window.
+      ASSERT_EQ(Ostrel_put_Roi(h.get(), 0, (uint32_t(height) - hgt) & ~1u, w, hgt), S_OK);
     }
     image_.resize(size_t(whole ? width : w) * size_t(whole ? height : hgt) * 2);
     ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), &IgnoreEvent, nullptr), S_OK);
@@ -425,6 +427,43 @@ TEST_F(ModelsExposureFlowTest, TheQuadrantCameraShowsTheChartWhereItIsDrawn) {
       EXPECT_NEAR(sum / double(n), a.level, 1.5) << a.what;
     }
     EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
+    h.reset();
+    sim.Unplug(*cam);
+  }
+}
+
+// A region is in the picture's rows, top row first, as the frames come: on the cameras
+// whose region the library cuts from the whole frame, a region at the picture's top-left
+// and one at its bottom-right hold exactly those samples of the whole frame (regions once
+// landed mirrored, the top-left region showing the picture's bottom-left).
+TEST_F(ModelsExposureFlowTest, ARegionHoldsThePictureWhereItWasDrawn) {
+  for (const char* model : {"SIM-M804A", "SIM-M814D"}) {
+    SCOPED_TRACE(model);
+    camsim::SimCamera* cam = nullptr;
+    Handle h(nullptr, &Ostrel_Close);
+    OpenWholeRaw(model, cam, h);
+    if (!h) return;
+    FrameInfo info{};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Ostrel_WaitImageV4(h.get(), 20000, image_.data(), 0, 8, -1, &info), S_OK);
+    const uint32_t width = info.width, height = info.height;
+    const std::vector<uint8_t> whole(image_.begin(), image_.begin() + ptrdiff_t(size_t(width) * height));
+    ASSERT_EQ(Ostrel_Stop(h.get()), S_OK);
+    const uint32_t w = (width / 4) & ~15u, hgt = (height / 4) & ~15u;
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{(width - w) & ~1u, (height - hgt) & ~1u}}) {
+      SCOPED_TRACE("region at " + std::to_string(x) + "," + std::to_string(y));
+      ASSERT_EQ(Ostrel_put_Roi(h.get(), x, y, w, hgt), S_OK);
+      ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), &IgnoreEvent, nullptr), S_OK);
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(Ostrel_WaitImageV4(h.get(), 20000, image_.data(), 0, 8, -1, &info), S_OK);
+      ASSERT_EQ(info.width, w);
+      ASSERT_EQ(info.height, hgt);
+      size_t differing = 0;
+      for (uint32_t row = 0; row < hgt; ++row) {
+        differing += !std::equal(image_.begin() + ptrdiff_t(size_t(row) * w), image_.begin() + ptrdiff_t(size_t(row + 1) * w),
+                                 whole.begin() + ptrdiff_t(size_t(y + row) * width + x));
+      }
+      EXPECT_EQ(differing, 0u) << "rows of the region unlike the whole frame's";
+      ASSERT_EQ(Ostrel_Stop(h.get()), S_OK);
+    }
     h.reset();
     sim.Unplug(*cam);
   }
