@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "kernels/demosaic_bilinear.h"
+
 namespace ostrel {
 namespace {
 
@@ -48,8 +50,32 @@ void MatrixPlain(const MatrixRun<In, Out>& a) {
   else MatrixPlainOfOrder<In, Out, 3>(a);
 }
 
+// The definition itself: the plain demosaic row into 16-bit pixels, a chunk at a time,
+// then the plain matrix over them. The rows are passed from two pixels before the
+// chunk, so the demosaic sees the chunk at x = 2 with the column parity of the row.
+void BilinearMatrixPlain(const BilinearMatrixRow& a) {
+  constexpr int32_t kChunk = 64;
+  uint16_t pixels[3 * (kChunk + 2)];
+  const BilinearRowForms& demosaic = BilinearRowFormsFor(SimdLevel::kPlain);
+  for (int32_t x = a.x_begin; x < a.x_end; x += kChunk) {
+    const int32_t n = std::min(kChunk, a.x_end - x);
+    const size_t from = size_t(x - 2);
+    demosaic.row16(a.up + from, a.mid + from, a.down + from, pixels, 2, 2 + n, a.first_green, a.own, 3);
+    MatrixRun<uint16_t, uint8_t> run;
+    run.src = pixels + 6;
+    run.dst = a.dst + size_t(x) * 3;
+    run.pixels = n;
+    run.bgr = a.bgr;
+    run.q = a.q;
+    run.top = a.top;
+    run.table = a.table;
+    MatrixPlain(run);
+  }
+}
+
 const MatrixRunForms kMatrixRunPlain = {SimdLevel::kPlain, MatrixPlain<uint16_t, uint8_t>,
-                                        MatrixPlain<uint16_t, uint16_t>, MatrixPlain<uint8_t, uint8_t>};
+                                        MatrixPlain<uint16_t, uint16_t>, MatrixPlain<uint8_t, uint8_t>,
+                                        BilinearMatrixPlain};
 
 }  // namespace
 
@@ -82,5 +108,6 @@ void MatrixLutRun(const MatrixRun<uint16_t, uint16_t>& run) {
 void MatrixLutRun(const MatrixRun<uint8_t, uint8_t>& run) {
   MatrixRunFormsFor(ActiveSimdLevel()).narrow(run);
 }
+void BilinearMatrixLutRow(const BilinearMatrixRow& row) { MatrixRunFormsFor(ActiveSimdLevel()).bilinear_row(row); }
 
 }  // namespace ostrel

@@ -36,13 +36,40 @@ void MatrixLutRun(const MatrixRun<uint8_t, uint8_t>& run);
 // lanes only then; other runs go through the plain form whole.
 bool MatrixFitsInt32(const int32_t* q, uint32_t top);
 
-// The three entry points of one level. The vector forms run whole blocks of pixels and
+// The inner pixels of one bilinear-demosaiced row of 16-bit samples going straight
+// through the matrix and the table into three-sample 8-bit pixels, as the bilinear
+// demosaic's inner row (demosaic_bilinear.h) followed by a MatrixRun over its pixels
+// would write them, without the 16-bit pixels in between: the demosaic's colour
+// planes meet the matrix where they are made, so they are neither interleaved into
+// pixels nor split again. Output pixels [x_begin, x_end) of the row at dst (pixel 0 at
+// dst) from raw rows up, mid, down; x_begin and x_end are even (the demosaic works in
+// pairs of cells), x_begin at least 2 and x_end at most the row's width - 1.
+struct BilinearMatrixRow {
+  const uint16_t* up = nullptr;
+  const uint16_t* mid = nullptr;
+  const uint16_t* down = nullptr;
+  uint8_t* dst = nullptr;
+  int32_t x_begin = 0;
+  int32_t x_end = 0;
+  bool first_green = false;    // the cell at even x is green
+  int32_t own = 0;             // output position (0 or 2) of the row's red or blue cells
+  bool bgr = true;
+  const int32_t* q = nullptr;  // as in MatrixRun
+  uint32_t top = 255;
+  const uint8_t* table = nullptr;  // top + 1 entries
+};
+
+// Runs the form of ActiveSimdLevel().
+void BilinearMatrixLutRow(const BilinearMatrixRow& row);
+
+// The entry points of one level. The vector forms run whole blocks of pixels and
 // leave the rest of the run to the plain form.
 struct MatrixRunForms {
   SimdLevel level;
   void (*wide_to_narrow)(const MatrixRun<uint16_t, uint8_t>&);
   void (*wide)(const MatrixRun<uint16_t, uint16_t>&);
   void (*narrow)(const MatrixRun<uint8_t, uint8_t>&);
+  void (*bilinear_row)(const BilinearMatrixRow&);
 };
 
 // Not guarded: callers check CpuSupportsSimdLevel.

@@ -214,6 +214,89 @@ TEST(MatrixRunForms, SixteenBitMatchTheReference) {
 // Small tops leave tables of fewer than four bytes.
 TEST(MatrixRunForms, EightBitMatchTheReference) { ExpectFormsMatchReference<uint8_t, uint8_t>({1, 2, 15, 255}); }
 
+// The bilinear demosaic's inner cells written out (demosaic_bilinear.h), then the
+// matrix's definition over each pixel.
+void BilinearMatrixReference(const BilinearMatrixRow& a) {
+  const auto half = [](uint32_t x, uint32_t y) { return uint16_t((x + y) >> 1); };
+  const auto quarter = [](uint32_t x, uint32_t y, uint32_t z, uint32_t w) { return uint16_t((x + y + z + w) >> 2); };
+  const uint16_t *u = a.up, *m = a.mid, *d = a.down;
+  for (int32_t x = a.x_begin; x < a.x_end; ++x) {
+    const bool green = ((x & 1) == 0) == a.first_green;
+    uint16_t px[3];
+    if (green) {
+      px[1] = half(m[x], u[x - 1]);
+      px[a.own] = half(m[x - 1], m[x + 1]);
+      px[2 - a.own] = half(u[x], d[x]);
+    } else {
+      px[a.own] = m[x];
+      px[1] = quarter(m[x - 1], m[x + 1], u[x], d[x]);
+      px[2 - a.own] = quarter(u[x - 1], u[x + 1], d[x - 1], d[x + 1]);
+    }
+    uint8_t out[3];
+    MatrixRun<uint16_t, uint8_t> run;
+    run.src = px;
+    run.dst = out;
+    run.pixels = 1;
+    run.bgr = a.bgr;
+    run.q = a.q;
+    run.top = a.top;
+    run.table = a.table;
+    Reference(run);
+    std::copy(out, out + 3, a.dst + size_t(x) * 3);
+  }
+}
+
+// Every runnable form of the bilinear row through the matrix equals the demosaic's
+// cells through the matrix's definition, over tops, matrices, orders, both row
+// layouts and spans that leave every kind of tail, ending at the row's last pixel but
+// one or two, with raw
+// samples up to 65535 (their sums need 18 bits); pixels outside the span keep their
+// bytes, and the raw rows, the table and the output end at an inaccessible page.
+TEST(MatrixRunForms, BilinearRowsMatchTheDemosaicThenTheMatrix) {
+  std::mt19937 rng(99);
+  constexpr int32_t kWidths[] = {4, 5, 18, 19, 20, 21, 35, 36, 37, 70};
+  for (uint32_t top : {255u, 4095u, 16383u, 65535u}) {
+    GuardedBuffer<uint8_t> table(size_t(top) + 1);
+    table.Assign(Samples<uint8_t>(table.size(), 0xFF, rng));
+    for (const MatrixCase& m : MatrixCases(top, rng))
+      for (bool bgr : {true, false})
+        for (bool first_green : {true, false})
+          for (int32_t own : {0, 2})
+            for (int32_t width : kWidths) {
+              const size_t samples = size_t(width);
+              GuardedBuffer<uint16_t> up(samples), mid(samples), down(samples);
+              for (GuardedBuffer<uint16_t>* row : {&up, &mid, &down}) row->Assign(Samples<uint16_t>(samples, top, rng));
+              const std::vector<uint8_t> before = Samples<uint8_t>(size_t(width) * 3, 0xFF, rng);
+              BilinearMatrixRow a;
+              a.up = up.data();
+              a.mid = mid.data();
+              a.down = down.data();
+              a.x_begin = 2;
+              a.x_end = (width - 1) & ~1;
+              a.first_green = first_green;
+              a.own = own;
+              a.bgr = bgr;
+              a.q = m.q.data();
+              a.top = top;
+              a.table = table.data();
+              std::vector<uint8_t> expected = before;
+              a.dst = expected.data();
+              BilinearMatrixReference(a);
+              for (SimdLevel level : RunnableLevels()) {
+                GuardedBuffer<uint8_t> dst(before.size());
+                dst.Assign(before);
+                a.dst = dst.data();
+                const MatrixRunForms& forms = MatrixRunFormsFor(level);
+                forms.bilinear_row(a);
+                ASSERT_EQ(dst.Copy(), expected)
+                    << SimdLevelName(level) << " form, top " << top << ", " << m.name << " matrix, "
+                    << (bgr ? "BGR" : "RGB") << ", " << (first_green ? "green first" : "colour first")
+                    << ", own " << own << ", pixels [2, " << a.x_end << ") of " << width;
+              }
+            }
+  }
+}
+
 // Single pixels worked by hand: the order of samples, the limit on inputs, the
 // arithmetic shift of negative sums and the clamp at top.
 TEST(MatrixLutRun, WorkedPixels) {

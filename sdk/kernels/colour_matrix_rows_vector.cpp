@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "kernels/colour_matrix_rows.h"
+#include "kernels/demosaic_bilinear_means.h"
 #include "kernels/simd_lanes.h"
 
 // Whole functions for an instruction set; the helpers they call are the always-inline
@@ -468,6 +469,20 @@ OSTREL_TARGET_AVX2 inline void Narrow256(__m256i lo, __m256i hi, __m128i planes[
   }
 }
 
+// The block's clamped results as table indices, to[p][i] for position p of entry i:
+// 16-bit products give them in UnorderedPixel's order, 32-bit ones in pixel order.
+template <bool Pairs>
+OSTREL_TARGET_AVX2 inline void StoreIndices256(const Coefficients256& k, const __m256i planes[3], __m256i top,
+                                               uint32_t (&to)[3][kBlock]) {
+  __m256i v[3][2];
+  if constexpr (Pairs) MatrixPairs256<false>(k, planes, top, v);
+  else Matrix256(k, planes, top, v);
+  OSTREL_UNROLL
+  for (int p = 0; p < 3; ++p)
+    OSTREL_UNROLL
+    for (int h = 0; h < 2; ++h) _mm256_store_si256(reinterpret_cast<__m256i*>(&to[p][8 * h]), v[p][h]);
+}
+
 template <typename In, typename Out, int C, bool Pairs>
 OSTREL_AVX2 void Blocks256(const MatrixRun<In, Out>& a, const PositionMatrix& pm, int32_t blocks) {
   Coefficients256 k;
@@ -486,14 +501,9 @@ OSTREL_AVX2 void Blocks256(const MatrixRun<In, Out>& a, const PositionMatrix& pm
     // written, which in place touches only block n.
     alignas(32) uint32_t index[2][3][kBlock];
     const auto results = [&](const In* from, uint32_t (&to)[3][kBlock]) OSTREL_TARGET_AVX2 {
-      __m256i planes16[3], v[3][2];
+      __m256i planes16[3];
       SplitBlock256<In, C>(from, top16, planes16);
-      if constexpr (Pairs) MatrixPairs256<false>(k, planes16, top, v);
-      else Matrix256(k, planes16, top, v);
-      OSTREL_UNROLL
-      for (int p = 0; p < 3; ++p)
-        OSTREL_UNROLL
-        for (int h = 0; h < 2; ++h) _mm256_store_si256(reinterpret_cast<__m256i*>(&to[p][8 * h]), v[p][h]);
+      StoreIndices256<Pairs>(k, planes16, top, to);
     };
     results(src, index[0]);
     for (int32_t n = 0; n < blocks; ++n, src += kBlock * C, dst += kBlock * C) {
@@ -515,6 +525,80 @@ OSTREL_AVX2 void Blocks256(const MatrixRun<In, Out>& a, const PositionMatrix& pm
     MergeBlock<Out, C>(dst, planes);
   }
 }
+
+// ---- A bilinear row through the matrix ----
+// The demosaic's formulas on 16 pixels in 16-bit lanes (the truncated means of
+// demosaic_bilinear_means.h); the lanes of the row's green cells take the green cell's
+// results. The three planes, by output position, go through the matrix as split
+// blocks do.
+
+using bilinear_means::Half;
+using bilinear_means::Quarter;
+
+OSTREL_TARGET_AVX2 inline __m256i Load16(const uint16_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Steps of 16 pixels at x_begin, x_begin + 16, ... and the last at `last`; the look-ups
+// of one step run while the next step's results are worked out, as in Blocks256.
+template <bool Pairs, bool OwnFirst>
+OSTREL_AVX2 void BilinearBlocks256(const BilinearMatrixRow& a, const PositionMatrix& pm, int32_t steps,
+                                   int32_t last) {
+  Coefficients256 k;
+  OSTREL_UNROLL
+  for (int i = 0; i < kWords; ++i) k.w[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(pm.lanes[i]));
+  const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(a.top));
+  const __m256i top16 = _mm256_set1_epi16(static_cast<int16_t>(a.top));
+  const __m256i one = _mm256_set1_epi16(1);
+  // x is even, so lane parity is column parity.
+  const __m256i greenLanes = _mm256_set1_epi32(a.first_green ? 0x0000FFFF : static_cast<int32_t>(0xFFFF0000u));
+  const uint16_t* const up = a.up;
+  const uint16_t* const mid = a.mid;
+  const uint16_t* const down = a.down;
+  const uint8_t* const table = a.table;
+  uint8_t* const dst = a.dst;
+  const auto at = [&](int32_t n) { return n + 1 < steps ? a.x_begin + kBlock * n : last; };
+  const auto results = [&](int32_t x, uint32_t (&to)[3][kBlock]) OSTREL_TARGET_AVX2 {
+    const __m256i m = Load16(mid + x), ml = Load16(mid + x - 1), mr = Load16(mid + x + 1);
+    const __m256i u = Load16(up + x), ul = Load16(up + x - 1), ur = Load16(up + x + 1);
+    const __m256i d = Load16(down + x), dl = Load16(down + x - 1), dr = Load16(down + x + 1);
+    const __m256i own = _mm256_blendv_epi8(m, Half<uint16_t>(ml, mr, one), greenLanes);
+    const __m256i green = _mm256_blendv_epi8(Quarter<uint16_t>(ml, mr, u, d, one), Half<uint16_t>(m, ul, one), greenLanes);
+    const __m256i other = _mm256_blendv_epi8(Quarter<uint16_t>(ul, ur, dl, dr, one), Half<uint16_t>(u, d, one), greenLanes);
+    const __m256i planes[3] = {_mm256_min_epu16(OwnFirst ? own : other, top16), _mm256_min_epu16(green, top16),
+                               _mm256_min_epu16(OwnFirst ? other : own, top16)};
+    StoreIndices256<Pairs>(k, planes, top, to);
+  };
+  alignas(32) uint32_t index[2][3][kBlock];
+  results(at(0), index[0]);
+  for (int32_t n = 0; n < steps; ++n) {
+    if (n + 1 < steps) results(at(n + 1), index[(n + 1) & 1]);
+    asm("" : "+m"(index));
+    uint8_t* out = dst + size_t(at(n)) * 3;
+    if constexpr (Pairs) LookUpBlock256<uint8_t, 3, UnorderedPixel>(out, table, index[n & 1]);
+    else LookUpBlock256<uint8_t, 3>(out, table, index[n & 1]);
+  }
+}
+
+// Whole steps, and the pixels they leave by one more step ending at x_end (it writes
+// some pixels again, the same); runs the vector form cannot compute exactly go
+// through the plain form whole.
+void BilinearVector(const BilinearMatrixRow& a) {
+  const int32_t count = a.x_end - a.x_begin;
+  if (count < kBlock || a.top > 0xFFFF || !MatrixFitsInt32(a.q, a.top)) {
+    MatrixRunFormsFor(SimdLevel::kPlain).bilinear_row(a);
+    return;
+  }
+  const PositionMatrix pm = ByPosition(a.q, a.bgr, a.top);
+  const int32_t steps = (count + kBlock - 1) / kBlock;
+  const int32_t last = a.x_end - kBlock;  // even, as x_end is
+  const bool own_first = a.own == 0;
+  if (pm.pairs) (own_first ? BilinearBlocks256<true, true> : BilinearBlocks256<true, false>)(a, pm, steps, last);
+  else (own_first ? BilinearBlocks256<false, true> : BilinearBlocks256<false, false>)(a, pm, steps, last);
+}
+
+// The 128-bit form of the bilinear row: the plain one.
+void BilinearPlain(const BilinearMatrixRow& a) { MatrixRunFormsFor(SimdLevel::kPlain).bilinear_row(a); }
 
 // ---- Entry points ----
 
@@ -562,8 +646,8 @@ constexpr auto kRun256 = VectorRun<In, Out, Blocks256<In, Out, 3, false>, Blocks
 extern const MatrixRunForms kMatrixRun128;
 extern const MatrixRunForms kMatrixRun256;
 const MatrixRunForms kMatrixRun128 = {SimdLevel::k128, kRun128<uint16_t, uint8_t>, kRun128<uint16_t, uint16_t>,
-                                      kRun128<uint8_t, uint8_t>};
+                                      kRun128<uint8_t, uint8_t>, BilinearPlain};
 const MatrixRunForms kMatrixRun256 = {SimdLevel::k256, kRun256<uint16_t, uint8_t>, kRun256<uint16_t, uint16_t>,
-                                      kRun256<uint8_t, uint8_t>};
+                                      kRun256<uint8_t, uint8_t>, BilinearVector};
 
 }  // namespace ostrel

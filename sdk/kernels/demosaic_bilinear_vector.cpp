@@ -10,6 +10,7 @@
 #include <array>
 
 #include "kernels/demosaic_bilinear.h"
+#include "kernels/demosaic_bilinear_means.h"
 
 #define OSTREL_SSSE3 __attribute__((target("ssse3")))
 #define OSTREL_AVX2 __attribute__((target("avx2")))
@@ -152,26 +153,13 @@ OSTREL_SSSE3 int32_t Row128(const uint8_t* up, const uint8_t* mid, const uint8_t
   return x;
 }
 
-// ---- 256-bit: 32 pixels a step, in bytes ----
-// Truncated means of bytes without widening: avg_epu8 rounds up, so the truncated mean
-// of two is it less the sum's low bit; of four, the two pairs' truncated means, whose
-// own mean rounds up exactly when both pairs' sums were odd.
+// ---- 256-bit: 32 pixels a step, in bytes (the means of demosaic_bilinear_means.h) ----
+
+using bilinear_means::Half;
+using bilinear_means::Quarter;
 
 OSTREL_AVX2 inline __m256i Load256(const uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-// (a + b) >> 1.
-OSTREL_AVX2 inline __m256i Half(__m256i a, __m256i b, __m256i one) {
-  return _mm256_sub_epi8(_mm256_avg_epu8(a, b), _mm256_and_si256(_mm256_xor_si256(a, b), one));
-}
-
-// (a + b + c + d) >> 2.
-OSTREL_AVX2 inline __m256i Quarter(__m256i a, __m256i b, __m256i c, __m256i d, __m256i one) {
-  const __m256i ab = Half(a, b, one), cd = Half(c, d, one);
-  const __m256i bothOdd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d));
-  const __m256i roundedUp = _mm256_andnot_si256(bothOdd, _mm256_and_si256(_mm256_xor_si256(ab, cd), one));
-  return _mm256_sub_epi8(_mm256_avg_epu8(ab, cd), roundedUp);
 }
 
 // 96 bytes of three-sample pixels from three planes of 32 bytes: each 128-bit half
@@ -207,10 +195,10 @@ OSTREL_AVX2 int32_t Row256(const uint8_t* up, const uint8_t* mid, const uint8_t*
     const __m256i m = Load256(mid + x), ml = Load256(mid + x - 1), mr = Load256(mid + x + 1);
     const __m256i u = Load256(up + x), ul = Load256(up + x - 1), ur = Load256(up + x + 1);
     const __m256i d = Load256(down + x), dl = Load256(down + x - 1), dr = Load256(down + x + 1);
-    const __m256i ownColour = _mm256_blendv_epi8(m, Half(ml, mr, one), greenLanes);
-    const __m256i green = _mm256_blendv_epi8(Quarter(ml, mr, u, d, one), Half(m, ul, one), greenLanes);
+    const __m256i ownColour = _mm256_blendv_epi8(m, Half<uint8_t>(ml, mr, one), greenLanes);
+    const __m256i green = _mm256_blendv_epi8(Quarter<uint8_t>(ml, mr, u, d, one), Half<uint8_t>(m, ul, one), greenLanes);
     const __m256i otherColour =
-        _mm256_blendv_epi8(Quarter(ul, ur, dl, dr, one), Half(u, d, one), greenLanes);
+        _mm256_blendv_epi8(Quarter<uint8_t>(ul, ur, dl, dr, one), Half<uint8_t>(u, d, one), greenLanes);
     if constexpr (C == 3) {
       if (own == 0) Interleave3x256(out + size_t(x) * C, ownColour, green, otherColour);
       else Interleave3x256(out + size_t(x) * C, otherColour, green, ownColour);

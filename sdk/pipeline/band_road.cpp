@@ -6,6 +6,7 @@
 #include "base/log/global_options.h"
 #include "catalogue/model_record.h"
 #include "kernels/bayer_arrangement.h"
+#include "kernels/bayer_border.h"
 #include "kernels/colour_matrix_rows.h"
 #include "kernels/demosaic_bilinear.h"
 #include "kernels/vector_routines.h"
@@ -145,6 +146,36 @@ void FusedBand(const PlRoad& r, const S* band, uint8_t* out, int32_t rows) {
   }
 }
 
+// A 16-bit row of the fused road with the matrix: its border pixels demosaiced into
+// `border` (the row's 16-bit pixels, only the border written) and through the colour
+// step, its inner pixels from the raw rows through the matrix and the table straight
+// into the 8-bit row, without 16-bit pixels in between (the same bytes).
+void MatrixRow(const PlRoad& r, const DemosaicArgs<uint16_t>& a, int32_t y, const uint16_t* const* rows,
+               uint16_t* border, uint8_t* out) {
+  const int32_t w = r.Width;
+  FillBayerBorderRow16(a, y, rows, border);
+  // The demosaic's inner block area (demosaic_bilinear.cpp): its last block column
+  // overwrites the border's column width - 2 when the width is odd.
+  const int32_t x_end = 2 + 2 * (((w - 5) >> 1) + 1);
+  FusedRun<uint16_t>(r, border, out, 2);
+  FusedRun<uint16_t>(r, border + size_t(x_end) * 3, out + size_t(x_end) * 3, w - x_end);
+  const uint8_t even = a.Colour(2, y), odd = a.Colour(3, y);
+  BilinearMatrixRow row;
+  row.up = rows[0];
+  row.mid = rows[1];
+  row.down = rows[2];
+  row.dst = out;
+  row.x_begin = 2;
+  row.x_end = x_end;
+  row.first_green = even == 1;
+  row.own = even == 1 ? odd : even;
+  row.bgr = r.Bgr;
+  row.q = r.Q;
+  row.top = r.Top;
+  row.table = r.Table;
+  BilinearMatrixLutRow(row);
+}
+
 template <typename S>
 void RunPart(Pipeline& p, const PlBandJob& job, uint32_t part, int32_t (*counts)[256]) {
   const PlRoad& r = *job.Road;
@@ -166,6 +197,12 @@ void RunPart(Pipeline& p, const PlBandJob& job, uint32_t part, int32_t (*counts)
   if (job.Histogram) {
     for (int k = 0; k < 4; ++k) std::memset(counts[k], 0, sizeof(counts[k]));
   }
+  // 16-bit rows inside the demosaic's block area go through the matrix row by row
+  // where the colour step is the matrix and the table alone.
+  const bool matrix_rows = sizeof(S) == 2 && r.Fused && r.Matrix && r.Channels == 3 && !job.Vignette &&
+                           band != nullptr && w > 4 && h > 4;
+  const int32_t inner_end = 2 + 2 * (((h - 5) >> 1) + 1);
+  const size_t out8_row = OutputRowSamples8(w, r.Channels);
   for (int32_t b = begin; b < end; b += kRoadBandRows) {
     const int32_t e = std::min(end, b + kRoadBandRows);
     const int32_t n = e - b;
@@ -180,10 +217,18 @@ void RunPart(Pipeline& p, const PlBandJob& job, uint32_t part, int32_t (*counts)
         }
       }
       const S* rows[3] = {y > 0 ? raw_row(y - 1) : nullptr, raw_row(y), y + 1 < h ? raw_row(y + 1) : nullptr};
-      S* out = start + size_t((r.UpsideDown ? y : h - 1 - y) - first) * row;
-      if constexpr (sizeof(S) == 1) DemosaicBilinearRow(a, y, rows, out);
-      else DemosaicBilinearRow16(a, y, rows, out);
+      const int32_t at = r.UpsideDown ? y : h - 1 - y;
+      S* out = start + size_t(at - first) * row;
+      if constexpr (sizeof(S) == 1) {
+        DemosaicBilinearRow(a, y, rows, out);
+      } else if (matrix_rows && y >= 2 && y < inner_end) {
+        MatrixRow(r, a, y, rows, out, r.Out8 + size_t(at) * out8_row);
+      } else {
+        DemosaicBilinearRow16(a, y, rows, out);
+        if (matrix_rows) FusedBand<S>(r, out, r.Out8 + size_t(at) * out8_row, 1);
+      }
     }
+    if (matrix_rows) continue;
     if (r.Fused) {
       VignetteBand(p, job, start, first, n);
       uint8_t* out8 = sizeof(S) == 1 ? reinterpret_cast<uint8_t*>(start)

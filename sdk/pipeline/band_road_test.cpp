@@ -478,7 +478,7 @@ const RoadCase kRepresentative[] = {
     {.name = "factor 2", .factor = 2, .cpus = 8, .look = kRowLook},
     {.name = "factor 3 16-bit", .bits = 16, .rgb_mode = 1, .out16 = true, .factor = 3, .cpus = 8, .look = kFull},
     {.name = "region and factor 2", .bits = 12, .rect = {2, 4, 68, 44}, .factor = 2, .cpus = 4, .look = kRowLook},
-    // Frame shapes against the bands (16 rows) and the parts.
+    // Frame shapes against the bands (kRoadBandRows rows) and the parts.
     {.name = "odd frame", .width = 71, .height = 45, .cpus = 8, .look = kRowLook},
     {.name = "odd frame 16-bit", .bits = 16, .out16 = true, .width = 69, .height = 47, .cpus = 4, .look = kFull},
     {.name = "two bands and a row", .bits = 12, .width = 40, .height = 33, .cpus = 2, .look = kRowLook},
@@ -529,6 +529,10 @@ const RoadCase kRepresentative[] = {
     {.name = "long rows 16-bit banded", .bits = 16, .width = 3842, .height = 30, .cpus = 8, .look = kFull},
     {.name = "long rows 12-bit RGB48", .bits = 12, .rgb_mode = 1, .out16 = true, .width = 3840, .height = 12,
      .cpus = 4, .look = kRowLook},
+    // The colour step as the matrix and the table alone: 16-bit rows from the raw rows
+    // straight into 8-bit pixels.
+    {.name = "long odd rows 12-bit matrix", .bits = 12, .bgr = false, .upside_down = true, .pattern = 2,
+     .width = 3841, .height = 13, .cpus = 8, .look = kWb | kMatrix | kContrast | kSensorLut},
 };
 
 TEST(BandRoad, RepresentativeCasesMatchTheWholeFrameRoad) {
