@@ -10,27 +10,29 @@
 namespace ostrel::demosaic_detail {
 namespace {
 
-// pshufb masks for 16 pixels of 3 samples (48 bytes) from three planes of 16 bytes,
-// the same in both 128-bit halves: entry [o][c] is what output vector o (bytes 16 o ..
-// 16 o + 15 of the half's pixels) takes from plane c.
+// pshufb masks for 16 pixels of 3 samples (48 bytes) from three planes of 16 bytes
+// (the even pixels' samples, then the odd ones'), the same in both 128-bit halves: entry
+// [o][c] is what output vector o (bytes 16 o .. 16 o + 15 of the half's pixels) takes
+// from plane c.
 constexpr std::array<std::array<std::array<int8_t, 32>, 3>, 3> Masks() {
   std::array<std::array<std::array<int8_t, 32>, 3>, 3> m{};
   for (int o = 0; o < 3; ++o)
     for (int c = 0; c < 3; ++c)
       for (int i = 0; i < 32; ++i) {
-        const int byte = 16 * o + i % 16;
-        m[o][c][i] = byte % 3 == c ? int8_t(byte / 3) : int8_t(-128);
+        const int byte = 16 * o + i % 16, pixel = byte / 3;
+        m[o][c][i] = byte % 3 == c ? int8_t((pixel & 1) * 8 + pixel / 2) : int8_t(-128);
       }
   return m;
 }
 constexpr auto kMasks = Masks();
 
-// Samples k of pixels 2j .. 2j + 31 as bytes: pixels 2j .. 2j + 15 in the low half,
-// the next 16 in the high one (unpacking and packing work per half).
+// Samples k of pixels 2j .. 2j + 31 as bytes: those of pixels 2j .. 2j + 15 in the low
+// half, the next 16 in the high one (packing works per half), each half the even
+// pixels' eight and then the odd ones'; the masks put them in order.
 __attribute__((target("avx2"))) inline __m256i Bytes(const int16_t* even16, const int16_t* odd16, size_t j) {
   const __m256i even = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(even16 + j));
   const __m256i odd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(odd16 + j));
-  return _mm256_packus_epi16(_mm256_unpacklo_epi16(even, odd), _mm256_unpackhi_epi16(even, odd));
+  return _mm256_packus_epi16(even, odd);
 }
 
 }  // namespace

@@ -47,18 +47,34 @@ __attribute__((target("avx2"))) inline __m256i SignOf(__m256i a, __m256i b) { re
 template <class L, typename S>
 struct CellLanes;
 
+// Vectors of `bytes` bytes as lanes of S, for the compiler's own vector operations.
+template <typename S, size_t bytes>
+struct LanesOf;
+template <> struct LanesOf<int16_t, 16> { typedef int16_t T __attribute__((vector_size(16))); };
+template <> struct LanesOf<int16_t, 32> { typedef int16_t T __attribute__((vector_size(32))); };
+template <> struct LanesOf<int32_t, 16> { typedef int32_t T __attribute__((vector_size(16))); };
+template <> struct LanesOf<int32_t, 32> { typedef int32_t T __attribute__((vector_size(32))); };
+
 // The operations that do not depend on the cell width.
 template <class L, typename S>
 struct CellLanesBits {
   using V = typename L::V;
   static constexpr size_t kLanes = L::kBytes / sizeof(S);
-  static constexpr int kSignShift = 8 * sizeof(S) - 1;
   OSTREL_LANES_TARGET static inline V Load(const S* p) { return L::Load(p); }
   OSTREL_LANES_TARGET static inline void Store(S* p, V v) { L::Store(p, v); }
   OSTREL_LANES_TARGET static inline V Zero() { return L::Zero(); }
   OSTREL_LANES_TARGET static inline V And(V a, V b) { return L::And(a, b); }
   OSTREL_LANES_TARGET static inline V Or(V a, V b) { return L::Or(a, b); }
-  OSTREL_LANES_TARGET static inline V Select(V m, V a, V b) { return L::Select(m, a, b); }
+  // Masks are comparison results, whole lanes of S, and the vector forms say so: a byte
+  // blend of a mask the compiler sees as bytes has it compare each byte's sign first.
+  OSTREL_LANES_TARGET static inline V Select(V m, V a, V b) {
+    if constexpr (L::kBytes < 16) {  // one plain lane
+      return L::Select(m, a, b);
+    } else {
+      using Lanes = typename LanesOf<S, sizeof(V)>::T;
+      return V(Lanes(m) < 0 ? Lanes(a) : Lanes(b));
+    }
+  }
 };
 
 // 32-bit cells: the lane type's own operations. Their samples have up to 16 bits, so
@@ -82,6 +98,11 @@ struct CellLanes<L, int32_t> : CellLanesBits<L, int32_t> {
   OSTREL_LANES_TARGET static inline V MulDiv(V a, V b, V d) {
     return ProductsFitSingle(a, b) ? L::MulDivSmall32(a, b, d) : L::MulDiv32(a, b, d);
   }
+  // The same in the lanes of mask m, where d != 0; the others divide 0 by 1 (a zero
+  // product, which keeps both the precision test and the sum of the lanes in range).
+  OSTREL_LANES_TARGET static inline V MulDivWhere(V m, V a, V b, V d) {
+    return MulDiv(L::And(m, a), b, L::Select(m, d, L::Set32(1)));
+  }
 };
 
 // 16-bit cells of 8-bit samples, one to a plain lane: widened to 32 bits to compute,
@@ -92,7 +113,6 @@ struct CellLanes<simd::LanesScalar, int16_t> : CellLanes<simd::LanesScalar, int3
   static constexpr size_t kLanes = 1;
   OSTREL_LANE_INLINE static inline V Load(const int16_t* p) { return *p; }
   OSTREL_LANE_INLINE static inline void Store(int16_t* p, V v) { *p = int16_t(v); }
-  OSTREL_LANE_INLINE static inline V MulDiv(V a, V b, V d) { return a * b / d; }
 };
 
 // 16-bit lane operations that the lane types lack, for SSSE3 and AVX2 vectors.
@@ -150,15 +170,19 @@ struct CellLanes<L, int16_t> : CellLanesBits<L, int16_t> {
     const V dLo = L::Srai32(L::UnpackLo16(d, d), 16), dHi = L::Srai32(L::UnpackHi16(d, d), 16);
     return L::PackS32Unpacked(Quotient32(L::UnpackLo16(lo, hi), dLo), Quotient32(L::UnpackHi16(lo, hi), dHi));
   }
+  // The lanes outside m are divided as they are: single precision makes an infinity or
+  // NaN of a division by 0 (the exceptions stay masked), whose conversion is not kept,
+  // and every product is exact within 32 bits.
+  OSTREL_LANES_TARGET static inline V MulDivWhere(V, V a, V b, V d) { return MulDiv(a, b, d); }
 };
 
 template <class W, class V>
 OSTREL_LANES_TARGET inline V AbsDiff(V a, V b) { return W::Abs(W::Sub(a, b)); }
 
-// v / 4 truncated toward zero.
+// v / 4 truncated toward zero: the magnitude's quarter with v's sign.
 template <class W, class V>
 OSTREL_LANES_TARGET inline V Quarter(V v) {
-  return W::Srai(W::Add(v, W::And(W::Srai(v, W::kSignShift), W::Set(3))), 2);
+  return W::Sign(W::Srai(W::Abs(v), 2), v);
 }
 
 template <class W, class V>
@@ -171,20 +195,18 @@ OSTREL_LANES_TARGET inline V Interp(V v, V g1, V g2, V a1, V a2) {
   // Strictly monotonic: v - g1 and g2 - v both positive or both negative.
   const V below = W::Sub(v, g1), above = W::Sub(g2, v);
   const V monotonic = W::CmpGt(W::Sign(below, above), W::Zero());
-  // Monotonic lanes have g1 != g2; the others divide 0 by 1 and are not kept (a zero
-  // product, so their sum cannot overflow).
-  const V divisor = W::Select(monotonic, W::Add(below, above), W::Set(1));
-  const V a = W::And(monotonic, below), b = W::Sub(a2, a1);
-  const V along = W::Add(a1, W::MulDiv(a, b, divisor));
-  const V curvature = W::Sub(W::Sub(W::Add(v, v), g1), g2);
+  const V along = W::Add(a1, W::MulDivWhere(monotonic, below, W::Sub(a2, a1), W::Add(below, above)));
+  // 2v - g1 - g2.
+  const V curvature = W::Sub(below, above);
   const V mean = W::Add(Quarter<W>(curvature), W::Srai(W::Add(a1, a2), 1));
   return W::Select(monotonic, along, mean);
 }
 
-// 3a + b + v - c, an estimate along one direction.
+// 3a + b + v - c, an estimate along one direction, less v (which every direction adds):
+// 2a - c + ab, where ab = a + b is shared by the two directions of an axis.
 template <class W, class V>
-OSTREL_LANES_TARGET inline V Estimate(V a, V b, V v, V c) {
-  return W::Sub(W::Add(W::Add(W::Add(a, a), W::Add(a, b)), v), c);
+OSTREL_LANES_TARGET inline V Estimate(V a, V ab, V c) {
+  return W::Add(W::Sub(W::Add(a, a), c), ab);
 }
 
 // Runs Step over whole vectors of cells from j while they fit below `end`, then, where
@@ -227,20 +249,21 @@ struct GreenEstimateStep {
     const V lf1 = W::Load(p.lf1 + j), lf2 = W::Load(p.lf2 + j);
     const V rt1 = W::Load(p.rt1 + j), rt2 = W::Load(p.rt2 + j);
     const V dv = AbsDiff<W>(dn1, up1), dh = AbsDiff<W>(rt1, lf1);
+    const V sv = W::Add(up1, dn1), sh = W::Add(lf1, rt1);
     V best = W::Add(dv, W::Slli(AbsDiff<W>(up2, v), 1));
-    V estimate = Estimate<W>(up1, dn1, v, up2);
+    V estimate = Estimate<W>(up1, sv, up2);
     // Strictly smaller only: ties keep the earlier direction.
     const V right = W::Add(dh, W::Slli(AbsDiff<W>(v, rt2), 1));
     V take = W::CmpGt(best, right);
     best = W::Min(best, right);
-    estimate = W::Select(take, Estimate<W>(rt1, lf1, v, rt2), estimate);
+    estimate = W::Select(take, Estimate<W>(rt1, sh, rt2), estimate);
     const V left = W::Add(dh, W::Slli(AbsDiff<W>(v, lf2), 1));
     take = W::CmpGt(best, left);
     best = W::Min(best, left);
-    estimate = W::Select(take, Estimate<W>(lf1, rt1, v, lf2), estimate);
+    estimate = W::Select(take, Estimate<W>(lf1, sh, lf2), estimate);
     const V down = W::Add(W::Slli(AbsDiff<W>(v, dn2), 1), dv);
     take = W::CmpGt(best, down);
-    estimate = W::Select(take, Estimate<W>(dn1, up1, v, dn2), estimate);
+    estimate = W::Add(W::Select(take, Estimate<W>(dn1, sv, dn2), estimate), v);
     // The quarter truncated toward zero, then limited: an arithmetic shift rounds a
     // negative estimate down instead, which the lower limit takes to 0 all the same.
     W::Store(p.out + j, Clamp<W>(W::Srai(estimate, 2), max));
