@@ -57,6 +57,9 @@ struct BilinearMatrixRow {
   const int32_t* q = nullptr;  // as in MatrixRun
   uint32_t top = 255;
   const uint8_t* table = nullptr;  // top + 1 entries
+  // The largest sample the raw rows may hold: at most 2^14 - 1, sums of four samples
+  // fit 16 bits and the vector form adds them as they are.
+  uint32_t sample_top = 0xFFFF;
 };
 
 // Runs the form of ActiveSimdLevel().

@@ -249,9 +249,10 @@ void BilinearMatrixReference(const BilinearMatrixRow& a) {
 // Every runnable form of the bilinear row through the matrix equals the demosaic's
 // cells through the matrix's definition, over tops, matrices, orders, both row
 // layouts and spans that leave every kind of tail, ending at the row's last pixel but
-// one or two, with raw
-// samples up to 65535 (their sums need 18 bits); pixels outside the span keep their
-// bytes, and the raw rows, the table and the output end at an inaccessible page.
+// one or two, with raw samples up to 65535 (sums of four need 18 bits) and with rows
+// said to stay below 2^14 (whose sums the vector form adds in 16 bits); pixels outside
+// the span keep their bytes, and the raw rows, the table and the output end at an
+// inaccessible page.
 TEST(MatrixRunForms, BilinearRowsMatchTheDemosaicThenTheMatrix) {
   std::mt19937 rng(99);
   constexpr int32_t kWidths[] = {4, 5, 18, 19, 20, 21, 35, 36, 37, 70};
@@ -262,38 +263,48 @@ TEST(MatrixRunForms, BilinearRowsMatchTheDemosaicThenTheMatrix) {
       for (bool bgr : {true, false})
         for (bool first_green : {true, false})
           for (int32_t own : {0, 2})
-            for (int32_t width : kWidths) {
-              const size_t samples = size_t(width);
-              GuardedBuffer<uint16_t> up(samples), mid(samples), down(samples);
-              for (GuardedBuffer<uint16_t>* row : {&up, &mid, &down}) row->Assign(Samples<uint16_t>(samples, top, rng));
-              const std::vector<uint8_t> before = Samples<uint8_t>(size_t(width) * 3, 0xFF, rng);
-              BilinearMatrixRow a;
-              a.up = up.data();
-              a.mid = mid.data();
-              a.down = down.data();
-              a.x_begin = 2;
-              a.x_end = (width - 1) & ~1;
-              a.first_green = first_green;
-              a.own = own;
-              a.bgr = bgr;
-              a.q = m.q.data();
-              a.top = top;
-              a.table = table.data();
-              std::vector<uint8_t> expected = before;
-              a.dst = expected.data();
-              BilinearMatrixReference(a);
-              for (SimdLevel level : RunnableLevels()) {
-                GuardedBuffer<uint8_t> dst(before.size());
-                dst.Assign(before);
-                a.dst = dst.data();
-                const MatrixRunForms& forms = MatrixRunFormsFor(level);
-                forms.bilinear_row(a);
-                ASSERT_EQ(dst.Copy(), expected)
-                    << SimdLevelName(level) << " form, top " << top << ", " << m.name << " matrix, "
-                    << (bgr ? "BGR" : "RGB") << ", " << (first_green ? "green first" : "colour first")
-                    << ", own " << own << ", pixels [2, " << a.x_end << ") of " << width;
+            for (int32_t width : kWidths)
+              for (uint32_t sample_top : {0xFFFFu, 0x3FFFu}) {
+                const size_t samples = size_t(width);
+                GuardedBuffer<uint16_t> up(samples), mid(samples), down(samples);
+                for (GuardedBuffer<uint16_t>* row : {&up, &mid, &down}) {
+                  std::vector<uint16_t> raw = Samples<uint16_t>(samples, top, rng);
+                  // Rows said to stay below 2^14 reach their limit.
+                  if (sample_top != 0xFFFF) {
+                    for (uint16_t& v : raw) v = v > sample_top ? uint16_t(sample_top) : v;
+                  }
+                  row->Assign(raw);
+                }
+                const std::vector<uint8_t> before = Samples<uint8_t>(size_t(width) * 3, 0xFF, rng);
+                BilinearMatrixRow a;
+                a.up = up.data();
+                a.mid = mid.data();
+                a.down = down.data();
+                a.x_begin = 2;
+                a.x_end = (width - 1) & ~1;
+                a.first_green = first_green;
+                a.own = own;
+                a.bgr = bgr;
+                a.q = m.q.data();
+                a.top = top;
+                a.table = table.data();
+                a.sample_top = sample_top;
+                std::vector<uint8_t> expected = before;
+                a.dst = expected.data();
+                BilinearMatrixReference(a);
+                for (SimdLevel level : RunnableLevels()) {
+                  GuardedBuffer<uint8_t> dst(before.size());
+                  dst.Assign(before);
+                  a.dst = dst.data();
+                  const MatrixRunForms& forms = MatrixRunFormsFor(level);
+                  forms.bilinear_row(a);
+                  ASSERT_EQ(dst.Copy(), expected)
+                      << SimdLevelName(level) << " form, top " << top << ", " << m.name << " matrix, "
+                      << (bgr ? "BGR" : "RGB") << ", " << (first_green ? "green first" : "colour first")
+                      << ", own " << own << ", pixels [2, " << a.x_end << ") of " << width << ", samples up to "
+                      << sample_top;
+                }
               }
-            }
   }
 }
 

@@ -541,7 +541,36 @@ OSTREL_TARGET_AVX2 inline __m256i Load16(const uint16_t* p) {
 
 // Steps of 16 pixels at x_begin, x_begin + 16, ... and the last at `last`; the look-ups
 // of one step run while the next step's results are worked out, as in Blocks256.
-template <bool Pairs, bool OwnFirst>
+// The three planes of 16 pixels at x, by output position: the own colour, green and
+// the other colour. NarrowSums: every sample is below 2^14, so sums of four fit the
+// lanes, and the sums shared by the cells are added once.
+template <bool NarrowSums>
+OSTREL_TARGET_AVX2 inline void BilinearPlanes(const uint16_t* up, const uint16_t* mid, const uint16_t* down,
+                                              int32_t x, __m256i greenLanes, __m256i one, __m256i planes[3]) {
+  const __m256i m = Load16(mid + x), ml = Load16(mid + x - 1), mr = Load16(mid + x + 1);
+  const __m256i u = Load16(up + x), ul = Load16(up + x - 1), ur = Load16(up + x + 1);
+  const __m256i d = Load16(down + x), dl = Load16(down + x - 1), dr = Load16(down + x + 1);
+  __m256i across, greenMean, upDown, ownMean, otherMean;
+  if constexpr (NarrowSums) {
+    const __m256i lr = _mm256_add_epi16(ml, mr), ud = _mm256_add_epi16(u, d);
+    across = _mm256_srli_epi16(lr, 1);
+    greenMean = _mm256_srli_epi16(_mm256_add_epi16(m, ul), 1);
+    upDown = _mm256_srli_epi16(ud, 1);
+    ownMean = _mm256_srli_epi16(_mm256_add_epi16(lr, ud), 2);
+    otherMean = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_add_epi16(dl, dr)), 2);
+  } else {
+    across = Half<uint16_t>(ml, mr, one);
+    greenMean = Half<uint16_t>(m, ul, one);
+    upDown = Half<uint16_t>(u, d, one);
+    ownMean = Quarter<uint16_t>(ml, mr, u, d, one);
+    otherMean = Quarter<uint16_t>(ul, ur, dl, dr, one);
+  }
+  planes[0] = _mm256_blendv_epi8(m, across, greenLanes);
+  planes[1] = _mm256_blendv_epi8(ownMean, greenMean, greenLanes);
+  planes[2] = _mm256_blendv_epi8(otherMean, upDown, greenLanes);
+}
+
+template <bool Pairs, bool OwnFirst, bool NarrowSums>
 OSTREL_AVX2 void BilinearBlocks256(const BilinearMatrixRow& a, const PositionMatrix& pm, int32_t steps,
                                    int32_t last) {
   Coefficients256 k;
@@ -559,14 +588,10 @@ OSTREL_AVX2 void BilinearBlocks256(const BilinearMatrixRow& a, const PositionMat
   uint8_t* const dst = a.dst;
   const auto at = [&](int32_t n) { return n + 1 < steps ? a.x_begin + kBlock * n : last; };
   const auto results = [&](int32_t x, uint32_t (&to)[3][kBlock]) OSTREL_TARGET_AVX2 {
-    const __m256i m = Load16(mid + x), ml = Load16(mid + x - 1), mr = Load16(mid + x + 1);
-    const __m256i u = Load16(up + x), ul = Load16(up + x - 1), ur = Load16(up + x + 1);
-    const __m256i d = Load16(down + x), dl = Load16(down + x - 1), dr = Load16(down + x + 1);
-    const __m256i own = _mm256_blendv_epi8(m, Half<uint16_t>(ml, mr, one), greenLanes);
-    const __m256i green = _mm256_blendv_epi8(Quarter<uint16_t>(ml, mr, u, d, one), Half<uint16_t>(m, ul, one), greenLanes);
-    const __m256i other = _mm256_blendv_epi8(Quarter<uint16_t>(ul, ur, dl, dr, one), Half<uint16_t>(u, d, one), greenLanes);
-    const __m256i planes[3] = {_mm256_min_epu16(OwnFirst ? own : other, top16), _mm256_min_epu16(green, top16),
-                               _mm256_min_epu16(OwnFirst ? other : own, top16)};
+    __m256i cells[3];
+    BilinearPlanes<NarrowSums>(up, mid, down, x, greenLanes, one, cells);
+    const __m256i planes[3] = {_mm256_min_epu16(cells[OwnFirst ? 0 : 2], top16), _mm256_min_epu16(cells[1], top16),
+                               _mm256_min_epu16(cells[OwnFirst ? 2 : 0], top16)};
     StoreIndices256<Pairs>(k, planes, top, to);
   };
   alignas(32) uint32_t index[2][3][kBlock];
@@ -592,9 +617,14 @@ void BilinearVector(const BilinearMatrixRow& a) {
   const PositionMatrix pm = ByPosition(a.q, a.bgr, a.top);
   const int32_t steps = (count + kBlock - 1) / kBlock;
   const int32_t last = a.x_end - kBlock;  // even, as x_end is
-  const bool own_first = a.own == 0;
-  if (pm.pairs) (own_first ? BilinearBlocks256<true, true> : BilinearBlocks256<true, false>)(a, pm, steps, last);
-  else (own_first ? BilinearBlocks256<false, true> : BilinearBlocks256<false, false>)(a, pm, steps, last);
+  using Blocks = void (*)(const BilinearMatrixRow&, const PositionMatrix&, int32_t, int32_t);
+  // By 16-bit products, own colour first and narrow sums.
+  static constexpr Blocks kBlocks[2][2][2] = {
+      {{BilinearBlocks256<false, false, false>, BilinearBlocks256<false, false, true>},
+       {BilinearBlocks256<false, true, false>, BilinearBlocks256<false, true, true>}},
+      {{BilinearBlocks256<true, false, false>, BilinearBlocks256<true, false, true>},
+       {BilinearBlocks256<true, true, false>, BilinearBlocks256<true, true, true>}}};
+  kBlocks[pm.pairs][a.own == 0][a.sample_top < (1u << 14)](a, pm, steps, last);
 }
 
 // The 128-bit form of the bilinear row: the plain one.

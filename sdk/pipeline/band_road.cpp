@@ -173,6 +173,8 @@ void MatrixRow(const PlRoad& r, const DemosaicArgs<uint16_t>& a, int32_t y, cons
   row.q = r.Q;
   row.top = r.Top;
   row.table = r.Table;
+  // Rows balanced by multiplying hold no sample above the balance's top.
+  if (r.WbByMultiplier && r.Sensor == nullptr) row.sample_top = r.WbTop;
   BilinearMatrixLutRow(row);
 }
 

@@ -533,6 +533,8 @@ const RoadCase kRepresentative[] = {
     // straight into 8-bit pixels.
     {.name = "long odd rows 12-bit matrix", .bits = 12, .bgr = false, .upside_down = true, .pattern = 2,
      .width = 3841, .height = 13, .cpus = 8, .look = kWb | kMatrix | kContrast | kSensorLut},
+    {.name = "long rows 12-bit balanced matrix", .bits = 12, .pattern = 3, .width = 3840, .height = 9, .cpus = 4,
+     .look = kWb | kMatrix | kContrast},
 };
 
 TEST(BandRoad, RepresentativeCasesMatchTheWholeFrameRoad) {
