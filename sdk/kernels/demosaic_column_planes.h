@@ -35,6 +35,9 @@ class ColumnPlanesOf {
         planes_(planesPerRow),
         data_(RingSize(rowsKept) * size_t(planesPerRow) * 2 * (half_ + 1)) {}
 
+  // The ring's size: rows this many apart share their storage.
+  size_t RingRows() const { return mask_ + 1; }
+
   S* Plane(int32_t row, int32_t plane, int32_t parity) {
     const size_t index = ((size_t(row) & mask_) * size_t(planes_) + size_t(plane)) * 2 + size_t(parity);
     return data_.data() + index * (half_ + 1) + 1;

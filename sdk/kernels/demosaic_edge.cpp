@@ -1,6 +1,8 @@
 #include "kernels/demosaic_edge.h"
 
+#include <algorithm>
 #include <type_traits>
+#include <vector>
 
 #include "kernels/bayer_border.h"
 #include "kernels/demosaic_column_planes.h"
@@ -101,6 +103,11 @@ class EstimatedRows {
     }
   }
 
+  // Rows this many apart have their samples in the same planes (both rings' sizes are
+  // powers of two, of at least 2 rows, the period of the Bayer groups): their windows
+  // and runs are the same.
+  int32_t Period() const { return int32_t(std::max(raw_.RingRows(), green_.RingRows())); }
+
   // Row y's planes of its raw samples and of the greens of its red and blue cells, by
   // parity.
   const S* Raw(int32_t y, int32_t parity) { return raw_.Plane(y, 0, parity); }
@@ -121,12 +128,15 @@ class EstimatedRows {
       ++raw_next_;
     }
     const int32_t colour_parity = a_.Colour(0, row) == 1 ? 1 : 0;
-    EdgeRun<S>& run = estimate_;
-    for (int32_t dy = -2; dy <= 2; ++dy)
-      for (int32_t dx = -2; dx <= 2; ++dx)
-        run.raw[dy + 2][dx + 2] = raw_.Shifted(row + dy, 0, colour_parity, dx);
-    run.out[1] = green_.Plane(row, 0, colour_parity);
-    run.max = SampleMax<T>(a_.bit_depth);
+    // Inner rows come in order from row 2: the first period of them sets the runs up.
+    EdgeRun<S>& run = estimates_[size_t(row) % estimates_.size()];
+    if (row - 2 < int32_t(estimates_.size())) {
+      for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx)
+          run.raw[dy + 2][dx + 2] = raw_.Shifted(row + dy, 0, colour_parity, dx);
+      run.out[1] = green_.Plane(row, 0, colour_parity);
+      run.max = SampleMax<T>(a_.bit_depth);
+    }
     RunCells(form_.green_estimate, plain_.green_estimate, run, InnerCellsEnd(a_.width, colour_parity));
     GreenFromOutput(row, 0, 2);
     GreenFromOutput(row, a_.width - 2, a_.width);
@@ -158,7 +168,7 @@ class EstimatedRows {
   SimdLevel level_;
   ColumnPlanesOf<S> raw_;
   ColumnPlanesOf<S> green_;
-  EdgeRun<S> estimate_{};  // the estimate's run, its window set row by row
+  std::vector<EdgeRun<S>> estimates_ = std::vector<EdgeRun<S>>(size_t(Period()));  // by row, over the period
   int32_t raw_next_ = 0;
 };
 
@@ -183,7 +193,13 @@ void Edge(const DemosaicArgs<T>& a) {
   const EdgeSteps<S>& form = forms.Steps<S>();
   EstimatedRows<T> rows(a, form, plain, forms.level);
   ColumnPlanesOf<S> results(a.width, 1, 3);  // the row's computed samples by position
-  EdgeRun<S> runs[2]{};  // by parity; the window and the colours set row by row
+  // The runs of the rows of one period and their output samples by parity and
+  // position, set up by the period's first rows.
+  struct RowRuns {
+    EdgeRun<S> run[2];
+    const S* store[2][3];
+  };
+  std::vector<RowRuns> periodRuns(size_t(rows.Period()));
   for (int32_t r = 0; r < 3; ++r) rows.Build(r);
   for (int32_t y = 2; y < a.height - 2; ++y) {
     // The raw row split next is on its way while this row is computed, a third before
@@ -199,31 +215,28 @@ void Edge(const DemosaicArgs<T>& a) {
       __builtin_prefetch(next + size_t(a.width - 1) * a.out_channels, 1);
     }
     rows.Build(y + 1);
-    const S* store[2][3];  // the row's output samples by parity and position
+    RowRuns& runs = periodRuns[size_t(y) % periodRuns.size()];
+    const bool setUp = y - 2 < int32_t(periodRuns.size());
     for (int32_t parity = 0; parity < 2; ++parity) {
       prefetch(1 + parity);
-      EdgeRun<S>& run = runs[parity];
-      rows.SetWindow(y, parity, run.est);
-      for (int32_t k = 0; k < 3; ++k) run.out[k] = results.Plane(0, k, parity);
-      run.max = SampleMax<T>(a.bit_depth);
+      EdgeRun<S>& run = runs.run[parity];
       const uint8_t c = a.Colour(parity, y);
-      const size_t end = InnerCellsEnd(a.width, parity);
-      // Samples the cells keep are stored from the planes they were read from.
-      for (int32_t k = 0; k < 3; ++k) store[parity][k] = run.out[k];
-      if (c == 1) {
-        run.own = a.Colour(parity + 1, y);
-        run.other = a.Colour(parity, y + 1);
-        store[parity][1] = rows.Raw(y, parity);
-        RunCells(form.green_cells, plain.green_cells, run, end);
-      } else {
-        run.own = c;
-        run.other = 2 - c;
-        store[parity][c] = rows.Raw(y, parity);
-        store[parity][1] = rows.Green(y, parity);
-        RunCells(form.colour_cells, plain.colour_cells, run, end);
+      if (setUp) {
+        rows.SetWindow(y, parity, run.est);
+        for (int32_t k = 0; k < 3; ++k) run.out[k] = results.Plane(0, k, parity);
+        run.max = SampleMax<T>(a.bit_depth);
+        run.own = c == 1 ? a.Colour(parity + 1, y) : c;
+        run.other = c == 1 ? a.Colour(parity, y + 1) : 2 - c;
+        // Samples the cells keep are stored from the planes they were read from.
+        for (int32_t k = 0; k < 3; ++k) runs.store[parity][k] = run.out[k];
+        runs.store[parity][c] = rows.Raw(y, parity);
+        if (c != 1) runs.store[parity][1] = rows.Green(y, parity);
       }
+      const size_t end = InnerCellsEnd(a.width, parity);
+      if (c == 1) RunCells(form.green_cells, plain.green_cells, run, end);
+      else RunCells(form.colour_cells, plain.colour_cells, run, end);
     }
-    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), store, forms.level);
+    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), runs.store, forms.level);
   }
   rows.Build(a.height - 1);  // the last row's border
 }
