@@ -164,6 +164,10 @@ class PlBase : public Preset {
   uint32_t PlbGetMinPrecise();
   // The pipeline's exposure time rounded to the light period, through the sensor.
   uint32_t RealExpoTimeOf(uint32_t time);
+  // The time the sensor exposes for the pipeline's exposure time `time`: what the
+  // driver is sent for it (RealExpoTimeOf) as its sensor
+  // really exposes it.
+  uint32_t ExposedTimeOf(uint32_t time);
 
   // ---- Image controls ------------------------------------------------------------------
   HRESULT SetTempTint(int32_t temperature, int32_t tint);

@@ -28,6 +28,11 @@ uint32_t PlBase::RealExpoTimeOf(uint32_t time) {
   return m_sensor != nullptr ? m_sensor->GetActualExposureTime(time) : time;
 }
 
+uint32_t PlBase::ExposedTimeOf(uint32_t time) {
+  const uint32_t sent = RealExpoTimeOf(time);
+  return m_sensor != nullptr ? m_sensor->ExposedTime(sent) : sent;
+}
+
 uint32_t PlBase::PlbGetExpoTime() {
   const PipelineRef p = pipeline();
   if (p == nullptr) return m_expo_min;

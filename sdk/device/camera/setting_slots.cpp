@@ -152,7 +152,7 @@ HRESULT BaseImpl::get_RealExpoTime(uint32_t* time) {
   PlBase* base = BaseOf(pipeline_);
   const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
-  *time = base->RealExpoTimeOf(PL_SettingsSnapshot(*pipeline).ExposureTime);
+  *time = base->ExposedTimeOf(PL_SettingsSnapshot(*pipeline).ExposureTime);
   return S_OK;
 }
 

@@ -288,6 +288,11 @@ HRESULT CmosQDriver::SetExpoTimeInternal(uint32_t time) {
   return ExposeAt(Current(), time);
 }
 
+uint32_t CmosQDriver::ExposedTime(uint32_t programmed) {
+  const std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return CmosQExposedTime(Current(), programmed);
+}
+
 // At speed 0 with the exposure of each pipeline object that exists (the 16-bit one on
 // models deeper than 8 bits): a still frame runs at the slowest timing.
 HRESULT CmosQDriver::ReExposeAtSpeedZero() {

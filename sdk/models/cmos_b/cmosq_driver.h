@@ -71,6 +71,8 @@ class CmosQDriver : public CCmos, public PlUsb<CmosQDriver>, public StepHooks {
 
   // ---- Cam and CUsb slots ------------------------------------------------------------
   HRESULT SetExpoTimeInternal(uint32_t time) override;
+  // Whole rows: 38.4 us each on some of these sensors.
+  uint32_t ExposedTime(uint32_t programmed) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
   HRESULT StartSensor() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/cmos_b/cmosq_speed.h"
+#include "models/frame/frame_math.h"
 
 namespace ostrel::models::cmos_b {
 
@@ -100,6 +101,17 @@ CmosWrites CmosQExposureWrites(const CmosQState& state, uint32_t time_us) {
   if (col->extra_reg != 0) out.push_back(Reg(col->extra_reg, 0, col->extra_in_list));
   out.push_back(Reg(col->coarse_reg, uint16_t(rows)));
   return out;
+}
+
+uint32_t CmosQExposedTime(const CmosQState& state, uint32_t time_us) {
+  const CmosQExposureColumn* col = ExposureColumnOfQ(state);
+  if (col == nullptr || col->form != CmosQExposureForm::kCommon) return time_us;
+  const uint32_t clock = CmosQClockFactor(state);
+  const uint64_t divisor = CmosQRowDivisor(state);
+  if (clock == 0 || divisor == 0) return time_us;
+  uint64_t rows = RoundedRowsQ(time_us, clock, divisor);
+  if (rows > 0xFFFFFFFFull) rows = 0;
+  return MicrosecondsOfTicks(uint64_t(uint16_t(rows)) * divisor, clock);
 }
 
 CmosWrites SetExpoTimeByBlanking(const CmosQState& state, uint32_t time_us) {

@@ -167,6 +167,9 @@ uint64_t CmosQRowDivisor(const CmosQState& state);
 // register answers the operation; two single writes drop the first one's failure, a list
 // ends on it. CmosQ17 answers nothing here (CmosQ17ExposureOf).
 CmosWrites CmosQExposureWrites(const CmosQState& state, uint32_t time_us);
+// The time the rows CmosQExposureWrites programs for `time_us` expose, in whole
+// microseconds: the 16-bit rows x D / c in the common form, `time_us` in the others.
+uint32_t CmosQExposedTime(const CmosQState& state, uint32_t time_us);
 
 // CmosQ05: row = max(Dmin, H + E + W) (E, Dmin = 369, 647 / 695, 1305 / 1013, 1947 at
 // r = 0 / 1 / 2 and above), x4 at speed 0 and x2 at 1 and 2; rows = (48 t + row / 2) /

@@ -90,6 +90,7 @@ Cm2814Exposure Cm2814ExposureOf(const MapRegs& map, const Cm2814Timing& t, uint3
   const int64_t exposure_lines = int64_t(s.vmax) - 2 * int64_t(s.shs);
   const TickWords exposure = SplitTicks(exposure_lines <= 0 ? 0 : uint64_t(exposure_lines) * t.line_length);
   const TickWords shutter = SplitTicks(2 * uint64_t(s.shs) * t.line_length);
+  e.exposure_ticks = exposure.value;
   e.list.Fpga(kSensorPort, 0x1600 | (s.shs & 0xFF))
       .Fpga(kSensorPort, 0x1700 | ((s.shs >> 8) & 0x7F))
       .Fpga(map.frame_high, s.vmax >> 16)
@@ -108,6 +109,11 @@ Cm2814Exposure Cm2814ExposureOf(const MapRegs& map, const Cm2814Timing& t, uint3
     e.list.Fpga(0xEC24, 0).Fpga(0xEC0C, m.high).Fpga(0xEC25, m.low);
   }
   return e;
+}
+
+uint32_t Cm2814ExposedTime(const MapRegs& map, const Cm2814Timing& t, uint32_t time_us) {
+  const uint64_t ticks = Cm2814ExposureOf(map, t, time_us).exposure_ticks;
+  return ticks != 0 ? MicrosecondsOfTicks(ticks, kTicksPerUs) : time_us;
 }
 
 HwList Cm2814GainList(uint32_t gain_percent) {

@@ -79,6 +79,7 @@ struct Cm2814Exposure {
   uint32_t lines = 0;
   uint32_t vmax = 0;
   uint32_t shs = 0;
+  uint64_t exposure_ticks = 0;  // what 0xEC05/0xEC06 carry: the sensor's exposure
   HwList list;  // one bulk
 };
 
@@ -90,6 +91,9 @@ uint32_t RoundedLines(double ticks, uint32_t line_length);
 uint32_t Cm2814FrameLength(const Cm2814Timing& t);
 
 Cm2814Exposure Cm2814ExposureOf(const MapRegs& map, const Cm2814Timing& t, uint32_t time_us);
+// The exposure Cm2814ExposureOf programs for `time_us`, in whole microseconds (`time_us`
+// itself where it programs no exposure ticks).
+uint32_t Cm2814ExposedTime(const MapRegs& map, const Cm2814Timing& t, uint32_t time_us);
 
 // ---- Gain ---------------------------------------------------------------------------------
 

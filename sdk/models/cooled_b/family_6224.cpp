@@ -9,6 +9,7 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/family_6224_io.h"
 #include "models/cooled_b/frame_rows.h"
+#include "models/frame/frame_math.h"
 #include "models/group2/cm2811_driver.h"
 #include "models/common/frame_memory.h"
 #include "win/clock.h"
@@ -58,6 +59,7 @@ Exposure6224NoIo ExposureOf6224NoIo(uint32_t time_us, uint32_t line_period, uint
   x.lines = family.lines;
   x.frame = family.frame;
   x.shutter = family.shutter;
+  x.exposed_lines = family.exposed_lines;
   x.long_count = FramePairs1291(x.list, 0x0018, x.shutter, x.frame, line_period);
   return x;
 }
@@ -203,6 +205,12 @@ HRESULT CTb6224::SetLowNoiseInternal(int32_t /*on*/) {
 
 HRESULT CTb6224::SetExpoTimeInternal(uint32_t time) {
   return SendBulkPairs(ExposureOf6224NoIo(time, line_length(), window_height(), Mode(), PlbIsLowNoise()).list);
+}
+
+uint32_t CTb6224::ExposedTime(uint32_t programmed) {
+  const uint32_t p = line_length();
+  const Exposure6224NoIo x = ExposureOf6224NoIo(programmed, p, window_height(), Mode(), PlbIsLowNoise());
+  return p != 0 ? MicrosecondsOfTicks(uint64_t(x.exposed_lines) * p, 72.0) : programmed;
 }
 
 HRESULT CTb6224::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(GainList6224(gain, PlbGetCG() != 0)); }

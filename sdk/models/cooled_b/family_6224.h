@@ -40,6 +40,7 @@ struct Exposure6224NoIo {
   uint32_t lines = 0;
   uint32_t frame = 0;    // V
   uint32_t shutter = 0;  // SHS
+  uint32_t exposed_lines = 0;
   uint64_t long_count = 0;  // M = P x V - 21,600,000 clocks (the frame less 300 ms), modulo 2^64
   HwList list;              // the 7 pairs
 };
@@ -75,6 +76,8 @@ class CTb6224 : public CooledBModel<CTb6224> {
 
   // ---- Cam slots ---------------------------------------------------------------------
   HRESULT SetExpoTimeInternal(uint32_t time) override;
+  // Whole lines less the shutter's pairs: on USB 2 a line is about 0.3 ms.
+  uint32_t ExposedTime(uint32_t programmed) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
   void SetHighBitDepth(bool deep) override;

@@ -212,6 +212,7 @@ Exposure6224 ExposureOf6224(uint32_t time_us, const Exposure6224Inputs& in) {
   }
   x.lines = lines;
   x.frame = v;
+  x.exposed_lines = v - step * x.shutter;
   // The frame less 30 ms of lines, kept as the camera takes it (modulo 2^32); with no
   // line period there are no lines to take off.
   x.short_frame = v - (p == 0 ? 0u : uint32_t(2160000 / p));

@@ -76,6 +76,7 @@ struct Exposure6224 {
   uint32_t frame = 0;    // V
   uint32_t margin = 0;   // m, the lines the shutter leaves
   uint32_t shutter = 0;  // SHS
+  uint32_t exposed_lines = 0;  // V less the shutter's lines (SHS, or its pairs)
   uint32_t short_frame = 0;  // D, the frame less 30 ms of lines (kept modulo 2^32)
   HwList shutter_list;   // sensor 0x0018 / 0x0019, with 0x1F0A / 0x1F0B on the timed FPGAs
   HwList main;           // the 15 triples

@@ -14,6 +14,12 @@ uint64_t TicksOf(double time, double ticks_per_unit) {
   return uint64_t(t);
 }
 
+uint32_t MicrosecondsOfTicks(uint64_t ticks, double ticks_per_us) {
+  if (!(ticks_per_us > 0)) return 0;
+  const double us = double(ticks) / ticks_per_us + 0.5;
+  return us >= 4294967295.0 ? UINT32_MAX : uint32_t(us);
+}
+
 TickWords SplitTicks(uint64_t ticks, TickWidth width) {
   const uint64_t v = std::min(ticks, width == TickWidth::k48 ? kMaxTicks48 : kMaxTicks32);
   return {uint16_t(v >> 32), uint16_t(v >> 16), uint16_t(v), v};

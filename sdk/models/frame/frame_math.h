@@ -37,6 +37,10 @@ struct TickWords {
 };
 TickWords SplitTicks(uint64_t ticks, TickWidth width = TickWidth::k32);
 
+// A tick count as whole microseconds, rounded to the nearest and saturated at 32 bits
+// (the exposure a driver reports for the ticks it programs).
+uint32_t MicrosecondsOfTicks(uint64_t ticks, double ticks_per_us);
+
 // ---- Frame length ----------------------------------------------------------------
 
 // What a model's frame length from its frame rate reads: V = trunc(K / (L x P x d)).

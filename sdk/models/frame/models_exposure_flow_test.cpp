@@ -70,9 +70,9 @@ const std::vector<RecordCamera>& Records() {
 
 // ---- How far the forms reach ----
 
-// Every driven simulated camera and whether it decodes exposure; the figures are
-// printed so a run shows how far the forms reach.
-TEST(ModelsExposureCoverage, TheFirstFamiliesDecodeTheirExposure) {
+// Every driven simulated camera decodes the exposure its driver programs; the figures
+// are printed so a run shows how far the forms reach.
+TEST(ModelsExposureCoverage, EverySimulatedCameraDecodesItsExposure) {
   std::set<std::string> decoding, undecoded, decoding_keys;
   for (const RecordCamera& rc : Records()) {
     const bool decodes = DecodesExposure(*rc.profile);
@@ -82,6 +82,8 @@ TEST(ModelsExposureCoverage, TheFirstFamiliesDecodeTheirExposure) {
   std::printf("exposure decoded: %zu simulated cameras of %zu families; without a form: %zu\n", decoding.size(),
               decoding_keys.size(), undecoded.size());
   for (const std::string& model : undecoded) std::printf("  %s\n", model.c_str());
+  // A camera added without its form would show the chart at one light whatever it is set to.
+  EXPECT_TRUE(undecoded.empty()) << undecoded.size() << " simulated cameras ignore their exposure";
   for (const char* key : {"M15B2", "M15D3", "M1541", "M1558", "M15D0", "M157C", "M157E", "M1582", "M15AE", "M1435",
                           "M1487", "M14C8", "M1519", "M146F", "M1449", "M1375", "M1002", "M10C6", "M155C"}) {
     EXPECT_TRUE(decoding_keys.contains(key)) << key;

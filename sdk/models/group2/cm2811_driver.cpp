@@ -123,6 +123,7 @@ Cm2811Exposure Cm2811ExposureOf(uint8_t mode, uint32_t time_us, const Cm2811Timi
   // Tick counts in 64 bits, saturated at their registers' widths: a long exposure never
   // comes out as a short one.
   const TickWords readout = SplitTicks(a), exposure = SplitTicks(b);
+  e.exposure_ticks = readout.value;
   const TickWords period =
       SplitTicks(l * (uint64_t(frame) * t.burst + t.min_frame), TickWidth::k48);
   PairTo(e.list, 0x1000, 0x1800 | (e.shutter & 0xFF));
@@ -424,6 +425,13 @@ HRESULT Cm2811Driver::SetExpoTimeInternal(uint32_t time) {
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.rate_frame,
                t.precise, t.line_length);
   return SendPairs(e.list);
+}
+
+uint32_t Cm2811Driver::ExposedTime(uint32_t programmed) {
+  // The exposure ticks do not depend on the burst count.
+  const Cm2811Timing t{.line_length = line_length(), .min_frame = min_frame(), .precise = m_precise, .burst = 1};
+  const Cm2811Exposure e = Cm2811ExposureOf(Mode(), programmed, t);
+  return e.exposure_ticks != 0 ? MicrosecondsOfTicks(e.exposure_ticks, kCm2811Clock) : programmed;
 }
 
 HRESULT Cm2811Driver::SetExpoGainInternal(uint16_t gain) {

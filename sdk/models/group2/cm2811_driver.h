@@ -72,6 +72,7 @@ struct Cm2811Exposure {
   uint32_t rate_frame = 0;  // the frame length the frame rate asks for (the log line's)
   uint32_t frame = 0;    // written frame length
   uint32_t shutter = 0;  // in lines (mode 1) or pairs of lines (modes 0, 2)
+  uint64_t exposure_ticks = 0;  // what 0xEC05/0xEC06 carry: the sensor's exposure
   HwList list;           // the 11 pairs
 };
 Cm2811Exposure Cm2811ExposureOf(uint8_t mode, uint32_t time_us, const Cm2811Timing& t);
@@ -123,6 +124,8 @@ class Cm2811Driver : public SonyUsbDriver<Cm2811Driver>, public PlUsb<Cm2811Driv
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   HRESULT SetExpoTimeInternal(uint32_t time) override;
+  // Whole lines, or pairs in modes 0 and 2: on USB 2 a line is about 0.3 ms.
+  uint32_t ExposedTime(uint32_t programmed) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
   void SetHighBitDepth(bool deep) override;

@@ -254,13 +254,21 @@ HRESULT Cm2814Driver::SetFrameTiming(uint8_t percent, bool apply, bool at_max) {
   return hr;
 }
 
+Cm2814Timing Cm2814Driver::ExposureTiming() const {
+  return {.line_length = line_length(), .min_frame = min_frame(), .precise = m_precise, .burst = m_burst_count,
+          .low_noise = LowNoiseReadout()};
+}
+
 HRESULT Cm2814Driver::SetExpoTimeInternal(uint32_t time) {
-  const Cm2814Timing t{.line_length = m_line_length, .min_frame = m_min_frame, .precise = m_precise,
-                       .burst = m_burst_count, .low_noise = LowNoiseReadout()};
+  const Cm2814Timing t = ExposureTiming();
   const Cm2814Exposure e = Cm2814ExposureOf(*m_row.map, t, time);
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.vmax, t.precise,
                t.line_length);
   return Send(e.list);
+}
+
+uint32_t Cm2814Driver::ExposedTime(uint32_t programmed) {
+  return Cm2814ExposedTime(*m_row.map, ExposureTiming(), programmed);
 }
 
 HRESULT Cm2814Driver::SetExpoGainInternal(uint16_t gain) { return Send(Cm2814GainList(gain)); }
@@ -359,8 +367,7 @@ HRESULT Cm2814Driver::SetSequencerMode(uint8_t mode) {
 
 HRESULT Cm2814Driver::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   if (!MapB()) return CSonyCmos::SetSequencerExpoTime(step, time);
-  const Cm2814Timing t{.line_length = m_line_length, .min_frame = m_min_frame, .precise = m_precise,
-                       .burst = m_burst_count, .low_noise = LowNoiseReadout()};
+  const Cm2814Timing t = ExposureTiming();
   return Send(Cm2814SequencerExposure(t, uint16_t(step), time));
 }
 

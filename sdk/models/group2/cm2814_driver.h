@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -64,6 +65,8 @@ class Cm2814Driver : public SonyUsbDriver<Cm2814Driver>, public PlUsb<Cm2814Driv
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   HRESULT SetExpoTimeInternal(uint32_t time) override;
+  // Whole lines less the shutter's pairs: on USB 2 a line is about 0.3 ms.
+  uint32_t ExposedTime(uint32_t programmed) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
   void SetHighBitDepth(bool deep) override;
@@ -83,15 +86,16 @@ class Cm2814Driver : public SonyUsbDriver<Cm2814Driver>, public PlUsb<Cm2814Driv
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
   HRESULT SetBurstCount(uint16_t count) override;
 
-  uint32_t line_length() const { return m_line_length; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t base_line() const { return m_base_line; }
-  uint32_t min_frame() const { return m_min_frame; }
+  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
   uint32_t window_width() const { return m_window_width; }
   uint32_t window_height() const { return m_window_height; }
 
  private:
   bool MapB() const { return m_row.map->map == SensorMap::kB; }
   bool LowNoiseReadout() const { return MapB() && m_resolution == 0 && PlbIsLowNoise(); }
+  Cm2814Timing ExposureTiming() const;
   const ResolutionEntry& Resolution() const;
   HRESULT Send(const HwList& list);
   HRESULT SendTable(std::span<const HwTriple> table);
@@ -107,9 +111,10 @@ class Cm2814Driver : public SonyUsbDriver<Cm2814Driver>, public PlUsb<Cm2814Driv
   HRESULT Hold(bool on);  // map A: legacy steps 0 / 3; map B: pause
 
   const Cm2814Row& m_row;
-  uint32_t m_line_length = 1820;
+  // Set by the frame timing, read by get_RealExpoTime on the caller's thread.
+  std::atomic<uint32_t> m_line_length{1820};
   uint32_t m_base_line = 1820;
-  uint32_t m_min_frame = 6440;
+  std::atomic<uint32_t> m_min_frame{6440};
   uint32_t m_window_width = 9568;
   uint32_t m_window_height = 6380;
   uint16_t m_ring_frames = 0;
