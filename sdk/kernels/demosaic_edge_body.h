@@ -228,13 +228,16 @@ OSTREL_LANES_TARGET inline size_t Sweep(const EdgeRun<S>& run, size_t j, size_t 
 }
 
 struct GreenEstimateStep {
-  // The raw samples around the cell: straight neighbours one and two away.
+  // The raw samples around the cell: straight neighbours one and two away. Samples of
+  // a row two columns apart are neighbouring cells of one plane, so the left and right
+  // ones are read from the cell's own plane and from the left neighbour's: fewer
+  // pointers than registers.
   template <typename S>
   struct Planes {
     explicit Planes(const EdgeRun<S>& r)
         : v(r.raw[2][2]), up1(r.raw[1][2]), up2(r.raw[0][2]), dn1(r.raw[3][2]), dn2(r.raw[4][2]),
-          lf1(r.raw[2][1]), lf2(r.raw[2][0]), rt1(r.raw[2][3]), rt2(r.raw[2][4]), out(r.out[1]), max(r.max) {}
-    const S *v, *up1, *up2, *dn1, *dn2, *lf1, *lf2, *rt1, *rt2;
+          lf1(r.raw[2][1]), out(r.out[1]), max(r.max) {}
+    const S *v, *up1, *up2, *dn1, *dn2, *lf1;  // lf2 = v - 1, rt2 = v + 1, rt1 = lf1 + 1
     S* out;
     int32_t max;
   };
@@ -246,8 +249,8 @@ struct GreenEstimateStep {
     const V v = W::Load(p.v + j);
     const V up1 = W::Load(p.up1 + j), up2 = W::Load(p.up2 + j);
     const V dn1 = W::Load(p.dn1 + j), dn2 = W::Load(p.dn2 + j);
-    const V lf1 = W::Load(p.lf1 + j), lf2 = W::Load(p.lf2 + j);
-    const V rt1 = W::Load(p.rt1 + j), rt2 = W::Load(p.rt2 + j);
+    const V lf1 = W::Load(p.lf1 + j), lf2 = W::Load(p.v + j - 1);
+    const V rt1 = W::Load(p.lf1 + j + 1), rt2 = W::Load(p.v + j + 1);
     const V dv = AbsDiff<W>(dn1, up1), dh = AbsDiff<W>(rt1, lf1);
     const V sv = W::Add(up1, dn1), sh = W::Add(lf1, rt1);
     V best = W::Add(dv, W::Slli(AbsDiff<W>(up2, v), 1));
@@ -282,15 +285,14 @@ struct GreenCellStep {
     explicit Planes(const EdgeRun<S>& r)
         : v(PlaneAt(r, 1, 0, 0)),
           gl(PlaneAt(r, 1, -1, 0)),
-          gr(PlaneAt(r, 1, 1, 0)),
           cl(PlaneAt(r, r.own, -1, 0)),
-          cr(PlaneAt(r, r.own, 1, 0)),
           gu(PlaneAt(r, 1, 0, -1)),
           gd(PlaneAt(r, 1, 0, 1)),
           cu(PlaneAt(r, r.other, 0, -1)),
           cd(PlaneAt(r, r.other, 0, 1)),
           across(r.out[r.own]), vertical(r.out[r.other]), max(r.max) {}
-    const S *v, *gl, *gr, *cl, *cr, *gu, *gd, *cu, *cd;
+    // The right neighbour's samples are the left one's next cells (see GreenEstimateStep).
+    const S *v, *gl, *cl, *gu, *gd, *cu, *cd;
     S *across, *vertical;
     int32_t max;
   };
@@ -300,8 +302,8 @@ struct GreenCellStep {
     using V = typename W::V;
     const V max = W::Set(p.max);
     const V v = W::Load(p.v + j);
-    W::Store(p.across + j, Clamp<W>(Interp<W>(v, W::Load(p.gl + j), W::Load(p.gr + j), W::Load(p.cl + j),
-                                              W::Load(p.cr + j)), max));
+    W::Store(p.across + j, Clamp<W>(Interp<W>(v, W::Load(p.gl + j), W::Load(p.gl + j + 1), W::Load(p.cl + j),
+                                              W::Load(p.cl + j + 1)), max));
     W::Store(p.vertical + j, Clamp<W>(Interp<W>(v, W::Load(p.gu + j), W::Load(p.gd + j), W::Load(p.cu + j),
                                                 W::Load(p.cd + j)), max));
   }
@@ -316,19 +318,15 @@ struct ColourCellStep {
         : v(PlaneAt(r, 1, 0, 0)),
           own(PlaneAt(r, r.own, 0, 0)),
           ul(PlaneAt(r, 1, -1, -1)),
-          dr(PlaneAt(r, 1, 1, 1)),
-          ur(PlaneAt(r, 1, 1, -1)),
           dl(PlaneAt(r, 1, -1, 1)),
           ulk(PlaneAt(r, r.other, -1, -1)),
-          drk(PlaneAt(r, r.other, 1, 1)),
-          urk(PlaneAt(r, r.other, 1, -1)),
           dlk(PlaneAt(r, r.other, -1, 1)),
           ul2(PlaneAt(r, r.own, -2, -2)),
-          dr2(PlaneAt(r, r.own, 2, 2)),
-          ur2(PlaneAt(r, r.own, 2, -2)),
           dl2(PlaneAt(r, r.own, -2, 2)),
           out(r.out[r.other]), max(r.max) {}
-    const S *v, *own, *ul, *dr, *ur, *dl, *ulk, *drk, *urk, *dlk, *ul2, *dr2, *ur2, *dl2;
+    // The right-hand samples of a row are the left-hand ones' next cells, two cells on
+    // two away (see GreenEstimateStep).
+    const S *v, *own, *ul, *dl, *ulk, *dlk, *ul2, *dl2;
     S* out;
     int32_t max;
   };
@@ -338,14 +336,15 @@ struct ColourCellStep {
     using V = typename W::V;
     const V max = W::Set(p.max);
     const V v = W::Load(p.v + j), own = W::Load(p.own + j);
-    const V ul = W::Load(p.ul + j), dr = W::Load(p.dr + j), ur = W::Load(p.ur + j), dl = W::Load(p.dl + j);
-    const V ulk = W::Load(p.ulk + j), drk = W::Load(p.drk + j), urk = W::Load(p.urk + j), dlk = W::Load(p.dlk + j);
+    const V ul = W::Load(p.ul + j), dr = W::Load(p.dl + j + 1), ur = W::Load(p.ul + j + 1), dl = W::Load(p.dl + j);
+    const V ulk = W::Load(p.ulk + j), drk = W::Load(p.dlk + j + 1), urk = W::Load(p.ulk + j + 1);
+    const V dlk = W::Load(p.dlk + j);
     const V main = W::Add(
-        W::Add(W::Add(AbsDiff<W>(own, W::Load(p.dr2 + j)), AbsDiff<W>(W::Load(p.ul2 + j), own)),
+        W::Add(W::Add(AbsDiff<W>(own, W::Load(p.dl2 + j + 2)), AbsDiff<W>(W::Load(p.ul2 + j), own)),
                AbsDiff<W>(ulk, drk)),
         W::Add(AbsDiff<W>(dr, v), AbsDiff<W>(ul, v)));
     const V anti = W::Add(
-        W::Add(W::Add(AbsDiff<W>(own, W::Load(p.dl2 + j)), AbsDiff<W>(W::Load(p.ur2 + j), own)),
+        W::Add(W::Add(AbsDiff<W>(own, W::Load(p.dl2 + j)), AbsDiff<W>(W::Load(p.ul2 + j + 2), own)),
                AbsDiff<W>(dlk, urk)),
         W::Add(AbsDiff<W>(ur, v), AbsDiff<W>(dl, v)));
     // The main diagonal only when strictly better; ties take the anti-diagonal.
