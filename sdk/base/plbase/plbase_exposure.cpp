@@ -8,6 +8,7 @@
 #include "base/log/trace_log.h"
 #include "base/plbase/plbase.h"
 #include "base/sensor/capability.h"
+#include "base/sensor/exposed_time.h"
 #include "pipeline/auto_exposure.h"
 
 namespace ostrel {
@@ -30,7 +31,8 @@ uint32_t PlBase::RealExpoTimeOf(uint32_t time) {
 
 uint32_t PlBase::ExposedTimeOf(uint32_t time) {
   const uint32_t sent = RealExpoTimeOf(time);
-  return m_sensor != nullptr ? m_sensor->ExposedTime(sent) : sent;
+  auto* source = dynamic_cast<ExposedTimeSource*>(m_sensor);
+  return source != nullptr ? source->ExposedTime(sent) : sent;
 }
 
 uint32_t PlBase::PlbGetExpoTime() {

@@ -118,7 +118,6 @@ HRESULT Cam::SetMechanicalShutter(uint8_t) { return E_NOTIMPL; }
 uint32_t Cam::GetLineTime() { return 0; }
 HRESULT Cam::GetUptime(uint32_t*) { return E_NOTIMPL; }
 uint32_t Cam::GetActualExposureTime(uint32_t requested) { return requested; }
-uint32_t Cam::ExposedTime(uint32_t programmed) { return programmed; }
 NameList Cam::GetBinningList() { return {}; }
 NameList Cam::GetBinningMethodList() { return {}; }
 HRESULT Cam::ApplyBinning() { return E_NOTIMPL; }

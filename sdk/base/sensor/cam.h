@@ -370,12 +370,6 @@ class Cam {
   virtual HRESULT SetTimedTriggerNum(uint32_t count);
   // 138: timed-trigger time of entry `index`. NI.
   virtual HRESULT SetTimedTriggerHigh(uint32_t index, uint64_t time);
-  // Not a slot: the time the sensor exposes once SetExpoTimeInternal is given
-  // `programmed`, which get_RealExpoTime reports. The argument by default. Drivers whose
-  // sensor steps in whole lines or pairs of lines say so here; this cannot be
-  // GetActualExposureTime, whose answer goes back into SetExpoTimeInternal and would
-  // round a second time on a plan that is not its own fixed point.
-  virtual uint32_t ExposedTime(uint32_t programmed);
 
   // ---- Plain operations for derived classes -----------------------------------------
   // Logs "%s: evt = 0x%x" ("EvtCallback") and calls the sink with (code, 0, null).

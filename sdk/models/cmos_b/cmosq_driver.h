@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/sensor/exposed_time.h"
 #include "base/sensor_bases/ccmos.h"
 #include "models/cmos_b/cmosq_state.h"
 #include "models/cmos_b/cmosq_window_steps.h"
@@ -49,7 +50,7 @@ struct CmosQRow {
 const CmosQRow* CmosQRowByLabel(std::string_view label);
 std::span<const CmosQRow> CmosQRows();
 
-class CmosQDriver : public CCmos, public PlUsb<CmosQDriver>, public StepHooks {
+class CmosQDriver : public CCmos, public PlUsb<CmosQDriver>, public StepHooks, public ExposedTimeSource {
  public:
   CmosQDriver(const CmosQRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CmosQDriver() override;

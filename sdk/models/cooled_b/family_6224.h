@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/sensor/exposed_time.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
 #include "models/frame/frame_row.h"
@@ -65,7 +66,7 @@ uint64_t FramePairs1291(HwList& list, uint16_t shutter_reg, uint32_t shutter, ui
 
 // ---- Driver ----------------------------------------------------------------------------
 
-class CTb6224 : public CooledBModel<CTb6224> {
+class CTb6224 : public CooledBModel<CTb6224>, public ExposedTimeSource {
  public:
   CTb6224(const Sensor6224Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CTb6224() override;

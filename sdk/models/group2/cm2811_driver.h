@@ -19,6 +19,7 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
+#include "base/sensor/exposed_time.h"
 #include "base/sensor_bases/csony.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
@@ -111,7 +112,7 @@ std::span<const HwTriple> Cm2811CommonMode0();
 
 // ---- The driver -------------------------------------------------------------------------------
 
-class Cm2811Driver : public SonyUsbDriver<Cm2811Driver>, public PlUsb<Cm2811Driver> {
+class Cm2811Driver : public SonyUsbDriver<Cm2811Driver>, public PlUsb<Cm2811Driver>, public ExposedTimeSource {
  public:
   Cm2811Driver(const Cm2811Row& row, const ModelRecord* model, Implcfg* config,
                const std::string& path);

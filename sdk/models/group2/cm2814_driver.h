@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
+#include "base/sensor/exposed_time.h"
 #include "base/sensor_bases/csony.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
@@ -53,7 +54,7 @@ extern const Cm2814Row kCm2815;
 extern const Cm2814Row kCm2816;
 extern const Cm2814Row kCm2817;
 
-class Cm2814Driver : public SonyUsbDriver<Cm2814Driver>, public PlUsb<Cm2814Driver> {
+class Cm2814Driver : public SonyUsbDriver<Cm2814Driver>, public PlUsb<Cm2814Driver>, public ExposedTimeSource {
  public:
   Cm2814Driver(const Cm2814Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~Cm2814Driver() override;
