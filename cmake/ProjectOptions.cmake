@@ -138,8 +138,10 @@ function(_ostrel_test_program prog main)
   set(_manifest ${CMAKE_CURRENT_BINARY_DIR}/${prog}.entries)
   file(GENERATE OUTPUT ${_manifest}
     CONTENT "$<JOIN:$<TARGET_PROPERTY:${prog},OSTREL_TEST_ENTRIES>,\n>\n")
+  # The source tree is named as CTest names it: golden scenarios register their cases
+  # from the files there.
   add_custom_command(TARGET ${prog} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 OSTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR}
             $<TARGET_FILE:${prog}> --ostrel_check_test_files=${_manifest}
     VERBATIM)
 endfunction()
@@ -364,8 +366,50 @@ function(ostrel_add_test name)
   if("threads" IN_LIST T_LABELS)
     add_dependencies(threads_tests ${_prog})
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+  _ostrel_test_properties(${name} "${T_LABELS}" ${T_TIMEOUT})
+endfunction()
+
+# The labels, time-out and environment of CTest entry <name>.
+function(_ostrel_test_properties name labels timeout)
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
     ENVIRONMENT "OSTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
+endfunction()
+
+# ostrel_add_golden_scenarios(PREFIX <prefix> BINDINGS <file> LABELS <labels...> LIBS <libs...>)
+# The golden-trace scenarios of this folder (golden/*.scenario, golden_scenario.h), each
+# one CTest entry <prefix>_<scenario>_golden_trace_test whose cases are the scenario's
+# records, run by the folder's binding table BINDINGS (golden_runner.h). The golden
+# folder is named here, once for the folder. In folder mode the cases join the folder's
+# test program.
+function(ostrel_add_golden_scenarios)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(G "" "PREFIX;BINDINGS" "LABELS;LIBS" ${ARGN})
+  file(RELATIVE_PATH _golden ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/golden)
+  file(GLOB _scenarios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/golden/*.scenario)
+  list(SORT _scenarios)
+  string(REPLACE "/" "_" _prog "${_golden}")
+  string(REGEX REPLACE "_golden$" "" _prog "${_prog}")
+  if(OSTREL_TEST_PROGRAMS STREQUAL "folder")
+    string(APPEND _prog "_tests")
+  else()
+    string(APPEND _prog "_golden_tests")
+  endif()
+  _ostrel_test_program(${_prog} ${PROJECT_SOURCE_DIR}/cmake/testing/test_main.cpp)
+  set(_lib ${G_PREFIX}_golden_scenarios)
+  add_library(${_lib} OBJECT ${G_BINDINGS})
+  target_link_libraries(${_prog} PRIVATE ${_lib})
+  _ostrel_test_code(${_lib} "${G_LIBS};ostrel_models_golden")
+  target_compile_definitions(${_lib} PRIVATE OSTREL_GOLDEN_SCENARIO_DIR="${_golden}")
+  foreach(_scenario IN LISTS _scenarios)
+    get_filename_component(_stem ${_scenario} NAME_WE)
+    file(RELATIVE_PATH _file ${PROJECT_SOURCE_DIR} ${_scenario})
+    set(_name ${G_PREFIX}_${_stem}_golden_trace_test)
+    set_property(TARGET ${_prog} APPEND PROPERTY OSTREL_TEST_ENTRIES "${_name}|${_file}")
+    add_test(NAME ${_name} COMMAND $<TARGET_FILE:${_prog}> --ostrel_test_files=${_file})
+    _ostrel_test_properties(${_name} "${G_LABELS}" 300)
+  endforeach()
 endfunction()
 
 # ostrel_test_command(<var> <name>): the command that runs test <name>'s cases, for

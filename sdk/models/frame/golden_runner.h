@@ -1,0 +1,449 @@
+// The runner of golden-trace scenarios (golden_scenario.h): a folder's binding table
+// names the driver class and row of each binding, the runner opens the record's
+// simulated camera with that driver (driver_test_support.h), performs the scenario's
+// steps, cuts the camera's traffic into its sections and compares the text with the
+// reviewed copy (golden_trace.h, with its difference report and OSTREL_UPDATE_GOLDEN).
+//
+// Steps are the operations of the shared driver frame, mapped once by name below; a
+// driver class offers those its frame has. A family's own operation is added by that
+// family: an `AddGoldenSteps(GoldenStepTable<Driver>&)` found beside its driver class
+// (argument-dependent lookup) adds named steps to the table, so the runner never
+// branches on a driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/sensor/cam.h"
+#include "camsim/sim_camera.h"
+#include "models/frame/driver_test_support.h"
+#include "models/frame/golden_scenario.h"
+#include "models/frame/golden_trace.h"
+
+namespace ostrel::testing {
+
+using GoldenArgs = std::span<const int64_t>;
+// What a step answered; nullopt for an operation that answers nothing.
+using GoldenResult = std::optional<int64_t>;
+
+template <class Driver>
+class GoldenStepTable {
+ public:
+  using Fn = GoldenResult (*)(Driver&, GoldenArgs);
+  struct Entry {
+    Fn fn;
+    uint8_t min_args;
+    uint8_t max_args;
+  };
+  // Adds step `name` taking `min_args` to `max_args` integers; a name is added once.
+  void Add(std::string_view name, uint8_t min_args, uint8_t max_args, Fn fn) {
+    const bool added = steps_.emplace(std::string(name), Entry{fn, min_args, max_args}).second;
+    EXPECT_TRUE(added) << "golden step \"" << name << "\" is added twice";
+  }
+  void Add(std::string_view name, uint8_t args, Fn fn) { Add(name, args, args, fn); }
+  const Entry* Find(std::string_view name) const {
+    const auto it = steps_.find(name);
+    return it == steps_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::map<std::string, Entry, std::less<>> steps_;
+};
+
+namespace golden_detail {
+
+// The answer of a driver call: its value, or nothing for a void one.
+template <class F>
+GoldenResult Answer(F call) {
+  if constexpr (std::is_void_v<decltype(call())>) {
+    call();
+    return std::nullopt;
+  } else {
+    return int64_t(call());
+  }
+}
+
+// The region an argument list describes ({left, top, right, bottom}).
+inline RoiRect Region(GoldenArgs a, size_t at = 0) {
+  return {int32_t(a[at]), int32_t(a[at + 1]), int32_t(a[at + 2]), int32_t(a[at + 3])};
+}
+
+}  // namespace golden_detail
+
+// The steps of the shared frame that `Driver` has. Each is written once here; a step
+// whose operation a driver lacks is left out of that driver's table, and a scenario
+// naming it fails with its name.
+template <class Driver>
+void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
+  using golden_detail::Answer;
+  using golden_detail::Region;
+  // Driver state a following call reads, set without a call of its own.
+  if constexpr (requires(Driver& d) { d.m_pixel_format = 0; }) {
+    t.Add("set-pixel-format", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_pixel_format = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.m_trigger_mode = 0; }) {
+    t.Add("set-trigger-mode", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_trigger_mode = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.m_mixed_trigger = 0; }) {
+    t.Add("set-mixed-trigger", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_mixed_trigger = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.m_trigger_source = 0; }) {
+    t.Add("set-trigger-source", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_trigger_source = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.m_precise = 0; }) {
+    t.Add("set-precise", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_precise = uint32_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.m_bandwidth = 0; }) {
+    t.Add("set-bandwidth", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_bandwidth = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.m_realtime = 0; }) {
+    t.Add("set-realtime", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_realtime = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.m_skip = 0; }) {
+    t.Add("set-skip", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_skip = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  // Start, stop and the picture's form.
+  if constexpr (requires(Driver& d) { d.StartCamera(uint8_t(0)); }) {
+    t.Add("start", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.StartCamera(uint8_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.StartSensor(); }) {
+    t.Add("start-sensor", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.StartSensor(); }); });
+  }
+  if constexpr (requires(Driver& d) { d.StopCamera(); }) {
+    t.Add("stop", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.StopCamera(); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetHighBitDepth(true); }) {
+    t.Add("depth", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHighBitDepth(a[0] != 0); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SwitchStill(uint8_t(0), uint8_t(0), uint8_t(0)); }) {
+    t.Add("still", 3, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SwitchStill(uint8_t(a[0]), uint8_t(a[1]), uint8_t(a[2])); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.SetBinSkipMode(0); }) {
+    t.Add("bin-skip", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBinSkipMode(int32_t(a[0])); }); });
+  }
+  // Exposure, gain, speed and frame rate.
+  if constexpr (requires(Driver& d) { d.SetExpoTimeInternal(0u); }) {
+    t.Add("exposure", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetExpoTimeInternal(uint32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetExpoTime(0u); }) {
+    t.Add("exposure-time", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetExpoTime(uint32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetExpoGainInternal(uint16_t(0)); }) {
+    t.Add("gain", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetExpoGainInternal(uint16_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetSpeed(uint16_t(0), true); }) {
+    // The level, forced unless a second argument says 0.
+    t.Add("speed", 1, 2, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetSpeed(uint16_t(a[0]), a.size() < 2 || a[1] != 0); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.SetBandwidth(uint8_t(0), true); }) {
+    t.Add("bandwidth", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBandwidth(uint8_t(a[0]), a[1] != 0); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetPrecise(0u); }) {
+    t.Add("precise", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetPrecise(uint32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetFrameRate(0u); }) {
+    t.Add("frame-rate", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetFrameRate(uint32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetRealtime(uint8_t(0)); }) {
+    t.Add("realtime", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetRealtime(uint8_t(a[0])); }); });
+  }
+  // Region: as the driver aligns it, as given, a list, the whole frame.
+  if constexpr (requires(Driver& d, const RoiRect& r) { d.WriteRoiRegisters(d.AlignRoi(r)); }) {
+    t.Add("region", 4, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.WriteRoiRegisters(d.AlignRoi(Region(a))); }); });
+  }
+  if constexpr (requires(Driver& d, const RoiRect& r) { d.WriteRoiRegisters(r); }) {
+    t.Add("region-unaligned", 4, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.WriteRoiRegisters(Region(a)); }); });
+    t.Add("full-frame", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.WriteRoiRegisters(RoiRect{}); }); });
+  }
+  if constexpr (requires(Driver& d, RoiRect* b, const RoiRect* r) { d.CheckRoiList(b, r, 0u); }) {
+    // Up to four regions of four integers each.
+    t.Add("region-list", 4, 16, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      if (a.size() % 4 != 0) {
+        ADD_FAILURE() << "region-list takes four integers a region, not " << a.size();
+        return std::nullopt;
+      }
+      std::vector<RoiRect> list;
+      for (size_t i = 0; i < a.size(); i += 4) list.push_back(Region(a, i));
+      RoiRect bounding{};
+      return Answer([&] { return d.CheckRoiList(&bounding, list.data(), uint32_t(list.size())); });
+    });
+  }
+  // Sensor settings.
+  if constexpr (requires(Driver& d) { d.SetBlackLevel(0); }) {
+    t.Add("black-level", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBlackLevel(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetConversionGain(0); }) {
+    t.Add("conversion-gain", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetConversionGain(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetLowNoiseInternal(0); }) {
+    t.Add("low-noise", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetLowNoiseInternal(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetHighFullwell(0); }) {
+    t.Add("high-fullwell", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHighFullwell(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetLowNoise(true); }) {
+    t.Add("low-noise-switch", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetLowNoise(a[0] != 0); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetGlobalReset(0); }) {
+    t.Add("global-reset", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetGlobalReset(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetPixelFormat(uint8_t(0)); }) {
+    t.Add("pixel-format", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetPixelFormat(uint8_t(a[0])); }); });
+  }
+  // Picture processing on the camera, and the frame memory.
+  if constexpr (requires(Driver& d) { d.SetSharpen(0); }) {
+    t.Add("sharpen", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSharpen(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetDenoise(uint8_t(0)); }) {
+    t.Add("denoise", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetDenoise(uint8_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.DdrFlush(); }) {
+    t.Add("flush", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.DdrFlush(); }); });
+  }
+  if constexpr (requires(Driver& d, uint16_t* v) { d.ReadFpgaVersion(v); }) {
+    t.Add("fpga-version", 0, [](Driver& d, GoldenArgs) {
+      uint16_t version = 0;
+      return Answer([&] { return d.ReadFpgaVersion(&version); });
+    });
+  }
+  // Trigger, strobe and sequencer.
+  if constexpr (requires(Driver& d) { d.SetTriggerMode(uint8_t(0)); }) {
+    t.Add("trigger-mode", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetTriggerMode(uint8_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SoftwareTrigger(uint16_t(0)); }) {
+    t.Add("trigger", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SoftwareTrigger(uint16_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetBurstCount(uint16_t(0)); }) {
+    t.Add("burst-count", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBurstCount(uint16_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetStrobeDelayTime(0); }) {
+    t.Add("strobe-delay", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetStrobeDelayTime(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetStrobeDuration(0); }) {
+    t.Add("strobe-duration", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetStrobeDuration(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetSequencerMode(uint8_t(0)); }) {
+    t.Add("sequencer-mode", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSequencerMode(uint8_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetSequencerNumber(0u); }) {
+    t.Add("sequencer-number", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSequencerNumber(uint32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetSequencerExpoTime(0u, 0u); }) {
+    t.Add("sequencer-exposure", 2, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetSequencerExpoTime(uint32_t(a[0]), uint32_t(a[1])); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.SetSequencerGain(0u, 0u); }) {
+    t.Add("sequencer-gain", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSequencerGain(uint32_t(a[0]), uint32_t(a[1])); }); });
+  }
+  // Fan, cooler, heater and thermometer.
+  if constexpr (requires(Driver& d) { d.SetFanSpeed(0); }) {
+    t.Add("fan", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetFanSpeed(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetTecEnable(0); }) {
+    t.Add("cooler", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetTecEnable(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetTECTarget(int16_t(0)); }) {
+    t.Add("cooler-target", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetTECTarget(int16_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetHeat(0); }) {
+    t.Add("heater", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHeat(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d, int16_t* v) { d.GetTemperature(v); }) {
+    t.Add("temperature", 0, [](Driver& d, GoldenArgs) {
+      int16_t tenths = 0;
+      return Answer([&] { return d.GetTemperature(&tenths); });
+    });
+  }
+}
+
+// The steps of `Driver`: the shared frame's, then its family's own.
+template <class Driver>
+const GoldenStepTable<Driver>& GoldenSteps() {
+  static const GoldenStepTable<Driver> table = [] {
+    GoldenStepTable<Driver> t;
+    AddFrameGoldenSteps(t);
+    if constexpr (requires { AddGoldenSteps(t); }) AddGoldenSteps(t);
+    return t;
+  }();
+  return table;
+}
+
+// The traffic the camera saw, cut into titled sections (the scenario helpers' own form in
+// models/common/golden_scenarios.h goes once their tests run as scenarios).
+class GoldenSectionText {
+ public:
+  explicit GoldenSectionText(camsim::SimCamera& cam) : cam_(cam) {}
+  void Section(const std::string& title) {
+    out_ << "# " << title << '\n' << RenderGolden(cam_.trace().Since(mark_));
+    Skip();
+  }
+  void Skip() { mark_ = cam_.trace().Mark(); }
+  std::string Text() const { return out_.str(); }
+
+ private:
+  camsim::SimCamera& cam_;
+  std::ostringstream out_;
+  size_t mark_ = 0;
+};
+
+// What a scenario case runs, whatever its driver: the scenario's folder, the scenario and
+// the record.
+struct GoldenCaseData {
+  std::string folder;  // from the top of the source tree
+  const GoldenScenario* scenario;
+  const GoldenScenarioRecord* record;
+};
+
+// Performs `scenario`'s steps on the opened driver `owner` of camera `cam` and answers
+// the sections' text; `where` names the record in failures. A step the driver lacks, a
+// wrong argument count or an answer other than the one checked fails the case.
+template <class Driver>
+std::string RunGoldenSteps(std::unique_ptr<Driver>& owner, camsim::SimCamera& cam, const GoldenScenario& scenario,
+                           const std::string& where) {
+  GoldenSectionText g(cam);
+  const GoldenStepTable<Driver>& steps = GoldenSteps<Driver>();
+  for (const GoldenStep& step : scenario.steps) {
+    const std::string at = where + ", line " + std::to_string(step.line);
+    if (step.op == "skip") {
+      g.Skip();
+    } else if (step.op == "close") {
+      owner.reset();
+    } else if (!step.op.empty()) {
+      const auto* entry = steps.Find(step.op);
+      if (entry == nullptr) {
+        ADD_FAILURE() << at << ": \"" << step.op << "\" is no operation of this driver";
+        return g.Text();
+      }
+      if (owner == nullptr) {
+        ADD_FAILURE() << at << ": " << step.op << " after close";
+        return g.Text();
+      }
+      if (step.args.size() < entry->min_args || step.args.size() > entry->max_args) {
+        ADD_FAILURE() << at << ": " << step.op << " takes " << int(entry->min_args) << " to " << int(entry->max_args)
+                      << " arguments, not " << step.args.size();
+        return g.Text();
+      }
+      const GoldenResult answer = entry->fn(*owner, step.args);
+      if (step.expect) {
+        if (!answer) {
+          ADD_FAILURE() << at << ": " << step.op << " answers nothing to check";
+          return g.Text();
+        }
+        EXPECT_EQ(int32_t(*answer), *step.expect) << at << ": what " << step.op << " answered";
+      }
+    }
+    if (step.section) g.Section(*step.section);
+  }
+  return g.Text();
+}
+
+// One record of a scenario on `Driver` over `row`.
+template <class Driver, class Row>
+class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
+ public:
+  GoldenScenarioCase(GoldenCaseData data, const Row& row) : data_(std::move(data)), row_(row) {}
+
+  void TestBody() override {
+    const GoldenScenarioRecord& r = *data_.record;
+    this->Open(r.record, r.model.c_str(), row_);
+    if (::testing::Test::HasFailure()) return;
+    const std::string text = RunGoldenSteps(this->driver, *this->cam, *data_.scenario, data_.folder + "/" + r.trace);
+    if (::testing::Test::HasFailure()) return;
+    ExpectGolden(data_.folder, r.trace, text);
+  }
+
+ private:
+  GoldenCaseData data_;
+  const Row& row_;
+};
+
+// A row of a folder's binding table: the key scenarios name and the maker of its case.
+struct GoldenBinding {
+  std::string_view key;
+  ::testing::Test* (*make)(GoldenCaseData data);
+};
+
+namespace golden_detail {
+
+// A row as a binding names it: a constant object, or a function that answers it.
+template <auto& RowRef>
+decltype(auto) RowOf() {
+  if constexpr (std::is_function_v<std::remove_reference_t<decltype(RowRef)>>) {
+    return RowRef();
+  } else {
+    return (RowRef);
+  }
+}
+
+template <class Driver, auto& RowRef>
+::testing::Test* MakeCase(GoldenCaseData data) {
+  using Row = std::remove_cvref_t<decltype(RowOf<RowRef>())>;
+  return new GoldenScenarioCase<Driver, Row>(std::move(data), RowOf<RowRef>());
+}
+
+}  // namespace golden_detail
+
+// The binding `key` of `Driver` over the row `RowRef` (an object or a function answering
+// one).
+template <class Driver, auto& RowRef>
+constexpr GoldenBinding BindGolden(std::string_view key) {
+  return {key, &golden_detail::MakeCase<Driver, RowRef>};
+}
+
+// Registers a case per record of every scenario under `folder` (golden/*.scenario, the
+// folder named from the top of the source tree, found through OSTREL_SOURCE_DIR), each
+// with its scenario file as its file, so that the file's CTest entry selects it. A
+// scenario that does not parse, or names no binding of `bindings`, registers a case
+// that fails saying so.
+void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char* folder);
+
+}  // namespace ostrel::testing
+
+// The cases of a folder's scenarios over its binding table, registered when the program
+// starts; OSTREL_GOLDEN_SCENARIO_DIR is the folder's golden/, which the folder's
+// ostrel_add_golden_scenarios() names once.
+#define OSTREL_GOLDEN_SCENARIOS(bindings)                                                      \
+  [[maybe_unused]] static const bool ostrel_golden_scenarios_registered = [] {                 \
+    ::ostrel::testing::RegisterGoldenScenarios(bindings, OSTREL_GOLDEN_SCENARIO_DIR);          \
+    return true;                                                                               \
+  }()

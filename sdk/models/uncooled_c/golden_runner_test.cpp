@@ -1,0 +1,145 @@
+// The golden-trace runner on a small fixture scenario over camera 1457: it reproduces the
+// head of the camera's reviewed trace, and fails, naming the place, on a changed step, a
+// changed trace, a step the driver lacks, a wrong argument count and an answer other
+// than the one checked; malformed scenario files are refused with their line.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "models/frame/golden_runner.h"
+#include "models/frame/golden_scenario.h"
+#include "models/uncooled_c/model_1457.h"
+
+namespace ostrel::models::uncooled_c {
+namespace {
+
+using ostrel::testing::ExpectGolden;
+using ostrel::testing::GoldenScenario;
+using ostrel::testing::ParseGoldenScenario;
+
+constexpr const char* kRecord = "record fixture 488 SIM-M1457 CModel1457/kCModel1457\n";
+
+// The first start of model_1457.scenario, which follows the open in the reviewed trace
+// model1457_m1457, then an exposure. A camera plugged later in the same test answers its
+// open with other wire values, so the runs after the first leave the open out.
+constexpr const char* kFixtureSteps =
+    "set-pixel-format 0\n"
+    "start 0 == S_OK\n"
+    "start-sensor | start, resolution 0, 8 bits\n"
+    "exposure 10000 | exposure 10000 us\n"
+    "stop | stop\n";
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class GoldenRunnerTest : public ostrel::testing::DriverSimTest<CModel1457, Row1457> {
+ protected:
+  // What the runner records for `steps` on a freshly opened camera.
+  std::string Run(const std::string& steps) {
+    std::string error;
+    const std::optional<GoldenScenario> scenario = ParseGoldenScenario(kRecord + steps, "fixture.scenario", error);
+    EXPECT_TRUE(scenario.has_value()) << error;
+    if (!scenario) return {};
+    Open(488, "SIM-M1457", kCModel1457);
+    return ostrel::testing::RunGoldenSteps(driver, *cam, *scenario, "fixture");
+  }
+};
+
+TEST_F(GoldenRunnerTest, ReproducesTheReviewedTraceAndFailsOnAChangedStepOrTrace) {
+  const char* top = std::getenv("OSTREL_SOURCE_DIR");
+  ASSERT_TRUE(top != nullptr) << "run the test through ctest";
+  // The reviewed sections up to the second start, then the exposure and stop as run.
+  const std::string reviewed = ReadFile(std::filesystem::path(top) / "sdk/models/uncooled_c/golden/model1457_m1457.trace");
+  const std::string got = Run(std::string("| open\n") + kFixtureSteps);
+  const size_t second_start = reviewed.find("# stop\n");
+  ASSERT_NE(second_start, std::string::npos);
+  const size_t exposure = got.find("# exposure 10000 us\n");
+  ASSERT_NE(exposure, std::string::npos);
+  EXPECT_EQ(got.substr(0, exposure), reviewed.substr(0, second_start));
+
+  const std::filesystem::path dir = ostrel::testing::ScratchDir("golden_runner");
+  const std::string later = Run(std::string("skip\n") + kFixtureSteps);
+  std::ofstream(dir / "fixture.trace", std::ios::binary) << later;
+  ExpectGolden(dir, "fixture", Run(std::string("skip\n") + kFixtureSteps));
+
+  std::string changed_step = std::string("skip\n") + kFixtureSteps;
+  changed_step.replace(changed_step.find("exposure 10000 |"), 16, "exposure 20000 |");
+  EXPECT_NONFATAL_FAILURE(ExpectGolden(dir, "fixture", Run(changed_step)),
+                          "fixture: trace differs from line");
+  EXPECT_NONFATAL_FAILURE(ExpectGolden(dir, "fixture", Run(changed_step)), "in section \"# exposure 10000 us\"");
+
+  std::string changed_trace = later;
+  const size_t write = changed_trace.find("W ", changed_trace.find("# exposure 10000 us\n"));
+  ASSERT_NE(write, std::string::npos);
+  changed_trace.insert(write, "W reg 0x0000 0x0000\n");
+  std::ofstream(dir / "fixture.trace", std::ios::binary) << changed_trace;
+  EXPECT_NONFATAL_FAILURE(ExpectGolden(dir, "fixture", Run(std::string("skip\n") + kFixtureSteps)),
+                          "- W reg 0x0000 0x0000");
+}
+
+TEST_F(GoldenRunnerTest, AStepTheDriverCannotRunFailsNamingItsLine) {
+  EXPECT_NONFATAL_FAILURE(Run("| open\nrewind 3 | rewound\n"), "fixture, line 3: \"rewind\" is no operation of this driver");
+  EXPECT_NONFATAL_FAILURE(Run("start 0 1 | start\n"), "fixture, line 2: start takes 1 to 1 arguments, not 2");
+  EXPECT_NONFATAL_FAILURE(Run("set-pixel-format 0 == S_OK\n"), "set-pixel-format answers nothing to check");
+  EXPECT_NONFATAL_FAILURE(Run("close\nstop | stop\n"), "fixture, line 3: stop after close");
+  // The camera starts at its first resolution; what it answers is checked.
+  EXPECT_NONFATAL_FAILURE(Run("start 0 == E_NOTIMPL | start\n"), "what start answered");
+}
+
+struct MalformedScenario {
+  const char* text;
+  const char* error;
+};
+
+TEST(GoldenScenarioTest, MalformedScenariosAreRefusedWithTheirLine) {
+  const MalformedScenario cases[] = {
+      {"stop | stop\n", "s:0: the scenario names no record"},
+      {"record a 1 SIM-X\n", "s:1: a record names <trace> <catalogue record> <simulated model> <binding>"},
+      {"record a one SIM-X b\n", "s:1: catalogue record \"one\" is no index"},
+      {"record a 1 SIM-X b\nstop |\n", "s:2: a '|' with no section title after it"},
+      {"record a 1 SIM-X b\nexposure 1o | e\n", "s:2: argument \"1o\" of exposure is no integer"},
+      {"record a 1 SIM-X b\nstart 0 == S_MAYBE\n", "s:2: \"S_MAYBE\" is no result"},
+      {"record a 1 SIM-X b\nstart 0 == S_OK 1\n", "s:2: '==' takes one result, at the end of the step"},
+      {"record a 1 SIM-X b\n12 | twelve\n", "s:2: a step starts with its operation's name, not \"12\""},
+      {"record a 1 SIM-X b\nstop\nrecord c 2 SIM-Y d\n", "s:3: records come before the steps"},
+      {"record a 1 SIM-X b | open\n", "s:1: a record line holds no section"},
+  };
+  for (const MalformedScenario& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseGoldenScenario(c.text, "s", error).has_value()) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(GoldenScenarioTest, StepsKeepTheirArgumentsResultsAndSections) {
+  std::string error;
+  const std::optional<GoldenScenario> s = ParseGoldenScenario(
+      "# a comment\nrecord t 12 SIM-M1 D/r\n\n| open\nregion -4 0x10 20 30 == E_NOTIMPL | region\nskip\n", "s", error);
+  ASSERT_TRUE(s.has_value()) << error;
+  ASSERT_EQ(s->records.size(), 1u);
+  EXPECT_EQ(s->records[0].trace, "t");
+  EXPECT_EQ(s->records[0].record, 12u);
+  EXPECT_EQ(s->records[0].model, "SIM-M1");
+  EXPECT_EQ(s->records[0].binding, "D/r");
+  ASSERT_EQ(s->steps.size(), 3u);
+  EXPECT_EQ(s->steps[0].op, "");
+  EXPECT_EQ(s->steps[0].section, "open");
+  EXPECT_EQ(s->steps[1].op, "region");
+  EXPECT_EQ(s->steps[1].args, (std::vector<int64_t>{-4, 16, 20, 30}));
+  EXPECT_EQ(s->steps[1].expect, E_NOTIMPL);
+  EXPECT_EQ(s->steps[1].section, "region");
+  EXPECT_EQ(s->steps[1].line, 5);
+  EXPECT_EQ(s->steps[2].op, "skip");
+  EXPECT_FALSE(s->steps[2].section.has_value());
+}
+
+}  // namespace
+}  // namespace ostrel::models::uncooled_c
