@@ -26,8 +26,8 @@ class GoldenScenarioFault : public ::testing::Test {
 
 // What the registered cases point at, kept for the whole program.
 struct Registered {
-  std::string file;  // the scenario, from the top of the source tree
-  GoldenScenario scenario;
+  std::string file;  // the scenario file, from the top of the source tree
+  std::vector<GoldenScenario> scenarios;
 };
 
 std::deque<Registered>& Scenarios() {
@@ -68,23 +68,25 @@ void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
-    std::optional<GoldenScenario> parsed = ParseGoldenScenario(text.str(), file, error);
+    std::optional<std::vector<GoldenScenario>> parsed = ParseGoldenScenarios(text.str(), file, error);
     if (!parsed) {
       RegisterFault(file, stem, error);
       continue;
     }
     const Registered& kept = Scenarios().emplace_back(Registered{file, std::move(*parsed)});
-    for (const GoldenScenarioRecord& record : kept.scenario.records) {
-      const auto binding = std::find_if(bindings.begin(), bindings.end(),
-                                        [&](const GoldenBinding& b) { return b.key == record.binding; });
-      if (binding == bindings.end()) {
-        RegisterFault(file, record.trace, file + ": record " + record.trace + " names binding \"" + record.binding +
-                                              "\", which the folder's binding table has not");
-        continue;
+    for (const GoldenScenario& scenario : kept.scenarios) {
+      for (const GoldenScenarioRecord& record : scenario.records) {
+        const auto binding = std::find_if(bindings.begin(), bindings.end(),
+                                          [&](const GoldenBinding& b) { return b.key == record.binding; });
+        if (binding == bindings.end()) {
+          RegisterFault(file, record.trace, file + ": record " + record.trace + " names binding \"" + record.binding +
+                                                "\", which the folder's binding table has not");
+          continue;
+        }
+        const GoldenCaseData data{folder, &scenario, &record};
+        ::testing::RegisterTest(record.trace.c_str(), "MatchesItsReviewedTrace", nullptr, nullptr, kept.file.c_str(), 1,
+                                [make = binding->make, data]() { return make(data); });
       }
-      const GoldenCaseData data{folder, &kept.scenario, &record};
-      ::testing::RegisterTest(record.trace.c_str(), "MatchesItsReviewedTrace", nullptr, nullptr, kept.file.c_str(), 1,
-                              [make = binding->make, data]() { return make(data); });
     }
   }
 }

@@ -229,6 +229,12 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d) { d.SetPixelFormat(uint8_t(0)); }) {
     t.Add("pixel-format", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetPixelFormat(uint8_t(a[0])); }); });
   }
+  if constexpr (requires(Driver& d) { d.SetCG(uint8_t(0)); }) {
+    t.Add("cg", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetCG(uint8_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.ReloadSensor(); }) {
+    t.Add("reload-sensor", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.ReloadSensor(); }); });
+  }
   // Picture processing on the camera, and the frame memory.
   if constexpr (requires(Driver& d) { d.SetSharpen(0); }) {
     t.Add("sharpen", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSharpen(int32_t(a[0])); }); });

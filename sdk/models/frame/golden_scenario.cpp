@@ -65,8 +65,9 @@ std::optional<int32_t> GoldenResultNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<GoldenScenario> ParseGoldenScenario(std::string_view text, const std::string& path, std::string& error) {
-  GoldenScenario scenario;
+std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view text, const std::string& path,
+                                                                std::string& error) {
+  std::vector<GoldenScenario> scenarios;
   int number = 0;
   const auto fail = [&](const std::string& what) {
     error = path + ":" + std::to_string(number) + ": " + what;
@@ -90,8 +91,8 @@ std::optional<GoldenScenario> ParseGoldenScenario(std::string_view text, const s
       if (words.size() != 5) return fail("a record names <trace> <catalogue record> <simulated model> <binding>");
       const std::optional<int64_t> record = Integer(words[2]);
       if (!record || *record < 0) return fail("catalogue record \"" + std::string(words[2]) + "\" is no index");
-      if (!scenario.steps.empty()) return fail("records come before the steps");
-      scenario.records.push_back({std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4])});
+      if (scenarios.empty() || !scenarios.back().steps.empty()) scenarios.emplace_back();
+      scenarios.back().records.push_back({std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4])});
       continue;
     }
     GoldenStep step;
@@ -118,13 +119,14 @@ std::optional<GoldenScenario> ParseGoldenScenario(std::string_view text, const s
       }
     }
     if (step.op.empty() && !step.section) return fail("an empty step");
-    scenario.steps.push_back(std::move(step));
+    if (scenarios.empty()) return fail("steps come after the records that run them");
+    scenarios.back().steps.push_back(std::move(step));
   }
-  if (scenario.records.empty()) {
+  if (scenarios.empty()) {
     number = 0;
     return fail("the scenario names no record");
   }
-  return scenario;
+  return scenarios;
 }
 
 }  // namespace ostrel::testing

@@ -9,7 +9,9 @@
 //   | <section title>
 //
 // A record line names its reviewed copy, the catalogue record and simulated camera it
-// opens, and the binding (driver class over its row) of the folder's binding table. A
+// opens, and the binding (driver class over its row) of the folder's binding table;
+// record lines after steps begin another scenario of the same file, for records that
+// run other steps (or other arguments) under the file's one CTest entry. A
 // step is one operation with integer arguments (decimal, 0x hex, negative); "== S_OK"
 // (or another result name, or a number) checks what it answers; "| title" closes a
 // section with what the camera saw since the last one. "skip" drops what the camera saw
@@ -45,9 +47,10 @@ struct GoldenScenario {
   std::vector<GoldenStep> steps;
 };
 
-// The scenario `text` of the file `path` (named in errors), or nullopt with `error`
-// saying "<path>:<line>: what is wrong".
-std::optional<GoldenScenario> ParseGoldenScenario(std::string_view text, const std::string& path, std::string& error);
+// The scenarios of the file `path` (named in errors) holding `text`, in file order, or
+// nullopt with `error` saying "<path>:<line>: what is wrong".
+std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view text, const std::string& path,
+                                                                std::string& error);
 
 // The result names a scenario may check ("S_OK", "E_NOTIMPL", ...), or nullopt.
 std::optional<int32_t> GoldenResultNamed(std::string_view name);

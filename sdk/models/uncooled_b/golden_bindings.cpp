@@ -1,7 +1,15 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
 #include "models/frame/golden_runner.h"
+#include "models/uncooled_b/model_1104.h"
 #include "models/uncooled_b/model_119c.h"
+#include "models/uncooled_b/model_1205.h"
+#include "models/uncooled_b/model_12af.h"
+#include "models/uncooled_b/model_12fa.h"
+#include "models/uncooled_b/model_12fc.h"
+#include "models/uncooled_b/model_12fe.h"
+#include "models/uncooled_b/model_1302.h"
+#include "models/uncooled_b/model_132d.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {
@@ -13,6 +21,19 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel119C, kCModel1009>("CModel119C/kCModel1009"),
     BindGolden<CModel119C, kCModel100A>("CModel119C/kCModel100A"),
     BindGolden<CModel119C, kCModel1008>("CModel119C/kCModel1008"),
+    BindGolden<CModel1104, kCModel1104>("CModel1104/kCModel1104"),
+    BindGolden<CModel1104, kCModel1102>("CModel1104/kCModel1102"),
+    BindGolden<CModel1104, kCModel1158>("CModel1104/kCModel1158"),
+    BindGolden<CModel1302, kCModel1302>("CModel1302/kCModel1302"),
+    BindGolden<CModel12FA, kCModel12FA>("CModel12FA/kCModel12FA"),
+    BindGolden<CModel12F4, kCModel12F4>("CModel12F4/kCModel12F4"),
+    BindGolden<CModel12AF, kCModel12AF>("CModel12AF/kCModel12AF"),
+    BindGolden<CModel12D6, kCModel12D6>("CModel12D6/kCModel12D6"),
+    BindGolden<CModel12FC, kCModel12FC>("CModel12FC/kCModel12FC"),
+    BindGolden<CModel1205, kCModel1205>("CModel1205/kCModel1205"),
+    BindGolden<CModel1203, kCModel1203>("CModel1203/kCModel1203"),
+    BindGolden<CModel12FE, kCModel12FE>("CModel12FE/kCModel12FE"),
+    BindGolden<CModel132D, kCModel132D>("CModel132D/kCModel132D"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

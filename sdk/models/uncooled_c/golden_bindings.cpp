@@ -4,6 +4,7 @@
 #include "models/uncooled_c/model_1268.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/model_14eb.h"
+#include "models/uncooled_c/model_150f.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -16,6 +17,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel1457, kCModel1457>("CModel1457/kCModel1457"),
     BindGolden<CModel14EB, kCModel14EB>("CModel14EB/kCModel14EB"),
     BindGolden<CModel14EB, kCModel13B9>("CModel14EB/kCModel13B9"),
+    BindGolden<CModel150F, kCModel150F>("CModel150F/kCModel150F"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

@@ -19,7 +19,7 @@ namespace {
 
 using ostrel::testing::ExpectGolden;
 using ostrel::testing::GoldenScenario;
-using ostrel::testing::ParseGoldenScenario;
+using ostrel::testing::ParseGoldenScenarios;
 
 constexpr const char* kRecord = "record fixture 488 SIM-M1457 CModel1457/kCModel1457\n";
 
@@ -40,16 +40,33 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+// A family with an operation of its own, which it adds to its steps beside its class.
+class Fixture1457WithOwnStep : public CModel1457 {
+ public:
+  using CModel1457::CModel1457;
+  // The exposure set twice over, as a family's own operation that the frame lacks.
+  HRESULT SetExposureTwice(uint32_t first, uint32_t second) {
+    const HRESULT hr = SetExpoTimeInternal(first);
+    return FAILED(hr) ? hr : SetExpoTimeInternal(second);
+  }
+};
+
+void AddGoldenSteps(ostrel::testing::GoldenStepTable<Fixture1457WithOwnStep>& table) {
+  table.Add("exposure-twice", 2, [](Fixture1457WithOwnStep& d, ostrel::testing::GoldenArgs a) {
+    return ostrel::testing::GoldenResult(d.SetExposureTwice(uint32_t(a[0]), uint32_t(a[1])));
+  });
+}
+
 class GoldenRunnerTest : public ostrel::testing::DriverSimTest<CModel1457, Row1457> {
  protected:
   // What the runner records for `steps` on a freshly opened camera.
   std::string Run(const std::string& steps) {
     std::string error;
-    const std::optional<GoldenScenario> scenario = ParseGoldenScenario(kRecord + steps, "fixture.scenario", error);
-    EXPECT_TRUE(scenario.has_value()) << error;
-    if (!scenario) return {};
+    const auto scenarios = ParseGoldenScenarios(kRecord + steps, "fixture.scenario", error);
+    EXPECT_TRUE(scenarios.has_value()) << error;
+    if (!scenarios) return {};
     Open(488, "SIM-M1457", kCModel1457);
-    return ostrel::testing::RunGoldenSteps(driver, *cam, *scenario, "fixture");
+    return ostrel::testing::RunGoldenSteps(driver, *cam, scenarios->front(), "fixture");
   }
 };
 
@@ -94,6 +111,30 @@ TEST_F(GoldenRunnerTest, AStepTheDriverCannotRunFailsNamingItsLine) {
   EXPECT_NONFATAL_FAILURE(Run("start 0 == E_NOTIMPL | start\n"), "what start answered");
 }
 
+// The family's own step runs where it is added, as its two frame steps would, and is no
+// step of the class it derives from.
+TEST(GoldenRunnerOwnStepTest, AFamilyStepRunsOnlyOnItsFamily) {
+  EXPECT_NE(ostrel::testing::GoldenSteps<Fixture1457WithOwnStep>().Find("exposure-twice"), nullptr);
+  EXPECT_EQ(ostrel::testing::GoldenSteps<CModel1457>().Find("exposure-twice"), nullptr);
+  EXPECT_NE(ostrel::testing::GoldenSteps<Fixture1457WithOwnStep>().Find("exposure"), nullptr);
+}
+
+class GoldenRunnerOwnStepSimTest : public ostrel::testing::DriverSimTest<Fixture1457WithOwnStep, Row1457> {};
+
+TEST_F(GoldenRunnerOwnStepSimTest, AFamilyStepSendsWhatItsOperationSends) {
+  const auto run = [&](const std::string& steps) {
+    std::string error;
+    const auto scenarios = ParseGoldenScenarios(kRecord + steps, "fixture.scenario", error);
+    EXPECT_TRUE(scenarios.has_value()) << error;
+    Open(488, "SIM-M1457", kCModel1457);
+    return scenarios ? ostrel::testing::RunGoldenSteps(driver, *cam, scenarios->front(), "fixture") : std::string();
+  };
+  const std::string own = run("start 0\nskip\nexposure-twice 500 10000 == S_OK | exposures\n");
+  const std::string frame = run("start 0\nskip\nexposure 500\nexposure 10000 | exposures\n");
+  EXPECT_NE(own.find("W "), std::string::npos);
+  EXPECT_EQ(own, frame);
+}
+
 struct MalformedScenario {
   const char* text;
   const char* error;
@@ -101,7 +142,8 @@ struct MalformedScenario {
 
 TEST(GoldenScenarioTest, MalformedScenariosAreRefusedWithTheirLine) {
   const MalformedScenario cases[] = {
-      {"stop | stop\n", "s:0: the scenario names no record"},
+      {"# nothing\n", "s:0: the scenario names no record"},
+      {"stop | stop\n", "s:1: steps come after the records that run them"},
       {"record a 1 SIM-X\n", "s:1: a record names <trace> <catalogue record> <simulated model> <binding>"},
       {"record a one SIM-X b\n", "s:1: catalogue record \"one\" is no index"},
       {"record a 1 SIM-X b\nstop |\n", "s:2: a '|' with no section title after it"},
@@ -109,36 +151,54 @@ TEST(GoldenScenarioTest, MalformedScenariosAreRefusedWithTheirLine) {
       {"record a 1 SIM-X b\nstart 0 == S_MAYBE\n", "s:2: \"S_MAYBE\" is no result"},
       {"record a 1 SIM-X b\nstart 0 == S_OK 1\n", "s:2: '==' takes one result, at the end of the step"},
       {"record a 1 SIM-X b\n12 | twelve\n", "s:2: a step starts with its operation's name, not \"12\""},
-      {"record a 1 SIM-X b\nstop\nrecord c 2 SIM-Y d\n", "s:3: records come before the steps"},
       {"record a 1 SIM-X b | open\n", "s:1: a record line holds no section"},
   };
   for (const MalformedScenario& c : cases) {
     std::string error;
-    EXPECT_FALSE(ParseGoldenScenario(c.text, "s", error).has_value()) << c.text;
+    EXPECT_FALSE(ParseGoldenScenarios(c.text, "s", error).has_value()) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
 }
 
 TEST(GoldenScenarioTest, StepsKeepTheirArgumentsResultsAndSections) {
   std::string error;
-  const std::optional<GoldenScenario> s = ParseGoldenScenario(
+  const auto file = ParseGoldenScenarios(
       "# a comment\nrecord t 12 SIM-M1 D/r\n\n| open\nregion -4 0x10 20 30 == E_NOTIMPL | region\nskip\n", "s", error);
-  ASSERT_TRUE(s.has_value()) << error;
-  ASSERT_EQ(s->records.size(), 1u);
-  EXPECT_EQ(s->records[0].trace, "t");
-  EXPECT_EQ(s->records[0].record, 12u);
-  EXPECT_EQ(s->records[0].model, "SIM-M1");
-  EXPECT_EQ(s->records[0].binding, "D/r");
-  ASSERT_EQ(s->steps.size(), 3u);
-  EXPECT_EQ(s->steps[0].op, "");
-  EXPECT_EQ(s->steps[0].section, "open");
-  EXPECT_EQ(s->steps[1].op, "region");
-  EXPECT_EQ(s->steps[1].args, (std::vector<int64_t>{-4, 16, 20, 30}));
-  EXPECT_EQ(s->steps[1].expect, E_NOTIMPL);
-  EXPECT_EQ(s->steps[1].section, "region");
-  EXPECT_EQ(s->steps[1].line, 5);
-  EXPECT_EQ(s->steps[2].op, "skip");
-  EXPECT_FALSE(s->steps[2].section.has_value());
+  ASSERT_TRUE(file.has_value()) << error;
+  ASSERT_EQ(file->size(), 1u);
+  const GoldenScenario& s = file->front();
+  ASSERT_EQ(s.records.size(), 1u);
+  EXPECT_EQ(s.records[0].trace, "t");
+  EXPECT_EQ(s.records[0].record, 12u);
+  EXPECT_EQ(s.records[0].model, "SIM-M1");
+  EXPECT_EQ(s.records[0].binding, "D/r");
+  ASSERT_EQ(s.steps.size(), 3u);
+  EXPECT_EQ(s.steps[0].op, "");
+  EXPECT_EQ(s.steps[0].section, "open");
+  EXPECT_EQ(s.steps[1].op, "region");
+  EXPECT_EQ(s.steps[1].args, (std::vector<int64_t>{-4, 16, 20, 30}));
+  EXPECT_EQ(s.steps[1].expect, E_NOTIMPL);
+  EXPECT_EQ(s.steps[1].section, "region");
+  EXPECT_EQ(s.steps[1].line, 5);
+  EXPECT_EQ(s.steps[2].op, "skip");
+  EXPECT_FALSE(s.steps[2].section.has_value());
+}
+
+// Records after steps begin the next scenario of the file, with steps of their own.
+TEST(GoldenScenarioTest, RecordsAfterStepsBeginAnotherScenario) {
+  std::string error;
+  const auto file = ParseGoldenScenarios(
+      "record a 1 SIM-A x\nrecord b 2 SIM-B x\nexposure 10 | e\nrecord c 3 SIM-C y\nexposure 20 | e\nstop | stop\n", "s",
+      error);
+  ASSERT_TRUE(file.has_value()) << error;
+  ASSERT_EQ(file->size(), 2u);
+  EXPECT_EQ((*file)[0].records.size(), 2u);
+  ASSERT_EQ((*file)[0].steps.size(), 1u);
+  EXPECT_EQ((*file)[0].steps[0].args, std::vector<int64_t>{10});
+  ASSERT_EQ((*file)[1].records.size(), 1u);
+  EXPECT_EQ((*file)[1].records[0].trace, "c");
+  ASSERT_EQ((*file)[1].steps.size(), 2u);
+  EXPECT_EQ((*file)[1].steps[0].args, std::vector<int64_t>{20});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "models/frame/golden_runner.h"
 #include "models/uncooled_e/model_1386.h"
 #include "models/uncooled_e/model_13ce.h"
+#include "models/uncooled_e/model_13f6.h"
 #include "models/uncooled_e/model_1408.h"
 
 namespace ostrel::models::uncooled_e {
@@ -15,6 +16,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CPid13CE, kRow13ce>("CPid13CE/kRow13ce"),
     BindGolden<CPid13CE, kRow1406>("CPid13CE/kRow1406"),
     BindGolden<CPid1408, kRow1408>("CPid1408/kRow1408"),
+    BindGolden<CPid13F6, RowCPid13F6>("CPid13F6/RowCPid13F6"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

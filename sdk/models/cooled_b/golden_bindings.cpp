@@ -1,0 +1,56 @@
+// The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
+// key a driver class over its row.
+#include "models/frame/golden_runner.h"
+#include "models/cooled_b/family_1600_first.h"
+#include "models/cooled_b/family_1600_later.h"
+#include "models/cooled_b/family_1600_later_io.h"
+#include "models/cooled_b/family_2992.h"
+#include "models/cooled_b/family_3840.h"
+#include "models/cooled_b/family_4128.h"
+#include "models/cooled_b/family_4128_io.h"
+#include "models/cooled_b/family_4640.h"
+#include "models/cooled_b/family_5280.h"
+#include "models/cooled_b/family_5280_io.h"
+#include "models/cooled_b/family_6224.h"
+#include "models/cooled_b/family_6224_io.h"
+#include "models/cooled_b/family_720.h"
+#include "models/cooled_b/family_720_io.h"
+#include "models/cooled_b/family_8256.h"
+
+namespace ostrel::models::cooled_b {
+namespace {
+
+using ostrel::testing::BindGolden;
+
+const ostrel::testing::GoldenBinding kGoldenBindings[] = {
+    BindGolden<CTb1600First, kTB03>("CTb1600First/kTB03"),
+    BindGolden<CTb1600First, kTB04>("CTb1600First/kTB04"),
+    BindGolden<CTb1600Later, kTB28>("CTb1600Later/kTB28"),
+    BindGolden<CTb1600Later, kTB30>("CTb1600Later/kTB30"),
+    BindGolden<CTb1600LaterIo, kTB10>("CTb1600LaterIo/kTB10"),
+    BindGolden<CTb1600LaterIo, kTB29>("CTb1600LaterIo/kTB29"),
+    BindGolden<CTb2992, kTB22>("CTb2992/kTB22"),
+    BindGolden<CTb3840, kTB20>("CTb3840/kTB20"),
+    BindGolden<CTb4128, kTB23>("CTb4128/kTB23"),
+    BindGolden<CTb4128, kTB34>("CTb4128/kTB34"),
+    BindGolden<CTb4128, kTB35>("CTb4128/kTB35"),
+    BindGolden<CTb4128Io, kTB16>("CTb4128Io/kTB16"),
+    BindGolden<CTb4128Io, kTB24>("CTb4128Io/kTB24"),
+    BindGolden<CTb4640, kTB36>("CTb4640/kTB36"),
+    BindGolden<CTb4640, kTB38>("CTb4640/kTB38"),
+    BindGolden<CTb5280, kTB45>("CTb5280/kTB45"),
+    BindGolden<CTb5280Io, kTB46>("CTb5280Io/kTB46"),
+    BindGolden<CTb6224, kTB26>("CTb6224/kTB26"),
+    BindGolden<CTb6224, kTB27>("CTb6224/kTB27"),
+    BindGolden<CTb6224Io, kTB17>("CTb6224Io/kTB17"),
+    BindGolden<CTb6224Io, kTB18>("CTb6224Io/kTB18"),
+    BindGolden<CTb720, kTB48>("CTb720/kTB48"),
+    BindGolden<CTb720Io, kTB01>("CTb720Io/kTB01"),
+    BindGolden<CTb720Io, kTB02>("CTb720Io/kTB02"),
+    BindGolden<CTb8256, kTB47>("CTb8256/kTB47"),
+};
+
+OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);
+
+}  // namespace
+}  // namespace ostrel::models::cooled_b
