@@ -5,17 +5,22 @@
 #include "models/cooled_b/family_1600_later.h"
 #include "models/cooled_b/family_1600_later_io.h"
 #include "models/cooled_b/family_2992.h"
+#include "models/cooled_b/family_3200_io.h"
 #include "models/cooled_b/family_3840.h"
+#include "models/cooled_b/family_3840_io.h"
 #include "models/cooled_b/family_4128.h"
 #include "models/cooled_b/family_4128_io.h"
+#include "models/cooled_b/family_4128_rev3.h"
 #include "models/cooled_b/family_4640.h"
 #include "models/cooled_b/family_5280.h"
 #include "models/cooled_b/family_5280_io.h"
+#include "models/cooled_b/family_5440_io.h"
 #include "models/cooled_b/family_6224.h"
 #include "models/cooled_b/family_6224_io.h"
 #include "models/cooled_b/family_720.h"
 #include "models/cooled_b/family_720_io.h"
 #include "models/cooled_b/family_8256.h"
+#include "models/cooled_b/family_8256_io.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
@@ -48,6 +53,18 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CTb720Io, kTB01>("CTb720Io/kTB01"),
     BindGolden<CTb720Io, kTB02>("CTb720Io/kTB02"),
     BindGolden<CTb8256, kTB47>("CTb8256/kTB47"),
+    BindGolden<CTb3840Io, kTB21>("CTb3840Io/kTB21"),
+    BindGolden<CTb4128Rev3, kTB25>("CTb4128Rev3/kTB25"),
+    BindGolden<CTb3200Io, kTB05>("CTb3200Io/kTB05"),
+    BindGolden<CTb3200Io, kTB06>("CTb3200Io/kTB06"),
+    BindGolden<CTb3200Io, kTB13>("CTb3200Io/kTB13"),
+    BindGolden<CTb3200Io, kTB32>("CTb3200Io/kTB32"),
+    BindGolden<CTb5440Io, kTB07>("CTb5440Io/kTB07"),
+    BindGolden<CTb5440Io, kTB08>("CTb5440Io/kTB08"),
+    BindGolden<CTb5440Io, kTB42>("CTb5440Io/kTB42"),
+    BindGolden<CTb5440Io, kTB44>("CTb5440Io/kTB44"),
+    BindGolden<CTb8256Io, kTB09>("CTb8256Io/kTB09"),
+    BindGolden<CTb8256Io, kTB19>("CTb8256Io/kTB19"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

@@ -168,6 +168,9 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d) { d.SetExpoGainInternal(uint16_t(0)); }) {
     t.Add("gain", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetExpoGainInternal(uint16_t(a[0])); }); });
   }
+  if constexpr (requires(Driver& d) { d.SetExpoGain(uint16_t(0)); }) {
+    t.Add("gain-value", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetExpoGain(uint16_t(a[0])); }); });
+  }
   if constexpr (requires(Driver& d) { d.SetSpeed(uint16_t(0), true); }) {
     // The level, forced unless a second argument says 0.
     t.Add("speed", 1, 2, [](Driver& d, GoldenArgs a) {
@@ -225,6 +228,12 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   }
   if constexpr (requires(Driver& d) { d.SetGlobalReset(0); }) {
     t.Add("global-reset", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetGlobalReset(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.PutPixelFormat(uint8_t(0), true); }) {
+    // The format and whether the camera is started.
+    t.Add("put-pixel-format", 2, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.PutPixelFormat(uint8_t(a[0]), a[1] != 0); });
+    });
   }
   if constexpr (requires(Driver& d) { d.SetPixelFormat(uint8_t(0)); }) {
     t.Add("pixel-format", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetPixelFormat(uint8_t(a[0])); }); });

@@ -5,6 +5,7 @@
 #include "models/uncooled_b/model_119c.h"
 #include "models/uncooled_b/model_1205.h"
 #include "models/uncooled_b/model_12af.h"
+#include "models/uncooled_b/model_12cd.h"
 #include "models/uncooled_b/model_12fa.h"
 #include "models/uncooled_b/model_12fc.h"
 #include "models/uncooled_b/model_12fe.h"
@@ -34,6 +35,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel1203, kCModel1203>("CModel1203/kCModel1203"),
     BindGolden<CModel12FE, kCModel12FE>("CModel12FE/kCModel12FE"),
     BindGolden<CModel132D, kCModel132D>("CModel132D/kCModel132D"),
+    BindGolden<CModel12CD, kCModel12CD>("CModel12CD/kCModel12CD"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);
