@@ -352,17 +352,21 @@ TEST_F(GEngTest, AnOversizedDatagramAtTheStandardPayloadIsFatal) {
     collector_.fatal.clear();
     camera_.reset();
     camera_ = std::make_unique<netcamsim::SimStream>(kCamera, Profile());
+    // Counted before the stream starts: its frame may arrive before the next line runs.
+    const size_t before = collector_.Numbers().size();
     Stream(1, 0);
-    ASSERT_TRUE(collector_.WaitFrames(collector_.Numbers().size() + 1));
+    ASSERT_TRUE(collector_.WaitFrames(before + 1));
     camera_->SendRaw(std::vector<uint8_t>(1500, 0x11));
     for (int i = 0; i < 400 && engine_->eloop() != GEng::kStop; ++i) collector_.WaitFrames(SIZE_MAX, 5);
     EXPECT_EQ(engine_->eloop(), GEng::kStop);
+    // The loop reports the fault after it marks the stop: its thread has ended only
+    // once the engine is gone, and then every report it makes has been made.
+    engine_.reset();
     std::lock_guard lock(collector_.mutex_);
     EXPECT_EQ(collector_.fatal.size(), c.events);
     if (c.events) {
       EXPECT_EQ(collector_.fatal[0], 0x80000001u);
     }
-    engine_.reset();
   }
 }
 
