@@ -95,15 +95,15 @@ x11_window_corner() {
 }
 x11_click_in() { xdotool mousemove $((left + $1)) $((top + $2)) click 1; }
 
-# Clicks the menu bar title at <x>, <y> and waits up to 20 s for its menu to show (a
-# new window of the program's, `pid`); sets `left`, `top`, `menu_width` and
+# Runs <command...> (a click or a key that opens a menu) and waits up to 20 s for a
+# new window of the program's (`pid`) to show; sets `left`, `top`, `menu_width` and
 # `menu_height` to that menu's place, so x11_click_in and x11_click_menu_last click in
-# it. A click into a menu that is not yet mapped lands on the window beneath it.
-#   x11_open_menu <x> <y>
-x11_open_menu() {
+# it. Input meant for a menu that is not yet mapped lands on the window beneath it.
+#   x11_menu_after <command...>
+x11_menu_after() {
   local before menu i geometry
   before=$(x11_search --all --onlyvisible --pid "$pid" "" 2>/dev/null | sort || true)
-  xdotool mousemove "$1" "$2" click 1
+  "$@"
   for i in $(seq 1 100); do
     menu=$(comm -13 <(echo "$before") <(x11_search --all --onlyvisible --pid "$pid" "" 2>/dev/null | sort) | head -1)
     if [ -n "$menu" ]; then
@@ -114,7 +114,22 @@ x11_open_menu() {
     fi
     sleep 0.2
   done
-  echo "no menu showed after the click at $1, $2"; return 1
+  return 1
+}
+# Clicks the menu bar title at <x>, <y> and waits for its menu.
+#   x11_open_menu <x> <y>
+x11_open_menu() {
+  x11_menu_after xdotool mousemove "$1" "$2" click 1 || { echo "no menu showed after the click at $1, $2"; return 1; }
+}
+# Presses each key in turn, each one opening a menu or a submenu, and waits for each
+# menu before the next key; then presses <last key> (the command's own).
+#   x11_menu_keys <key opening a menu...> <last key>
+x11_menu_keys() {
+  while [ "$#" -gt 1 ]; do
+    x11_menu_after xdotool key "$1" || { echo "no menu showed after the key $1"; return 1; }
+    shift
+  done
+  xdotool key "$1"
 }
 # Clicks the last entry of the menu x11_open_menu opened: an entry that stays last
 # when others are added above it.

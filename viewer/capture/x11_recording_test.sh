@@ -32,7 +32,7 @@ inner() {
   # The camera's entry, the first of the camera dock's device list.
   xdotool mousemove 60 123 click 1
   x11_capture_live "$work/live.png" "$goldens/live_window.png"
-  xdotool windowfocus --sync "$wid"; xdotool key alt+c; sleep 0.5; xdotool key t
+  xdotool windowfocus --sync "$wid"; x11_menu_keys alt+c t
   local wizard
   wizard=$(x11_dialog_named Time-lapse)
   [ -n "$wizard" ] || { echo "the time-lapse wizard did not open within 30 s"; exit 1; }

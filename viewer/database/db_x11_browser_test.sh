@@ -21,7 +21,7 @@ inner() {
   x11_start Kestrix "$program" 2>"$work/stderr.log"
   [ -n "$wid" ] || { echo "the main window did not show"; exit 1; }
   xdotool windowfocus --sync "$wid"
-  xdotool key alt+v; sleep 0.5; xdotool key d; sleep 0.5; xdotool key c
+  x11_menu_keys alt+v d c
   dialog=$(x11_dialog_named "Connect to database")
   [ -n "$dialog" ] || { echo "the connect dialog did not show"; kill "$pid"; exit 1; }
   x11_capture_settled "$work/connect.png"

@@ -42,7 +42,7 @@ inner() {
   x11_start Kestrix "$program" 2>"$work/stderr.log"
   [ -n "$wid" ] || { echo "the main window did not show"; exit 1; }
   xdotool windowfocus --sync "$wid"
-  xdotool key alt+v; sleep 0.5; xdotool key d; sleep 0.5; xdotool key c
+  x11_menu_keys alt+v d c
   dialog=$(x11_dialog_named "Connect to database")
   [ -n "$dialog" ] || { echo "the connect dialog did not show"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$dialog"
@@ -55,7 +55,7 @@ inner() {
     echo "no question how to keep the password; windows:"; cat "$work/boxes.txt"; kill "$pid"; exit 1; }
 
   xdotool windowfocus --sync "$wid"
-  xdotool key alt+v; sleep 0.5; xdotool key d; sleep 0.5; xdotool key s; sleep 0.5; xdotool key n
+  x11_menu_keys alt+v d s n
   wizard=$(x11_dialog_named "Image Database")
   [ -n "$wizard" ] || { echo "the setup wizard did not show"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$wizard"; xdotool key Escape; sleep 0.5

@@ -21,24 +21,22 @@ mkdir -p "$HOME"
 inner() {
   set -euo pipefail
   x11_start Kestrix "$program"
-  sleep 1  # let the first paint land
-  import -window root "$work/screen.png"
+  x11_capture_settled "$work/screen.png"
 
   xdotool windowfocus --sync "$wid"
-  xdotool key alt+a; sleep 0.5; xdotool key a
+  x11_menu_keys alt+a a
   about=$(x11_search --sync --onlyvisible --name '^About Kestrix$' | head -1)
-  sleep 1
-  import -window "$about" "$work/about_box.png"
+  x11_capture_settled "$work/about_box.png" "$about"
   xdotool windowfocus --sync "$about"; xdotool key Escape
-  xdotool windowsize --sync "$wid" 1920 1080; sleep 1
+  xdotool windowsize --sync "$wid" 1920 1080
+  x11_capture_settled "$work/resized.png"  # the tool bar laid out again before its button is clicked
   xdotool mousemove 1454 37 click 1  # the preferences button
   sheet=$(x11_search --sync --onlyvisible --name '^Preferences' | head -1)
-  sleep 1
-  import -window "$sheet" "$work/preferences.png"
+  x11_capture_settled "$work/preferences.png" "$sheet"
   xdotool windowfocus --sync "$sheet"; xdotool key Escape
   xdotool windowfocus --sync "$wid"
-  xdotool key alt+v; sleep 0.5; xdotool key h; sleep 1
-  import -window root "$work/histogram_pane.png"
+  x11_menu_keys alt+v h
+  x11_capture_settled "$work/histogram_pane.png"
   # A second start hands its file to this one and ends with 0 at once. The file
   # exists (a missing one would be reported in a box that holds the window).
   cp "$work/screen.png" "$work/handed.png"
