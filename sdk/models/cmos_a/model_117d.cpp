@@ -149,7 +149,8 @@ Exposure117D ExposureOf117D(const Row117D& row, uint8_t resolution, uint32_t win
 uint16_t GainCode117D(const Row117D& row, uint16_t percent) {
   int32_t b = 0;
   if (row.gain == GainLaw117D::kInverse1_2) {
-    b = int32_t((1.0 - 100.0 / (GainFloor(percent) * 1.2)) * 2048.0);
+    // The sensor's unity gain reads 1.2.
+    b = GainCodeOf(InverseFractionGain{.full = 2048.0, .scale = 1.2}, percent);
   } else {
     b = int16_t(NegativeGainQuotient(percent));
   }

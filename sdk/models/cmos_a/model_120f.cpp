@@ -4,6 +4,7 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "pipeline/pipeline.h"
 
@@ -54,12 +55,6 @@ constexpr WindowForm120F kWindows120F[] = {
     {4, 54, 16, 23, 31, {1600, 600}, {51, 3}, {3208, 1208}, 4, 2, {3200, 1200}, 22, {3, 320, 336, 16384, 16400}},
 };
 
-// The colour gain code of x: x itself from 8 to 63, halved up to `top`, unity (12) outside.
-uint16_t GainCode120F(uint32_t x, uint32_t top) {
-  if (x >= 8 && x <= 63) return uint16_t(x);
-  if (x >= 64 && x <= top) return uint16_t((x >> 1) + 64);
-  return 12;
-}
 
 constexpr uint8_t kRaw120F[256] = {
     0, 0, 1, 1, 2, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
@@ -101,9 +96,10 @@ Exposure120F Exposure120FOf(uint32_t line_length, uint16_t level, bool usb3, uin
 
 std::array<uint16_t, 8> Gain120FOf(uint16_t percent, uint16_t halved_top) {
   const uint32_t g = uint32_t(GainFloor(percent));
-  const uint32_t x1 = g * 12 / 100, x2 = (g * 141 / 100) * 12 / 100, x3 = (g * 142 / 100) * 12 / 100;
-  const auto code = [halved_top](uint32_t x) { return uint16_t(GainCode120F(x, halved_top) + 0x100); };
-  return {0x2B, code(x1), 0x2C, code(x2), 0x2D, code(x3), 0x2E, code(x1)};
+  // x = g x 12 / 100: x itself from 8 to 63, halved up to `halved_top`, unity (12) outside.
+  const SegmentGain law = HalvedAbove63(100, 12, 8, halved_top, 12);
+  const auto code = [&law](uint32_t colour_gain) { return uint16_t(GainCodeOf(law, colour_gain) + 0x100); };
+  return {0x2B, code(g), 0x2C, code(g * 141 / 100), 0x2D, code(g * 142 / 100), 0x2E, code(g)};
 }
 
 std::array<uint16_t, 10> Clock120FOf(uint16_t level, bool usb3, uint8_t index) {

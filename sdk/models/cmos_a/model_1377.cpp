@@ -10,6 +10,7 @@
 #include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/stop_still_forms.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 
@@ -211,8 +212,7 @@ Exposure0577 ExposureOf0577(Variant0577 variant, bool usb3, uint32_t time_us, ui
 }
 
 Gain0577 GainOf0577(uint16_t gain_percent) {
-  const double g = GainFloor(gain_percent);
-  const uint16_t code = uint16_t(int32_t(std::trunc((1.0 - 100.0 / g) * 1024.0)));
+  const uint16_t code = GainCodeOf(kInverseFraction10Bit, gain_percent);
   return {code, Held0577({0x0204, uint16_t((code >> 8) & 3), 0x0205, uint16_t(code & 0xFF)})};
 }
 

@@ -5,53 +5,40 @@
 #include "models/cmos_b/gain_to_code2.h"
 #include "models/cmos_b/model_1002_arithmetic.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_b {
 
 namespace {
 
-// Scaled gains first..last take base + (v >> shift).
-struct CmosQGainSegment {
-  uint16_t first = 0;
-  uint16_t last = 0;
-  uint16_t base = 0;
-  uint8_t shift = 0;
-};
-
-struct CmosQGainMapper {
-  uint16_t scale = 100;  // v = p x scale / 100
-  std::array<CmosQGainSegment, 4> segments{};
-  uint8_t count = 0;
-  uint16_t unity = 0;  // the answer outside every segment
-};
-
-// The three doubling stages shared by the 44, 40 and 68 mappers' sensors.
-constexpr std::array<CmosQGainSegment, 4> CmosQThreeStages(uint16_t base0, uint16_t base1, uint16_t base2) {
-  return {{{1, 127, base0, 0}, {128, 255, base1, 1}, {256, 511, base2, 2}, {}}};
+// The three doubling stages shared by the 44, 40 and 68 mappers' sensors; outside them the
+// unity code.
+constexpr SegmentGain CmosQThreeStages(uint32_t scale, uint16_t base0, uint16_t base1, uint16_t base2, uint16_t unity) {
+  return {.floor = 0,
+          .scale = scale,
+          .segments = {{{.first = 1, .last = 127, .base = base0, .shift = 0},
+                        {.first = 128, .last = 255, .base = base1, .shift = 1},
+                        {.first = 256, .last = 511, .base = base2, .shift = 2},
+                        {},
+                        {}}},
+          .count = 3,
+          .beyond = unity};
 }
 
-constexpr CmosQGainMapper kMapper44{.scale = 44, .segments = CmosQThreeStages(0, 128, 384), .count = 3, .unity = 44};
-constexpr CmosQGainMapper kMapper40{.scale = 40, .segments = CmosQThreeStages(0, 128, 384), .count = 3, .unity = 40};
-constexpr CmosQGainMapper kMapper68{
-    .scale = 68, .segments = CmosQThreeStages(0x400, 0x480, 0x580), .count = 3, .unity = 0x444};
-constexpr CmosQGainMapper kMapper48{
-    .scale = 48,
-    .segments = {{{1, 127, 0x2000, 0}, {128, 255, 0x2080, 1}, {256, 511, 0x2180, 2}, {512, 1023, 0x2380, 3}}},
-    .count = 4,
-    .unity = 0x2030};
-constexpr CmosQGainMapper kMapper15{
-    .scale = 15, .segments = {{{1, 63, 0, 0}, {64, 127, 64, 1}, {}, {}}}, .count = 2, .unity = 15};
-constexpr CmosQGainMapper kMapper12{
-    .scale = 12, .segments = {{{8, 63, 0, 0}, {64, 119, 64, 1}, {}, {}}}, .count = 2, .unity = 12};
-
-uint16_t WalkCmosQGainSegments(const CmosQGainMapper& m, uint16_t percent) {
-  const uint32_t v = uint32_t(percent) * m.scale / 100;
-  for (uint8_t i = 0; i < m.count; ++i) {
-    const CmosQGainSegment& s = m.segments[i];
-    if (v >= s.first && v <= s.last) return uint16_t(s.base + (v >> s.shift));
-  }
-  return m.unity;
-}
+constexpr SegmentGain kMapper44 = CmosQThreeStages(44, 0, 128, 384, 44);
+constexpr SegmentGain kMapper40 = CmosQThreeStages(40, 0, 128, 384, 40);
+constexpr SegmentGain kMapper68 = CmosQThreeStages(68, 0x400, 0x480, 0x580, 0x444);
+constexpr SegmentGain kMapper48{.floor = 0,
+                                .scale = 48,
+                                .segments = {{{.first = 1, .last = 127, .base = 0x2000, .shift = 0},
+                                              {.first = 128, .last = 255, .base = 0x2080, .shift = 1},
+                                              {.first = 256, .last = 511, .base = 0x2180, .shift = 2},
+                                              {.first = 512, .last = 1023, .base = 0x2380, .shift = 3},
+                                              {}}},
+                                .count = 4,
+                                .beyond = 0x2030};
+constexpr SegmentGain kMapper15 = HalvedAbove63(0, 15, 1, 127, 15);
+constexpr SegmentGain kMapper12 = HalvedAbove63(0, 12, 8, 119, 12);
 
 // A colour product past 16 bits lies beyond every mapper's segments: saturating keeps it
 // there instead of wrapping it back into range.
@@ -68,12 +55,12 @@ constexpr uint16_t kCmosQRelease = 0x0000;
 
 }  // namespace
 
-uint16_t GainCode44(uint16_t percent) { return WalkCmosQGainSegments(kMapper44, percent); }
-uint16_t GainCode40(uint16_t percent) { return WalkCmosQGainSegments(kMapper40, percent); }
-uint16_t GainCode15(uint16_t percent) { return WalkCmosQGainSegments(kMapper15, percent); }
-uint16_t GainCode12(uint16_t percent) { return WalkCmosQGainSegments(kMapper12, percent); }
-uint16_t GainCode68(uint16_t percent) { return WalkCmosQGainSegments(kMapper68, percent); }
-uint16_t GainCode48(uint16_t percent) { return WalkCmosQGainSegments(kMapper48, percent); }
+uint16_t GainCode44(uint16_t percent) { return GainCodeOf(kMapper44, percent); }
+uint16_t GainCode40(uint16_t percent) { return GainCodeOf(kMapper40, percent); }
+uint16_t GainCode15(uint16_t percent) { return GainCodeOf(kMapper15, percent); }
+uint16_t GainCode12(uint16_t percent) { return GainCodeOf(kMapper12, percent); }
+uint16_t GainCode68(uint16_t percent) { return GainCodeOf(kMapper68, percent); }
+uint16_t GainCode48(uint16_t percent) { return GainCodeOf(kMapper48, percent); }
 uint16_t GainToMultiplierCode(uint16_t percent) { return GainToCode2(percent); }
 uint8_t GainToStep7(uint16_t percent) { return GainToCoarseCode(percent); }
 

@@ -11,6 +11,7 @@
 
 #include "models/cmos_a/c2630_driver_test_support.h"
 #include "models/cmos_b/model_a131.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {
@@ -142,7 +143,7 @@ TEST_F(Model6121Test, ExposureGainAndSpeedOnTheWire) {
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetExpoGainInternal(g.gain), S_OK);
     EXPECT_EQ(SensorWrites(*cam, mark), (Pairs{{0x35, g.code}})) << g.gain;
-    EXPECT_EQ(g.code, GlobalGainA131(g.gain));
+    EXPECT_EQ(g.code, GainCodeOf(kGlobalGainCodeA131, g.gain));
   }
   for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(5)}) {
     const size_t mark = cam->trace().Mark();

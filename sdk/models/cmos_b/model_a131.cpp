@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"
@@ -114,33 +115,25 @@ uint16_t ExposureLinesA131(const RowA131& row, uint8_t index, uint16_t level, ui
   return uint16_t(ShutterLinesA131(time_us, ClockOfA131(row, index, level)));
 }
 
-uint16_t GlobalGainA131(uint16_t gain) {
-  const uint32_t q = FlooredGainA131(gain) * 20 / 100;
-  if (q >= 1 && q <= 64) return uint16_t(q);
-  if (q >= 65 && q <= 128) return uint16_t(q / 2 + 64);
-  return 20;
-}
-
-uint16_t GlobalGain6131(uint16_t gain) {
-  const uint32_t q = FlooredGainA131(gain) * 20 / 100;
-  if (q >= 1 && q <= 31) return uint16_t(q);
-  if (q < 62) return uint16_t(q / 2 + 64);
-  return 96;
-}
-
 uint16_t QuadCodeA131(const QuadGainA131& quad, uint32_t x) {
-  const uint32_t q = uint32_t(uint16_t(x)) * quad.mul / 100;
-  if (q >= quad.low && q <= 127) return uint16_t(q);
-  if (q >= 128 && q <= 255) return uint16_t(q / 2 + 128);
-  if (q >= 256 && q <= quad.top) return uint16_t(q / 4 + 384);
-  return quad.unity;
+  // The colour gain kept to 16 bits, then three doubling stages.
+  const SegmentGain law{.floor = 0,
+                        .scale = quad.mul,
+                        .segments = {{{.first = quad.low, .last = 127, .base = 0, .shift = 0},
+                                      {.first = 128, .last = 255, .base = 128, .shift = 1},
+                                      {.first = 256, .last = quad.top, .base = 384, .shift = 2},
+                                      {},
+                                      {}}},
+                        .count = 3,
+                        .beyond = quad.unity};
+  return GainCodeOf(law, uint16_t(x));
 }
 
 HwList GainListA131(const RowA131& row, uint16_t gain) {
   HwList rows = cmos_a::CmosRows();
   switch (row.gain) {
-    case GainFormA131::kGlobal: rows.Sensor(kGlobalGainA131, GlobalGainA131(gain)); break;
-    case GainFormA131::kGlobal6131: rows.Sensor(kGlobalGainA131, GlobalGain6131(gain)); break;
+    case GainFormA131::kGlobal: rows.Sensor(kGlobalGainA131, GainCodeOf(kGlobalGainCodeA131, gain)); break;
+    case GainFormA131::kGlobal6131: rows.Sensor(kGlobalGainA131, GainCodeOf(kGlobalGainCode6131, gain)); break;
     case GainFormA131::kQuad: {
       const uint32_t g = FlooredGainA131(gain);
       if (row.page) rows.Sensor(kPageA131, 0);

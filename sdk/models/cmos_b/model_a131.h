@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/sensor_bases/ccmos.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 
@@ -95,9 +96,26 @@ ClockA131 ClockOfA131(const RowA131& row, uint8_t index, uint16_t level);
 uint32_t ShutterLinesA131(uint64_t time_us, const ClockA131& clock);
 // The shutter lines the exposure writes to 0x09 at (index, level), kept to 16 bits.
 uint16_t ExposureLinesA131(const RowA131& row, uint8_t index, uint16_t level, uint32_t time_us);
-// The gain codes; gains below 100 % count as 100 %.
-uint16_t GlobalGainA131(uint16_t gain);
-uint16_t GlobalGain6131(uint16_t gain);
+// The global gain codes, q = g x 20 / 100 with gains below 100 % as 100 %: q up to 64 as it
+// is and halved up to 128 (64 + q / 2), else 20; on 6131 q up to 31, halved below 62, else 96.
+inline constexpr SegmentGain kGlobalGainCodeA131{.floor = 100,
+                                             .scale = 20,
+                                             .segments = {{{.first = 1, .last = 64, .base = 0, .shift = 0},
+                                                           {.first = 65, .last = 128, .base = 64, .shift = 1},
+                                                           {},
+                                                           {},
+                                                           {}}},
+                                             .count = 2,
+                                             .beyond = 20};
+inline constexpr SegmentGain kGlobalGainCode6131{.floor = 100,
+                                             .scale = 20,
+                                             .segments = {{{.first = 1, .last = 31, .base = 0, .shift = 0},
+                                                           {.first = 0, .last = 61, .base = 64, .shift = 1},
+                                                           {},
+                                                           {},
+                                                           {}}},
+                                             .count = 2,
+                                             .beyond = 96};
 uint16_t QuadCodeA131(const QuadGainA131& quad, uint32_t x);
 // The gain rows in the order (page,) 0x2B, 0x2C, 0x2D, 0x2E, or 0x35 alone.
 HwList GainListA131(const RowA131& row, uint16_t gain);

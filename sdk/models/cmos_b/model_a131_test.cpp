@@ -12,6 +12,7 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "models/frame/driver_test_support.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_b {
 namespace {
@@ -80,8 +81,8 @@ TEST(ModelA131Arithmetic, GlobalGainCodes) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.gain);
-    EXPECT_EQ(GlobalGainA131(k.gain), k.a131);
-    EXPECT_EQ(GlobalGain6131(k.gain), k.m6131);
+    EXPECT_EQ(GainCodeOf(kGlobalGainCodeA131, k.gain), k.a131);
+    EXPECT_EQ(GainCodeOf(kGlobalGainCode6131, k.gain), k.m6131);
     EXPECT_EQ(RowsOf(GainListA131(RowCModelA131(), k.gain)), (WritesA131{{0x35, k.a131}}));
     EXPECT_EQ(RowsOf(GainListA131(RowCModel6131(), k.gain)), (WritesA131{{0x35, k.m6131}}));
   }

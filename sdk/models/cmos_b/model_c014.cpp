@@ -9,6 +9,7 @@
 #include "models/common/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
 #include "models/cmos_b/sensor_2exx_id_wait.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "pipeline/pipeline.h"
@@ -163,15 +164,18 @@ uint32_t LineLength3BB4(bool usb3, uint8_t index, bool skip) {
 
 uint16_t SensorClock3BB4(uint16_t level) { return level < std::size(kSensorClocks3BB4) ? kSensorClocks3BB4[level] : 0; }
 
-uint16_t GainToCode3(uint16_t gain_percent) {
-  const uint32_t v = uint32_t(std::max<uint16_t>(gain_percent, 100)) * 92 / 100;
-  // Each stage ends at twice the last one's end and halves the value once more.
-  uint32_t end = 63;
-  for (uint32_t stage = 0; stage < 5; ++stage, end = end * 2) {
-    if (v <= end) return uint16_t(0x1000 + stage * 0x80 + (v >> stage));
-  }
-  return 0x105C;
-}
+// Each stage ends at twice the last one's end and halves the value once more.
+constexpr SegmentGain kGainStagesC014{.floor = 100,
+                                      .scale = 92,
+                                      .segments = {{{.first = 0, .last = 63, .base = 0x1000, .shift = 0},
+                                                    {.first = 64, .last = 126, .base = 0x1080, .shift = 1},
+                                                    {.first = 127, .last = 252, .base = 0x1100, .shift = 2},
+                                                    {.first = 253, .last = 504, .base = 0x1180, .shift = 3},
+                                                    {.first = 505, .last = 1008, .base = 0x1200, .shift = 4}}},
+                                      .count = 5,
+                                      .beyond = 0x105C};
+
+uint16_t GainToCode3(uint16_t gain_percent) { return GainCodeOf(kGainStagesC014, gain_percent); }
 
 HwList ExposureListC014(const ExposureC014& e, uint32_t written) {
   HwList rows = cmos_a::CmosRows();

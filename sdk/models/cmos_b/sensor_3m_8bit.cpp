@@ -4,6 +4,7 @@
 
 #include "models/cmos_a/cmos_fpga_map.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_b {
 
@@ -12,7 +13,6 @@ namespace {
 using namespace sensor3m;
 
 // The gain code of unity, and of gains the code cannot hold.
-constexpr uint16_t kUnityGainCode3m = 15;
 
 // Base line and blanking offset by resolution index (any index above 1 takes the last).
 constexpr uint32_t kBaseLine3m[3] = {647, 1305, 1947};
@@ -96,15 +96,9 @@ HwList ShutterList3m(uint32_t time_us, uint32_t line) {
   return rows;
 }
 
-uint16_t GainCode3m(uint16_t percent) {
-  const uint32_t v = uint32_t(GainFloor(percent)) * 15 / 100;
-  if (v >= 1 && v <= 63) return uint16_t(v);
-  if (v >= 64 && v <= 127) return uint16_t(64 + v / 2);
-  return kUnityGainCode3m;
-}
 
 std::array<uint16_t, 8> GainWords3m(uint16_t percent) {
-  const uint16_t word = uint16_t(0x100 + GainCode3m(percent));
+  const uint16_t word = uint16_t(0x100 + GainCodeOf(kGain3m, percent));
   return {kGains[0], word, kGains[1], word, kGains[2], word, kGains[3], word};
 }
 

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "base/sensor/cam.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cmos_b {
@@ -65,9 +66,9 @@ uint32_t ShutterLine3m(uint8_t index, uint16_t hblank, uint16_t window_width, ui
 HwList ShutterList3m(uint32_t time_us, uint32_t line);
 
 // The gain code of `percent` (floor 100 %): v = g x 15 / 100; v 1-63 -> v, 64-127 ->
-// 64 + v / 2, else 15. The four channel registers 0x2B-0x2E each carry 0x100 + code:
+// 64 + v / 2, else 15 (unity). The four channel registers 0x2B-0x2E each carry 0x100 + code:
 // as {register, value} words (the C2630 camera's sensor list) and as sensor rows.
-uint16_t GainCode3m(uint16_t percent);
+inline constexpr SegmentGain kGain3m = HalvedAbove63(100, 15, 1, 127, 15);
 std::array<uint16_t, 8> GainWords3m(uint16_t percent);
 HwList GainList3m(uint16_t percent);
 

@@ -5,6 +5,7 @@
 // still windows.
 #include "models/common/linear_tables.h"
 #include "models/cmos_b/sensor_3m_8bit.h"
+#include "models/frame/gain_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(Sensor3mGain, CodesWithTheFloor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.percent);
-    EXPECT_EQ(GainCode3m(c.percent), c.code);
+    EXPECT_EQ(GainCodeOf(kGain3m, c.percent), c.code);
   }
   EXPECT_EQ(SensorPairs3m(GainList3m(500)), (Pairs3m{{0x2B, 0x165}, {0x2C, 0x165}, {0x2D, 0x165}, {0x2E, 0x165}}));
   EXPECT_EQ(SensorPairs3m(GainList3m(100)), (Pairs3m{{0x2B, 0x10F}, {0x2C, 0x10F}, {0x2D, 0x10F}, {0x2E, 0x10F}}));

@@ -4,6 +4,7 @@
 
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::group2 {
 namespace {
@@ -117,7 +118,7 @@ uint32_t Cm2814ExposedTime(const MapRegs& map, const Cm2814Timing& t, uint32_t t
 }
 
 HwList Cm2814GainList(uint32_t gain_percent) {
-  const uint32_t code = 4095 - GainQuotient(409500, gain_percent);
+  const uint32_t code = GainCodeOf(kInverse12BitGain, gain_percent);
   HwList list;
   return list.Fpga(kSensorPort, 0x2E00 | (code & 0xFF))
       .Fpga(kSensorPort, 0x2F00 | ((code >> 8) & 0xF))
@@ -191,7 +192,7 @@ HwList Cm2814SequencerExposure(const Cm2814Timing& t, uint16_t index, uint32_t t
 
 HwList Cm2814SequencerGain(uint16_t index, uint32_t gain_percent) {
   HwList list;
-  return list.Fpga(0xEC52, index).Fpga(0xEC43, 4096 - GainQuotient(409500, gain_percent));
+  return list.Fpga(0xEC52, index).Fpga(0xEC43, GainCodeOf(kSequencerInverse12BitGain, gain_percent));
 }
 
 }  // namespace ostrel::models::group2

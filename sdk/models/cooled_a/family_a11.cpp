@@ -11,6 +11,7 @@
 #include "models/cooled_b/group_b_bodies.h"
 #include "models/frame/cooling.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
 #include "win/clock.h"
 
@@ -226,7 +227,7 @@ A11Exposure A11ExposureOf(uint32_t time_us, uint32_t line, uint32_t height, uint
 }
 
 HwList A11GainList(uint16_t gain_percent, bool high_conversion_gain) {
-  const uint16_t v = uint16_t(4095 - GainQuotient(409500, gain_percent));
+  const uint16_t v = GainCodeOf(kInverse12BitGain, gain_percent);
   const bool high = v >= 3580;
   HwList l;
   SensorByte(l, 0x003D, v & 0xFF);

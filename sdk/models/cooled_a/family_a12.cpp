@@ -7,6 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_b/group_b_bodies.h"
 #include "models/frame/cooling.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
@@ -310,7 +311,7 @@ A12Exposure A12ExposureOf(const A5Map& map, uint32_t time_us, uint32_t line, uin
 }
 
 HwList A12GainList(uint16_t gain_percent) {
-  const uint16_t v = A5GainCode(gain_percent);
+  const uint16_t v = GainCodeOf(kInverse12BitGain, gain_percent);
   const uint8_t a = v >= 3580 ? 0x10 : 0x00;
   const uint8_t b = v >= 3580 ? 0x04 : v >= 2043 ? 0x02 : 0x00;
   HwList l;

@@ -8,6 +8,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/composed_table.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/roi_align.h"
@@ -240,13 +241,6 @@ A2Exposure A2ExposureOf(const A2ExposureInputs& in, uint32_t time_us) {
   return r;
 }
 
-A2Gain A2GainOf(uint16_t percent) {
-  constexpr uint8_t kCoarse[] = {0x03, 0x07, 0x0F, 0x1F, 0x23, 0x27, 0x2F, 0x3F};
-  // Below 100 % the steps would go negative: such a gain is unity.
-  const int16_t s = int16_t((std::max<int32_t>(percent, 100) - 100) / 40);
-  const int32_t q = s / 63;
-  return {kCoarse[std::min<int32_t>(q, 7)], uint16_t(0x40 + s % 63)};
-}
 
 uint32_t A2LineBase(uint8_t resolution, bool high_cg, bool deep, uint8_t conversion_gain) {
   if (resolution > 1) return 2108;
@@ -408,7 +402,7 @@ HRESULT CTecA2::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CTecA2::SetExpoGainInternal(uint16_t gain) {
-  const A2Gain g = A2GainOf(gain);
+  const A2Gain g = GainCodeOf(kCoarseFine40, gain);
   (void)WriteSonyI2C(this, 0x3E08, g.coarse);
   return WriteSonyI2C(this, 0x3E09, g.fine);
 }

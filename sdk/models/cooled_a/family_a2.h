@@ -22,6 +22,7 @@
 
 #include "models/common/cooled_model.h"
 #include "models/frame/frame_row.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_a {
@@ -50,11 +51,7 @@ struct A2Exposure {
 A2Exposure A2ExposureOf(const A2ExposureInputs& in, uint32_t time_us);
 
 // The coarse code and 0x40 + fine step of a gain in percent (below 100 % as 100 %).
-struct A2Gain {
-  uint8_t coarse = 0;
-  uint16_t fine = 0;
-};
-A2Gain A2GainOf(uint16_t percent);
+using A2Gain = CoarseFineCode;
 
 // The line length of speed level `level` (0: 4 x base, 1: 2 x base, 2 and above: the
 // base), ten times longer on a USB 2 record.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "models/common/family_a_timing.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_a {
 namespace {
@@ -125,7 +126,7 @@ TEST(TecA2Gain, CoarseAndFineCodes) {
                         // Below 100 % the law has no steps: unity.
                         Case{0, 0x03, 0x40}, Case{50, 0x03, 0x40}}) {
     SCOPED_TRACE(c.percent);
-    const A2Gain g = A2GainOf(c.percent);
+    const A2Gain g = GainCodeOf(kCoarseFine40, c.percent);
     EXPECT_EQ(g.coarse, c.coarse);
     EXPECT_EQ(g.fine, c.fine);
   }

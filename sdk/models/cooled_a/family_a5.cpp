@@ -6,6 +6,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/cooling.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
@@ -312,12 +313,8 @@ A5Exposure A5ExposureOf(const A5Map& map, uint32_t time_us, uint32_t line, uint3
   return e;
 }
 
-uint16_t A5GainCode(uint16_t gain_percent) {
-  return uint16_t(4095 - GainQuotient(409500, gain_percent));
-}
-
 HwList A5GainList(uint16_t gain_percent) {
-  const uint16_t v = A5GainCode(gain_percent);
+  const uint16_t v = GainCodeOf(kInverse12BitGain, gain_percent);
   HwList l;
   SensorByte(l, 0x0030, v & 0xFF);
   return SensorByte(l, 0x0031, (v >> 8) & 0x0F);

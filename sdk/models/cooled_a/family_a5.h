@@ -93,8 +93,7 @@ struct A5Exposure {
 A5Exposure A5ExposureOf(const A5Map& map, uint32_t time_us, uint32_t line, uint32_t height,
                         uint8_t mode, bool low_noise);
 
-// 4095 - 409500 / g (gains below 100 % as 100 %), in sensor 0x0030/0x0031.
-uint16_t A5GainCode(uint16_t gain_percent);
+// The 12-bit inverse gain code in sensor 0x0030/0x0031.
 HwList A5GainList(uint16_t gain_percent);
 // The 14-bit black level (b, or b x 64 + 32 at 8 bits), written twice.
 HwList A5BlackLevelList(uint16_t level, bool deep);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "models/cooled_a/family_a5.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_a {
 namespace {
@@ -161,7 +162,7 @@ TEST(FamilyA5Arithmetic, GainAndBlackLevelCodes) {
   for (const Gain& c : {Gain{100, 0}, Gain{200, 2048}, Gain{400, 3072}, Gain{15000, 4068},
                         Gain{50, 0}, Gain{0, 0}}) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(A5GainCode(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kInverse12BitGain, c.gain), c.code);
     EXPECT_EQ(A5GainList(c.gain).triples(),
               (std::vector<HwTriple>{Sensor(0x0030, c.code & 0xFF),
                                      Sensor(0x0031, (c.code >> 8) & 0x0F)}));

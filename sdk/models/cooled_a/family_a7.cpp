@@ -12,6 +12,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_b/group_b_bodies.h"
 #include "models/frame/cooling.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/raw_frame.h"
 #include "models/uncooled_b/exposure_4640.h"
 #include "win/clock.h"
@@ -1117,10 +1118,6 @@ A7Exposure A7BExposureOf(uint32_t time_us, int32_t line_length, A7BReadout r,
   return e;
 }
 
-uint16_t A7BGainCode(uint16_t gain_percent) {
-  return uint16_t(4095 - 409500 / std::max<uint32_t>(gain_percent, 100));
-}
-
 int32_t A7BLineLength(uint16_t level, A7BReadout r, bool usb3, bool deep) {
   // Per speed 0-2: USB 3 index 0, index 1; USB 2 index 0, index 1 skipped, binned.
   constexpr int32_t kSpeeds[][5] = {{3024, 1680, 12768, 4480, 1680},
@@ -1202,7 +1199,7 @@ HRESULT CTecA7B::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CTecA7B::SetExpoGainInternal(uint16_t gain) {
-  const uint16_t code = A7BGainCode(gain);
+  const uint16_t code = GainCodeOf(kInverse12BitGain, gain);
   const uint16_t low = code & 0xFF, high = (code >> 8) & 0x0F;
   const uint16_t pairs[] = {0x1002, uint16_t(0x2C00 | ((code & 0x0F) << 4)),
                             0x1002, uint16_t(0x2D00 | ((code >> 4) & 0xFF)),

@@ -492,8 +492,6 @@ std::span<const uint16_t> A7BModeTable(A7BReadout r);
 // the frame stretches to lines + 15 (saturating) with shutter 15.
 A7Exposure A7BExposureOf(uint32_t time_us, int32_t line_length, A7BReadout r,
                          uint32_t window_height);
-// 4095 - 409500 / g (gains below 100 % count as 100 %).
-uint16_t A7BGainCode(uint16_t gain_percent);
 int32_t A7BLineLength(uint16_t level, A7BReadout r, bool usb3, bool deep);
 // Rows even, columns on an 8-pixel grid, at least 64 x 64, at both indexes.
 RoiRect A7BAlignRoi(const RoiRect& rect, uint8_t index);

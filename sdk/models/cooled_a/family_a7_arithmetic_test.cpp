@@ -8,6 +8,7 @@
 #include <span>
 
 #include "models/cooled_a/family_a7.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_a {
 namespace {
@@ -241,10 +242,10 @@ TEST(FamilyA7Arithmetic, SecondColourVariantLaws) {
     EXPECT_EQ(e.frame, c.frame) << c.name;
     EXPECT_EQ(e.shutter, c.shutter) << c.name;
   }
-  EXPECT_EQ(A7BGainCode(100), 0);
-  EXPECT_EQ(A7BGainCode(200), 2048);
-  EXPECT_EQ(A7BGainCode(2500), 3932);
-  EXPECT_EQ(A7BGainCode(0), 0);  // below unity: unity
+  EXPECT_EQ(GainCodeOf(kInverse12BitGain, 100), 0);
+  EXPECT_EQ(GainCodeOf(kInverse12BitGain, 200), 2048);
+  EXPECT_EQ(GainCodeOf(kInverse12BitGain, 2500), 3932);
+  EXPECT_EQ(GainCodeOf(kInverse12BitGain, 0), 0);  // below unity: unity
   EXPECT_EQ(A7BLineLength(0, A7BReadout::kFull, true, false), 3024);
   EXPECT_EQ(A7BLineLength(1, A7BReadout::kBin, true, true), 1232);
   EXPECT_EQ(A7BLineLength(0, A7BReadout::kSkip, false, false), 4480);

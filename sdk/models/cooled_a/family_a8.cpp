@@ -8,6 +8,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/cooling.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -317,12 +318,8 @@ A8Exposure A8ExposureOf(A8Board board, uint32_t time_us, int32_t line_length, ui
   return e;
 }
 
-uint16_t A8GainCode(uint16_t gain_percent) {
-  return uint16_t((2048 - GainQuotient(204800, gain_percent) % 2048) % 2048);
-}
-
 HwList A8GainList(uint16_t gain_percent) {
-  const uint16_t r = A8GainCode(gain_percent);
+  const uint16_t r = GainCodeOf(kInverse11BitGain, gain_percent);
   HwList l;
   SensorByte(l, 0x0009, r & 0xFF);
   return SensorByte(l, 0x000A, (r >> 8) & 7);

@@ -70,8 +70,7 @@ struct A8Exposure {
 // past 32 bits gives 4 lines.
 A8Exposure A8ExposureOf(A8Board board, uint32_t time_us, int32_t line_length, uint8_t index, uint32_t frame_rows);
 
-// (-(204800 / g)) mod 2048 in sensor 0x0009/0x000A (gains below 100 % as 100 %).
-uint16_t A8GainCode(uint16_t gain_percent);
+// The 11-bit inverse gain code 2048 - 204800 / g in sensor 0x0009/0x000A.
 HwList A8GainList(uint16_t gain_percent);
 
 // The line length of speed `level` in resolution `index`; the full mode scales with

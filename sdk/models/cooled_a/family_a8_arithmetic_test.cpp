@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "models/cooled_a/family_a8.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_a {
 namespace {
@@ -84,7 +85,7 @@ TEST(FamilyA8Arithmetic, GainCodes) {
                         Case{101, 21, 0x15, 0x00}, Case{200, 1024, 0x00, 0x04}, Case{10000, 2028, 0xEC, 0x07},
                         Case{0, 0, 0x00, 0x00}}) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(A8GainCode(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kInverse11BitGain, c.gain), c.code);
     EXPECT_EQ(A8GainList(c.gain).triples(), (std::vector<HwTriple>{Sensor(0x0009, c.low), Sensor(0x000A, c.high)}));
   }
 }

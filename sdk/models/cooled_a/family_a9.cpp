@@ -11,6 +11,7 @@
 #include "models/cooled_a/family_a7.h"
 #include "models/frame/cooling.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/common/cooler.h"
@@ -225,8 +226,7 @@ A9Exposure A9ExposureOf(A9Board board, uint32_t time_us, uint32_t line, uint32_t
 }
 
 uint16_t A9GainCode(A9Board board, uint16_t gain_percent) {
-  if (board == A9Board::kRev4) return uint16_t(int32_t(4095.0 - 409500.0 / GainFloor(gain_percent)));
-  return uint16_t(4095 - GainQuotient(409500, gain_percent));
+  return GainCodeOf(board == A9Board::kRev4 ? kInverse12BitGainCodeDown : kInverse12BitGain, gain_percent);
 }
 
 HwList A9GainList(A9Board board, uint16_t gain_percent) {

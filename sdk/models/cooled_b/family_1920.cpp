@@ -12,6 +12,7 @@
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/cooled_c/open_stop_1920.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -139,11 +140,6 @@ HwList SequencerExpoList1920(uint16_t index, const Exposure1920& e) {
   return Words48(l, {0xEC44, 0xEC45, 0xEC46}, e.ticks);
 }
 
-GainCodes1920 GainCodesOf1920(uint32_t gain_percent) {
-  static constexpr std::array<uint8_t, 8> kCoarse{0x03, 0x07, 0x0F, 0x1F, 0x23, 0x27, 0x2F, 0x3F};
-  const uint32_t s = (uint32_t(GainFloor(gain_percent)) - 100) / 40;
-  return {kCoarse[std::min<uint32_t>(s / 63, 7)], uint8_t(s % 63 + 0x40)};
-}
 
 HwList GainList1920(uint32_t gain_percent) {
   HwList l(kTargetSensor60);
@@ -152,12 +148,12 @@ HwList GainList1920(uint32_t gain_percent) {
     l.Sensor(0x3633, gain_percent < 950 ? 0x33 : 0x43).Sensor(0x3622, 0xF0).Sensor(0x362C, 0xF2).Sensor(0x3638, 0x0C).Sensor(0x3630, 0xD0);
   else
     l.Sensor(0x3633, 0x55).Sensor(0x3622, 0x00).Sensor(0x362C, 0x02).Sensor(0x3638, 0x1D).Sensor(0x3630, 0xA0);
-  const GainCodes1920 c = GainCodesOf1920(gain_percent);
+  const GainCodes1920 c = GainCodeOf(kCoarseFine40, gain_percent);
   return l.Sensor(0x3E08, c.coarse).Sensor(0x3E09, c.fine);
 }
 
 HwList SequencerGainList1920(uint16_t index, uint32_t gain_percent) {
-  const GainCodes1920 c = GainCodesOf1920(gain_percent);
+  const GainCodes1920 c = GainCodeOf(kCoarseFine40, gain_percent);
   HwList l(kTargetSensor60);
   return l.Fpga(0xEC52, index).Fpga(0xEC42, c.coarse).Fpga(0xEC43, c.fine);
 }

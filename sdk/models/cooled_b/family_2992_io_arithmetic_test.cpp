@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "models/cooled_b/family_2992_io.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/testing/hw_rows.h"
 
@@ -98,7 +99,7 @@ TEST(Sensor2992IoArithmetic, GainCodesWithTheFloor) {
     uint16_t code;
   };
   for (const Case& c : {Case{100, 0}, Case{200, 2048}, Case{10000, 4055}, Case{99, 0}, Case{0, 0}}) {
-    EXPECT_EQ(GainCode2992(c.gain), c.code) << c.gain;
+    EXPECT_EQ(GainCodeOf(kInverse12BitGain, c.gain), c.code) << c.gain;
   }
   EXPECT_EQ(RowsOf(GainList2992(10000)), (Rows{ostrel::testing::SensorRow(0x0030, 0xD7),
                                                ostrel::testing::SensorRow(0x0031, 0x0F)}));

@@ -6,6 +6,7 @@
 #include "models/cooled_a/family_a8.h"
 #include "models/cooled_b/family_5440_io.h"
 #include "models/cooled_b/frame_rows.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -161,7 +162,7 @@ HRESULT CTb5440Later::SetExpoTimeInternal(uint32_t time) {
 
 // Two single writes, low byte first; the second answers.
 HRESULT CTb5440Later::SetExpoGainInternal(uint16_t gain) {
-  const uint16_t code = cooled_a::A8GainCode(gain);
+  const uint16_t code = GainCodeOf(kInverse11BitGain, gain);
   (void)WriteSensorReg8(this, 0x0009, uint8_t(code & 0xFF));
   return WriteSensorReg8(this, 0x000A, uint8_t((code >> 8) & 7));
 }

@@ -7,6 +7,7 @@
 #include "models/cooled_a/family_a8.h"
 #include "models/cooled_b/family_5440.h"
 #include "models/cooled_b/family_5440_io.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_b {
@@ -124,10 +125,10 @@ TEST(Sensor5440LaterArithmetic, ExposureGainAndRegion) {
                                     {0x4000, uint16_t(c.frame >> 16)}, {0x5000, uint16_t(c.frame & 0xFFFF)}}));
   }
   // 2048 - 204800 / g in 11 bits.
-  EXPECT_EQ(cooled_a::A8GainCode(100), 0u);
-  EXPECT_EQ(cooled_a::A8GainCode(200), 1024u);
-  EXPECT_EQ(cooled_a::A8GainCode(1000), 1844u);
-  EXPECT_EQ(cooled_a::A8GainCode(0), 0u);  // below unity as unity
+  EXPECT_EQ(GainCodeOf(kInverse11BitGain, 100), 0u);
+  EXPECT_EQ(GainCodeOf(kInverse11BitGain, 200), 1024u);
+  EXPECT_EQ(GainCodeOf(kInverse11BitGain, 1000), 1844u);
+  EXPECT_EQ(GainCodeOf(kInverse11BitGain, 0), 0u);  // below unity as unity
 
   struct Roi {
     RoiRect in;

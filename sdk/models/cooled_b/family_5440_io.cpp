@@ -10,6 +10,7 @@
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -201,15 +202,11 @@ HwList SequencerRows5440(uint32_t step, const Exposure5440& x, uint32_t line_len
 
 HwList SequencerGainRows5440(uint32_t step, uint32_t gain_percent) {
   HwList l;
-  return l.Fpga(0xEC52, step & 0xFFFF).Fpga(0xEC42, 0).Fpga(0xEC43, uint16_t(GainCode5440(gain_percent) + 1));
-}
-
-uint16_t GainCode5440(uint32_t gain_percent) {
-  return uint16_t(2048 - uint32_t(204800 / GainFloor(double(gain_percent))));
+  return l.Fpga(0xEC52, step & 0xFFFF).Fpga(0xEC42, 0).Fpga(0xEC43, uint16_t(GainCodeOf(kInverse11BitGain, gain_percent) + 1));
 }
 
 HwList GainList5440(uint32_t gain_percent) {
-  const uint16_t code = GainCode5440(gain_percent);
+  const uint16_t code = GainCodeOf(kInverse11BitGain, gain_percent);
   HwList l;
   Sensor5440(l, 0x0009, uint8_t(code));
   return Sensor5440(l, 0x000A, uint8_t((code >> 8) & 7));

@@ -110,8 +110,7 @@ HwList SequencerRows5440(uint32_t step, const Exposure5440& x, uint32_t line_len
 // A sequencer step of the gain: 0xEC52 = step, 0xEC42 = 0, 0xEC43 = the sensor's code + 1.
 HwList SequencerGainRows5440(uint32_t step, uint32_t gain_percent);
 
-// 2048 - 204800 / g, gains below 100 % as 100 %; the sequencer's step code is one more.
-uint16_t GainCode5440(uint32_t gain_percent);
+// The 11-bit inverse gain code 2048 - 204800 / g; the sequencer's step code is one more.
 HwList GainList5440(uint32_t gain_percent);
 
 HwList WindowList5440(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y, const Sensor5440Row& row);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "models/cooled_b/family_5440_io.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_b {
@@ -110,10 +111,10 @@ TEST(Sensor5440Arithmetic, ExposureCases) {
 }
 
 TEST(Sensor5440Arithmetic, GainCodes) {
-  EXPECT_EQ(GainCode5440(100), 0u);
-  EXPECT_EQ(GainCode5440(200), 1024u);
-  EXPECT_EQ(GainCode5440(0), 0u);  // below unity counts as unity: no division by zero
-  EXPECT_EQ(GainCode5440(1600), 1920u);
+  EXPECT_EQ(GainCodeOf(kInverse11BitGain, 100), 0u);
+  EXPECT_EQ(GainCodeOf(kInverse11BitGain, 200), 1024u);
+  EXPECT_EQ(GainCodeOf(kInverse11BitGain, 0), 0u);  // below unity counts as unity: no division by zero
+  EXPECT_EQ(GainCodeOf(kInverse11BitGain, 1600), 1920u);
   EXPECT_EQ(RowsOf(GainList5440(200)), (Rows{S(0x0009, 0x00), S(0x000A, 0x04)}));
 }
 

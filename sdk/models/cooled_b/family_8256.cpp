@@ -8,6 +8,7 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/group2/cm2805_driver.h"
 #include "win/clock.h"
@@ -97,7 +98,7 @@ Exposure8256 ExposureOf8256(uint32_t time_us, uint32_t line_length, uint32_t win
 uint16_t GainCode8256(uint32_t gain_percent, uint8_t mode, bool second_generation) {
   uint32_t g = std::min<uint32_t>(gain_percent, 0xFFFF);
   if (!second_generation && mode == 0) g = (g * 4) & 0xFFFF;
-  return group2::EightModeGainCode(uint16_t(g));
+  return GainCodeOf(kInverseFraction11Bit, uint16_t(g));
 }
 
 Packing8256 PackingOf8256(uint32_t w, uint32_t h, bool deep, bool second_generation) {

@@ -10,6 +10,7 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -312,7 +313,7 @@ HRESULT CTb8256Io::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CTb8256Io::SetExpoGainInternal(uint16_t gain) {
-  return SendSensor(group2::EightModeGainList(group2::EightModeGainCode(gain)));
+  return SendSensor(group2::EightModeGainList(GainCodeOf(kInverseFraction11Bit, gain)));
 }
 
 // The later board's full modes fix the conversion gain at start-up: 1, no change.
@@ -335,7 +336,7 @@ HRESULT CTb8256Io::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT CTb8256Io::SetSequencerGain(uint32_t step, uint32_t gain) {
   if (!m_row.first_board) return CooledBModel::SetSequencerGain(step, gain);
   const uint16_t pairs[] = {0xEC52, uint16_t(step), 0xEC43,
-                            group2::EightModeGainCode(uint16_t(std::min<uint32_t>(gain, 0xFFFF)))};
+                            GainCodeOf(kInverseFraction11Bit, uint16_t(std::min<uint32_t>(gain, 0xFFFF)))};
   return WriteRegisterList(this, pairs, 4);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "models/cooled_b/family_8256_io.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_b {
@@ -97,7 +98,7 @@ TEST(Sensor8256IoArithmetic, LowNoiseRowsNeverWrapANegativeCount) {
 
 TEST(Sensor8256IoArithmetic, GainRegionAndStillRescale) {
   for (const auto& [gain, code] : {std::pair<uint16_t, uint16_t>{100, 0}, {5000, 2007}, {200, 1024}, {0, 0}})
-    EXPECT_EQ(group2::EightModeGainCode(gain), code) << gain;
+    EXPECT_EQ(GainCodeOf(kInverseFraction11Bit, gain), code) << gain;
   struct Case {
     const Sensor8256IoRow* row;
     uint8_t mode;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "base/sensor/cam.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_b {
@@ -77,11 +78,7 @@ HwList SequencerExpoList1920(uint16_t index, const Exposure1920& e);
 
 // Gain codes: s = (g - 100) / 40 with g floored to 100 %; coarse by s / 63 (0x03 0x07
 // 0x0F 0x1F 0x23 0x27 0x2F, 0x3F from 7), fine s mod 63 + 0x40.
-struct GainCodes1920 {
-  uint8_t coarse = 0;
-  uint8_t fine = 0;
-};
-GainCodes1920 GainCodesOf1920(uint32_t gain_percent);
+using GainCodes1920 = CoarseFineCode;
 // The gain's single sensor writes in order: the fixed pair, the analogue set for the
 // range (below 950, 950-1899, from 1900), then 0x3E08 and 0x3E09.
 HwList GainList1920(uint32_t gain_percent);

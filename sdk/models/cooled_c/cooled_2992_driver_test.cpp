@@ -16,6 +16,7 @@
 #include "models/common/frames_in_a_row_sim_test.h"
 #include "models/cooled_c/cooled_2992.h"
 #include "models/common/group_c_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/raw_frame.h"
 
 namespace ostrel::models::cooled_c {
@@ -416,7 +417,7 @@ TEST_P(Cooled2992DriverTest, DepthLowNoiseStillSwitchAndARegion) {
   EXPECT_EQ(Sensor(0x0000, mark), 0x00u);
   // The pipeline's gain again after the mode table, under standby.
   const WriteList still = Writes(mark);
-  EXPECT_GT(IndexOf(still, 0x1000, 0x3000 | (GainCode2992(300) & 0xFF)),
+  EXPECT_GT(IndexOf(still, 0x1000, 0x3000 | (GainCodeOf(kInverse12BitGain, 300) & 0xFF)),
             IndexOf(still, 0x1000, 0x0188));
   EXPECT_GE(IndexOf(still, 0x1000, 0x0188), 0);
   // Away from the full readout, low noise writes nothing.

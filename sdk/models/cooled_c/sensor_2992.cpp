@@ -5,6 +5,7 @@
 
 #include "models/common/cooled_model.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 
 namespace ostrel::models::cooled_c {
@@ -203,10 +204,8 @@ HwList LongExposureLeave2992() {
   return SensorRow(l, 0x019E, 0x01);
 }
 
-uint16_t GainCode2992(uint32_t gain_percent) { return uint16_t(4095 - GainQuotient(409500, gain_percent)); }
-
 HwList GainList2992(uint32_t gain_percent) {
-  const uint16_t code = GainCode2992(gain_percent);
+  const uint16_t code = GainCodeOf(kInverse12BitGain, gain_percent);
   HwList l;
   SensorRow(l, 0x0030, code & 0xFF);
   return SensorRow(l, 0x0031, (code >> 8) & 0x0F);
@@ -242,7 +241,7 @@ HwList SequencerExposureList2992(uint16_t step, uint32_t time_us, const Lines299
 }
 
 HwList SequencerGainList2992(uint16_t step, uint32_t gain_percent) {
-  return HwList().Fpga(0xEC52, step).Fpga(0xEC43, uint16_t(0x1000 - GainQuotient(409500, gain_percent)));
+  return HwList().Fpga(0xEC52, step).Fpga(0xEC43, GainCodeOf(kSequencerInverse12BitGain, gain_percent));
 }
 
 HRESULT UploadLut2992(RegisterPort& port, std::span<const uint16_t> table, uint8_t bits) {

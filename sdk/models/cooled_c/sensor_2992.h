@@ -89,8 +89,6 @@ HwList LongExposureLeave2992();
 
 // ---- Gain, black level, region ----------------------------------------------------------
 
-// 4095 - 409500 / g, the gain floored at 100 %.
-uint16_t GainCode2992(uint32_t gain_percent);
 HwList GainList2992(uint32_t gain_percent);
 // Level in high depth, else level x 64 + 32, into 0x40-0x43 (14 bits twice).
 HwList BlackLevelList2992(uint16_t level, bool deep);

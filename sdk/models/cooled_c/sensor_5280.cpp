@@ -13,6 +13,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/frame_memory.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {
@@ -122,13 +123,8 @@ HwList SequencerRows5280(uint32_t step, const Exposure5280& x, uint32_t line_len
   return Split32(l, 0xEC40, 0xEC41, line_length * x.shutter);
 }
 
-uint16_t GainCode5280(uint32_t gain_percent) {
-  const double code = 4095.0 - 409500.0 / GainFloor(double(gain_percent));
-  return uint16_t(code > 0 ? uint32_t(code) : 0);
-}
-
 HwList GainList5280(uint32_t gain_percent) {
-  const uint16_t c = GainCode5280(gain_percent);
+  const uint16_t c = GainCodeOf(kInverse12BitGainCodeDown, gain_percent);
   HwList l;
   for (const uint16_t reg : {uint16_t(0x0275), uint16_t(0x0277)}) {
     l.Add(Bank5280(reg, uint8_t(c & 0xFF))).Add(Bank5280(uint16_t(reg + 1), uint8_t((c >> 8) & 0x0F)));
@@ -137,7 +133,7 @@ HwList GainList5280(uint32_t gain_percent) {
 }
 
 HwList SequencerGainRows5280(uint32_t step, uint32_t gain_percent) {
-  const uint32_t c = uint32_t(GainCode5280(gain_percent)) + 1;
+  const uint32_t c = uint32_t(GainCodeOf(kInverse12BitGainCodeDown, gain_percent)) + 1;
   return HwList().Fpga(0xEC52, step).Fpga(0xEC42, c).Fpga(0xEC43, c);
 }
 

@@ -50,8 +50,6 @@ Exposure5280 ExposureOf5280(uint32_t time_us, uint32_t line_length, uint32_t pre
 // shutter 0xEC48, frame 0xEC49 / 0xEC4A, shutter time 0xEC40 / 0xEC41.
 HwList SequencerRows5280(uint32_t step, const Exposure5280& x, uint32_t line_length);
 
-// trunc(4095 - 409500 / g) in floating point over the floored gain.
-uint16_t GainCode5280(uint32_t gain_percent);
 // Both copies of the code: 2:75 / 2:76, 2:77 / 2:78.
 HwList GainList5280(uint32_t gain_percent);
 // 0xEC52 = step, 0xEC42 = 0xEC43 = code + 1.

@@ -13,6 +13,7 @@
 
 #include "models/cooled_c/hw_rows_test_support.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
@@ -86,7 +87,7 @@ TEST(Sensor5280Arithmetic, GainCodesAndTheConversionGainBursts) {
   };
   for (const Case c : {Case{100, 0}, Case{0, 0}, Case{200, 2047}, Case{300, 2730}, Case{5000, 4013}}) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode5280(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kInverse12BitGainCodeDown, c.gain), c.code);
   }
   EXPECT_EQ(RowsOf(GainList5280(200)),
             (Rows{{0x1002, 0x75FF}, {0x1002, 0x7607}, {0x1002, 0x77FF}, {0x1002, 0x7807}}));

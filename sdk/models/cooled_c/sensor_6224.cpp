@@ -11,6 +11,7 @@
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 #include "models/group2/cm2811_driver.h"
 #include "models/common/frame_memory.h"
 #include "win/clock.h"
@@ -133,12 +134,8 @@ uint32_t BaseLine6224(bool usb3, uint8_t mode, bool deep, bool low_noise, uint32
   return std::max<uint32_t>(uint32_t(double(width & 0xFFFF) / 6224.0 * 1200.0), 450);
 }
 
-uint16_t GainCode6224(uint32_t gain_percent) {
-  return uint16_t(4095 - GainQuotient(409500, gain_percent));
-}
-
 uint16_t RangeWord6224(uint32_t gain_percent, bool high_conversion_gain, bool conversion_bit) {
-  const uint16_t code = GainCode6224(gain_percent);
+  const uint16_t code = GainCodeOf(kInverse12BitGain, gain_percent);
   const uint16_t d = code >= 3580 ? 0x410 : code >= 2043 ? 0x200 : 0;
   return uint16_t(d + (conversion_bit && high_conversion_gain ? 1 : 0));
 }
@@ -333,7 +330,7 @@ HRESULT CCooledC15::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 
 HRESULT CCooledC15::SetSequencerGain(uint32_t step, uint32_t gain) {
   const uint16_t word = RangeWord6224(gain, PlbGetCG() != 0, !m_row.colour);
-  return Send(HwList().Fpga(0xEC52, step).Fpga(0xEC42, word).Fpga(0xEC43, GainCode6224(gain) + 1));
+  return Send(HwList().Fpga(0xEC52, step).Fpga(0xEC42, word).Fpga(0xEC43, GainCodeOf(kInverse12BitGain, gain) + 1));
 }
 
 // ---- Region ------------------------------------------------------------------------------------

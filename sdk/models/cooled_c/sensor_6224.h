@@ -35,8 +35,6 @@ std::span<const HwTriple> ModeTable6224(uint8_t mode, bool low_noise, bool deep)
 // readout on USB 3 by the window's width (width / 6224 x 1200, at least 450).
 uint32_t BaseLine6224(bool usb3, uint8_t mode, bool deep, bool low_noise, uint32_t width);
 
-// The gain code 4095 - 409500 / g over the floored gain.
-uint16_t GainCode6224(uint32_t gain_percent);
 // The sequencer's range word of a gain: 0x410 from code 3580, 0x200 from 2043, else 0;
 // + 1 with `conversion_bit` and a high conversion gain.
 uint16_t RangeWord6224(uint32_t gain_percent, bool high_conversion_gain, bool conversion_bit);

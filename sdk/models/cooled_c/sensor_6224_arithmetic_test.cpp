@@ -15,6 +15,7 @@
 
 #include "models/cooled_c/hw_rows_test_support.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
@@ -125,7 +126,7 @@ TEST(Sensor6224Arithmetic, GainCodesAndRangeWords) {
                         {190, false, true, 1940, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.gain << " % cg " << c.high_cg << " bit " << c.bit);
-    EXPECT_EQ(GainCode6224(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kInverse12BitGain, c.gain), c.code);
     EXPECT_EQ(RangeWord6224(c.gain, c.high_cg, c.bit), c.word);
   }
   // The live list: both code copies, then 0:2F (bit 4 from 3580, bit 0 the conversion gain)

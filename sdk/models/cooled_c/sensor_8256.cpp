@@ -7,6 +7,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_b/family_8256.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/group2/cm2805_driver.h"
@@ -189,7 +190,7 @@ uint16_t GainCode8256Earlier(uint32_t gain_percent, uint8_t mode) {
 }
 
 uint16_t GainCode8256Fourth(uint32_t gain_percent) {
-  return group2::EightModeGainCode(uint16_t(std::min<uint32_t>(gain_percent, 0xFFFF)));
+  return GainCodeOf(kInverseFraction11Bit, uint16_t(std::min<uint32_t>(gain_percent, 0xFFFF)));
 }
 
 uint16_t GainCode8256(Gen8256 gen, uint32_t gain_percent, uint8_t mode) {

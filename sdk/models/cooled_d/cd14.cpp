@@ -8,6 +8,7 @@
 #include "models/cooled_d/large_9568.h"
 #include "models/cooled_d/second_map.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/common/cooler.h"
 #include "models/common/cm2814_timing.h"
@@ -240,7 +241,7 @@ GainCd14 GainOfCd14(uint32_t g) {
     r.factor = 2;
   }
   r.analogue = g / r.factor;
-  r.code = uint16_t(4095 - GainQuotient(409500, r.analogue));
+  r.code = GainCodeOf(kInverse12BitGain, r.analogue);
   return r;
 }
 

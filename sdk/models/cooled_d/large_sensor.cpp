@@ -9,6 +9,7 @@
 #include "models/cooled_c/sensor_2992.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -273,14 +274,14 @@ HwList SequencerExposureListLarge(uint32_t step, const LargeExposure& x, uint32_
 }
 
 HwList GainListLarge(uint32_t gain_percent, uint8_t first_address) {
-  const uint16_t code = uint16_t(0x0FFF - GainQuotient(409500, gain_percent));
+  const uint16_t code = GainCodeOf(kInverse12BitGain, gain_percent);
   HwList l;
   for (uint8_t i = 0; i < 4; ++i) SensorRow(l, uint8_t(first_address + i), i % 2 == 0 ? code & 0xFF : (code >> 8) & 0x0F);
   return l;
 }
 
 HwList SequencerGainListLarge(uint32_t step, uint32_t gain_percent) {
-  const uint16_t code = uint16_t(0x1000 - GainQuotient(409500, gain_percent));
+  const uint16_t code = GainCodeOf(kSequencerInverse12BitGain, gain_percent);
   return HwList().Fpga(0xEC52, step & 0xFFFF).Fpga(0xEC42, code).Fpga(0xEC43, code);
 }
 

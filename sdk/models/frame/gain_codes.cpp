@@ -1,5 +1,6 @@
 #include "models/frame/gain_codes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "models/frame/frame_math.h"
@@ -22,6 +23,35 @@ uint16_t InverseGainCode(uint32_t gain_percent) {
 
 uint16_t NegativeGainQuotient(uint32_t gain_percent) {
   return uint16_t(-int32_t(GainQuotient(204800, gain_percent)));
+}
+
+uint16_t GainCodeOf(const QuotientGain& law, uint32_t gain_percent) {
+  if (law.rounding == QuotientRounding::kCodeDown) {
+    // The division is exact in double precision only where g divides evenly.
+    return uint16_t(int32_t(double(law.top) - double(law.numerator) / GainFloor(double(gain_percent))));
+  }
+  return uint16_t(law.top - int32_t(GainQuotient(law.numerator, gain_percent)));
+}
+
+uint16_t GainCodeOf(const InverseFractionGain& law, uint32_t gain_percent) {
+  return uint16_t(int32_t((1.0 - 100.0 / (GainFloor(double(gain_percent)) * law.scale)) * law.full));
+}
+
+uint16_t GainCodeOf(const SegmentGain& law, uint32_t gain_percent) {
+  // 64 bits: a 32-bit gain times the scale must not wrap into a low segment.
+  const uint64_t v = uint64_t(std::max(gain_percent, law.floor)) * law.scale / 100;
+  for (uint8_t i = 0; i < law.count && i < law.segments.size(); ++i) {
+    const GainSegment& s = law.segments[i];
+    if (v >= s.first && v <= s.last) return uint16_t(s.base + (v >> s.shift));
+  }
+  return law.beyond;
+}
+
+CoarseFineCode GainCodeOf(const CoarseFineGain& law, uint32_t gain_percent) {
+  if (law.coarse.empty() || law.step == 0 || law.fine_count == 0) return {};
+  const uint32_t s = (std::max<uint32_t>(gain_percent, 100) - 100) / law.step;
+  const size_t coarse = std::min<size_t>(s / law.fine_count, law.coarse.size() - 1);
+  return {.coarse = law.coarse[coarse], .fine = uint8_t(law.fine_base + s % law.fine_count)};
 }
 
 }  // namespace ostrel

@@ -3,7 +3,9 @@
 // sensible answer there (0 would divide by zero or give minus infinity).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 namespace ostrel {
 
@@ -55,5 +57,105 @@ uint16_t InverseGainCode(uint32_t gain_percent);
 // The same code by integer division, as a signed 32-bit quotient kept as 16 bits:
 // -204800 / g (100 % gives 0xF800, whose low 11 bits are 0).
 uint16_t NegativeGainQuotient(uint32_t gain_percent);
+
+// ---- Quotient codes ---------------------------------------------------------------------
+// code = top - numerator / g over the floored gain, kept as 16 bits (4095 - 409500 / g on the
+// 12-bit inverse sensors, 2048 - 204800 / g on the 11-bit ones). The quotient is rounded one
+// of two ways: down as an integer division (the code rounds up), or the code itself rounded
+// down after a division in double precision (one less wherever g does not divide evenly).
+enum class QuotientRounding : uint8_t {
+  kQuotientDown,  // top - floor(numerator / g)
+  kCodeDown,      // floor(top - numerator / g)
+};
+struct QuotientGain {
+  int32_t top = 4095;
+  uint32_t numerator = 409500;
+  QuotientRounding rounding = QuotientRounding::kQuotientDown;
+};
+uint16_t GainCodeOf(const QuotientGain& law, uint32_t gain_percent);
+
+inline constexpr QuotientGain kInverse12BitGain{
+    .top = 4095, .numerator = 409500, .rounding = QuotientRounding::kQuotientDown};
+// The same law as a sequencer step counts it, from 1 at unity gain.
+inline constexpr QuotientGain kSequencerInverse12BitGain{
+    .top = 4096, .numerator = 409500, .rounding = QuotientRounding::kQuotientDown};
+inline constexpr QuotientGain kInverse12BitGainCodeDown{
+    .top = 4095, .numerator = 409500, .rounding = QuotientRounding::kCodeDown};
+inline constexpr QuotientGain kInverse11BitGain{
+    .top = 2048, .numerator = 204800, .rounding = QuotientRounding::kQuotientDown};
+inline constexpr QuotientGain kInverse11BitGainCodeDown{
+    .top = 2048, .numerator = 204800, .rounding = QuotientRounding::kCodeDown};
+inline constexpr QuotientGain kInverse10BitGain{
+    .top = 1024, .numerator = 102400, .rounding = QuotientRounding::kQuotientDown};
+
+// ---- Inverse fractions ------------------------------------------------------------------
+// code = trunc((1 - 100 / (g x scale)) x full) over the floored gain: the share of the full
+// scale the analogue stage takes away, 0 at unity. A sensor whose unity gain reads above 1
+// scales g (1.2).
+struct InverseFractionGain {
+  double full = 2048.0;
+  double scale = 1.0;
+};
+uint16_t GainCodeOf(const InverseFractionGain& law, uint32_t gain_percent);
+
+inline constexpr InverseFractionGain kInverseFraction11Bit{.full = 2048.0, .scale = 1.0};
+inline constexpr InverseFractionGain kInverseFraction10Bit{.full = 1024.0, .scale = 1.0};
+
+// ---- Linear segments --------------------------------------------------------------------
+// v = max(g, floor) x scale / 100 (integer division), then the first segment holding v
+// answers base + (v >> shift): each segment past the first halves the value once more, so one
+// code covers twice the gain; a v in no segment answers `beyond`. The floor is 100 on the
+// sensors that take gains below 100 % as 100 %, 0 where colour gains below unity pass as
+// they are.
+struct GainSegment {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  uint16_t base = 0;
+  uint8_t shift = 0;
+};
+struct SegmentGain {
+  uint32_t floor = 100;
+  uint32_t scale = 100;
+  std::array<GainSegment, 5> segments{};
+  uint8_t count = 0;
+  uint16_t beyond = 0;
+};
+uint16_t GainCodeOf(const SegmentGain& law, uint32_t gain_percent);
+
+// The 7-bit analogue gain of the 8-bit sensors: v in 1 / `scale` steps up to 63 as it is,
+// halved above that up to `halved_top` (64 + v / 2), anything else the unity code.
+inline constexpr SegmentGain HalvedAbove63(uint32_t floor, uint32_t scale, uint32_t first, uint32_t halved_top,
+                                           uint16_t beyond) {
+  return {.floor = floor,
+          .scale = scale,
+          .segments = {{{.first = first, .last = 63, .base = 0, .shift = 0},
+                        {.first = 64, .last = halved_top, .base = 64, .shift = 1},
+                        {},
+                        {},
+                        {}}},
+          .count = 2,
+          .beyond = beyond};
+}
+
+// ---- Coarse and fine steps --------------------------------------------------------------
+// s = (g - 100) / step over the floored gain (integer division); the coarse analogue setting
+// is the s / fine_count-th of the list (its last from there on), the fine code fine_base +
+// s mod fine_count: a fine step every `step` %, the coarse one after every fine_count.
+struct CoarseFineCode {
+  uint8_t coarse = 0;
+  uint8_t fine = 0;
+  friend bool operator==(const CoarseFineCode&, const CoarseFineCode&) = default;
+};
+struct CoarseFineGain {
+  uint32_t step = 40;
+  uint32_t fine_count = 63;
+  uint8_t fine_base = 0x40;
+  std::span<const uint8_t> coarse;
+};
+CoarseFineCode GainCodeOf(const CoarseFineGain& law, uint32_t gain_percent);
+
+// The eight analogue settings of the 0x3E08 / 0x3E09 sensors.
+inline constexpr uint8_t kAnalogueSteps8[] = {0x03, 0x07, 0x0F, 0x1F, 0x23, 0x27, 0x2F, 0x3F};
+inline constexpr CoarseFineGain kCoarseFine40{.step = 40, .fine_count = 63, .fine_base = 0x40, .coarse = kAnalogueSteps8};
 
 }  // namespace ostrel

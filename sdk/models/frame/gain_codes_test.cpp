@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "models/common/family_a_timing.h"
 
 namespace ostrel {
@@ -70,6 +72,133 @@ TEST(GainCodes, InverseAndQuotientCodes) {
   EXPECT_EQ(NegativeGainQuotient(400) & 0x7FF, 0x600);
   EXPECT_EQ(NegativeGainQuotient(200) & 0x7FF, 1024);
   EXPECT_EQ(NegativeGainQuotient(100) & 0x7FF, 0);
+}
+
+// One law's codes at each of a row of gains.
+template <typename Law, size_t N>
+struct LawCodes {
+  const char* law_name;
+  Law law;
+  uint16_t codes[N];
+};
+template <typename Law, size_t N, size_t M>
+void ExpectLawCodes(const uint32_t (&gains)[N], const LawCodes<Law, N> (&cases)[M]) {
+  for (const LawCodes<Law, N>& c : cases) {
+    for (size_t i = 0; i < N; ++i) {
+      EXPECT_EQ(GainCodeOf(c.law, gains[i]), c.codes[i]) << c.law_name << " at " << gains[i] << " %";
+    }
+  }
+}
+
+std::string Described(uint16_t code) { return std::to_string(code); }
+std::string Described(const CoarseFineCode& code) {
+  return "coarse " + std::to_string(code.coarse) + ", fine " + std::to_string(code.fine);
+}
+
+// One law's code at one gain.
+template <typename Law, typename Code>
+struct GainCase {
+  const char* law_name;
+  const Law& law;
+  uint32_t gain;
+  Code code;
+};
+template <typename Law, typename Code, size_t M>
+void ExpectGainCases(const GainCase<Law, Code> (&cases)[M]) {
+  for (const GainCase<Law, Code>& c : cases) {
+    EXPECT_EQ(Described(GainCodeOf(c.law, c.gain)), Described(c.code)) << c.law_name << " at " << c.gain << " %";
+  }
+}
+
+// Gains at the floor and just above it, on and off an even division, where the quotient
+// reaches 1 and 0, and at the top of the 16- and 32-bit gains.
+TEST(GainCodes, QuotientLawsRoundTheirWay) {
+  constexpr uint32_t kGains[] = {0, 99, 100, 101, 200, 300, 301, 65535, 204800, 204801, 409500, 409501, 4294967295u};
+  const LawCodes<QuotientGain, 13> cases[] = {
+      {"4095 - 409500 / g", kInverse12BitGain, {0, 0, 0, 41, 2048, 2730, 2735, 4089, 4094, 4094, 4094, 4095, 4095}},
+      {"trunc(4095 - 409500 / g)", kInverse12BitGainCodeDown,
+       {0, 0, 0, 40, 2047, 2730, 2734, 4088, 4093, 4093, 4094, 4094, 4094}},
+      {"sequencer 4096 - 409500 / g", kSequencerInverse12BitGain,
+       {1, 1, 1, 42, 2049, 2731, 2736, 4090, 4095, 4095, 4095, 4096, 4096}},
+      {"2048 - 204800 / g", kInverse11BitGain, {0, 0, 0, 21, 1024, 1366, 1368, 2045, 2047, 2048, 2048, 2048, 2048}},
+      {"trunc(2048 - 204800 / g)", kInverse11BitGainCodeDown,
+       {0, 0, 0, 20, 1024, 1365, 1367, 2044, 2047, 2047, 2047, 2047, 2047}},
+      {"1024 - 102400 / g", kInverse10BitGain, {0, 0, 0, 11, 512, 683, 684, 1023, 1024, 1024, 1024, 1024, 1024}},
+  };
+  ExpectLawCodes(kGains, cases);
+}
+
+TEST(GainCodes, InverseFractionsTruncate) {
+  constexpr uint32_t kGains[] = {0, 99, 100, 101, 128, 200, 300, 65535, 4294967295u};
+  const LawCodes<InverseFractionGain, 9> cases[] = {
+      // 128 % takes exactly 448 / 2048 away; 300 % 1365.33.
+      {"(1 - 100 / g) x 2048", kInverseFraction11Bit, {0, 0, 0, 20, 448, 1024, 1365, 2044, 2047}},
+      {"(1 - 100 / g) x 1024", kInverseFraction10Bit, {0, 0, 0, 10, 224, 512, 682, 1022, 1023}},
+      // The floor applies before the scale: unity reads 341.
+      {"(1 - 100 / 1.2 g) x 2048", {.full = 2048.0, .scale = 1.2}, {341, 341, 341, 358, 714, 1194, 1479, 2045, 2047}},
+  };
+  ExpectLawCodes(kGains, cases);
+}
+
+TEST(GainCodes, SegmentsHalveTheirValue) {
+  // Three doubling stages over v = g x 44 / 100 with no floor, outside them 44.
+  const SegmentGain stages{.floor = 0,
+                           .scale = 44,
+                           .segments = {{{.first = 1, .last = 127, .base = 0, .shift = 0},
+                                         {.first = 128, .last = 255, .base = 128, .shift = 1},
+                                         {.first = 256, .last = 511, .base = 384, .shift = 2},
+                                         {},
+                                         {}}},
+                           .count = 3,
+                           .beyond = 44};
+  const SegmentGain halved = HalvedAbove63(100, 15, 1, 127, 15);
+  const GainCase<SegmentGain, uint16_t> cases[] = {
+      // No floor: 2 % scales to 0, in no segment; 3 % to 1.
+      {"stages", stages, 0, 44},
+      {"stages", stages, 2, 44},
+      {"stages", stages, 3, 1},
+      {"stages", stages, 288, 126},
+      {"stages", stages, 289, 127},
+      {"stages", stages, 291, 192},
+      {"stages", stages, 580, 255},
+      {"stages", stages, 582, 448},
+      {"stages", stages, 1163, 511},
+      {"stages", stages, 1164, 44},
+      // g x 44 passes 2^32 by 172 here: in 32 bits v would wrap to 1, the first segment.
+      {"stages", stages, 97612897u, 44},
+      {"stages", stages, 4294967295u, 44},
+      // Floored at 100 %: 0 and 99 % read unity's 15.
+      {"halved", halved, 0, 15},
+      {"halved", halved, 99, 15},
+      {"halved", halved, 100, 15},
+      {"halved", halved, 426, 63},
+      {"halved", halved, 427, 96},
+      {"halved", halved, 853, 127},
+      {"halved", halved, 854, 15},
+      {"halved", halved, 65535, 15},
+  };
+  ExpectGainCases(cases);
+}
+
+TEST(GainCodes, CoarseStepsAfterEveryFineRun) {
+  constexpr uint8_t kSix[] = {0x03, 0x07, 0x23, 0x27, 0x2F, 0x3F};
+  const CoarseFineGain six{.step = 40, .fine_count = 63, .fine_base = 0x40, .coarse = kSix};
+  const GainCase<CoarseFineGain, CoarseFineCode> cases[] = {
+      // Below 100 % the step would go negative: unity's codes.
+      {"eight", kCoarseFine40, 0, {0x03, 0x40}},
+      {"eight", kCoarseFine40, 99, {0x03, 0x40}},
+      {"eight", kCoarseFine40, 100, {0x03, 0x40}},
+      {"eight", kCoarseFine40, 139, {0x03, 0x40}},
+      {"eight", kCoarseFine40, 140, {0x03, 0x41}},
+      {"eight", kCoarseFine40, 2619, {0x03, 0x7E}},
+      {"eight", kCoarseFine40, 2620, {0x07, 0x40}},
+      {"eight", kCoarseFine40, 20259, {0x3F, 0x7E}},
+      // Past the list its last setting holds while the fine code still counts.
+      {"eight", kCoarseFine40, 65535, {0x3F, 0x7C}},
+      {"six", six, 12699, {0x2F, 0x7E}},
+      {"six", six, 12700, {0x3F, 0x40}},
+  };
+  ExpectGainCases(cases);
 }
 
 TEST(GainCodes, FamilyAHighConversionGain) {

@@ -125,10 +125,6 @@ std::vector<uint16_t> Cm2801SequencerTimePairs(uint32_t entry, const Cm2801Timin
           0xEC41, uint16_t(shutter_ticks)};
 }
 
-uint16_t Cm2801GainCode(uint32_t gain_percent) {
-  return uint16_t((1.0 - 100.0 / GainFloor(double(gain_percent))) * 2048.0);
-}
-
 HwList Cm2801GainList(uint16_t code) {
   return HwList(cm2801::kSensor).Sensor(0x302B, 1).Sensor(0x300A, code & 0xFF).Sensor(0x300B, (code >> 8) & 7).Sensor(0x302B, 0);
 }
@@ -446,7 +442,7 @@ HRESULT CM2801::SetExpoTimeInternal(uint32_t time) {
   return Send(Cm2801ExposureList(timing, Cm2801ExposureOf(timing, time)));
 }
 
-HRESULT CM2801::SetExpoGainInternal(uint16_t gain) { return Send(Cm2801GainList(Cm2801GainCode(gain))); }
+HRESULT CM2801::SetExpoGainInternal(uint16_t gain) { return Send(Cm2801GainList(GainCodeOf(kInverseFraction11Bit, gain))); }
 
 HRESULT CM2801::SetSpeedInternal(uint16_t level, bool /*force*/) {
   (void)ConfigDdrFrames(m_window_width, m_window_height);
@@ -613,7 +609,7 @@ HRESULT CM2801::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 HRESULT CM2801::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, 0xEC52, uint16_t(step));
   if (FAILED(hr)) return hr;
-  return WriteRegister(this, 0xEC43, Cm2801GainCode(gain));
+  return WriteRegister(this, 0xEC43, GainCodeOf(kInverseFraction11Bit, gain));
 }
 
 }  // namespace ostrel::models::group2

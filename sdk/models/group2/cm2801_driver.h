@@ -73,7 +73,6 @@ HwList Cm2801ExposureList(const Cm2801Timing& timing, const Cm2801Exposure& e);
 // The sequencer entry's (register, value) pairs for exposure `e`.
 std::vector<uint16_t> Cm2801SequencerTimePairs(uint32_t entry, const Cm2801Timing& timing, const Cm2801Exposure& e);
 
-uint16_t Cm2801GainCode(uint32_t gain_percent);
 HwList Cm2801GainList(uint16_t code);
 
 // Line time in sensor clock ticks by speed, record and readout.

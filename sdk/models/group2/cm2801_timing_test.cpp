@@ -1,6 +1,7 @@
 // The 4128 x 2808 model's timing, gain, region, readout-mode and ring arithmetic as
 // tables of cases, without a device; and the register lists of the bodies later models
 // share (black level on 0x3042, the real-time ring word, the ring and its packing).
+#include "models/frame/gain_codes.h"
 #include "models/group2/cm2801_driver.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(Cm2801Exposure, SequencerEntryCarriesTicksShutterAndFrame) {
 TEST(Cm2801Gain, CodeIsTheElevenBitFractionOfTheAttenuation) {
   const std::pair<uint32_t, uint16_t> cases[] = {{100, 0}, {200, 1024}, {400, 1536}, {1600, 1920},
                                                  {16000, 2035}, {50, 0}, {0, 0}};
-  for (const auto& [gain, code] : cases) EXPECT_EQ(Cm2801GainCode(gain), code) << gain;
+  for (const auto& [gain, code] : cases) EXPECT_EQ(GainCodeOf(kInverseFraction11Bit, gain), code) << gain;
   const std::vector<HwTriple> expected = {{kS, 0x302B, 1}, {kS, 0x300A, 0}, {kS, 0x300B, 4}, {kS, 0x302B, 0}};
   EXPECT_EQ(Cm2801GainList(1024).triples(), expected);
   EXPECT_EQ(Last(Cm2801GainList(2035), kS, 0x300A), 0xF3);

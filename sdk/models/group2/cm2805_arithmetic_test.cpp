@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "models/frame/gain_codes.h"
 #include "models/group2/cm2805_driver.h"
 
 namespace ostrel::models::group2 {
@@ -73,10 +74,10 @@ TEST(EightModeGain, CodesAndRows) {
   } cases[] = {{100, 0}, {200, 1024}, {1000, 1843}, {150, 682}, {99, 0}, {0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(EightModeGainCode(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kInverseFraction11Bit, c.gain), c.code);
   }
   const std::vector<std::pair<uint16_t, uint16_t>> rows = {{0x302B, 1}, {0x300A, 0x00}, {0x300B, 4}, {0x302B, 0}};
-  EXPECT_EQ(PairsOf(EightModeGainList(EightModeGainCode(200))), rows);
+  EXPECT_EQ(PairsOf(EightModeGainList(GainCodeOf(kInverseFraction11Bit, 200))), rows);
 }
 
 TEST(EightModeSpeed, LineLengthByModeConnectionAndDepth) {

@@ -10,6 +10,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "win/clock.h"
@@ -160,10 +161,6 @@ HwList EightModeSequencerExposure(uint32_t index, const EightModeExposure& e, ui
       .Fpga(0xEC4A, e.vmax & 0xFFFF)
       .Fpga(0xEC40, shutter >> 16)
       .Fpga(0xEC41, shutter & 0xFFFF);
-}
-
-uint16_t EightModeGainCode(uint16_t gain_percent) {
-  return uint16_t(std::trunc((1.0 - 100.0 / GainFloor(gain_percent)) * 2048.0));
 }
 
 HwList EightModeGainList(uint16_t code) {
@@ -429,7 +426,7 @@ HRESULT Cm2805Driver::SetExpoTimeInternal(uint32_t time) {
   return SendSensor(EightModeShutter(e.shs));
 }
 
-HRESULT Cm2805Driver::SetExpoGainInternal(uint16_t gain) { return SendSensor(EightModeGainList(EightModeGainCode(gain))); }
+HRESULT Cm2805Driver::SetExpoGainInternal(uint16_t gain) { return SendSensor(EightModeGainList(GainCodeOf(kInverseFraction11Bit, gain))); }
 
 HRESULT Cm2805Driver::ConfigDdrFrames(uint32_t width, uint32_t height) {
   const EightModeRing r = EightModeRingOf(width, height, PlbIsHighDepth(), PlBase::m_realtime != 0);
@@ -553,7 +550,7 @@ HRESULT Cm2805Driver::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 }
 
 HRESULT Cm2805Driver::SetSequencerGain(uint32_t step, uint32_t gain) {
-  const uint16_t pairs[] = {0xEC52, uint16_t(step), 0xEC43, EightModeGainCode(uint16_t(std::min<uint32_t>(gain, 0xFFFF)))};
+  const uint16_t pairs[] = {0xEC52, uint16_t(step), 0xEC43, GainCodeOf(kInverseFraction11Bit, uint16_t(std::min<uint32_t>(gain, 0xFFFF)))};
   return WriteRegisterList(this, pairs, 4);
 }
 

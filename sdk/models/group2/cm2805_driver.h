@@ -114,8 +114,6 @@ HwList EightModeShutter(uint32_t shs);
 // The sequencer entry `index` of an exposure (host pairs).
 HwList EightModeSequencerExposure(uint32_t index, const EightModeExposure& e, uint32_t line_length);
 
-// The analogue gain code: (1 - 100 / g) x 2048, g below 100 % counting as 100 %.
-uint16_t EightModeGainCode(uint16_t gain_percent);
 HwList EightModeGainList(uint16_t code);
 
 // The line length of a speed level (above 2: the row's other value).

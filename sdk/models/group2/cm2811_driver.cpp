@@ -10,6 +10,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
@@ -64,12 +65,8 @@ Cm2811FrameTiming FrameTiming1Of(const Cm2811TimingInputs& in) {
   return t;
 }
 
-uint16_t GainCode4095(uint32_t gain_percent) {
-  return uint16_t(4095 - GainQuotient(409500, gain_percent));
-}
-
 uint16_t ConversionGainWord(uint32_t gain_percent, uint8_t conversion_gain) {
-  return uint16_t((GainCode4095(gain_percent) >= 3580 ? 0x2F10 : 0x2F00) + conversion_gain);
+  return uint16_t((GainCodeOf(kInverse12BitGain, gain_percent) >= 3580 ? 0x2F10 : 0x2F00) + conversion_gain);
 }
 
 uint32_t PipelineGainOf(const PlBase& base) {
@@ -141,7 +138,7 @@ Cm2811Exposure Cm2811ExposureOf(uint8_t mode, uint32_t time_us, const Cm2811Timi
 }
 
 HwList Cm2811GainList(uint16_t gain_percent, uint8_t conversion_gain) {
-  const uint16_t code = GainCode4095(gain_percent);
+  const uint16_t code = GainCodeOf(kInverse12BitGain, gain_percent);
   uint16_t s = 0x2F00, r = 0x4F00;
   if (code >= 3580) {
     s = 0x2F10;

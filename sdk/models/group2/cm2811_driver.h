@@ -51,8 +51,6 @@ struct Cm2811FrameTiming {
 };
 Cm2811FrameTiming FrameTiming1Of(const Cm2811TimingInputs& in);
 
-// The 12-bit inverse gain code 4095 - 409500 / g (g below 100 % counts as 100 %).
-uint16_t GainCode4095(uint32_t gain_percent);
 // The sensor's conversion-gain word for page 0: 0x2F10 at codes of 3580 and more (the
 // high analogue range), else 0x2F00, plus the conversion gain.
 uint16_t ConversionGainWord(uint32_t gain_percent, uint8_t conversion_gain);

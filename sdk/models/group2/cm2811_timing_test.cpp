@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "models/frame/gain_codes.h"
 #include "models/group2/cm2811_driver.h"
 
 namespace ostrel::models::group2 {
@@ -133,7 +134,7 @@ TEST(Cm2811Arithmetic, GainAndConversionGain) {
                         Case{1000, 1, 3686, 0x2F11, 0x4F04}, Case{200, 1, 2048, 0x2F01, 0x4F02},
                         Case{199, 0, 2038, 0x2F00, 0x4F00}, Case{0, 0, 0, 0x2F00, 0x4F00}}) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode4095(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kInverse12BitGain, c.gain), c.code);
     const uint16_t lo = c.code & 0xFF, hi = (c.code >> 8) & 0xF;
     EXPECT_EQ(Cm2811PairsOf(Cm2811GainList(c.gain, c.cg)), (Rows{{0x1000, 0x3000 | lo},
                                                                  {0x1000, 0x3100 | hi},

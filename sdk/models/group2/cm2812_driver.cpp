@@ -6,6 +6,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
@@ -173,7 +174,7 @@ HwList Cm2812SequencerExposure(uint32_t index, uint32_t time_us, bool single_lin
 }
 
 HwList Cm2812SequencerGain(uint32_t index, uint16_t gain_percent) {
-  const uint16_t code = GainCode4095(gain_percent);
+  const uint16_t code = GainCodeOf(kInverse12BitGain, gain_percent);
   const uint16_t range = code >= 3580 ? 0x0410 : (code >= 2043 ? 0x0200 : 0);
   return HwList().Fpga(0xEC52, index).Fpga(0xEC42, range).Fpga(0xEC43, uint16_t(code + 1));
 }

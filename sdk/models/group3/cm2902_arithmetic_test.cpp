@@ -1,6 +1,7 @@
 // CM2902's arithmetic as register lists: exposure (lines, frame length, shutter, frame
 // period), gain codes and the extra stage, line length by speed, window, frame ring,
 // region alignment, the single-frame wait, conversion gain and black level.
+#include "models/frame/gain_codes.h"
 #include "models/group3/cm2902_driver.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ TEST(Cm2902Gain, CodesAndTheExtraStage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.percent << " % cg " << c.cg);
-    EXPECT_EQ(Cm2902GainCode(c.percent), c.code);
+    EXPECT_EQ(GainCodeOf(kInverse12BitGain, c.percent), c.code);
     const uint8_t lo = uint8_t(c.code & 0xFF), hi = uint8_t(c.code >> 8);
     EXPECT_EQ(Cm2902GainList(c.percent, c.cg).triples(),
               (Triples{B(0x3D, lo), B(0x3E, hi), B(0x3F, lo), B(0x40, hi), F(0x1004, c.stage), F(0x1005, c.extra)}));

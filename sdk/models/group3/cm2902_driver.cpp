@@ -9,6 +9,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
@@ -211,14 +212,8 @@ Cm2902ExposureResult Cm2902Exposure(const Cm2902ExposureInputs& in, uint32_t tim
   return r;
 }
 
-uint16_t Cm2902GainCode(uint16_t percent) {
-  // Below 100 % (0 included) counts as 100 %: the law divides by the gain.
-  const uint32_t g = std::max<uint32_t>(percent, 100);
-  return uint16_t(4095 - 409500 / g);
-}
-
 HwList Cm2902GainList(uint16_t percent, bool conversion_gain) {
-  const uint16_t g = Cm2902GainCode(percent);
+  const uint16_t g = GainCodeOf(kInverse12BitGain, percent);
   const bool extra = g >= 3580;
   const uint16_t stage = extra ? (conversion_gain ? 0x1F1D : 0x1F0E) : 0x1F00;
   const uint16_t extra_word = extra ? 0xE201 : 0xE200;

@@ -46,8 +46,7 @@ struct Cm2902ExposureResult {
 };
 Cm2902ExposureResult Cm2902Exposure(const Cm2902ExposureInputs& in, uint32_t time_us);
 
-// The sensor gain code G (0 at 100 %) and its six triples; the extra stage from 3580 on.
-uint16_t Cm2902GainCode(uint16_t percent);
+// The six triples of the 12-bit inverse gain code (0 at 100 %); the extra stage from 3580 on.
 HwList Cm2902GainList(uint16_t percent, bool conversion_gain);
 
 // The line length of a speed level (0 to 9) by connection, resolution and depth.

@@ -48,9 +48,8 @@ inline Cm2904ExposureResult Cm2904Exposure(const Cm2904ExposureInputs& in, uint3
   return BridgedExposure(kCm2904Exposure, in, time_us);
 }
 
-// Gain code c = 4095 - 409500 / g and the six page-0 triples: the code twice from
-// `code_reg`, the stage (0x10 from code 3580 on, + `cg`) and the level (4, 2 from 2043, 0).
-uint16_t Cm2904GainCode(uint16_t percent);
+// The six page-0 triples of the 12-bit inverse gain code c: the code twice from `code_reg`,
+// the stage (0x10 from code 3580 on, + `cg`) and the level (4, 2 from 2043, 0).
 HwList BridgedGainList(uint8_t code_reg, uint8_t stage_reg, uint8_t level_reg, uint16_t percent, uint8_t cg);
 inline HwList Cm2904GainList(uint16_t percent, bool cg) {
   return BridgedGainList(0x30, 0x2F, 0x4F, percent, cg ? 1 : 0);

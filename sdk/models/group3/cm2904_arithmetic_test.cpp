@@ -2,6 +2,7 @@
 // ticks, readout lead, long-exposure words), gain codes and stages, line length by
 // bandwidth, window, frame-rate bounds, sequencer entries, black level and the readout
 // tables.
+#include "models/frame/gain_codes.h"
 #include "models/group3/cm2904_driver.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(Cm2904Gain, CodesStagesAndConversionGain) {
                         {10000, false, 4055, 0x10, 0x04}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.percent << " % cg " << c.cg);
-    EXPECT_EQ(Cm2904GainCode(c.percent), c.code);
+    EXPECT_EQ(GainCodeOf(kInverse12BitGain, c.percent), c.code);
     const uint8_t lo = uint8_t(c.code & 0xFF), hi = uint8_t(c.code >> 8);
     EXPECT_EQ(Cm2904GainList(c.percent, c.cg).triples(), (Triples{P(0, 0x30, lo), P(0, 0x31, hi), P(0, 0x32, lo),
                                                                   P(0, 0x33, hi), P(0, 0x2F, c.stage), P(0, 0x4F, c.level)}));

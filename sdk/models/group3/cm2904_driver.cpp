@@ -8,6 +8,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -220,12 +221,8 @@ Cm2904ExposureResult BridgedExposure(const BridgedExposureForm& form, const Cm29
   return r;
 }
 
-uint16_t Cm2904GainCode(uint16_t percent) {
-  return uint16_t(4095 - 409500 / std::max<uint32_t>(percent, 100));
-}
-
 HwList BridgedGainList(uint8_t code_reg, uint8_t stage_reg, uint8_t level_reg, uint16_t percent, uint8_t cg) {
-  const uint16_t c = Cm2904GainCode(percent);
+  const uint16_t c = GainCodeOf(kInverse12BitGain, percent);
   HwList l;
   return l.Add(P(0, code_reg, uint8_t(c & 0xFF)))
       .Add(P(0, uint8_t(code_reg + 1), uint8_t((c >> 8) & 0x0F)))
@@ -322,7 +319,7 @@ HwList Cm2904SequencerExposure(const Cm2904ExposureInputs& in, uint32_t index, u
 }
 
 HwList Cm2904SequencerGain(uint32_t index, uint16_t percent) {
-  const uint16_t c = Cm2904GainCode(percent);
+  const uint16_t c = GainCodeOf(kInverse12BitGain, percent);
   HwList l;
   return l.Fpga(0xEC52, index).Fpga(0xEC42, c >= 3580 ? 0x410 : c >= 2043 ? 0x200 : 0).Fpga(0xEC43, c + 1);
 }
@@ -472,7 +469,7 @@ HRESULT Cm2904Driver::SetLowNoiseInternal(int32_t /*on*/) {
 }
 
 HRESULT Cm2904Driver::SetConversionGain(int32_t gain) {
-  const uint8_t low_code = Cm2904GainCode(m_last_gain.load(std::memory_order_relaxed)) < 3580 ? 0x10 : 0;
+  const uint8_t low_code = GainCodeOf(kInverse12BitGain, m_last_gain.load(std::memory_order_relaxed)) < 3580 ? 0x10 : 0;
   return Send(HwList().Add(P(0, 0x2F, uint8_t((gain != 0 ? 0x11 : 0x10) - low_code))));
 }
 

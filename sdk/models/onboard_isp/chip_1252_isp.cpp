@@ -5,6 +5,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
@@ -165,7 +166,7 @@ HwList ExposureList1254(const ShutterTiming& timing) {
 }
 
 HwList GainList1254(uint32_t gain_percent) {
-  const auto code = uint16_t(4095 - GainQuotient(409500, gain_percent));
+  const uint16_t code = GainCodeOf(kInverse12BitGain, gain_percent);
   HwList l;
   for (const uint16_t reg : {uint16_t(0x0275), uint16_t(0x0277)}) {
     cooled_a::SensorByte(l, reg, code & 0xFF);

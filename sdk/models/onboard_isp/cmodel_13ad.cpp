@@ -7,6 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/sensor_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/chip_1252_isp.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -163,10 +164,8 @@ HwList ExposureList13AD(const ShutterTiming& timing) {
   return l.Fpga(0x4000, timing.frame >> 16).Fpga(0x5000, timing.frame & 0xFFFF);
 }
 
-uint16_t GainCode13AD(uint32_t gain_percent) { return uint16_t(1024 - GainQuotient(102400, gain_percent)); }
-
 HwList GainList13AD(uint32_t gain_percent) {
-  const uint16_t v = GainCode13AD(gain_percent);
+  const uint16_t v = GainCodeOf(kInverse10BitGain, gain_percent);
   HwList l;
   for (const uint16_t reg : {uint16_t(0x0600), uint16_t(0x0602)}) {
     SensorByte(l, reg, v & 0xFF);

@@ -48,8 +48,6 @@ uncooled_a::ShutterTiming Exposure13AD(uint32_t time_us, uint32_t line_length, u
 // frame length at 0x4000 / 0x5000.
 HwList ExposureList13AD(const uncooled_a::ShutterTiming& timing);
 
-// 1024 - 102400 / g (gains below 100 % taken as 100 %).
-uint16_t GainCode13AD(uint32_t gain_percent);
 // The code twice: 0x0600 / 0x0601 and 0x0602 / 0x0603 (low byte, bits 8-11).
 HwList GainList13AD(uint32_t gain_percent);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_13ad.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/common/pair_sensor_sim_test.h"
@@ -79,7 +80,7 @@ TEST(CModel13ADArithmetic, GainCodeAndBlackLevel) {
   } gains[] = {{100, 0}, {200, 512}, {150, 342}, {1000, 922}, {2200, 978}, {99, 0}, {50, 0}, {0, 0}};
   for (const auto& c : gains) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode13AD(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kInverse10BitGain, c.gain), c.code);
   }
   EXPECT_EQ(PairsOf(GainList13AD(200)),
             (Values{S8(0x0600, 0x00), S8(0x0601, 0x02), S8(0x0602, 0x00), S8(0x0603, 0x02)}));

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -51,12 +52,8 @@ HwList ExposureList577b(const Timing577b& timing) {
   return l.Sensor(0x3100, timing.shift).Sensor(0x3210, timing.shift).Sensor(kHoldRegister, 0);
 }
 
-uint16_t GainCode577b(uint32_t gain_percent) {
-  return uint16_t((1.0 - 100.0 / GainFloor(double(gain_percent))) * 1024.0);
-}
-
 HwList GainList577b(uint32_t gain_percent) {
-  const uint16_t code = GainCode577b(gain_percent);
+  const uint16_t code = GainCodeOf(kInverseFraction10Bit, gain_percent);
   HwList l;
   l.Sensor(kHoldRegister, 1).Sensor(0x0204, (code >> 8) & 0x03).Sensor(0x0205, code & 0xFF);
   return l.Sensor(kHoldRegister, 0);

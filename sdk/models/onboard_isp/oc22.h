@@ -48,8 +48,6 @@ Timing577b Exposure577b(uint32_t time_us, uint32_t line_length, uint32_t window_
 // at 0x3100 and 0x3210.
 HwList ExposureList577b(const Timing577b& timing);
 
-// trunc((1 - 100 / g) x 1024) over the frame's gain floor (below 100 % counts as 100 %).
-uint16_t GainCode577b(uint32_t gain_percent);
 // The code's 2 high bits at 0x0204 and low byte at 0x0205, in the hold.
 HwList GainList577b(uint32_t gain_percent);
 

@@ -6,6 +6,7 @@
 // depths with the processor set-up last; frames with time stamps and sequence numbers;
 // exposure, gain, speed, depth and the controls the sensor lacks; regions from the left
 // edge; the still switch to each readout; failed starts; stop.
+#include "models/frame/gain_codes.h"
 #include "models/onboard_isp/oc22.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(Oc22Arithmetic, GainCodes) {
   } cases[] = {{100, 0}, {400, 768}, {200, 512}, {101, 10}, {0, 0}, {50, 0}, {65535, 1022}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCode577b(c.gain), c.code);
+    EXPECT_EQ(GainCodeOf(kInverseFraction10Bit, c.gain), c.code);
     EXPECT_EQ(PairsOf(GainList577b(c.gain)),
               (Pairs{0x0104, 1, 0x0204, uint16_t(c.code >> 8), 0x0205, uint16_t(c.code & 0xFF), 0x0104, 0}));
   }

@@ -193,18 +193,11 @@ HwList ExposureList1200(const ShutterTiming& timing) {
 }
 
 HwList GainList1200(GainLaw1200 law, uint32_t gain_percent) {
-  uint32_t low = 0, high = 0;
-  if (law == GainLaw1200::kIntegerQuotient) {
-    low = NegativeGainQuotient(gain_percent) & 0xFF;
-    high = uint16_t(2048 - GainQuotient(204800, gain_percent)) >> 8;
-  } else {
-    const auto v = int32_t(2048.0 - 204800.0 / GainFloor(gain_percent));
-    low = uint32_t(v) & 0xFF;
-    high = uint32_t(v >> 8) & 7;
-  }
+  const uint16_t code = GainCodeOf(
+      law == GainLaw1200::kIntegerQuotient ? kInverse11BitGain : kInverse11BitGainCodeDown, gain_percent);
   HwList l;
-  cooled_a::SensorByte(l, 0x0009, low);
-  return cooled_a::SensorByte(l, 0x000A, high);
+  cooled_a::SensorByte(l, 0x0009, code & 0xFF);
+  return cooled_a::SensorByte(l, 0x000A, code >> 8);
 }
 
 HwList ReadoutModeList1252(uint8_t resolution) {

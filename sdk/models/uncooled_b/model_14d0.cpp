@@ -5,6 +5,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
@@ -174,11 +175,6 @@ HwList ExposureList2210(const Exposure2210& e) {
   return l;
 }
 
-GainCodes2210 GainCodesOf2210(uint32_t gain_percent) {
-  static constexpr uint8_t kCoarse[] = {0x03, 0x07, 0x23, 0x27, 0x2F, 0x3F};
-  const uint32_t s = (uint32_t(GainFloor(gain_percent)) - 100) / 40;
-  return {.coarse = kCoarse[std::min<uint32_t>(s / 63, 5)], .fine = uint8_t(0x40 + s % 63)};
-}
 
 std::array<uint16_t, 2> BlackLevel2210(int32_t level, bool deep, uint16_t high_mask) {
   const uint16_t v = deep ? uint16_t(level) : uint16_t(uint32_t(level) << 4);
@@ -285,7 +281,7 @@ HRESULT CFrameMemory2210::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CFrameMemory2210::SetExpoGainInternal(uint16_t gain) {
-  const GainCodes2210 c = GainCodesOf2210(gain);
+  const GainCodes2210 c = GainCodeOf(kCoarseFine2210, gain);
   (void)WriteSonyI2C(this, 0x3E08, c.coarse);
   return WriteSonyI2C(this, 0x3E09, c.fine);
 }

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_b/frame_memory.h"
 
 namespace ostrel::models::uncooled_b {
@@ -102,12 +103,10 @@ HwList ExposureList2210(const Exposure2210& e);
 
 // s = (g - 100) / 40 with g floored at 100 %; coarse by s / 63 (0x03, 0x07, 0x23, 0x27,
 // 0x2F, 0x3F from 5), fine 0x40 + s mod 63.
-struct GainCodes2210 {
-  uint8_t coarse = 0;
-  uint8_t fine = 0;
-  friend bool operator==(const GainCodes2210&, const GainCodes2210&) = default;
-};
-GainCodes2210 GainCodesOf2210(uint32_t gain_percent);
+using GainCodes2210 = CoarseFineCode;
+inline constexpr uint8_t kAnalogueSteps2210[] = {0x03, 0x07, 0x23, 0x27, 0x2F, 0x3F};
+inline constexpr CoarseFineGain kCoarseFine2210{
+    .step = 40, .fine_count = 63, .fine_base = 0x40, .coarse = kAnalogueSteps2210};
 
 // 0x3908 / 0x3907 of v' = v (deep) or v << 4 (16 bits): its low byte, its high byte
 // masked by the member's mask.

@@ -19,6 +19,7 @@
 #include "base/sensor/capability.h"
 #include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_b/model_14d0.h"
 
 namespace ostrel::models::uncooled_b {
@@ -185,7 +186,7 @@ TEST(Model14D0Arithmetic, GainCodesFromUnityWithTheFloor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(GainCodesOf2210(c.gain), c.want);
+    EXPECT_EQ(GainCodeOf(kCoarseFine2210, c.gain), c.want);
   }
 }
 

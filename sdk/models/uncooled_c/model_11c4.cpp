@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "win/clock.h"
@@ -131,10 +132,8 @@ std::array<Step, 4> ExposureSteps11C4(const uncooled_a::ShutterTiming& timing) {
           F11C4(0x4000, uint16_t(timing.frame >> 16)), F11C4(0x5000, uint16_t(timing.frame & 0xFFFF))};
 }
 
-uint16_t GainCode11C4(uint32_t gain_percent) { return uint16_t(2048 - GainQuotient(204800, gain_percent)); }
-
 std::array<Step, 2> GainSteps11C4(uint32_t gain_percent) {
-  const uint16_t code = GainCode11C4(gain_percent);
+  const uint16_t code = GainCodeOf(kInverse11BitGain, gain_percent);
   return {S11C4(9, code & 0xFF), S11C4(10, code >> 8)};
 }
 

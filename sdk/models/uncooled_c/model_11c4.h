@@ -48,9 +48,6 @@ uncooled_a::ShutterTiming Exposure11C4(uint32_t time_us, uint32_t line_length, u
 // length's high and low half; the first refused write ends them.
 std::array<Step, 4> ExposureSteps11C4(const uncooled_a::ShutterTiming& timing);
 
-// code = 2048 - 204800 / g (integer division, g below 100 % as 100 %): 100 % 0, 200 %
-// 1024, 400 % 1536, 5000 % 2008.
-uint16_t GainCode11C4(uint32_t gain_percent);
 // Sensor 9 = the code's low byte, sensor 10 its high byte; the first refused write ends
 // them.
 std::array<Step, 2> GainSteps11C4(uint32_t gain_percent);

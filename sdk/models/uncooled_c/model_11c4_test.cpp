@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_c/frame_count_sim_test.h"
 #include "models/uncooled_c/model_11c4.h"
 
@@ -76,7 +77,7 @@ TEST(Model11C4Arithmetic, GainCodesAndLineLengths) {
     uint32_t gain;
     uint16_t code;
   } gains[] = {{100, 0}, {200, 1024}, {400, 1536}, {5000, 2008}, {0, 0}, {50, 0}};
-  for (const auto& g : gains) EXPECT_EQ(GainCode11C4(g.gain), g.code) << g.gain;
+  for (const auto& g : gains) EXPECT_EQ(GainCodeOf(kInverse11BitGain, g.gain), g.code) << g.gain;
   EXPECT_EQ(StepWrites(GainSteps11C4(400)), (WireList{{0x1000, 0x0900}, {0x1000, 0x0A06}}));
 
   const struct {

@@ -8,6 +8,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_timing.h"
@@ -195,7 +196,7 @@ HwList SequencerExposureList14DD(uint32_t step, const Exposure14DD& e, const Clo
 }
 
 HwList SequencerGainList14DD(uint32_t step, uint32_t gain_percent) {
-  const uncooled_b::GainCodes2210 g = uncooled_b::GainCodesOf2210(gain_percent);
+  const uncooled_b::GainCodes2210 g = GainCodeOf(uncooled_b::kCoarseFine2210, gain_percent);
   HwList l;
   return l.Fpga(0xEC52, step).Fpga(0xEC42, g.coarse).Fpga(0xEC43, g.fine);
 }
@@ -408,7 +409,7 @@ HRESULT CPid14DD::SetExpoTimeInternal(uint32_t time) {
 }
 
 HRESULT CPid14DD::SetExpoGainInternal(uint16_t gain) {
-  const uncooled_b::GainCodes2210 g = uncooled_b::GainCodesOf2210(gain);
+  const uncooled_b::GainCodes2210 g = GainCodeOf(uncooled_b::kCoarseFine2210, gain);
   (void)WriteSonyI2C(this, 0x3E08, g.coarse);
   (void)WriteSonyI2C(this, 0x3E09, g.fine);
   return WriteSonyI2C(this, 0x3E09, g.fine);

@@ -5,6 +5,7 @@
 #include "base/sensor/isp_registers.h"
 #include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/group1/io_family_trigger.h"
 #include "models/common/onboard_isp.h"
 #include "models/uncooled_d/ddr_frames.h"
@@ -451,7 +452,7 @@ HRESULT CPid1227::SetSequencerGain(uint32_t step, uint32_t gain) {
   const HRESULT hr = WriteRegister(this, kGroupFIo.sequencer_step, uint16_t(step));
   if (FAILED(hr)) return hr;
   // The sensor's code + 1: 0 in the register means "the ordinary gain".
-  return WriteRegister(this, kGroupFIo.step_gain, uint16_t(cooled_b::GainCode5440(gain) + 1));
+  return WriteRegister(this, kGroupFIo.step_gain, uint16_t(GainCodeOf(kInverse11BitGain, gain) + 1));
 }
 
 // The strength (1225: a third of it, 8 bits) to both sharpen registers; radius and

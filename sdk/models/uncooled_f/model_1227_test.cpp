@@ -21,6 +21,7 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/common/sim_test_1519_12da.h"
+#include "models/frame/gain_codes.h"
 #include "models/uncooled_f/two_readout_sim_test.h"
 #include "models/uncooled_f/model_1227.h"
 
@@ -98,7 +99,7 @@ TEST(Model1227Arithmetic, GainCodesWithTheFloor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
     EXPECT_EQ(Flat(cooled_b::GainList5440(c.gain)), (std::vector<uint16_t>{0x1000, c.low, 0x1000, c.high}));
-    EXPECT_EQ(cooled_b::GainCode5440(c.gain) + 1, c.sequencer);
+    EXPECT_EQ(GainCodeOf(kInverse11BitGain, c.gain) + 1, c.sequencer);
   }
 }
 
