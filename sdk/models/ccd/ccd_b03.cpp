@@ -7,6 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/frame/cooling.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel::models::ccd {
@@ -59,12 +60,8 @@ constexpr uint16_t kB03Temperature = 0x4000;
 constexpr uint16_t kB03CoolerSettleMs = 20;
 
 // The older FPGAs' gain steps: the code of the first row whose bound the gain is below.
-struct B03GainStep {
-  uint16_t below;
-  uint16_t code;
-};
-constexpr std::array<B03GainStep, 3> kB03OldGainSteps = {{{110, 55}, {130, 59}, {150, 61}}};
-constexpr uint16_t kB03OldGainTop = 63;
+constexpr GainRange kB03OldGainSteps[] = {{.last = 109, .code = 55}, {.last = 129, .code = 59}, {.last = 149, .code = 61}};
+constexpr RangeGain kB03OldGain{.ranges = kB03OldGainSteps, .top = 63};
 constexpr uint16_t kB03NewGainFpga = 0x200;
 
 // A reading of the frame's cooler form: register 0x4000, primed while the cooler is off,
@@ -203,10 +200,7 @@ uint16_t CcdB03GainCode(uint16_t gain_percent, uint16_t fpga_version) {
     const double g = GainFloor(gain_percent);
     return uint16_t(int32_t(63 - (600 / g - 1) * 63 / 5));
   }
-  for (const B03GainStep& step : kB03OldGainSteps) {
-    if (gain_percent < step.below) return step.code;
-  }
-  return kB03OldGainTop;
+  return GainCodeOf(kB03OldGain, gain_percent);
 }
 
 B03Writes CcdB03GainWrites(uint16_t gain_percent, uint16_t fpga_version) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "models/cmos_a/cmos_fpga_map.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_b {
 
@@ -126,10 +127,10 @@ Lines1002 LinesOf1002(const Timing1002& t, bool long_mode, uint32_t time_us, uin
 }
 
 uint8_t GainToCoarseCode(uint16_t percent) {
-  constexpr uint16_t kBelow[] = {125, 200, 250, 400, 500, 800, 1000};
-  uint8_t code = 0;
-  while (code < 7 && percent >= kBelow[code]) ++code;
-  return code;
+  static constexpr GainRange kCoarse[] = {{.last = 124, .code = 0}, {.last = 199, .code = 1}, {.last = 249, .code = 2},
+                                          {.last = 399, .code = 3}, {.last = 499, .code = 4}, {.last = 799, .code = 5},
+                                          {.last = 999, .code = 6}};
+  return uint8_t(GainCodeOf(RangeGain{.ranges = kCoarse, .top = 7}, percent));
 }
 
 uint16_t CoarseWord30B0(uint16_t read, uint8_t code) { return uint16_t((read & ~0x30u) + (code / 2) * 16u); }

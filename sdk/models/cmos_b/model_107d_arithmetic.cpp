@@ -35,8 +35,9 @@ Exposure107D ExposureOf107D(uint8_t index, uint32_t time_us, uint32_t line) {
 HwList ExposureList107D(const Exposure107D& e) { return ShutterList113C(e, 0x0056); }
 
 uint16_t GainCode107D(uint16_t percent) {
-  constexpr DecibelGain kLaw{.scale = 0.01, .a = kSteps009375dB, .b = -256.0, .c = 1.0};
-  return std::clamp(GainCodeOf(kLaw, percent), kGainLow107D, kGainHigh107D);
+  return GainCodeOf(DecibelStepGain{.offset_db = 0.0, .step_db = 0.09375, .origin = 256.0, .low = kGainLow107D,
+                                    .high = kGainHigh107D, .floors = true},
+                    percent);
 }
 
 HwList GainList107D(uint16_t percent) {

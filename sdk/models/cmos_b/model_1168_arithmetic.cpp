@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 
 namespace ostrel::models::cmos_b {
@@ -81,12 +82,7 @@ HwList ExposureList1168(const Exposure1168& e) {
 }
 
 uint16_t GainCode1168(uint32_t gain_percent, double offset_db) {
-  constexpr double kLowest = 160, kHighest = 576;
-  const double db = 20.0 * GainLawValue(GainLaw::kLog10Ratio, double(gain_percent)) + offset_db;
-  const double code = std::trunc(db / 0.09375 + 256.0);
-  if (code < kLowest) return uint16_t(kLowest);
-  if (code > kHighest) return uint16_t(kHighest);
-  return uint16_t(code);
+  return GainCodeOf(Steps009375dB(offset_db, true), gain_percent);
 }
 
 double GainOffset1168(uint8_t index, bool deep) { return index <= 1 && deep ? 3.0 : -9.0; }

@@ -688,12 +688,10 @@ HwList A6FirstExposureList(const A6FirstExposure& e) {
 A6FirstGain A6FirstGainOf(A6Board board, uint16_t percent, int32_t conversion_gain) {
   double x = std::max<uint16_t>(percent, 100) * 0.01;
   if (board != A6Board::kMono && conversion_gain != 0) x *= 2;
-  uint8_t step = 0;
-  if (board != A6Board::kColorRev2) {
-    x = std::min(x, 160.0);
-    for (; step < 3 && x >= 20; ++step) x /= 2;
-  }
-  return {uint16_t(int32_t(2048 - 2048 / x) & 0x7FF), step};
+  // The second colour board has one stage and no cap.
+  const StagedInverseCode c =
+      GainCodeOf(board == A6Board::kColorRev2 ? StagedInverseGain{.cap = 0, .stages = 0} : kThreeDoublingStages, x);
+  return {c.code, c.stage};
 }
 
 HwList A6FirstGainList(A6Board board, const A6FirstGain& gain) {

@@ -307,12 +307,8 @@ A7Exposure A7FirstExposureOf(uint32_t time_us, int32_t line_length, A7Mode mode,
 // rounds differently), the gain is not floored and the code is kept to 160-576 before it
 // is taken as 16 bits.
 uint16_t A7GainCode(uint16_t gain_percent, A7Mode mode, double deep_offset_db) {
-  double db = 20.0 * std::log10(double(gain_percent) * 0.01);
-  db += mode.index == 0 && mode.deep ? deep_offset_db : -9.0;
-  const double code = std::trunc(db / 0.09375 + 256.0);
-  // A gain below the law's floor (0 % included) writes the floor.
-  if (!(code > 160.0)) return 160;
-  return uint16_t(std::min(code, 576.0));
+  // Unfloored: below 100 % at the deep offset the code falls under unity's.
+  return GainCodeOf(Steps009375dB(mode.index == 0 && mode.deep ? deep_offset_db : -9.0, false), gain_percent);
 }
 
 // Line lengths per speed 0-3; index 1 at speed 3 on USB 3 deep at 720.

@@ -7,6 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -103,10 +104,8 @@ cooled_a::A6FirstGain GainOf4128(const Sensor4128Row& row, uint8_t mode, uint32_
                                  int32_t conversion_gain) {
   double x = GainFloor(gain_percent) * (mode == 0 ? row.gain_factor_mode0 : 0.01);
   if (conversion_gain != 0) x *= 2;
-  if (row.gain_limit != 0) x = std::min(x, row.gain_limit);
-  uint8_t stage = 0;
-  for (; stage < 3 && x >= 20; ++stage) x /= 2;
-  return {uint16_t(int32_t(2048 - 2048 / x) & 0x7FF), stage};
+  const StagedInverseCode c = GainCodeOf(StagedInverseGain{.cap = row.gain_limit, .stages = 3}, x);
+  return {c.code, c.stage};
 }
 
 Window4128 WindowOf4128(const Sensor4128Row& row, uint8_t mode, uint32_t w, uint32_t h, uint32_t c, uint32_t d) {

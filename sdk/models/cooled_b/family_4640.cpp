@@ -8,6 +8,7 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -112,9 +113,7 @@ Exposure4640 ExposureOf4640(uint32_t time_us, uint32_t line_length, uint8_t mode
 // Not a DecibelGain: the code divides by the 0.09375 dB step (a product with its inverse
 // rounds differently) and is kept to 160-576 before it is taken as 16 bits.
 uint16_t GainCode4640(uint32_t gain_percent, uint8_t mode, bool deep) {
-  const double db = 20.0 * std::log10(GainFloor(double(uint16_t(gain_percent))) * 0.01);
-  const double code = (mode == 0 && deep ? db + 3 : db - 9) / 0.09375 + 256;
-  return uint16_t(std::clamp(code, 160.0, 576.0));
+  return GainCodeOf(Steps009375dB(mode == 0 && deep ? 3.0 : -9.0, true), uint16_t(gain_percent));
 }
 
 RoiRect AlignRoi4640(const RoiRect& rect, uint8_t mode, bool deep) {

@@ -8,6 +8,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/stop_still_forms.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 
@@ -54,15 +55,8 @@ HwList ExposureList4640(const Exposure4640& e) {
 // product with its inverse rounds differently) and takes gains of 1-99 % as they are, so
 // at mode 0 deep they fall below the 100 % code.
 uint16_t GainCode4640(uint32_t gain_percent, uint8_t mode, bool deep) {
-  constexpr int64_t kLowest = 160, kHighest = 576;
-  if (gain_percent == 0) return kLowest;
-  const double db = 20.0 * std::log10(gain_percent * 0.01);
-  const double k = (mode == 0 && deep) ? 3.0 : -9.0;
-  // Clamped before it is taken as 16 bits: a code below 0 must not wrap to the top.
-  const double code = std::trunc((db + k) / 0.09375 + 256.0);
-  if (code < double(kLowest)) return kLowest;
-  if (code > double(kHighest)) return kHighest;
-  return uint16_t(code);
+  // Unfloored, as the first board's: 0 % is the lowest code, never a wrapped one.
+  return GainCodeOf(Steps009375dB(mode == 0 && deep ? 3.0 : -9.0, false), gain_percent);
 }
 
 uint32_t LineLength4640(uint16_t level, uint8_t mode, bool deep, bool usb3) {

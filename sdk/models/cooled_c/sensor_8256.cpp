@@ -176,17 +176,9 @@ HwList SequencerExposure8256(Gen8256 gen, uint32_t step, const Exposure8256C& e,
 // ---- Gain --------------------------------------------------------------------------------
 
 uint16_t GainCode8256Earlier(uint32_t gain_percent, uint8_t mode) {
-  const double x = std::clamp(double(gain_percent) * 0.01 * (mode == 0 ? 4 : 1), 1.0, 160.0);
-  uint32_t range = 0;
-  double m = x;
-  if (x >= 80) {
-    range = 0x1800, m = x / 8;
-  } else if (x >= 40) {
-    range = 0x1000, m = x / 4;
-  } else if (x >= 20) {
-    range = 0x0800, m = x / 2;
-  }
-  return uint16_t(range + (uint32_t(std::trunc(2048.0 - 2048.0 / m)) & 0x7FF));
+  // The floor applies to the scaled gain: 30 % in mode 0 reads 1.2, not unity's 4.
+  const StagedInverseCode c = GainCodeOf(kThreeDoublingStages, double(gain_percent) * 0.01 * (mode == 0 ? 4 : 1));
+  return uint16_t(c.stage * 0x800u + c.code);
 }
 
 uint16_t GainCode8256Fourth(uint32_t gain_percent) {

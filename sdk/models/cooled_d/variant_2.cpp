@@ -6,6 +6,7 @@
 #include "base/sensor/sensor_service.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {
@@ -99,10 +100,9 @@ HRESULT WriteStepGain2(CUsb& usb, uint32_t step, uint32_t gain_percent) {
 }
 
 StepGain2 StepGainOf2(uint32_t gain_percent) {
-  const uint32_t k = GainStep(gain_percent);
-  if (k <= 31) return {uint16_t(2 * std::max<uint32_t>(k, 1) + 1), 34};
-  if (k <= 40) return {63, uint16_t(k + 2)};
-  return {63, 42};
+  // The gain kept to 16 bits, as the gain words take it.
+  const SteppedPair p = GainCodeOf(kHalfUnitySteps, gain_percent & 0xFFFF);
+  return {uint16_t(p.first + 1), p.second};
 }
 
 // ---- Rows ---------------------------------------------------------------------------------

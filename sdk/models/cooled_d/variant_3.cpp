@@ -6,6 +6,7 @@
 #include "base/sensor/sensor_service.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/group2/cm2804_driver.h"
 #include "win/clock.h"
 
@@ -57,16 +58,16 @@ uint32_t StepPeriodOf3(uint32_t extension, uint32_t lines, uint16_t window_heigh
   return lines < frame ? line * (frame - lines) : line;
 }
 
-uint8_t GainToStep(uint16_t gain_percent) {
-  if (gain_percent < 249) return 1;
-  if (gain_percent < 368) return 2;
-  if (gain_percent < 370) return 3;
-  if (gain_percent <= 494) return 5;
-  if (gain_percent <= 724) return 6;
-  return 7;
-}
+constexpr GainRange kSteps3[] = {{.last = 248, .code = 1}, {.last = 367, .code = 2}, {.last = 369, .code = 3},
+                                 {.last = 494, .code = 5}, {.last = 724, .code = 6}};
+constexpr GainRange kStepsC3[] = {{.last = 128, .code = 4}, {.last = 248, .code = 1}, {.last = 367, .code = 2},
+                                  {.last = 369, .code = 3}, {.last = 494, .code = 5}, {.last = 724, .code = 6}};
 
-uint8_t GainToStepC(uint16_t gain_percent) { return gain_percent <= 128 ? 4 : GainToStep(gain_percent); }
+uint8_t GainToStep(uint16_t gain_percent) { return uint8_t(GainCodeOf(RangeGain{.ranges = kSteps3, .top = 7}, gain_percent)); }
+
+uint8_t GainToStepC(uint16_t gain_percent) {
+  return uint8_t(GainCodeOf(RangeGain{.ranges = kStepsC3, .top = 7}, gain_percent));
+}
 
 HwList GainList3(uint16_t gain_percent, bool hdr) {
   if (hdr) return HwList().Fpga(0x100C, 0x8A61).Fpga(0x100D, 0x2647);

@@ -16,6 +16,16 @@ uint16_t GainCodeOf(const DecibelGain& law, double gain_percent) {
   return uint16_t(int32_t((std::log10(GainFloor(gain_percent) * law.scale) * law.a - law.b) * law.c));
 }
 
+uint16_t GainCodeOf(const DecibelStepGain& law, uint32_t gain_percent) {
+  const double g = law.floors ? GainFloor(double(gain_percent)) : double(gain_percent);
+  // g x 0.01 and g / 100 give the same codes over every 16-bit gain and offset used.
+  const double code = std::trunc((20.0 * std::log10(g * 0.01) + law.offset_db) / law.step_db + law.origin);
+  // An unfloored 0 % is minus infinity: the lowest code, as is anything below it.
+  if (!(code > law.low)) return law.low;
+  if (code > law.high) return law.high;
+  return uint16_t(code);
+}
+
 uint16_t InverseGainCode(uint32_t gain_percent) {
   const double g = GainFloor(gain_percent) / 100.0;
   return uint16_t(uint32_t(2048.0 - 2048.0 / g) & 0x7FF);
@@ -52,6 +62,30 @@ CoarseFineCode GainCodeOf(const CoarseFineGain& law, uint32_t gain_percent) {
   const uint32_t s = (std::max<uint32_t>(gain_percent, 100) - 100) / law.step;
   const size_t coarse = std::min<size_t>(s / law.fine_count, law.coarse.size() - 1);
   return {.coarse = law.coarse[coarse], .fine = uint8_t(law.fine_base + s % law.fine_count)};
+}
+
+uint16_t GainCodeOf(const RangeGain& law, uint32_t gain_percent) {
+  for (const GainRange& r : law.ranges) {
+    if (gain_percent <= r.last) return r.code;
+  }
+  return law.top;
+}
+
+SteppedPair GainCodeOf(const SteppedPairGain& law, uint32_t gain_percent) {
+  if (law.step == 0) return {};
+  const uint32_t q = (std::max<uint32_t>(gain_percent, 100) - 100) / law.step;
+  const uint32_t first = std::clamp(q, law.first_low, std::max(law.first_low, law.first_high));
+  const uint32_t second = std::clamp(q, law.first_high + 1, std::max(law.first_high + 1, law.second_high));
+  return {.first = uint16_t(law.first_scale * first), .second = uint16_t(second + law.second_offset)};
+}
+
+StagedInverseCode GainCodeOf(const StagedInverseGain& law, double ratio) {
+  // NaN compares false and takes unity as well.
+  double x = ratio >= 1.0 ? ratio : 1.0;
+  if (law.cap > 0) x = std::min(x, law.cap);
+  uint8_t stage = 0;
+  for (; stage < law.stages && x >= 20; ++stage) x /= 2;
+  return {.code = uint16_t(int32_t(2048.0 - 2048.0 / x) & 0x7FF), .stage = stage};
 }
 
 }  // namespace ostrel

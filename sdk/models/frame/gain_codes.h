@@ -58,6 +58,24 @@ uint16_t InverseGainCode(uint32_t gain_percent);
 // -204800 / g (100 % gives 0xF800, whose low 11 bits are 0).
 uint16_t NegativeGainQuotient(uint32_t gain_percent);
 
+// A code of fixed dB steps above an origin, clamped: trunc((20 log10(g / 100) + offset_db) /
+// step_db + origin) within low..high, the offset the sensor's mode adds. Floored, g below
+// 100 % counts as 100 %; unfloored, such a gain reads its own (lower) code, 0 % the lowest.
+struct DecibelStepGain {
+  double offset_db = 0.0;
+  double step_db = 0.09375;
+  double origin = 256.0;
+  uint16_t low = 160;
+  uint16_t high = 576;
+  bool floors = true;
+};
+uint16_t GainCodeOf(const DecibelStepGain& law, uint32_t gain_percent);
+
+// The 10-bit 0.09375 dB code over 256 kept to 160..576, `offset_db` added by the mode.
+inline constexpr DecibelStepGain Steps009375dB(double offset_db, bool floors) {
+  return {.offset_db = offset_db, .step_db = 0.09375, .origin = 256.0, .low = 160, .high = 576, .floors = floors};
+}
+
 // ---- Quotient codes ---------------------------------------------------------------------
 // code = top - numerator / g over the floored gain, kept as 16 bits (4095 - 409500 / g on the
 // 12-bit inverse sensors, 2048 - 204800 / g on the 11-bit ones). The quotient is rounded one
@@ -157,5 +175,60 @@ CoarseFineCode GainCodeOf(const CoarseFineGain& law, uint32_t gain_percent);
 // The eight analogue settings of the 0x3E08 / 0x3E09 sensors.
 inline constexpr uint8_t kAnalogueSteps8[] = {0x03, 0x07, 0x0F, 0x1F, 0x23, 0x27, 0x2F, 0x3F};
 inline constexpr CoarseFineGain kCoarseFine40{.step = 40, .fine_count = 63, .fine_base = 0x40, .coarse = kAnalogueSteps8};
+
+// ---- Gain ranges ------------------------------------------------------------------------
+// The code of the first range, in rising order, whose last gain is at least g (the gain as
+// given: every range of these tables starts at or below 100 %), `top` above them all.
+struct GainRange {
+  uint32_t last = 0;
+  uint16_t code = 0;
+};
+struct RangeGain {
+  std::span<const GainRange> ranges;
+  uint16_t top = 0;
+};
+uint16_t GainCodeOf(const RangeGain& law, uint32_t gain_percent);
+
+// ---- Paired half-unity steps ------------------------------------------------------------
+// q = (g - 100) / step over the floored gain; the first code counts q over its range in
+// `first_scale` steps, the second takes over past it: {first_scale x clamp(q, first_low,
+// first_high), clamp(q, first_high + 1, second_high) + second_offset}.
+struct SteppedPairGain {
+  uint32_t step = 50;
+  uint32_t first_low = 1;
+  uint32_t first_high = 31;
+  uint32_t first_scale = 2;
+  uint32_t second_high = 40;
+  uint32_t second_offset = 2;
+};
+struct SteppedPair {
+  uint16_t first = 0;
+  uint16_t second = 0;
+  friend bool operator==(const SteppedPair&, const SteppedPair&) = default;
+};
+SteppedPair GainCodeOf(const SteppedPairGain& law, uint32_t gain_percent);
+
+// The sequencer steps of the 0x1007 / 0x1009 sensors: {2 x q from 2 to 62, q + 2 from 34 to
+// 42} in 50 % steps.
+inline constexpr SteppedPairGain kHalfUnitySteps{
+    .step = 50, .first_low = 1, .first_high = 31, .first_scale = 2, .second_high = 40, .second_offset = 2};
+
+// ---- Staged inverse codes ---------------------------------------------------------------
+// The 11-bit inverse code of an analogue stage that doubles: x, the gain as a ratio (1 =
+// unity, scaled by the caller as its sensor reads it), taken as at least 1 and at most `cap`
+// (0: no cap), is halved up to `stages` times while it is 20 or more, one stage each, and
+// code = trunc(2048 - 2048 / x) AND 0x7FF of what is left.
+struct StagedInverseGain {
+  double cap = 160.0;
+  uint8_t stages = 3;
+};
+struct StagedInverseCode {
+  uint16_t code = 0;
+  uint8_t stage = 0;
+  friend bool operator==(const StagedInverseCode&, const StagedInverseCode&) = default;
+};
+StagedInverseCode GainCodeOf(const StagedInverseGain& law, double ratio);
+
+inline constexpr StagedInverseGain kThreeDoublingStages{.cap = 160.0, .stages = 3};
 
 }  // namespace ostrel

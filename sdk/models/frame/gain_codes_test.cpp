@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "models/common/family_a_timing.h"
@@ -93,6 +94,12 @@ void ExpectLawCodes(const uint32_t (&gains)[N], const LawCodes<Law, N> (&cases)[
 std::string Described(uint16_t code) { return std::to_string(code); }
 std::string Described(const CoarseFineCode& code) {
   return "coarse " + std::to_string(code.coarse) + ", fine " + std::to_string(code.fine);
+}
+std::string Described(const SteppedPair& code) {
+  return std::to_string(code.first) + " and " + std::to_string(code.second);
+}
+std::string Described(const StagedInverseCode& code) {
+  return "code " + std::to_string(code.code) + " at stage " + std::to_string(code.stage);
 }
 
 // One law's code at one gain.
@@ -199,6 +206,78 @@ TEST(GainCodes, CoarseStepsAfterEveryFineRun) {
       {"six", six, 12700, {0x3F, 0x40}},
   };
   ExpectGainCases(cases);
+}
+
+TEST(GainCodes, RangesTakeTheFirstThatHoldsTheGain) {
+  // Codes out of order, as the sensors' tables have them; the last gain belongs to its range.
+  constexpr GainRange kRanges[] = {{.last = 32, .code = 0}, {.last = 124, .code = 9}, {.last = 199, .code = 3}};
+  const RangeGain ranges{.ranges = kRanges, .top = 54};
+  const GainCase<RangeGain, uint16_t> cases[] = {
+      {"ranges", ranges, 0, 0},   {"ranges", ranges, 32, 0},   {"ranges", ranges, 33, 9},
+      {"ranges", ranges, 124, 9}, {"ranges", ranges, 125, 3},  {"ranges", ranges, 199, 3},
+      {"ranges", ranges, 200, 54}, {"ranges", ranges, 4294967295u, 54},
+  };
+  ExpectGainCases(cases);
+}
+
+TEST(GainCodes, PairedStepsHandOverPastTheFirstRange) {
+  const GainCase<SteppedPairGain, SteppedPair> cases[] = {
+      // Below 100 % the step would wrap: unity's pair; q = 0 reads as 1 on the first code.
+      {"half steps", kHalfUnitySteps, 0, {2, 34}},
+      {"half steps", kHalfUnitySteps, 99, {2, 34}},
+      {"half steps", kHalfUnitySteps, 100, {2, 34}},
+      {"half steps", kHalfUnitySteps, 150, {2, 34}},
+      {"half steps", kHalfUnitySteps, 200, {4, 34}},
+      {"half steps", kHalfUnitySteps, 1650, {62, 34}},
+      {"half steps", kHalfUnitySteps, 1700, {62, 34}},
+      {"half steps", kHalfUnitySteps, 1750, {62, 35}},
+      {"half steps", kHalfUnitySteps, 2100, {62, 42}},
+      {"half steps", kHalfUnitySteps, 2150, {62, 42}},
+      {"half steps", kHalfUnitySteps, 4294967295u, {62, 42}},
+  };
+  ExpectGainCases(cases);
+}
+
+TEST(GainCodes, StagedInverseCodesHalveFromTwenty) {
+  struct Case {
+    const char* law_name;
+    StagedInverseGain law;
+    double ratio;
+    StagedInverseCode code;
+  };
+  const Case cases[] = {
+      // Below unity (and NaN) as unity.
+      {"three stages", kThreeDoublingStages, 0.0, {0, 0}},
+      {"three stages", kThreeDoublingStages, std::nan(""), {0, 0}},
+      // 0.8 would give -512, 1536 in 11 bits.
+      {"three stages", kThreeDoublingStages, 0.8, {0, 0}},
+      {"three stages", kThreeDoublingStages, 1.0, {0, 0}},
+      {"three stages", kThreeDoublingStages, 1.01, {20, 0}},
+      {"three stages", kThreeDoublingStages, 2.0, {1024, 0}},
+      {"three stages", kThreeDoublingStages, 19.99, {1945, 0}},
+      {"three stages", kThreeDoublingStages, 20.0, {1843, 1}},
+      {"three stages", kThreeDoublingStages, 39.99, {1945, 1}},
+      {"three stages", kThreeDoublingStages, 40.0, {1843, 2}},
+      {"three stages", kThreeDoublingStages, 80.0, {1843, 3}},
+      {"three stages", kThreeDoublingStages, 159.0, {1944, 3}},
+      {"three stages", kThreeDoublingStages, 1000.0, {1945, 3}},
+      {"no cap", {.cap = 0, .stages = 3}, 1000.0, {2031, 3}},
+      {"no stage", {.cap = 0, .stages = 0}, 40.0, {1996, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Described(GainCodeOf(c.law, c.ratio)), Described(c.code)) << c.law_name << " at " << c.ratio;
+  }
+}
+
+TEST(GainCodes, DecibelStepsClampTheirCodes) {
+  constexpr uint32_t kGains[] = {0, 50, 99, 100, 141, 200, 1000, 3162, 3200, 65535, 4294967295u};
+  const LawCodes<DecibelStepGain, 11> cases[] = {
+      {"+3 dB floored", Steps009375dB(3.0, true), {288, 288, 288, 288, 319, 352, 501, 576, 576, 576, 576}},
+      // Unfloored, a gain below 100 % reads below unity's code, 0 % the lowest.
+      {"+3 dB", Steps009375dB(3.0, false), {160, 223, 287, 288, 319, 352, 501, 576, 576, 576, 576}},
+      {"-9 dB", Steps009375dB(-9.0, true), {160, 160, 160, 160, 191, 224, 373, 479, 481, 576, 576}},
+  };
+  ExpectLawCodes(kGains, cases);
 }
 
 TEST(GainCodes, FamilyAHighConversionGain) {

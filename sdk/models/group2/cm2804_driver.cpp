@@ -11,6 +11,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/group2/frame_rows.h"
@@ -26,10 +27,6 @@ constexpr uint16_t kSoftwareSource = 5;
 constexpr HRESULT kLinkTimeout = E_GEN_FAILURE;
 
 // Upper gain of each range and its code, in rising order.
-struct GainRange {
-  uint16_t upto;
-  uint8_t code;
-};
 constexpr GainRange kGainRanges[] = {
     {32, 0},    {46, 1},    {50, 2},    {68, 4},    {86, 8},    {98, 3},    {99, 5},    {100, 6},
     {123, 12},  {125, 9},   {136, 10},  {178, 13},  {194, 14},  {213, 7},   {245, 16},  {268, 11},
@@ -82,10 +79,7 @@ constexpr StepList kTriggerStop{.steps = kTriggerStopSteps, .close = kTriggerSto
 // ---- Shared bodies -------------------------------------------------------------------------------
 
 uint8_t GainToCode64(uint32_t gain_percent) {
-  for (const cm2804::GainRange& r : cm2804::kGainRanges) {
-    if (gain_percent <= r.upto) return r.code;
-  }
-  return cm2804::kGainAboveTable;
+  return uint8_t(GainCodeOf(RangeGain{.ranges = cm2804::kGainRanges, .top = cm2804::kGainAboveTable}, gain_percent));
 }
 
 bool PlbIsLowCG(const PlBase& pipeline) { return pipeline.PlbGetCG() == 0; }

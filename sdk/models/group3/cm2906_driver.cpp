@@ -9,6 +9,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "catalogue/model_pixel_format.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
@@ -185,11 +186,8 @@ HwList Cm2906SequencerExposureList(Cm2906Class c, uint32_t blanking, uint32_t wi
 }
 
 Cm2906GainCodes Cm2906SequencerGain(uint32_t percent) {
-  // Below 100 % the unsigned step would wrap to the largest code: it counts as 100 %.
-  const uint32_t q = (std::max<uint32_t>(percent, 100) - 100) / 50;
-  if (q == 0) return {.a = 2, .b = 34};
-  if (q <= 31) return {.a = uint16_t(2 * q), .b = 34};
-  return {.a = 62, .b = uint16_t(q <= 40 ? q + 2 : 42)};
+  const SteppedPair p = GainCodeOf(kHalfUnitySteps, percent);
+  return {.a = p.first, .b = p.second};
 }
 
 uint16_t Cm2906Blanking(bool usb3, uint8_t resolution, uint8_t format, uint16_t speed) {

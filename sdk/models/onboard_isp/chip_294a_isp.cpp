@@ -7,6 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_c/sensor_2992.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/common/open_forms.h"
 #include "win/clock.h"
@@ -93,15 +94,8 @@ Timing294a ExposureOc12(uint32_t time_us, uint32_t line_length, uint8_t index, u
 }
 
 GainOc12 GainCodeOc12(uint32_t gain_percent, double factor) {
-  double x = GainFloor(double(gain_percent)) * factor;
-  GainOc12 g;
-  for (const double bound : {20.0, 40.0, 80.0}) {
-    if (x < bound) break;
-    ++g.step;
-  }
-  x /= double(1u << g.step);
-  g.code = uint16_t(uint32_t(2048.0 - 2048.0 / x) & 0x7FF);
-  return g;
+  const StagedInverseCode c = GainCodeOf(StagedInverseGain{.cap = 0, .stages = 3}, GainFloor(double(gain_percent)) * factor);
+  return {.step = c.stage, .code = c.code};
 }
 
 HwList GainListOc12(uint32_t gain_percent) {

@@ -7,6 +7,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
@@ -121,17 +122,8 @@ uncooled_a::Timing294a Exposure11C6(uint32_t time_us, uint32_t line_length, uint
 Gain11C6 GainOf11C6(uint32_t gain_percent, bool high_cg) {
   double g = GainFloor(double(gain_percent)) * 0.01;
   if (high_cg) g *= 2;
-  g = std::min(g, 160.0);
-  Gain11C6 out;
-  if (g >= 80) {
-    out.step = 0x1800, g *= 0.125;
-  } else if (g >= 40) {
-    out.step = 0x1000, g *= 0.25;
-  } else if (g >= 20) {
-    out.step = 0x800, g *= 0.5;
-  }
-  out.code = uint16_t(int32_t(std::trunc(2048.0 - 2048.0 / g)) & 0x7FF);
-  return out;
+  const StagedInverseCode c = GainCodeOf(kThreeDoublingStages, g);
+  return {.code = c.code, .step = uint16_t(c.stage * 0x800)};
 }
 
 HwList GainList11C6(const Gain11C6& gain) {

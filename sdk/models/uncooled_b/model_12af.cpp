@@ -7,6 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/family_2048.h"
 #include "models/cooled_d/variant_1.h"
+#include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_b/model_12fc.h"
 #include "models/uncooled_b/model_12fe.h"
@@ -86,15 +87,8 @@ HwList GainList12AF(uint16_t gain_percent, bool hdr) {
 }
 
 HwList StepGainList12AF(uint32_t step, uint32_t gain_percent) {
-  const uint32_t s = GainStep(gain_percent);
-  uint32_t coarse = 62, fine = 42;
-  if (s <= 31) {
-    coarse = 2 * std::max<uint32_t>(s, 1);
-    fine = 34;
-  } else if (s <= 40) {
-    fine = s + 2;
-  }
-  return HwList().Fpga(0xEC52, step).Fpga(0xEC40, coarse + 1).Wait(1).Fpga(0xEC43, fine);
+  const SteppedPair p = GainCodeOf(kHalfUnitySteps, gain_percent);
+  return HwList().Fpga(0xEC52, step).Fpga(0xEC40, p.first + 1u).Wait(1).Fpga(0xEC43, p.second);
 }
 
 HwList StepExposureList12AF(uint32_t step, uint32_t lines) {

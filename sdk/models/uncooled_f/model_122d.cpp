@@ -104,7 +104,11 @@ constexpr std::array<std::array<Speed122D, 4>, 4> kSpeeds122D = {{
 }};
 
 // The lowest gain of each code from 5 on.
-constexpr uint16_t kGainSteps122D[] = {230, 270, 300, 330, 370, 400, 430, 470, 500, 530, 570, 600};
+// 4 below 230 %, one more at each of 230, 270, 300, 330, 370, 400, 430, 470, 500, 530, 570, 600.
+constexpr GainRange kGainSteps122D[] = {{.last = 229, .code = 4},  {.last = 269, .code = 5},  {.last = 299, .code = 6},
+                                        {.last = 329, .code = 7},  {.last = 369, .code = 8},  {.last = 399, .code = 9},
+                                        {.last = 429, .code = 10}, {.last = 469, .code = 11}, {.last = 499, .code = 12},
+                                        {.last = 529, .code = 13}, {.last = 569, .code = 14}, {.last = 599, .code = 15}};
 
 }  // namespace
 
@@ -134,10 +138,7 @@ HwList ExposureList122D(const Exposure122D& e) {
 }
 
 uint16_t GainCodeOf122D(uint32_t gain_percent) {
-  const uint16_t g = uint16_t(gain_percent);
-  uint16_t code = 4;
-  for (const uint16_t from : kGainSteps122D) code += g >= from ? 1 : 0;
-  return code;
+  return GainCodeOf(RangeGain{.ranges = kGainSteps122D, .top = 16}, uint16_t(gain_percent));
 }
 
 HwList GainList122D(uint32_t gain_percent) {

@@ -8,6 +8,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_b/model_12fc.h"
 #include "models/uncooled_d/service_aliases.h"
@@ -369,11 +370,8 @@ HwList GainList133B(const Row133B& row, uint32_t gain_percent, uint8_t conversio
 }
 
 StepGain133B SequencerGainOf133B(uint32_t gain_percent) {
-  const uint32_t c = HalfStepsOf(std::min<uint32_t>(gain_percent, 0xFFFF));
-  if (c < 1) return {2, 34};
-  if (c <= 31) return {uint16_t(2 * c), 34};
-  if (c <= 40) return {62, uint16_t(c + 2)};
-  return {62, 42};
+  const SteppedPair p = GainCodeOf(kHalfUnitySteps, std::min<uint32_t>(gain_percent, 0xFFFF));
+  return {p.first, p.second};
 }
 
 uint16_t LineExtraOf133B(const Row133B& row, uint16_t level, bool usb3, uint8_t resolution, bool deep) {
