@@ -89,6 +89,7 @@ Exposure0457 ExposureOf0457(uint32_t time_us, uint16_t line_length) {
   return e;
 }
 
+// This sensor's own law, in single precision: 32 steps a unity above 200 %, 16.67 below.
 uint16_t GainCode0457(uint16_t gain_percent) {
   const uint16_t g = uint16_t(GainFloor(gain_percent));
   const float x = float(g) * 0.01f;

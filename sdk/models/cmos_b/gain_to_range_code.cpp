@@ -1,20 +1,12 @@
 #include "models/cmos_b/gain_to_range_code.h"
 
+#include "models/frame/gain_codes.h"
+
 namespace ostrel::models::cmos_b {
-namespace {
+// Each range spans 127 scaled-gain steps; the gain as given, its scaled value kept to 16 bits.
+constexpr DividedStagesGain kRangesA010{
+    .floor = 0, .scale = 105, .width = 127, .count = 7, .beyond = 0x0069, .keeps_16_bits = true};
 
-constexpr uint32_t kRangeStepA010 = 127;   // each range spans 127 scaled-gain steps
-constexpr uint32_t kRangesA010 = 7;
-constexpr uint16_t kBeyondRangesA010 = 0x0069;
-
-}  // namespace
-
-uint16_t GainToRangeCode(uint16_t gain_percent) {
-  const uint16_t b = uint16_t(uint32_t(gain_percent) * 105 / 100);
-  for (uint32_t k = 1; k <= kRangesA010; ++k) {
-    if (b < kRangeStepA010 * k) return uint16_t(0x1000 * k + b / k);
-  }
-  return kBeyondRangesA010;
-}
+uint16_t GainToRangeCode(uint16_t gain_percent) { return GainCodeOf(kRangesA010, gain_percent); }
 
 }  // namespace ostrel::models::cmos_b

@@ -137,6 +137,8 @@ uint16_t CoarseWord30B0(uint16_t read, uint8_t code) { return uint16_t((read & ~
 
 uint16_t CoarseWord3EE4(uint16_t read, uint8_t code) { return uint16_t((read & ~0x100u) + ((code & 1) ? 256u : 0u)); }
 
+// The rest of the gain after the coarse stage in 1/32 steps, as F132's factor codes; the stage
+// it divides by is this sensor's.
 uint16_t FineGain305E(uint16_t percent, uint8_t code) {
   const double g = percent < 100 ? 100.0 : double(percent);
   const double l = g * 0.01 / double(1u << (code / 2)) / ((code & 1) ? 1.25 : 1.0);

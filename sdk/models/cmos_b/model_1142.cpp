@@ -101,6 +101,8 @@ uint32_t Lines1142(uint32_t time_us, double k, uint32_t line) {
   return lines >= 4294967296.0 ? 0 : uint32_t(lines);
 }
 
+// This sensor's own law: the gain x 1.1 + 30, halved at index 1, over four bands with a divisor
+// and an offset each.
 uint16_t GainCode1142(uint16_t percent, uint8_t index) {
   uint32_t g = uint32_t(GainFloor(percent)) * 11 / 10 + 30;
   if (index != 0) g /= 2;

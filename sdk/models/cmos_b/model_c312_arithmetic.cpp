@@ -60,6 +60,8 @@ HwList ExposureListC312(const ExposureC312& e, uint32_t written) {
   return list;
 }
 
+// Table then 1024 x b - 15425, the same law as Ua37's but held at its top step, where Ua37's
+// wraps.
 uint16_t GainCodeC312(uint16_t percent) {
   const uint32_t q = uint32_t(std::max<uint16_t>(percent, 100)) * 13 / 10;
   const uint32_t b = (q - 100) / 3;

@@ -92,6 +92,7 @@ Exposure113C ExposureOf113C(uint8_t index, uint32_t lines, uint32_t frame_limit)
 
 HwList ExposureList113C(const Exposure113C& e) { return ShutterList113C(e, 0x0063); }
 
+// Not a DecibelStepGain: unity reads 1.2 dB (g x 0.0115) and the code is kept to 128..511.
 uint16_t GainCode113C(uint16_t percent) {
   constexpr DecibelGain kLaw{.scale = 0.0115, .a = kSteps009375dB, .b = -256.0, .c = 1.0};
   return std::clamp(GainCodeOf(kLaw, percent), kGainLow113C, kGainHigh113C);

@@ -200,8 +200,9 @@ uint16_t ProductCode03(uint32_t product) {
 
 std::array<uint16_t, 2> D2GainSteps(uint16_t gain, uint8_t conversion_gain, bool low_noise) {
   if (conversion_gain == 2 && !low_noise) return {62, 4};
-  const uint16_t d = uint16_t(std::lround((double(gain) - 50.0) * 0.04));
-  return {std::max<uint16_t>(d, 4), std::clamp<uint16_t>(d, 2, 15)};
+  // Unfloored: a gain of 37 % or less rounds below 0 and wraps to 16 bits.
+  const SteppedPair p = GainCodeOf(QuarterSteps(false), gain);
+  return {p.first, p.second};
 }
 
 namespace {

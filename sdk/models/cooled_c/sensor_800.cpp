@@ -10,6 +10,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_timing.h"
 #include "win/clock.h"
@@ -139,10 +140,8 @@ HwList StepExposureList800(uint32_t step, const Exposure800& e, uint32_t line_le
 }
 
 Gain800 GainOf800(uint32_t gain_percent) {
-  const uint16_t n = uint16_t(std::lround((GainFloor(gain_percent) - 50.0) * 0.04));
-  if (n >= 4) return {n, std::min<uint16_t>(n, 15)};
-  if (n >= 2) return {4, n};
-  return {4, 2};
+  const SteppedPair p = GainCodeOf(QuarterSteps(true), gain_percent);
+  return {p.first, p.second};
 }
 
 HwList GainList800(uint32_t gain_percent, bool hdr, bool low_noise) {

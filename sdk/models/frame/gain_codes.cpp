@@ -79,6 +79,22 @@ SteppedPair GainCodeOf(const SteppedPairGain& law, uint32_t gain_percent) {
   return {.first = uint16_t(law.first_scale * first), .second = uint16_t(second + law.second_offset)};
 }
 
+SteppedPair GainCodeOf(const RoundedStepGain& law, uint32_t gain_percent) {
+  const double g = law.floors ? GainFloor(double(gain_percent)) : double(gain_percent);
+  const auto n = uint16_t(std::lround((g - law.origin) * law.per_percent));
+  return {.first = std::max(n, law.first_min),
+          .second = std::clamp(n, law.second_min, std::max(law.second_min, law.second_max))};
+}
+
+uint16_t GainCodeOf(const DividedStagesGain& law, uint32_t gain_percent) {
+  uint64_t v = uint64_t(std::max(gain_percent, law.floor)) * law.scale / 100;
+  if (law.keeps_16_bits) v &= 0xFFFF;
+  for (uint32_t k = 1; k <= law.count; ++k) {
+    if (v < uint64_t(k) * law.width) return uint16_t((k << 12) + v / k);
+  }
+  return law.beyond;
+}
+
 StagedInverseCode GainCodeOf(const StagedInverseGain& law, double ratio) {
   // NaN compares false and takes unity as well.
   double x = ratio >= 1.0 ? ratio : 1.0;

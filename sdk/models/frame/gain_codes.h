@@ -213,6 +213,39 @@ SteppedPair GainCodeOf(const SteppedPairGain& law, uint32_t gain_percent);
 inline constexpr SteppedPairGain kHalfUnitySteps{
     .step = 50, .first_low = 1, .first_high = 31, .first_scale = 2, .second_high = 40, .second_offset = 2};
 
+// ---- Rounded steps ----------------------------------------------------------------------
+// n = round((g - origin) x per_percent), kept as 16 bits; the pair {max(n, first_min),
+// clamp(n, second_min, second_max)}. Floored, g below 100 % counts as 100 %; unfloored, a
+// gain that rounds below 0 wraps to a large n.
+struct RoundedStepGain {
+  double origin = 50.0;
+  double per_percent = 0.04;
+  uint16_t first_min = 4;
+  uint16_t second_min = 2;
+  uint16_t second_max = 15;
+  bool floors = true;
+};
+SteppedPair GainCodeOf(const RoundedStepGain& law, uint32_t gain_percent);
+
+// A step every 25 % from 50 %: {max(n, 4), n within 2..15}.
+inline constexpr RoundedStepGain QuarterSteps(bool floors) {
+  return {.origin = 50.0, .per_percent = 0.04, .first_min = 4, .second_min = 2, .second_max = 15, .floors = floors};
+}
+
+// ---- Divided stages ---------------------------------------------------------------------
+// v = max(g, floor) x scale / 100 (integer division; kept as 16 bits where the sensor's
+// arithmetic is), then stage k = 1..count takes v below k x width as (k << 12) + v / k: each
+// stage divides v once more; past the last stage `beyond`.
+struct DividedStagesGain {
+  uint32_t floor = 100;
+  uint32_t scale = 105;
+  uint32_t width = 127;
+  uint32_t count = 4;
+  uint16_t beyond = 0;
+  bool keeps_16_bits = false;
+};
+uint16_t GainCodeOf(const DividedStagesGain& law, uint32_t gain_percent);
+
 // ---- Staged inverse codes ---------------------------------------------------------------
 // The 11-bit inverse code of an analogue stage that doubles: x, the gain as a ratio (1 =
 // unity, scaled by the caller as its sensor reads it), taken as at least 1 and at most `cap`

@@ -280,6 +280,45 @@ TEST(GainCodes, DecibelStepsClampTheirCodes) {
   ExpectLawCodes(kGains, cases);
 }
 
+TEST(GainCodes, RoundedStepsPairTheirCounts) {
+  const RoundedStepGain floored = QuarterSteps(true);
+  const RoundedStepGain unfloored = QuarterSteps(false);
+  const GainCase<RoundedStepGain, SteppedPair> cases[] = {
+      {"floored", floored, 0, {4, 2}},
+      {"floored", floored, 100, {4, 2}},
+      // 2.48 rounds down, 2.52 up.
+      {"floored", floored, 112, {4, 2}},
+      {"floored", floored, 113, {4, 3}},
+      {"floored", floored, 137, {4, 3}},
+      {"floored", floored, 138, {4, 4}},
+      {"floored", floored, 163, {5, 5}},
+      {"floored", floored, 413, {15, 15}},
+      {"floored", floored, 438, {16, 15}},
+      {"floored", floored, 65535, {2619, 15}},
+      // Unfloored, 49 % rounds to 0 and 0 % to -2, kept as 16 bits.
+      {"unfloored", unfloored, 49, {4, 2}},
+      {"unfloored", unfloored, 0, {65534, 15}},
+  };
+  ExpectGainCases(cases);
+}
+
+TEST(GainCodes, DividedStagesDivideOnceMoreEachStage) {
+  const DividedStagesGain floored{
+      .floor = 100, .scale = 105, .width = 127, .count = 4, .beyond = 0x007F, .keeps_16_bits = false};
+  const DividedStagesGain kept{.floor = 0, .scale = 105, .width = 127, .count = 7, .beyond = 0x0069, .keeps_16_bits = true};
+  const GainCase<DividedStagesGain, uint16_t> cases[] = {
+      {"floored", floored, 0, 0x1069},     {"floored", floored, 99, 0x1069},  {"floored", floored, 100, 0x1069},
+      {"floored", floored, 120, 0x107E},   {"floored", floored, 121, 0x203F}, {"floored", floored, 241, 0x207E},
+      {"floored", floored, 242, 0x3054},   {"floored", floored, 483, 0x407E}, {"floored", floored, 484, 0x007F},
+      {"floored", floored, 65535, 0x007F},
+      // No floor; the scaled gain wraps at 16 bits: 62416 % scales to 65536, stage 1's 0.
+      {"kept", kept, 0, 0x1000},           {"kept", kept, 50, 0x1034},        {"kept", kept, 484, 0x5065},
+      {"kept", kept, 62415, 0x0069},       {"kept", kept, 62416, 0x1000},     {"kept", kept, 63261, 0x707E},
+      {"kept", kept, 63262, 0x0069},
+  };
+  ExpectGainCases(cases);
+}
+
 TEST(GainCodes, FamilyAHighConversionGain) {
   // A7 at 200 % in high conversion gain: 66.67 x log10(3.34) = 34.9.
   EXPECT_EQ(GainCodeA(200, true, false), 34);

@@ -124,8 +124,8 @@ uint16_t Cm2809GainCode(Cm2809Gain form, uint16_t gain_percent) {
   if (form == Cm2809Gain::kTenthDecibel) {
     return GainCodeOf(kTenthDbGain, gain_percent);
   }
-  // The sensor's unity gain reads 1.5. The divisor is 16 bits wide: a gain past 43,690 %
-  // saturates there rather than wrapping to a low gain (or to 0).
+  // Not a QuotientGain: the divisor is the gain x 1.5 (unity reads 1.5), 16 bits wide, so a
+  // gain past 43,690 % saturates there rather than wrapping to a low gain (or to 0).
   const double scaled = GainLawValue(GainLaw::kTimes1_5, gain_percent);
   const uint16_t divisor = uint16_t(std::min<int32_t>(int32_t(scaled), 0xFFFF));
   return uint16_t(2047 - 204700 / divisor);

@@ -179,6 +179,7 @@ Cm2818Exposure Cm2818ExposureOf(const Cm2818Settings& s, uint32_t time_us) {
   return x;
 }
 
+// Not a code of a law: the gain as a 5.7 fixed-point factor, its fraction bit by bit.
 uint16_t Cm2818GainValue(uint32_t gain_percent) {
   uint32_t fraction = 0;
   double rest = double(gain_percent % 100) / 100.0;

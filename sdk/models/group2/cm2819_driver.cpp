@@ -120,6 +120,8 @@ Cm2819Exposure Cm2819ExposureOf(const Cm2819Row& row, const Cm2819Timing& timing
   return e;
 }
 
+// Not a QuotientGain: the step counts down with the gain (16000 / g - 1), and past 400 % the fine
+// multiplier takes over.
 Cm2819Gain Cm2819GainOf(uint32_t gain_percent) {
   Cm2819Gain g;
   const uint32_t gain = std::max<uint32_t>(gain_percent, 100);

@@ -155,6 +155,8 @@ uint32_t Cm2908MinPrecise(const Cm2908RateInputs& in) {
   return uint32_t(longest != 0 ? 742500000u / longest : 0) + 1;
 }
 
+// Linear over the model's own range, rounded to nearest: the only code scaled by the record's
+// largest gain.
 uint8_t Cm2908GainCode(uint32_t percent, uint32_t max_percent) {
   if (max_percent <= 100 || percent <= 100) return 0;
   const uint32_t g = std::min(percent, max_percent);

@@ -56,6 +56,7 @@ ExposureUa37Result ExposureUa37(uint32_t time_us, uint32_t line_length, uint8_t 
   return out;
 }
 
+// Table then 1024 x i - 15425, as C312's, but over a 16-bit product and without its top step.
 uint16_t GainCodeUa37(uint32_t gain_percent) {
   const uint16_t m = uint16_t(uint32_t(GainFloor(double(gain_percent)) * 13) / 10);
   const int32_t i = (int32_t(m) - 100) / 3;

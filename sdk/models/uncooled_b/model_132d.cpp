@@ -8,6 +8,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
+#include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "win/clock.h"
@@ -120,9 +121,8 @@ HwList StepExposureList132D(uint32_t step, uint32_t time_us, double clock, uint3
 
 Gain132D GainOf132D(uint16_t gain_percent, bool hdr) {
   if (hdr) return {40, 4};
-  const uint16_t v = uint16_t(std::lround((GainFloor(gain_percent) - 50) * 0.04));
-  if (v < 4) return {4, std::max<uint16_t>(v, 2)};
-  return {v, std::min<uint16_t>(v, 15)};
+  const SteppedPair p = GainCodeOf(QuarterSteps(true), gain_percent);
+  return {p.first, p.second};
 }
 
 uint32_t LineLength132D(uint16_t speed, bool usb3, bool binned, bool deep) {
