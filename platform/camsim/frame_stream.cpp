@@ -365,7 +365,7 @@ size_t FrameStream::FrameBytes() const {
 std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequence, uint64_t time_ns) const {
   const bool line_skip = LineSkipActive();
   const FrameGeometry geometry = ReadoutPicture(settings_.frame, settings_.frame.geometry, line_skip);
-  std::vector<uint8_t> out = Picture(geometry, index, ExposureLevel());
+  std::vector<uint8_t> out = Picture(geometry, {}, index, ExposureLevel());
   if (Reordered(settings_.frame, line_skip)) {
     std::vector<size_t> run_ends;
     out = LayOutReadout(settings_.frame, geometry, line_skip, out, run_ends);
@@ -495,12 +495,32 @@ uint64_t FrameStream::PictureVariant(uint64_t index) const {
   return index % std::max<uint32_t>(settings_.pattern_period, 1);
 }
 
-std::vector<uint8_t> FrameStream::Picture(const FrameGeometry& geometry, uint64_t index, float level) const {
+std::vector<uint8_t> FrameStream::Picture(const FrameGeometry& geometry, const ChartWindow& window, uint64_t index,
+                                          float level) const {
   const uint64_t variant = PictureVariant(index);
-  return settings_.chart ? EncodeChart(geometry, LayoutAt(level), variant) : EncodePattern(geometry, variant);
+  return settings_.chart ? EncodeChart(geometry, LayoutAt(level), variant, window) : EncodePattern(geometry, variant);
 }
 
-std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeometry& geometry, uint64_t index,
+ChartWindow FrameStream::WindowOf(const FrameGeometry& scene, const FrameGeometry& sent, uint32_t span_width,
+                                  uint32_t span_height) const {
+  const WindowForm& form = settings_.frame.window;
+  // A readout that bins or skips within its window keeps the whole chart: its offsets
+  // count in units of a frame the picture is not drawn over.
+  if (!settings_.chart || form.empty() || span_width != sent.width || span_height != sent.height) return {};
+  const auto offset = [&](const WindowOffset& o, uint32_t full, uint32_t size) -> uint32_t {
+    if (o.number.empty()) return 0;
+    const int64_t value = int64_t(Programmed(o.number).value_or(uint64_t(std::max(o.bias, 0))));
+    const int64_t pixels = (value - o.bias) * o.unit / std::max<uint16_t>(o.per, 1);
+    const int64_t from_near = o.from_far_edge ? int64_t(full) - int64_t(size) - pixels : pixels;
+    // A window partly off the sensor shows the chart's ground there.
+    return uint32_t(std::clamp<int64_t>(from_near, 0, full));
+  };
+  return {offset(form.x, scene.width, sent.width), offset(form.y, scene.height, sent.height), scene.width,
+          scene.height};
+}
+
+std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeometry& geometry,
+                                                                 const ChartWindow& window, uint64_t index,
                                                                  float level) {
   const uint64_t variant = PictureVariant(index);
   const FrameGeometry key = geometry;
@@ -509,7 +529,9 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
   {
     std::lock_guard lock(mutex_);
     for (auto& entry : pattern_cache_) {
-      if (entry.geometry == key && entry.variant == variant && entry.level == level) return entry.pixels;
+      if (entry.geometry == key && entry.window == window && entry.variant == variant && entry.level == level) {
+        return entry.pixels;
+      }
     }
   }
   std::shared_ptr<const std::vector<uint8_t>> pixels;
@@ -519,12 +541,14 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
     std::shared_ptr<const std::vector<uint8_t>> clean;
     {
       std::lock_guard lock(mutex_);
-      if (clean_chart_ != nullptr && clean_geometry_ == key && clean_level_ == level) clean = clean_chart_;
+      if (clean_chart_ != nullptr && clean_geometry_ == key && clean_window_ == window && clean_level_ == level) {
+        clean = clean_chart_;
+      }
     }
-    if (clean == nullptr) clean = std::make_shared<const std::vector<uint8_t>>(EncodeCleanChart(key, layout));
+    if (clean == nullptr) clean = std::make_shared<const std::vector<uint8_t>>(EncodeCleanChart(key, layout, window));
     if (layout.noise > 0) {
       std::vector<uint8_t> noisy = *clean;
-      AddChartNoise(key, layout, variant, noisy);
+      AddChartNoise(key, layout, variant, noisy, window);
       pixels = std::make_shared<const std::vector<uint8_t>>(std::move(noisy));
     } else {
       pixels = clean;
@@ -532,14 +556,17 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
     std::lock_guard lock(mutex_);
     clean_chart_ = std::move(clean);
     clean_geometry_ = key;
+    clean_window_ = window;
     clean_level_ = level;
   } else {
-    pixels = std::make_shared<const std::vector<uint8_t>>(Picture(key, index, level));
+    pixels = std::make_shared<const std::vector<uint8_t>>(Picture(key, window, index, level));
   }
   std::lock_guard lock(mutex_);
-  // Another geometry or level: the pictures of the old one are let go.
-  std::erase_if(pattern_cache_, [&](const PatternEntry& e) { return !(e.geometry == key) || e.level != level; });
-  pattern_cache_.push_back({key, variant, level, pixels});
+  // Another geometry, window or level: the pictures of the old one are let go.
+  std::erase_if(pattern_cache_, [&](const PatternEntry& e) {
+    return !(e.geometry == key) || !(e.window == window) || e.level != level;
+  });
+  pattern_cache_.push_back({key, window, variant, level, pixels});
   return pixels;
 }
 
@@ -607,6 +634,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
     if (begin) {
       const FrameProfile& f = settings_.frame;
       FrameGeometry geometry = f.geometry;
+      ChartWindow chart_window;  // the whole chart unless a programmed window places it
       // A window of rows only (no width register) sends its lines whole.
       const bool window = f.height_register != kNoRegister;
       if (settings_.geometry_source != GeometrySource::kProfile && f.binning_register != kNoRegister) {
@@ -649,6 +677,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       }
       if (settings_.geometry_source != GeometrySource::kProfile && (window || f.depth_without_window)) {
         FrameGeometry programmed = geometry;
+        uint32_t span_width = geometry.width, span_height = geometry.height;  // before the readout reduces it
         if (window) {
           const auto word = [&](uint32_t high, uint32_t low) {
             const uint32_t v = camera_.Register(f.geometry_space, low);
@@ -671,6 +700,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           };
           if (f.x_start_register != kNoRegister) programmed.width = span(f.x_start_register, units) * unit;
           if (f.y_start_register != kNoRegister) programmed.height = span(f.y_start_register, rows);
+          span_width = programmed.width;
+          span_height = programmed.height;
           const auto increment = [&](uint32_t reg, uint32_t n) {
             const uint32_t inc = reg == kNoRegister ? 1 : camera_.Register(f.geometry_space, reg);
             return inc > 1 && inc < 0x10000 ? (n + inc - 1) / (inc + 1) * 2 : n;
@@ -726,7 +757,14 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           camera_.trace().Add(op);
           continue;  // withheld: the host asked for another size
         }
-        if (programmed.width != 0 && programmed.height != 0) geometry = programmed;
+        if (programmed.width != 0 && programmed.height != 0) {
+          // The footer rows a line count includes are no part of the window.
+          if (window) {
+            chart_window =
+                WindowOf(geometry, programmed, span_width, span_height - std::min(span_height, f.rows_after));
+          }
+          geometry = programmed;
+        }
       } else if (settings_.geometry_source != GeometrySource::kProfile && f.size_by_format_request) {
         std::lock_guard lock(mutex_);
         if (format_width_ != 0 && format_height_ != 0) {
@@ -736,10 +774,13 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       }
       geometry.height += f.rows_after;
       const bool line_skip = LineSkipActive();
+      const FrameGeometry windowed = geometry;
       geometry = ReadoutPicture(f, geometry, line_skip);
+      // A readout mode of its own size reads no window.
+      if (!(geometry == windowed)) chart_window = {};
       // The bar is part of the scene: exposure and gain light it as they light the chart.
       const float level = settings_.chart ? ExposureLevel() : 1.0f;
-      current_.pixels = Pattern(geometry, current_.index, level);
+      current_.pixels = Pattern(geometry, chart_window, current_.index, level);
       if (settings_.moving_bar) {
         const auto [first, rows] = BarRows(current_.index, geometry.height);
         const size_t row_bytes = RowBytes(geometry);

@@ -188,6 +188,25 @@ struct ExposureForm {
   constexpr bool DecodesGain() const { return gain_rule != GainRule::kNone && !gain.empty(); }
 };
 
+// Where a window the host programs lies in the sensor's full frame, so that the window
+// shows its part of the chart. Each offset is (`number`'s value - `bias`) x `unit` /
+// `per` pixels (rows) of the full frame, from its left (top) edge to the window's, or
+// `from_far_edge` from its right (bottom) edge to the window's right (bottom) side; an
+// offset never programmed is 0. Numbers `behind_port` are read from the sensor port
+// the exposure form names.
+struct WindowOffset {
+  ProgrammedNumber number;
+  int32_t bias = 0;
+  uint16_t unit = 1;
+  uint16_t per = 1;
+  bool from_far_edge = false;
+};
+struct WindowForm {
+  WindowOffset x;
+  WindowOffset y;
+  constexpr bool empty() const { return x.number.empty() && y.number.empty(); }
+};
+
 // Frame description of a profile.
 struct FrameProfile {
   FrameGeometry geometry;
@@ -351,6 +370,8 @@ struct FrameProfile {
   ExposureForm exposure{};
   uint64_t reference_exposure_ticks = 0;
   uint32_t reference_gain_code = 0;
+  // Where the programmed window lies (empty: the whole chart is drawn into the window).
+  WindowForm window{};
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };
@@ -469,7 +490,12 @@ class FrameStream {
   bool BeginFrame(win::Event& cancel);
   // The prebuilt pixels of frame `index` at `geometry`; entries of other geometries are
   // let go (the frame being sent keeps its own reference).
-  std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, uint64_t index, float level);
+  std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, const ChartWindow& window,
+                                                      uint64_t index, float level);
+  // The part of the full frame `scene` the programmed window of `sent` (`span` before the
+  // readout reduced it) shows; the whole chart where the profile has no window form.
+  ChartWindow WindowOf(const FrameGeometry& scene, const FrameGeometry& sent, uint32_t span_width,
+                       uint32_t span_height) const;
   std::shared_ptr<const std::vector<uint8_t>> Bar(const FrameGeometry& geometry, float level);
   // Under `mutex_`: the registers' frame time, 0 when they do not tell it.
   uint64_t ProgrammedPeriodNsLocked() const;
@@ -500,6 +526,7 @@ class FrameStream {
   StreamFaults faults_;
   struct PatternEntry {
     FrameGeometry geometry;
+    ChartWindow window;
     uint64_t variant;
     float level;
     std::shared_ptr<const std::vector<uint8_t>> pixels;
@@ -508,12 +535,14 @@ class FrameStream {
   // The chart without noise at `clean_geometry_` (null: none yet), under `mutex_`.
   std::shared_ptr<const std::vector<uint8_t>> clean_chart_;
   FrameGeometry clean_geometry_;
+  ChartWindow clean_window_;
   float clean_level_ = 1.0f;
   // The sensor registers written through the exposure form's port, under `mutex_`.
   std::map<uint32_t, uint8_t> port_sensor_;
-  // The frame pixels (pattern or chart, the chart at exposure level `level`) of frame
-  // `index` in `geometry`, not cached.
-  std::vector<uint8_t> Picture(const FrameGeometry& geometry, uint64_t index, float level) const;
+  // The frame pixels (pattern or chart, the chart at exposure level `level`, the part
+  // `window` shows) of frame `index` in `geometry`, not cached.
+  std::vector<uint8_t> Picture(const FrameGeometry& geometry, const ChartWindow& window, uint64_t index,
+                               float level) const;
   // The chart's layout at exposure level `level`.
   ChartLayout LayoutAt(float level) const;
   uint64_t PictureVariant(uint64_t index) const;

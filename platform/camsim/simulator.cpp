@@ -1,6 +1,7 @@
 #include "camsim/simulator.h"
 
 #include "camsim/exposure_rows.h"
+#include "camsim/window_rows.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -21,7 +22,7 @@ constexpr float kLiveNoise = 0.01f;
 // of frame 0, which has no feature to find.
 FrameStream::Settings LiveSettings(const Profile& profile, Frames frames) {
   FrameStream::Settings s;
-  s.frame = FrameWithExposure(profile);
+  s.frame = FrameWithForms(profile);
   s.geometry_source = GeometrySource::kRegistersLenient;
   s.pattern_period = 1;
   s.moving_bar = frames == Frames::kLive;

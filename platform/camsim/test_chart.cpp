@@ -106,10 +106,16 @@ bool IsRaw(PixelEncoding e) {
          e == PixelEncoding::kRaw12Packed;
 }
 
-// The sample of the clean chart the encoder asks for at (x, y).
-uint16_t EncodedCleanSample(const FrameGeometry& g, const ChartLayout& layout, uint32_t x, uint32_t y,
-                            uint32_t channel, uint8_t bits) {
-  const ChartRgb c = ChartColour(x, y, g.width, g.height);
+// The scene a picture of `g` shows through `window`: its size and the picture's place in it.
+ChartWindow SceneOf(const FrameGeometry& g, const ChartWindow& window) {
+  if (window.scene_width == 0 || window.scene_height == 0) return {0, 0, g.width, g.height};
+  return window;
+}
+
+// The sample of the clean chart the encoder asks for at (x, y) of the scene `s`.
+uint16_t EncodedCleanSample(const FrameGeometry& g, const ChartLayout& layout, const ChartWindow& s, uint32_t x,
+                            uint32_t y, uint32_t channel, uint8_t bits) {
+  const ChartRgb c = ChartColour(x, y, s.scene_width, s.scene_height);
   if (IsRaw(g.encoding)) return CleanSample(layout, c, layout.mono ? 0 : CellColour(layout.cfa, x, y), bits);
   if (g.encoding == PixelEncoding::kRgb888) return CleanSample(layout, c, channel, bits);
   // YUV, full-range BT.601 from the chart's own colour; a mono sensor has no chroma.
@@ -270,19 +276,20 @@ uint16_t ChartSample(const ChartLayout& layout, uint32_t x, uint32_t y, uint32_t
   return uint16_t(AddClamped(clean, n, int32_t(FullScale(bits))));
 }
 
-std::vector<uint8_t> EncodeCleanChart(const FrameGeometry& g, const ChartLayout& layout) {
+std::vector<uint8_t> EncodeCleanChart(const FrameGeometry& g, const ChartLayout& layout, const ChartWindow& window) {
   const uint32_t w = g.width, h = g.height;
   std::vector<uint8_t> out(PixelBytes(g));  // the packing filler stays 0
   if (w == 0 || h == 0) return out;
+  const ChartWindow s = SceneOf(g, window);
   const size_t row_bytes = RowBytes(g);
   const auto sample = [&](uint32_t x, uint32_t y, uint32_t channel, uint8_t bits) {
-    return EncodedCleanSample(g, layout, x, y, channel, bits);
+    return EncodedCleanSample(g, layout, s, s.x + x, s.y + y, channel, bits);
   };
   // The vertical ramp's columns, widened to whole pixel pairs: the only samples that
   // differ between rows of the same key.
   uint32_t ramp_from = w, ramp_to = w;
   for (uint32_t x = 0; x < w; ++x) {
-    const float fx = (float(x) + 0.5f) / float(w);
+    const float fx = (float(s.x + x) + 0.5f) / float(s.scene_width);
     if (fx >= 0.88f && ramp_from == w) ramp_from = x;
     if (fx >= 0.95f) {
       ramp_to = x;
@@ -295,7 +302,7 @@ std::vector<uint8_t> EncodeCleanChart(const FrameGeometry& g, const ChartLayout&
   // megapixels costs little more than writing it.
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> rows;
   for (uint32_t y = 0; y < h; ++y) {
-    const uint32_t key = RowKey(y, h, !layout.mono && layout.cfa == kComplementaryMosaic);
+    const uint32_t key = RowKey(s.y + y, s.scene_height, !layout.mono && layout.cfa == kComplementaryMosaic);
     auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == key; });
     uint8_t* dst = out.data() + size_t(y) * row_bytes;
     if (it == rows.end()) {
@@ -309,8 +316,10 @@ std::vector<uint8_t> EncodeCleanChart(const FrameGeometry& g, const ChartLayout&
   return out;
 }
 
-void AddChartNoise(const FrameGeometry& g, const ChartLayout& layout, uint64_t frame, std::span<uint8_t> pixels) {
+void AddChartNoise(const FrameGeometry& g, const ChartLayout& layout, uint64_t frame, std::span<uint8_t> pixels,
+                   const ChartWindow& window) {
   if (layout.noise <= 0 || pixels.size() < PixelBytes(g)) return;
+  const ChartWindow s = SceneOf(g, window);
   const size_t row_bytes = RowBytes(g);
   const uint32_t w = g.width;
   const bool rgb = g.encoding == PixelEncoding::kRgb888, yuv = g.encoding == PixelEncoding::kUyvy ||
@@ -325,8 +334,8 @@ void AddChartNoise(const FrameGeometry& g, const ChartLayout& layout, uint64_t f
   for (uint32_t y = 0; y < g.height; ++y) {
     uint8_t* p = pixels.data() + size_t(y) * row_bytes;
     // The key of a raw sample is 3 x + its cell's colour (0 for mono).
-    const uint32_t cells[2] = {layout.mono ? 0 : CellColour(layout.cfa, 0, y),
-                               layout.mono ? 0 : CellColour(layout.cfa, 1, y)};
+    const uint32_t cells[2] = {layout.mono ? 0 : CellColour(layout.cfa, s.x, s.y + y),
+                               layout.mono ? 0 : CellColour(layout.cfa, s.x + 1, s.y + y)};
     NoiseRow(n, uint32_t(noise.size()), rgb || yuv ? nullptr : cells, NoiseSeed(y, frame), factor);
     switch (g.encoding) {
       case PixelEncoding::kRaw8:
@@ -371,9 +380,10 @@ void AddChartNoise(const FrameGeometry& g, const ChartLayout& layout, uint64_t f
 
 void SetPlainChartNoiseForTesting(bool plain) { g_plain_noise_only.store(plain, std::memory_order_relaxed); }
 
-std::vector<uint8_t> EncodeChart(const FrameGeometry& g, const ChartLayout& layout, uint64_t frame) {
-  std::vector<uint8_t> out = EncodeCleanChart(g, layout);
-  AddChartNoise(g, layout, frame, out);
+std::vector<uint8_t> EncodeChart(const FrameGeometry& g, const ChartLayout& layout, uint64_t frame,
+                                 const ChartWindow& window) {
+  std::vector<uint8_t> out = EncodeCleanChart(g, layout, window);
+  AddChartNoise(g, layout, frame, out, window);
   return out;
 }
 

@@ -92,15 +92,30 @@ struct ChartLayout {
 uint16_t ChartSample(const ChartLayout& layout, uint32_t x, uint32_t y, uint32_t channel, uint32_t width,
                      uint32_t height, uint64_t frame, uint8_t bits);
 
-// The encoded chart of frame `frame` in `geometry`: EncodeCleanChart + AddChartNoise.
-std::vector<uint8_t> EncodeChart(const FrameGeometry& geometry, const ChartLayout& layout, uint64_t frame);
+// The part of the scene a picture shows. A sensor that windows in hardware sends the
+// window of its full frame (scene_width x scene_height) whose top-left is (x, y): the
+// chart lies over the full frame, and a window at an odd row or column starts on the
+// mosaic's other colour, as it does on a sensor. Sizes of 0: the picture is the scene.
+struct ChartWindow {
+  uint32_t x = 0, y = 0;
+  uint32_t scene_width = 0, scene_height = 0;
+  friend bool operator==(const ChartWindow&, const ChartWindow&) = default;
+};
 
-// The chart as `layout` reads it without noise: what stays the same from frame to
-// frame, for a stream to render once per geometry and layout.
-std::vector<uint8_t> EncodeCleanChart(const FrameGeometry& geometry, const ChartLayout& layout);
+// The encoded chart of frame `frame` in `geometry`: EncodeCleanChart + AddChartNoise.
+std::vector<uint8_t> EncodeChart(const FrameGeometry& geometry, const ChartLayout& layout, uint64_t frame,
+                                 const ChartWindow& window = {});
+
+// The chart as `layout` reads it without noise, the part `window` selects: what stays
+// the same from frame to frame, for a stream to render once per geometry and layout.
+std::vector<uint8_t> EncodeCleanChart(const FrameGeometry& geometry, const ChartLayout& layout,
+                                      const ChartWindow& window = {});
 // Adds the noise of frame `frame` to `pixels`, a clean chart of `geometry` (nothing
-// without noise or when `pixels` is shorter than a frame).
-void AddChartNoise(const FrameGeometry& geometry, const ChartLayout& layout, uint64_t frame, std::span<uint8_t> pixels);
+// without noise or when `pixels` is shorter than a frame). The noise is the picture's
+// own (keyed by its rows and columns), wherever it lies in the scene; the mosaic's
+// colours are the scene's at `window`.
+void AddChartNoise(const FrameGeometry& geometry, const ChartLayout& layout, uint64_t frame, std::span<uint8_t> pixels,
+                   const ChartWindow& window = {});
 // Makes AddChartNoise take its plain form even where the vector form would run, so
 // tests compare both with ChartSample.
 void SetPlainChartNoiseForTesting(bool plain);

@@ -115,8 +115,9 @@ class ModelsExposureFlowTest : public DriverCameraFixture {
     ASSERT_EQ(Ostrel_get_Size(h.get(), &width, &height), S_OK);
     const uint32_t w = std::min<uint32_t>(320, uint32_t(width)), hgt = std::min<uint32_t>(240, uint32_t(height));
     if (!whole) {
-      // At the picture's bottom-left: a sensor that crops in software shows the chart's
-      // ground there, one that windows draws the whole chart into its window.
+      // At the picture's bottom-left, where the chart is ground: a sensor that crops in
+      // software or places its window shows it there, one whose window the simulator
+      // cannot place draws the whole chart into it, its ground below the ramps.
       ASSERT_EQ(Ostrel_put_Roi(h.get(), 0, (uint32_t(height) - hgt) & ~1u, w, hgt), S_OK);
     }
     image_.resize(size_t(whole ? width : w) * size_t(whole ? height : hgt) * 2);
