@@ -27,7 +27,7 @@ constexpr ModelFacts FirstBoard(ModelFacts f, uint16_t chip, uint16_t version, u
   f.version = version;
   f.width = width;
   f.height = height;
-  f.stream = {.gate = 0x0A00};
+  f.stream = {.gate = 0x0A00, .gate_counts = true};
   f.window_registers = kWindowA200;
   f.pacing = {.line_clock_hz = line_hz, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
               .line_period = 0x8000};
