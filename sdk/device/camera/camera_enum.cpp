@@ -15,6 +15,7 @@
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/camera_open.h"
+#include "device/camera/text_field.h"
 #include "device/transport_roads.h"
 #include "kernels/bayer_arrangement.h"
 #include "ostrel.h"
@@ -23,14 +24,6 @@ namespace ostrel {
 namespace {
 
 constexpr size_t kTextField = sizeof(CameraDevice::displayname);
-
-// Copies `text` into a 64-byte field, cut (on a character boundary) to 63 bytes.
-void SetText(char (&field)[kTextField], std::string_view text) {
-  size_t n = std::min(text.size(), kTextField - 1);
-  while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(field, text.data(), n);
-  field[n] = '\0';
-}
 
 bool OtherTransport(const CameraDevice& e) {
   return e.model != nullptr && (e.model->flag & (kFlagsOtherTransport | kFlagsNoUsbBlock)) != 0;
@@ -49,13 +42,13 @@ void AddSuffixes(std::vector<CameraDevice>& list) {
     char label[64] = {};
     if (OtherTransport(list[i]) && network != nullptr && network->label != nullptr &&
         network->label(list[i].id, label, sizeof label) == 0 && label[0] != '\0') {
-      SetText(list[i].displayname, names[i] + "(" + label + ")");
+      CopyTextField(list[i].displayname, names[i] + "(" + label + ")");
       continue;
     }
     const size_t before = size_t(std::count(names.begin(), names.begin() + ptrdiff_t(i), names[i]));
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, " #%u", unsigned(before + 1));
-    SetText(list[i].displayname, names[i] + suffix);
+    CopyTextField(list[i].displayname, names[i] + suffix);
   }
 }
 
@@ -85,8 +78,8 @@ std::vector<CameraDevice> CollectCameras(EnumKind kind) {
     if (record == nullptr || d.path.empty() || d.path.size() >= kTextField) continue;
     if (std::any_of(list.begin(), list.end(), [&](const CameraDevice& e) { return d.path == e.id; })) continue;
     CameraDevice entry{};
-    SetText(entry.displayname, record->info.name != nullptr ? record->info.name : "");
-    SetText(entry.id, d.path);
+    CopyTextField(entry.displayname, record->info.name != nullptr ? record->info.name : "");
+    CopyTextField(entry.id, d.path);
     entry.model = &record->info;
     list.push_back(entry);
   }
@@ -106,7 +99,7 @@ std::vector<CameraDevice> CollectCameras(EnumKind kind) {
       std::array<char, 256> name{};
       if (SUCCEEDED(CUsb::ReadNameByPath(e.id, name.data())) && name[0] != '\0') {
         name.back() = '\0';
-        SetText(e.displayname, name.data());
+        CopyTextField(e.displayname, name.data());
       }
     }
   }

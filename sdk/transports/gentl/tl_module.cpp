@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "base/log/trace_log.h"
+#include "device/camera/text_field.h"
 #include "gentl/getxml.h"
 #include "gentl/gentl_port.h"
-#include "pcie/pci_cam.h"
 
 namespace ostrel {
 namespace {
@@ -183,7 +183,7 @@ std::shared_ptr<TLCam> TLModule::BuildCam(ModelTable& models, const std::shared_
   cam->record = record;
   cam->model = &record->info;
   cam->entry.model = cam->model;
-  CopyDisplayName(cam->entry.displayname, cam->model->name);
+  CopyTextField(cam->entry.displayname, cam->model->name);
   cam->description = std::move(description);
   cam->module_description = std::move(module_description);
   return cam;

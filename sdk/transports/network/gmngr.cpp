@@ -12,7 +12,7 @@
 #include "base/log/trace_log.h"
 #include "network/datagram.h"
 #include "network/gige_socket.h"
-#include "network/text_field.h"
+#include "device/camera/text_field.h"
 #include "network/model_from_description.h"
 #include "win/clock.h"
 #include "win/thread.h"

@@ -16,7 +16,7 @@
 #include "network/impl_g.h"
 #include "network/gmngr.h"
 #include "network/simulated_network.h"
-#include "network/text_field.h"
+#include "device/camera/text_field.h"
 #include "win/clock.h"
 #include "win/hresult.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/log/trace_log.h"
+#include "device/camera/text_field.h"
 #include "pcie/protocol_constants.h"
 
 namespace ostrel {
@@ -73,16 +74,6 @@ std::string readxml(PciBase& base) {
   return text;
 }
 
-void CopyDisplayName(char (&field)[64], const char* display) {
-  size_t n = std::strlen(display);
-  if (n > sizeof field - 1) {
-    n = sizeof field - 1;
-    while (n > 0 && (uint8_t(display[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(field, display, n);
-  field[n] = '\0';
-}
-
 PciCam::PciCam(std::shared_ptr<PciBase> card, ModelTable& models) : base(std::move(card)) {
   OSTREL_TRACE("%s: id = %s", "PciCam", base->id().c_str());
   // The entry's identifier is '|' and the id: a longer id could not be opened from it.
@@ -101,7 +92,7 @@ PciCam::PciCam(std::shared_ptr<PciBase> card, ModelTable& models) : base(std::mo
   if (record == nullptr) return;
   model = &record->info;
   entry.model = model;
-  CopyDisplayName(entry.displayname, model->name);
+  CopyTextField(entry.displayname, model->name);
   OSTREL_TRACE("%s: ok, id = %s", "PciCam", base->id().c_str());
 }
 

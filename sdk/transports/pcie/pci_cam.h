@@ -23,10 +23,6 @@ PortWrite PciPortWrite(PciBase& base);
 // points to; empty when any step fails.
 std::string readxml(PciBase& base);
 
-// `display` cut to a CameraDevice field (63 bytes and the terminator) on a UTF-8
-// character boundary.
-void CopyDisplayName(char (&field)[64], const char* display);
-
 class PciCam {
  public:
   // Reads the description while the caller holds the card; finds or makes its model

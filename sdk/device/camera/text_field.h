@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 namespace ostrel {
 
-inline void CopyTextField(char (&field)[64], const std::string& text) {
+inline void CopyTextField(char (&field)[64], std::string_view text) {
   size_t n = text.size();
   if (n > sizeof field - 1) {
     n = sizeof field - 1;
