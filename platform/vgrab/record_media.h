@@ -27,7 +27,9 @@ struct MediaWriterOptions {
   int32_t rate_den = 1;
   int32_t quality = 90;         // MJPEG, 1..100
   int32_t bitrate_scale = 100;  // H.264, percent of the bit rate chosen for the size and rate
-  const char* preset = "veryfast";
+  // A libx264 preset taken as it is; null for the writer's own tuning, which keeps a
+  // camera's rate where "veryfast" fell behind (record_media.cpp says how it was chosen).
+  const char* preset = nullptr;
 };
 
 // Makes MJPEG writers convert grey pictures through the scaler as well, so tests
