@@ -44,6 +44,7 @@
 #include "live_view_bench.h"
 #include "qt_bench_main.h"
 #include "rastio/rastio.h"
+#include "record_media.h"
 #include "record_settings.h"
 
 namespace {
@@ -264,8 +265,8 @@ void FfmpegProgram(benchmark::State& state, bool mp4) {
   const int qscale = 2 + (100 - kQuality) * 29 / 99;
   const int64_t bitrate = int64_t(double(engine.width) * engine.height * 30 * 0.1);
   const std::string output = mp4 ? "/dev/shm/recording_bench_ffmpeg.mp4" : "/dev/shm/recording_bench_ffmpeg.avi";
-  const std::string codec = mp4 ? "-c:v libx264 -preset ultrafast -x264-params cabac=1:bframes=3:mbtree=1:rc-lookahead=10 "
-                                       "-pix_fmt yuv420p -g 60 -b:v " + std::to_string(bitrate)
+  const std::string codec = mp4 ? std::string("-c:v libx264 -preset ") + vgrab::kLiveX264Preset + " -x264-params " +
+                                       vgrab::kLiveX264Params + " -pix_fmt yuv420p -g 60 -b:v " + std::to_string(bitrate)
                                 : "-c:v mjpeg -pix_fmt yuvj420p -q:v " + std::to_string(qscale);
   const std::string command = "ffmpeg -y -loglevel error -f rawvideo -pix_fmt bgr24 -s " +
                               std::to_string(engine.width) + "x" + std::to_string(engine.height) + " -r 30 -i " + raw +

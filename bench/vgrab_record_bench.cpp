@@ -115,10 +115,12 @@ void BM_MjpegAvi_FfmpegProgram(benchmark::State& state) {
 }
 void BM_H264Mp4_Ours(benchmark::State& state) { Encode(state, vgrab::MediaCodec::kH264, "/dev/shm/vgrab_rb.mp4"); }
 void BM_H264Mp4_FfmpegProgram(benchmark::State& state) {
-  // The writer's bit rate: 0.1 bit a pixel at the frame rate, scale 100 %.
+  // The writer's bit rate (0.1 bit a pixel at the frame rate, scale 100 %), key-frame
+  // spacing (two seconds) and libx264 settings.
   const int64_t rate = int64_t(double(kWidth) * kHeight * 30 * 0.1);
   RunProgram(state,
-             FfmpegInput() + "-c:v libx264 -preset veryfast -pix_fmt yuv420p -b:v " + std::to_string(rate) +
+             FfmpegInput() + "-c:v libx264 -preset " + vgrab::kLiveX264Preset + " -x264-params " +
+                 vgrab::kLiveX264Params + " -pix_fmt yuv420p -g 60 -b:v " + std::to_string(rate) +
                  " /dev/shm/vgrab_rb_ff.mp4",
              kFrames, int64_t(kFrameBytes) * kFrames);
   ::unlink("/dev/shm/vgrab_rb_ff.mp4");

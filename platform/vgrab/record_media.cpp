@@ -43,16 +43,6 @@ int quality_to_qscale(int32_t quality) {
   return 2 + (100 - q) * 29 / 99;  // 100 -> 2 (finest), 1 -> 31
 }
 
-// libx264's settings where the caller names no preset: "ultrafast" with CABAC, three
-// B-frames and the macroblock tree over a 10-frame lookahead. On a camera's noisy
-// frames at the bit rate below, "veryfast" took 41 ms of CPU a 1920 x 1080 frame and
-// so kept 25 to 44 of a camera's 52 frames a second on two cores; these take 17.5 ms,
-// PSNR 44.5 dB where veryfast gave 43.9 and SSIM the same (0.9688), for 3 % more
-// bytes (at 3840 x 2160: 71 ms against 158, 44.5 dB / 0.968 against 43.5 / 0.966).
-// Plain ultrafast (11 ms) lost SSIM; superfast lost 1.3 dB to adaptive quantisation.
-constexpr const char* kLivePreset = "ultrafast";
-constexpr const char* kLiveParams = "cabac=1:bframes=3:mbtree=1:rc-lookahead=10";
-
 std::atomic<bool> g_scaler_only{false};
 
 bool GreyRowPlain(const uint8_t* in, uint8_t* luma, int width) {
@@ -331,9 +321,16 @@ std::unique_ptr<MediaWriter> MediaWriter::Open(const std::string& path, const Me
       const double base = double(s->enc_width) * s->enc_height * fps * 0.1;
       enc->bit_rate = int64_t(std::clamp(base * std::clamp(o.bitrate_scale, 1, 1000) / 100.0, 1e5, 4e8));
       enc->gop_size = std::clamp(int(std::lround(fps * 2)), 1, 600);
+      // Without the caller's preset: ultrafast with CABAC, three B-frames and the
+      // macroblock tree over a 10-frame lookahead. On a camera's noisy frames at this
+      // bit rate, veryfast took 41 ms of CPU a 1920 x 1080 frame, so two cores kept 25
+      // to 44 of a camera's 52 frames a second; these take 17.5 ms, PSNR 44.5 dB where
+      // veryfast gave 43.9 and SSIM the same (0.9688), for 3 % more bytes (3840 x 2160:
+      // 71 ms against 158, 44.5 dB / 0.968 against 43.5 / 0.966). Plain ultrafast
+      // (11 ms) lost SSIM; superfast lost 1.3 dB to its adaptive quantisation.
       if (std::strcmp(codec->name, "libx264") == 0) {
-        av_dict_set(&opts, "preset", o.preset != nullptr ? o.preset : kLivePreset, 0);
-        if (o.preset == nullptr) av_dict_set(&opts, "x264-params", kLiveParams, 0);
+        av_dict_set(&opts, "preset", o.preset != nullptr ? o.preset : kLiveX264Preset, 0);
+        if (o.preset == nullptr) av_dict_set(&opts, "x264-params", kLiveX264Params, 0);
       }
       break;
     }

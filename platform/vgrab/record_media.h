@@ -36,6 +36,11 @@ struct MediaWriterOptions {
 // compare both roads.
 void SetScalerOnlyForTesting(bool on);
 
+// libx264's preset and parameters where the caller names none (record_media.cpp says
+// how they were chosen); a benchmark's peer encodes with the same.
+inline constexpr const char* kLiveX264Preset = "ultrafast";
+inline constexpr const char* kLiveX264Params = "cabac=1:bframes=3:mbtree=1:rc-lookahead=10";
+
 // One row of `width` BGR pixels of a picture the grey road takes: the green samples
 // into `luma`; false when a pixel's three samples differ (`luma` is then of no use).
 // Exposed so a test holds the vector form to the plain one; kVector runs the SSSE3
