@@ -52,8 +52,10 @@ class DriverSimTest : public CUsbSimTest {
     driver.reset();
     CUsbSimTest::TearDown();
   }
-  Driver& Open(size_t record, const char* model, const Row& row) {
-    cam = &sim.Plug(*camsim::FindProfile(model));
+  Driver& Open(size_t record, const char* model, const Row& row) { return OpenOnProfile(record, *camsim::FindProfile(model), row); }
+  // As Open, on a camera of `profile` (kept by the caller while the camera lives).
+  Driver& OpenOnProfile(size_t record, const camsim::Profile& profile, const Row& row) {
+    cam = &sim.Plug(profile);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
     driver = std::make_unique<Driver>(row, Models().at(record), config.get(), sim.Path(*cam));
     EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);

@@ -61,6 +61,22 @@ void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char
     return;
   }
   std::sort(files.begin(), files.end());
+  // A fragment of this golden folder, or <group>/<name> of another group's: the steps a
+  // helper of several families held, written once.
+  const std::filesystem::path models = std::filesystem::path(folder).parent_path().parent_path();
+  const GoldenFragments fragments = [&](std::string_view name, std::string& where) -> std::optional<std::string> {
+    const size_t slash = name.find('/');
+    const std::filesystem::path relative =
+        slash == std::string_view::npos
+            ? std::filesystem::path(folder) / (std::string(name) + ".steps")
+            : models / std::string(name.substr(0, slash)) / "golden" / (std::string(name.substr(slash + 1)) + ".steps");
+    where = relative.string();
+    std::ifstream in(std::filesystem::path(top) / relative, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
   for (const std::filesystem::path& path : files) {
     const std::string file = std::string(folder) + "/" + path.filename().string();
     const std::string stem = path.stem().string();
@@ -68,7 +84,7 @@ void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char
     std::ostringstream text;
     text << in.rdbuf();
     std::string error;
-    std::optional<std::vector<GoldenScenario>> parsed = ParseGoldenScenarios(text.str(), file, error);
+    std::optional<std::vector<GoldenScenario>> parsed = ParseGoldenScenarios(text.str(), file, error, fragments);
     if (!parsed) {
       RegisterFault(file, stem, error);
       continue;

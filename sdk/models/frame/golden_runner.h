@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -137,6 +138,13 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
       return std::nullopt;
     });
   }
+  // The camera-side processor as the camera options set it (1 on, -1 off, 0 unless raw).
+  if constexpr (requires(Driver& d) { d.m_config->isp = 0; }) {
+    t.Add("set-isp", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_config->isp = int32_t(a[0]);
+      return std::nullopt;
+    });
+  }
   // Start, stop and the picture's form.
   if constexpr (requires(Driver& d) { d.StartCamera(uint8_t(0)); }) {
     t.Add("start", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.StartCamera(uint8_t(a[0])); }); });
@@ -149,6 +157,10 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   }
   if constexpr (requires(Driver& d) { d.SetHighBitDepth(true); }) {
     t.Add("depth", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHighBitDepth(a[0] != 0); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetHighBitDepth(d.PlbIsHighDepth()); }) {
+    // The depth the pixel format set asks for.
+    t.Add("depth-of-format", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.SetHighBitDepth(d.PlbIsHighDepth()); }); });
   }
   if constexpr (requires(Driver& d) { d.SwitchStill(uint8_t(0), uint8_t(0), uint8_t(0)); }) {
     t.Add("still", 3, [](Driver& d, GoldenArgs a) {
@@ -177,6 +189,11 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
       return Answer([&] { return d.SetSpeed(uint16_t(a[0]), a.size() < 2 || a[1] != 0); });
     });
   }
+  if constexpr (requires(Driver& d) { d.SetSpeedInternal(uint16_t(0), true); }) {
+    t.Add("speed-internal", 2, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetSpeedInternal(uint16_t(a[0]), a[1] != 0); });
+    });
+  }
   if constexpr (requires(Driver& d) { d.SetBandwidth(uint8_t(0), true); }) {
     t.Add("bandwidth", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBandwidth(uint8_t(a[0]), a[1] != 0); }); });
   }
@@ -196,6 +213,10 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d, const RoiRect& r) { d.WriteRoiRegisters(r); }) {
     t.Add("region-unaligned", 4, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.WriteRoiRegisters(Region(a)); }); });
     t.Add("full-frame", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.WriteRoiRegisters(RoiRect{}); }); });
+  }
+  if constexpr (requires(Driver& d, const RoiRect& r) { d.ApplyRoi(d.AlignRoi(r)); }) {
+    // The model's own region restart, as the driver aligns the region.
+    t.Add("apply-region", 4, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.ApplyRoi(d.AlignRoi(Region(a))); }); });
   }
   if constexpr (requires(Driver& d, RoiRect* b, const RoiRect* r) { d.CheckRoiList(b, r, 0u); }) {
     // Up to four regions of four integers each.
@@ -290,6 +311,15 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d) { d.SetSequencerGain(0u, 0u); }) {
     t.Add("sequencer-gain", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSequencerGain(uint32_t(a[0]), uint32_t(a[1])); }); });
   }
+  // Guide port and LED.
+  if constexpr (requires(Driver& d) { d.St4PlusGuide(0u, 0u); }) {
+    t.Add("guide", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.St4PlusGuide(uint32_t(a[0]), uint32_t(a[1])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetLedState(uint8_t(0), uint16_t(0), uint16_t(0)); }) {
+    t.Add("led", 3, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetLedState(uint8_t(a[0]), uint16_t(a[1]), uint16_t(a[2])); });
+    });
+  }
   // Fan, cooler, heater and thermometer.
   if constexpr (requires(Driver& d) { d.SetFanSpeed(0); }) {
     t.Add("fan", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetFanSpeed(int32_t(a[0])); }); });
@@ -358,11 +388,18 @@ std::string RunGoldenSteps(std::unique_ptr<Driver>& owner, camsim::SimCamera& ca
   GoldenSectionText g(cam);
   const GoldenStepTable<Driver>& steps = GoldenSteps<Driver>();
   for (const GoldenStep& step : scenario.steps) {
-    const std::string at = where + ", line " + std::to_string(step.line);
+    const std::string at =
+        where + (step.fragment.empty() ? "" : " (" + step.fragment + ")") + ", line " + std::to_string(step.line);
     if (step.op == "skip") {
       g.Skip();
     } else if (step.op == "close") {
       owner.reset();
+    } else if (step.op == "unknown-requests") {
+      if (!step.args.empty() || !step.expect) {
+        ADD_FAILURE() << at << ": unknown-requests takes no arguments and checks a count (== 0)";
+        return g.Text();
+      }
+      EXPECT_EQ(int32_t(cam.UnknownRequests()), *step.expect) << at << ": requests the camera did not know";
     } else if (!step.op.empty()) {
       const auto* entry = steps.Find(step.op);
       if (entry == nullptr) {
@@ -400,7 +437,11 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
 
   void TestBody() override {
     const GoldenScenarioRecord& r = *data_.record;
-    this->Open(r.record, r.model.c_str(), row_);
+    if (r.answers.empty()) {
+      this->Open(r.record, r.model.c_str(), row_);
+    } else {
+      OpenAnswering(r);
+    }
     if (::testing::Test::HasFailure()) return;
     const std::string text = RunGoldenSteps(this->driver, *this->cam, *data_.scenario, data_.folder + "/" + r.trace);
     if (::testing::Test::HasFailure()) return;
@@ -408,8 +449,29 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
   }
 
  private:
+  // The record's camera with its own registers answering the record's constants.
+  void OpenAnswering(const GoldenScenarioRecord& r) {
+    const camsim::Profile* model = camsim::FindProfile(r.model.c_str());
+    ASSERT_NE(model, nullptr) << "no simulated model " << r.model;
+    profile_ = *model;
+    responders_.clear();
+    for (const camsim::Responder& own : profile_.responders) {
+      const bool replaced = std::any_of(r.answers.begin(), r.answers.end(), [&](const GoldenAnswer& a) {
+        return a.space == own.space && a.address == own.address;
+      });
+      if (!replaced) responders_.push_back(own);
+    }
+    for (const GoldenAnswer& a : r.answers) {
+      responders_.push_back({a.space, a.address, camsim::ResponderKind::kConstant, a.value});
+    }
+    profile_.responders = responders_;
+    this->OpenOnProfile(r.record, profile_, row_);
+  }
+
   GoldenCaseData data_;
   const Row& row_;
+  camsim::Profile profile_;
+  std::vector<camsim::Responder> responders_;
 };
 
 // A row of a folder's binding table: the key scenarios name and the maker of its case.

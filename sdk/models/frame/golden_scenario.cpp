@@ -1,6 +1,11 @@
 #include "models/frame/golden_scenario.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <charconv>
+#include <deque>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -56,6 +61,160 @@ std::optional<int64_t> Integer(std::string_view word) {
   return negative ? -int64_t(value) : int64_t(value);
 }
 
+
+// "<space>:<address>=<value>", a register answering a constant.
+std::optional<GoldenAnswer> AnswerOf(std::string_view word) {
+  struct NamedSpace {
+    std::string_view name;
+    camsim::Space space;
+  };
+  constexpr NamedSpace kSpaces[] = {{"reg", camsim::Space::kRegister},
+                                    {"fpga", camsim::Space::kFpga},
+                                    {"sensor", camsim::Space::kSensor},
+                                    {"i2c", camsim::Space::kSonyI2c}};
+  const size_t colon = word.find(':');
+  const size_t equals = word.find('=');
+  if (colon == std::string_view::npos || equals == std::string_view::npos || equals < colon) return std::nullopt;
+  const std::string_view name = word.substr(0, colon);
+  const auto space = std::find_if(std::begin(kSpaces), std::end(kSpaces), [&](const NamedSpace& s) { return s.name == name; });
+  const std::optional<int64_t> address = Integer(word.substr(colon + 1, equals - colon - 1));
+  const std::optional<int64_t> value = Integer(word.substr(equals + 1));
+  if (space == std::end(kSpaces) || !address || !value || *address < 0 || *address > int64_t(UINT32_MAX) || *value < 0 ||
+      *value > int64_t(UINT32_MAX)) {
+    return std::nullopt;
+  }
+  return GoldenAnswer{space->space, uint32_t(*address), uint32_t(*value)};
+}
+
+bool IsName(std::string_view word) {
+  if (word.empty()) return false;
+  for (const char c : word) {
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  }
+  return true;
+}
+
+// A line as the expansions leave it, with the file and line its errors name.
+struct ExpandedLine {
+  std::string text;
+  const std::string* file;
+  int line;
+};
+
+// The lets, fors and includes of a scenario file, expanded into plain lines.
+class Expansion {
+ public:
+  Expansion(const GoldenFragments* fragments, std::string& error) : fragments_(fragments), error_(error) {}
+
+  bool File(std::string_view text, const std::string& path, int depth) {
+    const std::string& file = paths_.emplace_back(path);
+    std::vector<std::string> raw;
+    std::istringstream in{std::string(text)};
+    for (std::string line; std::getline(in, line);) raw.push_back(std::move(line));
+    return Lines(raw, 0, raw.size(), file, depth);
+  }
+
+  std::vector<ExpandedLine> lines;
+
+ private:
+  bool Fail(const std::string& file, size_t index, const std::string& what) {
+    error_ = file + ":" + std::to_string(index + 1) + ": " + what;
+    return false;
+  }
+
+  // `line` with each $<name> replaced by what its let or for set.
+  std::optional<std::string> Substitute(std::string_view line, std::string& what) const {
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != '$') {
+        out += line[i];
+        continue;
+      }
+      size_t end = i + 1;
+      while (end < line.size() && IsName(line.substr(end, 1))) ++end;
+      const std::string_view name = line.substr(i + 1, end - i - 1);
+      const auto it = vars_.find(name);
+      if (it == vars_.end()) {
+        what = name.empty() ? std::string("a '$' with no name after it")
+                            : "$" + std::string(name) + " is set by no let or for before it";
+        return std::nullopt;
+      }
+      out += it->second;
+      i = end - 1;
+    }
+    return out;
+  }
+
+  // The index of the "end" closing the "for" at `at`, or `end` where there is none.
+  static size_t EndOf(const std::vector<std::string>& raw, size_t at, size_t end) {
+    int open = 0;
+    for (size_t i = at; i < end; ++i) {
+      const std::vector<std::string_view> words = Words(Trim(raw[i]));
+      if (words.empty()) continue;
+      if (words.front() == "for") ++open;
+      if (words.front() == "end" && --open == 0) return i;
+    }
+    return end;
+  }
+
+  bool Lines(const std::vector<std::string>& raw, size_t begin, size_t end, const std::string& file, int depth) {
+    for (size_t i = begin; i < end; ++i) {
+      const std::string_view trimmed = Trim(raw[i]);
+      if (trimmed.empty() || trimmed.front() == '#') continue;
+      std::string what;
+      const std::optional<std::string> text = Substitute(trimmed, what);
+      if (!text) return Fail(file, i, what);
+      const std::vector<std::string_view> words = Words(*text);
+      const std::string_view head = words.empty() ? std::string_view() : words.front();
+      if (head == "let" || head == "for") {
+        if (words.size() < 3 || !IsName(words[1])) {
+          return Fail(file, i, "a " + std::string(head) + " names a variable and one word or more");
+        }
+        std::string value;
+        for (size_t w = 2; w < words.size(); ++w) value += (w > 2 ? " " : "") + std::string(words[w]);
+        if (head == "let") {
+          vars_[std::string(words[1])] = value;
+          continue;
+        }
+        const size_t close = EndOf(raw, i, end);
+        if (close == end) return Fail(file, i, "a for with no end");
+        const std::string name(words[1]);
+        const auto before = vars_.find(name);
+        const std::optional<std::string> kept =
+            before == vars_.end() ? std::nullopt : std::optional<std::string>(before->second);
+        for (size_t w = 2; w < words.size(); ++w) {
+          vars_[name] = std::string(words[w]);
+          if (!Lines(raw, i + 1, close, file, depth)) return false;
+        }
+        if (kept) {
+          vars_[name] = *kept;
+        } else {
+          vars_.erase(name);
+        }
+        i = close;
+      } else if (head == "end") {
+        return Fail(file, i, "an end with no for before it");
+      } else if (head == "include") {
+        if (words.size() != 2) return Fail(file, i, "an include names one fragment");
+        if (fragments_ == nullptr) return Fail(file, i, "this scenario is read without its fragments");
+        if (depth >= 8) return Fail(file, i, "fragments include each other more than 8 deep");
+        std::string where;
+        const std::optional<std::string> fragment = (*fragments_)(words[1], where);
+        if (!fragment) return Fail(file, i, "no fragment \"" + std::string(words[1]) + "\"");
+        if (!File(*fragment, where, depth + 1)) return false;
+      } else {
+        lines.push_back({*text, &file, int(i + 1)});
+      }
+    }
+    return true;
+  }
+
+  const GoldenFragments* fragments_;
+  std::string& error_;
+  std::map<std::string, std::string, std::less<>> vars_;
+  std::deque<std::string> paths_;  // the file names the lines point at
+};
+
 }  // namespace
 
 std::optional<int32_t> GoldenResultNamed(std::string_view name) {
@@ -67,17 +226,24 @@ std::optional<int32_t> GoldenResultNamed(std::string_view name) {
 
 std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view text, const std::string& path,
                                                                 std::string& error) {
+  return ParseGoldenScenarios(text, path, error, nullptr);
+}
+
+std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view text, const std::string& path,
+                                                                std::string& error, const GoldenFragments& fragments) {
+  Expansion expansion(fragments ? &fragments : nullptr, error);
+  if (!expansion.File(text, path, 0)) return std::nullopt;
   std::vector<GoldenScenario> scenarios;
+  const std::string* file = &path;
   int number = 0;
   const auto fail = [&](const std::string& what) {
-    error = path + ":" + std::to_string(number) + ": " + what;
+    error = *file + ":" + std::to_string(number) + ": " + what;
     return std::nullopt;
   };
-  std::istringstream in{std::string(text)};
-  for (std::string raw; std::getline(in, raw);) {
-    ++number;
-    std::string_view line = Trim(raw);
-    if (line.empty() || line.front() == '#') continue;
+  for (const ExpandedLine& expanded : expansion.lines) {
+    file = expanded.file;
+    number = expanded.line;
+    std::string_view line = expanded.text;
     std::optional<std::string> section;
     if (const size_t bar = line.find('|'); bar != std::string_view::npos) {
       const std::string_view title = Trim(line.substr(bar + 1));
@@ -88,15 +254,23 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
     const std::vector<std::string_view> words = Words(line);
     if (!words.empty() && words.front() == "record") {
       if (section) return fail("a record line holds no section");
-      if (words.size() != 5) return fail("a record names <trace> <catalogue record> <simulated model> <binding>");
+      if (words.size() < 5) return fail("a record names <trace> <catalogue record> <simulated model> <binding>");
       const std::optional<int64_t> record = Integer(words[2]);
       if (!record || *record < 0) return fail("catalogue record \"" + std::string(words[2]) + "\" is no index");
+      std::vector<GoldenAnswer> answers;
+      for (size_t w = 5; w < words.size(); ++w) {
+        const std::optional<GoldenAnswer> answer = AnswerOf(words[w]);
+        if (!answer) return fail("\"" + std::string(words[w]) + "\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c");
+        answers.push_back(*answer);
+      }
       if (scenarios.empty() || !scenarios.back().steps.empty()) scenarios.emplace_back();
-      scenarios.back().records.push_back({std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4])});
+      scenarios.back().records.push_back(
+          {std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4]), std::move(answers)});
       continue;
     }
     GoldenStep step;
     step.line = number;
+    if (*file != path) step.fragment = *file;
     step.section = std::move(section);
     for (size_t i = 0; i < words.size(); ++i) {
       if (i == 0) {
@@ -123,6 +297,7 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
     scenarios.back().steps.push_back(std::move(step));
   }
   if (scenarios.empty()) {
+    file = &path;
     number = 0;
     return fail("the scenario names no record");
   }

@@ -4,26 +4,41 @@
 // (golden_runner.h) and compared with golden/<record>.trace.
 //
 //   # a comment (whole lines only)
-//   record <trace> <catalogue record> <simulated model> <binding>
+//   record <trace> <catalogue record> <simulated model> <binding> [<space>:<address>=<value>]...
 //   <step> [<integer>...] [== <result>] [| <section title>]
 //   | <section title>
 //
 // A record line names its reviewed copy, the catalogue record and simulated camera it
 // opens, and the binding (driver class over its row) of the folder's binding table;
 // record lines after steps begin another scenario of the same file, for records that
-// run other steps (or other arguments) under the file's one CTest entry. A
+// run other steps (or other arguments) under the file's one CTest entry; a register
+// after the binding ("fpga:0xFEFF=0x0102") answers that constant in place of what the
+// model's profile answers there (another firmware of the same camera). A
 // step is one operation with integer arguments (decimal, 0x hex, negative); "== S_OK"
 // (or another result name, or a number) checks what it answers; "| title" closes a
 // section with what the camera saw since the last one. "skip" drops what the camera saw
-// since the last section; "close" destroys the driver.
+// since the last section; "close" destroys the driver; "unknown-requests == 0" checks
+// that the camera understood every request so far.
+//
+// Repeated and shared steps are written once, expanded as the file is read:
+//   let <name> <word>...       $<name> stands for the words in the lines after it
+//   for <name> <word>...       the lines up to the matching "end", once per word, with
+//   end                        $<name> standing for it
+//   include <fragment>         the lines of golden/<fragment>.steps in this folder, or of
+//                              sdk/models/<group>/golden/<name>.steps for <group>/<name>
+// so a sequence several families share (a helper of the C++ tests) stands once, in a
+// fragment, with the values it differs by set by the scenario's lets.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "camsim/profile.h"
 
 namespace ostrel::testing {
 
@@ -33,6 +48,14 @@ struct GoldenStep {
   std::optional<int32_t> expect;
   std::optional<std::string> section;
   int line = 0;
+  std::string fragment;  // the included fragment holding the step; empty: the scenario file
+};
+
+// A register of the simulated camera answering a constant of the scenario's own.
+struct GoldenAnswer {
+  camsim::Space space;
+  uint32_t address;
+  uint32_t value;
 };
 
 struct GoldenScenarioRecord {
@@ -40,6 +63,7 @@ struct GoldenScenarioRecord {
   size_t record = 0;
   std::string model;
   std::string binding;
+  std::vector<GoldenAnswer> answers;
 };
 
 struct GoldenScenario {
@@ -51,6 +75,14 @@ struct GoldenScenario {
 // nullopt with `error` saying "<path>:<line>: what is wrong".
 std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view text, const std::string& path,
                                                                 std::string& error);
+
+// The text of fragment `name` of an include, with `where` set to the path its errors
+// name; nullopt where there is none.
+using GoldenFragments = std::function<std::optional<std::string>(std::string_view name, std::string& where)>;
+
+// As above, with includes read through `fragments`.
+std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view text, const std::string& path,
+                                                                std::string& error, const GoldenFragments& fragments);
 
 // The result names a scenario may check ("S_OK", "E_NOTIMPL", ...), or nullopt.
 std::optional<int32_t> GoldenResultNamed(std::string_view name);

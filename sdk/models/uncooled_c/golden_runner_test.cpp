@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "models/frame/golden_runner.h"
 #include "models/frame/golden_scenario.h"
@@ -111,6 +114,13 @@ TEST_F(GoldenRunnerTest, AStepTheDriverCannotRunFailsNamingItsLine) {
   EXPECT_NONFATAL_FAILURE(Run("start 0 == E_NOTIMPL | start\n"), "what start answered");
 }
 
+// The camera's count of requests it did not know is checked where the scenario says.
+TEST_F(GoldenRunnerTest, TheUnknownRequestsAreCheckedWhereTheScenarioSays) {
+  EXPECT_EQ(Run("start 0\nunknown-requests == 0\n"), "");
+  EXPECT_NONFATAL_FAILURE(Run("start 0\nunknown-requests == 1\n"), "fixture, line 3: requests the camera did not know");
+  EXPECT_NONFATAL_FAILURE(Run("unknown-requests\n"), "unknown-requests takes no arguments and checks a count");
+}
+
 // The family's own step runs where it is added, as its two frame steps would, and is no
 // step of the class it derives from.
 TEST(GoldenRunnerOwnStepTest, AFamilyStepRunsOnlyOnItsFamily) {
@@ -158,6 +168,79 @@ TEST(GoldenScenarioTest, MalformedScenariosAreRefusedWithTheirLine) {
     EXPECT_FALSE(ParseGoldenScenarios(c.text, "s", error).has_value()) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// Fragments as the runner reads them from a golden folder: "loop" includes itself.
+std::optional<std::string> Fragment(std::string_view name, std::string& where) {
+  where = "f/" + std::string(name) + ".steps";
+  if (name == "sweep") return "# the sweep\nfor t $times\nexposure $t | exposure $t us\nend\n";
+  if (name == "broken") return "exposure $t\nend\n";
+  if (name == "loop") return "include loop\n";
+  return std::nullopt;
+}
+
+TEST(GoldenScenarioTest, MalformedExpansionsAreRefusedWithTheirLine) {
+  const MalformedScenario cases[] = {
+      {"record a 1 SIM-X b\nfor x 1 2\nstop\n", "s:2: a for with no end"},
+      {"record a 1 SIM-X b\nfor x 1\nfor y 2\nend\n", "s:2: a for with no end"},
+      {"record a 1 SIM-X b\nstop\nend\n", "s:3: an end with no for before it"},
+      {"record a 1 SIM-X b\nexposure $x\n", "s:2: $x is set by no let or for before it"},
+      {"record a 1 SIM-X b\nexposure $ 1\n", "s:2: a '$' with no name after it"},
+      {"record a 1 SIM-X b\nlet x\n", "s:2: a let names a variable and one word or more"},
+      {"record a 1 SIM-X b\nfor x-y 1\nend\n", "s:2: a for names a variable and one word or more"},
+      {"record a 1 SIM-X b\ninclude\n", "s:2: an include names one fragment"},
+      {"record a 1 SIM-X b\ninclude other\n", "s:2: no fragment \"other\""},
+      {"record a 1 SIM-X b\ninclude sweep\n", "f/sweep.steps:2: $times is set by no let or for before it"},
+      {"record a 1 SIM-X b\nfor t 1\ninclude broken\nend\n", "f/broken.steps:2: an end with no for before it"},
+      {"record a 1 SIM-X b\ninclude loop\n", "f/loop.steps:1: fragments include each other more than 8 deep"},
+      {"record a 1 SIM-X b fpga:0xFEFF\n", "s:1: \"fpga:0xFEFF\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c"},
+      {"record a 1 SIM-X b afe:1=2\n", "s:1: \"afe:1=2\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c"},
+  };
+  for (const MalformedScenario& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseGoldenScenarios(c.text, "s", error, Fragment).has_value()) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+  std::string error;
+  EXPECT_FALSE(ParseGoldenScenarios("record a 1 SIM-X b\ninclude sweep\n", "s", error).has_value());
+  EXPECT_EQ(error, "s:2: this scenario is read without its fragments");
+}
+
+// A let, a for within a for and a fragment expand into the steps they stand for, each
+// keeping the line (and fragment) it came from.
+TEST(GoldenScenarioTest, LetsForsAndFragmentsExpandIntoTheirSteps) {
+  std::string error;
+  const auto file = ParseGoldenScenarios(
+      "record a 1 SIM-A x fpga:0xFEFF=0x0102 reg:16=7\n"
+      "for f 0 2\nfor r 0 1\nstart $r | start $r, format $f\nend\nend\n"
+      "let times 10 20\ninclude sweep\nlet times 30\ninclude sweep\n",
+      "s", error, Fragment);
+  ASSERT_TRUE(file.has_value()) << error;
+  ASSERT_EQ(file->size(), 1u);
+  const GoldenScenario& s = file->front();
+  ASSERT_EQ(s.records.size(), 1u);
+  ASSERT_EQ(s.records[0].answers.size(), 2u);
+  EXPECT_EQ(s.records[0].answers[0].space, camsim::Space::kFpga);
+  EXPECT_EQ(s.records[0].answers[0].address, 0xFEFFu);
+  EXPECT_EQ(s.records[0].answers[0].value, 0x0102u);
+  EXPECT_EQ(s.records[0].answers[1].space, camsim::Space::kRegister);
+  EXPECT_EQ(s.records[0].answers[1].address, 16u);
+  EXPECT_EQ(s.records[0].answers[1].value, 7u);
+  std::vector<std::string> sections;
+  std::vector<int64_t> args;
+  for (const auto& step : s.steps) {
+    sections.push_back(step.section.value_or(""));
+    args.push_back(step.args.at(0));
+  }
+  EXPECT_EQ(sections, (std::vector<std::string>{"start 0, format 0", "start 1, format 0", "start 0, format 2",
+                                                "start 1, format 2", "exposure 10 us", "exposure 20 us",
+                                                "exposure 30 us"}));
+  EXPECT_EQ(args, (std::vector<int64_t>{0, 1, 0, 1, 10, 20, 30}));
+  ASSERT_EQ(s.steps.size(), 7u);
+  EXPECT_EQ(s.steps[0].line, 4);
+  EXPECT_EQ(s.steps[0].fragment, "");
+  EXPECT_EQ(s.steps[6].line, 3);
+  EXPECT_EQ(s.steps[6].fragment, "f/sweep.steps");
 }
 
 TEST(GoldenScenarioTest, StepsKeepTheirArgumentsResultsAndSections) {
