@@ -2,6 +2,7 @@
 // key a driver class over its row.
 #include "models/frame/golden_runner.h"
 #include "models/cmos_b/model_1235.h"
+#include "models/cmos_b/model_1236.h"
 #include "models/cmos_b/model_1237.h"
 #include "models/cmos_b/model_1346.h"
 
@@ -12,6 +13,7 @@ using ostrel::testing::BindGolden;
 
 const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel1235, RowCModel1235>("CModel1235/RowCModel1235"),
+    BindGolden<CModel1236, RowCModel1236>("CModel1236/RowCModel1236"),
     BindGolden<CModel1237, RowCModel1237>("CModel1237/RowCModel1237"),
     BindGolden<CModel1346, RowCModel1346>("CModel1346/RowCModel1346"),
     BindGolden<CModel1346, RowCModel137B>("CModel1346/RowCModel137B"),

@@ -120,6 +120,13 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
       return std::nullopt;
     });
   }
+  if constexpr (requires(Driver& d) { d.m_precise = d.GetMaxFrameRate(); }) {
+    // A precise value this far above the driver's bound.
+    t.Add("set-precise-above-max", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_precise = uint32_t(d.GetMaxFrameRate() + a[0]);
+      return std::nullopt;
+    });
+  }
   if constexpr (requires(Driver& d) { d.m_bandwidth = 0; }) {
     t.Add("set-bandwidth", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
       d.m_bandwidth = uint8_t(a[0]);
@@ -139,9 +146,15 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
     });
   }
   // The camera-side processor as the camera options set it (1 on, -1 off, 0 unless raw).
-  if constexpr (requires(Driver& d) { d.m_config->isp = 0; }) {
+  // The sensor interface's configuration, which the camera options change.
+  if constexpr (requires(Driver& d) { static_cast<Cam&>(d).m_config->isp = 0; }) {
     t.Add("set-isp", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
-      d.m_config->isp = int32_t(a[0]);
+      Implcfg* config = static_cast<Cam&>(d).m_config;
+      if (config == nullptr) {
+        ADD_FAILURE() << "set-isp: the driver holds no configuration";
+      } else {
+        config->isp = int32_t(a[0]);
+      }
       return std::nullopt;
     });
   }
@@ -262,12 +275,22 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d) { d.SetCG(uint8_t(0)); }) {
     t.Add("cg", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetCG(uint8_t(a[0])); }); });
   }
+  if constexpr (requires(Driver& d) { d.ResetSensor(); }) {
+    t.Add("reset-sensor", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.ResetSensor(); }); });
+  }
   if constexpr (requires(Driver& d) { d.ReloadSensor(); }) {
     t.Add("reload-sensor", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.ReloadSensor(); }); });
   }
   // Picture processing on the camera, and the frame memory.
   if constexpr (requires(Driver& d) { d.SetSharpen(0); }) {
     t.Add("sharpen", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSharpen(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d, const uint16_t* c) { d.IspSetGamma(c, uint8_t(0)); }) {
+    // A flat curve (every entry 0x0100) of the bits given.
+    t.Add("gamma-flat", 1, [](Driver& d, GoldenArgs a) {
+      const std::vector<uint16_t> curve(1 << 14, 0x0100);
+      return Answer([&] { return d.IspSetGamma(curve.data(), uint8_t(a[0])); });
+    });
   }
   if constexpr (requires(Driver& d) { d.SetDenoise(uint8_t(0)); }) {
     t.Add("denoise", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetDenoise(uint8_t(a[0])); }); });
