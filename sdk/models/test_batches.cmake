@@ -653,8 +653,6 @@ set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/model_1156_golden_trace_test.cpp "3;
 set(OSTREL_TEST_BATCH_RENAME_sdk/models/uncooled_b/model_1156_golden_trace_test.cpp kRecords)
 set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/model_1156_test.cpp "3;1")
 set(OSTREL_TEST_BATCH_RENAME_sdk/models/uncooled_b/model_1156_test.cpp kRecords)
-set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/model_115a_golden_trace_test.cpp "4;0")
-set(OSTREL_TEST_BATCH_RENAME_sdk/models/uncooled_b/model_115a_golden_trace_test.cpp kRecords)
 set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/model_115a_test.cpp "4;1")
 set(OSTREL_TEST_BATCH_RENAME_sdk/models/uncooled_b/model_115a_test.cpp kRecords)
 set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/model_1176_camera_test.cpp "7;0")

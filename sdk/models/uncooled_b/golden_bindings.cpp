@@ -2,6 +2,9 @@
 // key a driver class over its row.
 #include "models/frame/golden_runner.h"
 #include "models/uncooled_b/model_1104.h"
+#include "models/uncooled_b/model_115a.h"
+#include "models/uncooled_b/model_1162.h"
+#include "models/uncooled_b/model_1176.h"
 #include "models/uncooled_b/model_119c.h"
 #include "models/uncooled_b/model_1205.h"
 #include "models/uncooled_b/model_12af.h"
@@ -36,6 +39,13 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel12FE, kCModel12FE>("CModel12FE/kCModel12FE"),
     BindGolden<CModel132D, kCModel132D>("CModel132D/kCModel132D"),
     BindGolden<CModel12CD, kCModel12CD>("CModel12CD/kCModel12CD"),
+    BindGolden<CModel115A, kCModel115A>("CModel115A/kCModel115A"),
+    BindGolden<CModel115A, kCModel11CA>("CModel115A/kCModel11CA"),
+    BindGolden<CModel115A, kCModel115C>("CModel115A/kCModel115C"),
+    BindGolden<CModel115A, kCModel11CC>("CModel115A/kCModel11CC"),
+    BindGolden<CModel1162, kCModel1162>("CModel1162/kCModel1162"),
+    BindGolden<CModel1176, kCModel1176>("CModel1176/kCModel1176"),
+    BindGolden<CModel1176, kCModel1178>("CModel1176/kCModel1178"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

@@ -4,8 +4,7 @@
 // window words, regions, the start table), then the driver on both records' simulated
 // cameras: the open on chip id 0x224A, starts at both indexes, depths and half modes
 // with frames, exposure, gain, speed, conversion gain, black level, the board
-// thermometer, the bin/skip switch, regions, the trigger, stop, a refused start table,
-// and the golden traces.
+// thermometer, the bin/skip switch, regions, the trigger, stop and a refused start table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +13,6 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_3054.h"
-#include "models/frame/golden_trace.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_1007.h"
 #include "models/uncooled_b/model_1162.h"
@@ -402,46 +400,6 @@ TEST_P(Model1162DriverTest, TriggerModeAndSoftwareTrigger) {
 TEST_P(Model1162DriverTest, ARefusedStartTableFailsTheStart) { ExpectARefusedStartTableFailsTheStart(); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1162DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<Row1162>);
-
-// ---- Golden traces --------------------------------------------------------------------------
-
-// The shared scenarios, then conversion gain and the bin/skip switch both ways in the
-// half mode, then close.
-class Model1162GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1162, Row1162>,
-                                 public ::testing::WithParamInterface<Record> {};
-
-TEST_P(Model1162GoldenTraceTest, MatchesItsReviewedTrace) {
-  const Record& r = GetParam();
-  CModel1162& d = Open(r.record, r.model, *r.row);
-  group2::GoldenSections g(*cam);
-  testing::FrameCountGoldenScenarios(d, g, 1280, 960);
-  d.m_pixel_format = 2;
-  (void)d.StartCamera(0);
-  g.Section("start 0, deep");
-  (void)d.SetConversionGain(0);
-  g.Section("conversion gain 0, deep");
-  (void)d.SetConversionGain(1);
-  g.Section("conversion gain 1, deep");
-  d.m_pixel_format = 0;
-  d.m_skip.store(0);
-  (void)d.StartCamera(1);
-  g.Section("start 1, binned");
-  d.m_skip.store(1);
-  (void)d.SetBinSkipMode(1);
-  g.Section("to skipping");
-  d.m_skip.store(0);
-  (void)d.SetBinSkipMode(0);
-  g.Section("to binning");
-  d.StopCamera();
-  g.Section("stop");
-  driver.reset();
-  g.Section("close");
-  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, std::string("model1162_") + (r.usb3 ? "m1162" : "m1162_usb2"),
-                                g.Text());
-}
-
-INSTANTIATE_TEST_SUITE_P(Records, Model1162GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<Row1162>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

@@ -5,16 +5,14 @@
 // all four records' simulated cameras: the open on chip id 0x287A, the start at 8 bits
 // and deep with frames, exposure, gain, speed, black level, the depth switch without a
 // restart, regions, the sensor thermometer (a refused pulse, a read not done, a hostile
-// reading), the trigger, stop, a refused start, and the golden traces.
+// reading), the trigger, stop and a refused start.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/frame/golden_trace.h"
 #include "models/uncooled_a/chip_287a.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_1176.h"
@@ -404,54 +402,6 @@ TEST_P(Model1176DriverTest, ARefusedClockRowFailsTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1176DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<Row1176>);
-
-// ---- Golden traces --------------------------------------------------------------------------
-
-// Open, start and stop at both depths, exposures normal and long, gains, speeds, black
-// level, a corner region and the whole frame, the depth switch both ways, the
-// thermometer, the trigger-mode switch both ways with a count of 3, stop and close.
-class Model1176GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel1176, Row1176>,
-                                 public ::testing::WithParamInterface<Record> {};
-
-TEST_P(Model1176GoldenTraceTest, MatchesItsReviewedTrace) {
-  const Record& r = GetParam();
-  CModel1176& d = Open(r.record, r.model, *r.row);
-  group2::GoldenSections g(*cam);
-  cooled_a::testing::OpenAndStartSections(d, g, 1);
-  (void)d.StartCamera(0);
-  g.Skip();
-  cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 10000, 100000, 2000000}, {100, 200, 5000}, {0, 1, 2, 3});
-  (void)d.SetBlackLevel(10);
-  g.Section("black level 10");
-  cooled_a::testing::CornerRegionSections(d, g, 720, 540);
-  d.m_pixel_format = 2;
-  d.SetHighBitDepth(true);
-  g.Section("deep samples");
-  d.m_pixel_format = 0;
-  d.SetHighBitDepth(false);
-  g.Section("8-bit samples");
-  int16_t tenths = 0;
-  (void)d.GetTemperature(&tenths);
-  g.Section("thermometer");
-  d.m_trigger_mode.store(1);
-  d.SetTriggerMode(0);
-  g.Section("to software trigger");
-  (void)d.SoftwareTrigger(3);
-  g.Section("trigger 3");
-  d.m_trigger_mode.store(0);
-  d.SetTriggerMode(1);
-  g.Section("back to video");
-  d.StopCamera();
-  g.Section("stop");
-  driver.reset();
-  g.Section("close");
-  std::string name = r.name;  // m1176, m1176_usb2, m1178, m1178_usb2
-  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, "model1176_" + name, g.Text());
-}
-
-INSTANTIATE_TEST_SUITE_P(Records, Model1176GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<Row1176>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b
