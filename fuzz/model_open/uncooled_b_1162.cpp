@@ -10,14 +10,14 @@ namespace open_fuzz_uncooled_b_1162 {
 
 namespace ub = ostrel::models::uncooled_b;
 
-constexpr fuzz_models::FuzzRecord<ub::Row1162> kRecords[] = {{756, "SIM-M1162", &ub::kCModel1162},
+constexpr fuzz_models::FuzzRecord<ub::Board230bRow> kRecords[] = {{756, "SIM-M1162", &ub::kCModel1162},
                                                              {757, "SIM-M1162-USB2", &ub::kCModel1162}};
 constexpr const char* kName = "uncooled_b_1162_open_fuzz";
 
 // [4] bit 0 the setting the switch goes to.
 void SwitchBinSkipAndReadThermometer(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ub::CModel1162>(kRecords[data[0] % 2], kName, data, keep, [&](ub::CModel1162& d) {
+  fuzz_models::OnOpenedDriver<ub::CBoard230bModel>(kRecords[data[0] % 2], kName, data, keep, [&](ub::CBoard230bModel& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     if (FAILED(d.StartCamera(data[5] % 2))) return;
     d.m_skip.store(data[4] & 1);
@@ -29,7 +29,7 @@ void SwitchBinSkipAndReadThermometer(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ub::CModel1162, ub::Row1162>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzModelOpen<ub::CBoard230bModel, ub::Board230bRow>(data, size, kRecords, kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -13,7 +13,7 @@ namespace open_fuzz_uncooled_b_1176 {
 
 namespace ub = ostrel::models::uncooled_b;
 
-constexpr fuzz_models::FuzzRecord<ub::Row1176> kRecords[] = {{758, "SIM-M1176", &ub::kCModel1176},
+constexpr fuzz_models::FuzzRecord<ub::Board230bRow> kRecords[] = {{758, "SIM-M1176", &ub::kCModel1176},
                                                              {759, "SIM-M1176-USB2", &ub::kCModel1176},
                                                              {760, "SIM-M1178", &ub::kCModel1178},
                                                              {761, "SIM-M1178-USB2", &ub::kCModel1178}};
@@ -28,14 +28,14 @@ void ReadSensorThermometer(const uint8_t* data, size_t size) {
       responders.push_back({camsim::Space::kSonyI2c, reg, camsim::ResponderKind::kConstant, word});
     }
   };
-  fuzz_models::OnOpenedDriver<ub::CModel1176>(kRecords[data[0] % 4], kName, data, edit, [](ub::CModel1176& d) {
+  fuzz_models::OnOpenedDriver<ub::CBoard230bModel>(kRecords[data[0] % 4], kName, data, edit, [](ub::CBoard230bModel& d) {
     int16_t tenths = 0;
     (void)d.GetTemperature(&tenths);
   });
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ub::CModel1176, ub::Row1176>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzModelOpen<ub::CBoard230bModel, ub::Board230bRow>(data, size, kRecords, kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

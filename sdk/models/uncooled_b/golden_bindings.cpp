@@ -39,13 +39,13 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel12FE, kCModel12FE>("CModel12FE/kCModel12FE"),
     BindGolden<CModel132D, kCModel132D>("CModel132D/kCModel132D"),
     BindGolden<CModel12CD, kCModel12CD>("CModel12CD/kCModel12CD"),
-    BindGolden<CModel115A, kCModel115A>("CModel115A/kCModel115A"),
-    BindGolden<CModel115A, kCModel11CA>("CModel115A/kCModel11CA"),
-    BindGolden<CModel115A, kCModel115C>("CModel115A/kCModel115C"),
-    BindGolden<CModel115A, kCModel11CC>("CModel115A/kCModel11CC"),
-    BindGolden<CModel1162, kCModel1162>("CModel1162/kCModel1162"),
-    BindGolden<CModel1176, kCModel1176>("CModel1176/kCModel1176"),
-    BindGolden<CModel1176, kCModel1178>("CModel1176/kCModel1178"),
+    BindGolden<CBoard230bModel, kCModel115A>("CBoard230bModel/kCModel115A"),
+    BindGolden<CBoard230bModel, kCModel11CA>("CBoard230bModel/kCModel11CA"),
+    BindGolden<CBoard230bModel, kCModel115C>("CBoard230bModel/kCModel115C"),
+    BindGolden<CBoard230bModel, kCModel11CC>("CBoard230bModel/kCModel11CC"),
+    BindGolden<CBoard230bModel, kCModel1162>("CBoard230bModel/kCModel1162"),
+    BindGolden<CBoard230bModel, kCModel1176>("CBoard230bModel/kCModel1176"),
+    BindGolden<CBoard230bModel, kCModel1178>("CBoard230bModel/kCModel1178"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

@@ -35,9 +35,6 @@ constexpr auto kStartTable100B = MakeStartTable10F6<true>();
 static_assert(kStartTable10F6[2 * 38] == 0x33B9 && kStartTable10F6[2 * 86] == 0xFFFF &&
               kStartTable100B[2 * 39] == 0xFFFF && kStartTable100B[2 * 87 + 1] == 5);
 
-// After the table: hold, standby off, the readout rows' defaults, black level 0.
-constexpr uint16_t kSetup10F6[] = {0x3007, 0x01, 0x3004, 0x00, 0x3059, 0x02, 0x3066, 0x06,
-                                   0x301B, 0x1E, 0x3015, 0x00, 0x3016, 0x00, 0x3018, 0x00};
 
 constexpr Step I2c10F6(uint16_t reg, uint16_t value, OnFail fail) {
   return {.kind = StepKind::kSonyI2c, .reg = reg, .value = value, .fail = fail};
@@ -105,7 +102,7 @@ DirectSensorRow Row10F6Of(const FrameRow& frame, double deep_clock, std::span<co
           .start = kStart10F6,
           .stop = kStop10F6,
           .start_table = start_table,
-          .setup = kSetup10F6,
+          .setup = kSetupRows10F6,
           .readout_full = kResolution0_10F6,
           .readout_binned = kResolution1_10F6,
           .clocks = {{{kClock8Bit10F6, 10}, {deep_clock}}, {{kClock10F6}, {kClock10F6}}, {{kClock10F6}, {kClock10F6}}},
@@ -141,7 +138,6 @@ std::span<const uint16_t> StartTable100B() { return kStartTable100B; }
 std::span<const Step> ResolutionSteps10F6(uint8_t mode) {
   return mode == 0 ? std::span<const Step>(kResolution0_10F6) : std::span<const Step>(kResolution1_10F6);
 }
-std::span<const uint16_t> SetupRows10F6() { return kSetup10F6; }
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 

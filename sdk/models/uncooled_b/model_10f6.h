@@ -37,9 +37,10 @@ std::span<const uint16_t> StartTable100B();
 
 // The mode's readout rows, a refused row ending them (the depth from the hooks'
 // step_src::kDepth), and the eight rows after the start table (hold, standby off, the
-// readout defaults, black level 0). The later 0x230B board (115A's class) writes the same.
+// readout defaults, black level 0). The later 0x230B board (115A's rows) writes the same.
 std::span<const Step> ResolutionSteps10F6(uint8_t mode);
-std::span<const uint16_t> SetupRows10F6();
+inline constexpr uint16_t kSetupRows10F6[] = {0x3007, 0x01, 0x3004, 0x00, 0x3059, 0x02, 0x3066, 0x06,
+                                              0x301B, 0x1E, 0x3015, 0x00, 0x3016, 0x00, 0x3018, 0x00};
 
 // ---- Arithmetic -----------------------------------------------------------------------
 

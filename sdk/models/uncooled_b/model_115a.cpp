@@ -1,18 +1,18 @@
 #include "models/uncooled_b/model_115a.h"
 
 #include <array>
+#include <iterator>
+#include <string_view>
 
-#include "base/usb/usb_requests.h"
-#include "base/usb/vendor_request.h"
-#include "models/frame/roi_align.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_230b_i2c.h"
 #include "models/uncooled_b/model_10f6.h"
-#include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {
 
 namespace {
+
+using namespace board230b_step;
 
 // The sensor's start table: the camera's first ten rows, 0x33B9 as the 39th row with the
 // 5 ms pause after it and 0x310C = 1 after that, and its last five rows with the closing
@@ -44,24 +44,35 @@ constexpr uint16_t kLines115A[3][5] = {{490, 980, 420, 5012, 1176}, {370, 735, 2
                                        {214, 428, 210, 2506, 588}};
 constexpr uint32_t kSlowLine115A = 3750;
 
-}  // namespace
+constexpr auto kStartTableRows115A = SensorRows<kStartRows115A>(kStartTable115A);
+constexpr auto kSetupRows115A = SensorRows<std::size(kSetupRows10F6) / 2>(kSetupRows10F6);
 
-const Row115A kCModel115A{.frame = onboard_isp::CModelFrameRow("CModel115A")};
-const Row115A kCModel11CA{
-    .frame = onboard_isp::CModelFrameRow("CModel11CA"), .frame_margin = 60, .min_height = 40, .thermometer = true};
-const Row115A kCModel115C{.frame = onboard_isp::CModelFrameRow("CModel115C"), .answers_first_release = true};
-const Row115A kCModel11CC{
-    .frame = onboard_isp::CModelFrameRow("CModel11CC"), .frame_margin = 60, .min_height = 40, .thermometer = true};
+// The board reset, the sensor stopped, its table and set-up rows end the start on a
+// refusal; the readout mode, out of hold and standby (nothing answered), 25 ms, then in
+// video mode the frame release, whose refusal answers where `release` says so.
+constexpr std::array<Step, 13> MakeStart115A(OnFail release) {
+  return {step::Body(kBodyResetHw, OnFail::kReturn),
+          step::Wait(100),
+          SensorWrite(0x3009, 1, OnFail::kReturn),
+          step::Wait(100),
+          SensorTable(kStartTableRows115A, OnFail::kReturn),
+          SensorTable(kSetupRows115A, OnFail::kReturn),
+          step::Body(kBodyReadout, OnFail::kIgnore),
+          SensorWrite(0x3007, 0, OnFail::kIgnore),
+          SensorWrite(0x3000, 0, OnFail::kIgnore),
+          step::Wait(25),
+          step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
+          {.kind = StepKind::kTrigger, .value = 0xFFFF, .fail = release},
+          step::Result0()};
+}
+constexpr auto kStart115A = MakeStart115A(OnFail::kIgnore);
+constexpr auto kStart115C = MakeStart115A(OnFail::kReturn);
+
+}  // namespace
 
 std::span<const uint16_t> StartTable115A() { return kStartTable115A; }
 
 // ---- Arithmetic ---------------------------------------------------------------------------
-
-uncooled_a::ShutterTiming Exposure115A(uint32_t time_us, uint32_t line_length, uint8_t mode,
-                                       uint32_t mode0_height, uint32_t margin) {
-  const uint32_t frame = mode == 0 ? mode0_height + margin : kFrameMode1_115A;
-  return uncooled_a::ShutterCountBack(time_us, kClock115A, line_length, frame, 8, 7);
-}
 
 uint32_t LineLength115A(uint16_t level, bool usb3, uint8_t mode, bool deep) {
   uint32_t l = kSlowLine115A;
@@ -81,120 +92,63 @@ HwList SensorWindow115A(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
       .Sensor(0x31A3, (height >> 8) & 0xFF);
 }
 
-HwList CameraWindow115A(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t mode) {
-  HwList l;
-  l.Fpga(0xA200, w / 10).Fpga(0xA400, h);
-  if (mode == 0) return l.Fpga(0xA600, 2).Fpga(0xA800, 21);
-  return l.Fpga(0xA600, x / 10 + 2).Fpga(0xA800, y + 15);
+// ---- Rows ---------------------------------------------------------------------------------
+
+namespace {
+
+// The exposure counts back from the window's height + `frame_pad` (the half mode from
+// 2200) in lines of 27 clocks a microsecond, the frame length after the shutter's hold;
+// the stop puts the sensor in standby at 0x3009 for 100 ms; a depth change starts the
+// sensor again, gain before exposure; regions on columns of 80 and rows of 2, at least
+// 400 x `min_height` in the full frame.
+Board230bRow Row115A(std::string_view label, std::span<const Step> start, uint32_t frame_pad, int32_t min_height,
+                     Thermometer230b thermometer) {
+  return {.frame = onboard_isp::CModelFrameRow(label),
+          .width = kWidth115A,
+          .height = kHeight115A,
+          .half_mode = true,
+          .bin_skip = false,
+          .start = start,
+          .standby = 0x3009,
+          .standby_wait_ms = 100,
+          .start_sensor = S_OK,
+          .readout_full = ResolutionSteps10F6(0),
+          .readout_binned = ResolutionSteps10F6(1),
+          .readout_skipped = ResolutionSteps10F6(1),
+          .bin_skip_switch = {},
+          .depth = DepthChange230b::kRestartGainThenTime,
+          .depth_steps = {},
+          .clock = 27,
+          .initial_line = kInitialLine115A,
+          .frame_pad = frame_pad,
+          .half_frame = kFrameMode1_115A,
+          .short_lines = 7,
+          .long_margin = 8,
+          .exposure_order = ExposureOrder230b::kFrameAfterHold,
+          .hold = 0x3007,
+          .shutter_reg = 0x3034,
+          .shutter_top_mask = 1,
+          .gain = uncooled_a::GainList230bI2c,
+          .black_level = BlackLevelList10F6,
+          .line_length = [](uint16_t level, bool usb3, uint8_t mode, bool deep, bool) {
+            return LineLength115A(level, usb3, mode, deep);
+          },
+          .sensor_window = SensorWindow115A,
+          .conversion_gain_reg = 0,
+          .conversion_gain_word = nullptr,
+          .column_unit = 10,
+          .full_row = 21,
+          .half_row = 15,
+          .full_grid = {.column_step = 80, .row_step = 2, .min_width = 400, .min_height = min_height, .snap_only = false},
+          .half_grid = {.column_step = 80, .row_step = 2, .min_width = 0, .min_height = 0, .snap_only = true},
+          .thermometer = thermometer};
 }
 
-RoiRect AlignRoi115A(const RoiRect& rect, uint8_t mode, int32_t min_height) {
-  if (mode != 0) {
-    return AlignRegion(rect, {.column_step = 80, .row_step = 2, .snap_only = true}, int32_t(kWidth115A / 2),
-                       int32_t(kHeight115A / 2));
-  }
-  return AlignRegion(rect, {.column_step = 80, .row_step = 2, .min_width = 400, .min_height = min_height},
-                     int32_t(kWidth115A), int32_t(kHeight115A));
-}
+}  // namespace
 
-// ---- Driver -------------------------------------------------------------------------------
-
-CModel115A::CModel115A(const Row115A& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : Family230bModel<CModel115A>(row.frame, model, config, path), m_row(row) {}
-
-CModel115A::~CModel115A() = default;
-
-uint32_t CModel115A::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
-
-// ---- Start, stop --------------------------------------------------------------------------
-
-HRESULT CModel115A::InitSensor() {
-  HRESULT hr = ResetHW();
-  if (FAILED(hr)) return hr;
-  win::SleepMs(100);
-  if (FAILED(hr = WriteSonyI2C(this, 0x3009, 1))) return hr;
-  win::SleepMs(100);
-  if (FAILED(hr = WriteSonyI2CList(this, kStartTable115A.data(), uint32_t(kStartTable115A.size())))) return hr;
-  const std::span<const uint16_t> setup = SetupRows10F6();
-  if (FAILED(hr = WriteSonyI2CList(this, setup.data(), uint32_t(setup.size())))) return hr;
-  WriteResolutionTable();
-  (void)WriteSonyI2C(this, 0x3007, 0);
-  (void)WriteSonyI2C(this, 0x3000, 0);
-  win::SleepMs(25);
-  if (!Trigger()) {
-    hr = TriggerFrames(kFramesContinuous230b);
-    if (FAILED(hr) && m_row.answers_first_release) return hr;
-  }
-  return S_OK;
-}
-
-void CModel115A::ShutdownCamera() { (void)StopSensor230bFamily(*this, 0x3009, 100); }
-
-HRESULT CModel115A::StartSensor() { return S_OK; }
-
-void CModel115A::WriteResolutionTable() {
-  (void)RunSteps(*this, *this, ResolutionSteps10F6(mode()));
-  if (mode() == 0) {
-    (void)WriteWindow(kWidth115A, kHeight115A, 0, 0);
-  } else {
-    (void)WriteWindow(kWidth115A / 2, kHeight115A / 2, 0, 0);
-  }
-}
-
-// ---- Window, speed, depth -----------------------------------------------------------------
-
-HRESULT CModel115A::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-  if (mode() == 0) {
-    (void)SendSensorPairs(SensorWindow115A(w, h, x, y));
-  }
-  const HwList words = CameraWindow115A(w, h, x, y, mode());
-  for (const HwTriple& t : words.triples()) (void)WriteRegister(this, t.reg, uint16_t(t.value));
-  if (mode() == 0) m_mode0_h.store(h, std::memory_order_relaxed);
-  return SetSpeed(m_speed, true);
-}
-
-// L is kept before the write: the exposure that follows uses it even when the write fails.
-HRESULT CModel115A::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t l = LineLength115A(level, Usb3(), mode(), PlbIsHighDepth());
-  m_line_length.store(l, std::memory_order_relaxed);
-  return WriteRegister(this, 0x8000, uint16_t(l));
-}
-
-// The depth comes from the pixel format: the start-up again inside the legacy stop.
-void CModel115A::SetHighBitDepth(bool /*deep*/) { (void)RestartForDepth(DepthReapply230b::kGainThenTime); }
-
-// ---- Exposure, gain, black level, thermometer -----------------------------------------------
-
-// The shutter words inside the hold, then the frame length's high and low word; the low
-// word answers.
-HRESULT CModel115A::SetExpoTimeInternal(uint32_t time) {
-  const uncooled_a::ShutterTiming x = Exposure115A(time, line_length(), mode(), mode0_height(), m_row.frame_margin);
-  (void)SendSensorPairs(uncooled_a::ShutterList230bI2c(x.shutter));
-  (void)WriteRegister(this, 0x4000, uint16_t(x.frame >> 16));
-  return WriteRegister(this, 0x5000, uint16_t(x.frame & 0xFFFF));
-}
-
-HRESULT CModel115A::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(uncooled_a::GainList230bI2c(gain)); }
-
-HRESULT CModel115A::SetBlackLevel(int32_t level) {
-  return SendSensorPairs(BlackLevelList10F6(level, mode(), PlbIsHighDepth()));
-}
-
-HRESULT CModel115A::GetTemperature(int16_t* temperature) {
-  if (!m_row.thermometer) return CSonyCmos::GetTemperature(temperature);
-  return GetTemperature230bFamily(*this, temperature);
-}
-
-// ---- Region -------------------------------------------------------------------------------
-
-RoiRect CModel115A::AlignRoi(const RoiRect& rect) { return AlignRoi115A(rect, mode(), m_row.min_height); }
-
-// All zero, or a region outside the mode's frame: the whole frame.
-void CModel115A::WriteRoiRegisters(const RoiRect& rect) {
-  const uint32_t w = mode() == 0 ? kWidth115A : kWidth115A / 2, h = mode() == 0 ? kHeight115A : kHeight115A / 2;
-  const RoiRect r = RegionOrFrame(rect, w, h);
-  (void)WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
-}
+const Board230bRow kCModel115A = Row115A("CModel115A", kStart115A, 100, 320, Thermometer230b::kNone);
+const Board230bRow kCModel11CA = Row115A("CModel11CA", kStart115A, 60, 40, Thermometer230b::kBoard);
+const Board230bRow kCModel115C = Row115A("CModel115C", kStart115C, 100, 320, Thermometer230b::kNone);
+const Board230bRow kCModel11CC = Row115A("CModel11CC", kStart115A, 60, 40, Thermometer230b::kBoard);
 
 }  // namespace ostrel::models::uncooled_b

@@ -36,26 +36,27 @@ TEST(Model115AArithmetic, ExposureByModeAndWindow) {
     const char* name;
     uint32_t t, l;
     uint8_t mode;
-    uint32_t height, margin;
+    uint32_t height;
+    const Board230bRow* row;
     ShutterTiming want;
   } cases[] = {
-      {"mode 0 deep USB 3 speed 0, 1 ms: 28 lines", 1000, 980, 0, 2048, 100, {28, 2148, 2120}},
-      {"11CA / 11CC count from the height + 60", 1000, 980, 0, 2048, 60, {28, 2108, 2080}},
-      {"mode 0 counts from the window's height", 1000, 980, 0, 1000, 100, {28, 1100, 1072}},
-      {"mode 1 counts from 2200", 1000, 420, 1, 100, 100, {64, 2200, 2136}},
-      {"frame - 8 lines still counts back", 2140, 27, 0, 2048, 100, {2140, 2148, 8}},
-      {"frame - 7 lines stretches the frame", 2141, 27, 0, 2048, 100, {2141, 2149, 8}},
-      {"mode 1 at its edge", 2193, 27, 1, 2048, 100, {2193, 2201, 8}},
-      {"0 us is one line", 0, 980, 0, 2048, 100, {1, 2148, 2147}},
-      {"line length 0 divides nothing, mode 0", 1000, 0, 0, 2048, 100, {1, 2148, 2147}},
-      {"line length 0 divides nothing, mode 1", 1000, 0, 1, 2048, 100, {1, 2200, 2199}},
-      {"lines past 32 bits count as one", 0xFFFFFFFFu, 1, 0, 2048, 100, {1, 2148, 2147}},
-      {"1000 s at the slowest line", 1000000000u, 3750, 0, 2048, 100, {7200000, 7200008, 8}},
-      {"the frame length saturates at 32 bits", 0xFFFFFFFFu, 27, 0, 2048, 100, {0xFFFFFFFFu, 0xFFFFFFFFu, 8}},
+      {"mode 0 deep USB 3 speed 0, 1 ms: 28 lines", 1000, 980, 0, 2048, &kCModel115A, {28, 2148, 2120}},
+      {"11CA / 11CC count from the height + 60", 1000, 980, 0, 2048, &kCModel11CA, {28, 2108, 2080}},
+      {"mode 0 counts from the window's height", 1000, 980, 0, 1000, &kCModel115A, {28, 1100, 1072}},
+      {"mode 1 counts from 2200", 1000, 420, 1, 100, &kCModel115A, {64, 2200, 2136}},
+      {"frame - 8 lines still counts back", 2140, 27, 0, 2048, &kCModel115A, {2140, 2148, 8}},
+      {"frame - 7 lines stretches the frame", 2141, 27, 0, 2048, &kCModel115A, {2141, 2149, 8}},
+      {"mode 1 at its edge", 2193, 27, 1, 2048, &kCModel115A, {2193, 2201, 8}},
+      {"0 us is one line", 0, 980, 0, 2048, &kCModel115A, {1, 2148, 2147}},
+      {"line length 0 divides nothing, mode 0", 1000, 0, 0, 2048, &kCModel115A, {1, 2148, 2147}},
+      {"line length 0 divides nothing, mode 1", 1000, 0, 1, 2048, &kCModel115A, {1, 2200, 2199}},
+      {"lines past 32 bits count as one", 0xFFFFFFFFu, 1, 0, 2048, &kCModel115A, {1, 2148, 2147}},
+      {"1000 s at the slowest line", 1000000000u, 3750, 0, 2048, &kCModel115A, {7200000, 7200008, 8}},
+      {"the frame length saturates at 32 bits", 0xFFFFFFFFu, 27, 0, 2048, &kCModel115A, {0xFFFFFFFFu, 0xFFFFFFFFu, 8}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Exposure115A(c.t, c.l, c.mode, c.height, c.margin), c.want);
+    EXPECT_EQ(Exposure230b(*c.row, c.t, c.l, c.mode, c.height), c.want);
   }
 }
 
@@ -110,11 +111,11 @@ TEST(Model115AArithmetic, WindowWords) {
   EXPECT_EQ(PairsOf(SensorWindow115A(400, 320, 800, 300)),
             (Pairs{{0x31A5, 1}, {0x31A4, 1}, {0x319C, 0x2A}, {0x319D, 3}, {0x31A0, 0x2C}, {0x31A1, 1},
                    {0x319E, 0xB0}, {0x319F, 1}, {0x31A2, 0x50}, {0x31A3, 1}}));
-  EXPECT_EQ(PairsOf(CameraWindow115A(400, 320, 800, 300, 0)),
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel115A, 400, 320, 800, 300, 0)),
             (Pairs{{0xA200, 40}, {0xA400, 320}, {0xA600, 2}, {0xA800, 21}}));
-  EXPECT_EQ(PairsOf(CameraWindow115A(1520, 1024, 0, 0, 1)),
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel115A, 1520, 1024, 0, 0, 1)),
             (Pairs{{0xA200, 152}, {0xA400, 1024}, {0xA600, 2}, {0xA800, 15}}));
-  EXPECT_EQ(PairsOf(CameraWindow115A(160, 100, 240, 10, 1)),
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel115A, 160, 100, 240, 10, 1)),
             (Pairs{{0xA200, 16}, {0xA400, 100}, {0xA600, 26}, {0xA800, 25}}));
 }
 
@@ -123,22 +124,22 @@ TEST(Model115AArithmetic, Regions) {
     const char* name;
     RoiRect in;
     uint8_t mode;
-    int32_t min_height;
+    const Board230bRow* row;
     RoiRect want;
   } cases[] = {
-      {"all zero: the whole frame", {0, 0, 0, 0}, 0, 320, {0, 0, 3040, 2048}},
-      {"100 wide at left 0 grows right to 400", {0, 0, 100, 400}, 0, 320, {0, 0, 400, 400}},
-      {"odd rows and the 80-column grid", {81, 3, 479, 401}, 0, 320, {80, 2, 480, 402}},
-      {"at the right edge grows left", {2960, 0, 3040, 400}, 0, 320, {2640, 0, 3040, 400}},
-      {"320 rows down from the top", {0, 10, 400, 30}, 0, 320, {0, 10, 400, 330}},
-      {"40 rows for 11CA / 11CC", {0, 10, 400, 30}, 0, 40, {0, 10, 400, 50}},
-      {"at the bottom grows up", {0, 2000, 400, 2048}, 0, 320, {0, 1728, 400, 2048}},
-      {"mode 1: only the rounding", {81, 3, 179, 21}, 1, 320, {80, 2, 240, 22}},
-      {"mode 1: all zero stays", {0, 0, 0, 0}, 1, 320, {0, 0, 0, 0}},
+      {"all zero: the whole frame", {0, 0, 0, 0}, 0, &kCModel115A, {0, 0, 3040, 2048}},
+      {"100 wide at left 0 grows right to 400", {0, 0, 100, 400}, 0, &kCModel115A, {0, 0, 400, 400}},
+      {"odd rows and the 80-column grid", {81, 3, 479, 401}, 0, &kCModel115A, {80, 2, 480, 402}},
+      {"at the right edge grows left", {2960, 0, 3040, 400}, 0, &kCModel115A, {2640, 0, 3040, 400}},
+      {"320 rows down from the top", {0, 10, 400, 30}, 0, &kCModel115A, {0, 10, 400, 330}},
+      {"40 rows for 11CA / 11CC", {0, 10, 400, 30}, 0, &kCModel11CA, {0, 10, 400, 50}},
+      {"at the bottom grows up", {0, 2000, 400, 2048}, 0, &kCModel115A, {0, 1728, 400, 2048}},
+      {"mode 1: only the rounding", {81, 3, 179, 21}, 1, &kCModel115A, {80, 2, 240, 22}},
+      {"mode 1: all zero stays", {0, 0, 0, 0}, 1, &kCModel115A, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Edges(AlignRoi115A(c.in, c.mode, c.min_height)), Edges(c.want));
+    EXPECT_EQ(Edges(AlignRoi230b(*c.row, c.in, c.mode)), Edges(c.want));
   }
 }
 
@@ -166,7 +167,7 @@ TEST(Model115AArithmetic, StartTablesFrame) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::CountRecord<Row115A>;
+using Record = testing::CountRecord<Board230bRow>;
 
 const Record kRecords[] = {
     {"M115A", 748, "SIM-M115A", &kCModel115A, true}, {"M115A_USB2", 749, "SIM-M115A-USB2", &kCModel115A, false},
@@ -175,9 +176,9 @@ const Record kRecords[] = {
     {"M11CC", 754, "SIM-M11CC", &kCModel11CC, true}, {"M11CC_USB2", 755, "SIM-M11CC-USB2", &kCModel11CC, false},
 };
 
-class Model115ADriverTest : public testing::FrameCountSimTest<CModel115A, Row115A> {
+class Model115ADriverTest : public testing::FrameCountSimTest<CBoard230bModel, Board230bRow> {
  protected:
-  const Row115A& Row() const { return *GetParam().row; }
+  const Board230bRow& Row() const { return *GetParam().row; }
   uint32_t ExpectedLine(uint16_t level, uint8_t mode, bool deep) const {
     return LineLength115A(level, GetParam().usb3, mode, deep);
   }
@@ -193,7 +194,7 @@ TEST_P(Model115ADriverTest, OpensOnTheChipIdAndRefusesANeighbour) {
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
   EXPECT_EQ(r.info.flag & 0x40000, 0u);  // no camera-side processor defaults at start
   EXPECT_TRUE(FollowsFamily230bFrame(Row().frame));
-  CModel115A& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   EXPECT_EQ(Requests(0, 0x10), 0u);  // no revision byte, no version word
   EXPECT_EQ(d.line_length(), kInitialLine115A);
   EXPECT_EQ(d.mode0_height(), kHeight115A);
@@ -206,7 +207,7 @@ TEST_P(Model115ADriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
       SCOPED_TRACE(::testing::Message() << "index " << int(index) << " format " << int(format));
       const bool deep = format != 0;
-      CModel115A& d = Started(index, format);
+      CBoard230bModel& d = Started(index, format);
       EXPECT_EQ(Requests(0, 0x25), 1u);  // the hardware reset
       EXPECT_EQ(I2cValues(0, 0x3009), Values{1});
       EXPECT_EQ(I2cValues(0, 0x33B9), Values{0});
@@ -226,7 +227,7 @@ TEST_P(Model115ADriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
       EXPECT_EQ(Reg(0x8000), line);
       EXPECT_EQ(d.line_length(), line);
       // The window's speed re-applied the pipeline's exposure on the mode's frame.
-      const ShutterTiming x = Exposure115A(d.m_last_exposure.load(), line, index, 2048, Row().frame_margin);
+      const ShutterTiming x = Exposure230b(Row(), d.m_last_exposure.load(), line, index, 2048);
       EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
       EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF}));
       // The simulated camera takes any non-zero 0x0200 for two-byte samples, so the
@@ -245,10 +246,10 @@ TEST_P(Model115ADriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
 }
 
 TEST_P(Model115ADriverTest, ExposureGainSpeedDepthBlackLevelAndThermometer) {
-  CModel115A& d = Started(0, 0);
+  CBoard230bModel& d = Started(0, 0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
-  const ShutterTiming x = Exposure115A(100000, d.line_length(), 0, 2048, Row().frame_margin);
+  const ShutterTiming x = Exposure230b(Row(), 100000, d.line_length(), 0, 2048);
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
   EXPECT_EQ(I2cValues(mark, 0x3034), Values{x.shutter & 0xFF});
   EXPECT_EQ(I2cValues(mark, 0x3035), Values{(x.shutter >> 8) & 0xFF});
@@ -280,7 +281,7 @@ TEST_P(Model115ADriverTest, ExposureGainSpeedDepthBlackLevelAndThermometer) {
   // nothing asked.
   mark = cam->trace().Mark();
   int16_t tenths = 1234;
-  if (Row().thermometer) {
+  if (Row().thermometer == Thermometer230b::kBoard) {
     cam->SetTemperatureEighths(8 * 25 + 4);  // 25.5 degrees
     ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
     EXPECT_EQ(tenths, 255);
@@ -296,10 +297,10 @@ TEST_P(Model115ADriverTest, ExposureGainSpeedDepthBlackLevelAndThermometer) {
 
 TEST_P(Model115ADriverTest, RegionsInBothModes) {
   {
-    CModel115A& d = Started(0, 0);
+    CBoard230bModel& d = Started(0, 0);
     const size_t mark = cam->trace().Mark();
     d.WriteRoiRegisters(d.AlignRoi({0, 10, 100, 30}));
-    const uint32_t rows = Row().min_height == 320 ? 320 : 40;
+    const uint32_t rows = uint32_t(Row().full_grid.min_height);
     EXPECT_EQ(I2cValues(mark, 0x319E), Values{(400 + 32) & 0xFF});
     EXPECT_EQ(I2cValues(mark, 0x31A0), Values{10});
     EXPECT_EQ(I2cValues(mark, 0x31A2), Values{(rows + 16) & 0xFF});
@@ -307,7 +308,7 @@ TEST_P(Model115ADriverTest, RegionsInBothModes) {
     EXPECT_EQ(Reg(0xA400), rows);
     EXPECT_EQ(d.mode0_height(), rows);
     // The exposure re-applied with the speed counts from the new window's height.
-    const ShutterTiming x = Exposure115A(d.m_last_exposure.load(), d.line_length(), 0, rows, Row().frame_margin);
+    const ShutterTiming x = Exposure230b(Row(), d.m_last_exposure.load(), d.line_length(), 0, rows);
     EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
     EXPECT_EQ(ReadFrames(d, 1, 400, rows, 1, buffer_, 4).size(), 1u);
     d.WriteRoiRegisters({0, 0, 0, 0});
@@ -315,7 +316,7 @@ TEST_P(Model115ADriverTest, RegionsInBothModes) {
     EXPECT_EQ(d.mode0_height(), 2048u);
     Unplug();
   }
-  CModel115A& d = Started(1, 2);
+  CBoard230bModel& d = Started(1, 2);
   size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({240, 10, 400, 110}));
   EXPECT_TRUE(I2cValues(mark, 0x319E).empty());  // the half-size window is the camera's
@@ -335,7 +336,7 @@ TEST_P(Model115ADriverTest, RegionsInBothModes) {
 }
 
 TEST_P(Model115ADriverTest, TriggerModeCountsAndALongSingleFrame) {
-  CModel115A& d = Started(0, 0);
+  CBoard230bModel& d = Started(0, 0);
   d.m_trigger_mode.store(1);
   size_t mark = cam->trace().Mark();
   d.SetTriggerMode(0);
@@ -348,7 +349,7 @@ TEST_P(Model115ADriverTest, TriggerModeCountsAndALongSingleFrame) {
   // A 6 s exposure stretches the frame past the window and releases one frame.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(6000000), S_OK);
-  const ShutterTiming x = Exposure115A(6000000, d.line_length(), 0, 2048, Row().frame_margin);
+  const ShutterTiming x = Exposure230b(Row(), 6000000, d.line_length(), 0, 2048);
   EXPECT_EQ(x.shutter, 8u);
   EXPECT_EQ(x.frame, x.lines + 8);
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
@@ -371,18 +372,18 @@ TEST_P(Model115ADriverTest, ARefusedStartTableFailsTheStart) { ExpectARefusedSta
 // Every camera register write refused: the readout rows and the window stop quietly, and
 // the first frame release fails; 115C answers it, the others start regardless.
 TEST_P(Model115ADriverTest, ARefusedFrameReleaseFailsOnly115CsStart) {
-  CModel115A& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_request = 0x0B;
   cam->SetFaults(faults);
   const HRESULT hr = d.StartCamera(0);
   cam->SetFaults({});
-  EXPECT_EQ(FAILED(hr), Row().answers_first_release);
+  EXPECT_EQ(FAILED(hr), &Row() == &kCModel115C);
   EXPECT_EQ(I2cValues(0, 0x3000), Values{0});  // the sensor's own start went through
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model115ADriverTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<Row115A>);
+                         testing::CountRecordName<Board230bRow>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

@@ -14,7 +14,6 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_3054.h"
 #include "models/uncooled_b/frame_count_test_support.h"
-#include "models/uncooled_b/model_1007.h"
 #include "models/uncooled_b/model_1162.h"
 #include "models/common/variant_sim_test_support.h"
 
@@ -52,10 +51,10 @@ TEST(Model1162Arithmetic, ExposureByModeAndWindow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Exposure1162(c.t, c.l, c.mode, c.height), c.want);
+    EXPECT_EQ(Exposure230b(kCModel1162, c.t, c.l, c.mode, c.height), c.want);
   }
   // The hold, shutter bytes, frame length and release in the order they are sent.
-  const HwList l = ExposureList1162({100, 0x12345678, 0x1ABCD});
+  const HwList l = HeldExposureList(kCModel1162, {100, 0x12345678, 0x1ABCD});
   EXPECT_EQ(PairsOf(l), (Pairs{{0x3001, 1}, {0x3020, 0xCD}, {0x3021, 0xAB}, {0x3022, 1}, {0x4000, 0x1234},
                                {0x5000, 0x5678}, {0x3001, 0}}));
   EXPECT_EQ(l.triples()[4].target, kTargetFpga);
@@ -85,7 +84,7 @@ TEST(Model1162Arithmetic, LineLengthsOnBothLinks) {
   }
 }
 
-TEST(Model1162Arithmetic, ConversionWordAndReadoutRows) {
+TEST(Model1162Arithmetic, ConversionWord) {
   const struct {
     int32_t cg;
     uint8_t mode;
@@ -97,21 +96,6 @@ TEST(Model1162Arithmetic, ConversionWordAndReadoutRows) {
     SCOPED_TRACE(::testing::Message() << "cg " << c.cg << " mode " << int(c.mode) << (c.deep ? " deep" : ""));
     EXPECT_EQ(ConversionGainWord1162(c.cg, c.mode, c.deep), c.want);
   }
-  EXPECT_EQ(PairsOf(ModeRows1162(0, true, true, 1)),
-            (Pairs{{0x3006, 0}, {0x3007, 0x40}, {0x0200, 1}, {0x3005, 1}, {0x3044, 0xE1}, {0x3009, 0x11}}));
-  EXPECT_EQ(PairsOf(ModeRows1162(0, false, false, 0)),
-            (Pairs{{0x3006, 0}, {0x3007, 0x40}, {0x0200, 0}, {0x3005, 0}, {0x3044, 0xE0}, {0x3009, 0x00}}));
-  const struct {
-    bool deep, skip;
-    uint32_t mode_word, conversion, path;
-  } halves[] = {{false, true, 0x33, 0xE0, 4}, {true, true, 0x33, 0xE0, 5}, {false, false, 0x22, 0xE1, 2},
-                {true, false, 0x22, 0xE1, 3}};
-  for (const auto& c : halves) {
-    SCOPED_TRACE(::testing::Message() << (c.deep ? "deep" : "8 bits") << (c.skip ? " skip" : " bin"));
-    EXPECT_EQ(PairsOf(ModeRows1162(1, c.deep, c.skip, 1)),
-              (Pairs{{0x3005, 0}, {0x3006, c.mode_word}, {0x3007, 0}, {0x3009, 0x10}, {0x3044, c.conversion},
-                     {0x0200, c.path}}));
-  }
 }
 
 TEST(Model1162Arithmetic, WindowWordsRegionsAndStartTable) {
@@ -121,11 +105,11 @@ TEST(Model1162Arithmetic, WindowWordsRegionsAndStartTable) {
   EXPECT_EQ(PairsOf(SensorWindow1162(1280, 960, 0, 0)),
             (Pairs{{0x3036, 0x10}, {0x3038, 8}, {0x3039, 0}, {0x303A, 0xC8}, {0x303B, 3}, {0x303C, 0},
                    {0x303D, 0}, {0x303E, 0x20}, {0x303F, 5}}));
-  EXPECT_EQ(PairsOf(CameraWindow1162(320, 120, 300, 260, 0)),
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel1162, 320, 120, 300, 260, 0)),
             (Pairs{{0xA200, 80}, {0xA400, 120}, {0xA600, 2}, {0xA800, 17}}));
-  EXPECT_EQ(PairsOf(CameraWindow1162(200, 100, 100, 10, 1)),
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel1162, 200, 100, 100, 10, 1)),
             (Pairs{{0xA200, 50}, {0xA400, 100}, {0xA600, 27}, {0xA800, 23}}));
-  EXPECT_EQ(PairsOf(CameraWindow1162(640, 480, 0, 0, 1)),
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel1162, 640, 480, 0, 0, 1)),
             (Pairs{{0xA200, 160}, {0xA400, 480}, {0xA600, 2}, {0xA800, 13}}));
   const struct {
     RoiRect in;
@@ -138,7 +122,7 @@ TEST(Model1162Arithmetic, WindowWordsRegionsAndStartTable) {
       {{1, 3, 639, 477}, 1, {0, 2, 640, 478}},             // the half mode: the rounding only
   };
   for (const auto& c : cases) {
-    const RoiRect got = AlignRoiDirect(kCModel1007, c.in, c.mode);
+    const RoiRect got = AlignRoi230b(kCModel1162, c.in, c.mode);
     EXPECT_EQ((std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
               (std::vector<int32_t>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
   }
@@ -154,19 +138,19 @@ TEST(Model1162Arithmetic, WindowWordsRegionsAndStartTable) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::CountRecord<Row1162>;
+using Record = testing::CountRecord<Board230bRow>;
 
 const Record kRecords[] = {
     {"M1162", 756, "SIM-M1162", &kCModel1162, true},
     {"M1162_USB2", 757, "SIM-M1162-USB2", &kCModel1162, false},
 };
 
-class Model1162DriverTest : public testing::FrameCountSimTest<CModel1162, Row1162> {
+class Model1162DriverTest : public testing::FrameCountSimTest<CBoard230bModel, Board230bRow> {
  protected:
   // The stream's start: the start-up, then the sensor part's trigger restart, which this
   // camera leaves to the base (it answers 1).
-  CModel1162& Started(uint8_t index, uint8_t format, bool skip = false) {
-    CModel1162& d = OpenRecord();
+  CBoard230bModel& Started(uint8_t index, uint8_t format, bool skip = false) {
+    CBoard230bModel& d = OpenRecord();
     d.m_skip.store(skip ? 1 : 0);
     stream_ = Stream();
     d.m_pixel_format = format;
@@ -184,7 +168,7 @@ TEST_P(Model1162DriverTest, OpensOnItsChipIdAndAWrongOneWritesNothing) {
   EXPECT_STREQ(r.family, "M1162");
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
   EXPECT_TRUE(FollowsFamily230bFrame(GetParam().row->frame));
-  CModel1162& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(d.line_length(), kInitialLine1162);
   EXPECT_EQ(d.mode0_height(), kHeight1162);
@@ -209,7 +193,7 @@ TEST_P(Model1162DriverTest, StartsAtBothIndexesDepthsAndHalfModesWithFrames) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format)
                                       << (c.skip ? " skip" : " bin"));
     const bool deep = c.format != 0;
-    CModel1162& d = Started(c.index, c.format, c.skip);
+    CBoard230bModel& d = Started(c.index, c.format, c.skip);
     EXPECT_EQ(I2cValues(0, 0x3003), Values{1});
     EXPECT_EQ(I2cValues(0, 0x305D), Values{0x00});  // the table's head
     EXPECT_EQ(I2cValues(0, 0x329C), Values{0x0C});  // and its last row
@@ -229,7 +213,7 @@ TEST_P(Model1162DriverTest, StartsAtBothIndexesDepthsAndHalfModesWithFrames) {
     EXPECT_EQ(Reg(0x8000), line);
     EXPECT_EQ(d.line_length(), line);
     // The start's exposure of 1 ms in the mode's frame.
-    const ShutterTiming x = Exposure1162(1000, line, c.index, 960);
+    const ShutterTiming x = Exposure230b(kCModel1162, 1000, line, c.index, 960);
     EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
     EXPECT_EQ(I2cValues(0, 0x3020).back(), x.shutter & 0xFF);  // after the window's re-applied one
     EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF, 0, 0, 0, 0xFFFF}));
@@ -247,11 +231,55 @@ TEST_P(Model1162DriverTest, StartsAtBothIndexesDepthsAndHalfModesWithFrames) {
   }
 }
 
+// The readout rows in the order they go: the full frame's row by row with the path word
+// among them, the half modes' sensor rows as one list before the path word (the record's
+// conversion gain is on).
+TEST_P(Model1162DriverTest, ReadoutRowsGoInTheirOrder) {
+  constexpr camsim::Space kI2c = camsim::Space::kSonyI2c, kFpga = camsim::Space::kRegister;
+  using Writes = std::vector<camsim::SpacedWrite>;
+  const struct {
+    uint8_t index, format;
+    bool skip;
+    Writes want;
+  } cases[] = {
+      {0, 2, false,
+       {{kI2c, 0x3006, 0}, {kI2c, 0x3007, 0x40}, {kFpga, 0x0200, 1}, {kI2c, 0x3005, 1}, {kI2c, 0x3044, 0xE1},
+        {kI2c, 0x3009, 0x11}}},
+      {0, 0, false,
+       {{kI2c, 0x3006, 0}, {kI2c, 0x3007, 0x40}, {kFpga, 0x0200, 0}, {kI2c, 0x3005, 0}, {kI2c, 0x3044, 0xE0},
+        {kI2c, 0x3009, 0x10}}},
+      {1, 0, true,
+       {{kI2c, 0x3005, 0}, {kI2c, 0x3006, 0x33}, {kI2c, 0x3007, 0}, {kI2c, 0x3009, 0x10}, {kI2c, 0x3044, 0xE0},
+        {kFpga, 0x0200, 4}}},
+      {1, 2, true,
+       {{kI2c, 0x3005, 0}, {kI2c, 0x3006, 0x33}, {kI2c, 0x3007, 0}, {kI2c, 0x3009, 0x10}, {kI2c, 0x3044, 0xE0},
+        {kFpga, 0x0200, 5}}},
+      {1, 0, false,
+       {{kI2c, 0x3005, 0}, {kI2c, 0x3006, 0x22}, {kI2c, 0x3007, 0}, {kI2c, 0x3009, 0x10}, {kI2c, 0x3044, 0xE1},
+        {kFpga, 0x0200, 2}}},
+      {1, 2, false,
+       {{kI2c, 0x3005, 0}, {kI2c, 0x3006, 0x22}, {kI2c, 0x3007, 0}, {kI2c, 0x3009, 0x10}, {kI2c, 0x3044, 0xE1},
+        {kFpga, 0x0200, 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format)
+                                      << (c.skip ? " skip" : " bin"));
+    CBoard230bModel& d = Started(c.index, c.format, c.skip);
+    const size_t mark = cam->trace().Mark();
+    d.WriteResolutionTable();
+    Writes got = cam->trace().WritesSince(mark);
+    ASSERT_GE(got.size(), c.want.size());
+    got.resize(c.want.size());
+    EXPECT_EQ(got, c.want);
+    Unplug();
+  }
+}
+
 TEST_P(Model1162DriverTest, ExposureGainSpeedBlackLevelAndThermometer) {
-  CModel1162& d = Started(0, 0);
+  CBoard230bModel& d = Started(0, 0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
-  const ShutterTiming x = Exposure1162(100000, d.line_length(), 0, 960);
+  const ShutterTiming x = Exposure230b(kCModel1162, 100000, d.line_length(), 0, 960);
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
   EXPECT_EQ(I2cValues(mark, 0x3020), Values{x.shutter & 0xFF});
   EXPECT_EQ(I2cValues(mark, 0x3001), (Values{1, 0}));
@@ -262,7 +290,7 @@ TEST_P(Model1162DriverTest, ExposureGainSpeedBlackLevelAndThermometer) {
   // A long exposure stretches the frame past 16 bits.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000000), S_OK);
-  const ShutterTiming y = Exposure1162(10000000, d.line_length(), 0, 960);
+  const ShutterTiming y = Exposure230b(kCModel1162, 10000000, d.line_length(), 0, 960);
   EXPECT_GT(y.frame, 0xFFFFu);
   EXPECT_EQ(ValuesOf(mark, 0x4000), Values{y.frame >> 16});
   EXPECT_EQ(I2cValues(mark, 0x3020), Values{8});
@@ -295,7 +323,7 @@ TEST_P(Model1162DriverTest, ConversionGainByModeAndDepth) {
   } cases[] = {{0, 2, {0x11, 0x01}}, {0, 0, {0x10, 0x00}}, {1, 2, {0x10, 0x00}}, {1, 0, {0x10, 0x00}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format));
-    CModel1162& d = Started(c.index, c.format);
+    CBoard230bModel& d = Started(c.index, c.format);
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetConversionGain(1), S_OK);
     ASSERT_EQ(d.SetConversionGain(0), S_OK);
@@ -312,7 +340,7 @@ TEST_P(Model1162DriverTest, ConversionGainByModeAndDepth) {
 // The depth switch re-runs the whole start-up on the new path between the legacy stop
 // and start, then exposure, gain and a stream reset.
 TEST_P(Model1162DriverTest, DepthSwitchRestartsTheSensor) {
-  CModel1162& d = Started(0, 0);
+  CBoard230bModel& d = Started(0, 0);
   d.m_pixel_format = 2;
   const size_t mark = cam->trace().Mark();
   d.SetHighBitDepth(true);
@@ -328,7 +356,7 @@ TEST_P(Model1162DriverTest, DepthSwitchRestartsTheSensor) {
 // In the half mode the switch holds the sensor in standby while the rows change and
 // then rewrites line length and exposure; in the full frame it only re-applies them.
 TEST_P(Model1162DriverTest, BinSkipSwitchRewritesTheHalfMode) {
-  CModel1162& d = Started(1, 2, false);
+  CBoard230bModel& d = Started(1, 2, false);
   d.m_skip.store(1);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetBinSkipMode(1), S_OK);
@@ -348,7 +376,7 @@ TEST_P(Model1162DriverTest, BinSkipSwitchRewritesTheHalfMode) {
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{3});
   EXPECT_EQ(ValuesOf(mark, 0x8000), Values{ExpectedLine(d.m_speed, 1, true, false)});
   Unplug();
-  CModel1162& full = Started(0, 0);
+  CBoard230bModel& full = Started(0, 0);
   mark = cam->trace().Mark();
   ASSERT_EQ(full.SetBinSkipMode(1), S_OK);
   EXPECT_TRUE(I2cValues(mark, 0x3006).empty());
@@ -359,7 +387,7 @@ TEST_P(Model1162DriverTest, BinSkipSwitchRewritesTheHalfMode) {
 
 TEST_P(Model1162DriverTest, RegionsInBothModes) {
   {
-    CModel1162& d = Started(0, 0);
+    CBoard230bModel& d = Started(0, 0);
     const size_t mark = cam->trace().Mark();
     d.WriteRoiRegisters(d.AlignRoi({3, 5, 100, 21}));
     EXPECT_EQ(I2cValues(mark, 0x303E), Values{(320 + 32) & 0xFF});
@@ -377,7 +405,7 @@ TEST_P(Model1162DriverTest, RegionsInBothModes) {
     EXPECT_EQ(d.mode0_height(), 960u);
     Unplug();
   }
-  CModel1162& d = Started(1, 2);
+  CBoard230bModel& d = Started(1, 2);
   const size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({100, 10, 300, 110}));
   EXPECT_TRUE(I2cValues(mark, 0x303E).empty());  // the half mode's window is the camera's
@@ -393,13 +421,13 @@ TEST_P(Model1162DriverTest, RegionsInBothModes) {
 }
 
 TEST_P(Model1162DriverTest, TriggerModeAndSoftwareTrigger) {
-  CModel1162& d = Started(0, 0);
+  CBoard230bModel& d = Started(0, 0);
   ExpectTriggerSwitchAndCount(d, true, 1280, 960);
 }
 
 TEST_P(Model1162DriverTest, ARefusedStartTableFailsTheStart) { ExpectARefusedStartTableFailsTheStart(); }
 
-INSTANTIATE_TEST_SUITE_P(Records, Model1162DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<Row1162>);
+INSTANTIATE_TEST_SUITE_P(Records, Model1162DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<Board230bRow>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

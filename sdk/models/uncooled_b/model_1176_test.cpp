@@ -8,12 +8,14 @@
 // reading), the trigger, stop and a refused start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_287a.h"
+#include "base/sensor/sensor_temperature.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_1176.h"
 #include "models/common/variant_sim_test_support.h"
@@ -50,9 +52,9 @@ TEST(Model1176Arithmetic, ExposureCountsBackFromTheWindow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Exposure1176(c.t, c.l, c.height), c.want);
+    EXPECT_EQ(Exposure230b(kCModel1176, c.t, c.l, 0, c.height), c.want);
   }
-  EXPECT_EQ(PairsOf(ExposureList1176({100, 0x12345678, 0xFABCDE})),
+  EXPECT_EQ(PairsOf(HeldExposureList(kCModel1176, {100, 0x12345678, 0xFABCDE})),
             (Pairs{{0x3008, 1}, {0x308D, 0xDE}, {0x308E, 0xBC}, {0x308F, 0xA}, {0x4000, 0x1234}, {0x5000, 0x5678},
                    {0x3008, 0}}));
 }
@@ -83,13 +85,17 @@ TEST(Model1176Arithmetic, GainBlackLevelAndLineLengths) {
   }
 }
 
-TEST(Model1176Arithmetic, WindowRegionsStartAndDepthRows) {
-  EXPECT_EQ(PairsOf(WindowList1176(720, 540, 0, 0, 11)),
+TEST(Model1176Arithmetic, WindowAndRegions) {
+  EXPECT_EQ(PairsOf(SensorWindow1176(720, 540, 0, 0)),
             (Pairs{{0x3310, 0}, {0x3311, 0}, {0x3312, 0}, {0x3313, 0}, {0x3314, 0xE0}, {0x3315, 2}, {0x3316, 0x24},
-                   {0x3317, 2}, {0xA200, 180}, {0xA400, 540}, {0xA600, 2}, {0xA800, 11}}));
-  EXPECT_EQ(PairsOf(WindowList1176(260, 32, 460, 508, 12)),
+                   {0x3317, 2}}));
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel1176, 720, 540, 0, 0, 0)),
+            (Pairs{{0xA200, 180}, {0xA400, 540}, {0xA600, 2}, {0xA800, 11}}));
+  EXPECT_EQ(PairsOf(SensorWindow1176(260, 32, 460, 508)),
             (Pairs{{0x3310, 0xCC}, {0x3311, 1}, {0x3312, 0xFC}, {0x3313, 1}, {0x3314, 0x14}, {0x3315, 1}, {0x3316, 40},
-                   {0x3317, 0}, {0xA200, 65}, {0xA400, 32}, {0xA600, 2}, {0xA800, 12}}));
+                   {0x3317, 0}}));
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel1178, 260, 32, 460, 508, 0)),
+            (Pairs{{0xA200, 65}, {0xA400, 32}, {0xA600, 2}, {0xA800, 12}}));
   const struct {
     RoiRect in, want;
   } regions[] = {
@@ -99,18 +105,10 @@ TEST(Model1176Arithmetic, WindowRegionsStartAndDepthRows) {
       {{101, 102, 499, 301}, {100, 100, 500, 304}},  // the grid of 4 on every edge
   };
   for (const auto& c : regions) {
-    const RoiRect got = uncooled_a::AlignRoi287a(c.in, 720, 540);
+    const RoiRect got = AlignRoi230b(kCModel1176, c.in, 0);
     EXPECT_EQ((std::vector<int32_t>{got.left, got.top, got.right, got.bottom}),
               (std::vector<int32_t>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
   }
-  EXPECT_EQ(PairsOf(StartList1176(true)), (Pairs{{0x300C, 1}, {0x300D, 0x28}, {0x3010, 0x4A}, {0x3011, 2},
-                                                 {0x3016, 1}, {0x30AF, 0x0D}, {0x3182, 4}, {0x321A, 0}}));
-  EXPECT_EQ(PairsOf(StartList1176(false)), (Pairs{{0x300C, 2}, {0x300D, 0x28}, {0x3010, 0x4A}, {0x3011, 2},
-                                                  {0x3016, 2}, {0x30AF, 0x0D}, {0x3182, 1}, {0x321A, 0}}));
-  EXPECT_EQ(PairsOf(DepthList1176(true)),
-            (Pairs{{0x3008, 1}, {0x0200, 1}, {0x3182, 4}, {0x300C, 1}, {0x3016, 1}, {0x3008, 0}}));
-  EXPECT_EQ(PairsOf(DepthList1176(false)),
-            (Pairs{{0x3008, 1}, {0x0200, 0}, {0x3182, 1}, {0x300C, 2}, {0x3016, 2}, {0x3008, 0}}));
 }
 
 // trunc((246.312 - raw x 0.304) x 10), saturated to 16 bits: a raw value the sensor
@@ -124,13 +122,13 @@ TEST(Model1176Arithmetic, SensorThermometerSaturatesInsteadOfWrapping) {
                {11600, -32768}, {0xFFFF, -32768}, {0x8000, -32768}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.raw);
-    EXPECT_EQ(SensorTenths1176(c.raw), c.want);
+    EXPECT_EQ(SensorTemperatureFromRaw(c.raw), c.want);
   }
 }
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::CountRecord<Row1176>;
+using Record = testing::CountRecord<Board230bRow>;
 
 const Record kRecords[] = {
     {"M1176", 758, "SIM-M1176", &kCModel1176, true},
@@ -139,12 +137,12 @@ const Record kRecords[] = {
     {"M1178_USB2", 761, "SIM-M1178-USB2", &kCModel1178, false},
 };
 
-class Model1176DriverTest : public testing::FrameCountSimTest<CModel1176, Row1176> {
+class Model1176DriverTest : public testing::FrameCountSimTest<CBoard230bModel, Board230bRow> {
  protected:
   // The stream's start: the start-up, then the sensor part's trigger restart, which
   // these cameras leave to the base (it answers 1).
-  CModel1176& Started(uint8_t format) {
-    CModel1176& d = OpenRecord();
+  CBoard230bModel& Started(uint8_t format) {
+    CBoard230bModel& d = OpenRecord();
     stream_ = Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(0), S_OK);
@@ -153,7 +151,7 @@ class Model1176DriverTest : public testing::FrameCountSimTest<CModel1176, Row117
   }
   // The record's camera with its thermometer bytes answering `low` and `high` (status in
   // the high byte where set).
-  CModel1176& OpenWithThermometer(uint32_t low, uint32_t high) {
+  CBoard230bModel& OpenWithThermometer(uint32_t low, uint32_t high) {
     profile_ = *camsim::FindProfile(GetParam().model);
     // The profile's other answers (the chip id's among them) stay.
     responders_.clear();
@@ -164,7 +162,7 @@ class Model1176DriverTest : public testing::FrameCountSimTest<CModel1176, Row117
     profile_.responders = responders_;
     cam = &sim.Plug(profile_);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel1176>(*GetParam().row, Models().at(GetParam().record), config.get(),
+    driver = std::make_unique<CBoard230bModel>(*GetParam().row, Models().at(GetParam().record), config.get(),
                                           sim.Path(*cam));
     EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
     return *driver;
@@ -186,10 +184,10 @@ TEST_P(Model1176DriverTest, OpensOnItsChipIdAndAWrongOneWritesNothing) {
   EXPECT_STREQ(r.family, GetParam().row == &kCModel1176 ? "M1176" : "M1178");
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
   EXPECT_TRUE(FollowsFamily230bFrame(GetParam().row->frame));
-  CModel1176& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(d.line_length(), kInitialLine1176);
-  EXPECT_EQ(d.window_height(), kHeight1176);
+  EXPECT_EQ(d.mode0_height(), kHeight1176);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   Unplug();
   // The 0x273A neighbour fails the open with nothing written.
@@ -203,7 +201,7 @@ TEST_P(Model1176DriverTest, StartsAtBothDepthsWithFrames) {
     SCOPED_TRACE(::testing::Message() << "format " << int(format));
     const bool deep = format != 0;
     const uint32_t d300c = deep ? 1 : 2;
-    CModel1176& d = Started(format);
+    CBoard230bModel& d = Started(format);
     EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
     EXPECT_EQ(I2cValues(0, 0x3089), Values{0x80});
     EXPECT_EQ(I2cValues(0, 0x308C), Values{0x0C});
@@ -216,7 +214,7 @@ TEST_P(Model1176DriverTest, StartsAtBothDepthsWithFrames) {
     EXPECT_EQ(Reg(0xA200), 180u);
     EXPECT_EQ(Reg(0xA400), 540u);
     EXPECT_EQ(Reg(0xA600), 2u);
-    EXPECT_EQ(Reg(0xA800), GetParam().row->window_a800);
+    EXPECT_EQ(Reg(0xA800), GetParam().row->full_row);
     EXPECT_EQ(Reg(0x8000), ExpectedLine(d.m_speed, deep));
     EXPECT_EQ(I2cValues(0, 0x3000), Values{0});
     EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF}));
@@ -231,10 +229,10 @@ TEST_P(Model1176DriverTest, StartsAtBothDepthsWithFrames) {
 }
 
 TEST_P(Model1176DriverTest, ExposureGainSpeedAndBlackLevel) {
-  CModel1176& d = Started(0);
+  CBoard230bModel& d = Started(0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
-  const ShutterTiming x = Exposure1176(1000, d.line_length(), 540);
+  const ShutterTiming x = Exposure230b(kCModel1176, 1000, d.line_length(), 0, 540);
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
   EXPECT_EQ(I2cValues(mark, 0x308D), Values{x.shutter & 0xFF});
   EXPECT_EQ(I2cValues(mark, 0x3008), (Values{1, 0}));
@@ -244,7 +242,7 @@ TEST_P(Model1176DriverTest, ExposureGainSpeedAndBlackLevel) {
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(2000000), S_OK);  // a long one: shutter 15, frame past 16 bits
   EXPECT_EQ(I2cValues(mark, 0x308D), Values{15});
-  EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), Exposure1176(2000000, d.line_length(), 540).frame);
+  EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), Exposure230b(kCModel1176, 2000000, d.line_length(), 0, 540).frame);
   mark = cam->trace().Mark();
   for (const uint16_t gain : {200, 50, 0}) ASSERT_EQ(d.SetExpoGainInternal(gain), S_OK);
   EXPECT_EQ(I2cValues(mark, 0x3204), (Values{60, 0, 0}));
@@ -266,7 +264,7 @@ TEST_P(Model1176DriverTest, ExposureGainSpeedAndBlackLevel) {
 // A depth change rewrites the depth rows and the line length inside the legacy stop and
 // start; the sensor is not started again.
 TEST_P(Model1176DriverTest, DepthSwitchRewritesOnlyTheDepthRows) {
-  CModel1176& d = Started(0);
+  CBoard230bModel& d = Started(0);
   d.m_pixel_format = 2;
   size_t mark = cam->trace().Mark();
   d.SetHighBitDepth(true);
@@ -290,15 +288,57 @@ TEST_P(Model1176DriverTest, DepthSwitchRewritesOnlyTheDepthRows) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// The start's set-up list and the depth switch's rows in the order they go, at 8 bits
+// and deep.
+TEST_P(Model1176DriverTest, StartAndDepthRowsGoInTheirOrder) {
+  constexpr camsim::Space kI2c = camsim::Space::kSonyI2c, kFpga = camsim::Space::kRegister;
+  using Writes = std::vector<camsim::SpacedWrite>;
+  // The writes from the first of `first` on, as many as `want` holds.
+  const auto from = [](const Writes& all, const camsim::SpacedWrite& first, size_t n) {
+    const auto at = std::find(all.begin(), all.end(), first);
+    return Writes(at, at + std::min<ptrdiff_t>(ptrdiff_t(n), all.end() - at));
+  };
+  const struct {
+    bool deep;
+    Writes start, depth;
+  } cases[] = {
+      {true,
+       {{kI2c, 0x300C, 1}, {kI2c, 0x300D, 0x28}, {kI2c, 0x3010, 0x4A}, {kI2c, 0x3011, 2}, {kI2c, 0x3016, 1},
+        {kI2c, 0x30AF, 0x0D}, {kI2c, 0x3182, 4}, {kI2c, 0x321A, 0}, {kI2c, 0x3005, 0x21}, {kI2c, 0x300C, 1},
+        {kI2c, 0x3016, 1}},
+       {{kI2c, 0x3008, 1}, {kFpga, 0x0200, 1}, {kI2c, 0x3182, 4}, {kI2c, 0x300C, 1}, {kI2c, 0x3016, 1},
+        {kI2c, 0x3008, 0}}},
+      {false,
+       {{kI2c, 0x300C, 2}, {kI2c, 0x300D, 0x28}, {kI2c, 0x3010, 0x4A}, {kI2c, 0x3011, 2}, {kI2c, 0x3016, 2},
+        {kI2c, 0x30AF, 0x0D}, {kI2c, 0x3182, 1}, {kI2c, 0x321A, 0}, {kI2c, 0x3005, 0x21}, {kI2c, 0x300C, 2},
+        {kI2c, 0x3016, 2}},
+       {{kI2c, 0x3008, 1}, {kFpga, 0x0200, 0}, {kI2c, 0x3182, 1}, {kI2c, 0x300C, 2}, {kI2c, 0x3016, 2},
+        {kI2c, 0x3008, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deep ? "deep" : "8 bits");
+    CBoard230bModel& d = Started(c.deep ? 2 : 0);
+    EXPECT_EQ(from(cam->trace().WritesSince(0), c.start.front(), c.start.size()), c.start);
+    // The switch to the other depth and back.
+    d.m_pixel_format = c.deep ? 0 : 2;
+    d.SetHighBitDepth(!c.deep);
+    d.m_pixel_format = c.deep ? 2 : 0;
+    const size_t mark = cam->trace().Mark();
+    d.SetHighBitDepth(c.deep);
+    EXPECT_EQ(from(cam->trace().WritesSince(mark), c.depth.front(), c.depth.size()), c.depth);
+    Unplug();
+  }
+}
+
 TEST_P(Model1176DriverTest, RegionsFollowTheWindow) {
-  CModel1176& d = Started(0);
+  CBoard230bModel& d = Started(0);
   size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({0, 10, 0, 20}));
   EXPECT_EQ(I2cValues(mark, 0x3312), Values{8});
   EXPECT_EQ(I2cValues(mark, 0x3314), Values{(260 + 16) & 0xFF});
   EXPECT_EQ(Reg(0xA200), 65u);
   EXPECT_EQ(Reg(0xA400), 32u);
-  EXPECT_EQ(d.window_height(), 32u);
+  EXPECT_EQ(d.mode0_height(), 32u);
   EXPECT_FALSE(ValuesOf(mark, 0x5000).empty());  // the exposure re-applied
   ASSERT_EQ(d.SetExpoTimeInternal(100), S_OK);
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), 32u + 46);
@@ -306,14 +346,14 @@ TEST_P(Model1176DriverTest, RegionsFollowTheWindow) {
   mark = cam->trace().Mark();
   d.WriteRoiRegisters({0, 0, 0, 0});
   EXPECT_EQ(Reg(0xA200), 180u);
-  EXPECT_EQ(d.window_height(), 540u);
+  EXPECT_EQ(d.mode0_height(), 540u);
   EXPECT_EQ(I2cValues(mark, 0x3316), Values{(540 + 8) & 0xFF});
 }
 
 // The sensor's thermometer: the 0x301D pulse, then the low and the high byte.
 TEST_P(Model1176DriverTest, ReadsTheSensorsOwnThermometer) {
   {
-    CModel1176& d = OpenRecord();
+    CBoard230bModel& d = OpenRecord();
     cam->SetTemperatureEighths(200);  // 25.0 degrees: raw 728
     const size_t mark = cam->trace().Mark();
     int16_t tenths = 1234;
@@ -336,7 +376,7 @@ TEST_P(Model1176DriverTest, ReadsTheSensorsOwnThermometer) {
   {
     // The low byte's read not done (status 5): E_FAIL, logged, the high byte never read.
     ostrel::testing::CollectedTrace lines;
-    CModel1176& d = OpenWithThermometer(0x05D8, 0x02);
+    CBoard230bModel& d = OpenWithThermometer(0x05D8, 0x02);
     const size_t mark = cam->trace().Mark();
     int16_t tenths = 1234;
     EXPECT_EQ(d.GetTemperature(&tenths), E_FAIL);
@@ -347,14 +387,14 @@ TEST_P(Model1176DriverTest, ReadsTheSensorsOwnThermometer) {
   }
   {
     // The high byte's read not done: E_FAIL after both reads.
-    CModel1176& d = OpenWithThermometer(0xD8, 0x0502);
+    CBoard230bModel& d = OpenWithThermometer(0xD8, 0x0502);
     int16_t tenths = 1234;
     EXPECT_EQ(d.GetTemperature(&tenths), E_FAIL);
     EXPECT_EQ(tenths, 1234);
     Unplug();
   }
   // A hostile reading saturates: the camera object's range check then refuses it.
-  CModel1176& d = OpenWithThermometer(0xFF, 0xFF);
+  CBoard230bModel& d = OpenWithThermometer(0xFF, 0xFF);
   int16_t tenths = 1234;
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
   EXPECT_EQ(tenths, INT16_MIN);
@@ -363,7 +403,7 @@ TEST_P(Model1176DriverTest, ReadsTheSensorsOwnThermometer) {
 // Into software trigger: the count 0 and a stream reset; a count of 3 releases three
 // frames; a start in trigger mode leaves the stream off; back to video it runs.
 TEST_P(Model1176DriverTest, TriggerModeAndSoftwareTrigger) {
-  CModel1176& d = Started(0);
+  CBoard230bModel& d = Started(0);
   d.m_trigger_mode.store(1);
   size_t mark = cam->trace().Mark();
   d.SetTriggerMode(0);
@@ -387,7 +427,7 @@ TEST_P(Model1176DriverTest, TriggerModeAndSoftwareTrigger) {
 
 // A refused clock row ends the start with the failure: no set-up, window or frame count.
 TEST_P(Model1176DriverTest, ARefusedClockRowFailsTheStart) {
-  CModel1176& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_after = 2;
   faults.stall_next = 2;
@@ -401,7 +441,7 @@ TEST_P(Model1176DriverTest, ARefusedClockRowFailsTheStart) {
   EXPECT_TRUE(ValuesOf(mark, 0x0A00).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, Model1176DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<Row1176>);
+INSTANTIATE_TEST_SUITE_P(Records, Model1176DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<Board230bRow>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b
