@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -193,7 +194,12 @@ struct MediaWriter::State {
   AVCodecContext* enc = nullptr;
   AVStream* st = nullptr;
   AVFrame* src = nullptr;  // BGR24 view of the caller's rows, set for each write
-  AVFrame* dst = nullptr;  // the encoder's pixel format
+  // Pictures in the encoder's pixel format, made as needed and reused: a frame-
+  // threaded encoder (MJPEG's) holds each picture until one of its threads has
+  // encoded it, so a write takes one it has let go. Reusing a single picture made
+  // av_frame_make_writable allocate a new one and copy the held one's pixels into it
+  // every frame, only for the conversion to overwrite them.
+  std::vector<AVFrame*> pictures;
   AVPacket* pkt = nullptr;
   SwsContext* sws = nullptr;
   int enc_width = 0, enc_height = 0;
@@ -209,7 +215,7 @@ struct MediaWriter::State {
     sws_freeContext(sws);
     av_packet_free(&pkt);
     av_frame_free(&src);
-    av_frame_free(&dst);
+    for (AVFrame*& f : pictures) av_frame_free(&f);
     avcodec_free_context(&enc);
     if (oc != nullptr) avformat_free_context(oc);
     if (avio != nullptr) {
@@ -227,6 +233,23 @@ struct MediaWriter::State {
     failed = true;
     if (error.empty()) error = why + (io.error != 0 ? std::string(": ") + std::strerror(io.error) : std::string());
     return false;
+  }
+
+  // A picture no encoder thread holds; null when out of memory.
+  AVFrame* FreePicture() {
+    for (AVFrame* f : pictures)
+      if (av_frame_is_writable(f)) return f;
+    AVFrame* f = av_frame_alloc();
+    if (f == nullptr) return nullptr;
+    f->format = enc->pix_fmt;
+    f->width = enc_width;
+    f->height = enc_height;
+    if (av_frame_get_buffer(f, 0) < 0) {
+      av_frame_free(&f);
+      return nullptr;
+    }
+    pictures.push_back(f);
+    return f;
   }
 
   bool Drain() {
@@ -283,8 +306,7 @@ std::unique_ptr<MediaWriter> MediaWriter::Open(const std::string& path, const Me
   s->st = avformat_new_stream(s->oc, nullptr);
   s->pkt = av_packet_alloc();
   s->src = av_frame_alloc();
-  s->dst = av_frame_alloc();
-  if (s->enc == nullptr || s->st == nullptr || s->pkt == nullptr || s->src == nullptr || s->dst == nullptr) {
+  if (s->enc == nullptr || s->st == nullptr || s->pkt == nullptr || s->src == nullptr) {
     return fail("out of memory");
   }
   AVCodecContext* enc = s->enc;
@@ -341,10 +363,7 @@ std::unique_ptr<MediaWriter> MediaWriter::Open(const std::string& path, const Me
   if (open_rc < 0) return fail(std::string("encoder ") + codec->name + " not opened");
   if (avcodec_parameters_from_context(s->st->codecpar, enc) < 0) return fail("stream not described");
 
-  s->dst->format = enc->pix_fmt;
-  s->dst->width = s->enc_width;
-  s->dst->height = s->enc_height;
-  if (av_frame_get_buffer(s->dst, 0) < 0) return fail("out of memory");
+  if (o.codec != MediaCodec::kUncompressed && s->FreePicture() == nullptr) return fail("out of memory");
   s->sws = mediaio::NewFrameScaler(s->enc_width, s->enc_height, AV_PIX_FMT_BGR24, s->enc_width, s->enc_height,
                                    enc->pix_fmt, SWS_BILINEAR);
   if (s->sws == nullptr) return fail("no converter");
@@ -377,7 +396,6 @@ bool MediaWriter::Write(const uint8_t* rows, size_t stride, bool bottom_up) {
   }
   const int h = s.enc_height;
   const uint8_t* top = bottom_up ? rows + stride * size_t(s.options.height - 1) : rows;
-  if (av_frame_make_writable(s.dst) < 0) return s.Fail("out of memory");
   // The caller's rows as a frame without a copy: a reference whose release frees
   // nothing, so the threaded conversion can hold it for the call.
   AVFrame* src = s.src;
@@ -402,13 +420,18 @@ bool MediaWriter::Write(const uint8_t* rows, size_t stride, bool bottom_up) {
     ++s.frames;
     return true;
   }
+  AVFrame* dst = s.FreePicture();
+  if (dst == nullptr) {
+    av_frame_unref(src);
+    return s.Fail("out of memory");
+  }
   const bool grey = s.options.codec == MediaCodec::kMjpeg && !g_scaler_only.load(std::memory_order_relaxed) &&
-                    GreyToFullRange420(top, src->linesize[0], s.enc_width, h, s.dst);
-  const bool converted = grey || sws_scale_frame(s.sws, s.dst, src) >= 0;
+                    GreyToFullRange420(top, src->linesize[0], s.enc_width, h, dst);
+  const bool converted = grey || sws_scale_frame(s.sws, dst, src) >= 0;
   av_frame_unref(src);
   if (!converted) return s.Fail("conversion failed");
-  s.dst->pts = s.frames;
-  if (avcodec_send_frame(s.enc, s.dst) < 0) return s.Fail("encoding failed");
+  dst->pts = s.frames;
+  if (avcodec_send_frame(s.enc, dst) < 0) return s.Fail("encoding failed");
   if (!s.Drain()) return false;
   ++s.frames;
   return true;
