@@ -290,5 +290,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The ffmpeg program's 746 MB of frames would otherwise stay in memory (/dev/shm).
+  ::unlink("/dev/shm/vgrab_record_bench.bgr");
   return 0;
 }
