@@ -641,8 +641,6 @@ set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/frame_memory_golden_trace_test.cpp "
 set(OSTREL_TEST_BATCH_RENAME_sdk/models/uncooled_b/frame_memory_golden_trace_test.cpp Record)
 set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/frame_rows_open_test.cpp "0;5")
 set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/frame_rows_test.cpp "0;6")
-set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/full_hd_golden_trace_test.cpp "0;7")
-set(OSTREL_TEST_BATCH_RENAME_sdk/models/uncooled_b/full_hd_golden_trace_test.cpp Record)
 set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/model_1007_test.cpp "1;0")
 set(OSTREL_TEST_BATCH_RENAME_sdk/models/uncooled_b/model_1007_test.cpp Record kRecords)
 set(OSTREL_TEST_BATCH_sdk/models/uncooled_b/model_10f6_test.cpp "1;1")

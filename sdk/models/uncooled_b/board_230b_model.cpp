@@ -15,7 +15,12 @@ using namespace board230b_step;
 uncooled_a::ShutterTiming Exposure230b(const Board230bRow& row, uint32_t time_us, uint32_t line_length,
                                        uint8_t mode, uint32_t mode0_height) {
   const uint32_t base = mode == 0 ? mode0_height + row.frame_pad : row.half_frame;
-  return uncooled_a::ShutterCountBack(time_us, row.clock, line_length, base, row.long_margin, row.short_lines);
+  if (row.rounding == LineRounding230b::kDouble) {
+    const uint32_t lines = uncooled_a::RoundedLines(time_us, row.clock, line_length);
+    return uncooled_a::CountBackLines(lines, base, row.long_margin, row.short_lines);
+  }
+  return uncooled_a::ShutterCountBack(time_us, uint32_t(row.clock), line_length, base, row.long_margin,
+                                      row.short_lines);
 }
 
 HwList HeldExposureList(const Board230bRow& row, const uncooled_a::ShutterTiming& timing) {
@@ -100,15 +105,22 @@ HRESULT CBoard230bModel::SetBinSkipMode(int32_t mode) {
 
 // ---- Window, speed, depth -----------------------------------------------------------------
 
+// Every word is sent whatever the one before answered; the first failure is answered, so
+// a refused window is not hidden behind the speed that follows it.
 HRESULT CBoard230bModel::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  HRESULT hr = S_OK;
   if (mode() == 0) {
-    (void)SendSensorPairs(m_row.sensor_window(w, h, x, y));
     m_mode0_h.store(h, std::memory_order_relaxed);
+    hr = SendSensorPairs(m_row.sensor_window(w, h, x, y));
   }
   const HwList words = CameraWindow230b(m_row, w, h, x, y, mode());
-  for (const HwTriple& t : words.triples()) (void)WriteRegister(this, t.reg, uint16_t(t.value));
-  return SetSpeed(m_speed, true);
+  for (const HwTriple& t : words.triples()) {
+    const HRESULT r = WriteRegister(this, t.reg, uint16_t(t.value));
+    if (SUCCEEDED(hr)) hr = r;
+  }
+  const HRESULT speed = SetSpeed(m_speed, true);
+  return FAILED(hr) ? hr : speed;
 }
 
 // L is kept before the write: the exposure that follows uses it even when the write fails.
@@ -129,12 +141,21 @@ void CBoard230bModel::SetHighBitDepth(bool /*deep*/) {
 // ---- Exposure, gain, conversion gain, black level, thermometer -------------------------------
 
 // kFrameInHold: the hold and the shutter as one sensor list, the frame length word by word
-// (nothing looked at), the release as a write of its own, which answers. kFrameAfterHold:
-// the shutter inside its hold as one list, then the frame length, whose low word answers.
+// (nothing looked at), the release as a write of its own, which answers. kEachWrite: the
+// same rows one by one, the release answering. kFrameAfterHold: the shutter inside its
+// hold as one list, then the frame length, whose low word answers.
 HRESULT CBoard230bModel::SetExpoTimeInternal(uint32_t time) {
   const uncooled_a::ShutterTiming x = Exposure230b(m_row, time, line_length(), mode(), mode0_height());
   const HwList rows = HeldExposureList(m_row, x);
   const std::vector<HwTriple>& t = rows.triples();
+  if (m_row.exposure_order == ExposureOrder230b::kEachWrite) {
+    HRESULT hr = S_OK;
+    for (const HwTriple& w : t) {
+      const uint16_t v = uint16_t(w.value);
+      hr = w.target == kTargetFpga ? WriteRegister(this, w.reg, v) : WriteSonyI2C(this, w.reg, v);
+    }
+    return hr;
+  }
   const uint16_t shutter[] = {t[0].reg, uint16_t(t[0].value), t[1].reg, uint16_t(t[1].value), t[2].reg,
                               uint16_t(t[2].value), t[3].reg, uint16_t(t[3].value), t[6].reg, uint16_t(t[6].value)};
   const bool in_hold = m_row.exposure_order == ExposureOrder230b::kFrameInHold;

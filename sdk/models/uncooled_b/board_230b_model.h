@@ -7,6 +7,8 @@
 //   the pipeline's bin/skip setting says, the sensor's conversion gain (model_1162.h).
 // - 1176 (colour) and 1178 (monochrome): 720 x 540 on the 0x287A sensor, one readout,
 //   the sensor's own thermometer (model_1176.h).
+// - 115E, 1160 (the 0x290A sensor) and 117A (0x385A): 1920 x 1080, one readout, the
+//   conversion gain switchable (model_115e.h).
 // The FPGA holds the frame length (0x4000 / 0x5000) in lines of the line length
 // (0x8000) and the window (0xA200-0xA800); 0x0A00 counts the frames to stream (the
 // board family's operations, family_230b.h).
@@ -67,10 +69,15 @@ constexpr std::array<ListTriple, N> SensorRows(std::span<const uint16_t> words) 
   return rows;
 }
 
-// The order of the exposure's registers: all of them inside the sensor's hold, its
-// release last and answered (kFrameInHold); or the shutter's hold and release as one
-// list, then the frame length, whose low word answers (kFrameAfterHold).
-enum class ExposureOrder230b : uint8_t { kFrameInHold, kFrameAfterHold };
+// The order of the exposure's registers: all of them inside the sensor's hold, the hold
+// and shutter as one list, its release last and answered (kFrameInHold); the same rows
+// each written on its own, the release answering (kEachWrite); or the shutter's hold and
+// release as one list, then the frame length, whose low word answers (kFrameAfterHold).
+enum class ExposureOrder230b : uint8_t { kFrameInHold, kEachWrite, kFrameAfterHold };
+// The exposure's lines: (t x clock + L / 2) / L in integers (0 past 32 bits), or
+// trunc(t x clock / L + 0.5) in double precision (0 past 32 bits), for a clock that is
+// no whole number.
+enum class LineRounding230b : uint8_t { kInteger, kDouble };
 // The depth change: the whole start-up again inside the legacy stop and start, the
 // exposure and gain re-applied in one of two orders; or the row's depth steps.
 enum class DepthChange230b : uint8_t { kRestartGainThenTime, kRestartTimeThenGain, kSteps };
@@ -94,12 +101,14 @@ struct Board230bRow {
   std::span<const Step> bin_skip_switch{};
   DepthChange230b depth = DepthChange230b::kSteps;
   std::span<const Step> depth_steps{};
-  // Exposure: lines = (t x clock + L / 2) / L counted back from the full frame's window
-  // height + `frame_pad`, or from `half_frame` in the half mode; below base -
+  // Exposure: lines of `clock` units a microsecond, rounded as `rounding`, counted back
+  // from the full frame's window height + `frame_pad`, or from `half_frame` in the half
+  // mode; below base -
   // `short_lines` lines the shutter is base - lines, otherwise `long_margin` in a frame
   // of lines + `long_margin`. The shutter's three bytes from `shutter_reg` (the third
   // masked by `shutter_top_mask`) inside the hold at `hold`.
-  uint32_t clock = 0;
+  double clock = 0;
+  LineRounding230b rounding = LineRounding230b::kInteger;
   uint32_t initial_line = 0;  // the line length before the first speed
   uint32_t frame_pad = 0, half_frame = 0;
   uint32_t short_lines = 0, long_margin = 0;
@@ -164,7 +173,7 @@ class CBoard230bModel : public Family230bModel<CBoard230bModel>, public StepHook
   // The mode's readout rows (nothing looked at), then its whole window.
   void WriteResolutionTable();
   // The window of the current mode (the sensor's only in the full frame, whose height is
-  // kept; nothing looked at), then the speed with force, which answers.
+  // kept), then the speed with force; the first failure answers.
   HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
   // ---- Step hooks ----------------------------------------------------------------------

@@ -3,11 +3,13 @@
 #include "models/frame/golden_runner.h"
 #include "models/uncooled_b/model_1104.h"
 #include "models/uncooled_b/model_115a.h"
+#include "models/uncooled_b/model_115e.h"
 #include "models/uncooled_b/model_1162.h"
 #include "models/uncooled_b/model_1176.h"
 #include "models/uncooled_b/model_119c.h"
 #include "models/uncooled_b/model_1205.h"
 #include "models/uncooled_b/model_12af.h"
+#include "models/uncooled_b/model_12de.h"
 #include "models/uncooled_b/model_12cd.h"
 #include "models/uncooled_b/model_12fa.h"
 #include "models/uncooled_b/model_12fc.h"
@@ -46,6 +48,10 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CBoard230bModel, kCModel1162>("CBoard230bModel/kCModel1162"),
     BindGolden<CBoard230bModel, kCModel1176>("CBoard230bModel/kCModel1176"),
     BindGolden<CBoard230bModel, kCModel1178>("CBoard230bModel/kCModel1178"),
+    BindGolden<CBoard230bModel, kCModel115E>("CBoard230bModel/kCModel115E"),
+    BindGolden<CBoard230bModel, kCModel1160>("CBoard230bModel/kCModel1160"),
+    BindGolden<CBoard230bModel, kCModel117A>("CBoard230bModel/kCModel117A"),
+    BindGolden<CModel12DE, kCModel12DE>("CModel12DE/kCModel12DE"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

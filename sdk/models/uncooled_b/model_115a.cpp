@@ -119,6 +119,7 @@ Board230bRow Row115A(std::string_view label, std::span<const Step> start, uint32
           .depth = DepthChange230b::kRestartGainThenTime,
           .depth_steps = {},
           .clock = 27,
+          .rounding = LineRounding230b::kInteger,
           .initial_line = kInitialLine115A,
           .frame_pad = frame_pad,
           .half_frame = kFrameMode1_115A,

@@ -1,13 +1,14 @@
 #include "models/uncooled_b/model_115e.h"
 
-#include <algorithm>
+#include <iterator>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/gain_codes.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {
 
@@ -28,43 +29,139 @@ constexpr uint16_t kTiming117A[] = {0x305D, 0x00, 0x305E, 0x20, 0x305F, 0x00, 0x
 // Black level, the sensor's clamp and out of standby.
 constexpr uint16_t kRelease115E[] = {0x300A, 0x00, 0x300B, 0x00, 0x300E, 0xF0, 0x3000, 0x00, 0xFFFF, 30};
 
-// The readout rows by depth: {register, high depth, 8 bits}.
-struct DepthRow115E {
-  uint16_t reg, deep, shallow;
-};
-constexpr DepthRow115E kReadout115E[] = {
-    {0x3005, 0x01, 0x00}, {0x3129, 0x00, 0x1D}, {0x317C, 0x00, 0x12}, {0x31EC, 0x0E, 0x37}, {0x3046, 0xF1, 0xF0}};
+using namespace board230b_step;
+
+// The readout rows by depth, one sensor list: 0x3005, 0x3129, 0x317C, 0x31EC, 0x3046.
+constexpr ListTriple kReadoutDeep115E[] = {step::Pair(0x3005, 0x01), step::Pair(0x3129, 0x00),
+                                           step::Pair(0x317C, 0x00), step::Pair(0x31EC, 0x0E),
+                                           step::Pair(0x3046, 0xF1)};
+constexpr ListTriple kReadout8Bit115E[] = {step::Pair(0x3005, 0x00), step::Pair(0x3129, 0x1D),
+                                           step::Pair(0x317C, 0x12), step::Pair(0x31EC, 0x37),
+                                           step::Pair(0x3046, 0xF0)};
+constexpr Step kPath115E{.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore};
+
+// The readout rows end at their first refusal; no result of them is looked at. 117A
+// writes its depth rows one by one.
+constexpr Step kReadoutFull115E[] = {SensorWrite(0x3007, 0x40, OnFail::kIgnore),
+                                     step::When(step_src::kDepth, Cond::kNonZero, 0, 1),
+                                     SensorTable(kReadoutDeep115E, OnFail::kIgnore),
+                                     step::When(step_src::kDepth, Cond::kZero, 0, 1),
+                                     SensorTable(kReadout8Bit115E, OnFail::kIgnore),
+                                     SensorWrite(0x3009, 0, OnFail::kIgnore, kSrcCgDepth),
+                                     kPath115E};
+constexpr Step kReadoutFull117A[] = {SensorWrite(0x3007, 0x40, OnFail::kIgnore),
+                                     SensorWrite(0x3005, 0, OnFail::kIgnore, step_src::kDepth),
+                                     SensorWrite(0x3044, 0xF0, OnFail::kIgnore, step_src::kDepth),
+                                     SensorWrite(0x3009, 0, OnFail::kIgnore, kSrcCgDepth),
+                                     kPath115E};
+
+constexpr auto kTimingRows115E = SensorRows<std::size(kTiming115E) / 2>(kTiming115E);
+constexpr auto kTimingRows117A = SensorRows<std::size(kTiming117A) / 2>(kTiming117A);
+constexpr auto kStartRows115E = SensorRows<std::size(kStartTable115E) / 2>(kStartTable115E);
+constexpr auto kReleaseRows115E = SensorRows<std::size(kRelease115E) / 2>(kRelease115E);
+
+// The sensor's master stop, its tables (the first refusal answered), the readout rows
+// and the window, then out of standby and, outside a trigger mode, frames running (both
+// answered). 117A writes the first timing row by depth and no start-up table.
+constexpr Step kStart115E[] = {step::Wait(100),
+                               SensorWrite(0x3003, 1, OnFail::kIgnore),
+                               step::Wait(10),
+                               SensorTable(kTimingRows115E, OnFail::kReturn),
+                               SensorTable(kStartRows115E, OnFail::kReturn),
+                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               SensorTable(kReleaseRows115E, OnFail::kReturn),
+                               step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
+                               {.kind = StepKind::kTrigger, .value = 0xFFFF, .fail = OnFail::kReturn},
+                               step::Result0()};
+constexpr Step kStart117A[] = {step::Wait(100),
+                               SensorWrite(0x3003, 1, OnFail::kIgnore),
+                               step::Wait(10),
+                               step::When(step_src::kDepth, Cond::kNonZero, 0, 1),
+                               SensorWrite(0x305C, 0x18, OnFail::kReturn),
+                               step::When(step_src::kDepth, Cond::kZero, 0, 1),
+                               SensorWrite(0x305C, 0x28, OnFail::kReturn),
+                               SensorTable(kTimingRows117A, OnFail::kReturn),
+                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               SensorTable(kReleaseRows115E, OnFail::kReturn),
+                               step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
+                               {.kind = StepKind::kTrigger, .value = 0xFFFF, .fail = OnFail::kReturn},
+                               step::Result0()};
+
+HwList SensorWindowFrom(uint16_t r, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  HwList l;
+  l.SensorSplit(r, y + 8, 7).SensorSplit(uint16_t(r + 2), h + 8, 7);
+  return l.SensorSplit(uint16_t(r + 4), x, 7).SensorSplit(uint16_t(r + 6), w + 32, 7);
+}
+
+// The exposure counts back from the window's height + 40 in lines of 36.923 units a
+// microsecond (rounded in double precision), its rows written one by one; the stop puts
+// the sensor in its master stop at 0x3003 for 10 ms; a depth change starts the sensor
+// again, gain before exposure.
+Board230bRow Row115E(std::string_view label, std::span<const Step> start, std::span<const Step> readout,
+                     HwList (*gain)(uint32_t), HwList (*window)(uint32_t, uint32_t, uint32_t, uint32_t),
+                     uint32_t window_a800, const RoiGrid& grid) {
+  return {.frame = onboard_isp::CModelFrameRow(label),
+          .width = kWidth115E,
+          .height = kHeight115E,
+          .half_mode = false,
+          .bin_skip = false,
+          .start = start,
+          .standby = 0x3003,
+          .standby_wait_ms = 10,
+          .start_sensor = S_FALSE,
+          .readout_full = readout,
+          .readout_binned = {},
+          .readout_skipped = {},
+          .bin_skip_switch = {},
+          .depth = DepthChange230b::kRestartGainThenTime,
+          .depth_steps = {},
+          .clock = kLineClock115E,
+          .rounding = LineRounding230b::kDouble,
+          .initial_line = 1008,
+          .frame_pad = 40,
+          .half_frame = 0,
+          .short_lines = 7,
+          .long_margin = 8,
+          .exposure_order = ExposureOrder230b::kEachWrite,
+          .hold = 0x3001,
+          .shutter_reg = 0x3020,
+          .shutter_top_mask = 3,
+          .gain = gain,
+          .black_level = [](int32_t level, uint8_t, bool deep) { return BlackLevelList14C2(level, deep); },
+          .line_length = [](uint16_t level, bool usb3, uint8_t, bool deep, bool) {
+            return LineLength115E(level, deep, usb3);
+          },
+          .sensor_window = window,
+          .conversion_gain_reg = 0x3009,
+          .conversion_gain_word = [](int32_t cg, uint8_t, bool deep) { return ConversionGainWord115E(cg, deep); },
+          .column_unit = 8,
+          .full_row = window_a800,
+          .half_row = 0,
+          .full_grid = grid,
+          .half_grid = grid,
+          .thermometer = Thermometer230b::kBoard};
+}
 
 }  // namespace
 
-const Row115E kCModel115E{.frame = onboard_isp::CModelFrameRow("CModel115E")};
-const Row115E kCModel1160{.frame = onboard_isp::CModelFrameRow("CModel1160")};
-const Row115E kCModel117A{.frame = onboard_isp::CModelFrameRow("CModel117A"),
-                          .window_first = 0x3038,
-                          .window_a800 = 17,
-                          .grid = {.column_step = 8, .row_step = 2, .min_width = 400, .min_height = 304},
-                          .held_gain = true,
-                          .own_start = true};
+const Board230bRow kCModel115E =
+    Row115E("CModel115E", kStart115E, kReadoutFull115E, GainList115E, SensorWindow115E, 13, kGrid115E);
+const Board230bRow kCModel1160 =
+    Row115E("CModel1160", kStart115E, kReadoutFull115E, GainList115E, SensorWindow115E, 13, kGrid115E);
+const Board230bRow kCModel117A =
+    Row115E("CModel117A", kStart117A, kReadoutFull117A, GainList117A, SensorWindow117A, 17,
+            {.column_step = 8, .row_step = 2, .min_width = 400, .min_height = 304, .snap_only = false});
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 
-uncooled_a::ShutterTiming Exposure115E(uint32_t time_us, uint32_t line_length, uint32_t height) {
-  const uint32_t lines = uncooled_a::RoundedLines(time_us, kLineClock115E, line_length);
-  return uncooled_a::CountBackLines(lines, height + 40, 8, 7);
-}
-
-HwList ExposureList115E(const uncooled_a::ShutterTiming& timing) {
-  const uint32_t s = timing.shutter;
+HwList GainList115E(uint32_t gain_percent) {
   HwList l;
-  l.Sensor(0x3001, 1).Sensor(0x3020, s & 0xFF).Sensor(0x3021, (s >> 8) & 0xFF).Sensor(0x3022, (s >> 16) & 3);
-  l.Fpga(0x4000, timing.frame >> 16).Fpga(0x5000, timing.frame & 0xFFFF);
-  return l.Sensor(0x3001, 0);
+  return l.Sensor(0x3014, GainSteps(gain_percent, kSteps03dB));
 }
 
-HwList GainList115E(const Row115E& row, uint32_t gain_percent) {
+HwList GainList117A(uint32_t gain_percent) {
   const uint16_t code = GainSteps(gain_percent, kSteps03dB);
   HwList l;
-  if (!row.held_gain) return l.Sensor(0x3014, code);
   return l.Sensor(0x3001, 1).Sensor(0x3014, code & 0xFF).Sensor(0x3015, (code >> 8) & 3).Sensor(0x3001, 0);
 }
 
@@ -73,13 +170,8 @@ uint32_t LineLength115E(uint16_t level, bool deep, bool usb3) {
   return usb3 ? l : l * kUsb2Factor115E;
 }
 
-HwList WindowList115E(const Row115E& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  const uint16_t r = row.window_first;
-  HwList l;
-  l.SensorSplit(r, y + 8, 7).SensorSplit(uint16_t(r + 2), h + 8, 7);
-  l.SensorSplit(uint16_t(r + 4), x, 7).SensorSplit(uint16_t(r + 6), w + 32, 7);
-  return l.Fpga(0xA200, w >> 3).Fpga(0xA400, h).Fpga(0xA600, 2).Fpga(0xA800, row.window_a800);
-}
+HwList SensorWindow115E(uint32_t w, uint32_t h, uint32_t x, uint32_t y) { return SensorWindowFrom(0x303C, w, h, x, y); }
+HwList SensorWindow117A(uint32_t w, uint32_t h, uint32_t x, uint32_t y) { return SensorWindowFrom(0x3038, w, h, x, y); }
 
 uint16_t ConversionGainWord115E(int32_t cg, bool deep) {
   return uint16_t((cg != 0 ? 0x10 : 0x00) | (deep ? 0x01 : 0x00));
@@ -109,88 +201,6 @@ HRESULT SendRowsInOrder(CUsb& usb, const HwList& rows) {
   }
   flush();
   return hr;
-}
-
-// ---- Driver -------------------------------------------------------------------------------
-
-CModel115E::CModel115E(const Row115E& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : FullHdModel<CModel115E>(row.frame, model, config, path), m_row(row) {}
-
-CModel115E::~CModel115E() = default;
-
-// ---- Start, stop --------------------------------------------------------------------------
-
-// The readout rows end at their first refusal; no result of this step is looked at.
-void CModel115E::WriteResolutionTable() {
-  const bool deep = PlbIsHighDepth();
-  (void)WriteSonyI2C(this, 0x3007, 0x40);
-  std::vector<uint16_t> rows;
-  for (const DepthRow115E& r : kReadout115E) rows.insert(rows.end(), {r.reg, deep ? r.deep : r.shallow});
-  (void)WriteSonyI2CList(this, rows.data(), uint32_t(rows.size()));
-  (void)WriteSonyI2C(this, 0x3009, ConversionGainWord115E(PlbGetCG(), deep));
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetWindow(kWidth115E, kHeight115E, 0, 0);
-}
-
-HRESULT CModel115E::StartTables() {
-  HRESULT hr = SonyRows(this, kTiming115E);
-  if (SUCCEEDED(hr)) hr = SonyRows(this, kStartTable115E);
-  if (FAILED(hr)) return hr;
-  WriteResolutionTable();
-  return S_OK;
-}
-
-// 117A: the first timing row by depth, the rest; then the depth rows and the window,
-// none of whose results is looked at.
-HRESULT CModel115E::StartTables117A() {
-  const bool deep = PlbIsHighDepth();
-  HRESULT hr = WriteSonyI2C(this, 0x305C, deep ? 0x18 : 0x28);
-  if (SUCCEEDED(hr)) hr = SonyRows(this, kTiming117A);
-  if (FAILED(hr)) return hr;
-  (void)WriteSonyI2C(this, 0x3007, 0x40);
-  (void)WriteSonyI2C(this, 0x3005, deep ? 0x01 : 0x00);
-  (void)WriteSonyI2C(this, 0x3044, deep ? 0xF1 : 0xF0);
-  (void)WriteSonyI2C(this, 0x3009, ConversionGainWord115E(PlbGetCG(), deep));
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetWindow(kWidth115E, kHeight115E, 0, 0);
-  return S_OK;
-}
-
-// Out of standby, then frames running outside a trigger mode.
-HRESULT CModel115E::Release() {
-  HRESULT hr = SonyRows(this, kRelease115E);
-  if (FAILED(hr)) return hr;
-  if (Trigger()) return S_OK;
-  if (FAILED(hr = TriggerFrames(kFramesContinuous230b))) return hr;
-  return S_OK;
-}
-
-HRESULT CModel115E::InitSensor() {
-  win::SleepMs(100);
-  (void)WriteSonyI2C(this, 0x3003, 1);  // the sensor's master stop
-  win::SleepMs(10);
-  const HRESULT hr = m_row.own_start ? StartTables117A() : StartTables();
-  if (FAILED(hr)) return hr;
-  return Release();
-}
-
-void CModel115E::ShutdownCamera() { (void)StopSensor230bFamily(*this, 0x3003, 10); }
-
-// ---- Exposure, gain, conversion gain ---------------------------------------------------------
-
-// Single writes in order; the last one's (the release's) result is the result.
-HRESULT CModel115E::SetExpoTimeInternal(uint32_t time) {
-  const HwList l = ExposureList115E(Exposure115E(time, line_length(), window_height()));
-  HRESULT hr = S_OK;
-  for (const HwTriple& t : l.triples())
-    hr = t.target == kTargetFpga ? WriteRegister(this, t.reg, uint16_t(t.value)) : WriteSonyI2C(this, t.reg, t.value);
-  return hr;
-}
-
-HRESULT CModel115E::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList115E(m_row, gain)); }
-
-HRESULT CModel115E::SetConversionGain(int32_t gain) {
-  return WriteSonyI2C(this, 0x3009, ConversionGainWord115E(gain, PlbIsHighDepth()));
 }
 
 }  // namespace ostrel::models::uncooled_b

@@ -1,16 +1,19 @@
-// CModel115E, CModel1160 (the 0x290A sensor) and CModel117A (the related 0x385A sensor):
-// 1920 x 1080 cameras with one readout mode and a switchable conversion gain on the
-// board generation of the 0x230B cameras (family_230b.h: frame count 0x0A00, trigger
-// switch, board thermometer, the row's open and frame read). The board paces the frames
-// (frame length 0x4000 / 0x5000 in lines of the 0x8000 line length); one line of the
-// exposure counts L / 36.923 microseconds.
+// Cameras 115E, 1160 (the 0x290A sensor) and 117A (the related 0x385A sensor) as rows
+// of CBoard230bModel (board_230b_model.h): 1920 x 1080 cameras with one readout mode and
+// a switchable conversion gain on the board generation of the 0x230B cameras. The board
+// paces the frames (frame length 0x4000 / 0x5000 in lines of the 0x8000 line length);
+// one line of the exposure counts L / 36.923 microseconds; the FPGA's window counts
+// columns in eights.
 //
 // 1160 is 115E under other product ids. 117A writes its gain inside the sensor's hold,
 // has its own start-up, its window on 0x3038-0x303F with 0xA800 = 17 and regions of at
 // least 400 x 304.
 //
-// Black level and gain step are the 0x462C frame-memory camera's (model_14c2.h); the
-// camera 12DE of the same register family takes this class's region rules.
+// Black level and gain step are the 0x462C frame-memory camera's (model_14c2.h). Camera
+// 12DE of the same register family stays a class of its own (model_12de.h) on the
+// FullHdModel below, which keeps what it shares with these rows: its window rows carry
+// the depth word among the camera's words, its line length follows the stored speed and
+// its exposure releases the hold twice.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window:
@@ -27,6 +30,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
 #include "models/common/uncooled_model.h"
+#include "models/uncooled_b/board_230b_model.h"
 #include "models/uncooled_b/family_230b.h"
 #include "models/uncooled_b/model_14c2.h"
 
@@ -47,35 +51,25 @@ inline constexpr uint16_t kStartTable115E[] = {
     0x3361, 0x61, 0x3362, 0x10, 0x33B0, 0x50, 0x33B2, 0x1A, 0x33B3, 0x04};
 static_assert(std::size(kStartTable115E) == 2 * 41);
 
-struct Row115E {
-  FrameRow frame{};                // the roster's row
-  uint16_t window_first = 0x303C;  // the first of the sensor's eight window registers
-  uint16_t window_a800 = 13;       // the camera window's vertical offset
-  RoiGrid grid{.column_step = 8, .row_step = 2, .min_width = 320, .min_height = 120};
-  bool held_gain = false;   // the gain's two bytes between the sensor's hold (117A)
-  bool own_start = false;   // 117A's start-up sequence
-};
+extern const Board230bRow kCModel115E;
+extern const Board230bRow kCModel1160;
+extern const Board230bRow kCModel117A;
 
-extern const Row115E kCModel115E;
-extern const Row115E kCModel1160;
-extern const Row115E kCModel117A;
+// 115E's and 1160's region grid (12DE's too): rows on 2, columns on 8, at least 320 x 120.
+inline constexpr RoiGrid kGrid115E{.column_step = 8, .row_step = 2, .min_width = 320, .min_height = 120,
+                                   .snap_only = false};
 
 // ---- Arithmetic -----------------------------------------------------------------------
 
-// lines = trunc(t x 36.923 / L + 0.5) (0 past 32 bits and for L 0, then 1); below H + 33
-// lines the frame is H + 40 and the shutter H + 40 - lines, otherwise V = lines + 8
-// (0xFFFFFFFF from 0xFFFFFFF7 lines) with the shutter at 8.
-uncooled_a::ShutterTiming Exposure115E(uint32_t time_us, uint32_t line_length, uint32_t height);
-// The hold, the shutter's 18 bits at 0x3020-0x3022, the frame length halves, the release.
-HwList ExposureList115E(const uncooled_a::ShutterTiming& timing);
 // trunc(log10(g / 100) x 200 / 3), the gain floored at 100 %: at 0x3014 alone, or (117A)
 // its bits 0-7 and 8-9 at 0x3014 / 0x3015 between the hold.
-HwList GainList115E(const Row115E& row, uint32_t gain_percent);
+HwList GainList115E(uint32_t gain_percent);
+HwList GainList117A(uint32_t gain_percent);
 // The line length of speed `level` (past 2: 1080 at either depth), eight times on USB 2.
 uint32_t LineLength115E(uint16_t level, bool deep, bool usb3);
-// The sensor window (y + 8, h + 8, x, w + 32 as 11-bit pairs from the row's first
-// register) and the camera window (w / 8, h, 2, the row's 0xA800).
-HwList WindowList115E(const Row115E& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// The sensor window: y + 8, h + 8, x, w + 32 as 11-bit pairs from 0x303C (117A: 0x3038).
+HwList SensorWindow115E(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+HwList SensorWindow117A(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 // 0x3009 = 0x11 / 0x01 in high depth, 0x10 / 0x00 at 8 bits, by the conversion gain.
 uint16_t ConversionGainWord115E(int32_t cg, bool deep);
 // Rows on 2, columns on 8; all zero the whole frame; at least the row's minimum, grown
@@ -94,10 +88,10 @@ HRESULT SonyRows(CUsb* usb, const uint16_t (&rows)[kWords]) {
 
 // ---- Driver ----------------------------------------------------------------------------
 
-// What the 1920 x 1080 classes of this register family share (115E's and 12DE's): the
-// line length and window height fields, the window writer, regions on the class's grid,
-// the speed's line length, black level, the depth restart and the board thermometer. A
-// class supplies `Grid()`, `WindowRows(w, h, x, y)` and `LineLengthOf(level)`.
+// What 12DE shares with the rows of this register family: the line length and window
+// height fields, the window writer, regions on the class's grid, the speed's line
+// length, black level, the depth restart and the board thermometer. A class supplies
+// `Grid()`, `WindowRows(w, h, x, y)` and `LineLengthOf(level)`.
 template <class Self>
 class FullHdModel : public Family230bModel<Self> {
  public:
@@ -142,38 +136,6 @@ class FullHdModel : public Family230bModel<Self> {
 
   std::atomic<uint32_t> m_line_length{1008};
   std::atomic<uint32_t> m_window_h{kHeight115E};
-};
-
-class CModel115E : public FullHdModel<CModel115E> {
- public:
-  CModel115E(const Row115E& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CModel115E() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetConversionGain(int32_t gain) override;
-
-  // ---- What the anatomy calls --------------------------------------------------------
-  HRESULT InitSensor();
-  void ShutdownCamera();
-
-  // ---- What FullHdModel takes --------------------------------------------------------
-  const RoiGrid& Grid() const { return m_row.grid; }
-  HwList WindowRows(uint32_t w, uint32_t h, uint32_t x, uint32_t y) const {
-    return WindowList115E(m_row, w, h, x, y);
-  }
-  uint32_t LineLengthOf(uint16_t level) { return LineLength115E(level, PlbIsHighDepth(), Usb3()); }
-
-  const Row115E& row() const { return m_row; }
-
- private:
-  HRESULT StartTables();
-  HRESULT StartTables117A();
-  void WriteResolutionTable();
-  HRESULT Release();
-
-  const Row115E& m_row;
 };
 
 }  // namespace ostrel::models::uncooled_b

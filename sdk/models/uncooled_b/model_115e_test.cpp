@@ -1,5 +1,5 @@
-// The 1920 x 1080 cameras CModel115E, CModel1160 and CModel117A: the arithmetic against
-// the cameras' numbers (line lengths by speed, depth and link; the exposure with line
+// The 1920 x 1080 cameras 115E, 1160 and 117A (rows of CBoard230bModel): the arithmetic
+// against the cameras' numbers (line lengths by speed, depth and link; the exposure with line
 // length 0, the count-back edge, the stretched and the saturated frame; gain codes with
 // the floor and 117A's held form; window words; conversion-gain words; regions), then
 // the driver on all six records' simulated cameras: open and a wrong or neighbouring
@@ -69,11 +69,11 @@ TEST(Model115EArithmetic, ExposureCountsBackFromTheWindowHeightPlus40) {
       {3489668191u, 30, 1080, {0xFFFFFFF7u, 0xFFFFFFFFu, 8}},  // the frame saturates
   };
   for (const auto& c : kCases) {
-    const ShutterTiming x = Exposure115E(c.t, c.l, c.h);
+    const ShutterTiming x = Exposure230b(kCModel115E, c.t, c.l, 0, c.h);
     EXPECT_EQ(x, c.want) << "t " << c.t << " L " << c.l << " H " << c.h << ": " << x.lines << " " << x.frame
                          << " " << x.shutter;
   }
-  EXPECT_EQ(PairsOf(ExposureList115E({.lines = 5, .frame = 0x12345678, .shutter = 0x3ABCD})),
+  EXPECT_EQ(PairsOf(HeldExposureList(kCModel115E, {.lines = 5, .frame = 0x12345678, .shutter = 0x3ABCD})),
             (std::vector<Pair>{{0x3001, 1},
                                {0x3020, 0xCD},
                                {0x3021, 0xAB},
@@ -88,16 +88,23 @@ TEST(Model115EArithmetic, GainCodesInSteps03dBFlooredAt100Percent) {
     uint32_t gain, code;
   } kCases[] = {{1000, 66}, {100, 0}, {200, 20}, {50, 0}, {0, 0}, {65535, 187}};
   for (const auto& c : kCases) {
-    EXPECT_EQ(PairsOf(GainList115E(kCModel115E, c.gain)), (std::vector<Pair>{{0x3014, c.code}})) << c.gain;
-    EXPECT_EQ(PairsOf(GainList115E(kCModel1160, c.gain)), (std::vector<Pair>{{0x3014, c.code}})) << c.gain;
-    EXPECT_EQ(PairsOf(GainList115E(kCModel117A, c.gain)),
+    EXPECT_EQ(PairsOf(kCModel115E.gain(c.gain)), (std::vector<Pair>{{0x3014, c.code}})) << c.gain;
+    EXPECT_EQ(PairsOf(kCModel1160.gain(c.gain)), (std::vector<Pair>{{0x3014, c.code}})) << c.gain;
+    EXPECT_EQ(PairsOf(kCModel117A.gain(c.gain)),
               (std::vector<Pair>{{0x3001, 1}, {0x3014, c.code}, {0x3015, 0}, {0x3001, 0}}))
         << c.gain;
   }
 }
 
 TEST(Model115EArithmetic, WindowWordsByMember) {
-  EXPECT_EQ(PairsOf(WindowList115E(kCModel115E, 1920, 1080, 0, 0)),
+  // The sensor's words, then the camera's.
+  const auto words = [](const Board230bRow& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+    std::vector<Pair> out = PairsOf(row.sensor_window(w, h, x, y));
+    const std::vector<Pair> camera = PairsOf(CameraWindow230b(row, w, h, x, y, 0));
+    out.insert(out.end(), camera.begin(), camera.end());
+    return out;
+  };
+  EXPECT_EQ(words(kCModel115E, 1920, 1080, 0, 0),
             (std::vector<Pair>{{0x303C, 8},
                                {0x303D, 0},
                                {0x303E, 0x40},
@@ -110,7 +117,7 @@ TEST(Model115EArithmetic, WindowWordsByMember) {
                                {0xA400, 1080},
                                {0xA600, 2},
                                {0xA800, 13}}));
-  EXPECT_EQ(PairsOf(WindowList115E(kCModel117A, 320, 120, 1592, 10)),
+  EXPECT_EQ(words(kCModel117A, 320, 120, 1592, 10),
             (std::vector<Pair>{{0x3038, 18},
                                {0x3039, 0},
                                {0x303A, 128},
@@ -124,7 +131,7 @@ TEST(Model115EArithmetic, WindowWordsByMember) {
                                {0xA600, 2},
                                {0xA800, 17}}));
   // Eleven bits a pair: the twelfth of an x past 2047 is not written.
-  EXPECT_EQ(PairsOf(WindowList115E(kCModel115E, 8, 8, 0x0FFF, 0))[5], (Pair{0x3041, 7}));
+  EXPECT_EQ(words(kCModel115E, 8, 8, 0x0FFF, 0)[5], (Pair{0x3041, 7}));
 }
 
 TEST(Model115EArithmetic, ConversionGainWordsByDepth) {
@@ -137,7 +144,7 @@ TEST(Model115EArithmetic, ConversionGainWordsByDepth) {
 
 TEST(Model115EArithmetic, RegionsOnTheGridAndAtLeastTheMembersMinimum) {
   const struct {
-    const Row115E* row;
+    const Board230bRow* row;
     RoiRect in, want;
   } kCases[] = {
       {&kCModel115E, {1900, 0, 1910, 0}, {1592, 0, 1912, 120}},  // no room right: grown to the left
@@ -152,7 +159,7 @@ TEST(Model115EArithmetic, RegionsOnTheGridAndAtLeastTheMembersMinimum) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.row->frame.label << " " << c.in.left << "," << c.in.top << ","
                                       << c.in.right << "," << c.in.bottom);
-    ExpectRect(AlignRoi115E(c.row->grid, c.in), c.want);
+    ExpectRect(AlignRoi230b(*c.row, c.in, 0), c.want);
   }
 }
 
@@ -170,7 +177,7 @@ TEST(Model115EArithmetic, StartTableHoldsNoRegisterTheDriverWrites) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::CountRecord<Row115E>;
+using Record = testing::CountRecord<Board230bRow>;
 
 const Record kRecords[] = {
     {"M115E", 762, "SIM-M115E", &kCModel115E, true},  {"M115E_USB2", 763, "SIM-M115E-USB2", &kCModel115E, false},
@@ -178,14 +185,14 @@ const Record kRecords[] = {
     {"M117A", 766, "SIM-M117A", &kCModel117A, true},  {"M117A_USB2", 767, "SIM-M117A-USB2", &kCModel117A, false},
 };
 
-class Model115EDriverTest : public uncooled_a::testing::UncooledSimTest<CModel115E, Row115E>,
+class Model115EDriverTest : public uncooled_a::testing::UncooledSimTest<CBoard230bModel, Board230bRow>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CModel115E& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
-  const Row115E& Row() const { return *GetParam().row; }
-  bool Is117A() const { return Row().own_start; }
-  CModel115E& StartedAt(uint8_t format, uint8_t trigger = 0) {
-    CModel115E& d = OpenRecord();
+  CBoard230bModel& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
+  const Board230bRow& Row() const { return *GetParam().row; }
+  bool Is117A() const { return &Row() == &kCModel117A; }
+  CBoard230bModel& StartedAt(uint8_t format, uint8_t trigger = 0) {
+    CBoard230bModel& d = OpenRecord();
     stream_ = Stream();
     d.m_pixel_format = format;
     d.m_trigger_mode = trigger;
@@ -204,11 +211,11 @@ TEST_P(Model115EDriverTest, OpensOnItsChipIdAndAWrongOrNeighbouringOneWritesNoth
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
   EXPECT_TRUE(FollowsFamily230bFrame(Row().frame));
-  CModel115E& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);  // no version word
   EXPECT_EQ(d.line_length(), 1008u);
-  EXPECT_EQ(d.window_height(), 1080u);
+  EXPECT_EQ(d.mode0_height(), 1080u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   Unplug();
   const uint16_t neighbour = Is117A() ? 0x290A : 0x385A;
@@ -223,7 +230,7 @@ TEST_P(Model115EDriverTest, StartsAt8BitsAndDeepWithFrames) {
   for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
     SCOPED_TRACE(int(format));
     const bool deep = format != 0;
-    CModel115E& d = StartedAt(format);
+    CBoard230bModel& d = StartedAt(format);
     const std::vector<uint32_t> order = I2cOrder(0);
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.front(), 0x3003u);  // the master stop first
@@ -252,7 +259,7 @@ TEST_P(Model115EDriverTest, StartsAt8BitsAndDeepWithFrames) {
 }
 
 TEST_P(Model115EDriverTest, ARefusedStartTableEndsTheStartAndATriggerModeReleasesNothing) {
-  CModel115E& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_after = 4;
   faults.stall_next = 2;
@@ -271,10 +278,10 @@ TEST_P(Model115EDriverTest, ARefusedStartTableEndsTheStartAndATriggerModeRelease
 }
 
 TEST_P(Model115EDriverTest, ExposureGainSpeedBlackLevelConversionGainAndThermometer) {
-  CModel115E& d = StartedAt(0);
+  CBoard230bModel& d = StartedAt(0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-  const ShutterTiming x = Exposure115E(10000, d.line_length(), 1080);
+  const ShutterTiming x = Exposure230b(kCModel115E, 10000, d.line_length(), 0, 1080);
   EXPECT_EQ(Frame(), x.frame);
   EXPECT_EQ(I2cValues(mark, 0x3020), Values{x.shutter & 0xFF});
   EXPECT_EQ(I2cValues(mark, 0x3021), Values{x.shutter >> 8});
@@ -282,7 +289,7 @@ TEST_P(Model115EDriverTest, ExposureGainSpeedBlackLevelConversionGainAndThermome
   EXPECT_EQ(I2cOrder(mark).back(), 0x3001u);
   // A long exposure stretches the frame past 16 bits, the shutter stays at 8.
   ASSERT_EQ(d.SetExpoTimeInternal(100000000), S_OK);
-  EXPECT_EQ(Frame(), Exposure115E(100000000, d.line_length(), 1080).frame);
+  EXPECT_EQ(Frame(), Exposure230b(kCModel115E, 100000000, d.line_length(), 0, 1080).frame);
   EXPECT_GT(Reg(0x4000), 0u);
   EXPECT_EQ(I2c(0x3020), 8u);
 
@@ -315,7 +322,7 @@ TEST_P(Model115EDriverTest, ExposureGainSpeedBlackLevelConversionGainAndThermome
 }
 
 TEST_P(Model115EDriverTest, DepthChangeRestartsTheSensorWithTheConversionGain) {
-  CModel115E& d = StartedAt(0);
+  CBoard230bModel& d = StartedAt(0);
   size_t mark = cam->trace().Mark();
   d.m_pixel_format = 2;
   d.SetHighBitDepth(true);
@@ -334,7 +341,7 @@ TEST_P(Model115EDriverTest, DepthChangeRestartsTheSensorWithTheConversionGain) {
 }
 
 TEST_P(Model115EDriverTest, RegionsAreWindowedAndReadAndAllZeroIsTheFullFrame) {
-  CModel115E& d = StartedAt(0);
+  CBoard230bModel& d = StartedAt(0);
   const RoiRect r = d.AlignRoi({1900, 0, 1910, 0});
   ExpectRect(r, Is117A() ? RoiRect{1512, 0, 1912, 304} : RoiRect{1592, 0, 1912, 120});
   size_t mark = cam->trace().Mark();
@@ -342,10 +349,10 @@ TEST_P(Model115EDriverTest, RegionsAreWindowedAndReadAndAllZeroIsTheFullFrame) {
   const uint32_t w = uint32_t(r.right - r.left), h = uint32_t(r.bottom - r.top);
   EXPECT_EQ(ValuesOf(mark, 0xA200), Values{w / 8});
   EXPECT_EQ(ValuesOf(mark, 0xA400), Values{h});
-  EXPECT_EQ(I2cValues(mark, uint16_t(Row().window_first + 4)), Values{uint32_t(r.left) & 0xFF});
+  EXPECT_EQ(I2cValues(mark, uint16_t(Is117A() ? 0x3038 + 4 : 0x303C + 4)), Values{uint32_t(r.left) & 0xFF});
   EXPECT_EQ(ValuesOf(mark, 0x8000).size(), 1u);  // the speed again
-  EXPECT_EQ(d.window_height(), h);
-  EXPECT_EQ(Frame(), Exposure115E(d.PlbGetExpoTime(), d.line_length(), h).frame);  // the exposure follows
+  EXPECT_EQ(d.mode0_height(), h);
+  EXPECT_EQ(Frame(), Exposure230b(kCModel115E, d.PlbGetExpoTime(), d.line_length(), 0, h).frame);  // the exposure follows
   EXPECT_EQ(ReadFrames(d, 2, w, h, 1, buffer_, 4).size(), 2u);
   mark = cam->trace().Mark();
   d.WriteRoiRegisters({});
@@ -356,20 +363,20 @@ TEST_P(Model115EDriverTest, RegionsAreWindowedAndReadAndAllZeroIsTheFullFrame) {
 
 // A refused sensor window list is answered, not hidden behind the speed that follows it.
 TEST_P(Model115EDriverTest, ARefusedWindowListIsAnswered) {
-  CModel115E& d = StartedAt(0);
+  CBoard230bModel& d = StartedAt(0);
   camsim::Faults faults;
   faults.stall_after = 1;
   faults.stall_next = 1;
   cam->SetFaults(faults);
   const size_t mark = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(d.SetWindow(320, 120, 0, 0)));
+  EXPECT_TRUE(FAILED(d.WriteWindow(320, 120, 0, 0)));
   cam->SetFaults({});
   EXPECT_EQ(ValuesOf(mark, 0x8000).size(), 1u);  // the speed still follows
-  EXPECT_EQ(d.SetWindow(1920, 1080, 0, 0), S_OK);
+  EXPECT_EQ(d.WriteWindow(1920, 1080, 0, 0), S_OK);
 }
 
 TEST_P(Model115EDriverTest, TriggerModeCountAndStop) {
-  CModel115E& d = StartedAt(0);
+  CBoard230bModel& d = StartedAt(0);
   d.m_trigger_mode = 1;
   size_t mark = cam->trace().Mark();
   d.SetTriggerMode(0);
@@ -395,7 +402,7 @@ TEST_P(Model115EDriverTest, TriggerModeCountAndStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model115EDriverTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<Row115E>);
+                         testing::CountRecordName<Board230bRow>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

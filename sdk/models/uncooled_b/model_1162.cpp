@@ -118,6 +118,7 @@ const Board230bRow kCModel1162{
     .depth = DepthChange230b::kRestartTimeThenGain,
     .depth_steps = {},
     .clock = 27,
+    .rounding = LineRounding230b::kInteger,
     .initial_line = kInitialLine1162,
     .frame_pad = 40,
     .half_frame = 550,

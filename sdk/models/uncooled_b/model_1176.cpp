@@ -89,6 +89,7 @@ Board230bRow Row1176(std::string_view label, uint32_t window_a800) {
           .depth = DepthChange230b::kSteps,
           .depth_steps = kDepth1176,
           .clock = 72,
+          .rounding = LineRounding230b::kInteger,
           .initial_line = kInitialLine1176,
           .frame_pad = 46,
           .half_frame = 0,

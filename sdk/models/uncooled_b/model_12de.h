@@ -64,7 +64,7 @@ class CModel12DE : public FullHdModel<CModel12DE> {
   void ShutdownCamera();
 
   // ---- What FullHdModel takes: 115E's grid --------------------------------------------
-  const RoiGrid& Grid() const { return kCModel115E.grid; }
+  const RoiGrid& Grid() const { return kGrid115E; }
   HwList WindowRows(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
     return WindowList12DE(w, h, x, y, PlbIsHighDepth());
   }
