@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -360,6 +361,197 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
     t.Add("temperature", 0, [](Driver& d, GoldenArgs) {
       int16_t tenths = 0;
       return Answer([&] { return d.GetTemperature(&tenths); });
+    });
+  }
+  // The level a following call reads.
+  if constexpr (requires(Driver& d) { d.m_speed = 0; }) {
+    t.Add("set-speed", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_speed = uint16_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d, const RoiRect* r, const RoiRect& b) { d.WriteRoiListRegisters(r, 0u, b); }) {
+    // The bounding rectangle as given, then up to four regions.
+    t.Add("region-list-registers", 8, 20, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      if (a.size() % 4 != 0) {
+        ADD_FAILURE() << "region-list-registers takes four integers a rectangle, not " << a.size();
+        return std::nullopt;
+      }
+      std::vector<RoiRect> list;
+      for (size_t i = 4; i < a.size(); i += 4) list.push_back(golden_detail::Region(a, i));
+      return Answer([&] { d.WriteRoiListRegisters(list.data(), uint32_t(list.size()), golden_detail::Region(a)); });
+    });
+  }
+  // Sensor corrections and the timed trigger of the boards that have them.
+  if constexpr (requires(Driver& d) { d.SetCDS(0); }) {
+    t.Add("cds", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetCDS(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetFpncHw(0); }) {
+    t.Add("fixed-pattern", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetFpncHw(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetAntiShutter(int32_t(0)); }) {
+    t.Add("anti-shutter", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetAntiShutter(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetDefectHW(0); }) {
+    t.Add("defect-correction", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetDefectHW(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetTimedTriggerNum(0u); }) {
+    t.Add("timed-trigger-count", 1, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetTimedTriggerNum(uint32_t(a[0])); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.SetTimedTriggerHigh(0u, uint64_t(0)); }) {
+    t.Add("timed-trigger-time", 2, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetTimedTriggerHigh(uint32_t(a[0]), uint64_t(a[1])); });
+    });
+  }
+  // Settings taken from what the pipeline base holds: the largest precise value, the low
+  // noise switched over, a pixel format offered beyond the record's flags.
+  if constexpr (requires(Driver& d) { d.SetPrecise(d.PlbGetMaxPrecise()); }) {
+    t.Add("max-precise", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.SetPrecise(d.PlbGetMaxPrecise()); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetLowNoise(!d.PlbIsLowNoise()); }) {
+    t.Add("switch-low-noise", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.SetLowNoise(!d.PlbIsLowNoise()); }); });
+  }
+  if constexpr (requires(Driver& d) { d.m_supported[0] = 1; }) {
+    t.Add("set-supported", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      if (a[0] < 0 || size_t(a[0]) >= std::size(d.m_supported)) {
+        ADD_FAILURE() << "set-supported: no pixel format " << a[0];
+        return std::nullopt;
+      }
+      d.m_supported[size_t(a[0])] = 1;
+      return std::nullopt;
+    });
+  }
+  // The pipeline's first open, on a camera marked open as the library marks it first.
+  if constexpr (requires(Driver& d) {
+                  d.m_status = S_OK;
+                  d.PlbFirstOpen2();
+                }) {
+    t.Add("pipeline-first-open", 0, [](Driver& d, GoldenArgs) -> GoldenResult {
+      d.m_status = S_OK;
+      d.PlbFirstOpen2();
+      return std::nullopt;
+    });
+  }
+  // The cooled boards' readings and limits, and their exposure and line delays.
+  if constexpr (requires(Driver& d, int32_t* v) { d.GetChamberHT(v); }) {
+    t.Add("chamber-humidity", 0, [](Driver& d, GoldenArgs) {
+      int32_t value = 0;
+      return Answer([&] { return d.GetChamberHT(&value); });
+    });
+  }
+  if constexpr (requires(Driver& d, int32_t* v) { d.GetEnvHT(v); }) {
+    t.Add("ambient-humidity", 0, [](Driver& d, GoldenArgs) {
+      int32_t value = 0;
+      return Answer([&] { return d.GetEnvHT(&value); });
+    });
+  }
+  if constexpr (requires(Driver& d, uint32_t* v) { d.GetUptime(v); }) {
+    t.Add("uptime", 0, [](Driver& d, GoldenArgs) {
+      uint32_t seconds = 0;
+      return Answer([&] { return d.GetUptime(&seconds); });
+    });
+  }
+  if constexpr (requires(Driver& d, int16_t* v) { d.GetTECTarget(v); }) {
+    t.Add("read-cooler-target", 0, [](Driver& d, GoldenArgs) {
+      int16_t target = 0;
+      return Answer([&] { return d.GetTECTarget(&target); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.GetTecVoltage(); }) {
+    t.Add("read-cooler-voltage", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.GetTecVoltage(); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetTecVoltage(0); }) {
+    t.Add("cooler-voltage", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetTecVoltage(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetDigitalGain(0); }) {
+    t.Add("digital-gain", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetDigitalGain(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetHdrGain(uint16_t(0), uint16_t(0)); }) {
+    t.Add("hdr-gain", 2, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetHdrGain(uint16_t(a[0]), uint16_t(a[1])); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.SetHwPercent(0); }) {
+    t.Add("hardware-percent", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHwPercent(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetExposurePreDelay(0u); }) {
+    t.Add("exposure-pre-delay", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetExposurePreDelay(uint32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetExposurePostDelay(0u); }) {
+    t.Add("exposure-post-delay", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetExposurePostDelay(uint32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetLinePreDelay(0u); }) {
+    t.Add("line-pre-delay", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetLinePreDelay(uint32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetLinePostDelay(0u); }) {
+    t.Add("line-post-delay", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetLinePostDelay(uint32_t(a[0])); }); });
+  }
+  // The pipeline base's stored switches, which the call after them reads (PlBase's own,
+  // where a driver hides the name with one of its own).
+  if constexpr (requires(Driver& d) { d.PlBase::m_global_reset = 0; }) {
+    t.Add("set-global-reset", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.PlBase::m_global_reset = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.PlBase::m_high_fullwell = 0; }) {
+    t.Add("set-high-fullwell", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.PlBase::m_high_fullwell = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  if constexpr (requires(Driver& d) { d.PlBase::m_overclock = 0; }) {
+    t.Add("set-overclock", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.PlBase::m_overclock = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  // Slots of the camera table a family's board answers.
+  if constexpr (requires(Driver& d) { d.SetOverclock(0); }) {
+    t.Add("overclock", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetOverclock(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetHdrKb(uint16_t(0), uint16_t(0)); }) {
+    t.Add("hdr-kb", 2, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetHdrKb(uint16_t(a[0]), uint16_t(a[1])); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.SetMechanicalShutter(uint8_t(0)); }) {
+    t.Add("mechanical-shutter", 1, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.SetMechanicalShutter(uint8_t(a[0])); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.SetTriggerSource(uint8_t(0)); }) {
+    t.Add("trigger-source", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetTriggerSource(uint8_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d, const uint16_t* c) { d.IspSetGamma(c, uint8_t(0)); }) {
+    // A constant curve: every one of the 2^bits entries holds the value.
+    t.Add("constant-gamma", 2, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      if (a[1] < 1 || a[1] > 16) {
+        ADD_FAILURE() << "constant-gamma takes 1 to 16 bits, not " << a[1];
+        return std::nullopt;
+      }
+      const std::vector<uint16_t> curve(size_t(1) << a[1], uint16_t(a[0]));
+      return Answer([&] { return d.IspSetGamma(curve.data(), uint8_t(a[1])); });
+    });
+  }
+  if constexpr (requires(Driver& d, RoiRect* b, const RoiRect* r) {
+                  d.CheckRoiList(b, r, 0u);
+                  d.bWriteRoiList(r, 0u, *b);
+                }) {
+    // Up to four regions written as the driver bounds them; none empties the list.
+    t.Add("write-region-list", 0, 16, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      if (a.size() % 4 != 0) {
+        ADD_FAILURE() << "write-region-list takes four integers a region, not " << a.size();
+        return std::nullopt;
+      }
+      if (a.empty()) return Answer([&] { return d.bWriteRoiList(nullptr, 0, RoiRect{}); });
+      std::vector<RoiRect> list;
+      for (size_t i = 0; i < a.size(); i += 4) list.push_back(golden_detail::Region(a, i));
+      RoiRect bounding{};
+      (void)d.CheckRoiList(&bounding, list.data(), uint32_t(list.size()));
+      return Answer([&] { return d.bWriteRoiList(list.data(), uint32_t(list.size()), bounding); });
     });
   }
 }

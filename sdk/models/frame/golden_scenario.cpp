@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "models/frame/golden_expansions.h"
 #include "win/hresult.h"
 
 namespace ostrel::testing {
@@ -294,6 +295,16 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
     }
     if (step.op.empty() && !step.section) return fail("an empty step");
     if (scenarios.empty()) return fail("steps come after the records that run them");
+    if (const GoldenExpansion* e = FindGoldenExpansion(step.op)) {
+      if (step.section || step.expect) return fail(step.op + " closes its own sections and checks no answer");
+      if (step.args.size() < e->min_args || step.args.size() > e->max_args) {
+        return fail(step.op + " takes " + std::to_string(e->min_args) + " to " + std::to_string(e->max_args) +
+                    " arguments, not " + std::to_string(step.args.size()));
+      }
+      GoldenExpansionOut out(scenarios.back().steps, number, step.fragment);
+      e->expand(step.args, out);
+      continue;
+    }
     scenarios.back().steps.push_back(std::move(step));
   }
   if (scenarios.empty()) {

@@ -27,7 +27,8 @@
 //   include <fragment>         the lines of golden/<fragment>.steps in this folder, or of
 //                              sdk/models/<group>/golden/<name>.steps for <group>/<name>
 // so a sequence several families share (a helper of the C++ tests) stands once, in a
-// fragment, with the values it differs by set by the scenario's lets.
+// fragment, with the values it differs by set by the scenario's lets. A step named as an
+// expansion (golden_expansions.h) is read as the steps and sections it stands for.
 #pragma once
 
 #include <cstddef>

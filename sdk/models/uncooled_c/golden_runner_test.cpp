@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -150,6 +151,14 @@ struct MalformedScenario {
   const char* error;
 };
 
+void ExpectRefused(std::span<const MalformedScenario> cases) {
+  for (const MalformedScenario& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseGoldenScenarios(c.text, "s", error).has_value()) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
 TEST(GoldenScenarioTest, MalformedScenariosAreRefusedWithTheirLine) {
   const MalformedScenario cases[] = {
       {"# nothing\n", "s:0: the scenario names no record"},
@@ -163,11 +172,7 @@ TEST(GoldenScenarioTest, MalformedScenariosAreRefusedWithTheirLine) {
       {"record a 1 SIM-X b\n12 | twelve\n", "s:2: a step starts with its operation's name, not \"12\""},
       {"record a 1 SIM-X b | open\n", "s:1: a record line holds no section"},
   };
-  for (const MalformedScenario& c : cases) {
-    std::string error;
-    EXPECT_FALSE(ParseGoldenScenarios(c.text, "s", error).has_value()) << c.text;
-    EXPECT_EQ(error, c.error) << c.text;
-  }
+  ExpectRefused(cases);
 }
 
 // Fragments as the runner reads them from a golden folder: "loop" includes itself.
@@ -282,6 +287,28 @@ TEST(GoldenScenarioTest, RecordsAfterStepsBeginAnotherScenario) {
   EXPECT_EQ((*file)[1].records[0].trace, "c");
   ASSERT_EQ((*file)[1].steps.size(), 2u);
   EXPECT_EQ((*file)[1].steps[0].args, std::vector<int64_t>{20});
+}
+
+
+// An expansion is read as the steps it stands for: the fixture's exposure written as one
+// reproduces the same traffic and sections, a changed argument changes them, and a
+// malformed expansion line is refused with its line.
+TEST_F(GoldenRunnerTest, AnExpansionRunsAsTheStepsItStandsFor) {
+  std::string expanded = std::string("skip\n") + kFixtureSteps;
+  expanded.replace(expanded.find("exposure 10000 | exposure 10000 us"), 34, "exposures 10000");
+  const std::string written = Run(std::string("skip\n") + kFixtureSteps);
+  EXPECT_NE(written.find("# exposure 10000 us\n"), std::string::npos);
+  EXPECT_EQ(Run(expanded), written);
+  std::string changed = expanded;
+  changed.replace(changed.find("exposures 10000"), 15, "exposures 20000");
+  EXPECT_NE(Run(changed), written);
+
+  const MalformedScenario cases[] = {
+      {"record a 1 SIM-X b\nexposures\n", "s:2: exposures takes 1 to 32 arguments, not 0"},
+      {"record a 1 SIM-X b\nopen-and-starts 2 | open\n", "s:2: open-and-starts closes its own sections and checks no answer"},
+      {"record a 1 SIM-X b\ndepth-and-realtime == S_OK\n", "s:2: depth-and-realtime closes its own sections and checks no answer"},
+  };
+  ExpectRefused(cases);
 }
 
 }  // namespace
