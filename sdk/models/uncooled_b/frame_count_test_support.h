@@ -1,7 +1,8 @@
 // What the tests of the group-B cameras that count their frames in 0x0A00 and run two
 // readout modes share (11C2 / E317 and 10F6 / 100B): the record table's row, a fixture
-// that opens or starts a record's simulated camera, the trigger-mode switch and counted
-// trigger every member answers the same way, and the golden scenarios of both modes.
+// that opens or starts a record's simulated camera, and the trigger-mode switch and
+// counted trigger every member answers the same way (their golden scenarios are
+// golden/frame_count.steps).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "models/common/cooled_golden_scenarios.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/common/golden_scenarios.h"
 #include "catalogue/model_catalogue.h"
 #include "models/common/chip_230b_test_support.h"
 
@@ -177,34 +176,5 @@ class FrameWordsSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
   std::atomic<bool> torn_{false};
   std::array<uint8_t, 4> kept_{};
 };
-
-// The golden scenarios of a two-mode member: open, start and stop at both indexes and
-// depths, exposures in the binned mode and in the full one, gains, speeds, black level,
-// a corner region of the `width` x `height` frame and the whole frame, the depth switch
-// both ways, the trigger-mode switch both ways with a count of 3, stop and close.
-template <class Driver>
-void FrameCountGoldenScenarios(Driver& d, group2::GoldenSections& g, int32_t width, int32_t height) {
-  cooled_a::testing::OpenAndStartSections(d, g, 2);
-  (void)d.StartCamera(1);  // the binned mode counts back from its own frame
-  g.Skip();
-  cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 10000, 100000, 2000000}, {}, {});
-  (void)d.StartCamera(0);
-  g.Skip();
-  cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 10000, 100000, 2000000}, {100, 200, 5000}, {0, 1, 2, 3});
-  (void)d.SetBlackLevel(10);
-  g.Section("black level 10");
-  cooled_a::testing::CornerRegionSections(d, g, width, height);
-  cooled_a::testing::DepthAndStillSections(d, g, 0);
-  d.m_trigger_mode.store(1);
-  d.SetTriggerMode(0);
-  g.Section("to software trigger");
-  (void)d.SoftwareTrigger(3);
-  g.Section("trigger 3");
-  d.m_trigger_mode.store(0);
-  d.SetTriggerMode(1);
-  g.Section("back to video");
-  d.StopCamera();
-  g.Section("stop");
-}
 
 }  // namespace ostrel::models::uncooled_b::testing

@@ -1,12 +1,16 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
 #include "models/frame/golden_runner.h"
+#include "models/uncooled_b/direct_sensor_model.h"
+#include "models/uncooled_b/model_1007.h"
+#include "models/uncooled_b/model_10f6.h"
 #include "models/uncooled_b/model_1104.h"
 #include "models/uncooled_b/model_115a.h"
 #include "models/uncooled_b/model_115e.h"
 #include "models/uncooled_b/model_1162.h"
 #include "models/uncooled_b/model_1176.h"
 #include "models/uncooled_b/model_119c.h"
+#include "models/uncooled_b/model_11c2.h"
 #include "models/uncooled_b/model_1205.h"
 #include "models/uncooled_b/model_12af.h"
 #include "models/uncooled_b/model_12de.h"
@@ -52,6 +56,11 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CBoard230bModel, kCModel1160>("CBoard230bModel/kCModel1160"),
     BindGolden<CBoard230bModel, kCModel117A>("CBoard230bModel/kCModel117A"),
     BindGolden<CModel12DE, kCModel12DE>("CModel12DE/kCModel12DE"),
+    BindGolden<CModel11C2, kCModel11C2>("CModel11C2/kCModel11C2"),
+    BindGolden<CModel11C2, kCModelE317>("CModel11C2/kCModelE317"),
+    BindGolden<CDirectSensorModel, kCModel1007>("CDirectSensorModel/kCModel1007"),
+    BindGolden<CDirectSensorModel, kCModel10F6>("CDirectSensorModel/kCModel10F6"),
+    BindGolden<CDirectSensorModel, kCModel100B>("CDirectSensorModel/kCModel100B"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

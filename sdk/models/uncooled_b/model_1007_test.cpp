@@ -6,7 +6,7 @@
 // the chip id, starts at both indexes, depths and half modes with frames, exposure,
 // gain, speed, conversion gain (a refused write is answered), black level with a
 // malformed and a refused read of 0x3044, the bin/skip switch, regions, the trigger,
-// stop, dropped torn frames, and the golden traces.
+// stop and dropped torn frames.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/frame/golden_trace.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_1007.h"
 #include "models/common/variant_sim_test_support.h"
@@ -417,7 +416,7 @@ TEST_P(Model1007DriverTest, ARefusedStartTableFailsTheStart) { ExpectARefusedSta
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1007DriverTest, ::testing::ValuesIn(kRecords), testing::CountRecordName<DirectSensorRow>);
 
-// ---- Frame words, golden traces --------------------------------------------------------------
+// ---- Frame words ------------------------------------------------------------------------------
 
 using Model1007FrameWordsTest = testing::FrameWordsSimTest<CDirectSensorModel, DirectSensorRow>;
 
@@ -431,38 +430,6 @@ TEST_P(Model1007FrameWordsTest, AWholeFrameStartsTheBufferAndATornOneIsDropped) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1007FrameWordsTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<DirectSensorRow>);
-
-// The shared scenarios, then the bin/skip switch both ways in the half mode, then close.
-class Model1007GoldenTraceTest : public ostrel::testing::DriverSimTest<CDirectSensorModel, DirectSensorRow>,
-                                 public ::testing::WithParamInterface<Record> {};
-
-TEST_P(Model1007GoldenTraceTest, MatchesItsReviewedTrace) {
-  const Record& r = GetParam();
-  CDirectSensorModel& d = Open(r.record, r.model, *r.row);
-  group2::GoldenSections g(*cam);
-  testing::FrameCountGoldenScenarios(d, g, 1280, 960);
-  (void)d.StartCamera(1);
-  g.Section("start 1, binned");
-  d.m_skip.store(1);
-  (void)d.SetBinSkipMode(1);
-  g.Section("to skipping");
-  (void)d.SetConversionGain(1);
-  g.Section("conversion gain 1, skipping");
-  d.m_skip.store(0);
-  (void)d.SetBinSkipMode(0);
-  g.Section("to binning");
-  (void)d.SetConversionGain(1);
-  g.Section("conversion gain 1, binned");
-  d.StopCamera();
-  g.Section("stop");
-  driver.reset();
-  g.Section("close");
-  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, std::string("model1007_") + (r.usb3 ? "m1007" : "m1007_usb2"),
-                                g.Text());
-}
-
-INSTANTIATE_TEST_SUITE_P(Records, Model1007GoldenTraceTest, ::testing::ValuesIn(kRecords),
                          testing::CountRecordName<DirectSensorRow>);
 
 }  // namespace

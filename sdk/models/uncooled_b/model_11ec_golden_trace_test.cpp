@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "models/common/cooled_golden_scenarios.h"
+#include "models/common/golden_scenarios.h"
 #include "models/frame/golden_trace.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_11ec.h"
