@@ -1,15 +1,13 @@
 // The triple-list (CM2809, CM2810, CM2812) and pair-register (CM2811, CM2813) Sony
 // drivers on the simulated cameras of all their records (USB 3 and the USB 2 twin): open,
 // start at every resolution, frames, bandwidth, sample depth, region, still switch,
-// software trigger and stop; the open, burst-count and conversion-gain faults; and the
-// golden traces of every class and record. What differs per record is the table below.
+// software trigger and stop; the open, burst-count and conversion-gain faults (their golden
+// traces run from golden/cm2809.scenario). What differs per record is the table below.
 #include "models/group2/cm2809_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,6 @@
 #include "camsim/frame_stream.h"
 #include "catalogue/model_catalogue.h"
 #include "models/frame/driver_test_support.h"
-#include "models/frame/golden_trace.h"
 #include "models/group2/cm2811_driver.h"
 #include "models/group2/cm2812_driver.h"
 #include "win/clock.h"
@@ -214,8 +211,6 @@ class SonySimTest : public CUsbSimTest, public ::testing::WithParamInterface<Son
   }
   template <class Driver>
   void Flow();
-  template <class Driver>
-  std::string Scenarios();
 
   std::filesystem::path dir;
   camsim::SimCamera* cam = nullptr;
@@ -420,88 +415,6 @@ TEST_P(SonySimTest, ConversionGainWithoutPipelineTakesUnityGain) {
     EXPECT_EQ(d.SetConversionGain(0), S_OK);
     EXPECT_EQ(Reg(0x1000), 0x2F00u);
   });
-}
-
-// Golden traces: what the driver sends on open, start at each resolution in 8-bit and
-// deep samples, exposure and gain, bandwidth 1, 50 and 100 %, a region, the depth
-// change, the still switch on and off, a start in trigger mode and stop.
-template <class Driver>
-std::string SonySimTest::Scenarios() {
-  Driver& d = Open<Driver>();
-  std::ostringstream out;
-  size_t mark = 0;
-  const auto section = [&](const std::string& name) {
-    out << "# " << name << '\n' << ostrel::testing::RenderGolden(cam->trace().Since(mark));
-    mark = cam->trace().Mark();
-  };
-  section("open");
-  const ModelRecord& model = *Models().at(GetParam().index);
-  for (uint8_t ix = 0; ix < model.info.preview; ++ix) {
-    for (const uint8_t format : {kSonyRaw8, kSonyRaw12}) {
-      d.m_pixel_format = format;
-      (void)d.StartCamera(ix);
-      (void)d.StartSensor();
-      section("start at index " + std::to_string(ix) +
-              (format == kSonyRaw8 ? ", 8-bit" : ", deep"));
-      (void)d.StopCamera();
-      section("stop");
-    }
-  }
-  d.m_pixel_format = kSonyRaw8;
-  (void)d.StartCamera(0);
-  (void)d.StartSensor();
-  mark = cam->trace().Mark();
-  d.m_precise = 100;
-  (void)d.SetBandwidth(100, false);
-  section("bandwidth 100 %");
-  (void)d.SetExpoTimeInternal(10000);
-  section("exposure 10 ms");
-  (void)d.SetExpoGainInternal(200);
-  section("gain 200 %");
-  for (const uint8_t percent : {uint8_t(50), uint8_t(1), uint8_t(100)}) {
-    (void)d.SetBandwidth(percent, true);
-    section("bandwidth " + std::to_string(percent) + " %");
-  }
-  d.WriteRoiRegisters(d.AlignRoi({100, 100, 300, 200}));
-  section("region");
-  d.WriteRoiRegisters({});
-  section("full frame");
-  d.m_pixel_format = kSonyRaw12;
-  d.SetHighBitDepth(true);
-  section("pixel format RAW12");
-  d.m_pixel_format = kSonyRaw8;
-  d.SetHighBitDepth(false);
-  section("pixel format RAW8");
-  (void)d.SwitchStill(1, 1, 0);
-  section("still switch on");
-  (void)d.SwitchStill(0, 0, 0);
-  section("still switch off");
-  d.m_trigger_mode = 1;
-  d.SetTriggerMode(0);
-  section("trigger mode 1");
-  (void)d.SoftwareTrigger(3);
-  section("software trigger 3");
-  (void)d.StopCamera();
-  section("stop");
-  (void)d.StartCamera(0);
-  (void)d.StartSensor();
-  section("start in trigger mode");
-  (void)d.StopCamera();
-  section("stop");
-  return out.str();
-}
-
-TEST_P(SonySimTest, GoldenTrace) {
-  std::string trace;
-  WithDriver([&]<class Driver>(Driver*) { trace = Scenarios<Driver>(); });
-  const char* label = GetParam().cls == SonyClass::kPairs
-                          ? static_cast<const Cm2811Row*>(GetParam().row)->frame.label.data()
-                          : static_cast<const Cm2809Row*>(GetParam().row)->frame.label.data();
-  std::string name;
-  for (const char c : std::string(label, 6) + "_" + (GetParam().profile + 4)) {
-    name += c == '-' ? '_' : char(std::tolower(static_cast<unsigned char>(c)));
-  }
-  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, name, trace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, SonySimTest,

@@ -9,6 +9,9 @@
 #include "models/group2/cm2805_driver.h"
 #include "models/group2/cm2806_driver.h"
 #include "models/group2/cm2807_driver.h"
+#include "models/group2/cm2809_driver.h"
+#include "models/group2/cm2811_driver.h"
+#include "models/group2/cm2812_driver.h"
 #include "models/group2/cm2814_driver.h"
 #include "models/group2/cm2818_driver.h"
 #include "models/group2/cm2819_driver.h"
@@ -49,6 +52,11 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<Cm2814Driver, kCm2815>("Cm2814Driver/kCm2815"),
     BindGolden<Cm2814Driver, kCm2817>("Cm2814Driver/kCm2817"),
     BindGolden<Cm2819Driver, kCm2819>("Cm2819Driver/kCm2819"),
+    BindGolden<Cm2809Driver, kCm2809>("Cm2809Driver/kCm2809"),
+    BindGolden<Cm2809Driver, kCm2810>("Cm2809Driver/kCm2810"),
+    BindGolden<Cm2811Driver, kCm2811>("Cm2811Driver/kCm2811"),
+    BindGolden<Cm2811Driver, kCm2813>("Cm2811Driver/kCm2813"),
+    BindGolden<Cm2812Driver, kCm2812>("Cm2812Driver/kCm2812"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);
