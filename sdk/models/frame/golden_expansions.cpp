@@ -18,24 +18,6 @@ void EachValue(Args a, Out& out, const char* op, const char* before, const char*
   for (const int64_t v : a) out.Step(op, {v}, before + Number(v) + after);
 }
 
-// The open; a start and a stop at each of the first N resolutions in 8-bit and deep
-// samples; then started at resolution 0 in 8 bits, untraced.
-void OpenAndStarts(Args a, Out& out) {
-  out.Section("open");
-  for (int64_t index = 0; index < a[0]; ++index) {
-    for (const int64_t format : {0, 2}) {
-      out.Step("set-pixel-format", {format});
-      out.Step("start", {index});
-      out.Step("start-sensor", {}, "start, resolution " + Number(index) + (format == 0 ? ", 8 bits" : ", deep"));
-      out.Step("stop", {}, "stop");
-    }
-  }
-  out.Step("set-pixel-format", {0});
-  out.Step("start", {0});
-  out.Step("start-sensor");
-  out.Step("skip");
-}
-
 void ConversionGains(Args a, Out& out) { EachValue(a, out, "conversion-gain", "conversion gain ", ""); }
 void Exposures(Args a, Out& out) { EachValue(a, out, "exposure", "exposure ", " us"); }
 void Gains(Args a, Out& out) { EachValue(a, out, "gain", "gain ", " %"); }
@@ -277,7 +259,6 @@ void PreciseTimingFinish(Args, Out& out) {
 constexpr uint8_t kMany = 32;
 
 constexpr GoldenExpansion kExpansions[] = {
-    {"open-and-starts", 1, 1, OpenAndStarts},
     {"conversion-gains", 1, kMany, ConversionGains},
     {"exposures", 1, kMany, Exposures},
     {"gains", 1, kMany, Gains},
@@ -285,7 +266,6 @@ constexpr GoldenExpansion kExpansions[] = {
     {"heaters", 1, kMany, Heaters},
     {"bandwidths", 1, kMany, Bandwidths},
     {"depth-and-realtime", 0, 0, DepthAndRealtime},
-    {"depth-and-still", 1, 1, DepthAndStill},
     {"still-and-back", 1, 1, StillAndBack},
     {"trigger-modes", 0, 0, TriggerModes},
     {"sequencer-and-trigger-of-3", 0, 0, SequencerAndTriggerOf3},

@@ -1,8 +1,10 @@
 // Scenario lines that stand for a run of steps many golden scenarios share: a name with
 // its integer arguments, replaced where the file is read by the steps and sections it
 // stands for (golden_expansions.cpp), so that a sequence the cooled families repeat is
-// written once and each scenario names it. An expansion closes its own sections, so its
-// line carries no "| title" and no "== result".
+// written once and each scenario names it. A shared run can also be a fragment of steps
+// (golden_scenario.h: let, for, include), as the open with its starts and the still
+// switch are (common/golden/open_and_start.steps, depth_and_still.steps). An expansion
+// closes its own sections, so its line carries no "| title" and no "== result".
 #pragma once
 
 #include <cstdint>

@@ -305,7 +305,7 @@ TEST_F(GoldenRunnerTest, AnExpansionRunsAsTheStepsItStandsFor) {
 
   const MalformedScenario cases[] = {
       {"record a 1 SIM-X b\nexposures\n", "s:2: exposures takes 1 to 32 arguments, not 0"},
-      {"record a 1 SIM-X b\nopen-and-starts 2 | open\n", "s:2: open-and-starts closes its own sections and checks no answer"},
+      {"record a 1 SIM-X b\ngains 100 200 | gains\n", "s:2: gains closes its own sections and checks no answer"},
       {"record a 1 SIM-X b\ndepth-and-realtime == S_OK\n", "s:2: depth-and-realtime closes its own sections and checks no answer"},
   };
   ExpectRefused(cases);
