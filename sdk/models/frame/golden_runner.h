@@ -28,10 +28,12 @@
 #include <vector>
 
 #include "base/sensor/cam.h"
+#include "base/sensor/cio_usb.h"
 #include "camsim/sim_camera.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_scenario.h"
 #include "models/frame/golden_trace.h"
+#include "pipeline/pipeline.h"
 
 namespace ostrel::testing {
 
@@ -155,6 +157,23 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
         ADD_FAILURE() << "set-isp: the driver holds no configuration";
       } else {
         config->isp = int32_t(a[0]);
+      }
+      return std::nullopt;
+    });
+  }
+  // The shortest exposure of the camera's range, which a still switch may start from.
+  if constexpr (requires(Driver& d) { d.m_expo_min = 0; }) {
+    t.Add("set-expo-min", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_expo_min = uint32_t(a[0]);
+      return std::nullopt;
+    });
+  }
+  // The exposure the pipeline holds, which a still switch takes.
+  if constexpr (requires(Driver& d) { d.pipeline(); }) {
+    t.Add("set-pipeline-exposure", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      if (const PipelineRef p = d.pipeline()) {
+        PlSettingsWrite write(*p);
+        p->Settings.ExposureTime = uint32_t(a[0]);
       }
       return std::nullopt;
     });
@@ -343,6 +362,32 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
     t.Add("led", 3, [](Driver& d, GoldenArgs a) {
       return Answer([&] { return d.SetLedState(uint8_t(a[0]), uint16_t(a[1]), uint16_t(a[2])); });
     });
+  }
+  // The I/O block's own trigger source, stored and applied past a driver's override.
+  if constexpr (std::is_base_of_v<CIoUsb, Driver>) {
+    t.Add("io-trigger-source", 1, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return d.CIoUsb::SetTriggerSource(uint8_t(a[0])); });
+    });
+  }
+  // Light source and focus.
+  if constexpr (requires(Driver& d) { d.SetLightSource(0); }) {
+    t.Add("light-source", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetLightSource(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetFocusPos(0); }) {
+    t.Add("focus", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetFocusPos(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d, int32_t* p) { d.GetFocusPos(p); }) {
+    t.Add("focus-position", 0, [](Driver& d, GoldenArgs) {
+      int32_t position = 0;
+      return Answer([&] { return d.GetFocusPos(&position); });
+    });
+  }
+  if constexpr (requires(Driver& d) { d.SetMotorNumber(0); }) {
+    t.Add("motor-count", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetMotorNumber(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetMotorPos(0); }) {
+    // The motor in the high 16 bits, its position in the low.
+    t.Add("motor-position", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetMotorPos(int32_t(a[0])); }); });
   }
   // Fan, cooler, heater and thermometer.
   if constexpr (requires(Driver& d) { d.SetFanSpeed(0); }) {
