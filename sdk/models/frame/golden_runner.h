@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -161,6 +162,13 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
       return std::nullopt;
     });
   }
+  // Whether the camera counts as opened, which some settings wait for.
+  if constexpr (requires(Driver& d) { d.m_device_open = 0; }) {
+    t.Add("set-device-open", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_device_open = uint8_t(a[0]);
+      return std::nullopt;
+    });
+  }
   // The shortest exposure of the camera's range, which a still switch may start from.
   if constexpr (requires(Driver& d) { d.m_expo_min = 0; }) {
     t.Add("set-expo-min", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
@@ -264,6 +272,22 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
       return Answer([&] { return d.CheckRoiList(&bounding, list.data(), uint32_t(list.size())); });
     });
   }
+  if constexpr (requires(Driver& d, const RoiRect* r, const RoiRect& b) { d.WriteRoiListRegisters(r, 0u, b); }) {
+    // The driver's own writer of a region list (not the slot, which may keep or refuse
+    // it): up to four regions, checked and then written; none writes the empty list.
+    t.Add("region-list-registers", 0, 16, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      if (a.size() % 4 != 0) {
+        ADD_FAILURE() << "region-list-registers takes four integers a region, not " << a.size();
+        return std::nullopt;
+      }
+      std::vector<RoiRect> list;
+      for (size_t i = 0; i < a.size(); i += 4) list.push_back(Region(a, i));
+      RoiRect bounding{};
+      if (!list.empty()) (void)d.CheckRoiList(&bounding, list.data(), uint32_t(list.size()));
+      d.WriteRoiListRegisters(list.empty() ? nullptr : list.data(), uint32_t(list.size()), bounding);
+      return std::nullopt;
+    });
+  }
   // Sensor settings.
   if constexpr (requires(Driver& d) { d.SetBlackLevel(0); }) {
     t.Add("black-level", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBlackLevel(int32_t(a[0])); }); });
@@ -301,6 +325,9 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d) { d.ReloadSensor(); }) {
     t.Add("reload-sensor", 0, [](Driver& d, GoldenArgs) { return Answer([&] { return d.ReloadSensor(); }); });
   }
+  if constexpr (requires(Driver& d) { d.SetLowPower(0); }) {
+    t.Add("low-power", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetLowPower(int32_t(a[0])); }); });
+  }
   // Picture processing on the camera, and the frame memory.
   if constexpr (requires(Driver& d) { d.SetSharpen(0); }) {
     t.Add("sharpen", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSharpen(int32_t(a[0])); }); });
@@ -330,6 +357,21 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   }
   if constexpr (requires(Driver& d) { d.SoftwareTrigger(uint16_t(0)); }) {
     t.Add("trigger", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SoftwareTrigger(uint16_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d, const uint8_t* r) { d.SetSelfTrigger(r); }) {
+    // The 34-byte record: seven 32-bit words, then three 16-bit ones.
+    t.Add("self-trigger", 10, [](Driver& d, GoldenArgs a) {
+      uint8_t record[34] = {};
+      for (size_t i = 0; i < 7; ++i) {
+        const uint32_t word = uint32_t(a[i]);
+        std::memcpy(record + 4 * i, &word, sizeof word);
+      }
+      for (size_t i = 0; i < 3; ++i) {
+        const uint16_t half = uint16_t(a[7 + i]);
+        std::memcpy(record + 28 + 2 * i, &half, sizeof half);
+      }
+      return Answer([&] { return d.SetSelfTrigger(record); });
+    });
   }
   if constexpr (requires(Driver& d) { d.SetBurstCount(uint16_t(0)); }) {
     t.Add("burst-count", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBurstCount(uint16_t(a[0])); }); });

@@ -1,6 +1,10 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
 #include "models/frame/golden_runner.h"
+#include "models/uncooled_a/chip_3054.h"
+#include "models/uncooled_c/model_10c1.h"
+#include "models/uncooled_c/model_10c7.h"
+#include "models/uncooled_c/model_11c4.h"
 #include "models/uncooled_c/model_120d.h"
 #include "models/uncooled_c/model_1264.h"
 #include "models/uncooled_c/model_1268.h"
@@ -8,8 +12,13 @@
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/model_14d9.h"
+#include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_14eb.h"
 #include "models/uncooled_c/model_150f.h"
+#include "models/uncooled_c/model_1511.h"
+#include "models/uncooled_c/model_1513.h"
+#include "models/uncooled_c/model_1522.h"
+#include "models/uncooled_c/model_1598.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -28,6 +37,21 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel1455, kCModel1455>("CModel1455/kCModel1455"),
     BindGolden<CModel14D5, kCModel14D5>("CModel14D5/kCModel14D5"),
     BindGolden<CModel14D9, kCModel14D9>("CModel14D9/kCModel14D9"),
+    BindGolden<uncooled_a::CUa3054, kCModel10C1>("CUa3054/kCModel10C1"),
+    BindGolden<uncooled_a::CUa3054, kCModel1596>("CUa3054/kCModel1596"),
+    BindGolden<CModel10C7, kCModel10C7>("CModel10C7/kCModel10C7"),
+    BindGolden<CModel11C4, kCModel11C4>("CModel11C4/kCModel11C4"),
+    BindGolden<CModel14E5, kCModel14E5>("CModel14E5/kCModel14E5"),
+    BindGolden<CModel14E5, kCModel13BD>("CModel14E5/kCModel13BD"),
+    BindGolden<CModel1511, kCModel1511>("CModel1511/kCModel1511"),
+    BindGolden<CModel1513, kCUc07>("CModel1513/kCUc07"),
+    BindGolden<CModel1513, kCUc09>("CModel1513/kCUc09"),
+    BindGolden<CModel1513, kCUc10>("CModel1513/kCUc10"),
+    BindGolden<CModel1513, kCUc15>("CModel1513/kCUc15"),
+    BindGolden<CModel1522, kCModel1522>("CModel1522/kCModel1522"),
+    BindGolden<CModel1598, kRow1598>("CModel1598/kRow1598"),
+    BindGolden<CModel1598, kRow1371>("CModel1598/kRow1371"),
+    BindGolden<CModel1598, kRow14D7>("CModel1598/kRow14D7"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);
