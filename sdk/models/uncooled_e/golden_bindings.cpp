@@ -1,10 +1,17 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
 #include "models/frame/golden_runner.h"
+#include "models/uncooled_e/model_1361.h"
 #include "models/uncooled_e/model_1386.h"
+#include "models/uncooled_e/model_13c6.h"
+#include "models/uncooled_e/model_13c8.h"
+#include "models/uncooled_e/model_13ca.h"
 #include "models/uncooled_e/model_13ce.h"
+#include "models/uncooled_e/model_13d4.h"
+#include "models/uncooled_e/model_13e2.h"
 #include "models/uncooled_e/model_13f6.h"
 #include "models/uncooled_e/model_1408.h"
+#include "models/uncooled_e/model_1467.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
@@ -17,6 +24,20 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CPid13CE, kRow1406>("CPid13CE/kRow1406"),
     BindGolden<CPid1408, kRow1408>("CPid1408/kRow1408"),
     BindGolden<CPid13F6, RowCPid13F6>("CPid13F6/RowCPid13F6"),
+    BindGolden<CPid1361, RowCPid1361>("CPid1361/RowCPid1361"),
+    BindGolden<CPid1363, RowCPid1363>("CPid1363/RowCPid1363"),
+    BindGolden<CPid13C6, RowCPid13C6>("CPid13C6/RowCPid13C6"),
+    BindGolden<CPid13C6, RowCPid13B5>("CPid13C6/RowCPid13B5"),
+    BindGolden<CPid13C6, RowCPid13D0>("CPid13C6/RowCPid13D0"),
+    BindGolden<CPid13C8, kRow13c8>("CPid13C8/kRow13c8"),
+    BindGolden<CPid13CA, RowCPid13CA>("CPid13CA/RowCPid13CA"),
+    BindGolden<CPid13CA, RowCPid13CC>("CPid13CA/RowCPid13CC"),
+    BindGolden<CPid13D4, kRow13d4>("CPid13D4/kRow13d4"),
+    BindGolden<CPid13D4, kRow140a>("CPid13D4/kRow140a"),
+    BindGolden<CPid13D4, kRow13d2>("CPid13D4/kRow13d2"),
+    BindGolden<CPid13E2, kRow13E2>("CPid13E2/kRow13E2"),
+    BindGolden<CPid13E2, kRow149D>("CPid13E2/kRow149D"),
+    BindGolden<CPid1467, RowCPid1467>("CPid1467/RowCPid1467"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);
