@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -24,19 +25,51 @@ class GoldenScenarioFault : public ::testing::Test {
   std::string fault_;
 };
 
-// What the registered cases point at, kept for the whole program.
-struct Registered {
-  std::string file;  // the scenario file, from the top of the source tree
-  std::vector<GoldenScenario> scenarios;
+}  // namespace
+
+// A scenario file of a folder, with the fragments its includes read. Cases of the file
+// share it; the first to run expands and parses it.
+class GoldenScenarioFile {
+ public:
+  GoldenScenarioFile(std::string file, std::string text, GoldenFragments fragments)
+      : file_(std::move(file)), text_(std::move(text)), fragments_(std::move(fragments)) {}
+
+  const std::string& file() const { return file_; }
+
+  // The file's scenarios, parsed the first time they are asked for; nullptr with `error`.
+  const std::vector<GoldenScenario>* Scenarios(std::string& error) const {
+    if (!parsed_ && error_.empty()) {
+      parsed_ = ParseGoldenScenarios(text_, file_, error_, fragments_);
+      text_.clear();
+    }
+    error = error_;
+    return parsed_ ? &*parsed_ : nullptr;
+  }
+
+ private:
+  std::string file_;  // from the top of the source tree
+  mutable std::string text_;
+  GoldenFragments fragments_;
+  mutable std::optional<std::vector<GoldenScenario>> parsed_;
+  mutable std::string error_;
 };
 
-std::deque<Registered>& Scenarios() {
-  static std::deque<Registered> scenarios;
-  return scenarios;
+namespace {
+
+// What the registered cases point at, kept for the whole program: the scenario files, and
+// the names of the fault cases' files.
+std::deque<GoldenScenarioFile>& Files() {
+  static std::deque<GoldenScenarioFile> files;
+  return files;
+}
+
+std::deque<std::string>& FaultFiles() {
+  static std::deque<std::string> files;
+  return files;
 }
 
 void RegisterFault(const std::string& file, const std::string& suite, const std::string& fault) {
-  const std::string& kept = Scenarios().emplace_back(Registered{file, {}}).file;
+  const std::string& kept = FaultFiles().emplace_back(file);
   ::testing::RegisterTest(suite.c_str(), "MatchesItsReviewedTrace", nullptr, nullptr, kept.c_str(), 1,
                           [fault]() -> ::testing::Test* { return new GoldenScenarioFault(fault); });
 }
@@ -62,9 +95,11 @@ void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char
   }
   std::sort(files.begin(), files.end());
   // A fragment of this golden folder, or <group>/<name> of another group's: the steps a
-  // helper of several families held, written once.
+  // helper of several families held, written once. Read when a case runs, so it keeps
+  // what it names.
   const std::filesystem::path models = std::filesystem::path(folder).parent_path().parent_path();
-  const GoldenFragments fragments = [&](std::string_view name, std::string& where) -> std::optional<std::string> {
+  const GoldenFragments fragments = [models, folder = std::string(folder), top = std::string(top)](
+                                        std::string_view name, std::string& where) -> std::optional<std::string> {
     const size_t slash = name.find('/');
     const std::filesystem::path relative =
         slash == std::string_view::npos
@@ -83,28 +118,44 @@ void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    std::string error;
-    std::optional<std::vector<GoldenScenario>> parsed = ParseGoldenScenarios(text.str(), file, error, fragments);
-    if (!parsed) {
+    const std::optional<std::vector<GoldenRecordLine>> records = GoldenRecordLines(text.str());
+    if (!records) {
+      // The parser says what is wrong with the record lines.
+      std::string error;
+      if (ParseGoldenScenarios(text.str(), file, error, fragments)) error = file + ": no record line to register";
       RegisterFault(file, stem, error);
       continue;
     }
-    const Registered& kept = Scenarios().emplace_back(Registered{file, std::move(*parsed)});
-    for (const GoldenScenario& scenario : kept.scenarios) {
-      for (const GoldenScenarioRecord& record : scenario.records) {
-        const auto binding = std::find_if(bindings.begin(), bindings.end(),
-                                          [&](const GoldenBinding& b) { return b.key == record.binding; });
-        if (binding == bindings.end()) {
-          RegisterFault(file, record.trace, file + ": record " + record.trace + " names binding \"" + record.binding +
-                                                "\", which the folder's binding table has not");
-          continue;
-        }
-        const GoldenCaseData data{folder, &scenario, &record};
-        ::testing::RegisterTest(record.trace.c_str(), "MatchesItsReviewedTrace", nullptr, nullptr, kept.file.c_str(), 1,
-                                [make = binding->make, data]() { return make(data); });
+    const GoldenScenarioFile& kept = Files().emplace_back(file, text.str(), fragments);
+    for (const GoldenRecordLine& record : *records) {
+      const auto binding = std::find_if(bindings.begin(), bindings.end(),
+                                        [&](const GoldenBinding& b) { return b.key == record.binding; });
+      if (binding == bindings.end()) {
+        RegisterFault(file, record.trace, file + ": record " + record.trace + " names binding \"" + record.binding +
+                                              "\", which the folder's binding table has not");
+        continue;
       }
+      const GoldenCaseData data{folder, &kept, record.trace};
+      ::testing::RegisterTest(record.trace.c_str(), "MatchesItsReviewedTrace", nullptr, nullptr, kept.file().c_str(), 1,
+                              [make = binding->make, data]() { return make(data); });
     }
   }
+}
+
+GoldenCase FindGoldenCase(const GoldenCaseData& data) {
+  std::string error;
+  const std::vector<GoldenScenario>* scenarios = data.file->Scenarios(error);
+  if (scenarios == nullptr) {
+    ADD_FAILURE() << error;
+    return {nullptr, nullptr};
+  }
+  for (const GoldenScenario& scenario : *scenarios) {
+    for (const GoldenScenarioRecord& record : scenario.records) {
+      if (record.trace == data.trace) return {&scenario, &record};
+    }
+  }
+  ADD_FAILURE() << data.file->file() << ": no record " << data.trace << " after expanding the file";
+  return {nullptr, nullptr};
 }
 
 }  // namespace ostrel::testing

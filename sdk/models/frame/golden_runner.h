@@ -169,6 +169,13 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
       return std::nullopt;
     });
   }
+  // Which strobe-delay register pair of the I/O block is live.
+  if constexpr (requires(Driver& d) { d.m_strobe_mode = true; }) {
+    t.Add("set-strobe-mode", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      d.m_strobe_mode = a[0] != 0;
+      return std::nullopt;
+    });
+  }
   // The shortest exposure of the camera's range, which a still switch may start from.
   if constexpr (requires(Driver& d) { d.m_expo_min = 0; }) {
     t.Add("set-expo-min", 1, [](Driver& d, GoldenArgs a) -> GoldenResult {
@@ -272,22 +279,6 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
       return Answer([&] { return d.CheckRoiList(&bounding, list.data(), uint32_t(list.size())); });
     });
   }
-  if constexpr (requires(Driver& d, const RoiRect* r, const RoiRect& b) { d.WriteRoiListRegisters(r, 0u, b); }) {
-    // The driver's own writer of a region list (not the slot, which may keep or refuse
-    // it): up to four regions, checked and then written; none writes the empty list.
-    t.Add("region-list-registers", 0, 16, [](Driver& d, GoldenArgs a) -> GoldenResult {
-      if (a.size() % 4 != 0) {
-        ADD_FAILURE() << "region-list-registers takes four integers a region, not " << a.size();
-        return std::nullopt;
-      }
-      std::vector<RoiRect> list;
-      for (size_t i = 0; i < a.size(); i += 4) list.push_back(Region(a, i));
-      RoiRect bounding{};
-      if (!list.empty()) (void)d.CheckRoiList(&bounding, list.data(), uint32_t(list.size()));
-      d.WriteRoiListRegisters(list.empty() ? nullptr : list.data(), uint32_t(list.size()), bounding);
-      return std::nullopt;
-    });
-  }
   // Sensor settings.
   if constexpr (requires(Driver& d) { d.SetBlackLevel(0); }) {
     t.Add("black-level", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBlackLevel(int32_t(a[0])); }); });
@@ -327,6 +318,19 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   }
   if constexpr (requires(Driver& d) { d.SetLowPower(0); }) {
     t.Add("low-power", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetLowPower(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.Pause(0); }) {
+    t.Add("pause", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.Pause(int32_t(a[0])); }); });
+  }
+  // The high dynamic range's line, threshold and gains.
+  if constexpr (requires(Driver& d) { d.SetHdrKb(uint16_t(0), uint16_t(0)); }) {
+    t.Add("hdr-kb", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHdrKb(uint16_t(a[0]), uint16_t(a[1])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetHdrThreshold(uint16_t(0)); }) {
+    t.Add("hdr-threshold", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHdrThreshold(uint16_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d) { d.SetHdrGain(uint16_t(0), uint16_t(0)); }) {
+    t.Add("hdr-gain", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHdrGain(uint16_t(a[0]), uint16_t(a[1])); }); });
   }
   // Picture processing on the camera, and the frame memory.
   if constexpr (requires(Driver& d) { d.SetSharpen(0); }) {
@@ -458,15 +462,17 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
     });
   }
   if constexpr (requires(Driver& d, const RoiRect* r, const RoiRect& b) { d.WriteRoiListRegisters(r, 0u, b); }) {
-    // The bounding rectangle as given, then up to four regions.
-    t.Add("region-list-registers", 8, 20, [](Driver& d, GoldenArgs a) -> GoldenResult {
+    // The bounding rectangle as given, then up to four regions; none writes the empty list.
+    t.Add("region-list-registers", 4, 20, [](Driver& d, GoldenArgs a) -> GoldenResult {
       if (a.size() % 4 != 0) {
         ADD_FAILURE() << "region-list-registers takes four integers a rectangle, not " << a.size();
         return std::nullopt;
       }
       std::vector<RoiRect> list;
       for (size_t i = 4; i < a.size(); i += 4) list.push_back(golden_detail::Region(a, i));
-      return Answer([&] { d.WriteRoiListRegisters(list.data(), uint32_t(list.size()), golden_detail::Region(a)); });
+      return Answer([&] {
+        d.WriteRoiListRegisters(list.empty() ? nullptr : list.data(), uint32_t(list.size()), golden_detail::Region(a));
+      });
     });
   }
   // Sensor corrections and the timed trigger of the boards that have them.
@@ -673,13 +679,25 @@ class GoldenSectionText {
   size_t mark_ = 0;
 };
 
-// What a scenario case runs, whatever its driver: the scenario's folder, the scenario and
-// the record.
+// A scenario file of a folder, expanded and parsed when the first of its cases runs
+// (golden_runner.cpp).
+class GoldenScenarioFile;
+
+// What a scenario case runs, whatever its driver: the scenario's folder, its file and the
+// record's trace.
 struct GoldenCaseData {
   std::string folder;  // from the top of the source tree
+  const GoldenScenarioFile* file;
+  std::string trace;
+};
+
+// The scenario of `data`'s file that holds its record, and the record; nullptrs, with the
+// case failed saying why, where the file does not parse or no longer holds the record.
+struct GoldenCase {
   const GoldenScenario* scenario;
   const GoldenScenarioRecord* record;
 };
+GoldenCase FindGoldenCase(const GoldenCaseData& data);
 
 // Performs `scenario`'s steps on the opened driver `owner` of camera `cam` and answers
 // the sections' text; `where` names the record in failures. A step the driver lacks, a
@@ -738,14 +756,16 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
   GoldenScenarioCase(GoldenCaseData data, const Row& row) : data_(std::move(data)), row_(row) {}
 
   void TestBody() override {
-    const GoldenScenarioRecord& r = *data_.record;
+    const GoldenCase found = FindGoldenCase(data_);
+    if (found.record == nullptr) return;
+    const GoldenScenarioRecord& r = *found.record;
     if (r.answers.empty()) {
       this->Open(r.record, r.model.c_str(), row_);
     } else {
       OpenAnswering(r);
     }
     if (::testing::Test::HasFailure()) return;
-    const std::string text = RunGoldenSteps(this->driver, *this->cam, *data_.scenario, data_.folder + "/" + r.trace);
+    const std::string text = RunGoldenSteps(this->driver, *this->cam, *found.scenario, data_.folder + "/" + r.trace);
     if (::testing::Test::HasFailure()) return;
     ExpectGolden(data_.folder, r.trace, text);
   }
@@ -811,9 +831,11 @@ constexpr GoldenBinding BindGolden(std::string_view key) {
 
 // Registers a case per record of every scenario under `folder` (golden/*.scenario, the
 // folder named from the top of the source tree, found through OSTREL_SOURCE_DIR), each
-// with its scenario file as its file, so that the file's CTest entry selects it. A
-// scenario that does not parse, or names no binding of `bindings`, registers a case
-// that fails saying so.
+// with its scenario file as its file, so that the file's CTest entry selects it. The
+// cases come from the files' record lines; a file is expanded and parsed when one of its
+// cases runs, so that a program started for one entry does not expand its whole folder.
+// A record line that lacks a word, or names no binding of `bindings`, registers a case
+// that fails saying so; a file whose steps do not parse fails each of its cases.
 void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char* folder);
 
 }  // namespace ostrel::testing

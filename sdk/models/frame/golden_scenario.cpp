@@ -225,6 +225,19 @@ std::optional<int32_t> GoldenResultNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::vector<GoldenRecordLine>> GoldenRecordLines(std::string_view text) {
+  std::vector<GoldenRecordLine> records;
+  std::istringstream in{std::string(text)};
+  for (std::string raw; std::getline(in, raw);) {
+    const std::vector<std::string_view> words = Words(Trim(raw));
+    if (words.empty() || words.front() != "record") continue;
+    if (words.size() < 5) return std::nullopt;
+    records.push_back({std::string(words[1]), std::string(words[4])});
+  }
+  if (records.empty()) return std::nullopt;
+  return records;
+}
+
 std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view text, const std::string& path,
                                                                 std::string& error) {
   return ParseGoldenScenarios(text, path, error, nullptr);

@@ -85,6 +85,17 @@ using GoldenFragments = std::function<std::optional<std::string>(std::string_vie
 std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view text, const std::string& path,
                                                                 std::string& error, const GoldenFragments& fragments);
 
+// The trace and binding of a record line.
+struct GoldenRecordLine {
+  std::string trace;
+  std::string binding;
+};
+
+// The record lines of the scenario file `text` as it stands (record lines are the file's
+// own, never a fragment's), in file order, without expanding or parsing its steps; nullopt
+// where a record line lacks a word or the file has none, which ParseGoldenScenarios says.
+std::optional<std::vector<GoldenRecordLine>> GoldenRecordLines(std::string_view text);
+
 // The result names a scenario may check ("S_OK", "E_NOTIMPL", ...), or nullopt.
 std::optional<int32_t> GoldenResultNamed(std::string_view name);
 

@@ -289,7 +289,6 @@ TEST(GoldenScenarioTest, RecordsAfterStepsBeginAnotherScenario) {
   EXPECT_EQ((*file)[1].steps[0].args, std::vector<int64_t>{20});
 }
 
-
 // An expansion is read as the steps it stands for: the fixture's exposure written as one
 // reproduces the same traffic and sections, a changed argument changes them, and a
 // malformed expansion line is refused with its line.
@@ -309,6 +308,23 @@ TEST_F(GoldenRunnerTest, AnExpansionRunsAsTheStepsItStandsFor) {
       {"record a 1 SIM-X b\ndepth-and-realtime == S_OK\n", "s:2: depth-and-realtime closes its own sections and checks no answer"},
   };
   ExpectRefused(cases);
+}
+
+// The runner registers a file's cases from its record lines alone, before any expansion:
+// every record line in file order with its binding, whatever follows it; a record line
+// short of a word, or a file without one, gives nothing, for the parser to say why.
+TEST(GoldenScenarioTest, RecordLinesAreReadWithoutExpandingTheFile) {
+  const auto records = ostrel::testing::GoldenRecordLines(
+      "# two scenarios\nrecord a 1 SIM-A x reg:16=7\ninclude missing\nexposure $unset | e\n"
+      "  record b 2 SIM-B y\nfor t 1 2\n");
+  ASSERT_TRUE(records.has_value());
+  ASSERT_EQ(records->size(), 2u);
+  EXPECT_EQ((*records)[0].trace, "a");
+  EXPECT_EQ((*records)[0].binding, "x");
+  EXPECT_EQ((*records)[1].trace, "b");
+  EXPECT_EQ((*records)[1].binding, "y");
+  EXPECT_FALSE(ostrel::testing::GoldenRecordLines("record a 1 SIM-A\nstop | stop\n").has_value());
+  EXPECT_FALSE(ostrel::testing::GoldenRecordLines("# no record\nstop | stop\n").has_value());
 }
 
 }  // namespace
