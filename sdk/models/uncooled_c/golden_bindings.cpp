@@ -5,6 +5,7 @@
 #include "models/uncooled_c/model_10c1.h"
 #include "models/uncooled_c/model_10c7.h"
 #include "models/uncooled_c/model_11c4.h"
+#include "models/uncooled_c/model_120b.h"
 #include "models/uncooled_c/model_120d.h"
 #include "models/uncooled_c/model_1264.h"
 #include "models/uncooled_c/model_1268.h"
@@ -52,6 +53,17 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel1598, kRow1598>("CModel1598/kRow1598"),
     BindGolden<CModel1598, kRow1371>("CModel1598/kRow1371"),
     BindGolden<CModel1598, kRow14D7>("CModel1598/kRow14D7"),
+    BindGolden<CModel120B, kCModel120B>("CModel120B/kCModel120B"),
+    BindGolden<CModel120B, kCModel10C8>("CModel120B/kCModel10C8"),
+    BindGolden<CModel120B, kCModel125C>("CModel120B/kCModel125C"),
+    BindGolden<CModel120B, kCModel10CA>("CModel120B/kCModel10CA"),
+    BindGolden<CModel120B, kCModel125E>("CModel120B/kCModel125E"),
+    BindGolden<CModel120B, kCModel1266>("CModel120B/kCModel1266"),
+    BindGolden<CModel120B, kCModel1209>("CModel120B/kCModel1209"),
+    BindGolden<CModel120B, kCModel123F>("CModel120B/kCModel123F"),
+    BindGolden<CModel120B, kCModel1260>("CModel120B/kCModel1260"),
+    BindGolden<CModel120B, kCModel123D>("CModel120B/kCModel123D"),
+    BindGolden<CModel120B, kCModel1262>("CModel120B/kCModel1262"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

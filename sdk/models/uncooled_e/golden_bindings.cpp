@@ -1,6 +1,7 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
 #include "models/frame/golden_runner.h"
+#include "models/uncooled_e/model_1339.h"
 #include "models/uncooled_e/model_1361.h"
 #include "models/uncooled_e/model_1386.h"
 #include "models/uncooled_e/model_13c6.h"
@@ -12,6 +13,7 @@
 #include "models/uncooled_e/model_13f6.h"
 #include "models/uncooled_e/model_1408.h"
 #include "models/uncooled_e/model_1467.h"
+#include "models/uncooled_e/model_1519.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
@@ -38,6 +40,11 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CPid13E2, kRow13E2>("CPid13E2/kRow13E2"),
     BindGolden<CPid13E2, kRow149D>("CPid13E2/kRow149D"),
     BindGolden<CPid1467, RowCPid1467>("CPid1467/RowCPid1467"),
+    BindGolden<CPid1339, RowCPid1339>("CPid1339/RowCPid1339"),
+    BindGolden<CPid1519, RowCPid1519>("CPid1519/RowCPid1519"),
+    BindGolden<CPid1519, RowCPid1431>("CPid1519/RowCPid1431"),
+    BindGolden<CPid1519, RowCPid14C4>("CPid1519/RowCPid14C4"),
+    BindGolden<CPid1519, RowCPid1373>("CPid1519/RowCPid1373"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

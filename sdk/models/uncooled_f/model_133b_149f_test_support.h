@@ -1,6 +1,6 @@
 // What the tests of the 2048 x 2048 speed-level cameras (133B, 1341, 149F) share: the
 // stop that fails inside its halted stream (the family's), the thermometer with its EEPROM
-// record and a failed read, and the golden scenario's closing sections.
+// record and a failed read.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 
 #include "camsim/sim_camera.h"
 #include "models/common/family_2048_sim_test.h"
-#include "models/common/cooled_golden_scenarios.h"
-#include "models/common/golden_scenarios.h"
 
 namespace ostrel::models::uncooled_f::testing {
 
@@ -34,23 +32,6 @@ void ExpectTheRecordsThermometerAndAFailedRead(Driver& d, camsim::SimCamera& cam
   cam.SetFaults({});
   EXPECT_EQ(tenths, 1234);
   EXPECT_EQ(d.GetTemperature(nullptr), E_POINTER);
-}
-
-// The golden scenario's last sections on a started camera: realtime on and off,
-// sharpening, denoise, the depth there and back, the still switch to resolution 1 and
-// back, then the I/O block's strobe, trigger, sequencer and video sections and the stop.
-template <class Driver>
-void SpeedLevelClosingSections(Driver& d, group2::GoldenSections& g) {
-  (void)d.SetRealtime(1);
-  g.Section("realtime on");
-  (void)d.SetRealtime(0);
-  g.Section("realtime off");
-  (void)d.SetSharpen(100);
-  g.Section("sharpen 100");
-  (void)d.SetDenoise(50);
-  g.Section("denoise 50");
-  cooled_a::testing::DepthAndStillSections(d, g, 1);
-  cooled_a::testing::IoLineTriggerSections(d, g);
 }
 
 }  // namespace ostrel::models::uncooled_f::testing

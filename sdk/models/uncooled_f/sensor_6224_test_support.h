@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/common/cooled_golden_scenarios.h"
 #include "models/group2/cm2811_driver.h"
-#include "models/common/golden_scenarios.h"
 #include "models/common/trace_sim_test.h"
 #include "models/common/pair_board_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
@@ -208,43 +206,5 @@ class Sensor6224SimTest : public group2::testing::PairBoardSimTest<Driver, group
     this->ExpectBurstCountZeroRefusedWithNothingWritten(d);
   }
 };
-
-// The golden-trace scenario of both cameras: open; start at the three readouts in 8-bit
-// and deep samples; exposures from 0 us to past the frame; gains across the range words;
-// bandwidth and the precise frame rate; a region and the full frame; conversion gain; depth
-// and back; the still switch to each reduced readout and back; reload; strobe, software
-// trigger with a count, continuous and cancel, external trigger, video mode again; stop.
-// With `low_noise` the readout's low-noise setting on and off after the conversion gain.
-template <class Driver>
-std::string GoldenScenarios6224(Driver& d, group2::GoldenSections& g, bool low_noise = false) {
-  cooled_a::testing::OpenAndStartSections(d, g, 3);
-  (void)d.SetBandwidth(100, false);
-  (void)d.SetPrecise(100);
-  g.Section("bandwidth 100 %, precise 100");
-  cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 10000, 1000000}, {100, 200, 800, 10000},
-                                               {});
-  (void)d.SetBandwidth(50, true);
-  g.Section("bandwidth 50 %");
-  cooled_a::testing::CornerRegionSections(d, g, 6224, 4168);
-  (void)d.SetConversionGain(1);
-  g.Section("conversion gain high");
-  (void)d.SetConversionGain(0);
-  g.Section("conversion gain low");
-  if (low_noise) {
-    (void)d.SetLowNoise(true);
-    g.Section("low noise on");
-    (void)d.SetLowNoise(false);
-    g.Section("low noise off");
-  }
-  cooled_a::testing::DepthAndStillSections(d, g, 1);
-  (void)d.SwitchStill(2, 1, 0);
-  g.Section("still switch to resolution 2");
-  (void)d.SwitchStill(0, 0, 0);
-  g.Section("back to resolution 0");
-  (void)d.ReloadSensor();
-  g.Section("reload in video mode");
-  cooled_a::testing::IoLineTriggerSections(d, g);
-  return g.Text();
-}
 
 }  // namespace ostrel::models::uncooled_f::testing
