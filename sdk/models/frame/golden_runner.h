@@ -279,6 +279,25 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
       return Answer([&] { return d.CheckRoiList(&bounding, list.data(), uint32_t(list.size())); });
     });
   }
+  if constexpr (requires(Driver& d, RoiRect* b, const RoiRect* r) {
+                  d.CheckRoiList(b, r, 0u);
+                  d.WriteRoiListRegisters(r, 0u, *b);
+                }) {
+    // Up to four regions checked, then written with the bounding the check gave, as a
+    // caller's list goes; none writes the empty list unchecked.
+    t.Add("checked-region-list-registers", 0, 16, [](Driver& d, GoldenArgs a) -> GoldenResult {
+      if (a.size() % 4 != 0) {
+        ADD_FAILURE() << "checked-region-list-registers takes four integers a region, not " << a.size();
+        return std::nullopt;
+      }
+      std::vector<RoiRect> list;
+      for (size_t i = 0; i < a.size(); i += 4) list.push_back(Region(a, i));
+      RoiRect bounding{};
+      if (!list.empty()) (void)d.CheckRoiList(&bounding, list.data(), uint32_t(list.size()));
+      d.WriteRoiListRegisters(list.empty() ? nullptr : list.data(), uint32_t(list.size()), bounding);
+      return std::nullopt;
+    });
+  }
   // Sensor settings.
   if constexpr (requires(Driver& d) { d.SetBlackLevel(0); }) {
     t.Add("black-level", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetBlackLevel(int32_t(a[0])); }); });
@@ -322,15 +341,9 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d) { d.Pause(0); }) {
     t.Add("pause", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.Pause(int32_t(a[0])); }); });
   }
-  // The high dynamic range's line, threshold and gains.
-  if constexpr (requires(Driver& d) { d.SetHdrKb(uint16_t(0), uint16_t(0)); }) {
-    t.Add("hdr-kb", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHdrKb(uint16_t(a[0]), uint16_t(a[1])); }); });
-  }
+  // The high dynamic range's threshold (its line and gains are further down).
   if constexpr (requires(Driver& d) { d.SetHdrThreshold(uint16_t(0)); }) {
     t.Add("hdr-threshold", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHdrThreshold(uint16_t(a[0])); }); });
-  }
-  if constexpr (requires(Driver& d) { d.SetHdrGain(uint16_t(0), uint16_t(0)); }) {
-    t.Add("hdr-gain", 2, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHdrGain(uint16_t(a[0]), uint16_t(a[1])); }); });
   }
   // Picture processing on the camera, and the frame memory.
   if constexpr (requires(Driver& d) { d.SetSharpen(0); }) {
@@ -462,17 +475,15 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
     });
   }
   if constexpr (requires(Driver& d, const RoiRect* r, const RoiRect& b) { d.WriteRoiListRegisters(r, 0u, b); }) {
-    // The bounding rectangle as given, then up to four regions; none writes the empty list.
-    t.Add("region-list-registers", 4, 20, [](Driver& d, GoldenArgs a) -> GoldenResult {
+    // The bounding rectangle as given, then up to four regions.
+    t.Add("region-list-registers", 8, 20, [](Driver& d, GoldenArgs a) -> GoldenResult {
       if (a.size() % 4 != 0) {
         ADD_FAILURE() << "region-list-registers takes four integers a rectangle, not " << a.size();
         return std::nullopt;
       }
       std::vector<RoiRect> list;
       for (size_t i = 4; i < a.size(); i += 4) list.push_back(golden_detail::Region(a, i));
-      return Answer([&] {
-        d.WriteRoiListRegisters(list.empty() ? nullptr : list.data(), uint32_t(list.size()), golden_detail::Region(a));
-      });
+      return Answer([&] { d.WriteRoiListRegisters(list.data(), uint32_t(list.size()), golden_detail::Region(a)); });
     });
   }
   // Sensor corrections and the timed trigger of the boards that have them.
