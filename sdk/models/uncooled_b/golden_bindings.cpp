@@ -5,12 +5,15 @@
 #include "models/uncooled_b/model_1007.h"
 #include "models/uncooled_b/model_10f6.h"
 #include "models/uncooled_b/model_1104.h"
+#include "models/uncooled_b/model_1156.h"
 #include "models/uncooled_b/model_115a.h"
 #include "models/uncooled_b/model_115e.h"
 #include "models/uncooled_b/model_1162.h"
 #include "models/uncooled_b/model_1176.h"
 #include "models/uncooled_b/model_119c.h"
+#include "models/uncooled_b/model_11a0.h"
 #include "models/uncooled_b/model_11c2.h"
+#include "models/uncooled_b/model_11ec.h"
 #include "models/uncooled_b/model_1205.h"
 #include "models/uncooled_b/model_12af.h"
 #include "models/uncooled_b/model_12de.h"
@@ -56,6 +59,12 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CBoard230bModel, kCModel1160>("CBoard230bModel/kCModel1160"),
     BindGolden<CBoard230bModel, kCModel117A>("CBoard230bModel/kCModel117A"),
     BindGolden<CModel12DE, kCModel12DE>("CModel12DE/kCModel12DE"),
+    BindGolden<CModel11A0, kCModel11A0>("CModel11A0/kCModel11A0"),
+    BindGolden<CModel11A0, kCModel11A2>("CModel11A0/kCModel11A2"),
+    BindGolden<CModel11A0, kCModel1112>("CModel11A0/kCModel1112"),
+    BindGolden<CModel1156, kCModel1156>("CModel1156/kCModel1156"),
+    BindGolden<CModel11EC, kCModel11EC>("CModel11EC/kCModel11EC"),
+    BindGolden<CModel11EC, kCModel11E6>("CModel11EC/kCModel11E6"),
     BindGolden<CModel11C2, kCModel11C2>("CModel11C2/kCModel11C2"),
     BindGolden<CModel11C2, kCModelE317>("CModel11C2/kCModelE317"),
     BindGolden<CDirectSensorModel, kCModel1007>("CDirectSensorModel/kCModel1007"),
