@@ -394,12 +394,16 @@ void FrameStream::OnPort(uint32_t word) {
 void FrameStream::OnGate(uint32_t value) {
   {
     std::lock_guard lock(mutex_);
+    const FrameProfile& held = settings_.frame;
+    // A counting gate written 0 after a finite count is re-armed (a software trigger
+    // writes 0, then its count): the frame the count released is read out whole.
+    const bool rearmed = held.gate_counts && gate_left_ != held.loop_burst;
     gate_left_ = value;
     if (value != 0) {
       if (running_) {
         value = 0;  // only reopened: nothing to start
       }
-    } else if (!TriggerModeLocked()) {
+    } else if (!TriggerModeLocked() && !rearmed) {
       ++generation_;  // closed in video mode: the frame being sent goes, as on a stop
     }
   }

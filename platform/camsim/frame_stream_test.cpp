@@ -281,6 +281,28 @@ TEST_F(FrameStreamTest, ACountingGateSendsItsCountOfFrames) {
   device.reset();
 }
 
+// A software trigger writes a counting gate 0 and then its count: the frame the last
+// count released is read out whole, where a stop (0 after 0xFFFF) drops it.
+TEST_F(FrameStreamTest, ACountingGateRearmedMidFrameSendsThatFrameWhole) {
+  OpenCamera();
+  FrameStream::Settings s = Triggered();
+  s.frame.gate_register = 0x0610;
+  s.frame.gate_counts = true;
+  auto stream = std::make_unique<FrameStream>(*cam, s);
+  WriteRegisterOnWire(0x0610, 1);
+  const Transfer first = Read(512);
+  ASSERT_EQ(first.error, 0u);
+  ASSERT_EQ(first.bytes.size(), 512u);
+  std::vector<uint8_t> frame = first.bytes;
+  WriteRegisterOnWire(0x0610, 0);
+  WriteRegisterOnWire(0x0610, 1);
+  EXPECT_EQ(ReadFrame(512, &frame), (std::vector<size_t>{512, 512, 512, 0}));
+  EXPECT_EQ(frame.size(), 2048u);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));  // the second count's frame
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  device.reset();
+}
+
 // A sensor board switched to trigger mode through its port holds frames like 0xEC00.
 TEST_F(FrameStreamTest, PortProgrammedTriggerModeHoldsFramesToo) {
   OpenCamera();
