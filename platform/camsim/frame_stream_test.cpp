@@ -43,6 +43,13 @@ class FrameStreamTest : public SimulatorTest {
     s.frame.combined_register = 0x0604;
     return s;
   }
+  // Triggered, with a counting stream gate at 0x0610.
+  static FrameStream::Settings CountingGate() {
+    FrameStream::Settings s = Triggered();
+    s.frame.gate_register = 0x0610;
+    s.frame.gate_counts = true;
+    return s;
+  }
   void OpenCamera(const char* model = "SIMCMOS") {
     cam = sim.Plug(model);
     ASSERT_NE(cam, nullptr);
@@ -261,10 +268,7 @@ TEST_F(FrameStreamTest, GateHoldsFramesOnlyOutsideTriggerMode) {
 // written again; 0xFFFF runs without end and 0 holds.
 TEST_F(FrameStreamTest, ACountingGateSendsItsCountOfFrames) {
   OpenCamera();
-  FrameStream::Settings s = Triggered();
-  s.frame.gate_register = 0x0610;
-  s.frame.gate_counts = true;
-  auto stream = std::make_unique<FrameStream>(*cam, s);
+  auto stream = std::make_unique<FrameStream>(*cam, CountingGate());
   WriteRegisterOnWire(0x0610, 2);
   EXPECT_TRUE(stream->Running());
   EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
@@ -285,10 +289,7 @@ TEST_F(FrameStreamTest, ACountingGateSendsItsCountOfFrames) {
 // count released is read out whole, where a stop (0 after 0xFFFF) drops it.
 TEST_F(FrameStreamTest, ACountingGateRearmedMidFrameSendsThatFrameWhole) {
   OpenCamera();
-  FrameStream::Settings s = Triggered();
-  s.frame.gate_register = 0x0610;
-  s.frame.gate_counts = true;
-  auto stream = std::make_unique<FrameStream>(*cam, s);
+  auto stream = std::make_unique<FrameStream>(*cam, CountingGate());
   WriteRegisterOnWire(0x0610, 1);
   const Transfer first = Read(512);
   ASSERT_EQ(first.error, 0u);
