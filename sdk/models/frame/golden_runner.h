@@ -84,6 +84,18 @@ inline RoiRect Region(GoldenArgs a, size_t at = 0) {
   return {int32_t(a[at]), int32_t(a[at + 1]), int32_t(a[at + 2]), int32_t(a[at + 3])};
 }
 
+// The regions of four integers each from argument `from` on, or nullopt with the case
+// failed where `step`'s arguments do not come in fours.
+inline std::optional<std::vector<RoiRect>> Regions(GoldenArgs a, size_t from, const char* step) {
+  if (a.size() % 4 != 0) {
+    ADD_FAILURE() << step << " takes four integers a rectangle, not " << a.size();
+    return std::nullopt;
+  }
+  std::vector<RoiRect> list;
+  for (size_t i = from; i < a.size(); i += 4) list.push_back(Region(a, i));
+  return list;
+}
+
 }  // namespace golden_detail
 
 // The steps of the shared frame that `Driver` has. Each is written once here; a step
@@ -269,14 +281,10 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d, RoiRect* b, const RoiRect* r) { d.CheckRoiList(b, r, 0u); }) {
     // Up to four regions of four integers each.
     t.Add("region-list", 4, 16, [](Driver& d, GoldenArgs a) -> GoldenResult {
-      if (a.size() % 4 != 0) {
-        ADD_FAILURE() << "region-list takes four integers a region, not " << a.size();
-        return std::nullopt;
-      }
-      std::vector<RoiRect> list;
-      for (size_t i = 0; i < a.size(); i += 4) list.push_back(Region(a, i));
+      const auto list = golden_detail::Regions(a, 0, "region-list");
+      if (!list) return std::nullopt;
       RoiRect bounding{};
-      return Answer([&] { return d.CheckRoiList(&bounding, list.data(), uint32_t(list.size())); });
+      return Answer([&] { return d.CheckRoiList(&bounding, list->data(), uint32_t(list->size())); });
     });
   }
   if constexpr (requires(Driver& d, RoiRect* b, const RoiRect* r) {
@@ -286,15 +294,11 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
     // Up to four regions checked, then written with the bounding the check gave, as a
     // caller's list goes; none writes the empty list unchecked.
     t.Add("checked-region-list-registers", 0, 16, [](Driver& d, GoldenArgs a) -> GoldenResult {
-      if (a.size() % 4 != 0) {
-        ADD_FAILURE() << "checked-region-list-registers takes four integers a region, not " << a.size();
-        return std::nullopt;
-      }
-      std::vector<RoiRect> list;
-      for (size_t i = 0; i < a.size(); i += 4) list.push_back(Region(a, i));
+      const auto list = golden_detail::Regions(a, 0, "checked-region-list-registers");
+      if (!list) return std::nullopt;
       RoiRect bounding{};
-      if (!list.empty()) (void)d.CheckRoiList(&bounding, list.data(), uint32_t(list.size()));
-      d.WriteRoiListRegisters(list.empty() ? nullptr : list.data(), uint32_t(list.size()), bounding);
+      if (!list->empty()) (void)d.CheckRoiList(&bounding, list->data(), uint32_t(list->size()));
+      d.WriteRoiListRegisters(list->empty() ? nullptr : list->data(), uint32_t(list->size()), bounding);
       return std::nullopt;
     });
   }
@@ -477,13 +481,9 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d, const RoiRect* r, const RoiRect& b) { d.WriteRoiListRegisters(r, 0u, b); }) {
     // The bounding rectangle as given, then up to four regions.
     t.Add("region-list-registers", 8, 20, [](Driver& d, GoldenArgs a) -> GoldenResult {
-      if (a.size() % 4 != 0) {
-        ADD_FAILURE() << "region-list-registers takes four integers a rectangle, not " << a.size();
-        return std::nullopt;
-      }
-      std::vector<RoiRect> list;
-      for (size_t i = 4; i < a.size(); i += 4) list.push_back(golden_detail::Region(a, i));
-      return Answer([&] { d.WriteRoiListRegisters(list.data(), uint32_t(list.size()), golden_detail::Region(a)); });
+      const auto list = golden_detail::Regions(a, 4, "region-list-registers");
+      if (!list) return std::nullopt;
+      return Answer([&] { d.WriteRoiListRegisters(list->data(), uint32_t(list->size()), golden_detail::Region(a)); });
     });
   }
   // Sensor corrections and the timed trigger of the boards that have them.
@@ -646,16 +646,12 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
                 }) {
     // Up to four regions written as the driver bounds them; none empties the list.
     t.Add("write-region-list", 0, 16, [](Driver& d, GoldenArgs a) -> GoldenResult {
-      if (a.size() % 4 != 0) {
-        ADD_FAILURE() << "write-region-list takes four integers a region, not " << a.size();
-        return std::nullopt;
-      }
-      if (a.empty()) return Answer([&] { return d.bWriteRoiList(nullptr, 0, RoiRect{}); });
-      std::vector<RoiRect> list;
-      for (size_t i = 0; i < a.size(); i += 4) list.push_back(golden_detail::Region(a, i));
+      const auto list = golden_detail::Regions(a, 0, "write-region-list");
+      if (!list) return std::nullopt;
+      if (list->empty()) return Answer([&] { return d.bWriteRoiList(nullptr, 0, RoiRect{}); });
       RoiRect bounding{};
-      (void)d.CheckRoiList(&bounding, list.data(), uint32_t(list.size()));
-      return Answer([&] { return d.bWriteRoiList(list.data(), uint32_t(list.size()), bounding); });
+      (void)d.CheckRoiList(&bounding, list->data(), uint32_t(list->size()));
+      return Answer([&] { return d.bWriteRoiList(list->data(), uint32_t(list->size()), bounding); });
     });
   }
 }
