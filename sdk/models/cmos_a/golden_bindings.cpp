@@ -11,8 +11,10 @@
 #include "models/cmos_a/model_129e.h"
 #include "models/cmos_a/model_132a.h"
 #include "models/cmos_a/model_1375.h"
+#include "models/cmos_a/model_1377.h"
 #include "models/cmos_a/model_1381.h"
 #include "models/cmos_a/model_1430.h"
+#include "models/cmos_a/model_149b.h"
 #include "models/cmos_a/model_14a1.h"
 #include "models/cmos_a/model_14ff.h"
 #include "models/cmos_a/model_1501.h"
@@ -22,6 +24,15 @@ namespace ostrel::models::cmos_a {
 namespace {
 
 using ostrel::testing::BindGolden;
+
+// The 0x0577 cameras' rows, which the class names by label.
+const Row0577& Row1377() { return Row0577Of("CModel1377"); }
+const Row0577& Row13A3() { return Row0577Of("CModel13A3"); }
+const Row0577& Row13A7() { return Row0577Of("CModel13A7"); }
+const Row0577& Row13A5() { return Row0577Of("CModel13A5"); }
+const Row0577& Row13A6() { return Row0577Of("CModel13A6"); }
+const Row0577& Row137E() { return Row0577Of("CModel137E"); }
+const Row0577& Row137F() { return Row0577Of("CModel137F"); }
 
 const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel1501, RowCModel1501>("CModel1501/RowCModel1501"),
@@ -55,6 +66,20 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel117D, RowCModel117D>("CModel117D/RowCModel117D"),
     BindGolden<CModel117D, RowCModel117C>("CModel117D/RowCModel117C"),
     BindGolden<CModel132A, RowCModel132A>("CModel132A/RowCModel132A"),
+    BindGolden<CModel1377, Row1377>("CModel1377/CModel1377"),
+    BindGolden<CModel1377, Row13A3>("CModel1377/CModel13A3"),
+    BindGolden<CModel1377, Row13A7>("CModel1377/CModel13A7"),
+    BindGolden<CModel1377, Row13A5>("CModel1377/CModel13A5"),
+    BindGolden<CModel1377, Row13A6>("CModel1377/CModel13A6"),
+    BindGolden<CModel1377, Row137E>("CModel1377/CModel137E"),
+    BindGolden<CModel1377, Row137F>("CModel1377/CModel137F"),
+    BindGolden<CModel149B, kCModel149B>("CModel149B/kCModel149B"),
+    BindGolden<CModel149B, kCModel1499>("CModel149B/kCModel1499"),
+    BindGolden<CModel149B, kCModel1475>("CModel149B/kCModel1475"),
+    BindGolden<CModel149B, kCModel14E3>("CModel149B/kCModel14E3"),
+    BindGolden<CModel149B, kCModel12AD>("CModel149B/kCModel12AD"),
+    BindGolden<CModel149B, kCModel1476>("CModel149B/kCModel1476"),
+    BindGolden<CModel149B, kCModel1524>("CModel149B/kCModel1524"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

@@ -2,13 +2,12 @@
 // then the driver on its simulated cameras: the start on both boards and records, the
 // chip id it waits for, exposure across the line-length doubling and back, the FPGA
 // window of 3014's second board on both sides of its version range, frames and the
-// still's two reads, the bin/skip change, the still switch, stop; golden traces per
-// record and board.
+// still's two reads, the bin/skip change, the still switch, stop (the golden traces per
+// record and board run from golden/model_c014.scenario).
 #include "models/cmos_b/model_c014.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,8 +19,6 @@
 #include "catalogue/trace_capture.h"
 #include "models/cmos_b/model_1186.h"
 #include "models/frame/driver_test_support.h"
-#include "models/frame/golden_trace.h"
-#include "models/common/golden_scenarios.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {
@@ -295,56 +292,6 @@ const StartCaseC014 kBoards3BB4[] = {
 std::string NameOfC014(const ::testing::TestParamInfo<StartCaseC014>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(RecordsAndBoards, ModelC014StartTest, ::testing::ValuesIn(kBoardsC014), NameOfC014);
-
-// Golden trace per record and board: open; start and stop at each resolution; exposures
-// with and without the doubled line; gains from below the floor to the top; the speed
-// levels and one past them; skip and bin at index 2; the still switch and back; stop;
-// close. Compared with the reviewed copies under golden/.
-class ModelC014GoldenTest : public ModelC014SimTest, public ::testing::WithParamInterface<StartCaseC014> {};
-
-TEST_P(ModelC014GoldenTest, MatchesItsReviewedTrace) {
-  const StartCaseC014& c = GetParam();
-  CModelC014& d = OpenC014(c.record, c.row(), c.profile, c.pid);
-  d.m_speed = 0;
-  d.m_skip = 0;
-  group2::GoldenSections g(*cam);
-  g.Section("open");
-  group2::StartStopEachResolution(d, g, 3);
-  EXPECT_EQ(d.StartCamera(2), S_OK);
-  g.Skip();
-  for (const uint32_t time : {10000u, 2000000u, 10000u}) {
-    EXPECT_EQ(d.SetExpoTimeInternal(time), S_OK);
-    g.Section("exposure " + std::to_string(time) + " us");
-  }
-  for (const uint16_t gain : {uint16_t(50), uint16_t(100), uint16_t(300)}) {
-    EXPECT_EQ(d.SetExpoGainInternal(gain), S_OK);
-    g.Section("gain " + std::to_string(gain) + " %");
-  }
-  for (uint16_t level = 0; level < 5; ++level) {
-    EXPECT_EQ(d.SetSpeedInternal(level, true), S_OK);
-    g.Section("speed " + std::to_string(level));
-  }
-  for (const uint32_t skip : {1u, 0u}) {
-    d.m_skip = skip;
-    EXPECT_EQ(d.SetBinSkipMode(int32_t(skip)), S_OK);
-    g.Section(skip != 0 ? "skip at index 2" : "bin at index 2");
-  }
-  EXPECT_EQ(d.SwitchStill(0, 1, 0), S_OK);
-  g.Section("still switch to index 0");
-  EXPECT_EQ(d.SwitchStill(2, 0, 0), S_OK);
-  g.Section("back to index 2");
-  (void)d.StopCamera();
-  g.Section("stop");
-  driver.reset();
-  g.Section("close");
-  EXPECT_EQ(cam->UnknownRequests(), 0u);
-  std::string file = "cmodel" + std::string(c.row().label.substr(6)) + "_" + c.name;
-  for (char& ch : file) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-  ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, file, g.Text());
-}
-
-INSTANTIATE_TEST_SUITE_P(RecordsAndBoards, ModelC014GoldenTest, ::testing::ValuesIn(kBoardsC014), NameOfC014);
-INSTANTIATE_TEST_SUITE_P(Records3BB4, ModelC014GoldenTest, ::testing::ValuesIn(kBoards3BB4), NameOfC014);
 
 class Model3BB4StartTest : public ModelC014SimTest, public ::testing::WithParamInterface<StartCaseC014> {};
 

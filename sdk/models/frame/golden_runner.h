@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -29,7 +32,9 @@
 #include <vector>
 
 #include "base/sensor/cam.h"
+#include "base/sensor/cio.h"
 #include "base/sensor/cio_usb.h"
+#include "base/usb/usb_requests.h"
 #include "camsim/sim_camera.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_scenario.h"
@@ -277,6 +282,13 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   if constexpr (requires(Driver& d, const RoiRect& r) { d.ApplyRoi(d.AlignRoi(r)); }) {
     // The model's own region restart, as the driver aligns the region.
     t.Add("apply-region", 4, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.ApplyRoi(d.AlignRoi(Region(a))); }); });
+    t.Add("apply-region-unaligned", 4, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.ApplyRoi(Region(a)); }); });
+  }
+  if constexpr (requires(Driver& d) { UpdateRoiSize(d, 0u, 0u); }) {
+    // The region size request of the USB base (0 x 0: the driver's own region again).
+    t.Add("roi-size", 2, [](Driver& d, GoldenArgs a) {
+      return Answer([&] { return UpdateRoiSize(d, uint32_t(a[0]), uint32_t(a[1])); });
+    });
   }
   if constexpr (requires(Driver& d, RoiRect* b, const RoiRect* r) { d.CheckRoiList(b, r, 0u); }) {
     // Up to four regions of four integers each.
@@ -352,13 +364,6 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   // Picture processing on the camera, and the frame memory.
   if constexpr (requires(Driver& d) { d.SetSharpen(0); }) {
     t.Add("sharpen", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetSharpen(int32_t(a[0])); }); });
-  }
-  if constexpr (requires(Driver& d, const uint16_t* c) { d.IspSetGamma(c, uint8_t(0)); }) {
-    // A flat curve (every entry 0x0100) of the bits given.
-    t.Add("gamma-flat", 1, [](Driver& d, GoldenArgs a) {
-      const std::vector<uint16_t> curve(1 << 14, 0x0100);
-      return Answer([&] { return d.IspSetGamma(curve.data(), uint8_t(a[0])); });
-    });
   }
   if constexpr (requires(Driver& d) { d.SetDenoise(uint8_t(0)); }) {
     t.Add("denoise", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetDenoise(uint8_t(a[0])); }); });
@@ -464,6 +469,13 @@ void AddFrameGoldenSteps(GoldenStepTable<Driver>& t) {
   }
   if constexpr (requires(Driver& d) { d.SetHeat(0); }) {
     t.Add("heater", 1, [](Driver& d, GoldenArgs a) { return Answer([&] { return d.SetHeat(int32_t(a[0])); }); });
+  }
+  if constexpr (requires(Driver& d, int32_t* out) { static_cast<CIo&>(d).IoControl(0u, 0u, 0, out); }) {
+    // An I/O control of the camera's I/O block: the line, the control and its value.
+    t.Add("io-control", 3, [](Driver& d, GoldenArgs a) {
+      int32_t out = 0;
+      return Answer([&] { return static_cast<CIo&>(d).IoControl(uint32_t(a[0]), uint32_t(a[1]), int32_t(a[2]), &out); });
+    });
   }
   if constexpr (requires(Driver& d, int16_t* v) { d.GetTemperature(v); }) {
     t.Add("temperature", 0, [](Driver& d, GoldenArgs) {
@@ -766,10 +778,10 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
     const GoldenCase found = FindGoldenCase(data_);
     if (found.record == nullptr) return;
     const GoldenScenarioRecord& r = *found.record;
-    if (r.answers.empty()) {
+    if (r.answers.empty() && !r.product_id && !r.device_flag && !r.feature_level) {
       this->Open(r.record, r.model.c_str(), row_);
     } else {
-      OpenAnswering(r);
+      OpenChanged(r);
     }
     if (::testing::Test::HasFailure()) return;
     const std::string text = RunGoldenSteps(this->driver, *this->cam, *found.scenario, data_.folder + "/" + r.trace);
@@ -778,8 +790,9 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
   }
 
  private:
-  // The record's camera with its own registers answering the record's constants.
-  void OpenAnswering(const GoldenScenarioRecord& r) {
+  // The record's camera as its options change it: registers answering the record's
+  // constants, another product id, board flag or feature level.
+  void OpenChanged(const GoldenScenarioRecord& r) {
     const camsim::Profile* model = camsim::FindProfile(r.model.c_str());
     ASSERT_NE(model, nullptr) << "no simulated model " << r.model;
     profile_ = *model;
@@ -794,6 +807,9 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
       responders_.push_back({a.space, a.address, camsim::ResponderKind::kConstant, a.value});
     }
     profile_.responders = responders_;
+    if (r.product_id) profile_.product_id = *r.product_id;
+    if (r.device_flag) profile_.device_flag = *r.device_flag;
+    if (r.feature_level) profile_.feature_level = *r.feature_level;
     this->OpenOnProfile(r.record, profile_, row_);
   }
 
@@ -828,6 +844,26 @@ template <class Driver, auto& RowRef>
 }
 
 }  // namespace golden_detail
+
+// A label as a template argument ("CcdA01"), for rows a family finds by label.
+template <size_t N>
+struct GoldenLabel {
+  char text[N];
+  constexpr GoldenLabel(const char (&label)[N]) { std::copy_n(label, N, text); }
+};
+
+// The row `Lookup` answers for `Label` (a pointer, null for no row): the row of a binding
+// whose family finds its rows by label. A label without a row is a fault of the binding
+// table, which no scenario can run past.
+template <auto Lookup, GoldenLabel Label>
+const auto& RowLabelled() {
+  static const auto* const row = Lookup(std::string_view(Label.text));
+  if (row == nullptr) {
+    std::fprintf(stderr, "golden bindings: no row labelled %s\n", Label.text);
+    std::abort();
+  }
+  return *row;
+}
 
 // The binding `key` of `Driver` over the row `RowRef` (an object or a function answering
 // one).

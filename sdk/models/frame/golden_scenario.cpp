@@ -195,6 +195,9 @@ class Expansion {
         i = close;
       } else if (head == "end") {
         return Fail(file, i, "an end with no for before it");
+      } else if (head == "record" && depth > 0) {
+        // The runner registers a file's cases from its own record lines.
+        return Fail(file, i, "a fragment holds steps, not records");
       } else if (head == "include") {
         if (words.size() != 2) return Fail(file, i, "an include names one fragment");
         if (fragments_ == nullptr) return Fail(file, i, "this scenario is read without its fragments");
@@ -271,15 +274,27 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
       if (words.size() < 5) return fail("a record names <trace> <catalogue record> <simulated model> <binding>");
       const std::optional<int64_t> record = Integer(words[2]);
       if (!record || *record < 0) return fail("catalogue record \"" + std::string(words[2]) + "\" is no index");
-      std::vector<GoldenAnswer> answers;
+      GoldenScenarioRecord r{std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4]), {}, {}, {}, {}};
       for (size_t w = 5; w < words.size(); ++w) {
-        const std::optional<GoldenAnswer> answer = AnswerOf(words[w]);
-        if (!answer) return fail("\"" + std::string(words[w]) + "\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c");
-        answers.push_back(*answer);
+        const std::string_view option = words[w];
+        const std::optional<int64_t> value = option.find('=') == std::string_view::npos
+                                                 ? std::nullopt
+                                                 : Integer(option.substr(option.find('=') + 1));
+        if (option.starts_with("product=") && value && *value >= 0 && *value <= 0xFFFF) {
+          r.product_id = uint16_t(*value);
+        } else if (option.starts_with("device-flag=") && value && *value >= 0 && *value <= 0xFF) {
+          r.device_flag = uint8_t(*value);
+        } else if (option.starts_with("feature-level=") && value && *value >= 0 && *value <= 0xFF) {
+          r.feature_level = uint8_t(*value);
+        } else if (const std::optional<GoldenAnswer> answer = AnswerOf(option)) {
+          r.answers.push_back(*answer);
+        } else {
+          return fail("\"" + std::string(option) +
+                      "\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n> or feature-level=<n>");
+        }
       }
       if (scenarios.empty() || !scenarios.back().steps.empty()) scenarios.emplace_back();
-      scenarios.back().records.push_back(
-          {std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4]), std::move(answers)});
+      scenarios.back().records.push_back(std::move(r));
       continue;
     }
     GoldenStep step;

@@ -4,16 +4,19 @@
 // (golden_runner.h) and compared with golden/<record>.trace.
 //
 //   # a comment (whole lines only)
-//   record <trace> <catalogue record> <simulated model> <binding> [<space>:<address>=<value>]...
+//   record <trace> <catalogue record> <simulated model> <binding> [<option>]...
 //   <step> [<integer>...] [== <result>] [| <section title>]
 //   | <section title>
 //
 // A record line names its reviewed copy, the catalogue record and simulated camera it
 // opens, and the binding (driver class over its row) of the folder's binding table;
 // record lines after steps begin another scenario of the same file, for records that
-// run other steps (or other arguments) under the file's one CTest entry; a register
-// after the binding ("fpga:0xFEFF=0x0102") answers that constant in place of what the
-// model's profile answers there (another firmware of the same camera). A
+// run other steps (or other arguments) under the file's one CTest entry. Options after
+// the binding change the simulated camera: a register ("fpga:0xFEFF=0x0102") answers
+// that constant in place of what the model's profile answers there (another firmware of
+// the same camera), "product=0x3511" plugs it under another product id,
+// "device-flag=1" has it answer that board flag and "feature-level=1" that feature
+// level. A
 // step is one operation with integer arguments (decimal, 0x hex, negative); "== S_OK"
 // (or another result name, or a number) checks what it answers; "| title" closes a
 // section with what the camera saw since the last one. "skip" drops what the camera saw
@@ -27,8 +30,9 @@
 //   include <fragment>         the lines of golden/<fragment>.steps in this folder, or of
 //                              sdk/models/<group>/golden/<name>.steps for <group>/<name>
 // so a sequence several families share (a helper of the C++ tests) stands once, in a
-// fragment, with the values it differs by set by the scenario's lets. A step named as an
-// expansion (golden_expansions.h) is read as the steps and sections it stands for.
+// fragment, with the values it differs by set by the scenario's lets. Record lines stand
+// in the scenario file itself, never in a fragment. A step named as an expansion
+// (golden_expansions.h) is read as the steps and sections it stands for.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +69,9 @@ struct GoldenScenarioRecord {
   std::string model;
   std::string binding;
   std::vector<GoldenAnswer> answers;
+  std::optional<uint16_t> product_id;
+  std::optional<uint8_t> device_flag;
+  std::optional<uint8_t> feature_level;
 };
 
 struct GoldenScenario {

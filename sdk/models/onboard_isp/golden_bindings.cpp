@@ -1,7 +1,12 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
+#include <cstdint>
+
 #include "models/frame/golden_runner.h"
 #include "models/onboard_isp/chip_1252_isp.h"
+#include "models/onboard_isp/chip_183a_isp.h"
+#include "models/onboard_isp/chip_230b_isp.h"
+#include "models/onboard_isp/chip_250a_isp.h"
 #include "models/onboard_isp/chip_264a_isp.h"
 #include "models/onboard_isp/chip_294a_isp.h"
 #include "models/onboard_isp/chip_334b_isp.h"
@@ -9,17 +14,33 @@
 #include "models/onboard_isp/cmodel_13ad.h"
 #include "models/onboard_isp/cmodel_294a.h"
 #include "models/onboard_isp/io_line_isp.h"
+#include "models/onboard_isp/oc01.h"
+#include "models/onboard_isp/oc02.h"
 #include "models/onboard_isp/oc05.h"
 #include "models/onboard_isp/oc13.h"
 #include "models/onboard_isp/oc16_oc23.h"
 #include "models/onboard_isp/oc17_oc18.h"
 #include "models/onboard_isp/oc20.h"
 #include "models/onboard_isp/oc21.h"
+#include "models/onboard_isp/oc22.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {
 
 using ostrel::testing::BindGolden;
+
+}  // namespace
+
+// Oc22's exposure of a whole number of lines: the time, in microseconds, that the sensor
+// takes as that many lines at its line length (the frame length 22 lines past it).
+void AddGoldenSteps(ostrel::testing::GoldenStepTable<COc22>& table) {
+  table.Add("exposure-lines", 1, [](COc22& d, ostrel::testing::GoldenArgs a) {
+    return ostrel::testing::GoldenResult(
+        d.SetExpoTimeInternal(uint32_t((uint64_t(a[0]) * d.line_length() + 1936 + 479) / 480)));
+  });
+}
+
+namespace {
 
 const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<COc16, kOc16>("COc16/kOc16"),
@@ -49,6 +70,17 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<C13AD, kCModel13AD>("C13AD/kCModel13AD"),
     BindGolden<COc264a, kOc04>("COc264a/kOc04"),
     BindGolden<COc264a, kOc07>("COc264a/kOc07"),
+    BindGolden<COc01, kOc01>("COc01/kOc01"),
+    BindGolden<COc02, kOc02>("COc02/kOc02"),
+    BindGolden<COc183a, kOc28>("COc183a/kOc28"),
+    BindGolden<COc183a, kOc30>("COc183a/kOc30"),
+    BindGolden<C230bIsp, kOc09>("C230bIsp/kOc09"),
+    BindGolden<C230bIsp, kOc10>("C230bIsp/kOc10"),
+    BindGolden<C230bIsp, kOc11>("C230bIsp/kOc11"),
+    BindGolden<COc250a, kOc06>("COc250a/kOc06"),
+    BindGolden<COc250a, kOc19>("COc250a/kOc19"),
+    BindGolden<COc250a, kOc24>("COc250a/kOc24"),
+    BindGolden<COc22, kOc22>("COc22/kOc22"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

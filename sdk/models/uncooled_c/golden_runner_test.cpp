@@ -181,6 +181,7 @@ std::optional<std::string> Fragment(std::string_view name, std::string& where) {
   if (name == "sweep") return "# the sweep\nfor t $times\nexposure $t | exposure $t us\nend\n";
   if (name == "broken") return "exposure $t\nend\n";
   if (name == "loop") return "include loop\n";
+  if (name == "records") return "record b 2 SIM-B x\n";
   return std::nullopt;
 }
 
@@ -198,8 +199,11 @@ TEST(GoldenScenarioTest, MalformedExpansionsAreRefusedWithTheirLine) {
       {"record a 1 SIM-X b\ninclude sweep\n", "f/sweep.steps:2: $times is set by no let or for before it"},
       {"record a 1 SIM-X b\nfor t 1\ninclude broken\nend\n", "f/broken.steps:2: an end with no for before it"},
       {"record a 1 SIM-X b\ninclude loop\n", "f/loop.steps:1: fragments include each other more than 8 deep"},
-      {"record a 1 SIM-X b fpga:0xFEFF\n", "s:1: \"fpga:0xFEFF\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c"},
-      {"record a 1 SIM-X b afe:1=2\n", "s:1: \"afe:1=2\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c"},
+      {"record a 1 SIM-X b\ninclude records\n", "f/records.steps:1: a fragment holds steps, not records"},
+      {"record a 1 SIM-X b fpga:0xFEFF\n", "s:1: \"fpga:0xFEFF\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n> or feature-level=<n>"},
+      {"record a 1 SIM-X b product=0x10000\n",
+       "s:1: \"product=0x10000\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n> or feature-level=<n>"},
+      {"record a 1 SIM-X b afe:1=2\n", "s:1: \"afe:1=2\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n> or feature-level=<n>"},
   };
   for (const MalformedScenario& c : cases) {
     std::string error;
@@ -216,7 +220,7 @@ TEST(GoldenScenarioTest, MalformedExpansionsAreRefusedWithTheirLine) {
 TEST(GoldenScenarioTest, LetsForsAndFragmentsExpandIntoTheirSteps) {
   std::string error;
   const auto file = ParseGoldenScenarios(
-      "record a 1 SIM-A x fpga:0xFEFF=0x0102 reg:16=7\n"
+      "record a 1 SIM-A x fpga:0xFEFF=0x0102 reg:16=7 product=0x3511 device-flag=1 feature-level=2\n"
       "for f 0 2\nfor r 0 1\nstart $r | start $r, format $f\nend\nend\n"
       "let times 10 20\ninclude sweep\nlet times 30\ninclude sweep\n",
       "s", error, Fragment);
@@ -231,6 +235,9 @@ TEST(GoldenScenarioTest, LetsForsAndFragmentsExpandIntoTheirSteps) {
   EXPECT_EQ(s.records[0].answers[1].space, camsim::Space::kRegister);
   EXPECT_EQ(s.records[0].answers[1].address, 16u);
   EXPECT_EQ(s.records[0].answers[1].value, 7u);
+  EXPECT_EQ(s.records[0].product_id, 0x3511);
+  EXPECT_EQ(s.records[0].device_flag, 1);
+  EXPECT_EQ(s.records[0].feature_level, 2);
   std::vector<std::string> sections;
   std::vector<int64_t> args;
   for (const auto& step : s.steps) {
