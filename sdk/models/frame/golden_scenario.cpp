@@ -277,15 +277,16 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
       GoldenScenarioRecord r{std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4]), {}, {}, {}, {}};
       for (size_t w = 5; w < words.size(); ++w) {
         const std::string_view option = words[w];
-        const std::optional<int64_t> value = option.find('=') == std::string_view::npos
-                                                 ? std::nullopt
-                                                 : Integer(option.substr(option.find('=') + 1));
-        if (option.starts_with("product=") && value && *value >= 0 && *value <= 0xFFFF) {
-          r.product_id = uint16_t(*value);
-        } else if (option.starts_with("device-flag=") && value && *value >= 0 && *value <= 0xFF) {
-          r.device_flag = uint8_t(*value);
-        } else if (option.starts_with("feature-level=") && value && *value >= 0 && *value <= 0xFF) {
-          r.feature_level = uint8_t(*value);
+        const size_t equals = option.find('=');
+        // -1 where the option has no number: refused below as every negative value is.
+        const int64_t value =
+            equals == std::string_view::npos ? -1 : Integer(option.substr(equals + 1)).value_or(-1);
+        if (option.starts_with("product=") && value >= 0 && value <= 0xFFFF) {
+          r.product_id = uint16_t(value);
+        } else if (option.starts_with("device-flag=") && value >= 0 && value <= 0xFF) {
+          r.device_flag = uint8_t(value);
+        } else if (option.starts_with("feature-level=") && value >= 0 && value <= 0xFF) {
+          r.feature_level = uint8_t(value);
         } else if (const std::optional<GoldenAnswer> answer = AnswerOf(option)) {
           r.answers.push_back(*answer);
         } else {
