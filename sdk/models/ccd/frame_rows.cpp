@@ -1,5 +1,7 @@
 #include "models/ccd/frame_rows.h"
 
+#include "models/common/frame_row_tables.h"
+
 namespace ostrel::models::ccd {
 namespace {
 
@@ -255,3 +257,10 @@ std::span<const FrameRow> FrameRows() {
 }
 
 }  // namespace ostrel::models::ccd
+
+namespace ostrel {
+
+const FrameRowTable kCcdFrameRows{
+    .folder = "ccd", .rows = &models::ccd::FrameRows, .refs = nullptr};
+
+}  // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "models/common/frame_row_tables.h"
+
 namespace ostrel::models::cmos_a {
 namespace {
 
@@ -828,3 +830,10 @@ std::span<const FrameRow> FrameRows() {
 }
 
 }  // namespace ostrel::models::cmos_a
+
+namespace ostrel {
+
+const FrameRowTable kCmosAFrameRows{
+    .folder = "cmos_a", .rows = &models::cmos_a::FrameRows, .refs = nullptr};
+
+}  // namespace ostrel

@@ -1,7 +1,8 @@
 #include "models/cooled_b/frame_rows.h"
 
-#include "models/common/open_forms.h"
+#include "models/common/frame_row_tables.h"
 #include "models/common/open_1200.h"
+#include "models/common/open_forms.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
@@ -228,3 +229,10 @@ const FrameRow* FrameRowOf(std::string_view label) {
 }
 
 }  // namespace ostrel::models::cooled_b
+
+namespace ostrel {
+
+const FrameRowTable kCooledBFrameRows{
+    .folder = "cooled_b", .rows = &models::cooled_b::FrameRows, .refs = nullptr};
+
+}  // namespace ostrel

@@ -1,5 +1,7 @@
 #include "models/cooled_c/frame_rows.h"
 
+#include "models/common/frame_row_tables.h"
+
 namespace ostrel::models::cooled_c {
 namespace {
 
@@ -207,3 +209,10 @@ const FrameRow* FrameRowOf(std::string_view label) {
 }
 
 }  // namespace ostrel::models::cooled_c
+
+namespace ostrel {
+
+const FrameRowTable kCooledCFrameRows{
+    .folder = "cooled_c", .rows = &models::cooled_c::FrameRows, .refs = nullptr};
+
+}  // namespace ostrel

@@ -15,49 +15,20 @@
 #include "camsim/profile.h"
 #include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
-#include "models/ccd/frame_rows.h"
-#include "models/cmos_a/frame_rows.h"
-#include "models/cooled_a/frame_rows.h"
-#include "models/cooled_b/frame_rows.h"
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/frame_row_tables.h"
 #include "models/frame/frame_row.h"
-#include "models/group2/frame_rows.h"
-#include "models/group3/frame_rows.h"
-#include "models/uncooled_b/frame_rows.h"
-#include "models/uncooled_c/frame_rows.h"
-#include "models/uncooled_e/frame_rows.h"
-#include "models/uncooled_f/frame_rows.h"
 
 namespace ostrel {
 namespace {
 
-// A folder's rows: one table of rows, or rows held by its drivers' own rows and listed
-// by reference.
-struct RowTable {
-  const char* folder;
-  std::span<const FrameRow> (*rows)() = nullptr;
-  std::span<const FrameRow* const> (*refs)() = nullptr;
-
-  std::vector<const FrameRow*> All() const {
-    std::vector<const FrameRow*> all;
-    if (rows != nullptr)
-      for (const FrameRow& row : rows()) all.push_back(&row);
-    if (refs != nullptr) all.insert(all.end(), refs().begin(), refs().end());
-    return all;
-  }
-};
-
-// Every folder's table; each later folder adds its line.
-const RowTable kRowTables[] = {
-    {"group2", nullptr, &models::group2::AllFrameRows},
-    {"group3", nullptr, &models::group3::AllFrameRows}, {"cooled_b", &models::cooled_b::FrameRows},
-    {"cooled_c", &models::cooled_c::FrameRows},     {"ccd", &models::ccd::FrameRows},
-    {"uncooled_b", &models::uncooled_b::FrameRows}, {"uncooled_c", &models::uncooled_c::FrameRows},
-    {"cmos_a", &models::cmos_a::FrameRows},
-    {"cooled_a", nullptr, &models::cooled_a::AllFrameRows},
-    {"uncooled_e", nullptr, &models::uncooled_e::AllFrameRows},
-    {"uncooled_f", nullptr, &models::uncooled_f::AllFrameRows},
-};
+// A group's rows, whichever way its table holds them.
+std::vector<const FrameRow*> RowsOf(const FrameRowTable& table) {
+  std::vector<const FrameRow*> all;
+  if (table.rows != nullptr)
+    for (const FrameRow& row : table.rows()) all.push_back(&row);
+  if (table.refs != nullptr) all.insert(all.end(), table.refs().begin(), table.refs().end());
+  return all;
+}
 
 struct Join {
   std::vector<std::string> disagreements;
@@ -214,15 +185,16 @@ Join JoinRow(const FrameRow& row, const std::function<void(FamilyDriver&)>& as_f
 TEST(FrameRowsJoin, EveryRowAgreesWithTheFamilyTableAndTheCatalogue) {
   EnsureModelsRegistered();
   size_t open = 0;
-  for (const RowTable& table : kRowTables) {
+  for (const FrameRowTable* table : FrameRowTables()) {
     std::set<std::string_view> labels;
-    for (const FrameRow* row : table.All()) {
-      EXPECT_TRUE(labels.insert(row->label).second) << table.folder << ": " << row->label << " twice";
+    for (const FrameRow* row : RowsOf(*table)) {
+      EXPECT_TRUE(labels.insert(row->label).second)
+          << table->folder << ": " << row->label << " twice";
       const Join join = JoinRow(*row);
       for (const std::string& line : join.disagreements)
-        ADD_FAILURE() << table.folder << ": " << line;
+        ADD_FAILURE() << table->folder << ": " << line;
       for (const std::string& line : join.open)
-        std::cout << "open: " << table.folder << ": " << line << "\n";
+        std::cout << "open: " << table->folder << ": " << line << "\n";
       open += join.open.size();
     }
   }
@@ -293,11 +265,11 @@ TEST(FrameRowsJoin, AChangedFactIsNamedAsADisagreement) {
 // A family whose driver work has not settled a fact is reported as open, not agreed.
 TEST(FrameRowsJoin, AnUnsettledFamilyFactIsOpenNotAgreed) {
   EnsureModelsRegistered();
-  const auto rows = models::cooled_c::FrameRows();
+  const auto rows = RowsOf(kCooledCFrameRows);
   const auto c29 = std::find_if(rows.begin(), rows.end(),
-                                [](const FrameRow& r) { return r.label == "CCooledC29"; });
+                                [](const FrameRow* r) { return r->label == "CCooledC29"; });
   ASSERT_NE(c29, rows.end());
-  FrameRow row = *c29;
+  FrameRow row = **c29;
   row.io = IoMixin::kNone;  // whatever the row says, nothing agrees or disagrees with it
   // The family as it stood before its driver settled the mix-in.
   const Join join = JoinRow(row, [](FamilyDriver& d) { d.io = IoMixin::kUnstated; });

@@ -1,5 +1,6 @@
 #include "models/group2/frame_rows.h"
 
+#include "models/common/frame_row_tables.h"
 #include "models/group2/cm2805_driver.h"
 #include "models/group2/cm2806_driver.h"
 #include "models/group2/cm2807_driver.h"
@@ -84,3 +85,10 @@ const FrameRow& FrameRowOf(std::string_view label) {
 }
 
 }  // namespace ostrel::models::group2
+
+namespace ostrel {
+
+const FrameRowTable kGroup2FrameRows{
+    .folder = "group2", .rows = nullptr, .refs = &models::group2::AllFrameRows};
+
+}  // namespace ostrel

@@ -1,5 +1,6 @@
 #include "models/group3/frame_rows.h"
 
+#include "models/common/frame_row_tables.h"
 #include "models/group3/cm2901_driver.h"
 #include "models/group3/cm2902_driver.h"
 #include "models/group3/cm2903_driver.h"
@@ -7,10 +8,10 @@
 #include "models/group3/cm2905_driver.h"
 #include "models/group3/cm2906_driver.h"
 #include "models/group3/cm2908_driver.h"
+#include "models/group3/cm2909_driver.h"
 #include "models/group3/cm2910_driver.h"
 #include "models/group3/cm2913_driver.h"
 #include "models/group3/cm2917_driver.h"
-#include "models/group3/cm2909_driver.h"
 #include "models/group3/cm2919_driver.h"
 #include "models/group3/cm2922_driver.h"
 
@@ -32,3 +33,10 @@ std::span<const FrameRow* const> AllFrameRows() {
 }
 
 }  // namespace ostrel::models::group3
+
+namespace ostrel {
+
+const FrameRowTable kGroup3FrameRows{
+    .folder = "group3", .rows = nullptr, .refs = &models::group3::AllFrameRows};
+
+}  // namespace ostrel

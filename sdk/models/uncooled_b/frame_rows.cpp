@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "models/common/frame_row_tables.h"
 #include "models/common/open_forms.h"
 
 namespace ostrel::models::uncooled_b {
@@ -783,3 +784,10 @@ const FrameRow* FrameRowOf(std::string_view label) {
 }
 
 }  // namespace ostrel::models::uncooled_b
+
+namespace ostrel {
+
+const FrameRowTable kUncooledBFrameRows{
+    .folder = "uncooled_b", .rows = &models::uncooled_b::FrameRows, .refs = nullptr};
+
+}  // namespace ostrel

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "models/common/frame_row_tables.h"
+
 namespace ostrel::models::uncooled_c {
 namespace {
 
@@ -752,3 +754,10 @@ const FrameRow& RequireFrameRow(std::string_view label) {
 }
 
 }  // namespace ostrel::models::uncooled_c
+
+namespace ostrel {
+
+const FrameRowTable kUncooledCFrameRows{
+    .folder = "uncooled_c", .rows = &models::uncooled_c::FrameRows, .refs = nullptr};
+
+}  // namespace ostrel

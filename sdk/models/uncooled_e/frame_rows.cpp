@@ -12,10 +12,11 @@
 #include "models/uncooled_e/model_1467.h"
 #include "models/uncooled_e/model_1519.h"
 // CPid1386, CPid1408
-#include "models/uncooled_e/model_1386.h"
-#include "models/uncooled_e/model_1408.h"
+#include "models/common/frame_row_tables.h"
 #include "models/uncooled_e/model_1361.h"
+#include "models/uncooled_e/model_1386.h"
 #include "models/uncooled_e/model_13e2.h"
+#include "models/uncooled_e/model_1408.h"
 
 namespace ostrel::models::uncooled_e {
 
@@ -39,3 +40,10 @@ std::span<const FrameRow* const> AllFrameRows() {
 }
 
 }  // namespace ostrel::models::uncooled_e
+
+namespace ostrel {
+
+const FrameRowTable kUncooledEFrameRows{
+    .folder = "uncooled_e", .rows = nullptr, .refs = &models::uncooled_e::AllFrameRows};
+
+}  // namespace ostrel

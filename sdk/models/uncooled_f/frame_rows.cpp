@@ -1,27 +1,28 @@
 #include "models/uncooled_f/frame_rows.h"
 
+#include "models/common/frame_row_tables.h"
 #include "models/uncooled_e/model_1519.h"
-#include "models/uncooled_f/model_12da.h"
-#include "models/uncooled_f/model_133b.h"
-#include "models/uncooled_f/model_1351.h"
-#include "models/uncooled_f/model_12d8.h"
-#include "models/uncooled_f/model_1384.h"
-#include "models/uncooled_f/model_1316.h"
-#include "models/uncooled_f/model_149f.h"
-#include "models/uncooled_f/model_131a.h"
-#include "models/uncooled_f/model_1382.h"
-#include "models/uncooled_f/model_128a.h"
-#include "models/uncooled_f/model_1286.h"
-#include "models/uncooled_f/model_1227.h"
-#include "models/uncooled_f/model_1291.h"
-#include "models/uncooled_f/model_1293.h"
-#include "models/uncooled_f/model_154c.h"
 #include "models/uncooled_f/model_1223.h"
-#include "models/uncooled_f/model_122f.h"
-#include "models/uncooled_f/model_12a5.h"
-#include "models/uncooled_f/model_1284.h"
+#include "models/uncooled_f/model_1227.h"
 #include "models/uncooled_f/model_122b.h"
 #include "models/uncooled_f/model_122d.h"
+#include "models/uncooled_f/model_122f.h"
+#include "models/uncooled_f/model_1284.h"
+#include "models/uncooled_f/model_1286.h"
+#include "models/uncooled_f/model_128a.h"
+#include "models/uncooled_f/model_1291.h"
+#include "models/uncooled_f/model_1293.h"
+#include "models/uncooled_f/model_12a5.h"
+#include "models/uncooled_f/model_12d8.h"
+#include "models/uncooled_f/model_12da.h"
+#include "models/uncooled_f/model_1316.h"
+#include "models/uncooled_f/model_131a.h"
+#include "models/uncooled_f/model_133b.h"
+#include "models/uncooled_f/model_1351.h"
+#include "models/uncooled_f/model_1382.h"
+#include "models/uncooled_f/model_1384.h"
+#include "models/uncooled_f/model_149f.h"
+#include "models/uncooled_f/model_154c.h"
 
 namespace ostrel::models::uncooled_f {
 
@@ -91,3 +92,10 @@ std::span<const FrameRow* const> AllFrameRows() {
 }
 
 }  // namespace ostrel::models::uncooled_f
+
+namespace ostrel {
+
+const FrameRowTable kUncooledFFrameRows{
+    .folder = "uncooled_f", .rows = nullptr, .refs = &models::uncooled_f::AllFrameRows};
+
+}  // namespace ostrel
