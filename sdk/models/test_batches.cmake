@@ -277,8 +277,6 @@ set(OSTREL_TEST_BATCH_RENAME_sdk/models/cooled_c/swir_family_driver_test.cpp kRe
 set(OSTREL_TEST_BATCH_sdk/models/cooled_c/swir_first_arithmetic_test.cpp "12;5")
 set(OSTREL_TEST_BATCH_sdk/models/cooled_c/swir_first_driver_test.cpp "12;6")
 set(OSTREL_TEST_BATCH_RENAME_sdk/models/cooled_c/swir_first_driver_test.cpp kSimPeriodUs)
-set(OSTREL_TEST_BATCH_sdk/models/cooled_c/swir_first_golden_trace_test.cpp "12;7")
-set(OSTREL_TEST_BATCH_RENAME_sdk/models/cooled_c/swir_first_golden_trace_test.cpp kRecords)
 set(OSTREL_TEST_BATCH_sdk/models/cooled_c/swir_fpga_arithmetic_test.cpp "13;0")
 set(OSTREL_TEST_BATCH_sdk/models/cooled_c/swir_fpga_driver_test.cpp "13;1")
 set(OSTREL_TEST_BATCH_RENAME_sdk/models/cooled_c/swir_fpga_driver_test.cpp kRecords)

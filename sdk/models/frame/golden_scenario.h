@@ -9,7 +9,9 @@
 //   | <section title>
 //
 // A record line names its reviewed copy, the catalogue record and simulated camera it
-// opens, and the binding (driver class over its row) of the folder's binding table;
+// opens (a model the simulator knows, or one of the folder's own that its bindings file
+// registers, golden_runner.h), and the binding (driver class over its row) of the
+// folder's binding table;
 // record lines after steps begin another scenario of the same file, for records that
 // run other steps (or other arguments) under the file's one CTest entry. Options after
 // the binding change the simulated camera: a register ("fpga:0xFEFF=0x0102") answers

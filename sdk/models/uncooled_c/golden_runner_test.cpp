@@ -146,6 +146,33 @@ TEST_F(GoldenRunnerOwnStepSimTest, AFamilyStepSendsWhatItsOperationSends) {
   EXPECT_EQ(own, frame);
 }
 
+// A folder's own simulated camera (another board of 1457, say) is found by the name a
+// record gives it, beside the simulator's; a name that is neither, or both, fails the case.
+const camsim::Profile& Own1457() {
+  static const camsim::Profile profile = [] {
+    camsim::Profile p = *camsim::FindProfile("SIM-M1457");
+    p.device_flag = 1;
+    return p;
+  }();
+  return profile;
+}
+
+TEST(GoldenProfileTest, ARecordNamesTheFoldersOwnCameraOrTheSimulators) {
+  const ostrel::testing::GoldenProfile own[] = {{"SIM-M1457-OWN", Own1457}, {"SIM-M1457", Own1457}};
+  const std::span<const ostrel::testing::GoldenProfile> folder(own, 1);
+  EXPECT_EQ(ostrel::testing::FindGoldenProfile(folder, "SIM-M1457-OWN"), &Own1457());
+  EXPECT_EQ(ostrel::testing::FindGoldenProfile(folder, "SIM-M1457"), camsim::FindProfile("SIM-M1457"));
+  EXPECT_EQ(ostrel::testing::FindGoldenProfile({}, "SIM-M1457"), camsim::FindProfile("SIM-M1457"));
+  const camsim::Profile* found = &Own1457();
+  EXPECT_NONFATAL_FAILURE(found = ostrel::testing::FindGoldenProfile({}, "SIM-M1457-OWN"),
+                          "no simulated model SIM-M1457-OWN, of the simulator or of the folder");
+  EXPECT_EQ(found, nullptr);
+  found = &Own1457();
+  EXPECT_NONFATAL_FAILURE(found = ostrel::testing::FindGoldenProfile(own, "SIM-M1457"),
+                          "simulated model SIM-M1457 is both the simulator's and the folder's own");
+  EXPECT_EQ(found, nullptr);
+}
+
 struct MalformedScenario {
   const char* text;
   const char* error;
