@@ -801,7 +801,7 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
     if (::testing::Test::HasFailure()) return;
     const std::string text = RunGoldenSteps(this->driver, *this->cam, *found.scenario, data_.folder + "/" + r.trace);
     if (::testing::Test::HasFailure()) return;
-    ExpectGolden(data_.folder, r.trace, text);
+    ExpectGolden(data_.folder, r.same_as.empty() ? r.trace : r.same_as, text);
   }
 
  private:
