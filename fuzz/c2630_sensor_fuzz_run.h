@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model_open_fuzz.h"
-#include "models/cmos_a/c2630_sensor_driver.h"
+#include "models/common/c2630_sensor_driver.h"
 
 namespace fuzz_models {
 namespace {

@@ -11,8 +11,8 @@
 // microseconds (and the random reads' seed), [11-12] stream fault, [13-14] region / 8,
 // [12] also the speed level.
 #include "model_open_fuzz.h"
-#include "models/cmos_a/model_120f.h"
 #include "models/cmos_a/model_1239.h"
+#include "models/common/model_120f.h"
 
 namespace open_fuzz_cmos_a_1239_120f {
 

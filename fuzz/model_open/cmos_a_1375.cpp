@@ -9,8 +9,8 @@
 // close. Nothing may crash or hang.
 #include "c2630_sensor_fuzz_run.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_a/model_123b.h"
-#include "models/cmos_a/model_1375.h"
+#include "models/common/model_123b.h"
+#include "models/common/model_1375.h"
 
 namespace open_fuzz_cmos_a_1375 {
 

@@ -5,8 +5,8 @@
 // gives the input's layout; [0] picks one of the records below). The version byte from
 // the input turns the sensor-window members' frame words check on and off.
 #include "model_open_fuzz.h"
+#include "models/common/chip_230b_i2c.h"
 #include "models/uncooled_a/chip_230b.h"
-#include "models/uncooled_a/chip_230b_i2c.h"
 
 namespace open_fuzz_uncooled_a_230b {
 

@@ -3,7 +3,7 @@
 // register answers and frame trailers come from the input (model_open_fuzz.h gives the
 // input's layout; [0] picks one of the records below).
 #include "model_open_fuzz.h"
-#include "models/uncooled_a/chip_294a.h"
+#include "models/common/chip_294a.h"
 #include "models/uncooled_a/chip_492a.h"
 
 namespace open_fuzz_uncooled_a_294a {

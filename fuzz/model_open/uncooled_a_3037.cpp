@@ -4,8 +4,8 @@
 // and frame trailers come from the input (model_open_fuzz.h gives the input's layout;
 // [0] picks one of the records below).
 #include "model_open_fuzz.h"
-#include "models/uncooled_a/chip_3037.h"
-#include "models/uncooled_a/ua12.h"
+#include "models/common/chip_3037.h"
+#include "models/common/ua12.h"
 #include "models/uncooled_a/ua37.h"
 
 namespace open_fuzz_uncooled_a_3037 {

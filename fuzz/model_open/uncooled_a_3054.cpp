@@ -3,8 +3,8 @@
 // frame trailers come from the input (model_open_fuzz.h gives the input's layout; [0]
 // picks one of the records below, the 0x3054 ones first).
 #include "model_open_fuzz.h"
+#include "models/common/chip_3054.h"
 #include "models/uncooled_a/chip_3010.h"
-#include "models/uncooled_a/chip_3054.h"
 
 namespace open_fuzz_uncooled_a_3054 {
 

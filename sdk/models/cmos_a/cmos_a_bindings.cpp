@@ -4,13 +4,10 @@
 #include "models/cmos_a/model_1005.h"
 #include "models/cmos_a/model_10ff.h"
 #include "models/cmos_a/model_117d.h"
-#include "models/cmos_a/model_120f.h"
 #include "models/cmos_a/model_1239.h"
-#include "models/cmos_a/model_123b.h"
 #include "models/cmos_a/model_1251.h"
 #include "models/cmos_a/model_129e.h"
 #include "models/cmos_a/model_132a.h"
-#include "models/cmos_a/model_1375.h"
 #include "models/cmos_a/model_1377.h"
 #include "models/cmos_a/model_1381.h"
 #include "models/cmos_a/model_1430.h"
@@ -20,6 +17,9 @@
 #include "models/cmos_a/model_1501.h"
 #include "models/cmos_a/model_151b.h"
 #include "models/common/make_camera.h"
+#include "models/common/model_120f.h"
+#include "models/common/model_123b.h"
+#include "models/common/model_1375.h"
 
 namespace ostrel::models::cmos_a {
 namespace {

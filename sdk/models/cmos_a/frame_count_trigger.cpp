@@ -1,7 +1,7 @@
 #include "models/cmos_a/frame_count_trigger.h"
 
 #include "base/usb/cusb.h"
-#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/step_list.h"
 
 namespace ostrel::models::cmos_a {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/model_129e.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "models/cmos_a/ccmos_frame_model.h"
+#include "models/common/ccmos_frame_model.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cmos_a {

@@ -16,8 +16,8 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "catalogue/family_drivers.h"
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/model_129e.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/driver_test_support.h"
 
 namespace ostrel::models::cmos_a {

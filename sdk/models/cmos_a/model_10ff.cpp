@@ -7,9 +7,9 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/cmos_a/fpga_bridge_sensor.h"
-#include "models/cmos_a/frame_row_named.h"
-#include "models/cmos_a/held_register_list.h"
 #include "models/cmos_a/model_14ff.h"
+#include "models/common/frame_row_named.h"
+#include "models/common/held_register_list.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"

@@ -27,7 +27,7 @@
 #include <string_view>
 
 #include "base/sensor_bases/ccmos.h"
-#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/open_form.h"
 #include "models/frame/pl_usb.h"

@@ -19,7 +19,7 @@
 #include <span>
 #include <string>
 
-#include "models/cmos_a/older_bridge_camera.h"
+#include "models/common/older_bridge_camera.h"
 
 namespace ostrel::models::cmos_a {
 

@@ -18,7 +18,7 @@
 #include "camsim/frame_stream.h"
 #include "catalogue/model_pixel_format.h"
 #include "catalogue/trace_capture.h"
-#include "models/cmos_a/older_bridge_test_support.h"
+#include "models/common/older_bridge_test_support.h"
 #include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 #include "win/clock.h"

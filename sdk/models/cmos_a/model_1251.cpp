@@ -5,10 +5,10 @@
 
 #include "base/usb/c2630_protocol.h"
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_a/frame_row_named.h"
-#include "models/cmos_a/held_register_list.h"
 #include "models/cmos_a/model_10ff.h"
+#include "models/common/cmos_fpga_map.h"
+#include "models/common/frame_row_named.h"
+#include "models/common/held_register_list.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "win/clock.h"

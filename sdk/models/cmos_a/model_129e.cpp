@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_count_trigger.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/common/frame_flow_request.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"

@@ -25,8 +25,8 @@
 #include <string>
 #include <string_view>
 
-#include "models/cmos_a/ccmos_frame_model.h"
 #include "models/cmos_a/fpga_bridge_sensor.h"
+#include "models/common/ccmos_frame_model.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 

@@ -20,8 +20,8 @@
 #include <span>
 #include <string>
 
-#include "models/cmos_a/ccmos_frame_model.h"
 #include "models/cmos_a/fpga_bridge_sensor.h"
+#include "models/common/ccmos_frame_model.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cmos_a {

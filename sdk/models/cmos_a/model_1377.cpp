@@ -1,5 +1,5 @@
-#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/model_1377.h"
+#include "models/common/frame_row_named.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 #include "base/usb/c2630_protocol.h"
 #include "models/common/bridge.h"
-#include "models/cmos_a/frame_rows.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/common/cmos_frame_rows.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"

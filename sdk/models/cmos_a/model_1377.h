@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "base/sensor_bases/c2630.h"
-#include "models/cmos_a/held_register_list.h"
+#include "models/common/held_register_list.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/step_list.h"

@@ -37,8 +37,8 @@
 #include <string>
 
 #include "base/sensor_bases/ccmos.h"
-#include "models/cmos_a/frame_row_named.h"
-#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/common/cmos_fpga_map.h"
+#include "models/common/frame_row_named.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/pl_usb.h"

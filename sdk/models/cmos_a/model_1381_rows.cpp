@@ -4,9 +4,9 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/model_1381.h"
 #include "models/cmos_a/placeholder_rows.h"
+#include "models/common/cmos_frame_rows.h"
 
 namespace ostrel::models::cmos_a {
 

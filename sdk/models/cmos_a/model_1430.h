@@ -37,8 +37,8 @@
 #include <string>
 #include <string_view>
 
-#include "models/cmos_a/ccmos_frame_model.h"
-#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/common/ccmos_frame_model.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 

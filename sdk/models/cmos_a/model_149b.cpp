@@ -5,7 +5,7 @@
 
 #include "base/usb/c2630_protocol.h"
 #include "models/common/bridge.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"

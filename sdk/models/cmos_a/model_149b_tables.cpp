@@ -15,10 +15,10 @@
 #include <span>
 #include <string_view>
 
-#include "models/cmos_a/frame_row_named.h"
-#include "models/common/bridge.h"
-#include "models/cmos_a/frame_rows.h"
 #include "models/cmos_a/model_149b.h"
+#include "models/common/bridge.h"
+#include "models/common/cmos_frame_rows.h"
+#include "models/common/frame_row_named.h"
 
 namespace ostrel::models::cmos_a {
 namespace {

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <span>
 
-#include "models/cmos_a/c2630_sensor_driver.h"
+#include "models/common/c2630_sensor_driver.h"
 
 namespace ostrel::models::cmos_a {
 

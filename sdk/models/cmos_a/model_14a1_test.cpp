@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
-#include "models/cmos_a/c2630_driver_test_support.h"
+#include "models/common/c2630_driver_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/gain_codes.h"
 

@@ -1,15 +1,15 @@
-#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_a/model_14ff.h"
+#include "models/common/frame_row_named.h"
 
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_a/frame_count_trigger.h"
-#include "models/cmos_a/frame_rows.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/common/cmos_fpga_map.h"
+#include "models/common/cmos_frame_rows.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"

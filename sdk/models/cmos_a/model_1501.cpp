@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "base/sensor/isp_registers.h"
-#include "models/cmos_a/frame_rows.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/common/cmos_frame_rows.h"
+#include "models/common/onboard_isp.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
-#include "models/common/onboard_isp.h"
 
 namespace ostrel::models::cmos_a {
 

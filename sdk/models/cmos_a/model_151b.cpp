@@ -4,7 +4,7 @@
 
 #include "base/usb/c2630_protocol.h"
 #include "models/common/bridge.h"
-#include "models/cmos_a/frame_row_named.h"
+#include "models/common/frame_row_named.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/group3/cm2922_driver.h"

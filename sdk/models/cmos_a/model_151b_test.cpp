@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
-#include "models/cmos_a/c2630_driver_test_support.h"
+#include "models/common/c2630_driver_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/frame_math.h"
 #include "models/group3/cm2922_driver.h"

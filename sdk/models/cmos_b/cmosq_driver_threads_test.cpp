@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "models/ccd/ccd_a_driver_test_support.h"
 #include "models/cmos_b/cmosq_driver.h"
+#include "models/cmos_b/cmosq_driver_test_support.h"
 #include "models/cmos_b/cmosq_exposure.h"
 #include "models/frame/driver_test_support.h"
 #include "pipeline/auto_exposure.h"
@@ -55,7 +55,7 @@ class CmosQThreadsTest : public ostrel::testing::DriverSimTest<CmosQDriver, Cmos
 
 TEST_P(CmosQThreadsTest, ExposuresCountAtTheLineTheRegionWriteProgrammed) {
   const LineRowCase& c = GetParam();
-  CmosQDriver& d = Open(ccd::RecordOf(c.key), c.profile, *CmosQRowByLabel(c.label));
+  CmosQDriver& d = Open(CmosQRecordOf(c.key), c.profile, *CmosQRowByLabel(c.label));
   ASSERT_EQ(d.StartCamera(0), S_OK);
   (void)d.StartSensor();
   const RoiRect narrow = d.AlignRoi({0, 0, 640, 480});

@@ -9,9 +9,9 @@
 #include <array>
 #include <cstdint>
 
-#include "models/cmos_a/gain_to_code.h"
 #include "models/cmos_b/cmosq_state.h"
 #include "models/cmos_b/cmosq_writes.h"
+#include "models/common/gain_to_code.h"
 
 namespace ostrel::models::cmos_b {
 

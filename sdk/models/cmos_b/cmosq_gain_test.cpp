@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/cmos_a/gain_to_code.h"
+#include "models/common/gain_to_code.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

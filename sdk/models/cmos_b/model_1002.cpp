@@ -4,8 +4,8 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/deferred_speed.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/common/frame_flow_request.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"

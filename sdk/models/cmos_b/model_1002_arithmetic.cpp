@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cmos_b {

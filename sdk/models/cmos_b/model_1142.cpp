@@ -6,8 +6,8 @@
 
 #include "base/config/implcfg.h"
 #include "base/sensor/isp_registers.h"
-#include "models/cmos_a/held_register_list.h"
 #include "models/cmos_b/model_c850.h"
+#include "models/common/held_register_list.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"

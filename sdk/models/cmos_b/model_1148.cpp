@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "models/cmos_a/gain_to_code.h"
-#include "models/cmos_a/held_register_list.h"
-#include "models/cmos_a/model_123b.h"
 #include "models/cmos_b/raw_curve_1148.h"
+#include "models/common/gain_to_code.h"
+#include "models/common/held_register_list.h"
+#include "models/common/model_123b.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"

@@ -1,8 +1,8 @@
 #include "models/cmos_b/model_1186.h"
 
 #include "base/usb/usb_requests.h"
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/deferred_speed.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/common/linear_tables.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_a/model_120f.h"
 #include "models/cmos_b/model_c510.h"
+#include "models/common/cmos_fpga_map.h"
+#include "models/common/model_120f.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"

@@ -13,7 +13,7 @@
 
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
-#include "models/cmos_a/model_120f.h"
+#include "models/common/model_120f.h"
 #include "models/frame/camera_fixture.h"
 #include "models/frame/driver_test_support.h"
 #include "ostrel.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/common/cmos_fpga_map.h"
 
 namespace ostrel::models::cmos_b {
 

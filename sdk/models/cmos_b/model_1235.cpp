@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/usb/c2630_protocol.h"
-#include "models/cmos_a/c2630_still_hooks.h"
-#include "models/cmos_a/frame_row_named.h"
 #include "models/cmos_b/deferred_speed.h"
 #include "models/cmos_b/sensor_3m_8bit.h"
+#include "models/common/c2630_still_hooks.h"
+#include "models/common/frame_row_named.h"
 #include "models/frame/open_form.h"
 #include "models/frame/step_list.h"
 #include "win/clock.h"

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "models/common/bridge.h"
-#include "models/cmos_a/c2630_sensor_driver.h"
+#include "models/common/c2630_sensor_driver.h"
 
 namespace ostrel::models::cmos_b {
 

@@ -15,7 +15,7 @@
 #include <atomic>
 #include <string>
 
-#include "models/cmos_a/model_120f.h"
+#include "models/common/model_120f.h"
 
 namespace ostrel::models::cmos_b {
 

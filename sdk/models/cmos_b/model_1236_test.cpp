@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "catalogue/trace_capture.h"
-#include "models/cmos_a/older_bridge_test_support.h"
+#include "models/common/older_bridge_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/usb/c2630_protocol.h"
-#include "models/cmos_a/frame_row_named.h"
-#include "models/cmos_a/held_register_list.h"
-#include "models/cmos_a/older_bridge_camera.h"
 #include "models/cmos_b/raw_curve_1148.h"
+#include "models/common/frame_row_named.h"
+#include "models/common/held_register_list.h"
+#include "models/common/older_bridge_camera.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "win/clock.h"

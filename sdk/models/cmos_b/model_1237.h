@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cmos_a/c2630_sensor_driver.h"
-#include "models/cmos_a/model_123b.h"
+#include "models/common/c2630_sensor_driver.h"
+#include "models/common/model_123b.h"
 
 namespace ostrel::models::cmos_b {
 

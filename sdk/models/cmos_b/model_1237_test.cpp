@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "models/cmos_a/c2630_driver_test_support.h"
 #include "models/cmos_b/raw_curve_1148.h"
-#include "models/frame/driver_test_support.h"
+#include "models/common/c2630_driver_test_support.h"
 #include "models/common/variant_sim_test_support.h"
+#include "models/frame/driver_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {

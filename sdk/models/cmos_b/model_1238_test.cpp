@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "models/cmos_a/c2630_driver_test_support.h"
+#include "models/common/c2630_driver_test_support.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

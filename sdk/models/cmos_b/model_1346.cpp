@@ -1,6 +1,6 @@
 #include "models/cmos_b/model_1346.h"
 
-#include "models/cmos_a/frame_row_named.h"
+#include "models/common/frame_row_named.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_b {

@@ -11,7 +11,7 @@
 // Threads: as camera 1375's driver (the camera object serialises; line lengths atomic).
 #pragma once
 
-#include "models/cmos_a/model_1375.h"
+#include "models/common/model_1375.h"
 
 namespace ostrel::models::cmos_b {
 

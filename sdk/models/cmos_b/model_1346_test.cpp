@@ -15,9 +15,9 @@
 #include <tuple>
 #include <vector>
 
-#include "models/cmos_a/c2630_driver_test_support.h"
-#include "models/frame/driver_test_support.h"
+#include "models/common/c2630_driver_test_support.h"
 #include "models/common/variant_sim_test_support.h"
+#include "models/frame/driver_test_support.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

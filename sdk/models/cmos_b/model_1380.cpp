@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_a/fpga_identity_wait.h"
-#include "models/cmos_a/frame_row_named.h"
-#include "models/cmos_a/held_register_list.h"
+#include "models/common/cmos_fpga_map.h"
+#include "models/common/fpga_identity_wait.h"
 #include "models/common/frame_flow_request.h"
+#include "models/common/frame_row_named.h"
+#include "models/common/held_register_list.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 

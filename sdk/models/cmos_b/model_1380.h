@@ -27,8 +27,8 @@
 #include <string>
 #include <string_view>
 
-#include "models/cmos_a/ccmos_frame_model.h"
-#include "models/cmos_a/model_1375.h"
+#include "models/common/ccmos_frame_model.h"
+#include "models/common/model_1375.h"
 
 namespace ostrel::models::cmos_b {
 

@@ -20,11 +20,11 @@
 
 #include "base/log/trace_log.h"
 #include "camsim/frame_stream.h"
-#include "models/cmos_a/c2630_driver_test_support.h"
+#include "models/common/c2630_driver_test_support.h"
 #include "models/common/c2630_test_support.h"
+#include "models/common/variant_sim_test_support.h"
 #include "models/frame/camera_fixture.h"
 #include "models/frame/driver_test_support.h"
-#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cmos_b {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/held_register_list.h"
 #include "models/cmos_b/model_1142.h"
 #include "models/cmos_b/model_c850.h"
+#include "models/common/held_register_list.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "win/clock.h"

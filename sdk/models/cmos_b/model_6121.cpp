@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/model_1002.h"
 #include "models/cmos_b/model_a131.h"
 #include "models/cmos_b/model_f132_arithmetic.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "win/clock.h"

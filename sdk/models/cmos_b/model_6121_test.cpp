@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "models/cmos_a/c2630_driver_test_support.h"
 #include "models/cmos_b/model_a131.h"
+#include "models/common/c2630_driver_test_support.h"
 #include "models/frame/gain_codes.h"
 #include "win/clock.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/usb/usb_requests.h"
-#include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_a/gain_to_code.h"
 #include "models/cmos_b/deferred_speed.h"
 #include "models/cmos_b/gain_to_range_code.h"
+#include "models/common/cmos_fpga_map.h"
+#include "models/common/gain_to_code.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"

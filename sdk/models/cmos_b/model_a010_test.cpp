@@ -14,8 +14,8 @@
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "catalogue/trace_capture.h"
-#include "models/cmos_a/gain_to_code.h"
 #include "models/cmos_b/gain_to_range_code.h"
+#include "models/common/gain_to_code.h"
 #include "models/frame/driver_test_support.h"
 #include "win/clock.h"
 

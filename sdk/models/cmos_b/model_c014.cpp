@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/gain_to_code2.h"
-#include "models/common/linear_tables.h"
 #include "models/cmos_b/model_1186.h"
 #include "models/cmos_b/sensor_2exx_id_wait.h"
+#include "models/common/cmos_fpga_map.h"
+#include "models/common/linear_tables.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <span>
 
-#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/common/cmos_fpga_map.h"
 
 namespace ostrel::models::cmos_b {
 

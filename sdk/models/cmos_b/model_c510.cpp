@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "models/cmos_a/cmos_fpga_map.h"
-#include "models/cmos_a/model_120f.h"
+#include "models/common/cmos_fpga_map.h"
+#include "models/common/model_120f.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "models/cmos_a/gain_to_code.h"
-#include "models/cmos_a/held_register_list.h"
 #include "models/cmos_b/model_1186.h"
+#include "models/common/gain_to_code.h"
+#include "models/common/held_register_list.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"

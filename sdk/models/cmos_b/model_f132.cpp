@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/model_1002.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/usb_constants.h"

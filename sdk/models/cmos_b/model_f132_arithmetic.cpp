@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "models/cmos_a/cmos_fpga_map.h"
 #include "models/cmos_b/model_1002_arithmetic.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/frame_math.h"
 
 namespace ostrel::models::cmos_b {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/cmos_a/cmos_fpga_map.h"
+#include "models/common/cmos_fpga_map.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 

@@ -4,10 +4,10 @@
 #include <array>
 
 #include "base/usb/vendor_request.h"
+#include "models/common/chip_294a.h"
 #include "models/cooled_b/family_5440_io.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_a/chip_183a_frame_memory.h"
-#include "models/uncooled_a/chip_294a.h"
 
 namespace ostrel::models::onboard_isp {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
+#include "models/common/chip_294a.h"
+#include "models/common/pair_sensor_sim_test.h"
 #include "models/cooled_b/family_5440_io.h"
 #include "models/frame/frame_math.h"
-#include "models/common/pair_sensor_sim_test.h"
-#include "models/uncooled_a/chip_294a.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

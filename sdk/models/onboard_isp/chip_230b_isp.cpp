@@ -7,11 +7,11 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/chip_294a.h"
+#include "models/common/onboard_isp_bodies.h"
+#include "models/common/open_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/common/onboard_isp_bodies.h"
-#include "models/uncooled_a/chip_294a.h"
-#include "models/common/open_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::onboard_isp {

@@ -17,12 +17,12 @@
 #include <cstdint>
 #include <string>
 
+#include "models/common/chip_230b_i2c.h"
+#include "models/common/onboard_isp.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/common/onboard_isp.h"
-#include "models/uncooled_a/chip_230b_i2c.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {
 

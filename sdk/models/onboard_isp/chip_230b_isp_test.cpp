@@ -15,10 +15,10 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/model_catalogue.h"
+#include "models/common/chip_230b_test_support.h"
+#include "models/common/chip_294a.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "models/onboard_isp/chip_230b_isp.h"
-#include "models/uncooled_a/chip_294a.h"
-#include "models/common/chip_230b_test_support.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

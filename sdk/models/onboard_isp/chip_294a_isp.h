@@ -18,11 +18,11 @@
 #include <span>
 #include <string>
 
+#include "models/common/chip_294a.h"
+#include "models/common/onboard_isp.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/common/onboard_isp.h"
-#include "models/uncooled_a/chip_294a.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {
 

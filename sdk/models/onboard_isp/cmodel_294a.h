@@ -26,11 +26,11 @@
 #include <string_view>
 
 #include "base/sensor/cam.h"
+#include "models/common/chip_294a.h"
+#include "models/common/onboard_isp.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/hw_list.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "models/common/onboard_isp.h"
-#include "models/uncooled_a/chip_294a.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "base/sensor/isp_registers.h"
+#include "models/common/chip_294a.h"
 #include "models/common/cooled_model.h"
-#include "models/frame/step_list.h"
-#include "models/uncooled_a/chip_294a.h"
 #include "models/common/uncooled_model.h"
+#include "models/frame/step_list.h"
 #include "models/uncooled_b/frame_rows.h"
 
 namespace ostrel::models::onboard_isp {

@@ -6,8 +6,8 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/ua12.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/ua12.h"
 #include "win/clock.h"
 
 namespace ostrel::models::onboard_isp {

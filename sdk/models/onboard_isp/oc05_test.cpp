@@ -18,7 +18,7 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "models/common/pair_sensor_sim_test.h"
-#include "models/uncooled_a/ua12.h"
+#include "models/common/ua12.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

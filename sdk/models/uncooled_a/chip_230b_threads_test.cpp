@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "models/common/chip_230b_i2c.h"
 #include "models/frame/driver_test_support.h"
-#include "models/uncooled_a/chip_230b_i2c.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel::models::uncooled_a {

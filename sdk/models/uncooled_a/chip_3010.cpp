@@ -1,15 +1,15 @@
-#include "models/uncooled_a/chip_3010.h"
+#include "models/common/chip_3010_start.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_a/chip_3010_start.h"
+#include "models/uncooled_a/chip_3010.h"
 
 #include <cmath>
 #include <iterator>
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/chip_3054.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
-#include "models/uncooled_a/chip_3054.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {

@@ -1,23 +1,23 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
+#include "models/common/chip_230b_i2c.h"
+#include "models/common/chip_294a.h"
+#include "models/common/chip_3037.h"
+#include "models/common/chip_3054.h"
+#include "models/common/ua12.h"
 #include "models/frame/golden_runner.h"
 #include "models/uncooled_a/chip_1200.h"
 #include "models/uncooled_a/chip_183a.h"
 #include "models/uncooled_a/chip_183a_frame_memory.h"
 #include "models/uncooled_a/chip_230b.h"
-#include "models/uncooled_a/chip_230b_i2c.h"
 #include "models/uncooled_a/chip_250a.h"
 #include "models/uncooled_a/chip_264a.h"
 #include "models/uncooled_a/chip_273a.h"
 #include "models/uncooled_a/chip_287a.h"
-#include "models/uncooled_a/chip_294a.h"
 #include "models/uncooled_a/chip_3010.h"
-#include "models/uncooled_a/chip_3037.h"
-#include "models/uncooled_a/chip_3054.h"
 #include "models/uncooled_a/chip_492a.h"
 #include "models/uncooled_a/io_line_541a.h"
 #include "models/uncooled_a/ua08.h"
-#include "models/uncooled_a/ua12.h"
 #include "models/uncooled_a/ua37.h"
 
 namespace ostrel::models::uncooled_a {

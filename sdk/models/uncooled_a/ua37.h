@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <string>
 
+#include "models/common/chip_3037.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_a/chip_3037.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
 

@@ -13,9 +13,9 @@
 
 #include "base/plbase/frame_step.h"
 #include "catalogue/model_catalogue.h"
-#include "models/common/variant_sim_test_support.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_a/sensor_i2c_sim_test.h"
+#include "models/common/sensor_i2c_sim_test.h"
+#include "models/common/variant_sim_test_support.h"
 #include "models/uncooled_a/ua37.h"
 
 namespace ostrel::models::uncooled_a {

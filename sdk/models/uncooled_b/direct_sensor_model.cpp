@@ -2,9 +2,9 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/chip_3054.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_183a.h"
-#include "models/uncooled_a/chip_3054.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

@@ -3,10 +3,10 @@
 #include "base/sensor/capability.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/chip_3037.h"
 #include "models/common/cooled_model.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_a/chip_3037.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

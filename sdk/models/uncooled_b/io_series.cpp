@@ -5,9 +5,9 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/chip_294a.h"
 #include "models/frame/step_list.h"
 #include "models/group2/cm2804_driver.h"
-#include "models/uncooled_a/chip_294a.h"
 #include "usb/protocol_constants.h"
 #include "win/clock.h"
 

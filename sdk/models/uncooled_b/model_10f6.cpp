@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "models/common/chip_230b_i2c.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_230b.h"
-#include "models/uncooled_a/chip_230b_i2c.h"
 
 namespace ostrel::models::uncooled_b {
 

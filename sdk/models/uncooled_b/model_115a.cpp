@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "models/common/chip_230b_i2c.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
-#include "models/uncooled_a/chip_230b_i2c.h"
 #include "models/uncooled_b/model_10f6.h"
 
 namespace ostrel::models::uncooled_b {

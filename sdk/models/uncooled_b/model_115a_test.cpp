@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_230b_i2c.h"
+#include "models/common/chip_230b_i2c.h"
 #include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_10f6.h"
 #include "models/uncooled_b/model_115a.h"

@@ -21,10 +21,10 @@
 #include <span>
 #include <string>
 
+#include "models/common/chip_294a.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_a/chip_294a.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -1,7 +1,7 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
+#include "models/common/chip_3054.h"
 #include "models/frame/golden_runner.h"
-#include "models/uncooled_a/chip_3054.h"
 #include "models/uncooled_c/model_10c1.h"
 #include "models/uncooled_c/model_10c7.h"
 #include "models/uncooled_c/model_11c4.h"

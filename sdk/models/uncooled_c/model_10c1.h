@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "models/uncooled_a/chip_3054.h"
+#include "models/common/chip_3054.h"
 
 namespace ostrel::models::uncooled_c {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/sensor/cam.h"
-#include "models/uncooled_a/ua12.h"
+#include "models/common/ua12.h"
 
 namespace ostrel::models::uncooled_c {
 

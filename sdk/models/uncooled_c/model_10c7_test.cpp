@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/frame/camera_fixture.h"
-#include "models/common/variant_sim_test_support.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_a/ua12_sim_test.h"
+#include "models/common/ua12_sim_test.h"
+#include "models/common/variant_sim_test_support.h"
+#include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 
 namespace ostrel::models::uncooled_c {

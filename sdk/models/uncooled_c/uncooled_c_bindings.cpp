@@ -1,7 +1,8 @@
 // The binding table of the uncooled camera models, group C: the driver class and row of every
 // family key.
 #include "catalogue/model_binding.h"
-#include "models/uncooled_a/chip_3054.h"
+#include "models/common/chip_3054.h"
+#include "models/common/make_camera.h"
 #include "models/uncooled_c/model_10c1.h"
 #include "models/uncooled_c/model_10c7.h"
 #include "models/uncooled_c/model_11c4.h"
@@ -20,7 +21,6 @@
 #include "models/uncooled_c/model_1513.h"
 #include "models/uncooled_c/model_1522.h"
 #include "models/uncooled_c/model_1598.h"
-#include "models/common/make_camera.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

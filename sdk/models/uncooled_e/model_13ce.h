@@ -26,11 +26,11 @@
 #include <string_view>
 
 #include "base/sensor/cio_usb.h"
+#include "models/common/chip_294a.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_a/chip_294a.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_e {
 

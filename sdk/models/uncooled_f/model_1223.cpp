@@ -6,9 +6,9 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
-#include "models/cmos_a/stop_still_forms.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_d/service_aliases.h"

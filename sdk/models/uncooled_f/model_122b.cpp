@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_f/group_f_shared_122b.h"
 #include "win/clock.h"

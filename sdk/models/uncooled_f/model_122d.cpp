@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "base/usb/vendor_request.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/uncooled_d/service_aliases.h"

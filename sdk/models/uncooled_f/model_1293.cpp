@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/log/trace_log.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "base/log/trace_log.h"
-#include "models/cmos_a/stop_still_forms.h"
+#include "models/common/cm2814_timing.h"
+#include "models/common/stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
-#include "models/common/cm2814_timing.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
