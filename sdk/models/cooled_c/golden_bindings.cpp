@@ -1,5 +1,7 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
-// key a driver class over its row.
+// key a driver class over its row; and the simulated cameras of the folder's own that
+// they name.
+#include "camsim/profiles_cooled_c_swir_first.h"
 #include "models/frame/golden_runner.h"
 #include "models/cooled_c/cooled_1920.h"
 #include "models/cooled_c/cooled_2992.h"
@@ -14,6 +16,7 @@
 #include "models/cooled_c/sensor_800.h"
 #include "models/cooled_c/sensor_8256.h"
 #include "models/cooled_c/swir_burst.h"
+#include "models/cooled_c/swir_first.h"
 #include "models/cooled_c/swir_family.h"
 #include "models/cooled_c/swir_fpga.h"
 
@@ -51,9 +54,17 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CCooledC17, kC21>("CCooledC17/kC21"),
     BindGolden<CCooledC17, kC20>("CCooledC17/kC20"),
     BindGolden<CCooledC18, kC18>("CCooledC18/kC18"),
+    BindGolden<CCooledC28, kC28>("CCooledC28/kC28"),
 };
 
-OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);
+// The first short-wave infrared camera's old board (version below 0x0300), which the
+// catalogue's facts row does not play: USB 3, then the USB 2 twin.
+const ostrel::testing::GoldenProfile kGoldenProfiles[] = {
+    {"SIM-M1332-OLD", []() -> const camsim::Profile& { return camsim::SwirFirstOldBoardProfiles()[0]; }},
+    {"SIM-M1332-USB2-OLD", []() -> const camsim::Profile& { return camsim::SwirFirstOldBoardProfiles()[1]; }},
+};
+
+OSTREL_GOLDEN_SCENARIOS_AND_PROFILES(kGoldenBindings, kGoldenProfiles);
 
 }  // namespace
 }  // namespace ostrel::models::cooled_c

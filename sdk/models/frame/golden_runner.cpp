@@ -7,10 +7,14 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "camsim/profile.h"
 
 namespace ostrel::testing {
 namespace {
@@ -77,6 +81,11 @@ void RegisterFault(const std::string& file, const std::string& suite, const std:
 }  // namespace
 
 void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char* folder) {
+  RegisterGoldenScenarios(bindings, {}, folder);
+}
+
+void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, std::span<const GoldenProfile> profiles,
+                             const char* folder) {
   const char* top = std::getenv("OSTREL_SOURCE_DIR");
   if (top == nullptr) {
     RegisterFault(std::string(folder) + "/(none)", "GoldenScenarios",
@@ -135,7 +144,7 @@ void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char
                                               "\", which the folder's binding table has not");
         continue;
       }
-      const GoldenCaseData data{folder, &kept, record.trace};
+      const GoldenCaseData data{folder, &kept, record.trace, profiles};
       ::testing::RegisterTest(record.trace.c_str(), "MatchesItsReviewedTrace", nullptr, nullptr, kept.file().c_str(), 1,
                               [make = binding->make, data]() { return make(data); });
     }
@@ -156,6 +165,21 @@ GoldenCase FindGoldenCase(const GoldenCaseData& data) {
   }
   ADD_FAILURE() << data.file->file() << ": no record " << data.trace << " after expanding the file";
   return {nullptr, nullptr};
+}
+
+const camsim::Profile* FindGoldenProfile(std::span<const GoldenProfile> profiles, std::string_view model) {
+  const auto own =
+      std::find_if(profiles.begin(), profiles.end(), [&](const GoldenProfile& p) { return p.name == model; });
+  const camsim::Profile* known = camsim::FindProfile(model);
+  if (own == profiles.end()) {
+    if (known == nullptr) ADD_FAILURE() << "no simulated model " << model << ", of the simulator or of the folder";
+    return known;
+  }
+  if (known != nullptr) {
+    ADD_FAILURE() << "simulated model " << model << " is both the simulator's and the folder's own";
+    return nullptr;
+  }
+  return &own->profile();
 }
 
 }  // namespace ostrel::testing

@@ -702,12 +702,21 @@ class GoldenSectionText {
 // (golden_runner.cpp).
 class GoldenScenarioFile;
 
-// What a scenario case runs, whatever its driver: the scenario's folder, its file and the
-// record's trace.
+// A simulated camera of a folder's own, which no catalogue camera's profile is (another
+// board of a catalogue camera, say): registered beside the folder's bindings, a record
+// names it as its simulated model. Its name is no simulator model's.
+struct GoldenProfile {
+  std::string_view name;
+  const camsim::Profile& (*profile)();
+};
+
+// What a scenario case runs, whatever its driver: the scenario's folder, its file, the
+// record's trace and the folder's own simulated cameras.
 struct GoldenCaseData {
   std::string folder;  // from the top of the source tree
   const GoldenScenarioFile* file;
   std::string trace;
+  std::span<const GoldenProfile> profiles;
 };
 
 // The scenario of `data`'s file that holds its record, and the record; nullptrs, with the
@@ -717,6 +726,10 @@ struct GoldenCase {
   const GoldenScenarioRecord* record;
 };
 GoldenCase FindGoldenCase(const GoldenCaseData& data);
+
+// The simulated camera `model` names: one of the folder's own `profiles` or one the
+// simulator knows; nullptr, with the case failed saying why, where it is neither or both.
+const camsim::Profile* FindGoldenProfile(std::span<const GoldenProfile> profiles, std::string_view model);
 
 // Performs `scenario`'s steps on the opened driver `owner` of camera `cam` and answers
 // the sections' text; `where` names the record in failures. A step the driver lacks, a
@@ -778,24 +791,24 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
     const GoldenCase found = FindGoldenCase(data_);
     if (found.record == nullptr) return;
     const GoldenScenarioRecord& r = *found.record;
+    const camsim::Profile* model = FindGoldenProfile(data_.profiles, r.model);
+    if (model == nullptr) return;
     if (r.answers.empty() && !r.product_id && !r.device_flag && !r.feature_level) {
-      this->Open(r.record, r.model.c_str(), row_);
+      this->OpenOnProfile(r.record, *model, row_);
     } else {
-      OpenChanged(r);
+      OpenChanged(r, *model);
     }
     if (::testing::Test::HasFailure()) return;
     const std::string text = RunGoldenSteps(this->driver, *this->cam, *found.scenario, data_.folder + "/" + r.trace);
     if (::testing::Test::HasFailure()) return;
-    ExpectGolden(data_.folder, r.trace, text);
+    ExpectGolden(data_.folder, r.same_as.empty() ? r.trace : r.same_as, text);
   }
 
  private:
   // The record's camera as its options change it: registers answering the record's
   // constants, another product id, board flag or feature level.
-  void OpenChanged(const GoldenScenarioRecord& r) {
-    const camsim::Profile* model = camsim::FindProfile(r.model.c_str());
-    ASSERT_NE(model, nullptr) << "no simulated model " << r.model;
-    profile_ = *model;
+  void OpenChanged(const GoldenScenarioRecord& r, const camsim::Profile& model) {
+    profile_ = model;
     responders_.clear();
     for (const camsim::Responder& own : profile_.responders) {
       const bool replaced = std::any_of(r.answers.begin(), r.answers.end(), [&](const GoldenAnswer& a) {
@@ -881,6 +894,10 @@ constexpr GoldenBinding BindGolden(std::string_view key) {
 // that fails saying so; a file whose steps do not parse fails each of its cases.
 void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char* folder);
 
+// As above, with simulated cameras of the folder's own that its records may name.
+void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, std::span<const GoldenProfile> profiles,
+                             const char* folder);
+
 }  // namespace ostrel::testing
 
 // The cases of a folder's scenarios over its binding table, registered when the program
@@ -889,5 +906,12 @@ void RegisterGoldenScenarios(std::span<const GoldenBinding> bindings, const char
 #define OSTREL_GOLDEN_SCENARIOS(bindings)                                                      \
   [[maybe_unused]] static const bool ostrel_golden_scenarios_registered = [] {                 \
     ::ostrel::testing::RegisterGoldenScenarios(bindings, OSTREL_GOLDEN_SCENARIO_DIR);          \
+    return true;                                                                               \
+  }()
+
+// As above, with the folder's own simulated cameras (GoldenProfile) that its records name.
+#define OSTREL_GOLDEN_SCENARIOS_AND_PROFILES(bindings, profiles)                               \
+  [[maybe_unused]] static const bool ostrel_golden_scenarios_registered = [] {                 \
+    ::ostrel::testing::RegisterGoldenScenarios(bindings, profiles, OSTREL_GOLDEN_SCENARIO_DIR); \
     return true;                                                                               \
   }()

@@ -274,7 +274,7 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
       if (words.size() < 5) return fail("a record names <trace> <catalogue record> <simulated model> <binding>");
       const std::optional<int64_t> record = Integer(words[2]);
       if (!record || *record < 0) return fail("catalogue record \"" + std::string(words[2]) + "\" is no index");
-      GoldenScenarioRecord r{std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4]), {}, {}, {}, {}};
+      GoldenScenarioRecord r{std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4]), {}, {}, {}, {}, {}};
       for (size_t w = 5; w < words.size(); ++w) {
         const std::string_view option = words[w];
         const size_t equals = option.find('=');
@@ -287,11 +287,13 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
           r.device_flag = uint8_t(value);
         } else if (option.starts_with("feature-level=") && value >= 0 && value <= 0xFF) {
           r.feature_level = uint8_t(value);
+        } else if (option.starts_with("same-as=") && IsName(option.substr(8))) {
+          r.same_as = std::string(option.substr(8));
         } else if (const std::optional<GoldenAnswer> answer = AnswerOf(option)) {
           r.answers.push_back(*answer);
         } else {
           return fail("\"" + std::string(option) +
-                      "\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n> or feature-level=<n>");
+                      "\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>");
         }
       }
       if (scenarios.empty() || !scenarios.back().steps.empty()) scenarios.emplace_back();

@@ -9,14 +9,17 @@
 //   | <section title>
 //
 // A record line names its reviewed copy, the catalogue record and simulated camera it
-// opens, and the binding (driver class over its row) of the folder's binding table;
+// opens (a model the simulator knows, or one of the folder's own that its bindings file
+// registers, golden_runner.h), and the binding (driver class over its row) of the
+// folder's binding table;
 // record lines after steps begin another scenario of the same file, for records that
 // run other steps (or other arguments) under the file's one CTest entry. Options after
 // the binding change the simulated camera: a register ("fpga:0xFEFF=0x0102") answers
 // that constant in place of what the model's profile answers there (another firmware of
 // the same camera), "product=0x3511" plugs it under another product id,
 // "device-flag=1" has it answer that board flag and "feature-level=1" that feature
-// level. A
+// level. A twin that sends exactly what another record sends names that record's copy
+// ("same-as=model1495_m1495"): its case keeps its own name and compares with that copy. A
 // step is one operation with integer arguments (decimal, 0x hex, negative); "== S_OK"
 // (or another result name, or a number) checks what it answers; "| title" closes a
 // section with what the camera saw since the last one. "skip" drops what the camera saw
@@ -72,6 +75,7 @@ struct GoldenScenarioRecord {
   std::optional<uint16_t> product_id;
   std::optional<uint8_t> device_flag;
   std::optional<uint8_t> feature_level;
+  std::string same_as;  // the reviewed copy of the record it sends the same as; empty: its own
 };
 
 struct GoldenScenario {

@@ -1,7 +1,11 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
+#include <cstdint>
+#include <vector>
+
 #include "models/frame/golden_runner.h"
 #include "models/uncooled_b/direct_sensor_model.h"
+#include "models/uncooled_b/frame_memory.h"
 #include "models/uncooled_b/model_1007.h"
 #include "models/uncooled_b/model_10f6.h"
 #include "models/uncooled_b/model_1104.h"
@@ -13,6 +17,7 @@
 #include "models/uncooled_b/model_119c.h"
 #include "models/uncooled_b/model_11a0.h"
 #include "models/uncooled_b/model_11c2.h"
+#include "models/uncooled_b/model_11c6.h"
 #include "models/uncooled_b/model_11ec.h"
 #include "models/uncooled_b/model_1205.h"
 #include "models/uncooled_b/model_12af.h"
@@ -23,8 +28,30 @@
 #include "models/uncooled_b/model_12fe.h"
 #include "models/uncooled_b/model_1302.h"
 #include "models/uncooled_b/model_132d.h"
+#include "models/uncooled_b/model_1330.h"
+#include "models/uncooled_b/model_146f.h"
+#include "models/uncooled_b/model_1487.h"
+#include "models/uncooled_b/model_1495.h"
+#include "models/uncooled_b/model_14ae.h"
+#include "models/uncooled_b/model_14c2.h"
+#include "models/uncooled_b/model_14c8.h"
+#include "models/uncooled_b/model_14d0.h"
+#include "models/uncooled_b/uncooled_4640.h"
 
 namespace ostrel::models::uncooled_b {
+
+// The 4640 x 3506 cameras' own operation: after the long single frame, the footer the
+// frame read takes from a frame of 21 full rows.
+void AddGoldenSteps(ostrel::testing::GoldenStepTable<CUncooled4640>& t) {
+  t.Add("long-frame-footer", 0, [](CUncooled4640& d, ostrel::testing::GoldenArgs) {
+    std::vector<uint8_t> rows(size_t(4640) * 21);
+    PlbFrame frame;
+    frame.data = rows.data();
+    cooled_a::A7Caller c = d.caller();
+    return ostrel::testing::GoldenResult(cooled_a::DataProcess_PSV(c, frame, 4640));
+  });
+}
+
 namespace {
 
 using ostrel::testing::BindGolden;
@@ -70,6 +97,25 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CDirectSensorModel, kCModel1007>("CDirectSensorModel/kCModel1007"),
     BindGolden<CDirectSensorModel, kCModel10F6>("CDirectSensorModel/kCModel10F6"),
     BindGolden<CDirectSensorModel, kCModel100B>("CDirectSensorModel/kCModel100B"),
+    BindGolden<CFrameMemory, kCModel14AE>("CFrameMemory/kCModel14AE"),
+    BindGolden<CFrameMemory, kCModel14BC>("CFrameMemory/kCModel14BC"),
+    BindGolden<CFrameMemory, kCModel1487>("CFrameMemory/kCModel1487"),
+    BindGolden<CFrameMemory, kCModel14C8>("CFrameMemory/kCModel14C8"),
+    BindGolden<CFrameMemory, kCModel14C2>("CFrameMemory/kCModel14C2"),
+    BindGolden<CModel146F, kCModel146F>("CModel146F/kCModel146F"),
+    BindGolden<CModel1495, kCModel1495>("CModel1495/kCModel1495"),
+    BindGolden<CModel1495, kCModel1497>("CModel1495/kCModel1497"),
+    BindGolden<CFrameMemory2210, kCModel14D0>("CFrameMemory2210/kCModel14D0"),
+    BindGolden<CFrameMemory2210, kCModel14AB>("CFrameMemory2210/kCModel14AB"),
+    BindGolden<CUncooled4640, kCModel1184>("CUncooled4640/kCModel1184"),
+    BindGolden<CUncooled4640, kCModel1182>("CUncooled4640/kCModel1182"),
+    BindGolden<CUncooled4640, kCModel1213>("CUncooled4640/kCModel1213"),
+    BindGolden<CUncooled4640, kCModel1215>("CUncooled4640/kCModel1215"),
+    BindGolden<CModel11C6, kCModel11C6>("CModel11C6/kCModel11C6"),
+    BindGolden<CModel11C6, kCModel121E>("CModel11C6/kCModel121E"),
+    BindGolden<CModel1330, kCModel1330>("CModel1330/kCModel1330"),
+    BindGolden<CModel1330, kCModel13C1>("CModel1330/kCModel13C1"),
+    BindGolden<CModel1330, kCModel11E4>("CModel1330/kCModel11E4"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

@@ -146,6 +146,33 @@ TEST_F(GoldenRunnerOwnStepSimTest, AFamilyStepSendsWhatItsOperationSends) {
   EXPECT_EQ(own, frame);
 }
 
+// A folder's own simulated camera (another board of 1457, say) is found by the name a
+// record gives it, beside the simulator's; a name that is neither, or both, fails the case.
+const camsim::Profile& Own1457() {
+  static const camsim::Profile profile = [] {
+    camsim::Profile p = *camsim::FindProfile("SIM-M1457");
+    p.device_flag = 1;
+    return p;
+  }();
+  return profile;
+}
+
+TEST(GoldenProfileTest, ARecordNamesTheFoldersOwnCameraOrTheSimulators) {
+  const ostrel::testing::GoldenProfile own[] = {{"SIM-M1457-OWN", Own1457}, {"SIM-M1457", Own1457}};
+  const std::span<const ostrel::testing::GoldenProfile> folder(own, 1);
+  EXPECT_EQ(ostrel::testing::FindGoldenProfile(folder, "SIM-M1457-OWN"), &Own1457());
+  EXPECT_EQ(ostrel::testing::FindGoldenProfile(folder, "SIM-M1457"), camsim::FindProfile("SIM-M1457"));
+  EXPECT_EQ(ostrel::testing::FindGoldenProfile({}, "SIM-M1457"), camsim::FindProfile("SIM-M1457"));
+  const camsim::Profile* found = &Own1457();
+  EXPECT_NONFATAL_FAILURE(found = ostrel::testing::FindGoldenProfile({}, "SIM-M1457-OWN"),
+                          "no simulated model SIM-M1457-OWN, of the simulator or of the folder");
+  EXPECT_EQ(found, nullptr);
+  found = &Own1457();
+  EXPECT_NONFATAL_FAILURE(found = ostrel::testing::FindGoldenProfile(own, "SIM-M1457"),
+                          "simulated model SIM-M1457 is both the simulator's and the folder's own");
+  EXPECT_EQ(found, nullptr);
+}
+
 struct MalformedScenario {
   const char* text;
   const char* error;
@@ -200,10 +227,12 @@ TEST(GoldenScenarioTest, MalformedExpansionsAreRefusedWithTheirLine) {
       {"record a 1 SIM-X b\nfor t 1\ninclude broken\nend\n", "f/broken.steps:2: an end with no for before it"},
       {"record a 1 SIM-X b\ninclude loop\n", "f/loop.steps:1: fragments include each other more than 8 deep"},
       {"record a 1 SIM-X b\ninclude records\n", "f/records.steps:1: a fragment holds steps, not records"},
-      {"record a 1 SIM-X b fpga:0xFEFF\n", "s:1: \"fpga:0xFEFF\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n> or feature-level=<n>"},
+      {"record a 1 SIM-X b fpga:0xFEFF\n", "s:1: \"fpga:0xFEFF\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
       {"record a 1 SIM-X b product=0x10000\n",
-       "s:1: \"product=0x10000\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n> or feature-level=<n>"},
-      {"record a 1 SIM-X b afe:1=2\n", "s:1: \"afe:1=2\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n> or feature-level=<n>"},
+       "s:1: \"product=0x10000\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
+      {"record a 1 SIM-X b same-as=\n", "s:1: \"same-as=\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
+      {"record a 1 SIM-X b same-as=../a\n", "s:1: \"same-as=../a\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
+      {"record a 1 SIM-X b afe:1=2\n", "s:1: \"afe:1=2\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
   };
   for (const MalformedScenario& c : cases) {
     std::string error;
@@ -220,7 +249,7 @@ TEST(GoldenScenarioTest, MalformedExpansionsAreRefusedWithTheirLine) {
 TEST(GoldenScenarioTest, LetsForsAndFragmentsExpandIntoTheirSteps) {
   std::string error;
   const auto file = ParseGoldenScenarios(
-      "record a 1 SIM-A x fpga:0xFEFF=0x0102 reg:16=7 product=0x3511 device-flag=1 feature-level=2\n"
+      "record a 1 SIM-A x fpga:0xFEFF=0x0102 reg:16=7 product=0x3511 device-flag=1 feature-level=2 same-as=b_usb2\n"
       "for f 0 2\nfor r 0 1\nstart $r | start $r, format $f\nend\nend\n"
       "let times 10 20\ninclude sweep\nlet times 30\ninclude sweep\n",
       "s", error, Fragment);
@@ -238,6 +267,8 @@ TEST(GoldenScenarioTest, LetsForsAndFragmentsExpandIntoTheirSteps) {
   EXPECT_EQ(s.records[0].product_id, 0x3511);
   EXPECT_EQ(s.records[0].device_flag, 1);
   EXPECT_EQ(s.records[0].feature_level, 2);
+  EXPECT_EQ(s.records[0].trace, "a");
+  EXPECT_EQ(s.records[0].same_as, "b_usb2");
   std::vector<std::string> sections;
   std::vector<int64_t> args;
   for (const auto& step : s.steps) {
@@ -267,6 +298,7 @@ TEST(GoldenScenarioTest, StepsKeepTheirArgumentsResultsAndSections) {
   EXPECT_EQ(s.records[0].record, 12u);
   EXPECT_EQ(s.records[0].model, "SIM-M1");
   EXPECT_EQ(s.records[0].binding, "D/r");
+  EXPECT_EQ(s.records[0].same_as, "");
   ASSERT_EQ(s.steps.size(), 3u);
   EXPECT_EQ(s.steps[0].op, "");
   EXPECT_EQ(s.steps[0].section, "open");
