@@ -1,21 +1,36 @@
 #include "camsim/frame_pattern.h"
 
 #include <algorithm>
+#include <list>
+#include <mutex>
 
 #include "camsim/frame_encode.h"
 
 namespace camsim {
 
-uint16_t PatternSample(uint32_t x, uint32_t y, uint32_t channel, uint64_t frame, uint8_t bits) {
+namespace {
+
+// A sample is its column's term mixed with its row's: the row term (row, channel and
+// frame) is the same along a row, so a frame computes it once per row.
+uint32_t RowTerm(uint32_t y, uint32_t channel, uint64_t frame) {
+  return (y + 0x7F4A7C15u) * 0x85EBCA77u ^ (channel + 1) * 0xC2B2AE3Du ^ uint32_t(frame) * 0x27D4EB2Fu;
+}
+
+uint16_t Mix(uint32_t x, uint32_t row_term, uint8_t bits) {
   // Distinct along rows, columns, channels and frames, without period in the usual
   // sizes: a shifted or mirrored window never matches by chance.
-  uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u ^ (channel + 1) * 0xC2B2AE3Du ^
-               uint32_t(frame) * 0x27D4EB2Fu;
+  uint32_t h = x * 0x9E3779B1u ^ row_term;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
   h ^= h >> 13;
   const uint32_t mask = bits >= 16 ? 0xFFFFu : (1u << bits) - 1u;
   return uint16_t(h & mask);
+}
+
+}  // namespace
+
+uint16_t PatternSample(uint32_t x, uint32_t y, uint32_t channel, uint64_t frame, uint8_t bits) {
+  return Mix(x, RowTerm(y, channel, frame), bits);
 }
 
 size_t PixelBytes(const FrameGeometry& g) {
@@ -39,9 +54,47 @@ size_t RowBytes(const FrameGeometry& g) {
 }
 
 std::vector<uint8_t> EncodePattern(const FrameGeometry& g, uint64_t frame) {
-  return EncodeSamples(g, [frame](uint32_t x, uint32_t y, uint32_t channel, uint8_t bits) {
-    return PatternSample(x, y, channel, frame, bits);
-  });
+  std::vector<uint8_t> out(PixelBytes(g));  // the packing filler stays 0
+  const size_t row_bytes = RowBytes(g);
+  for (uint32_t y = 0; y < g.height; ++y) {
+    const uint32_t terms[3] = {RowTerm(y, 0, frame), RowTerm(y, 1, frame), RowTerm(y, 2, frame)};
+    EncodeRowSpan(g, y, 0, g.width, out.data() + size_t(y) * row_bytes,
+                  [&terms](uint32_t x, uint32_t, uint32_t channel, uint8_t bits) { return Mix(x, terms[channel], bits); });
+  }
+  return out;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> SharedPattern(const FrameGeometry& g, uint64_t frame) {
+  // Enough for a few of the largest sensors' frames at 16 bits; a test process runs
+  // beside others under the sanitizers, so the budget stays small.
+  constexpr size_t kBudgetBytes = size_t{256} << 20;
+  struct Entry {
+    FrameGeometry geometry;
+    uint64_t frame;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+  };
+  static std::mutex mutex;
+  static std::list<Entry> kept;  // most recently asked for first
+  static size_t kept_bytes = 0;
+  {
+    std::lock_guard lock(mutex);
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      if (it->geometry == g && it->frame == frame) {
+        kept.splice(kept.begin(), kept, it);
+        return kept.front().bytes;
+      }
+    }
+  }
+  // Encoded outside the lock: two threads asking for one new picture both encode it.
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(EncodePattern(g, frame));
+  std::lock_guard lock(mutex);
+  kept.push_front({g, frame, bytes});
+  kept_bytes += bytes->size();
+  while (kept_bytes > kBudgetBytes && kept.size() > 1) {
+    kept_bytes -= kept.back().bytes->size();
+    kept.pop_back();
+  }
+  return bytes;
 }
 
 std::vector<uint8_t> EncodeBand(const FrameGeometry& g, float light) {

@@ -563,7 +563,7 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
     clean_window_ = window;
     clean_level_ = level;
   } else {
-    pixels = std::make_shared<const std::vector<uint8_t>>(Picture(key, window, index, level));
+    pixels = SharedPattern(key, variant);
   }
   std::lock_guard lock(mutex_);
   // Another geometry, window or level: the pictures of the old one are let go.
