@@ -10,7 +10,7 @@
 #include "model_open_fuzz.h"
 #include "models/uncooled_f/model_122f.h"
 #include "models/uncooled_f/model_12a5.h"
-#include "models/uncooled_f/model_1284.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 namespace open_fuzz_uncooled_f_122f {
 
@@ -23,7 +23,7 @@ const fuzz_models::FuzzRecord<uf::Row122F> kRecords122F[] = {{946, "SIM-M122F", 
                                                              {949, "SIM-M1231-USB2", &uf::RowCPid1231()}};
 const fuzz_models::FuzzRecord<Row12A5> kRecords12A5[] = {{924, "SIM-M12A5", &uf::RowCPid12A5()},
                                                          {925, "SIM-M12A5-USB2", &uf::RowCPid12A5()}};
-const fuzz_models::FuzzRecord<uf::Row1284> kRecords1284[] = {{934, "SIM-M1284", &uf::RowCPid1284()},
+const fuzz_models::FuzzRecord<uf::PortSensorRow> kRecords1284[] = {{934, "SIM-M1284", &uf::RowCPid1284()},
                                                              {935, "SIM-M1284-USB2", &uf::RowCPid1284()}};
 constexpr const char* kName122F = "uncooled_f_122f_open_fuzz";
 
@@ -57,7 +57,7 @@ void RunSettings122F(const fuzz_models::FuzzRecord<Row>& record, uint8_t resolut
 int Run(const uint8_t* data, size_t size) {
   (void)fuzz_models::FuzzModelFamilies(data, size, kName122F, fuzz_models::FamilyOf<uf::CPid122F>(kRecords122F),
                                        fuzz_models::FamilyOf<uf::CPid12A5>(kRecords12A5),
-                                       fuzz_models::FamilyOf<uf::CPid1284>(kRecords1284));
+                                       fuzz_models::FamilyOf<uf::CPortSensorModel>(kRecords1284));
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
@@ -67,7 +67,7 @@ int Run(const uint8_t* data, size_t size) {
   } else if (pick < 6) {
     RunSettings122F<uf::CPid12A5>(kRecords12A5[pick - 4], 1, data, size);
   } else {
-    RunSettings122F<uf::CPid1284>(kRecords1284[pick - 6], 2, data, size);
+    RunSettings122F<uf::CPortSensorModel>(kRecords1284[pick - 6], 2, data, size);
   }
   return 0;
 }

@@ -8,13 +8,13 @@
 // region of [13-14] x 8 pixels, the thermometer, realtime, the still form, the sequencer
 // and a trigger count of [12], in video, trigger and an unknown mode.
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_1286.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 namespace open_fuzz_uncooled_f_1286 {
 
 namespace uf = ostrel::models::uncooled_f;
 
-const fuzz_models::FuzzRecord<uf::Row1286> kRecords1286[] = {
+const fuzz_models::FuzzRecord<uf::PortSensorRow> kRecords1286[] = {
     {930, "SIM-M1286", &uf::RowCPid1286()}, {931, "SIM-M1286-USB2", &uf::RowCPid1286()},
     {932, "SIM-M148B", &uf::RowCPid148B()}, {933, "SIM-M148B-USB2", &uf::RowCPid148B()},
     {936, "SIM-M1489", &uf::RowCPid1489()}, {937, "SIM-M1489-USB2", &uf::RowCPid1489()}};
@@ -23,14 +23,14 @@ constexpr size_t kStrobeWords1286 = fuzz_models::kOpenHeader;
 
 void RunSettings1286(const uint8_t* data, size_t size) {
   const auto& record = kRecords1286[data[0] % std::size(kRecords1286)];
-  const uint16_t version_reg = record.row->triples ? 0xFE00 : 0xFEFF;
+  const uint16_t version_reg = record.row->fpga == uf::PortFpga::kTriples ? 0xFE00 : 0xFEFF;
   const auto version = [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
     for (camsim::Responder& a : answers) {
       if (a.space == camsim::Space::kRegister && a.address == version_reg)
         a.value = 0x0100u + data[12] * 8u;
     }
   };
-  fuzz_models::OnOpenedDriver<uf::CPid1286>(record, kName1286, data, version, [&](uf::CPid1286& d) {
+  fuzz_models::OnOpenedDriver<uf::CPortSensorModel>(record, kName1286, data, version, [&](uf::CPortSensorModel& d) {
     d.m_trigger_mode = data[12] % 3;
     fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
     const uint32_t exposure = fuzz_models::ExposureOf(data);
@@ -54,7 +54,7 @@ void RunSettings1286(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid1286, uf::Row1286>(data, size, kRecords1286, kName1286);
+  (void)fuzz_models::FuzzModelOpen<uf::CPortSensorModel, uf::PortSensorRow>(data, size, kRecords1286, kName1286);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

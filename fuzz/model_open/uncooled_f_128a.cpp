@@ -7,13 +7,13 @@
 // thermometer, realtime, sharpen and denoise, the sequencer and a trigger count of [12], in
 // video, trigger and an unknown mode.
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_128a.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 namespace open_fuzz_uncooled_f_128a {
 
 namespace uf = ostrel::models::uncooled_f;
 
-const fuzz_models::FuzzRecord<uf::Row128A> kRecords128A[] = {{916, "SIM-M128A", &uf::RowCPid128A()},
+const fuzz_models::FuzzRecord<uf::PortSensorRow> kRecords128A[] = {{916, "SIM-M128A", &uf::RowCPid128A()},
                                                              {917, "SIM-M128A-USB2", &uf::RowCPid128A()},
                                                              {918, "SIM-M1288", &uf::RowCPid1288()},
                                                              {919, "SIM-M1288-USB2", &uf::RowCPid1288()}};
@@ -22,7 +22,7 @@ constexpr size_t kStrobeWords128A = fuzz_models::kOpenHeader;
 
 void RunSettings128A(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uf::CPid128A>(kRecords128A[data[0] % 4], kName128A, data, keep, [&](uf::CPid128A& d) {
+  fuzz_models::OnOpenedDriver<uf::CPortSensorModel>(kRecords128A[data[0] % 4], kName128A, data, keep, [&](uf::CPortSensorModel& d) {
     d.m_trigger_mode = data[12] % 3;
     fuzz_models::StartAtInputSettings(d, data, 0);
     const uint32_t exposure = fuzz_models::ExposureOf(data);
@@ -46,7 +46,7 @@ void RunSettings128A(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid128A, uf::Row128A>(data, size, kRecords128A, kName128A);
+  (void)fuzz_models::FuzzModelOpen<uf::CPortSensorModel, uf::PortSensorRow>(data, size, kRecords128A, kName128A);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

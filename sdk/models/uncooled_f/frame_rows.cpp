@@ -7,9 +7,6 @@
 #include "models/uncooled_f/model_122b.h"
 #include "models/uncooled_f/model_122d.h"
 #include "models/uncooled_f/model_122f.h"
-#include "models/uncooled_f/model_1284.h"
-#include "models/uncooled_f/model_1286.h"
-#include "models/uncooled_f/model_128a.h"
 #include "models/uncooled_f/model_1291.h"
 #include "models/uncooled_f/model_1293.h"
 #include "models/uncooled_f/model_12a5.h"
@@ -23,6 +20,7 @@
 #include "models/uncooled_f/model_1384.h"
 #include "models/uncooled_f/model_149f.h"
 #include "models/uncooled_f/model_154c.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -6,9 +6,6 @@
 #include "models/uncooled_f/model_122b.h"
 #include "models/uncooled_f/model_122d.h"
 #include "models/uncooled_f/model_122f.h"
-#include "models/uncooled_f/model_1284.h"
-#include "models/uncooled_f/model_1286.h"
-#include "models/uncooled_f/model_128a.h"
 #include "models/uncooled_f/model_1291.h"
 #include "models/uncooled_f/model_1293.h"
 #include "models/uncooled_f/model_12a5.h"
@@ -22,6 +19,7 @@
 #include "models/uncooled_f/model_1384.h"
 #include "models/uncooled_f/model_149f.h"
 #include "models/uncooled_f/model_154c.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
@@ -33,18 +31,18 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CPid1223, RowCPid1221>("CPid1223/RowCPid1221"),
     BindGolden<CPid1227, RowCPid1227>("CPid1227/RowCPid1227"),
     BindGolden<CPid1227, RowCPid1225>("CPid1227/RowCPid1225"),
-    BindGolden<CPid128A, RowCPid128A>("CPid128A/RowCPid128A"),
-    BindGolden<CPid128A, RowCPid1288>("CPid128A/RowCPid1288"),
+    BindGolden<CPortSensorModel, RowCPid128A>("CPortSensorModel/RowCPid128A"),
+    BindGolden<CPortSensorModel, RowCPid1288>("CPortSensorModel/RowCPid1288"),
     BindGolden<CPid12A5, RowCPid12A5>("CPid12A5/RowCPid12A5"),
     BindGolden<CPid12DA, RowCPid12DA>("CPid12DA/RowCPid12DA"),
     BindGolden<CPid122D, FrameRowCPid122D>("CPid122D/FrameRowCPid122D"),
     BindGolden<CPid122B, FrameRowCPid122B>("CPid122B/FrameRowCPid122B"),
     BindGolden<CPid122F, RowCPid122F>("CPid122F/RowCPid122F"),
     BindGolden<CPid122F, RowCPid1231>("CPid122F/RowCPid1231"),
-    BindGolden<CPid1284, RowCPid1284>("CPid1284/RowCPid1284"),
-    BindGolden<CPid1286, RowCPid1286>("CPid1286/RowCPid1286"),
-    BindGolden<CPid1286, RowCPid148B>("CPid1286/RowCPid148B"),
-    BindGolden<CPid1286, RowCPid1489>("CPid1286/RowCPid1489"),
+    BindGolden<CPortSensorModel, RowCPid1284>("CPortSensorModel/RowCPid1284"),
+    BindGolden<CPortSensorModel, RowCPid1286>("CPortSensorModel/RowCPid1286"),
+    BindGolden<CPortSensorModel, RowCPid148B>("CPortSensorModel/RowCPid148B"),
+    BindGolden<CPortSensorModel, RowCPid1489>("CPortSensorModel/RowCPid1489"),
     BindGolden<group2::Cm2814Driver, RowCPid1291>("Cm2814Driver/RowCPid1291"),
     BindGolden<group2::Cm2814Driver, RowCPid128F>("Cm2814Driver/RowCPid128F"),
     BindGolden<CPid1293, RowCPid1293>("CPid1293/RowCPid1293"),

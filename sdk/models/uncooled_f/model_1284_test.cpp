@@ -22,7 +22,7 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/common/sim_test_1519_12da.h"
-#include "models/uncooled_f/model_1284.h"
+#include "models/uncooled_f/port_sensor_model.h"
 #include "models/uncooled_f/two_readout_sim_test.h"
 
 namespace ostrel::models::uncooled_f {
@@ -138,22 +138,22 @@ TEST(Model1284Arithmetic, SensorTriggerSwitchAndSetUpTable) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-using Record1284 = uncooled_f::testing::RecordF<Row1284>;
+using Record1284 = uncooled_f::testing::RecordF<PortSensorRow>;
 
 const Record1284 kRecords1284[] = {{"M1284", 934, "SIM-M1284", &RowCPid1284(), true},
                                    {"M1284_USB2", 935, "SIM-M1284-USB2", &RowCPid1284(), false}};
 
-class Model1284DriverTest : public uncooled_f::testing::TwoReadoutSimTest<CPid1284, Row1284> {
+class Model1284DriverTest : public uncooled_f::testing::TwoReadoutSimTest<CPortSensorModel, PortSensorRow> {
  protected:
-  using Base = uncooled_f::testing::TwoReadoutSimTest<CPid1284, Row1284>;
+  using Base = uncooled_f::testing::TwoReadoutSimTest<CPortSensorModel, PortSensorRow>;
   // Started with the stream start, where this camera sets the stream going.
-  CPid1284& StartedIn(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
-    CPid1284& d = Base::StartedIn(resolution, format, trigger);
+  CPortSensorModel& StartedIn(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
+    CPortSensorModel& d = Base::StartedIn(resolution, format, trigger);
     EXPECT_EQ(d.StartSensor(), S_OK);
     return d;
   }
-  CPid1284& StartedAt(uint16_t version) {
-    CPid1284& d = OpenWithVersion(GetParam().record, GetParam().model, RowCPid1284(), version);
+  CPortSensorModel& StartedAt(uint16_t version) {
+    CPortSensorModel& d = OpenWithVersion(GetParam().record, GetParam().model, RowCPid1284(), version);
     d.m_status = S_OK;
     d.PlbFirstOpen2();
     stream_ = Stream();
@@ -166,7 +166,7 @@ TEST_P(Model1284DriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string("M1284"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CPid1284& d = OpenRecord();
+  CPortSensorModel& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Requests(0, 0x10), 1u);
   EXPECT_GE(Reads(0, 0xFEFF), 1u);
@@ -188,7 +188,7 @@ TEST_P(Model1284DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
     const bool deep = s.format != 0;
     const bool binned = s.resolution == 1;
     const uint32_t w = binned ? 1584 : 3200, h = binned ? 1100 : 2200;
-    CPid1284& d = StartedIn(s.resolution, s.format);
+    CPortSensorModel& d = StartedIn(s.resolution, s.format);
     EXPECT_EQ(Requests(0, 0xDA), 0u);  // every table one register at a time
     EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
     EXPECT_EQ(Sensor(0x0400), 0x05u);  // the set-up's first row
@@ -238,7 +238,7 @@ TEST_P(Model1284DriverTest, TheVersionDecidesSlotsTheirUnitAndRealtime) {
   } cases[] = {{0x0205, false, 0, false}, {0x0206, true, 71, false}, {0x06FF, true, 71, false}, {0x0700, true, 71, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.version);
-    CPid1284& d = StartedAt(c.version);
+    CPortSensorModel& d = StartedAt(c.version);
     EXPECT_EQ(ValuesOf(0, 0xB600).empty(), !c.slots);
     EXPECT_EQ(d.frame_slots(), c.count);
     EXPECT_EQ(ValuesOf(0, 0x2000).empty(), !c.mode_word);
@@ -255,7 +255,7 @@ TEST_P(Model1284DriverTest, TheVersionDecidesSlotsTheirUnitAndRealtime) {
 }
 
 TEST_P(Model1284DriverTest, BandwidthAnswersItsFirstFailedWrite) {
-  CPid1284& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.SetPrecise(20), S_OK);
   const size_t mark = cam->trace().Mark();
   camsim::Faults faults;
@@ -268,7 +268,7 @@ TEST_P(Model1284DriverTest, BandwidthAnswersItsFirstFailedWrite) {
 
 // The full readout counts rows from the bottom edge: {0, 0, 3200, 1100} writes y = 1100.
 TEST_P(Model1284DriverTest, RegionsOfBothReadouts) {
-  CPid1284& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.SetPrecise(20), S_OK);
   d.WriteRoiRegisters({0, 0, 3200, 2200});
   EXPECT_EQ(SensorWord(0x0322, 2), 0u);
@@ -280,7 +280,7 @@ TEST_P(Model1284DriverTest, RegionsOfBothReadouts) {
   EXPECT_EQ(Reg(0xA400), 32u);
   ExpectFrames(d, 2, 256, 32, 0);
   Unplug();
-  CPid1284& b = StartedIn(1);
+  CPortSensorModel& b = StartedIn(1);
   const size_t mark = cam->trace().Mark();
   b.WriteRoiRegisters(b.AlignRoi({100, 20, 612, 420}));
   EXPECT_EQ(ValuesOf(mark, 0xA600), Values{96u / 4 + 2});
@@ -290,7 +290,7 @@ TEST_P(Model1284DriverTest, RegionsOfBothReadouts) {
 }
 
 TEST_P(Model1284DriverTest, TriggerModesCountsCancelContinuousAndTheSequencer) {
-  CPid1284& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   d.WriteRoiRegisters({0, 0, 256, 64});
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   d.m_trigger_mode = 1;
@@ -343,7 +343,7 @@ TEST_P(Model1284DriverTest, TriggerModesCountsCancelContinuousAndTheSequencer) {
 // frame, exposure and gain and the kept source again, the stream on; the flush answers.
 // A refused pulse ends it with its failure before the stream is set going.
 TEST_P(Model1284DriverTest, TheStreamStartPrimesATriggerMode) {
-  CPid1284& d = OpenRecord();
+  CPortSensorModel& d = OpenRecord();
   stream_ = Stream();
   d.m_trigger_mode = 1;
   d.m_trigger_source = 1;
@@ -367,13 +367,13 @@ TEST_P(Model1284DriverTest, TheStreamStartPrimesATriggerMode) {
 }
 
 TEST_P(Model1284DriverTest, TheThermometerAndAFailedSetUp) {
-  CPid1284& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   int16_t tenths = 1234;
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
   EXPECT_NE(tenths, 1234);
   EXPECT_GE(Reads(0, 0x3E8A), 1u);
   Unplug();
-  CPid1284& f = OpenRecord();
+  CPortSensorModel& f = OpenRecord();
   camsim::Faults faults;
   faults.stall_after = 10;
   faults.stall_next = 1;

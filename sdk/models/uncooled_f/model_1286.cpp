@@ -4,35 +4,17 @@
 #include <array>
 #include <cmath>
 
-#include "base/log/trace_log.h"
-#include "base/sensor/isp_registers.h"
-#include "base/sensor/sensor_temperature.h"
-#include "models/cooled_b/family_3200_io.h"
 #include "models/frame/frame_math.h"
-#include "models/common/io_family_sensor_controls.h"
 #include "models/common/io_family_timing.h"
-#include "models/common/onboard_isp.h"
 #include "models/uncooled_d/service_aliases.h"
-#include "models/uncooled_e/model_13c6.h"
-#include "models/uncooled_f/group_f_shared_1286.h"
 #include "models/uncooled_f/model_12da.h"
-#include "win/clock.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 namespace ostrel::models::uncooled_f {
 
 namespace {
 
-// Bodies of the step lists.
-constexpr uint16_t kBodyWindow1286 = 1;  // the whole window of the current readout
-constexpr uint16_t kBodyLines1286 = 2;   // the line-length table of the current readout
-constexpr uint16_t kBodyTriggerOn1286 = 3;
-constexpr uint16_t kBodyTriggerOff1286 = 4;
-constexpr uint16_t kBodySoftware1286 = 5;  // the software source (5), kept
-constexpr uint16_t kBodyMixed1286 = 6;     // 0xEC29 = the mixed flag
-constexpr uint16_t kBodyIsp1286 = 7;       // 1489's processor set-up (Bayer 4, demosaic 2)
-constexpr uint16_t kBodyExposure100 = 8;   // a 100 us exposure
-constexpr uint8_t kSrcMode1286 = 1;        // the trigger mode
-constexpr uint8_t kSrcEnter1286 = 2;       // 1: modes 1 and 2 coming from video mode
+using namespace port_step;
 
 constexpr Step Ign1286(Step s) {
   s.fail = OnFail::kIgnore;
@@ -120,20 +102,20 @@ constexpr ListTriple kStartTriples148B[] = {{kTargetFpga, 0x1002, 0x0000},
 #define OSTREL_SETUP_1286                                                                 \
   step::Table(kSetUpHost1286, OnFail::kReturn), step::Table(kExtraHost1286, OnFail::kReturn), \
       {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn}, \
-      step::Table(kReadout1286, OnFail::kReturn), Ign1286(step::Body(kBodyLines1286)),      \
-      Ign1286(step::Body(kBodyWindow1286)), step::Write(0x1002, 0x0000, OnFail::kIgnore),   \
+      step::Table(kReadout1286, OnFail::kReturn), Ign1286(step::Body(kBodyLines)),      \
+      Ign1286(step::Body(kBodyWindow)), step::Write(0x1002, 0x0000, OnFail::kIgnore),   \
       step::Wait(25)
 constexpr Step kStartUp1286[] = {OSTREL_SETUP_1286, step::Write(0x1002, 0x0C00, OnFail::kReturn),
                                  step::Result0()};
 // 1284 (the first generation's exact form): the master start is not looked at and the
 // colour processor's set-up answers.
 constexpr Step kStartUp1284[] = {OSTREL_SETUP_1286, step::Write(0x1002, 0x0C00, OnFail::kIgnore),
-                                 step::Result0(), step::Body(kBodyIsp1286, OnFail::kKeep)};
+                                 step::Result0(), step::Body(kBodyIsp, OnFail::kKeep)};
 #undef OSTREL_SETUP_1286
 #define OSTREL_SETUP_148B                                                    \
   step::Triples(kSetUpTriples148B), step::Triples(kExtraTriples148B),        \
-      step::Triples(kDepthReadout148B), Ign1286(step::Body(kBodyLines1286)), \
-      Ign1286(step::Body(kBodyWindow1286))
+      step::Triples(kDepthReadout148B), Ign1286(step::Body(kBodyLines)), \
+      Ign1286(step::Body(kBodyWindow))
 // 148B: the start triples with 0xEE00 answer.
 constexpr Step kStartUp148B[] = {OSTREL_SETUP_148B, step::Triples(kStartTriples148B),
                                  step::Result0()};
@@ -143,7 +125,7 @@ constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
                                  step::Wait(25),
                                  step::Write(0xEC32, 0x0001, OnFail::kIgnore),
                                  step::Write(0x1002, 0x0C00, OnFail::kIgnore),
-                                 step::Body(kBodyIsp1286, OnFail::kReturn),
+                                 step::Body(kBodyIsp, OnFail::kReturn),
                                  step::Result0()};
 #undef OSTREL_SETUP_148B
 
@@ -155,7 +137,7 @@ constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
 constexpr Step kVideo1286[] = {
     Ign1286(step::LegacyInit(0)),
     step::Wait(10),
-    Ign1286(step::Body(kBodyTriggerOff1286)),
+    Ign1286(step::Body(kBodyTriggerOff)),
     step::Write(0xEC29, 0, OnFail::kIgnore),
     step::Write(0xEC50, 0, OnFail::kIgnore),
     Ign1286(step::Body(step_body::kExpoBoth)),
@@ -173,7 +155,7 @@ constexpr Step kVideo148B[] = {
     step::Write(0xEC29, 0, OnFail::kIgnore),
     step::Write(0xEC50, 0, OnFail::kIgnore),
     Ign1286(step::Body(step_body::kExpoBoth)),
-    Ign1286(step::Body(kBodyTriggerOff1286)),
+    Ign1286(step::Body(kBodyTriggerOff)),
 };
 // 1489: the flags, a short exposure, the sensor's trigger mode off, exposure and gain
 // again, the flush, the stream resumed.
@@ -183,7 +165,7 @@ constexpr Step kVideo1489[] = {
     step::Write(0xEC29, 0, OnFail::kIgnore),
     step::Write(0xEC50, 0, OnFail::kIgnore),
     Ign1286(step::Body(kBodyExposure100)),
-    Ign1286(step::Body(kBodyTriggerOff1286)),
+    Ign1286(step::Body(kBodyTriggerOff)),
     step::Wait(10),
     Ign1286(step::Body(step_body::kExpoBoth)),
     Ign1286(step::DdrFlush()),
@@ -194,10 +176,10 @@ constexpr Step kVideo1489[] = {
 // mode, the software source (1) or the mixed flag (2). Any other mode changes nothing; the
 // closing section starts the stream again on every exit.
 #define OSTREL_TRIGGER_ENTRY_1286                                                            \
-  step::Wait(10), step::When(kSrcEnter1286, Cond::kNonZero, 0, 1),                           \
-      Ign1286(step::Body(kBodyTriggerOn1286)), step::When(kSrcMode1286, Cond::kEqual, 1, 1), \
-      Ign1286(step::Body(kBodySoftware1286)), step::When(kSrcMode1286, Cond::kEqual, 2, 1),  \
-      Ign1286(step::Body(kBodyMixed1286))
+  step::Wait(10), step::When(kSrcEnter, Cond::kNonZero, 0, 1),                           \
+      Ign1286(step::Body(kBodyTriggerOn)), step::When(kSrcMode, Cond::kEqual, 1, 1), \
+      Ign1286(step::Body(kBodySoftware)), step::When(kSrcMode, Cond::kEqual, 2, 1),  \
+      Ign1286(step::Body(kBodyMixed))
 // 1286 flushes after every mode.
 constexpr Step kTriggerSteps1286[] = {Ign1286(step::LegacyInit(0)), OSTREL_TRIGGER_ENTRY_1286,
                                       Ign1286(step::DdrFlush())};
@@ -205,7 +187,7 @@ constexpr Step kTriggerClose1286[] = {Ign1286(step::LegacyInit(3)), step::Wait(1
 // The later FPGA re-applies exposure and gain and flushes after modes 1 and 2 only.
 constexpr Step kTriggerSteps148B[] = {Ign1286(step::Pause(1)),
                                       OSTREL_TRIGGER_ENTRY_1286,
-                                      step::When(kSrcMode1286, Cond::kBelow, 3, 3),
+                                      step::When(kSrcMode, Cond::kBelow, 3, 3),
                                       Ign1286(step::Body(step_body::kExpoBoth)),
                                       Ign1286(step::DdrFlush()),
                                       step::Wait(10)};
@@ -216,26 +198,26 @@ constexpr Step kTriggerClose148B[] = {Ign1286(step::Pause(0))};
 // it; the stream restart and its 10 ms run on every exit, the failure answered.
 constexpr Step kRearmSteps1286[] = {Ret1286(step::LegacyInit(0)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
                                     step::Wait(1),
-                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(1),
                                     Ret1286(step::DdrFlush())};
 constexpr Step kRearmClose1286[] = {Ret1286(step::LegacyInit(3)), step::Wait(10)};
 constexpr Step kRearmSteps148B[] = {Ret1286(step::Pause(1)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
                                     step::Wait(1),
-                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(1),
                                     Ret1286(step::DdrFlush())};
 // 1489 sets a count of 1 between, with 10 ms pauses.
 constexpr Step kRearmSteps1489[] = {Ret1286(step::Pause(1)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff1286, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
                                     step::Write(0xEC03, 1, OnFail::kReturn),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOn1286, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(10),
                                     Ret1286(step::DdrFlush())};
 constexpr Step kRearmClose148B[] = {Ret1286(step::Pause(0)), step::Wait(10)};
@@ -293,38 +275,85 @@ constexpr FpgaMap1286 kMapLater{.width = 0x0800,
                                 .packing_rows = 0x5C00,
                                 .binning = 0x0400};
 
-constexpr Row1286 kRow1286{.frame = FrameRow1286("CPid1286", 0x1286, OpenUSB428AFfff, kTrailer1286),
-                           .io = kIo1286,
-                           .caps = kCaps1286,
-                           .slots_from = kSlotsFrom1286,
-                           .bytes_from = kBytesFrom1286,
-                           .binning_from = kBytesFrom1286,
-                           .thermometer_3e8a = true,
-                           .start = kStartUp1286,
-                           .video = kVideo1286,
-                           .trigger = {.steps = kTriggerSteps1286, .close = kTriggerClose1286},
-                           .rearm = {.steps = kRearmSteps1286, .close = kRearmClose1286}};
-
-constexpr Row1286 RowLater(std::string_view label, uint16_t pid) {
-  return {.frame = FrameRow1286(label, pid, uncooled_d::OpenUSB428A, kTrailer148B),
-          .triples = true,
-          .pixel_mhz = 74.0371,
-          .numerator = 740371000,
-          .map = kMapLater,
-          .io = kIo148B,
-          .caps = kCaps148B,
-          .stream_enable = StreamEnable1286::kNone,
-          .start = kStartUp148B,
-          .video = kVideo148B,
-          .trigger = {.steps = kTriggerSteps148B, .close = kTriggerClose148B},
-          .rearm = {.steps = kRearmSteps148B, .close = kRearmClose148B}};
+// The sensor's functions over what the driver reads.
+Exposure128A RowExposure1286(const PortSensorRow& row, const PortTimingInputs& in) {
+  return ExposureOf1286({.time_us = in.time_us, .line_length = in.line_length, .precise = in.precise,
+                         .min_frame = in.min_frame, .window_height = in.window_height, .binned = in.binned,
+                         .pixel_mhz = row.pixel_mhz, .numerator = row.numerator});
 }
-constexpr Row1286 kRow148B = RowLater("CPid148B", 0x148B);
-constexpr Row1286 kRow1489 = [] {
-  Row1286 r = RowLater("CPid1489", 0x1489);
+// The trigger bounds on the later FPGA only, in a trigger mode (its loop-trigger bit is fixed).
+FrameBounds1286 BoundsOf(const PortSensorRow& row, const PortTimingInputs& in) {
+  return {.trigger = row.fpga == PortFpga::kTriples && in.trigger, .window_height = in.window_height,
+          .line_length = in.line_length, .min_frame = in.min_frame, .base = in.base, .numerator = row.numerator,
+          .pixel_mhz = row.pixel_mhz};
+}
+uint32_t RowPreciseMax1286(const PortSensorRow& row, const PortTimingInputs& in) {
+  return PreciseMax1286(BoundsOf(row, in));
+}
+uint32_t RowPreciseMin1286(const PortSensorRow& row, const PortTimingInputs& in) {
+  return PreciseMin1286(BoundsOf(row, in));
+}
+HwList RowWindow1286(const PortSensorRow& row, bool binned, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  return WindowList1286(row.map, binned, w, h, x, y);
+}
+
+// 1286: single writes and pair bursts under the legacy stop, frame slots from 0x0206 (in
+// 16-bit words below 0x0700), the binning flag from 0x0700, 0xEE00 answered at stream start.
+constexpr PortSensorRow kRow1286{.frame = FrameRow1286("CPid1286", 0x1286, OpenUSB428AFfff, kTrailer1286),
+                                 .fpga = PortFpga::kSingles,
+                                 .readouts = kResolutions1286,
+                                 .initial_min_frame = kHeight1286 + 56,
+                                 .origin = RoiOrigin::kBottomOfFull,
+                                 .io = kIo1286,
+                                 .caps = kCaps1286,
+                                 .slots_from = kSlotsFrom1286,
+                                 .bytes_from = kBytesFrom1286,
+                                 .binning_from = kBytesFrom1286,
+                                 .thermometer_3e8a = true,
+                                 .prime = TriggerPrime::kOnePulse,
+                                 .stream_enable = StreamEnable1286::kChecked,
+                                 .start = kStartUp1286,
+                                 .video = kVideo1286,
+                                 .trigger = {.steps = kTriggerSteps1286, .close = kTriggerClose1286},
+                                 .rearm = {.steps = kRearmSteps1286, .close = kRearmClose1286},
+                                 .exposure = RowExposure1286,
+                                 .precise_max = RowPreciseMax1286,
+                                 .precise_min = RowPreciseMin1286,
+                                 .line_base = LineLengthBase1286,
+                                 .readout_wait = ReadoutWait1286,
+                                 .min_frame = MinFrame1286,
+                                 .window = RowWindow1286};
+
+// The later FPGA: triples and the stream pause, its own map and I/O block, frame slots in
+// bytes whatever the version, the sensor's thermometer at 0x128A / 0x128B.
+constexpr PortSensorRow RowLater(std::string_view label, uint16_t pid) {
+  PortSensorRow r = kRow1286;
+  r.frame = FrameRow1286(label, pid, uncooled_d::OpenUSB428A, kTrailer148B);
+  r.fpga = PortFpga::kTriples;
+  r.pixel_mhz = 74.0371;
+  r.numerator = 740371000;
+  r.map = kMapLater;
+  r.io = kIo148B;
+  r.caps = kCaps148B;
+  r.slots_from = 0;
+  r.bytes_from = 0;
+  r.binning_from = 0;
+  r.thermometer_3e8a = false;
+  r.stream_enable = StreamEnable1286::kNone;
+  r.start = kStartUp148B;
+  r.video = kVideo148B;
+  r.trigger = {.steps = kTriggerSteps148B, .close = kTriggerClose148B};
+  r.rearm = {.steps = kRearmSteps148B, .close = kRearmClose148B};
+  return r;
+}
+constexpr PortSensorRow kRow148B = RowLater("CPid148B", 0x148B);
+// 1489: the processor at start-up, in the still and in its state; its own video mode and
+// cancel; 0xEE00 not looked at, a failed restore of the source answered.
+constexpr PortSensorRow kRow1489 = [] {
+  PortSensorRow r = RowLater("CPid1489", 0x1489);
   r.stream_enable = StreamEnable1286::kUnchecked;
   r.source_checked = true;
-  r.isp = true;
+  r.processor = PortProcessor::kStillAndState;
   r.start = kStartUp1489;
   r.video = kVideo1489;
   r.rearm.steps = kRearmSteps1489;
@@ -333,8 +362,8 @@ constexpr Row1286 kRow1489 = [] {
 
 // 1284: 1286's row with its own start-up end; the stream start answers a failed restore of
 // the trigger source and does not look at 0xEE00.
-constexpr Row1286 kRow1284 = [] {
-  Row1286 r = kRow1286;
+constexpr PortSensorRow kRow1284 = [] {
+  PortSensorRow r = kRow1286;
   r.frame = FrameRow1286("CPid1284", 0x1284, OpenUSB428AFfff, kTrailer1286);
   r.stream_enable = StreamEnable1286::kUnchecked;
   r.source_checked = true;
@@ -353,20 +382,23 @@ uint32_t Ticks1286(double microseconds) {
 
 }  // namespace
 
-const Row1286& RowCPid1286() {
+const PortSensorRow& RowCPid1286() {
   return kRow1286;
 }
-const Row1286& RowCPid1284() {
+const PortSensorRow& RowCPid1284() {
   return kRow1284;
 }
-const Row1286& RowCPid148B() {
+const PortSensorRow& RowCPid148B() {
   return kRow148B;
 }
-const Row1286& RowCPid1489() {
+const PortSensorRow& RowCPid1489() {
   return kRow1489;
 }
 std::span<const ListTriple> SetUpTable1286() {
   return kSetUp1286;
+}
+std::span<const ListTriple> LineLengthTable1286(bool binned) {
+  return kLineLength1286[binned ? 1 : 0];
 }
 
 // ---- Exposure ------------------------------------------------------------------------------
@@ -472,356 +504,6 @@ uint32_t PreciseMax1286(const FrameBounds1286& b) {
 uint32_t PreciseMin1286(const FrameBounds1286& b) {
   if (b.trigger) return uncooled_a::TriggerPreciseMin(b.pixel_mhz, b.line_length);
   return MinPreciseOf(b.numerator, b.base, 0xFFFFFE);
-}
-
-// ---- Driver ------------------------------------------------------------------------------------
-
-CPid1286::CPid1286(const Row1286& row, const ModelRecord* model, Implcfg* config,
-                   const std::string& path)
-    : uncooled_a::UncooledModel<CPid1286>(row.frame, model, config, path), m_row(row) {
-  m_device = &Port();
-  m_clock_factor = kTicks1286;
-  m_trigger_source = row.io.software_source;
-}
-
-CPid1286::~CPid1286() = default;
-
-uint32_t CPid1286::GetCaps() {
-  return CUsb::GetCaps() | CapsOfVersion(m_row.caps, m_version);
-}
-
-HRESULT CPid1286::SendList(const HwList& list) {
-  if (m_row.triples) return Send(list);
-  for (const HwTriple& t : list.triples()) {
-    if (t.target == kTargetWait || t.reg == 0xFFFF) {
-      win::SleepMs(t.value);
-      continue;
-    }
-    if (const HRESULT hr = WriteRegister(this, t.reg, t.value); FAILED(hr)) return hr;
-  }
-  return S_OK;
-}
-
-HRESULT CPid1286::SendBurst(const HwList& list) {
-  return m_row.triples ? Send(list) : SendBulkPairs(list);
-}
-
-// The row's I/O block with the continuous count the capability bits give: the count
-// register with the loop trigger, else the sensor's trigger mode left.
-uncooled_a::IoLineRow CPid1286::IoRow() {
-  uncooled_a::IoLineRow io = m_row.io;
-  io.continuous = (GetCaps() & kCapLoopTrigger) != 0
-                      ? uncooled_a::ContinuousRule::kCountRegister
-                      : uncooled_a::ContinuousRule::kLeaveTriggerMode;
-  return io;
-}
-
-// ---- Step hooks ---------------------------------------------------------------------------------
-
-uint32_t CPid1286::Source(uint8_t src) {
-  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
-  switch (src) {
-    case step_src::kDepth:
-      return PlbIsHighDepth() ? 1 : 0;
-    case kSrcMode1286:
-      return mode;
-    case kSrcEnter1286:
-      return (mode == 1 || mode == 2) && m_previous_mode == 0 ? 1 : 0;
-    default:
-      return 0;
-  }
-}
-
-HRESULT CPid1286::Body(const Step& step) {
-  switch (step.id) {
-    case kBodyWindow1286: {
-      const OstrelResolution& r = kResolutions1286[Binned() ? 1 : 0];
-      WriteSensorWindow(r.width, r.height, 0, 0);
-      return S_OK;
-    }
-    case kBodyLines1286:
-      return WriteLineLengthTable();
-    case kBodyTriggerOn1286:
-      return SetSensorTrigger(true);
-    case kBodyTriggerOff1286:
-      return SetSensorTrigger(false);
-    case kBodySoftware1286:
-      return CIoUsb::SetTriggerSource(m_row.io.software_source);
-    case kBodyMixed1286:
-      return WriteRegister(this, m_row.io.mixed, IoLineMixed() ? 1 : 0);
-    case kBodyIsp1286:
-      return IspInit(Port(), onboard_isp::IspEnableDecision(Cam::m_config), 4, 2);
-    case kBodyExposure100:
-      return SetExpoTimeInternal(100);
-    case step_body::kExpoBoth:
-      return CallExpoProcBoth();
-    default:
-      return E_NOTIMPL;
-  }
-}
-
-// ---- Start, stop, still
-// ----------------------------------------------------------------------------
-
-HRESULT CPid1286::InitSensor() {
-  return RunSteps(*this, *this, m_row.start);
-}
-
-// Standby, 10 ms; not looked at.
-void CPid1286::ShutdownCamera() {
-  (void)WriteRegister(this, 0x1002, 0x0001);
-  win::SleepMs(10);
-}
-
-// 1489 takes its stills with the processor off and flushes; the others change nothing.
-HRESULT CPid1286::SwitchStill(uint8_t /*resolution*/, uint8_t still, uint8_t /*flag*/) {
-  if (!m_row.isp) return S_OK;
-  (void)IspEn(still == 0);
-  return DdrFlush();
-}
-
-IspStateList CPid1286::GetIspState() {
-  return m_row.isp ? cooled_b::IspStateFFFE0000()
-                   : uncooled_a::UncooledModel<CPid1286>::GetIspState();
-}
-
-// The line length of the current readout under the hold (its failure ends the list), then
-// the binning flag where the FPGA has it (in the same request on the later FPGA).
-HRESULT CPid1286::WriteLineLengthTable() {
-  HwList l;
-  for (const ListTriple& t : kLineLength1286[Binned() ? 1 : 0]) l.Fpga(t.reg, t.value);
-  const bool flag = m_version >= m_row.binning_from;
-  if (m_row.triples) return SendList(flag ? l.Fpga(m_row.map.binning, Binned() ? 1 : 0) : l);
-  (void)SendList(l);
-  if (flag) (void)WriteRegister(this, m_row.map.binning, Binned() ? 1 : 0);
-  return S_OK;
-}
-
-// In a trigger mode the sensor is primed with one short software-triggered frame, then the
-// exposure, gain and kept source come back. 1286 then enables the stream (answered), 1489
-// too (not looked at); every camera answers the flush.
-HRESULT CPid1286::StartSensor() {
-  if (Trigger()) {
-    HRESULT hr = SetSensorTrigger(true);
-    if (FAILED(hr)) return hr;
-    (void)CIoUsb::WriteTriggerSource(m_row.io.software_source);
-    (void)SetExpoTimeInternal(100);
-    hr = uncooled_a::SendSoftwarePulse(Port(), m_row.io, m_row.io.count_pulse);
-    if (FAILED(hr)) return hr;
-    (void)CallExpoProcBoth();
-    hr = CIoUsb::SetTriggerSource(m_trigger_source);
-    if (m_row.source_checked && FAILED(hr)) return hr;
-    win::SleepMs(5);
-  }
-  if (m_row.stream_enable != StreamEnable1286::kNone) {
-    const HRESULT hr = WriteRegister(this, 0xEE00, 1);
-    if (m_row.stream_enable == StreamEnable1286::kChecked && FAILED(hr)) return hr;
-  }
-  return DdrFlush();
-}
-
-// ---- Window, frame memory, bandwidth, depth, region
-// ---------------------------------------------------
-
-void CPid1286::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  w &= 0xFFFF, h &= 0xFFFF;
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  (void)SendList(WindowList1286(m_row.map, Binned(), w, h, x, y));
-  (void)WriteFrameGeometry(w, h);
-  if (FrameSlots()) (void)DdrFlush();
-}
-
-HRESULT CPid1286::WriteFrameGeometry(uint32_t w, uint32_t h) {
-  const bool deep = PlbIsHighDepth();
-  if (FrameSlots()) {
-    const FrameSlots128A s = FrameSlotsOf1286(w, h, deep, m_version < m_row.bytes_from);
-    m_slots.store(s.slots, std::memory_order_relaxed);
-    (void)SendList(FrameSlotList128A(s, m_realtime != 0));
-  }
-  const LinePackingValues p = LinePacking(w, h, deep);
-  if (m_row.triples)
-    return SendList(
-        HwList().Fpga(m_row.map.packing_word, p.word).Fpga(m_row.map.packing_rows, p.rows));
-  (void)WriteRegister(this, m_row.map.packing_word, p.word);
-  return WriteRegister(this, m_row.map.packing_rows, p.rows);
-}
-
-// The shortest frame follows the window (1156 binned), the line length the record,
-// readout, depth and level. The first failed write is answered, and the frame rate is then
-// left as it was.
-HRESULT CPid1286::SetBandwidth(uint8_t percent, bool apply) {
-  m_min_frame.store(MinFrame1286(Binned(), window_height()), std::memory_order_relaxed);
-  HRESULT hr = WriteFrameGeometry(window_width(), window_height());
-  const bool deep = PlbIsHighDepth();
-  const uint32_t base = LineLengthBase1286(Usb3(), Binned(), deep);
-  m_base.store(base, std::memory_order_relaxed);
-  const uint32_t l = LineLengthFor(base, percent);
-  m_line_length.store(l, std::memory_order_relaxed);
-  const HwList all = BandwidthList128A(l, ReadoutWait1286(Usb3(), deep));
-  // The later FPGA has no readout wait at 0xEC28.
-  const HRESULT lines = SendList(m_row.triples ? Head1286(all, 4) : all);
-  if (SUCCEEDED(hr)) hr = lines;
-  if (FAILED(hr)) return hr;
-  if (apply) (void)SetPrecise(m_precise);
-  return S_OK;
-}
-
-void CPid1286::SetHighBitDepth(bool /*deep*/) {
-  (void)HoldAndSetDepth(PlbIsHighDepth());
-}
-void CPid1286::SetPixelFormat(uint8_t /*previous*/) {
-  (void)HoldAndSetDepth(PlbIsHighDepth());
-}
-
-// 1286 below FPGA 0x0206 has no frame slots: realtime at 0xB000; else 0xB600 holds 0 or the
-// slot count.
-HRESULT CPid1286::SetRealtime(uint8_t mode) {
-  m_realtime = mode;
-  if (!FrameSlots()) return CUsb::SetRealtime(mode);
-  return uncooled_a::SetDdrRealtimeIoLine(Port(), mode, frame_slots());
-}
-
-RoiRect CPid1286::AlignRoi(const RoiRect& rect) {
-  const OstrelResolution& r = kResolutions1286[Binned() ? 1 : 0];
-  return AlignRoiF(rect, r.width, r.height);
-}
-
-// All zero (or off the readout): the whole readout. The full readout's rows run upwards
-// against the sensor's, so its y offset counts from the bottom. The line length and frame
-// rate follow; nothing is answered.
-void CPid1286::WriteRoiRegisters(const RoiRect& rect) {
-  const OstrelResolution& r = kResolutions1286[Binned() ? 1 : 0];
-  const RoiRect g = RegionOrFrame(rect, r.width, r.height);
-  const uint32_t y = Binned() ? uint32_t(g.top) : kHeight1286 - uint32_t(g.bottom);
-  WriteSensorWindow(uint32_t(g.right - g.left), uint32_t(g.bottom - g.top), uint32_t(g.left), y);
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
-HRESULT CPid1286::GetTemperature(int16_t* temperature) {
-  if (m_row.thermometer_3e8a) return uncooled_e::ReadTemp3E8A(Port(), temperature);
-  return ReadSensorTemperature(Port(), temperature, kOnChipTemperature1007);
-}
-
-// ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
-
-ExposureInputs1286 CPid1286::Inputs(uint32_t time) const {
-  return {.time_us = time,
-          .line_length = line_length(),
-          .precise = m_precise,
-          .min_frame = min_frame(),
-          .window_height = window_height(),
-          .binned = Binned(),
-          .pixel_mhz = m_row.pixel_mhz,
-          .numerator = m_row.numerator};
-}
-
-StrobeTimingF CPid1286::StrobeTiming() const {
-  return {.trigger = m_trigger_mode.load(std::memory_order_relaxed) != 0,
-          .shutter = shutter_line(),
-          .frame = frame_length(),
-          .line_length = line_length(),
-          .pixel_mhz = m_row.pixel_mhz,
-          .ticks_per_us = kTicks1286};
-}
-
-HRESULT CPid1286::SetExpoTimeInternal(uint32_t time) {
-  const ExposureInputs1286 in = Inputs(time);
-  const Exposure128A e = ExposureOf1286(in);
-  if (!m_row.triples) {
-    OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal",
-                 FrameLength1286(in), in.precise, in.line_length);
-    return SendBurst(ExposureList1286(e, false, 0, 0));
-  }
-  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, timeclk2fpga = %u, loopperiod = %u",
-               "SetExpoTimeInternal", FrameLength1286(in), in.precise, in.line_length, e.exposure,
-               e.loop);
-  m_frame_length.store(e.frame, std::memory_order_relaxed);
-  m_shutter.store(e.shutter, std::memory_order_relaxed);
-  StrobeTimingF t = StrobeTiming();
-  t.shutter = e.shutter, t.frame = e.frame, t.line_length = in.line_length;
-  return SendBurst(ExposureList1286(
-      e, true, StrobePreDelayTicksF(m_pre_delay.load(std::memory_order_relaxed), t),
-      StrobeDelayTicksF(m_delay.load(std::memory_order_relaxed), t)));
-}
-
-HRESULT CPid1286::SetExpoGainInternal(uint16_t gain) {
-  return SendBurst(GainList128A(gain));
-}
-
-uint32_t CPid1286::GetMaxFrameRate() {
-  return PreciseMax1286({.trigger = m_row.triples && Trigger(),
-                         .window_height = window_height(),
-                         .line_length = line_length(),
-                         .min_frame = min_frame(),
-                         .numerator = m_row.numerator,
-                         .pixel_mhz = m_row.pixel_mhz});
-}
-
-uint32_t CPid1286::GetMinFrameRate() {
-  return PreciseMin1286({.trigger = m_row.triples && Trigger(),
-                         .line_length = line_length(),
-                         .base = m_base.load(std::memory_order_relaxed),
-                         .numerator = m_row.numerator,
-                         .pixel_mhz = m_row.pixel_mhz});
-}
-
-// ---- Strobe
-// -------------------------------------------------------------------------------------------
-
-// 1286 keeps the I/O part's strobe (the times as they stand). The later FPGA's exposure
-// burst carries both strobe counts, so its slots keep the request and count it against the
-// frame timing, and every exposure repeats it.
-HRESULT CPid1286::SetStrobeDelayTime(int32_t microseconds) {
-  if (!m_row.triples) return CIoUsb::SetStrobeDelayTime(microseconds);
-  return SplitStrobeTimeF(
-      m_strobe_mode, microseconds, [this](uint32_t us) { return SetStrobePreDelay(us); },
-      [this](uint32_t us) { return SetStrobeDelay(us); });
-}
-
-HRESULT CPid1286::SetStrobePreDelay(uint32_t microseconds) {
-  m_pre_delay.store(microseconds, std::memory_order_relaxed);
-  HwList l;
-  return SendList(
-      AppendPairF(l, 0xEC1C, 0xEC1D, StrobePreDelayTicksF(microseconds, StrobeTiming())));
-}
-
-HRESULT CPid1286::SetStrobeDelay(uint32_t microseconds) {
-  m_delay.store(microseconds, std::memory_order_relaxed);
-  HwList l;
-  return SendList(AppendPairF(l, 0xEC20, 0xEC21, StrobeDelayTicksF(microseconds, StrobeTiming())));
-}
-
-// ---- Trigger, sequencer
-// ----------------------------------------------------------------------------
-
-HRESULT CPid1286::SetSensorTrigger(bool on) {
-  return SendList(SensorTriggerList1286(on, m_row.triples));
-}
-
-void CPid1286::SetTriggerMode(uint8_t previous) {
-  m_previous_mode = previous;
-  if (m_trigger_mode.load(std::memory_order_relaxed) == 0) {
-    (void)RunSteps(*this, *this, m_row.video);
-  } else {
-    (void)RunSteps(*this, *this, m_row.trigger);
-  }
-}
-
-HRESULT CPid1286::SoftwareTrigger(uint16_t count) {
-  return uncooled_a::TriggerFramesIoLine(*this, IoRow(), count);
-}
-
-HRESULT CPid1286::SetSequencerMode(uint8_t mode) {
-  return uncooled_a::SetSequencerIoLine(*this, m_row.io, mode);
-}
-
-HRESULT CPid1286::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return SendList(SequencerExposureListF(m_row.io, step, time));
-}
-
-HRESULT CPid1286::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendList(uncooled_a::SequencerGainList(m_row.io, step, gain));
 }
 
 }  // namespace ostrel::models::uncooled_f

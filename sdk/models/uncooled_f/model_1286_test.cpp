@@ -9,7 +9,7 @@
 // (the full readout's y counted from the bottom), trigger modes (an unknown one still
 // restarting the stream), a count of 3, the cancel, strobe, the sequencer, realtime, the
 // thermometer, stop.
-#include "models/uncooled_f/model_1286.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +252,7 @@ TEST(Model1286Arithmetic, TheSetUpTableAndCapabilityBitsByVersion) {
   EXPECT_EQ(t[151].reg, 0x1013);
   EXPECT_EQ(t[151].value, 0xF8FB);
   const struct {
-    const Row1286* row;
+    const PortSensorRow* row;
     uint16_t version;
     uint32_t caps;
   } cases[] = {{&RowCPid1286(), 0x0107, 0},          {&RowCPid1286(), 0x0108, 0x1},
@@ -272,7 +272,7 @@ struct Record1286 {
   const char* name;
   size_t record;
   const char* model;
-  const Row1286* row;
+  const PortSensorRow* row;
   bool usb3;
 };
 void PrintTo(const Record1286& r, std::ostream* out) {
@@ -288,22 +288,22 @@ const Record1286 kRecords1286[] = {
     {"M1489_USB2", 937, "SIM-M1489-USB2", &RowCPid1489(), false},
 };
 
-class Model1286DriverTest : public uncooled_e::testing::SimTest1519<CPid1286, Row1286>,
+class Model1286DriverTest : public uncooled_e::testing::SimTest1519<CPortSensorModel, PortSensorRow>,
                             public ::testing::WithParamInterface<Record1286> {
  protected:
-  bool Later() const { return GetParam().row->triples; }
+  bool Later() const { return GetParam().row->fpga == PortFpga::kTriples; }
   bool Is1489() const { return GetParam().row == &RowCPid1489(); }
-  CPid1286& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  CPid1286& StartedIn(uint8_t format = 0, uint8_t trigger = 0, uint8_t resolution = 0) {
-    CPid1286& d = OpenRecord();
+  CPortSensorModel& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  CPortSensorModel& StartedIn(uint8_t format = 0, uint8_t trigger = 0, uint8_t resolution = 0) {
+    CPortSensorModel& d = OpenRecord();
     stream_ = Stream();
     d.m_pixel_format = format;
     d.m_trigger_mode = trigger;
     EXPECT_EQ(d.StartCamera(resolution), S_OK);
     return d;
   }
-  CPid1286& AtVersion(uint16_t version) {
-    CPid1286& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version,
+  CPortSensorModel& AtVersion(uint16_t version) {
+    CPortSensorModel& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version,
                                   Later() ? 0xFE00 : 0xFEFF);
     d.m_status = S_OK;
     d.PlbFirstOpen2();
@@ -337,7 +337,7 @@ TEST_P(Model1286DriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string(GetParam().row->frame.label.substr(4)).insert(0, "M"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CPid1286& d = OpenRecord();
+  CPortSensorModel& d = OpenRecord();
   const uint16_t chip_reg = Later() ? 0xFF00 : 0xFFFF;
   EXPECT_GE(Reads(0, chip_reg), 1u);
   EXPECT_EQ(Requests(0, 0x10), 1u);
@@ -364,7 +364,7 @@ TEST_P(Model1286DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
       SCOPED_TRACE(::testing::Message() << "index " << int(index) << ", format " << int(format));
       const bool deep = format != 0, binned = index == 1;
       const uint32_t w = binned ? 1584 : 3200, h = binned ? 1100 : 2200;
-      CPid1286& d = StartedIn(format, 0, index);
+      CPortSensorModel& d = StartedIn(format, 0, index);
       EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
       EXPECT_EQ(Sensor(0x0400), 0x05u);  // the set-up's first row
       EXPECT_EQ(Sensor(0x13F8), 0xFBu);  // and its last
@@ -425,7 +425,7 @@ TEST_P(Model1286DriverTest, FpgaVersionThresholdsOnBothSides) {
                {0x0700, true, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.version);
-    CPid1286& d = AtVersion(c.version);
+    CPortSensorModel& d = AtVersion(c.version);
     EXPECT_EQ(d.FrameSlots(), c.slots);
     EXPECT_EQ(ValuesOf(0, 0xB600).empty(), !c.slots);
     EXPECT_EQ(ValuesOf(0, 0x2000).empty(), !c.flag);
@@ -457,7 +457,7 @@ TEST_P(Model1286DriverTest, FpgaVersionThresholdsOnBothSides) {
 
 // A refused write is answered and the frame rate is not set again.
 TEST_P(Model1286DriverTest, BandwidthAnswersItsFirstFailedWrite) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.SetPrecise(50), S_OK);
   ASSERT_EQ(d.SetBandwidth(33, true), S_OK);
   EXPECT_EQ(SensorWord(0x02D8, 2), GetParam().usb3 ? 1940u : 19940u);
@@ -483,7 +483,7 @@ TEST_P(Model1286DriverTest, BandwidthAnswersItsFirstFailedWrite) {
 // The full readout's rows run upwards: its y offset counts from the bottom; the binned
 // readout's crop counts from the top.
 TEST_P(Model1286DriverTest, RegionsOfBothReadouts) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.StartSensor(), S_OK);
   d.WriteRoiRegisters({0, 0, 3200, 2200});
   EXPECT_EQ(SensorWord(0x0322, 2), 0u);
@@ -507,7 +507,7 @@ TEST_P(Model1286DriverTest, RegionsOfBothReadouts) {
   EXPECT_EQ(Reg(WindowWidthReg()), 800u);
   EXPECT_EQ(d.min_frame(), 2256u);
   Unplug();
-  CPid1286& b = StartedIn(0, 0, 1);
+  CPortSensorModel& b = StartedIn(0, 0, 1);
   ASSERT_EQ(b.StartSensor(), S_OK);
   b.WriteRoiRegisters(b.AlignRoi({100, 100, 300, 300}));
   EXPECT_EQ(Reg(GetParam().row->map.x), 96u / 4 + 2);
@@ -517,7 +517,7 @@ TEST_P(Model1286DriverTest, RegionsOfBothReadouts) {
 }
 
 TEST_P(Model1286DriverTest, TriggerModesCountsStrobeAndSequencer) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.StartSensor(), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   d.m_trigger_mode = 1;
@@ -591,7 +591,7 @@ TEST_P(Model1286DriverTest, TriggerModesCountsStrobeAndSequencer) {
 // A mode the camera does not know changes nothing, and the stream is started again (the
 // later FPGA used to leave it paused).
 TEST_P(Model1286DriverTest, AnUnknownTriggerModeStillRestartsTheStream) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.StartSensor(), S_OK);
   d.m_trigger_mode = 3;
   const size_t mark = cam->trace().Mark();
@@ -604,7 +604,7 @@ TEST_P(Model1286DriverTest, AnUnknownTriggerModeStillRestartsTheStream) {
 
 // A cancel whose flush fails still starts the stream again and answers the failure.
 TEST_P(Model1286DriverTest, AFailedCancelStillResumesTheStream) {
-  CPid1286& d = StartedIn(0, 1);
+  CPortSensorModel& d = StartedIn(0, 1);
   camsim::Faults faults;
   faults.stall_request = 0x2A;
   cam->SetFaults(faults);
@@ -617,7 +617,7 @@ TEST_P(Model1286DriverTest, AFailedCancelStillResumesTheStream) {
 // In a trigger mode the stream start primes one short software-triggered frame, then
 // restores exposure, gain and the kept source; a count of 3 brings three frames.
 TEST_P(Model1286DriverTest, AStartInTriggerModePrimesTheSensor) {
-  CPid1286& d = OpenRecord();
+  CPortSensorModel& d = OpenRecord();
   stream_ = Stream();
   d.m_trigger_mode = 1;
   d.m_trigger_source = 2;
@@ -636,7 +636,7 @@ TEST_P(Model1286DriverTest, AStartInTriggerModePrimesTheSensor) {
 }
 
 TEST_P(Model1286DriverTest, TheThermometer) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   const size_t mark = cam->trace().Mark();
   int16_t tenths = 1234;
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
@@ -647,7 +647,7 @@ TEST_P(Model1286DriverTest, TheThermometer) {
 
 // A failed start-up write ends the start-up with its result; the rows after it are not sent.
 TEST_P(Model1286DriverTest, AFailedSetUpEndsTheStartUp) {
-  CPid1286& d = OpenRecord();
+  CPortSensorModel& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_request = Later() ? 0x22 : 0x0B;
   cam->SetFaults(faults);
@@ -660,7 +660,7 @@ TEST_P(Model1286DriverTest, AFailedSetUpEndsTheStartUp) {
 // Gain in tenths of a decibel at sensor 0x14 / 0x15 of port 0x1007 under the hold, one
 // request; below 100 % (0 included) the floor: code 0.
 TEST_P(Model1286DriverTest, GainCodesWithTheFloor) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   const struct {
     uint16_t gain;
     uint32_t low, high;
@@ -693,7 +693,7 @@ TEST_P(Model1286DriverTest, RegionTableOfBothReadouts) {
       {1, {1580, 1090, 1584, 1100}, {1328, 1068, 1584, 1100}, 334, 1084},
   };
   for (const uint8_t index : {uint8_t(0), uint8_t(1)}) {
-    CPid1286& d = StartedIn(0, 0, index);
+    CPortSensorModel& d = StartedIn(0, 0, index);
     for (const auto& c : cases) {
       if (c.index != index) continue;
       SCOPED_TRACE(::testing::Message() << int(index) << ": " << c.in.left << "," << c.in.top);
@@ -717,7 +717,7 @@ TEST_P(Model1286DriverTest, RegionTableOfBothReadouts) {
 // A precise value of 0 (before the first frame-rate set) takes the shortest frame and no
 // loop period; nothing divides by it.
 TEST_P(Model1286DriverTest, APreciseOfZeroTakesTheShortestFrame) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   d.m_precise = 0;
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
@@ -733,7 +733,7 @@ TEST_P(Model1286DriverTest, APreciseOfZeroTakesTheShortestFrame) {
 // the exposure burst repeats both counts (they used to be written directly and then lost
 // to the burst's zero members at the next exposure).
 TEST_P(Model1286DriverTest, TheStrobeSurvivesTheNextExposure) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.StartSensor(), S_OK);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
@@ -773,7 +773,7 @@ TEST_P(Model1286DriverTest, TheStrobeSurvivesTheNextExposure) {
 TEST_P(Model1286DriverTest, AContinuousCountPulsesWithTheMixedTrigger) {
   if (!Later())
     GTEST_SKIP() << "1286 has no loop trigger: a continuous count leaves the trigger mode";
-  CPid1286& d = StartedIn(0, 2);
+  CPortSensorModel& d = StartedIn(0, 2);
   d.m_trigger_source = 1;
   ASSERT_EQ(d.CIoUsb::SetTriggerSource(1), S_OK);
   d.m_mixed_trigger = 0;
@@ -791,7 +791,7 @@ TEST_P(Model1286DriverTest, AContinuousCountPulsesWithTheMixedTrigger) {
 // trigger mode; 1489 re-applies first and resumes last. 1489's cancel sets a count of 1.
 TEST_P(Model1286DriverTest, TheOrderOfVideoModeAndTheCancel) {
   if (!Later()) GTEST_SKIP() << "1286's video mode resumes last (the trigger-mode test shows it)";
-  CPid1286& d = StartedIn(0, 1);
+  CPortSensorModel& d = StartedIn(0, 1);
   ASSERT_EQ(d.StartSensor(), S_OK);
   d.m_trigger_mode = 0;
   size_t mark = cam->trace().Mark();
@@ -824,7 +824,7 @@ TEST_P(Model1286DriverTest, TheOrderOfVideoModeAndTheCancel) {
 // 1489 ends its start-up with its processor's set-up, takes stills with the processor off
 // and answers its processor state; the others leave the still alone and have no state.
 TEST_P(Model1286DriverTest, TheStillFormAndTheProcessorState) {
-  CPid1286& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   EXPECT_EQ(ValuesOf(0, 0xF400).empty(), !Is1489());  // the processor's Bayer code
   EXPECT_EQ(ValuesOf(0, 0xEE00).empty(), GetParam().row == &RowCPid1286() || Is1489());
   ASSERT_EQ(d.StartSensor(), S_OK);

@@ -4,33 +4,18 @@
 #include <array>
 #include <cmath>
 
-#include "base/log/trace_log.h"
-#include "base/sensor/isp_registers.h"
 #include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
-#include "models/common/onboard_isp.h"
 #include "models/uncooled_d/service_aliases.h"
-#include "models/uncooled_e/model_13c6.h"
-#include "models/uncooled_f/group_f_shared_1286.h"
 #include "models/uncooled_f/model_12da.h"
-#include "win/clock.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 namespace ostrel::models::uncooled_f {
 
 namespace {
 
-// Bodies of the step lists.
-constexpr uint16_t kBodyWindow128A = 1;      // the whole sensor window
-constexpr uint16_t kBodyIsp128A = 2;         // the processor: Bayer 1, demosaic 8 below 0x0400, else 1
-constexpr uint16_t kBodyTriggerOn128A = 3;
-constexpr uint16_t kBodyTriggerOff128A = 4;
-constexpr uint16_t kBodyKeptSource128A = 5;  // the trigger source the I/O part keeps
-constexpr uint16_t kBodySoftware128A = 6;    // the software source (5), kept
-constexpr uint16_t kBodyMixed128A = 7;       // 0xEC29 = the mixed flag
-constexpr uint16_t kBodyOneFrame128A = 8;    // a count of 1, kept
-constexpr uint16_t kBodyBandwidth128A = 9;   // the kept bandwidth with the frame rate again
-constexpr uint8_t kSrcMode128A = 1;          // the trigger mode
+using namespace port_step;
 
 constexpr Step Ign(Step s) {
   s.fail = OnFail::kIgnore;
@@ -84,7 +69,7 @@ constexpr ListTriple kStart128A[] = {step::Pair(0x1002, 0x0C00), step::Pair(0xEE
 constexpr Step kStartUp128A[] = {
     OSTREL_SETUP_128A(kReadout128A),
     step::BulkPairs(kLineDefault128A),
-    step::Body(kBodyWindow128A, OnFail::kReturn),
+    step::Body(kBodyWindow, OnFail::kReturn),
     step::Write(0x1002, 0x0000, OnFail::kReturn),
     step::Wait(25),
     step::BulkPairs(kStart128A),
@@ -95,16 +80,16 @@ constexpr Step kStartUp128A[] = {
 constexpr Step kStartUp1288[] = {
     OSTREL_SETUP_128A(kReadout1288),
     Ign(step::BulkPairs(kLineDefault128A)),
-    Ign(step::Body(kBodyWindow128A)),
+    Ign(step::Body(kBodyWindow)),
     step::Write(0x1002, 0x0000, OnFail::kReturn),
     step::Wait(25),
     step::Write(0x1002, 0x0C00, OnFail::kReturn),
-    step::Body(kBodyIsp128A, OnFail::kReturn),
+    step::Body(kBodyIspByVersion, OnFail::kReturn),
     step::Write(0xEE00, 0x0001, OnFail::kReturn),
     step::Write(0xEC32, 0x0001, OnFail::kReturn),
     step::When(step_src::kTrigger, Cond::kNonZero, 0, 4),
-    Ign(step::Body(kBodyTriggerOn128A)),
-    Ign(step::Body(kBodyKeptSource128A)),
+    Ign(step::Body(kBodyTriggerOn)),
+    Ign(step::Body(kBodyKeptSource)),
     step::Wait(5),
     Ign(step::DdrFlush()),
     step::Result0(),
@@ -120,7 +105,7 @@ constexpr Step kVideoMode128A[] = {
     Ign(step::LegacyInit(0)),         step::Wait(10),
     Ign(step::DdrFlush()),            Ign(step::LegacyInit(3)),
     step::Write(0xEC29, 0, OnFail::kIgnore), step::Write(0xEC50, 0, OnFail::kIgnore),
-    Ign(step::Body(step_body::kExpoBoth)), Ign(step::Body(kBodyTriggerOff128A)),
+    Ign(step::Body(step_body::kExpoBoth)), Ign(step::Body(kBodyTriggerOff)),
 };
 // A trigger mode under the legacy stop: the sensor's trigger mode on with the software
 // source (1) or the mixed flag (2), exposure and gain again, the flush. Any other mode
@@ -128,13 +113,13 @@ constexpr Step kVideoMode128A[] = {
 constexpr Step kTriggerModeSteps128A[] = {
     Ign(step::LegacyInit(0)),
     step::Wait(10),
-    step::When(kSrcMode128A, Cond::kEqual, 1, 2),
-    Ign(step::Body(kBodyTriggerOn128A)),
-    Ign(step::Body(kBodySoftware128A)),
-    step::When(kSrcMode128A, Cond::kEqual, 2, 2),
-    Ign(step::Body(kBodyTriggerOn128A)),
-    Ign(step::Body(kBodyMixed128A)),
-    step::When(kSrcMode128A, Cond::kBelow, 3, 2),
+    step::When(kSrcMode, Cond::kEqual, 1, 2),
+    Ign(step::Body(kBodyTriggerOn)),
+    Ign(step::Body(kBodySoftware)),
+    step::When(kSrcMode, Cond::kEqual, 2, 2),
+    Ign(step::Body(kBodyTriggerOn)),
+    Ign(step::Body(kBodyMixed)),
+    step::When(kSrcMode, Cond::kBelow, 3, 2),
     Ign(step::Body(step_body::kExpoBoth)),
     Ign(step::DdrFlush()),
 };
@@ -145,10 +130,10 @@ constexpr StepList kTriggerMode128A{.steps = kTriggerModeSteps128A, .close = kTr
 // failure ends it; the legacy start and its 10 ms run on every exit, the failure answered.
 constexpr Step kRearmSteps128A[] = {Ret(step::LegacyInit(0)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff128A, OnFail::kReturn),
-                                    step::Body(kBodyOneFrame128A, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
+                                    step::Body(kBodyOneFrame, OnFail::kReturn),
                                     step::Wait(1),
-                                    step::Body(kBodyTriggerOn128A, OnFail::kReturn),
+                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(1),
                                     Ret(step::DdrFlush())};
 constexpr Step kRearmClose128A[] = {Ret(step::LegacyInit(3)), step::Wait(10)};
@@ -162,7 +147,7 @@ constexpr Step kDepth128A[] = {
     Ign(step::StreamReset()),
     step::Wait(1),
     {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
-    Ign(step::Body(kBodyBandwidth128A)),
+    Ign(step::Body(kBodyBandwidth)),
     step::Result0(),
     step::Write(0xB200, 0),
 };
@@ -197,21 +182,6 @@ constexpr FrameRow FrameRow128A(std::string_view label, uint16_t pid, std::span<
           .ring_margin = ring ? kRingMargin : 0};
 }
 
-constexpr Row128A kRow128A{.frame = FrameRow128A("CPid128A", 0x128A, kTrailer128A, true),
-                           .caps = kCaps128A,
-                           .readout = kReadout128A,
-                           .wait_divisor = 74.0371,
-                           .frame_slots = true,
-                           .prime_trigger = true,
-                           .ec00_in_trigger_burst = true,
-                           .start = kStartUp128A};
-constexpr Row128A kRow1288{.frame = FrameRow128A("CPid1288", 0x1288, kTrailer1288, true),
-                           .caps = kCaps1288,
-                           .readout = kReadout1288,
-                           .wait_divisor = 74.25,
-                           .isp = true,
-                           .start = kStartUp1288};
-
 // The denoise block's registers; the control at 0x9400 takes the level.
 constexpr DenoiseMap kDenoiseMap1288{
     .range = {0xA000, 0x4600, 0x4800, 0xB600, 0xB800, 0xBA00, 0xBC00, 0xBE00, 0xC000, 0xC200, 0xC400,
@@ -219,6 +189,69 @@ constexpr DenoiseMap kDenoiseMap1288{
     .spatial = {0xDC00, 0xDE00, 0xF000, 0x8800, 0x8A00, 0x8C00},
     .control_reg = 0x9400,
     .control = DenoiseControl::kStrength};
+
+constexpr OstrelResolution kReadouts128A[] = {{kWidth128A, kHeight128A}};
+
+// The sensor's functions over what the driver reads.
+Exposure128A RowExposure128A(const PortSensorRow& row, const PortTimingInputs& in) {
+  return ExposureOf128A({.time_us = in.time_us, .line_length = in.line_length, .precise = in.precise,
+                         .min_frame = in.min_frame, .window_height = in.window_height, .wait_divisor = row.wait_divisor});
+}
+// The loop-trigger bounds where the camera grants the bit, in a trigger mode.
+uint32_t RowPreciseMax128A(const PortSensorRow& /*row*/, const PortTimingInputs& in) {
+  return PreciseMax128A({.loop_trigger = in.loop_trigger && in.trigger, .window_height = in.window_height,
+                         .line_length = in.line_length, .min_frame = in.min_frame, .base = in.base});
+}
+uint32_t RowPreciseMin128A(const PortSensorRow& /*row*/, const PortTimingInputs& in) {
+  return PreciseMin128A({.loop_trigger = in.loop_trigger && in.trigger, .window_height = in.window_height,
+                         .line_length = in.line_length, .min_frame = in.min_frame, .base = in.base});
+}
+uint32_t RowLineBase128A(bool usb3, bool /*binned*/, bool deep) { return LineLengthBase128A(usb3, deep); }
+uint32_t RowMinFrame128A(bool /*binned*/, uint32_t window_height) { return window_height + kFrameMargin128A; }
+HwList RowWindow128A(const PortSensorRow& /*row*/, bool /*binned*/, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  return WindowList128A(w, h, x, y);
+}
+
+// The rows' common part: 128A's FPGA (pair requests), one readout with x counted from the
+// right edge, 74.25 MHz.
+constexpr PortSensorRow PortRow128A(const FrameRow& frame, std::span<const CapsFromVersion> caps, double wait_divisor,
+                                std::span<const Step> start) {
+  return {.frame = frame,
+          .readouts = kReadouts128A,
+          .wait_divisor = wait_divisor,
+          .initial_min_frame = 1172,
+          .io = kGroupFIo,
+          .caps = caps,
+          .thermometer_3e8a = true,
+          .start = start,
+          .video = kVideoMode128A,
+          .trigger = kTriggerMode128A,
+          .rearm = kRearm128A,
+          .depth = kDepth128A,
+          .exposure = RowExposure128A,
+          .precise_max = RowPreciseMax128A,
+          .precise_min = RowPreciseMin128A,
+          .line_base = RowLineBase128A,
+          .readout_wait = ReadoutWait128A,
+          .min_frame = RowMinFrame128A,
+          .window = RowWindow128A};
+}
+// 128A: frame slots from FPGA 0x0705, three short frames to prime a trigger mode, 0xEC00
+// inside the sensor-trigger burst.
+constexpr PortSensorRow kRow128A = [] {
+  PortSensorRow r = PortRow128A(FrameRow128A("CPid128A", 0x128A, kTrailer128A, true), kCaps128A, 74.0371, kStartUp128A);
+  r.slots_from = kSlotsFrom128A;
+  r.prime = TriggerPrime::kThreeFrames;
+  r.ec00_in_trigger_burst = true;
+  return r;
+}();
+// 1288: the camera-side processor.
+constexpr PortSensorRow kRow1288 = [] {
+  PortSensorRow r = PortRow128A(FrameRow128A("CPid1288", 0x1288, kTrailer1288, true), kCaps1288, 74.25, kStartUp1288);
+  r.processor = PortProcessor::kSharpenDenoise;
+  r.denoise = &kDenoiseMap1288;
+  return r;
+}();
 
 // Sensor offset `offset` of port 0x1002 (the timing page).
 HwList& Timing(HwList& l, uint8_t offset, uint32_t data) { return SensorPort(l, 0x1002, offset, data); }
@@ -229,8 +262,8 @@ uint32_t Ticks32(double microseconds) { return uint32_t(SplitTicks(TicksOf(micro
 
 }  // namespace
 
-const Row128A& RowCPid128A() { return kRow128A; }
-const Row128A& RowCPid1288() { return kRow1288; }
+const PortSensorRow& RowCPid128A() { return kRow128A; }
+const PortSensorRow& RowCPid1288() { return kRow1288; }
 std::span<const ListTriple> SetUpTable128A() { return kSetUp128A; }
 
 // ---- Exposure ------------------------------------------------------------------------------
@@ -367,266 +400,6 @@ uint32_t PreciseMax128A(const FrameBounds128A& b) {
 uint32_t PreciseMin128A(const FrameBounds128A& b) {
   if (b.loop_trigger) return uncooled_a::TriggerPreciseMin(kPixelMhz128A, b.line_length);
   return uncooled_d::MinFrameRate742M(b.base);
-}
-
-// ---- Driver ------------------------------------------------------------------------------------
-
-CPid128A::CPid128A(const Row128A& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CPid128A>(row.frame, model, config, path), m_row(row) {
-  m_device = &Port();
-  m_clock_factor = kTicks128A;
-  m_trigger_source = kGroupFIo.software_source;
-}
-
-CPid128A::~CPid128A() = default;
-
-uint32_t CPid128A::GetCaps() { return CUsb::GetCaps() | CapsOfVersion(m_row.caps, m_version); }
-
-// ---- Step hooks ---------------------------------------------------------------------------------
-
-uint32_t CPid128A::Source(uint8_t src) {
-  switch (src) {
-    case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
-    case kSrcMode128A: return m_trigger_mode.load(std::memory_order_relaxed);
-    default: return 0;
-  }
-}
-
-HRESULT CPid128A::Body(const Step& step) {
-  switch (step.id) {
-    case kBodyWindow128A: return WriteSensorWindow(kWidth128A, kHeight128A, 0, 0);
-    case kBodyIsp128A:
-      return IspInit(Port(), onboard_isp::IspEnableDecision(Cam::m_config), 1, m_version < 0x0400 ? 8 : 1);
-    case kBodyTriggerOn128A: return SetSensorTrigger(true);
-    case kBodyTriggerOff128A: return SetSensorTrigger(false);
-    case kBodyKeptSource128A: return CIoUsb::SetTriggerSource(m_trigger_source);
-    case kBodySoftware128A: return CIoUsb::SetTriggerSource(kGroupFIo.software_source);
-    case kBodyMixed128A: return WriteRegister(this, kGroupFIo.mixed, IoLineMixed() ? 1 : 0);
-    case kBodyOneFrame128A: return SetBurstCount(1);
-    case kBodyBandwidth128A: return SetBandwidth(m_bandwidth, true);
-    case step_body::kExpoBoth: return CallExpoProcBoth();
-    default: return E_NOTIMPL;
-  }
-}
-
-// ---- Start, stop ------------------------------------------------------------------------------------
-
-HRESULT CPid128A::InitSensor() { return RunSteps(*this, *this, m_row.start); }
-
-// Standby, 10 ms; not looked at.
-void CPid128A::ShutdownCamera() {
-  (void)WriteRegister(this, 0x1002, 0x0001);
-  win::SleepMs(10);
-}
-
-// 128A in a trigger mode: three short software-triggered frames settle the sensor, then the
-// kept count, exposure, gain and source again. Every mode answers the flush.
-HRESULT CPid128A::StartSensor() {
-  if (!m_row.prime_trigger) return CSonyCmos::StartSensor();
-  if (Trigger()) {
-    (void)SetSensorTrigger(true);
-    (void)CIoUsb::WriteTriggerSource(kGroupFIo.software_source);
-    (void)SetExpoTimeInternal(50);
-    HwList prime;
-    prime.Fpga(kGroupFIo.frames, 3);
-    prime.Append(uncooled_a::SoftwarePulseList(kGroupFIo).triples());
-    const HRESULT hr = SendBulkPairs(prime);
-    if (FAILED(hr)) return hr;
-    win::SleepMs(Usb3() ? 20 : 100);
-    (void)WriteRegister(this, kGroupFIo.frames, m_burst_count);
-    (void)CallExpoProcBoth();
-    const HRESULT source = CIoUsb::SetTriggerSource(m_trigger_source);
-    if (FAILED(source)) return source;
-  }
-  return DdrFlush();
-}
-
-// ---- Window, frame memory, bandwidth, depth, region ---------------------------------------------------
-
-HRESULT CPid128A::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  w &= 0xFFFF, h &= 0xFFFF;
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  HRESULT hr = SendBulkPairs(WindowList128A(w, h, x, y));
-  if (FAILED(hr)) return hr;
-  hr = WriteFrameGeometry(w, h);
-  if (FAILED(hr)) return hr;
-  if (FrameSlots()) {
-    hr = DdrFlush();
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
-}
-
-HRESULT CPid128A::WriteFrameGeometry(uint32_t w, uint32_t h) {
-  const bool deep = PlbIsHighDepth();
-  if (FrameSlots()) {
-    const FrameSlots128A s = FrameSlotsOf128A(w, h, deep);
-    m_slots.store(s.slots, std::memory_order_relaxed);
-    const HRESULT hr = SendBulkPairs(FrameSlotList128A(s, m_realtime != 0));
-    if (FAILED(hr)) return hr;
-  }
-  const LinePackingValues p = LinePacking(w, h, deep);
-  (void)WriteRegister(this, 0x5C00, p.word);
-  (void)WriteRegister(this, 0x5E00, p.rows);
-  return S_OK;
-}
-
-// The shortest frame follows the kept window, the line length the record, depth and level.
-// The first failed write is answered, and the frame rate is then left as it was.
-HRESULT CPid128A::SetBandwidth(uint8_t percent, bool apply) {
-  m_min_frame.store(window_height() + kFrameMargin128A, std::memory_order_relaxed);
-  HRESULT hr = WriteFrameGeometry(window_width(), window_height());
-  const bool deep = PlbIsHighDepth();
-  const uint32_t base = LineLengthBase128A(Usb3(), deep);
-  m_base.store(base, std::memory_order_relaxed);
-  const uint32_t l = LineLengthFor(base, percent);
-  m_line_length.store(l, std::memory_order_relaxed);
-  const HRESULT burst = SendBulkPairs(BandwidthList128A(l, ReadoutWait128A(Usb3(), deep)));
-  if (SUCCEEDED(hr)) hr = burst;
-  if (FAILED(hr)) return hr;
-  if (apply) (void)SetPrecise(m_precise);
-  return S_OK;
-}
-
-void CPid128A::ChangeDepth() { (void)RunSteps(*this, *this, kDepth128A); }
-void CPid128A::SetHighBitDepth(bool /*deep*/) { ChangeDepth(); }
-void CPid128A::SetPixelFormat(uint8_t /*previous*/) { ChangeDepth(); }
-
-HRESULT CPid128A::SetRealtime(uint8_t mode) {
-  m_realtime = mode;
-  if (!FrameSlots()) return CUsb::SetRealtime(mode);
-  return uncooled_a::SetDdrRealtimeIoLine(Port(), mode, frame_slots());
-}
-
-RoiRect CPid128A::AlignRoi(const RoiRect& rect) { return AlignRoiF(rect, kWidth128A, kHeight128A); }
-
-// All zero (or off the sensor): the whole sensor. The sensor counts columns from the
-// right-hand edge. The line length and frame rate follow; nothing is answered.
-void CPid128A::WriteRoiRegisters(const RoiRect& rect) {
-  const RoiRect g = RegionOrFrame(rect, kWidth128A, kHeight128A);
-  (void)WriteSensorWindow(uint32_t(g.right - g.left), uint32_t(g.bottom - g.top), kWidth128A - uint32_t(g.right),
-                          uint32_t(g.top));
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
-HRESULT CPid128A::GetTemperature(int16_t* temperature) { return uncooled_e::ReadTemp3E8A(Port(), temperature); }
-
-// ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
-
-ExposureInputs128A CPid128A::Inputs(uint32_t time) const {
-  return {.time_us = time,
-          .line_length = line_length(),
-          .precise = m_precise,
-          .min_frame = min_frame(),
-          .window_height = window_height(),
-          .wait_divisor = m_row.wait_divisor};
-}
-
-StrobeTimingF CPid128A::StrobeTiming() const {
-  return {.trigger = m_trigger_mode.load(std::memory_order_relaxed) != 0,
-          .shutter = shutter_line(),
-          .frame = frame_length(),
-          .line_length = line_length(),
-          .pixel_mhz = kPixelMhz128A,
-          .ticks_per_us = kTicks128A};
-}
-
-HRESULT CPid128A::SetExpoTimeInternal(uint32_t time) {
-  const ExposureInputs128A in = Inputs(time);
-  const Exposure128A e = ExposureOf128A(in);
-  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, waittimeclk2fpga = %u, loopperiod = %u",
-               "SetExpoTimeInternal", FrameLength128A(in.line_length, in.precise, in.min_frame), in.precise,
-               in.line_length, e.wait, e.loop);
-  m_frame_length.store(e.frame, std::memory_order_relaxed);
-  m_shutter.store(e.shutter, std::memory_order_relaxed);
-  StrobeTimingF t = StrobeTiming();
-  t.shutter = e.shutter, t.frame = e.frame, t.line_length = in.line_length;
-  return SendBulkPairs(ExposureList128A(e, StrobePreDelayTicksF(m_pre_delay.load(std::memory_order_relaxed), t),
-                                        StrobeDelayTicksF(m_delay.load(std::memory_order_relaxed), t)));
-}
-
-HRESULT CPid128A::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(GainList128A(gain)); }
-
-uint32_t CPid128A::GetMaxFrameRate() {
-  const bool loop = (GetCaps() & kCapLoopTrigger) != 0 && Trigger();
-  return PreciseMax128A(
-      {.loop_trigger = loop, .window_height = window_height(), .line_length = line_length(), .min_frame = min_frame()});
-}
-
-uint32_t CPid128A::GetMinFrameRate() {
-  const bool loop = (GetCaps() & kCapLoopTrigger) != 0 && Trigger();
-  return PreciseMin128A({.loop_trigger = loop, .line_length = line_length(), .base = m_base.load(std::memory_order_relaxed)});
-}
-
-// ---- Strobe -------------------------------------------------------------------------------------------
-
-// The I/O part's split by strobe mode, in microseconds: both counts follow the frame timing.
-HRESULT CPid128A::SetStrobeDelayTime(int32_t microseconds) {
-  return SplitStrobeTimeF(
-      m_strobe_mode, microseconds, [this](uint32_t us) { return SetStrobePreDelay(us); },
-      [this](uint32_t us) { return SetStrobeDelay(us); });
-}
-
-HRESULT CPid128A::SetStrobePreDelay(uint32_t microseconds) {
-  m_pre_delay.store(microseconds, std::memory_order_relaxed);
-  HwList l;
-  return SendBulkPairs(AppendPairF(l, 0xEC1C, 0xEC1D, StrobePreDelayTicksF(microseconds, StrobeTiming())));
-}
-
-HRESULT CPid128A::SetStrobeDelay(uint32_t microseconds) {
-  m_delay.store(microseconds, std::memory_order_relaxed);
-  HwList l;
-  return SendBulkPairs(AppendPairF(l, 0xEC20, 0xEC21, StrobeDelayTicksF(microseconds, StrobeTiming())));
-}
-
-// ---- Trigger, sequencer, processor ---------------------------------------------------------------------
-
-// The burst, 10 ms, master start; 128A answers the start, 1288 then writes 0xEC00 = on.
-HRESULT CPid128A::SetSensorTrigger(bool on) {
-  HRESULT hr = SendBulkPairs(SensorTriggerList128A(on, m_row.ec00_in_trigger_burst));
-  if (FAILED(hr)) return hr;
-  win::SleepMs(10);
-  hr = WriteRegister(this, 0x1002, 0x0C00);
-  if (m_row.ec00_in_trigger_burst || FAILED(hr)) return hr;
-  return WriteRegister(this, kGroupFIo.trigger_mode, on ? 1 : 0);
-}
-
-HRESULT CPid128A::IoLineRearm() { return RunSteps(*this, *this, kRearm128A); }
-
-void CPid128A::SetTriggerMode(uint8_t /*previous*/) {
-  if (m_trigger_mode.load(std::memory_order_relaxed) == 0) {
-    (void)RunSteps(*this, *this, kVideoMode128A);
-  } else {
-    (void)RunSteps(*this, *this, kTriggerMode128A);
-  }
-}
-
-HRESULT CPid128A::SoftwareTrigger(uint16_t count) {
-  return uncooled_a::TriggerFramesIoLine(*this, GroupFIoRow(kTicks128A, GetCaps()), count);
-}
-
-HRESULT CPid128A::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, kGroupFIo, mode); }
-
-HRESULT CPid128A::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return SendBulkPairs(SequencerExposureListF(kGroupFIo, step, time));
-}
-
-HRESULT CPid128A::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendBulkPairs(uncooled_a::SequencerGainList(kGroupFIo, step, gain));
-}
-
-// 1288's processor: strength / 3 to both sharpen registers; radius and threshold stay.
-HRESULT CPid128A::SetSharpen(int32_t strength) {
-  if (!m_row.isp) return CSonyCmos::SetSharpen(strength);
-  const uint16_t v = uint8_t(strength / 3);
-  return SendBulkPairs(HwList().Fpga(0x4A00, v).Fpga(0x4C00, v));
-}
-
-// 1288's denoise block: the 22 range and 6 spatial weights, then the level.
-HRESULT CPid128A::SetDenoise(uint8_t strength) {
-  if (!m_row.isp) return CSonyCmos::SetDenoise(strength);
-  return SendBulkPairs(DenoiseCoefficientList(kDenoiseMap1288, strength));
 }
 
 }  // namespace ostrel::models::uncooled_f

@@ -5,32 +5,24 @@
 // microsecond. The sensor runs at 74.25 MHz: a frame of V lines of H clocks at precise P
 // (frames per second x 10) is V = 742,500,000 / (H x P).
 //
-// One class over two rows: 1288 carries the camera-side image processor (sharpen, denoise,
-// its set-up at start and the trigger re-entry), counts the shortest frame wait with 74.25
-// instead of 74.0371 and has no frame-slot control; 128A primes a trigger mode with three
-// short frames at stream start and, from FPGA 0x0705, keeps frame slots in its memory.
+// Both are rows of CPortSensorModel (port_sensor_model.h): 1288 carries
+// the camera-side image processor (sharpen, denoise, its set-up at start and the trigger
+// re-entry), counts the shortest frame wait with 74.25 instead of 74.0371 and has no
+// frame-slot control; 128A primes a trigger mode with three short frames at stream start
+// and, from FPGA 0x0705, keeps frame slots in its memory.
 //
 // Arithmetic as free functions over the values they read; the driver sends their lists.
 // Every exposure, loop-period and bound formula takes a precise value or a line length of
 // 0 by the frame's rule (the shortest frame, no loop period, a bound of 0), and a sequence
 // that halts the stream starts it again on every exit.
-//
-// Threads: not locked; the camera object serialises open, start, stop and settings. The
-// exposure may run on the pipeline thread while the caller changes bandwidth, window,
-// strobe or depth: the members those paths share are relaxed atomics, each read once.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <span>
-#include <string>
 
-#include "base/sensor/cio_usb.h"
-#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/uncooled_a/io_line_design.h"
-#include "models/common/uncooled_model.h"
 #include "models/uncooled_f/group_f_shared_128a.h"
 
 namespace ostrel::models::uncooled_f {
@@ -45,21 +37,6 @@ inline constexpr uint32_t kLongestFrame128A = 0xFFFFFF;
 inline constexpr uint32_t kFrameMargin128A = 76;  // the shortest frame: window height + 76
 inline constexpr uint16_t kSlotsFrom128A = 0x0705;
 inline constexpr uint32_t kSetUpRows128A = 164;
-
-struct Row128A {
-  FrameRow frame{};
-  std::span<const CapsFromVersion> caps{};
-  std::span<const ListTriple> readout{};  // 10 pairs, 12 with the processor's
-  double wait_divisor = 74.0371;          // D of the shortest frame wait
-  bool frame_slots = false;               // frame slots from FPGA 0x0705, 0xB600 as realtime
-  bool isp = false;                       // sharpen, denoise, processor set-up at start
-  bool prime_trigger = false;             // three short frames at stream start in a trigger mode
-  bool ec00_in_trigger_burst = false;     // 0xEC00 inside the sensor-trigger burst, else after
-  std::span<const Step> start{};          // the sensor start-up after the window
-};
-inline const FrameRow& FrameRowOf(const Row128A& row) { return row.frame; }
-const Row128A& RowCPid128A();  // records 916-917
-const Row128A& RowCPid1288();  // records 918-919
 
 // ---- Exposure -------------------------------------------------------------------------
 
@@ -131,97 +108,5 @@ uint32_t PreciseMax128A(const FrameBounds128A& b);
 uint32_t PreciseMin128A(const FrameBounds128A& b);
 
 std::span<const ListTriple> SetUpTable128A();
-
-// ---- Driver -------------------------------------------------------------------------------
-
-class CPid128A : public uncooled_a::UncooledModel<CPid128A>,
-                 public CIoUsb,
-                 public uncooled_a::IoLineDriver,
-                 public StepHooks {
- public:
-  CPid128A(const Row128A& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CPid128A() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT StartSensor() override;
-  void SetHighBitDepth(bool deep) override;
-  void SetPixelFormat(uint8_t previous) override;
-  void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT GetTemperature(int16_t* temperature) override;
-  uint32_t GetMaxFrameRate() override;
-  uint32_t GetMinFrameRate() override;
-  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  HRESULT SetSequencerMode(uint8_t mode) override;
-  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
-  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-  HRESULT SetSharpen(int32_t strength) override;
-  HRESULT SetDenoise(uint8_t strength) override;
-
-  // ---- Strobe, counted against the frame timing ---------------------------------------
-  HRESULT SetStrobeDelayTime(int32_t microseconds) override;
-  HRESULT SetStrobePreDelay(uint32_t microseconds);
-  HRESULT SetStrobeDelay(uint32_t microseconds);
-
-  // ---- What the anatomy calls --------------------------------------------------------
-  HRESULT InitSensor();
-  void ShutdownCamera();
-
-  // ---- I/O-line design ----------------------------------------------------------------
-  CIoUsb& IoLines() override { return *this; }
-  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
-  HRESULT IoLineTriggerWriter(bool on) override { return SetSensorTrigger(on); }
-  // Count 0: the sensor's trigger mode left and entered under the legacy stop; the stream
-  // starts again whichever step fails, and the failure is answered.
-  HRESULT IoLineRearm() override;
-  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
-
-  // ---- Step hooks ----------------------------------------------------------------------
-  uint32_t Source(uint8_t src) override;
-  HRESULT Body(const Step& step) override;
-
-  HRESULT SetSensorTrigger(bool on);
-  // The window (w x h kept) in one pair request, then the frame geometry and, with frame
-  // slots, the flush; the first failure is answered.
-  HRESULT WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-  // Frame slots (where the row and FPGA have them; a failure answered), then the line
-  // packing (not looked at).
-  HRESULT WriteFrameGeometry(uint32_t w, uint32_t h);
-
-  bool FrameSlots() const { return m_row.frame_slots && m_version >= kSlotsFrom128A; }
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
-  uint32_t frame_length() const { return m_frame_length.load(std::memory_order_relaxed); }
-  uint32_t shutter_line() const { return m_shutter.load(std::memory_order_relaxed); }
-  uint16_t frame_slots() const { return m_slots.load(std::memory_order_relaxed); }
-
- private:
-  ExposureInputs128A Inputs(uint32_t time) const;
-  StrobeTimingF StrobeTiming() const;
-  void ChangeDepth();
-
-  const Row128A& m_row;
-  std::atomic<uint32_t> m_line_length{640};
-  std::atomic<uint32_t> m_window_w{kWidth128A};
-  std::atomic<uint32_t> m_window_h{kHeight128A};
-  std::atomic<uint32_t> m_min_frame{1172};
-  std::atomic<uint32_t> m_base{640};
-  std::atomic<uint32_t> m_frame_length{0};
-  std::atomic<uint32_t> m_shutter{kShutterMargin128A};
-  std::atomic<uint32_t> m_pre_delay{0};
-  std::atomic<uint32_t> m_delay{0};
-  std::atomic<uint16_t> m_slots{0};
-};
-
-// One class over both rows.
-using CPid1288 = CPid128A;
 
 }  // namespace ostrel::models::uncooled_f

@@ -21,7 +21,7 @@
 #include "models/common/uncooled_sim_test.h"
 #include "models/common/sim_test_1519_12da.h"
 #include "models/uncooled_f/two_readout_sim_test.h"
-#include "models/uncooled_f/model_128a.h"
+#include "models/uncooled_f/port_sensor_model.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
@@ -219,7 +219,7 @@ TEST(Model128AArithmetic, SequencerListsAndCapabilityBitsByVersion) {
   EXPECT_EQ(Flat(SequencerExposureListF(kGroupFIo, 1, 3)), (std::vector<uint16_t>{0xEC52, 1, 0xEC41, 0, 0xEC42, 0}));
   EXPECT_EQ(Flat(uncooled_a::SequencerGainList(kGroupFIo, 3, 200)), (std::vector<uint16_t>{0xEC52, 3, 0xEC40, 61}));
   const struct {
-    const Row128A* row;
+    const PortSensorRow* row;
     uint16_t version;
     uint32_t caps;
   } cases[] = {{&RowCPid128A(), 0x0100, 0},          {&RowCPid128A(), 0x0108, 0x1},
@@ -257,7 +257,7 @@ TEST(Model128AArithmetic, SensorTriggerRows) {
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-using Record128A = uncooled_f::testing::RecordF<Row128A>;
+using Record128A = uncooled_f::testing::RecordF<PortSensorRow>;
 
 const Record128A kRecords128A[] = {
     {"M128A", 916, "SIM-M128A", &RowCPid128A(), true, 0x0705},
@@ -266,7 +266,7 @@ const Record128A kRecords128A[] = {
     {"M1288_USB2", 919, "SIM-M1288-USB2", &RowCPid1288(), false, 0x0400},
 };
 
-class Model128ADriverTest : public uncooled_f::testing::TwoReadoutSimTest<CPid128A, Row128A> {
+class Model128ADriverTest : public uncooled_f::testing::TwoReadoutSimTest<CPortSensorModel, PortSensorRow> {
  protected:
   bool Is128A() const { return GetParam().row == &RowCPid128A(); }
 };
@@ -275,7 +275,7 @@ TEST_P(Model128ADriverTest, OpensOnItsChipIdWithTheCapabilityByte) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string(Is128A() ? "M128A" : "M1288"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CPid128A& d = OpenRecord();
+  CPortSensorModel& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Requests(0, 0x10), 1u);
   EXPECT_GE(Reads(0, 0xFEFF), 1u);
@@ -299,7 +299,7 @@ TEST_P(Model128ADriverTest, StartsInBothDepthsWithStampedFrames) {
   for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
     SCOPED_TRACE(::testing::Message() << "format " << int(format));
     const bool deep = format != 0;
-    CPid128A& d = StartedIn(0, format);
+    CPortSensorModel& d = StartedIn(0, format);
     EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
     EXPECT_EQ(Sensor(0x0400), 0x05u);  // the set-up's first row
     EXPECT_EQ(Sensor(0x13F8), 0xFBu);  // and its last
@@ -352,7 +352,7 @@ TEST_P(Model128ADriverTest, StartsInBothDepthsWithStampedFrames) {
 
 // A refused write is answered and the frame rate is not set again.
 TEST_P(Model128ADriverTest, BandwidthAnswersItsFirstFailedWrite) {
-  CPid128A& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.SetPrecise(50), S_OK);
   ASSERT_EQ(d.SetBandwidth(33, true), S_OK);
   EXPECT_EQ(SensorWord(0x02D8, 2), GetParam().usb3 ? 1940u : 10060u);
@@ -377,7 +377,7 @@ TEST_P(Model128ADriverTest, BandwidthAnswersItsFirstFailedWrite) {
 // {16, 0, 1600, 1100}: width 1584 at offset 0, counted from the right edge; the shortest
 // frame is the height + 76.
 TEST_P(Model128ADriverTest, ARegionCountsFromTheRightEdge) {
-  CPid128A& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   d.WriteRoiRegisters(d.AlignRoi({16, 0, 1600, 1100}));
   EXPECT_EQ(SensorWord(0x0320, 2), 0u);
   EXPECT_EQ(SensorWord(0x0324, 2), 1600u);
@@ -400,7 +400,7 @@ TEST_P(Model128ADriverTest, ARegionCountsFromTheRightEdge) {
 }
 
 TEST_P(Model128ADriverTest, TriggerModesCountsStrobeAndSequencer) {
-  CPid128A& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   ExpectSensorTriggerEntered(d, 0x0600);
   size_t mark = ExpectCountOfThree(d);
@@ -432,7 +432,7 @@ TEST_P(Model128ADriverTest, TriggerModesCountsStrobeAndSequencer) {
 
 // A mode the camera does not know changes nothing, and the stream is started again.
 TEST_P(Model128ADriverTest, AnUnknownTriggerModeStillRestartsTheStream) {
-  CPid128A& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ExpectAnUnknownTriggerModeRestartsTheStream(d, 1600, 1100);
 }
 
@@ -442,7 +442,7 @@ TEST_P(Model128ADriverTest, AFailedCancelStillResumesTheStream) { ExpectFailedCa
 // The strobe set by the user survives the next exposure: the burst repeats it, counted
 // against the new frame timing; a delay of a frame period or more stops 1 us short of it.
 TEST_P(Model128ADriverTest, TheStrobeFollowsTheFrameTimingInVideoMode) {
-  CPid128A& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
@@ -470,7 +470,7 @@ TEST_P(Model128ADriverTest, TheStrobeFollowsTheFrameTimingInVideoMode) {
 // 128A in a trigger mode primes the sensor with three short frames, then restores the
 // kept count and source; 1288 enters the trigger mode again at the end of its start-up.
 TEST_P(Model128ADriverTest, AStartInTriggerModeArmsTheTrigger) {
-  CPid128A& d = OpenRecord();
+  CPortSensorModel& d = OpenRecord();
   stream_ = Stream();
   d.m_trigger_mode = 1;
   d.m_burst_count = 7;
@@ -492,7 +492,7 @@ TEST_P(Model128ADriverTest, AStartInTriggerModeArmsTheTrigger) {
 }
 
 TEST_P(Model128ADriverTest, RealtimeSharpenDenoiseAndTheThermometer) {
-  CPid128A& d = StartedIn();
+  CPortSensorModel& d = StartedIn();
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetRealtime(1), S_OK);
   EXPECT_EQ(ValuesOf(mark, Is128A() ? 0xB600 : 0xB000), Values{1 - (Is128A() ? 1u : 0u)});
@@ -528,7 +528,7 @@ TEST_P(Model128ADriverTest, AVersionWordThatNeverComesFailsTheOpen) {
   faults.stall_next = 64;
   cam->SetFaults(faults);
   config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-  driver = std::make_unique<CPid128A>(*GetParam().row, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+  driver = std::make_unique<CPortSensorModel>(*GetParam().row, Models().at(GetParam().record), config.get(), sim.Path(*cam));
   EXPECT_TRUE(FAILED(driver->OpenUSB(nullptr)));
   cam->SetFaults({});
   EXPECT_GE(Reads(0, 0xFEFF), 1u);  // asked for, never answered
@@ -539,7 +539,7 @@ TEST_P(Model128ADriverTest, AVersionWordThatNeverComesFailsTheOpen) {
 
 // A failed start-up burst ends the start-up with its result; the rows after it are not sent.
 TEST_P(Model128ADriverTest, AFailedSetUpEndsTheStartUp) {
-  CPid128A& d = OpenRecord();
+  CPortSensorModel& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_request = 0xDA;
   cam->SetFaults(faults);

@@ -10,7 +10,7 @@
 
 #include "base/plbase/frame_step.h"
 #include "models/frame/driver_test_support.h"
-#include "models/uncooled_f/model_128a.h"
+#include "models/uncooled_f/port_sensor_model.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel::models::uncooled_f {
@@ -20,10 +20,10 @@ constexpr int kRounds128A = 12;
 constexpr int kFrames128A = 8;
 uint32_t ExposureOfRound128A(int i) { return uint32_t(1000 + i * 500); }
 
-struct Model128AThreadsTest : ostrel::testing::DriverSimTest<CPid128A, Row128A> {};
+struct Model128AThreadsTest : ostrel::testing::DriverSimTest<CPortSensorModel, PortSensorRow> {};
 
 TEST_F(Model128AThreadsTest, FramesArriveWhileTheStrobeAndTheExposureChange) {
-  CPid128A& d = Open(916, "SIM-M128A", RowCPid128A());
+  CPortSensorModel& d = Open(916, "SIM-M128A", RowCPid128A());
   camsim::FrameStream::Settings settings;
   settings.frame = *cam->profile().frame;
   settings.geometry_source = camsim::GeometrySource::kRegistersLenient;

@@ -8,9 +8,6 @@
 #include "models/uncooled_f/model_122b.h"
 #include "models/uncooled_f/model_122d.h"
 #include "models/uncooled_f/model_122f.h"
-#include "models/uncooled_f/model_1284.h"
-#include "models/uncooled_f/model_1286.h"
-#include "models/uncooled_f/model_128a.h"
 #include "models/uncooled_f/model_1291.h"
 #include "models/uncooled_f/model_1293.h"
 #include "models/uncooled_f/model_12a5.h"
@@ -24,6 +21,7 @@
 #include "models/uncooled_f/model_1384.h"
 #include "models/uncooled_f/model_149f.h"
 #include "models/uncooled_f/model_154c.h"
+#include "models/uncooled_f/port_sensor_model.h"
 #include "models/common/make_camera.h"
 
 namespace ostrel::models::uncooled_f {
@@ -38,12 +36,12 @@ constexpr ModelBinding kUncooledFBindingRows[] = {
     {"M122D", MakeCamera<CPid122D, FrameRowCPid122D>},
     {"M122F", MakeCamera<CPid122F, RowCPid122F>},
     {"M1231", MakeCamera<CPid1231, RowCPid1231>},
-    {"M1286", MakeCamera<CPid1286, RowCPid1286>},
-    {"M148B", MakeCamera<CPid148B, RowCPid148B>},
-    {"M1489", MakeCamera<CPid1489, RowCPid1489>},
-    {"M1284", MakeCamera<CPid1286, RowCPid1284>},
-    {"M128A", MakeCamera<CPid128A, RowCPid128A>},
-    {"M1288", MakeCamera<CPid1288, RowCPid1288>},
+    {"M1286", MakeCamera<CPortSensorModel, RowCPid1286>},
+    {"M148B", MakeCamera<CPortSensorModel, RowCPid148B>},
+    {"M1489", MakeCamera<CPortSensorModel, RowCPid1489>},
+    {"M1284", MakeCamera<CPortSensorModel, RowCPid1284>},
+    {"M128A", MakeCamera<CPortSensorModel, RowCPid128A>},
+    {"M1288", MakeCamera<CPortSensorModel, RowCPid1288>},
     {"M1291", MakeCamera<group2::Cm2814Driver, RowCPid1291>},
     {"M128F", MakeCamera<group2::Cm2814Driver, RowCPid128F>},
     {"M1293", MakeCamera<CPid1293, RowCPid1293>},
