@@ -3,11 +3,11 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::onboard_isp {
 

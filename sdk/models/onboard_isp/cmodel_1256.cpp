@@ -4,8 +4,8 @@
 #include <array>
 
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::onboard_isp {
 

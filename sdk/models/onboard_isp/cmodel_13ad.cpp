@@ -6,12 +6,12 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/common/chip_294a.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/cooled_a/sensor_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/onboard_isp/chip_1252_isp.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::onboard_isp {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "models/frame/gain_codes.h"
-#include "models/onboard_isp/cmodel_13ad.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/frame/gain_codes.h"
+#include "models/onboard_isp/cmodel_13ad.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

@@ -27,10 +27,10 @@
 
 #include "base/sensor/cam.h"
 #include "models/common/chip_294a.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/onboard_isp.h"
 #include "models/common/uncooled_model.h"
 #include "models/frame/hw_list.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::onboard_isp {
 

@@ -1,8 +1,8 @@
 #include "models/uncooled_b/model_1007.h"
 
-#include "models/common/sensor_3054.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/common/chip_230b_open.h"
+#include "models/common/cmodel_isp_bodies.h"
+#include "models/common/sensor_3054.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "models/common/chip_230b_i2c.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/uncooled_b/model_10f6.h"
 
 namespace ostrel::models::uncooled_b {

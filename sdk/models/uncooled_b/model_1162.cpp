@@ -1,7 +1,7 @@
 #include "models/uncooled_b/model_1162.h"
 
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/sensor_3054.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_b/model_1007.h"
 
 namespace ostrel::models::uncooled_b {

@@ -6,8 +6,8 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
 #include "models/uncooled_a/chip_230b.h"
 

@@ -4,9 +4,9 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -6,10 +6,10 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_183a.h"
 #include "win/clock.h"
 

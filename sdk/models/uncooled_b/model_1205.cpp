@@ -4,9 +4,9 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/family_2048.h"
 #include "models/group2/cm2804_driver.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_b/io_series.h"
 #include "win/clock.h"
 

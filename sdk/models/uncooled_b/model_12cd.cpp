@@ -1,12 +1,12 @@
 #include "models/uncooled_b/model_12cd.h"
 
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_a/family_a9.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

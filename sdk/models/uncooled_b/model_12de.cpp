@@ -6,7 +6,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/uncooled_b/model_14c2.h"
 #include "win/clock.h"
 

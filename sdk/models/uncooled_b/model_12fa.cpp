@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/sensor/sensor_service.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/uncooled_b/model_12fe.h"
 #include "win/clock.h"
 

@@ -6,11 +6,11 @@
 
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/frame_math.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

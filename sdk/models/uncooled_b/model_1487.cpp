@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/common/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
 

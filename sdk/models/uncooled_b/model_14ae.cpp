@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/common/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/gain_codes.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "models/frame/gain_codes.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/io_family_rows.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -4,9 +4,9 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::uncooled_b {
 

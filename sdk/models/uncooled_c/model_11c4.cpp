@@ -4,9 +4,9 @@
 #include <iterator>
 #include <vector>
 
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "win/clock.h"
 

@@ -5,11 +5,11 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
+#include "models/common/cmodel_isp_bodies.h"
+#include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
-#include "models/common/io_family_timing.h"
 #include "models/uncooled_a/chip_264a.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1264.h"

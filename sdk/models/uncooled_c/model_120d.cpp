@@ -1,8 +1,8 @@
 #include "models/uncooled_c/model_120d.h"
 
 #include "base/sensor/cam.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/onboard_isp/oc02.h"
 #include "models/uncooled_a/chip_250a.h"
 #include "models/uncooled_c/frame_rows.h"

@@ -4,12 +4,12 @@
 #include <array>
 
 #include "base/log/trace_log.h"
+#include "models/common/cmodel_isp_bodies.h"
+#include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
-#include "models/common/io_family_timing.h"
 #include "models/group1/io_family_trigger.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/model_14e5.h"

@@ -6,11 +6,11 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
+#include "models/common/cmodel_isp_bodies.h"
+#include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/common/io_family_timing.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_264a.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_c/frame_rows.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/io_family_timing.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_d/ddr_frames.h"

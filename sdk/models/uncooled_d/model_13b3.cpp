@@ -4,10 +4,10 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
+#include "models/common/cmodel_isp_bodies.h"
+#include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/common/io_family_timing.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_1513.h"
 #include "models/uncooled_c/stop_still_forms.h"

@@ -6,13 +6,13 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
+#include "models/common/cmodel_isp_bodies.h"
+#include "models/common/io_family_timing.h"
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/common/io_family_timing.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_b/frame_memory.h"
 #include "models/uncooled_b/model_14d0.h"
 #include "models/uncooled_c/frame_rows.h"

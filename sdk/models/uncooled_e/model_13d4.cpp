@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
+#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
-#include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_264a.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1264.h"

@@ -1,4 +1,4 @@
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/common/cmodel_isp_bodies.h"
 
 #include <stdexcept>
 #include <string>
@@ -6,9 +6,9 @@
 #include "base/sensor/isp_registers.h"
 #include "models/common/chip_294a.h"
 #include "models/common/cooled_model.h"
+#include "models/common/frame_row_tables.h"
 #include "models/common/uncooled_model.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_b/frame_rows.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -21,7 +21,10 @@ void WriteEach(RegisterPort& port, const HwList& list) {
 }  // namespace
 
 const FrameRow& CModelFrameRow(std::string_view label) {
-  if (const FrameRow* row = uncooled_b::FrameRowOf(label)) return *row;
+  // The CModel classes' rows stand in the uncooled skeleton's roster (uncooled_b's table).
+  for (const FrameRow& row : kUncooledBFrameRows.rows()) {
+    if (row.label == label) return row;
+  }
   throw std::out_of_range("no roster row " + std::string(label));
 }
 

@@ -3,7 +3,7 @@
 // depths (a rest of zero, a rest, the height past 16 bits), the processor's window words,
 // the paced frame-memory flush, which releases the stream after any refusal, and the
 // thermometer.
-#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "models/common/cmodel_isp_bodies.h"
 
 #include <gtest/gtest.h>
 
