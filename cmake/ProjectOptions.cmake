@@ -375,17 +375,19 @@ function(_ostrel_test_properties name labels timeout)
     ENVIRONMENT "OSTREL_SOURCE_DIR=${PROJECT_SOURCE_DIR};OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()
 
-# ostrel_add_golden_scenarios(PREFIX <prefix> BINDINGS <file> LABELS <labels...> LIBS <libs...>)
+# ostrel_add_golden_scenarios(PREFIX <prefix> BINDINGS <file> LABELS <labels...> LIBS <libs...>
+#                             [NAMES <scenario>=<entry>...])
 # The golden-trace scenarios of this folder (golden/*.scenario, golden_scenario.h), each
 # one CTest entry <prefix>_<scenario>_golden_trace_test whose cases are the scenario's
-# records, run by the folder's binding table BINDINGS (golden_runner.h). The golden
+# records, run by the folder's binding table BINDINGS (golden_runner.h); NAMES gives a
+# scenario's entry another name (that of the test it took the place of). The golden
 # folder is named here, once for the folder. In folder mode the cases join the folder's
 # test program.
 function(ostrel_add_golden_scenarios)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(G "" "PREFIX;BINDINGS" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(G "" "PREFIX;BINDINGS" "LABELS;LIBS;NAMES" ${ARGN})
   file(RELATIVE_PATH _golden ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/golden)
   file(GLOB _scenarios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/golden/*.scenario)
   list(SORT _scenarios)
@@ -406,6 +408,11 @@ function(ostrel_add_golden_scenarios)
     get_filename_component(_stem ${_scenario} NAME_WE)
     file(RELATIVE_PATH _file ${PROJECT_SOURCE_DIR} ${_scenario})
     set(_name ${G_PREFIX}_${_stem}_golden_trace_test)
+    foreach(_named IN LISTS G_NAMES)
+      if(_named MATCHES "^${_stem}=(.+)$")
+        set(_name ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
     set_property(TARGET ${_prog} APPEND PROPERTY OSTREL_TEST_ENTRIES "${_name}|${_file}")
     # The command, for ostrel_shard_test and ostrel_test_command, as ostrel_add_test keeps it.
     set_property(GLOBAL PROPERTY OSTREL_TEST_COMMAND_${_name} "$<TARGET_FILE:${_prog}>;--ostrel_test_files=${_file}")

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "camsim/profile.h"
+#include "win/virtual_clock.h"
 
 namespace ostrel::testing {
 namespace {
@@ -180,6 +181,16 @@ const camsim::Profile* FindGoldenProfile(std::span<const GoldenProfile> profiles
     return nullptr;
   }
   return &own->profile();
+}
+
+bool AdvanceGoldenClock(uint32_t ms) {
+  win::VirtualClock* clock = win::VirtualClock::Installed();
+  if (clock == nullptr) {
+    ADD_FAILURE() << "opens-at-ms needs the virtual clock of a simulator test";
+    return false;
+  }
+  clock->Advance(uint64_t(ms) * 1000000u);
+  return true;
 }
 
 }  // namespace ostrel::testing

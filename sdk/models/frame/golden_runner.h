@@ -731,6 +731,10 @@ GoldenCase FindGoldenCase(const GoldenCaseData& data);
 // simulator knows; nullptr, with the case failed saying why, where it is neither or both.
 const camsim::Profile* FindGoldenProfile(std::span<const GoldenProfile> profiles, std::string_view model);
 
+// Moves the case's virtual clock `ms` on; false, with the case failed, where the case
+// runs on no virtual clock.
+bool AdvanceGoldenClock(uint32_t ms);
+
 // Performs `scenario`'s steps on the opened driver `owner` of camera `cam` and answers
 // the sections' text; `where` names the record in failures. A step the driver lacks, a
 // wrong argument count or an answer other than the one checked fails the case.
@@ -793,6 +797,7 @@ class GoldenScenarioCase : public DriverSimTest<Driver, Row> {
     const GoldenScenarioRecord& r = *found.record;
     const camsim::Profile* model = FindGoldenProfile(data_.profiles, r.model);
     if (model == nullptr) return;
+    if (r.opens_at_ms && !AdvanceGoldenClock(*r.opens_at_ms)) return;
     if (r.answers.empty() && !r.product_id && !r.device_flag && !r.feature_level) {
       this->OpenOnProfile(r.record, *model, row_);
     } else {

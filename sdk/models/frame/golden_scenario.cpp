@@ -289,11 +289,13 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
           r.feature_level = uint8_t(value);
         } else if (option.starts_with("same-as=") && IsName(option.substr(8))) {
           r.same_as = std::string(option.substr(8));
+        } else if (option.starts_with("opens-at-ms=") && value >= 0 && value <= int64_t(UINT32_MAX)) {
+          r.opens_at_ms = uint32_t(value);
         } else if (const std::optional<GoldenAnswer> answer = AnswerOf(option)) {
           r.answers.push_back(*answer);
         } else {
           return fail("\"" + std::string(option) +
-                      "\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>");
+                      "\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n>, same-as=<trace> or opens-at-ms=<ms>");
         }
       }
       if (scenarios.empty() || !scenarios.back().steps.empty()) scenarios.emplace_back();

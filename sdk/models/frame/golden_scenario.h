@@ -18,7 +18,9 @@
 // that constant in place of what the model's profile answers there (another firmware of
 // the same camera), "product=0x3511" plugs it under another product id,
 // "device-flag=1" has it answer that board flag and "feature-level=1" that feature
-// level. A twin that sends exactly what another record sends names that record's copy
+// level; "opens-at-ms=621" plugs and opens it that long after the case's clock starts,
+// where its open's wire values follow the clock as they did when its trace was
+// reviewed. A twin that sends exactly what another record sends names that record's copy
 // ("same-as=model1495_m1495"): its case keeps its own name and compares with that copy. A
 // step is one operation with integer arguments (decimal, 0x hex, negative); "== S_OK"
 // (or another result name, or a number) checks what it answers; "| title" closes a
@@ -76,6 +78,7 @@ struct GoldenScenarioRecord {
   std::optional<uint8_t> device_flag;
   std::optional<uint8_t> feature_level;
   std::string same_as;  // the reviewed copy of the record it sends the same as; empty: its own
+  std::optional<uint32_t> opens_at_ms;
 };
 
 struct GoldenScenario {

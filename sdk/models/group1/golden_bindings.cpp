@@ -5,7 +5,14 @@
 
 #include "models/frame/golden_runner.h"
 #include "models/common/io_family_rows.h"
+#include "models/group1/cmos_driver.h"
+#include "models/group1/cooled_a2_driver.h"
+#include "models/group1/cooled_a3_driver.h"
+#include "models/group1/cooled_a4_driver.h"
 #include "models/group1/io_family_driver.h"
+#include "models/group1/sony_cmos_driver.h"
+#include "models/group1/still_a5_driver.h"
+#include "models/group1/still_a6_driver.h"
 
 namespace ostrel {
 
@@ -56,6 +63,17 @@ const testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<IoFamilyDriver, IoRowOf<19>>("IoFamilyDriver/D19"),
     BindGolden<IoFamilyDriver, IoRowOf<20>>("IoFamilyDriver/D20"),
     BindGolden<IoFamilyDriver, IoRowOf<21>>("IoFamilyDriver/D21"),
+    BindGolden<SonyCmosDriver, kRowA1>("SonyCmosDriver/kRowA1"),
+    BindGolden<CooledA2Driver, kRowA2>("CooledA2Driver/kRowA2"),
+    BindGolden<CooledA3Driver, kRowA3>("CooledA3Driver/kRowA3"),
+    BindGolden<CooledA4Driver, kRowA4>("CooledA4Driver/kRowA4"),
+    BindGolden<StillA5Driver, kRowA5>("StillA5Driver/kRowA5"),
+    BindGolden<StillA6Driver, kRowA6>("StillA6Driver/kRowA6"),
+    BindGolden<SonyCmosDriver, kRowA7>("SonyCmosDriver/kRowA7"),
+    BindGolden<SonyCmosDriver, kRowA8>("SonyCmosDriver/kRowA8"),
+    BindGolden<SonyCmosDriver, kRowA9>("SonyCmosDriver/kRowA9"),
+    BindGolden<CmosDriver, kRowC1>("CmosDriver/kRowC1"),
+    BindGolden<CmosDriver, kRowC2>("CmosDriver/kRowC2"),
 };
 
 OSTREL_GOLDEN_SCENARIOS(kGoldenBindings);

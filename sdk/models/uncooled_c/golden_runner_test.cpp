@@ -16,6 +16,7 @@
 
 #include "models/frame/golden_runner.h"
 #include "models/frame/golden_scenario.h"
+#include "win/clock.h"
 #include "models/uncooled_c/model_1457.h"
 
 namespace ostrel::models::uncooled_c {
@@ -173,6 +174,40 @@ TEST(GoldenProfileTest, ARecordNamesTheFoldersOwnCameraOrTheSimulators) {
   EXPECT_EQ(found, nullptr);
 }
 
+// A record's opens-at-ms moves the case's virtual clock that far before its camera opens,
+// and the open's wire values with it; without a virtual clock the case fails.
+TEST_F(GoldenRunnerTest, ARecordOpensItsCameraAtTheTimeItsLineGives) {
+  const uint64_t before = win::SteadyNs();
+  ASSERT_TRUE(ostrel::testing::AdvanceGoldenClock(621));
+  EXPECT_EQ(win::SteadyNs() - before, 621000000u);
+}
+
+// What camera 1457 sees of its open `ms` after a fresh case's clock starts.
+class GoldenClockCase : public ostrel::testing::DriverSimTest<CModel1457, Row1457> {
+ public:
+  void TestBody() override {}
+  std::string OpenAfter(uint32_t ms) {
+    SetUp();
+    if (ms != 0) {
+      EXPECT_TRUE(ostrel::testing::AdvanceGoldenClock(ms));
+    }
+    Open(488, "SIM-M1457", kCModel1457);
+    const std::string text = ostrel::testing::RenderGolden(cam->trace().Since(0));
+    TearDown();
+    return text;
+  }
+};
+
+TEST(GoldenClockTest, OpeningLaterChangesTheOpensWireValues) {
+  const std::string at_start = GoldenClockCase().OpenAfter(0);
+  EXPECT_EQ(GoldenClockCase().OpenAfter(0), at_start);
+  const std::string later = GoldenClockCase().OpenAfter(621);
+  EXPECT_NE(later, at_start);
+  EXPECT_EQ(GoldenClockCase().OpenAfter(621), later);
+  EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(ostrel::testing::AdvanceGoldenClock(1)),
+                          "opens-at-ms needs the virtual clock of a simulator test");
+}
+
 struct MalformedScenario {
   const char* text;
   const char* error;
@@ -227,12 +262,16 @@ TEST(GoldenScenarioTest, MalformedExpansionsAreRefusedWithTheirLine) {
       {"record a 1 SIM-X b\nfor t 1\ninclude broken\nend\n", "f/broken.steps:2: an end with no for before it"},
       {"record a 1 SIM-X b\ninclude loop\n", "f/loop.steps:1: fragments include each other more than 8 deep"},
       {"record a 1 SIM-X b\ninclude records\n", "f/records.steps:1: a fragment holds steps, not records"},
-      {"record a 1 SIM-X b fpga:0xFEFF\n", "s:1: \"fpga:0xFEFF\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
+      {"record a 1 SIM-X b fpga:0xFEFF\n", "s:1: \"fpga:0xFEFF\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n>, same-as=<trace> or opens-at-ms=<ms>"},
       {"record a 1 SIM-X b product=0x10000\n",
-       "s:1: \"product=0x10000\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
-      {"record a 1 SIM-X b same-as=\n", "s:1: \"same-as=\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
-      {"record a 1 SIM-X b same-as=../a\n", "s:1: \"same-as=../a\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
-      {"record a 1 SIM-X b afe:1=2\n", "s:1: \"afe:1=2\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n> or same-as=<trace>"},
+       "s:1: \"product=0x10000\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n>, same-as=<trace> or opens-at-ms=<ms>"},
+      {"record a 1 SIM-X b same-as=\n", "s:1: \"same-as=\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n>, same-as=<trace> or opens-at-ms=<ms>"},
+      {"record a 1 SIM-X b same-as=../a\n", "s:1: \"same-as=../a\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n>, same-as=<trace> or opens-at-ms=<ms>"},
+      {"record a 1 SIM-X b opens-at-ms=-5\n",
+       "s:1: \"opens-at-ms=-5\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n>, same-as=<trace> or opens-at-ms=<ms>"},
+      {"record a 1 SIM-X b opens-at-ms=soon\n",
+       "s:1: \"opens-at-ms=soon\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n>, same-as=<trace> or opens-at-ms=<ms>"},
+      {"record a 1 SIM-X b afe:1=2\n", "s:1: \"afe:1=2\" is no <space>:<address>=<value> of reg, fpga, sensor or i2c, product=<id>, device-flag=<n>, feature-level=<n>, same-as=<trace> or opens-at-ms=<ms>"},
   };
   for (const MalformedScenario& c : cases) {
     std::string error;
@@ -249,7 +288,7 @@ TEST(GoldenScenarioTest, MalformedExpansionsAreRefusedWithTheirLine) {
 TEST(GoldenScenarioTest, LetsForsAndFragmentsExpandIntoTheirSteps) {
   std::string error;
   const auto file = ParseGoldenScenarios(
-      "record a 1 SIM-A x fpga:0xFEFF=0x0102 reg:16=7 product=0x3511 device-flag=1 feature-level=2 same-as=b_usb2\n"
+      "record a 1 SIM-A x fpga:0xFEFF=0x0102 reg:16=7 product=0x3511 device-flag=1 feature-level=2 same-as=b_usb2 opens-at-ms=621\n"
       "for f 0 2\nfor r 0 1\nstart $r | start $r, format $f\nend\nend\n"
       "let times 10 20\ninclude sweep\nlet times 30\ninclude sweep\n",
       "s", error, Fragment);
@@ -269,6 +308,7 @@ TEST(GoldenScenarioTest, LetsForsAndFragmentsExpandIntoTheirSteps) {
   EXPECT_EQ(s.records[0].feature_level, 2);
   EXPECT_EQ(s.records[0].trace, "a");
   EXPECT_EQ(s.records[0].same_as, "b_usb2");
+  EXPECT_EQ(s.records[0].opens_at_ms, 621u);
   std::vector<std::string> sections;
   std::vector<int64_t> args;
   for (const auto& step : s.steps) {
@@ -299,6 +339,7 @@ TEST(GoldenScenarioTest, StepsKeepTheirArgumentsResultsAndSections) {
   EXPECT_EQ(s.records[0].model, "SIM-M1");
   EXPECT_EQ(s.records[0].binding, "D/r");
   EXPECT_EQ(s.records[0].same_as, "");
+  EXPECT_FALSE(s.records[0].opens_at_ms.has_value());
   ASSERT_EQ(s.steps.size(), 3u);
   EXPECT_EQ(s.steps[0].op, "");
   EXPECT_EQ(s.steps[0].section, "open");
