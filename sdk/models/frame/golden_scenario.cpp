@@ -274,7 +274,7 @@ std::optional<std::vector<GoldenScenario>> ParseGoldenScenarios(std::string_view
       if (words.size() < 5) return fail("a record names <trace> <catalogue record> <simulated model> <binding>");
       const std::optional<int64_t> record = Integer(words[2]);
       if (!record || *record < 0) return fail("catalogue record \"" + std::string(words[2]) + "\" is no index");
-      GoldenScenarioRecord r{std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4]), {}, {}, {}, {}, {}};
+      GoldenScenarioRecord r{std::string(words[1]), size_t(*record), std::string(words[3]), std::string(words[4]), {}, {}, {}, {}, {}, {}};
       for (size_t w = 5; w < words.size(); ++w) {
         const std::string_view option = words[w];
         const size_t equals = option.find('=');
