@@ -1,8 +1,6 @@
 #include "camsim/frame_pattern.h"
 
 #include <algorithm>
-#include <list>
-#include <mutex>
 
 #include "camsim/frame_encode.h"
 
@@ -62,39 +60,6 @@ std::vector<uint8_t> EncodePattern(const FrameGeometry& g, uint64_t frame) {
                   [&terms](uint32_t x, uint32_t, uint32_t channel, uint8_t bits) { return Mix(x, terms[channel], bits); });
   }
   return out;
-}
-
-std::shared_ptr<const std::vector<uint8_t>> SharedPattern(const FrameGeometry& g, uint64_t frame) {
-  // Enough for a few of the largest sensors' frames at 16 bits; a test process runs
-  // beside others under the sanitizers, so the budget stays small.
-  constexpr size_t kBudgetBytes = size_t{256} << 20;
-  struct Entry {
-    FrameGeometry geometry;
-    uint64_t frame;
-    std::shared_ptr<const std::vector<uint8_t>> bytes;
-  };
-  static std::mutex mutex;
-  static std::list<Entry> kept;  // most recently asked for first
-  static size_t kept_bytes = 0;
-  {
-    std::lock_guard lock(mutex);
-    for (auto it = kept.begin(); it != kept.end(); ++it) {
-      if (it->geometry == g && it->frame == frame) {
-        kept.splice(kept.begin(), kept, it);
-        return kept.front().bytes;
-      }
-    }
-  }
-  // Encoded outside the lock: two threads asking for one new picture both encode it.
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(EncodePattern(g, frame));
-  std::lock_guard lock(mutex);
-  kept.push_front({g, frame, bytes});
-  kept_bytes += bytes->size();
-  while (kept_bytes > kBudgetBytes && kept.size() > 1) {
-    kept_bytes -= kept.back().bytes->size();
-    kept.pop_back();
-  }
-  return bytes;
 }
 
 std::vector<uint8_t> EncodeBand(const FrameGeometry& g, float light) {
