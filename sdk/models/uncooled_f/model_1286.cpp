@@ -376,10 +376,6 @@ HwList Head1286(const HwList& list, size_t n) {
   return HwList().Append(std::span(list.triples()).first(std::min(n, list.triples().size())));
 }
 
-uint32_t Ticks1286(double microseconds) {
-  return uint32_t(SplitTicks(TicksOf(microseconds, kTicks1286)).value);
-}
-
 }  // namespace
 
 const PortSensorRow& RowCPid1286() {
@@ -411,33 +407,19 @@ uint32_t FrameLength1286(const ExposureInputs1286& in) {
                   in.min_frame);
 }
 
+// 128A's rule over this sensor's clock, readout, wait and margin.
 Exposure128A ExposureOf1286(const ExposureInputs1286& in) {
-  Exposure128A e;
-  // Below 5 us the camera's 32-bit difference would wrap to a frame of minutes: it counts
-  // as 0, one line.
-  const uint32_t t5 = in.time_us > 5 ? in.time_us - 5 : 0;
-  const double h = double(in.line_length);
-  const double c = in.pixel_mhz;
-  // A line length of 0 leaves no line count: one line.
-  const double lines = in.line_length == 0 ? 0.0 : double(t5) * c / h + 0.5;
-  const uint32_t l = lines < 4294967296.0 ? uint32_t(lines) : 0;  // past 32 bits: 0
-  e.exposure = Ticks1286(double(t5));
-  e.loop = in.precise == 0 ? 0 : Ticks1286(double(10000000u / in.precise));
-  e.readout = Ticks1286((double(in.window_height) + 60.0) * h / c);
-  e.min_wait = Ticks1286(h * (in.binned ? 19.0 : 17.0) / c);
-  const uint64_t whole = TicksOf(double(in.time_us), kTicks1286);
-  e.wait = uint64_t(e.readout) > whole + e.min_wait ? uint32_t(e.readout - whole) : e.min_wait;
-  uint32_t v = FrameLength1286(in);
-  e.lines = std::max<uint32_t>(l, 1);
-  constexpr uint32_t kStretch = 12;
-  if (uint64_t(e.lines) + kStretch < v) {
-    e.shutter = v - e.lines;
-  } else {
-    e.shutter = in.binned ? 14 : 12;
-    v = e.lines >= kLongestFrame128A - kStretch ? kLongestFrame128A : e.lines + kStretch;
-  }
-  e.frame = v;
-  return e;
+  return ExposureOf128A({.time_us = in.time_us,
+                         .line_length = in.line_length,
+                         .precise = in.precise,
+                         .min_frame = in.min_frame,
+                         .window_height = in.window_height,
+                         .wait_divisor = in.pixel_mhz,
+                         .pixel_mhz = in.pixel_mhz,
+                         .numerator = in.numerator,
+                         .readout_pad = 60.0,
+                         .wait_lines = in.binned ? 19.0 : 17.0,
+                         .stretched_shutter = in.binned ? 14u : 12u});
 }
 
 HwList ExposureList1286(const Exposure128A& e, bool strobe, uint32_t pre_delay_ticks,

@@ -72,7 +72,8 @@ uint32_t FrameLength1286(const ExposureInputs1286& in);
 // the frame stretches to lines + 12 (0xFFFFFF from 0xFFFFF3 lines) with the shutter at the
 // margin (14 binned, else 12). Counts: T5 = trunc((t - 5) x 50), Tread = trunc((h + 60) x H
 // x 50 / C), Tmin = trunc(H x (19 binned, else 17) x 50 / C), W = Tread - trunc(t x 50)
-// when that leaves more than Tmin, else Tmin; Tloop = trunc((10,000,000 / P) x 50).
+// when that leaves more than Tmin, else Tmin; Tloop = trunc((10,000,000 / P) x 50): 128A's
+// rule (ExposureOf128A) with this sensor's constants.
 Exposure128A ExposureOf1286(const ExposureInputs1286& in);
 // The burst: 1286's 13 pairs (shutter and frame under the hold, exposure, offset 250,
 // wait), the later FPGA's 21 with loop period, shutter line and both strobe counts.

@@ -280,21 +280,26 @@ Exposure128A ExposureOf128A(const ExposureInputs128A& in) {
   // as 0, one line.
   const uint32_t t5 = in.time_us > 5 ? in.time_us - 5 : 0;
   const double h = double(in.line_length);
+  const double c = in.pixel_mhz;
   // A line length of 0 leaves no line count: one line.
-  const double lines = in.line_length == 0 ? 0.0 : double(t5) * kPixelMhz128A / h + 0.5;
+  const double lines = in.line_length == 0 ? 0.0 : double(t5) * c / h + 0.5;
   const uint32_t l = lines < 4294967296.0 ? uint32_t(lines) : 0;  // past 32 bits: 0
   e.exposure = Ticks32(double(t5));
   e.loop = in.precise == 0 ? 0 : Ticks32(double(10000000u / in.precise));
-  e.readout = Ticks32((double(in.window_height) + 100.0) * h / kPixelMhz128A);
-  e.min_wait = in.wait_divisor > 0 ? Ticks32(h * 21.0 / in.wait_divisor) : 0;
+  e.readout = Ticks32((double(in.window_height) + in.readout_pad) * h / c);
+  e.min_wait = in.wait_divisor > 0 ? Ticks32(h * in.wait_lines / in.wait_divisor) : 0;
   const uint64_t whole = TicksOf(double(in.time_us), kTicks128A);
   e.wait = uint64_t(e.readout) > whole + e.min_wait ? uint32_t(e.readout - whole) : e.min_wait;
-  uint32_t v = FrameLength128A(in.line_length, in.precise, in.min_frame);
+  uint32_t v = std::max(FrameLines({.numerator = in.numerator,
+                                    .line_length = in.line_length,
+                                    .precise = in.precise,
+                                    .min_frame = in.min_frame}),
+                        in.min_frame);
   e.lines = std::max<uint32_t>(l, 1);
   if (uint64_t(e.lines) + kShutterMargin128A < v) {
     e.shutter = v - e.lines;
   } else {
-    e.shutter = kShutterMargin128A;
+    e.shutter = in.stretched_shutter;
     v = e.lines >= kLongestFrame128A - kShutterMargin128A ? kLongestFrame128A : e.lines + kShutterMargin128A;
   }
   e.frame = v;

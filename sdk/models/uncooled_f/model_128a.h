@@ -46,24 +46,34 @@ struct ExposureInputs128A {
   uint32_t precise = 0;      // P; 0: the shortest frame, no loop period
   uint32_t min_frame = 0;    // Vmin
   uint32_t window_height = 0;
-  double wait_divisor = 74.0371;
+  double wait_divisor = 74.0371;  // D
+  // The sensor's constants, 128A's unless given: its clock C and C x 10,000,000, the lines
+  // the readout takes past the window, the shortest wait's lines, the shutter line of a
+  // stretched frame.
+  double pixel_mhz = kPixelMhz128A;
+  uint32_t numerator = kNumerator128A;
+  double readout_pad = 100.0;
+  double wait_lines = 21.0;
+  uint32_t stretched_shutter = kShutterMargin128A;
 };
 
 struct Exposure128A {
-  uint32_t lines = 0;      // L' = max(trunc((t - 5) x 74.25 / H + 0.5), 1); t below 5 counts as 5
+  uint32_t lines = 0;      // L' = max(trunc((t - 5) x C / H + 0.5), 1); t below 5 counts as 5
   uint32_t frame = 0;      // V
   uint32_t shutter = 0;    // S
   uint32_t exposure = 0;   // T5 = trunc((t - 5) x 50)
   uint32_t loop = 0;       // Tloop = trunc((10,000,000 / P) x 50)
-  uint32_t readout = 0;    // Tread = trunc((h + 100) x H x 50 / 74.25)
-  uint32_t min_wait = 0;   // Tmin = trunc(H x 21 x 50 / D)
+  uint32_t readout = 0;    // Tread = trunc((h + readout lines) x H x 50 / C)
+  uint32_t min_wait = 0;   // Tmin = trunc(H x wait lines x 50 / D); D 0: 0
   uint32_t wait = 0;       // W = Tread - trunc(t x 50) when that leaves more than Tmin, else Tmin
   friend bool operator==(const Exposure128A&, const Exposure128A&) = default;
 };
 // V = 742,500,000 / (H x P), at least Vmin; a divisor of 0 answers Vmin.
 uint32_t FrameLength128A(uint32_t line_length, uint32_t precise, uint32_t min_frame);
-// From V - 12 lines on the frame stretches to lines + 12 (0xFFFFFF from 0xFFFFF3 lines) with
-// the shutter at 12, else the shutter is V - lines.
+// V = C x 10,000,000 / (H x P) at least Vmin; from V - 12 lines on the frame stretches to
+// lines + 12 (0xFFFFFF from 0xFFFFF3 lines) with the shutter at the stretched frame's line,
+// else the shutter is V - lines. Camera 1286's sensor takes the same rule with its own
+// constants (ExposureOf1286).
 Exposure128A ExposureOf128A(const ExposureInputs128A& in);
 // The 21 pairs: shutter and frame inside the sensor hold, exposure, offset 250, wait, loop
 // period, shutter line and both strobe counts.
