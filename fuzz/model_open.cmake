@@ -1,12 +1,10 @@
 # Every model driver's open, start and frame reads as one target (model_open_fuzz.cpp
 # says how an input picks its driver). Its seeds replay in groups of drivers, one CTest
 # entry each, so that they spread over the cores.
-ostrel_add_fuzz(model_open_fuzz SOURCES model_open_fuzz.cpp
+ostrel_add_fuzz(model_open_fuzz SOURCES model_open_fuzz.cpp model_open_camera.cpp
   model_open/ccd_a.cpp
   model_open/ccd_b.cpp
-  model_open/cm2805.cpp
   model_open/cm2809.cpp
-  model_open/cm2818.cpp
   model_open/cmos_a_10ff.cpp
   model_open/cmos_a_117d.cpp
   model_open/cmos_a_1239_120f.cpp
@@ -46,115 +44,26 @@ ostrel_add_fuzz(model_open_fuzz SOURCES model_open_fuzz.cpp
   model_open/cmos_b_c850.cpp
   model_open/cmosq.cpp
   model_open/cooled_a10_a11_a9.cpp
-  model_open/cooled_a1_a5_a3.cpp
-  model_open/cooled_a2_a4_a6.cpp
-  model_open/cooled_b_1600.cpp
-  model_open/cooled_b_1920.cpp
-  model_open/cooled_b_2992.cpp
-  model_open/cooled_b_3200.cpp
-  model_open/cooled_b_3840.cpp
-  model_open/cooled_b_4128.cpp
-  model_open/cooled_b_4640.cpp
-  model_open/cooled_b_5280.cpp
-  model_open/cooled_b_5440.cpp
-  model_open/cooled_b_6224.cpp
-  model_open/cooled_b_720.cpp
-  model_open/cooled_b_8256.cpp
-  model_open/cooled_c_1920.cpp
-  model_open/cooled_c_2992.cpp
-  model_open/cooled_c_3200.cpp
-  model_open/cooled_c_3840.cpp
-  model_open/cooled_c_4128.cpp
-  model_open/cooled_c_4640.cpp
-  model_open/cooled_c_5280.cpp
-  model_open/cooled_c_5440.cpp
-  model_open/cooled_c_6224.cpp
-  model_open/cooled_c_8256.cpp
-  model_open/cooled_c.cpp
-  model_open/cooled_c_swir_fpga.cpp
-  model_open/cooled_c_swir.cpp
-  model_open/cooled_d_2048.cpp
   model_open/cooled_d_9568.cpp
   model_open/cooled_d_cd14.cpp
-  model_open/cooled_d_large.cpp
   model_open/group2.cpp
   model_open/io_family.cpp
-  model_open/onboard_isp_1252.cpp
-  model_open/onboard_isp_183a.cpp
-  model_open/onboard_isp_230b.cpp
-  model_open/onboard_isp_250a.cpp
-  model_open/onboard_isp_264a.cpp
-  model_open/onboard_isp_294a.cpp
-  model_open/onboard_isp_334b.cpp
-  model_open/onboard_isp_b.cpp
-  model_open/onboard_isp_cmodel_1256.cpp
-  model_open/onboard_isp_cmodel_13ad.cpp
-  model_open/onboard_isp_cmodel_294a.cpp
-  model_open/onboard_isp_io_line.cpp
-  model_open/onboard_isp_oc02.cpp
-  model_open/onboard_isp_oc05.cpp
-  model_open/onboard_isp_oc13.cpp
-  model_open/onboard_isp_oc20.cpp
-  model_open/onboard_isp_oc21.cpp
-  model_open/onboard_isp_oc22.cpp
-  model_open/onboard_isp.cpp
-  model_open/uncooled_a_1200.cpp
-  model_open/uncooled_a_183a.cpp
-  model_open/uncooled_a_230b.cpp
-  model_open/uncooled_a_250a.cpp
-  model_open/uncooled_a_264a.cpp
-  model_open/uncooled_a_273a.cpp
-  model_open/uncooled_a_287a.cpp
-  model_open/uncooled_a_294a.cpp
-  model_open/uncooled_a_3037.cpp
-  model_open/uncooled_a_3054.cpp
-  model_open/uncooled_a_541a.cpp
-  model_open/uncooled_a_ua08.cpp
-  model_open/uncooled_b_1007.cpp
-  model_open/uncooled_b_1104.cpp
-  model_open/uncooled_b_1156.cpp
   model_open/uncooled_b_115a.cpp
-  model_open/uncooled_b_115e.cpp
   model_open/uncooled_b_1162.cpp
   model_open/uncooled_b_1176.cpp
-  model_open/uncooled_b_1184.cpp
   model_open/uncooled_b_11a0.cpp
-  model_open/uncooled_b_11c6.cpp
-  model_open/uncooled_b_11ec.cpp
-  model_open/uncooled_b_1205.cpp
   model_open/uncooled_b_1213.cpp
   model_open/uncooled_b_1215.cpp
-  model_open/uncooled_b_12af.cpp
-  model_open/uncooled_b_12cd.cpp
-  model_open/uncooled_b_12de.cpp
-  model_open/uncooled_b_12fa.cpp
-  model_open/uncooled_b_1302.cpp
-  model_open/uncooled_b_132d.cpp
-  model_open/uncooled_b_1330.cpp
-  model_open/uncooled_b_146f.cpp
-  model_open/uncooled_b_1495.cpp
-  model_open/uncooled_b_direct.cpp
-  model_open/uncooled_b_frame_memory.cpp
-  model_open/uncooled_b_io.cpp
-  model_open/uncooled_b_paged.cpp
-  model_open/uncooled_b_two_mode.cpp
-  model_open/uncooled_c_10c1.cpp
-  model_open/uncooled_c_10c7.cpp
   model_open/uncooled_c_120b.cpp
   model_open/uncooled_c_120d.cpp
   model_open/uncooled_c_1264.cpp
   model_open/uncooled_c_1268.cpp
-  model_open/uncooled_c_1455.cpp
-  model_open/uncooled_c_1457.cpp
   model_open/uncooled_c_14d5.cpp
   model_open/uncooled_c_14d9.cpp
   model_open/uncooled_c_14e5.cpp
   model_open/uncooled_c_14eb.cpp
-  model_open/uncooled_c_150f.cpp
   model_open/uncooled_c_1511.cpp
-  model_open/uncooled_c_1513.cpp
   model_open/uncooled_c_1522.cpp
-  model_open/uncooled_c_1596.cpp
   model_open/uncooled_c_1598.cpp
   model_open/uncooled_d_12a3.cpp
   model_open/uncooled_d_12a7.cpp

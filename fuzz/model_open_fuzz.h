@@ -2,9 +2,10 @@
 // answers come from the input: the chip id the open polls and the revision byte after
 // it, optionally every other register read answered at random, and frames of a small
 // region whose trailer bytes and delivery faults the input chooses. Nothing may crash
-// or hang. A driver's target lists its records and calls FuzzModelOpen (or, for records
-// of several driver classes, FuzzModelRecord); the pieces below serve targets whose
-// input reads differently.
+// or hang. Cases that are rows run this round through the camera object
+// (model_open_camera.h); a case with a body of its own lists its records and calls
+// FuzzModelOpen (or, for records of several driver classes, FuzzModelFamilies) first,
+// and the pieces below serve bodies whose input reads differently.
 //
 // Input: [0] record, [1] flags (bit 0 keeps the true chip id, bit 1 answers every read
 // at random, bit 2 garbles a trailer), [2-3] chip-id bits flipped, [4] revision byte,
