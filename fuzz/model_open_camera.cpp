@@ -13,6 +13,7 @@
 
 #include "base/config/implcfg.h"
 #include "base/plbase/plbase.h"
+#include "base/sensor/cio_usb.h"
 #include "base/usb/cusb.h"
 #include "base/usb/usb_backend_select.h"
 #include "camsim/frame_stream.h"
@@ -33,17 +34,21 @@ struct CameraParts {
   ostrel::PlBase& base;
 };
 
-// The profile of `r` with the chip id the open polls flipped by [2-3] (kept on flags bit
-// 0) and the revision byte [4]; `responders` holds the answers the profile points at.
-camsim::Profile EditedProfile(const CameraRecord& r, camsim::Space space, const uint8_t* data,
-                              std::vector<camsim::Responder>& responders) {
+const camsim::Profile& ProfileOf(const CameraRecord& r) {
   const camsim::Profile* found = camsim::FindProfile(r.profile);
   if (found == nullptr) {
     // A row naming a camera the simulator lacks is a fault of the table, not of the input.
     std::fprintf(stderr, "model_open_fuzz: no simulated camera %s\n", r.profile);
     std::abort();
   }
-  camsim::Profile profile = *found;
+  return *found;
+}
+
+// The profile of `r` with the chip id the open polls flipped by [2-3] (kept on flags bit
+// 0) and the revision byte [4]; `responders` holds the answers the profile points at.
+camsim::Profile EditedProfile(const CameraRecord& r, camsim::Space space, const uint8_t* data,
+                              std::vector<camsim::Responder>& responders) {
+  camsim::Profile profile = ProfileOf(r);
   const uint16_t flip = (data[1] & 1) != 0 ? 0 : Word(data + 2);
   responders.assign(profile.responders.begin(), profile.responders.end());
   bool answered = false;
@@ -90,6 +95,34 @@ void StartAndRead(const CameraParts& p, const ostrel::ModelRecord& record, const
   (void)p.camera.StopCamera();
 }
 
+// Builds the camera object of `r` on `cam` as Ostrel_Open does (it runs the first open as
+// it is built), calls `body`(parts) when that open succeeded, and closes the object as a
+// program does.
+template <class Body>
+void WithCamera(const CameraRecord& r, camsim::Simulator& sim, camsim::SimCamera& cam,
+                const char* name, const Body& body) {
+  const ostrel::ModelRecord* record = ostrel::Models().at(r.index);
+  if (record == nullptr || record->factory == nullptr) {
+    std::fprintf(stderr, "model_open_fuzz: %s names record %zu, which has no camera object\n", name,
+                 r.index);
+    std::abort();
+  }
+  ostrel::SetUsbBackendForTesting(&sim.backend());
+  const std::filesystem::path ini =
+      std::filesystem::temp_directory_path() / (std::string(name) + ".ini");
+  std::filesystem::remove(ini);
+  ostrel::ICam* handle = record->factory(
+      sim.Path(cam).c_str(), new ostrel::Implcfg("FuzzCam", "ini=" + ini.string()), &record->info);
+  auto* camera = static_cast<ostrel::BaseImpl*>(handle);
+  auto* usb = dynamic_cast<ostrel::CUsb*>(handle);
+  auto* base = dynamic_cast<ostrel::PlBase*>(handle);
+  if (usb != nullptr && base != nullptr && SUCCEEDED(usb->m_status.load())) {
+    body(*record, CameraParts{*camera, *usb, *base}, dynamic_cast<ostrel::CIoUsb*>(handle));
+  }
+  camera->Close();
+  ostrel::SetUsbBackendForTesting(nullptr);
+}
+
 }  // namespace
 
 int FuzzCameraCase(const uint8_t* data, size_t size, const CameraCase& c, const char* name) {
@@ -97,40 +130,39 @@ int FuzzCameraCase(const uint8_t* data, size_t size, const CameraCase& c, const 
   EnsureRegistered();
   win::VirtualClockScope clock;
   const CameraRecord& r = c.records[data[0] % c.records.size()];
-  const ostrel::ModelRecord* record = ostrel::Models().at(r.index);
-  if (record == nullptr || record->factory == nullptr) {
-    std::fprintf(stderr, "model_open_fuzz: %s names record %zu, which has no camera object\n", name,
-                 r.index);
-    std::abort();
-  }
   std::vector<camsim::Responder> responders;
   const camsim::Profile profile = EditedProfile(r, c.chip_space, data, responders);
-
   camsim::Simulator sim;
   camsim::SimCamera& cam = sim.Plug(profile);
-  ostrel::SetUsbBackendForTesting(&sim.backend());
   AnswerAtRandom(cam, data[1], data + 7);
-  const std::filesystem::path ini =
-      std::filesystem::temp_directory_path() / (std::string(name) + ".ini");
-  std::filesystem::remove(ini);
-  // The camera object owns its configuration and runs the first open as it is built.
-  ostrel::ICam* handle = record->factory(
-      sim.Path(cam).c_str(), new ostrel::Implcfg("FuzzCam", "ini=" + ini.string()), &record->info);
-  auto* camera = static_cast<ostrel::BaseImpl*>(handle);
-  auto* usb = dynamic_cast<ostrel::CUsb*>(handle);
-  auto* base = dynamic_cast<ostrel::PlBase*>(handle);
-  if (usb != nullptr && base != nullptr && SUCCEEDED(usb->m_status.load())) {
-    InputStream stream(cam, profile, data, size);
-    base->m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;  // RAW12 or RAW8
-    switch (c.round) {
-      case OpenRound::kStartAndRead:
-        StartAndRead({*camera, *usb, *base}, *record, data);
-        break;
-    }
-  }
-  camera->Close();
-  ostrel::SetUsbBackendForTesting(nullptr);
+  WithCamera(r, sim, cam, name,
+             [&](const ostrel::ModelRecord& record, const CameraParts& p, ostrel::CIoUsb*) {
+               InputStream stream(cam, profile, data, size);
+               p.base.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;  // RAW12 or RAW8
+               switch (c.round) {
+                 case OpenRound::kStartAndRead:
+                   StartAndRead(p, record, data);
+                   break;
+               }
+             });
   return 0;
+}
+
+void OnOpenedCameraOf(const CameraRecord& r, const char* name, const uint8_t* data,
+                      ProfileEdit edit, const void* edit_ctx, OpenedBody body,
+                      const void* body_ctx) {
+  camsim::Profile profile = ProfileOf(r);
+  std::vector<camsim::Responder> responders(profile.responders.begin(), profile.responders.end());
+  edit(profile, responders, edit_ctx);
+  profile.responders = responders;
+  camsim::Simulator sim;
+  camsim::SimCamera& cam = sim.Plug(profile);
+  WithCamera(r, sim, cam, name,
+             [&](const ostrel::ModelRecord&, const CameraParts& p, ostrel::CIoUsb* io) {
+               AnswerAtRandom(cam, data[1], data + 7);
+               OpenedCamera d(p.camera, p.usb, p.base, io);
+               body(d, cam, profile, body_ctx);
+             });
 }
 
 }  // namespace fuzz_models

@@ -4,11 +4,19 @@
 // none is compiled again for the fuzzer. The input's layout is model_open_fuzz.h's.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
+#include <vector>
 
+#include "base/plbase/plbase.h"
+#include "base/sensor/cio_usb.h"
+#include "base/usb/cusb.h"
 #include "camsim/profile.h"
+#include "camsim/simulator.h"
+#include "device/camera/base_impl.h"
 
 namespace fuzz_models {
 
@@ -32,6 +40,142 @@ struct CameraCase {
   camsim::Space chip_space;  // where the chip-id answer the input flips lives
   OpenRound round;
 };
+
+// The common round over `records`, the chip-id answer in the register space.
+constexpr CameraCase RowOf(std::span<const CameraRecord> records) {
+  return {records, camsim::Space::kRegister, OpenRound::kStartAndRead};
+}
+
+// An opened camera object under the names of the driver members the case bodies call,
+// each forwarded to the part of the object that declares it virtual (or holds it), so a
+// body reaches the driver's own overrides without naming, or compiling, its class.
+class OpenedCamera {
+ public:
+  OpenedCamera(ostrel::BaseImpl& camera, ostrel::CUsb& usb, ostrel::PlBase& base,
+               ostrel::CIoUsb* io)
+      : m_trigger_mode(usb.m_trigger_mode),
+        m_mixed_trigger(usb.m_mixed_trigger),
+        m_status(usb.m_status),
+        m_pixel_format(base.m_pixel_format),
+        m_realtime(base.m_realtime),
+        m_skip(base.m_skip),
+        m_strobe_mode(io != nullptr ? io->m_strobe_mode : no_strobe_mode_),
+        camera_(camera),
+        usb_(usb),
+        base_(base),
+        io_(io) {}
+
+  std::atomic<uint8_t>& m_trigger_mode;
+  std::atomic<uint8_t>& m_mixed_trigger;
+  std::atomic<HRESULT>& m_status;
+  uint8_t& m_pixel_format;
+  std::atomic<uint32_t>& m_realtime;
+  std::atomic<uint32_t>& m_skip;
+  bool& m_strobe_mode;
+
+  // The camera object's own slots.
+  HRESULT StartCamera(uint8_t resolution) { return camera_.StartCamera(resolution); }
+  HRESULT StopCamera() { return camera_.StopCamera(); }
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw) {
+    return camera_.SwitchStill(resolution, still, raw);
+  }
+  // The sensor part.
+  HRESULT StartSensor() { return usb_.StartSensor(); }
+  ostrel::RoiRect AlignRoi(const ostrel::RoiRect& rect) { return usb_.AlignRoi(rect); }
+  void SetRoi(const ostrel::RoiRect& rect) { usb_.ostrel::Cam::SetRoi(rect); }
+  void WriteRoiRegisters(const ostrel::RoiRect& rect) { usb_.WriteRoiRegisters(rect); }
+  void SetTriggerMode(uint8_t previous) { usb_.SetTriggerMode(previous); }
+  HRESULT SoftwareTrigger(uint16_t count) { return usb_.SoftwareTrigger(count); }
+  HRESULT SetExpoTimeInternal(uint32_t time) { return usb_.SetExpoTimeInternal(time); }
+  HRESULT SetExpoGainInternal(uint16_t gain) { return usb_.SetExpoGainInternal(gain); }
+  HRESULT SetBandwidth(uint8_t percent, bool apply) { return usb_.SetBandwidth(percent, apply); }
+  HRESULT SetRealtime(uint8_t mode) { return usb_.SetRealtime(mode); }
+  HRESULT SetSequencerMode(uint8_t mode) { return usb_.SetSequencerMode(mode); }
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) {
+    return usb_.SetSequencerExpoTime(step, time);
+  }
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) {
+    return usb_.SetSequencerGain(step, gain);
+  }
+  HRESULT GetTemperature(int16_t* tenths) { return usb_.GetTemperature(tenths); }
+  HRESULT SetSharpen(int32_t strength) { return usb_.SetSharpen(strength); }
+  HRESULT SetDenoise(uint8_t strength) { return usb_.SetDenoise(strength); }
+  HRESULT SetConversionGain(int32_t gain) { return usb_.SetConversionGain(gain); }
+  HRESULT SetBlackLevel(int32_t level) { return usb_.SetBlackLevel(level); }
+  HRESULT SetGlobalReset(int32_t on) { return usb_.SetGlobalReset(on); }
+  HRESULT ReloadSensor() { return usb_.ReloadSensor(); }
+  HRESULT Pause(int32_t on) { return usb_.Pause(on); }
+  void SetHighBitDepth(bool deep) { usb_.SetHighBitDepth(deep); }
+  HRESULT SetBinSkipMode(int32_t mode) { return usb_.SetBinSkipMode(mode); }
+  void SetPixelFormat(uint8_t format) { usb_.SetPixelFormat(format); }
+  HRESULT SetLowNoiseInternal(int32_t on) { return usb_.SetLowNoiseInternal(on); }
+  HRESULT SetHdrGain(uint16_t first, uint16_t second) { return usb_.SetHdrGain(first, second); }
+  HRESULT CheckRoiList(ostrel::RoiRect* bounding, const ostrel::RoiRect* rects, uint32_t count) {
+    return usb_.CheckRoiList(bounding, rects, count);
+  }
+  void WriteRoiListRegisters(const ostrel::RoiRect* rects, uint32_t count, const ostrel::RoiRect& bounding) {
+    usb_.WriteRoiListRegisters(rects, count, bounding);
+  }
+  // The pipeline-base part.
+  HRESULT SetSpeed(uint16_t speed, bool force) { return base_.SetSpeed(speed, force); }
+  HRESULT SetPrecise(uint32_t value) { return base_.SetPrecise(value); }
+  void PlbFirstOpen2() { base_.PlbFirstOpen2(); }
+  int32_t ReadFrame(ostrel::PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
+    return base_.ReadFrame(frame, width, height, stop);
+  }
+  // The I/O part; E_NOTIMPL on a camera without one.
+  HRESULT SetStrobeDelayTime(int32_t us) {
+    return io_ != nullptr ? io_->SetStrobeDelayTime(us) : E_NOTIMPL;
+  }
+  HRESULT SetStrobeDuration(int32_t us) {
+    return io_ != nullptr ? io_->SetStrobeDuration(us) : E_NOTIMPL;
+  }
+  HRESULT SetBurstCount(uint16_t count) {
+    return io_ != nullptr ? io_->SetBurstCount(count) : E_NOTIMPL;
+  }
+
+ private:
+  bool no_strobe_mode_ = false;
+  ostrel::BaseImpl& camera_;
+  ostrel::CUsb& usb_;
+  ostrel::PlBase& base_;
+  ostrel::CIoUsb* io_;
+};
+
+inline void SetSensorRoi(OpenedCamera& d, const ostrel::RoiRect& region) { d.SetRoi(region); }
+
+// Opens `r` through the catalogue's camera object on its simulated camera, whose profile
+// and register answers `edit`(profile, responders) may change first, and runs `body` on
+// it once the first open succeeded, flags bit 1 answering every read at random from then
+// on; a body that streams takes (camera, simulated camera, profile) to set up its frames.
+using OpenedBody = void (*)(OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile,
+                            const void* ctx);
+using ProfileEdit = void (*)(camsim::Profile& profile, std::vector<camsim::Responder>& responders,
+                             const void* ctx);
+void OnOpenedCameraOf(const CameraRecord& r, const char* name, const uint8_t* data,
+                      ProfileEdit edit, const void* edit_ctx, OpenedBody body,
+                      const void* body_ctx);
+
+template <class Edit, class Body>
+void OnOpenedCamera(const CameraRecord& r, const char* name, const uint8_t* data, const Edit& edit,
+                    const Body& body) {
+  OnOpenedCameraOf(
+      r, name, data,
+      [](camsim::Profile& p, std::vector<camsim::Responder>& a, const void* ctx) {
+        (*static_cast<const Edit*>(ctx))(p, a);
+      },
+      &edit,
+      [](OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile, const void* ctx) {
+        const Body& b = *static_cast<const Body*>(ctx);
+        if constexpr (std::is_invocable_v<const Body&, OpenedCamera&, camsim::SimCamera&,
+                                          const camsim::Profile&>) {
+          b(d, cam, profile);
+        } else {
+          b(d);
+        }
+      },
+      &body);
+}
 
 // Opens the record [0] picks through the catalogue's camera object on its simulated
 // camera, with the chip id, revision byte, random answers and frame faults of the input,

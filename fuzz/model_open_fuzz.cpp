@@ -4,9 +4,9 @@
 // input is the case's own (model_open_fuzz.h gives its layout).
 //
 // A case is a row of records run through the camera object the catalogue makes for them
-// (model_open_camera.h, records in model_open_records.h), or, where its round drives a
-// driver in ways the camera object does not reach, a file of fuzz/model_open/ with a body
-// of its own.
+// (model_open_camera.h, records in model_open_records.h), or a file of fuzz/model_open/
+// with a round of its own: on the camera object's parts (OpenedCamera) where the members
+// it calls are theirs, else on the driver class it names.
 //
 // The seeds in corpus/model_open_fuzz/<case>/ begin with their case's place, so a new
 // case is added at the end of kCases and the places of the others never change.
@@ -124,7 +124,6 @@ namespace open_fuzz_uncooled_f_149f { int Run(const uint8_t* data, size_t size);
 namespace {
 
 using fuzz_models::CameraCase;
-using fuzz_models::OpenRound;
 
 struct Case {
   const char* name;
@@ -134,7 +133,7 @@ struct Case {
 
 // A case of records run by the one body.
 constexpr Case Row(const char* name, std::span<const fuzz_models::CameraRecord> records) {
-  return {name, nullptr, {records, camsim::Space::kRegister, OpenRound::kStartAndRead}};
+  return {name, nullptr, fuzz_models::RowOf(records)};
 }
 
 constexpr Case kCases[] = {

@@ -127,12 +127,19 @@ inline std::span<uint8_t> FrameBuffer(size_t bytes) {
   return {buffer.get(), bytes};
 }
 
+// The region a frame read asks for, kept by the sensor part (its Cam::SetRoi, which a
+// driver may hide); model_open_camera.h overloads it for the camera object's parts.
+template <class Driver>
+void SetSensorRoi(Driver& d, const ostrel::RoiRect& region) {
+  d.ostrel::Cam::SetRoi(region);
+}
+
 // Sets the small region [13-14] pick (multiples of 8, up to 256 x 256) as the driver aligns
 // it and reads one frame of it.
 template <class Driver>
 void ReadInputRegion(Driver& d, const uint8_t* data) {
   const ostrel::RoiRect region = d.AlignRoi({0, 0, 8 * int32_t(1 + data[13] % 32), 8 * int32_t(1 + data[14] % 32)});
-  d.ostrel::Cam::SetRoi(region);
+  SetSensorRoi(d, region);
   d.WriteRoiRegisters(region);
   const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
   const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
@@ -155,7 +162,7 @@ void StartAndReadRegion(Driver& driver, size_t record, uint8_t resolution, uint8
   // A small region keeps every frame cheap whatever the sensor's size.
   const ostrel::RoiRect region =
       driver.AlignRoi({0, 0, 8 * int32_t(1 + width8 % 32), 8 * int32_t(1 + height8 % 32)});
-  driver.Cam::SetRoi(region);
+  SetSensorRoi(driver, region);
   driver.WriteRoiRegisters(region);
   (void)driver.StartSensor();
   const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
@@ -181,7 +188,7 @@ template <class Driver>
 void ReadSmallRegion(Driver& driver, uint8_t width8, uint8_t height8, size_t trailer) {
   const ostrel::RoiRect region =
       driver.AlignRoi({0, 0, 8 * int32_t(1 + width8 % 32), 8 * int32_t(1 + height8 % 32)});
-  driver.Cam::SetRoi(region);
+  SetSensorRoi(driver, region);
   driver.WriteRoiRegisters(region);
   const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
   const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));

@@ -6,17 +6,16 @@
 // input, flags bit 1 answering every read at random, short answers included.
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_b/model_1176.h"
 
 namespace open_fuzz_uncooled_b_1176 {
 
-namespace ub = ostrel::models::uncooled_b;
-
-constexpr fuzz_models::FuzzRecord<ub::Board230bRow> kRecords[] = {{758, "SIM-M1176", &ub::kCModel1176},
-                                                             {759, "SIM-M1176-USB2", &ub::kCModel1176},
-                                                             {760, "SIM-M1178", &ub::kCModel1178},
-                                                             {761, "SIM-M1178-USB2", &ub::kCModel1178}};
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {758, "SIM-M1176", 0xFFFF, 0x287A},
+    {759, "SIM-M1176-USB2", 0xFFFF, 0x287A},
+    {760, "SIM-M1178", 0xFFFF, 0x287A},
+    {761, "SIM-M1178-USB2", 0xFFFF, 0x287A}};
 constexpr const char* kName = "uncooled_b_1176_open_fuzz";
 constexpr size_t kThermometerWords = fuzz_models::kOpenHeader;
 
@@ -28,14 +27,14 @@ void ReadSensorThermometer(const uint8_t* data, size_t size) {
       responders.push_back({camsim::Space::kSonyI2c, reg, camsim::ResponderKind::kConstant, word});
     }
   };
-  fuzz_models::OnOpenedDriver<ub::CBoard230bModel>(kRecords[data[0] % 4], kName, data, edit, [](ub::CBoard230bModel& d) {
+  fuzz_models::OnOpenedCamera(kRecords[data[0] % 4], kName, data, edit, [](fuzz_models::OpenedCamera& d) {
     int16_t tenths = 0;
     (void)d.GetTemperature(&tenths);
   });
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ub::CBoard230bModel, ub::Board230bRow>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -8,15 +8,14 @@
 // among them) and the stop follow.
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_1264.h"
 
 namespace open_fuzz_uncooled_c_1264 {
 
-namespace uc = ostrel::models::uncooled_c;
-
-constexpr fuzz_models::FuzzRecord<uc::Row1264> kRecords[] = {{856, "SIM-M1264", &uc::kCModel1264},
-                                                             {857, "SIM-M1264-USB2", &uc::kCModel1264}};
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {856, "SIM-M1264", 0xFFFF, 0x433A},
+    {857, "SIM-M1264-USB2", 0xFFFF, 0x433A}};
 constexpr const char* kName = "uncooled_c_1264_open_fuzz";
 constexpr size_t kVersionWord = fuzz_models::kOpenHeader;
 constexpr size_t kThermometerWords = kVersionWord + 2;
@@ -31,7 +30,7 @@ void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
       responders.push_back({camsim::Space::kRegister, reg, camsim::ResponderKind::kConstant, word});
     }
   };
-  fuzz_models::OnOpenedDriver<uc::CModel1264>(kRecords[data[0] % 2], kName, data, edit, [&](uc::CModel1264& d) {
+  fuzz_models::OnOpenedCamera(kRecords[data[0] % 2], kName, data, edit, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     d.m_trigger_mode = uint8_t(data[5] % 3);
     (void)d.StartCamera(0);
@@ -48,7 +47,7 @@ void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CModel1264, uc::Row1264>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

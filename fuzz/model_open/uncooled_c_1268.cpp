@@ -8,20 +8,18 @@
 // opened camera in a trigger mode ([5] bit 0: software, else external), triggers the count
 // [9] (0 cancels), cancels, triggers one frame and returns to video mode, then starts
 // again and reads a small region ([13-14]) with the input's stream fault and trailer patch.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_1268.h"
 
 namespace open_fuzz_uncooled_c_1268 {
 
-namespace uc = ostrel::models::uncooled_c;
+constexpr fuzz_models::CameraRecord k1268Records[] = {
+    {884, "SIM-M1268", 0xFFFF, 0x178A},
+    {885, "SIM-M1268-USB2", 0xFFFF, 0x178A},
+    {912, "SIM-M126A", 0xFFFF, 0x178A},
+    {913, "SIM-M126A-USB2", 0xFFFF, 0x178A}};
 
-constexpr fuzz_models::FuzzRecord<uc::Row1268> k1268Records[] = {
-    {884, "SIM-M1268", &uc::kCModel1268},
-    {885, "SIM-M1268-USB2", &uc::kCModel1268},
-    {912, "SIM-M126A", &uc::kCModel126A},
-    {913, "SIM-M126A-USB2", &uc::kCModel126A}};
-
-void TriggerThenRead(uc::CModel1268& d, size_t record, const uint8_t* data, size_t size,
+void TriggerThenRead(fuzz_models::OpenedCamera& d, size_t record, const uint8_t* data, size_t size,
                      const camsim::Profile& profile, camsim::SimCamera& cam) {
   camsim::FrameStream::Settings settings;
   settings.frame = *profile.frame;
@@ -49,19 +47,18 @@ void TriggerThenRead(uc::CModel1268& d, size_t record, const uint8_t* data, size
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, "uncooled_c_1268_open_fuzz",
-                                       fuzz_models::FamilyOf<uc::CModel1268>(k1268Records));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(k1268Records), "uncooled_c_1268_open_fuzz");
   if (size < fuzz_models::kOpenHeader) return 0;
   win::VirtualClockScope clock;
   const auto& r = k1268Records[data[0] % std::size(k1268Records)];
   const uint16_t version = uint16_t(data[7] << 8 | data[8]);
-  fuzz_models::OnOpenedDriver<uc::CModel1268>(
+  fuzz_models::OnOpenedCamera(
       r, "uncooled_c_1268_open_fuzz", data,
       [version](camsim::Profile&, std::vector<camsim::Responder>& answers) {
         for (camsim::Responder& a : answers)
           if (a.address == 0xFEFF) a.value = version;
       },
-      [&](uc::CModel1268& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         TriggerThenRead(d, r.index, data, size, profile, cam);
       });
   return 0;

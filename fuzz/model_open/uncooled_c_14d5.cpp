@@ -7,15 +7,14 @@
 // a region of [13-14] x 8 pixels at the readout [5] and the thermometer read follow.
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_14d5.h"
 
 namespace open_fuzz_uncooled_c_14d5 {
 
-namespace uc = ostrel::models::uncooled_c;
-
-constexpr fuzz_models::FuzzRecord<uc::Row14D5> kRecords[] = {{472, "SIM-M14D5", &uc::kCModel14D5},
-                                                             {473, "SIM-M14D5-USB2", &uc::kCModel14D5}};
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {472, "SIM-M14D5", 0xFFFF, 0x250A},
+    {473, "SIM-M14D5-USB2", 0xFFFF, 0x250A}};
 constexpr const char* kName = "uncooled_c_14d5_open_fuzz";
 constexpr size_t kVersionWord = fuzz_models::kOpenHeader;
 constexpr size_t kThermometerWords = kVersionWord + 2;
@@ -30,7 +29,7 @@ void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
       responders.push_back({camsim::Space::kRegister, reg, camsim::ResponderKind::kConstant, word});
     }
   };
-  fuzz_models::OnOpenedDriver<uc::CModel14D5>(kRecords[data[0] % 2], kName, data, edit, [&](uc::CModel14D5& d) {
+  fuzz_models::OnOpenedCamera(kRecords[data[0] % 2], kName, data, edit, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     (void)d.StartCamera(data[5] % 2);
     (void)d.SetBandwidth(uint8_t(1 + data[4] % 100), true);
@@ -45,7 +44,7 @@ void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CModel14D5, uc::Row14D5>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

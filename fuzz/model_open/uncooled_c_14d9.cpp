@@ -4,21 +4,20 @@
 // then, on a camera that opened, a start at the readout [5] and depth [6], a bandwidth
 // of [4], an exposure of [7-10] microseconds, strobe times of [15-16] and [17-18] and a
 // region of [13-14] x 8 pixels, in video and in trigger mode.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_14d9.h"
 
 namespace open_fuzz_uncooled_c_14d9 {
 
-namespace uc = ostrel::models::uncooled_c;
-
-constexpr fuzz_models::FuzzRecord<uc::Row150F> kRecords[] = {{470, "SIM-M14D9", &uc::kCModel14D9},
-                                                             {471, "SIM-M14D9-USB2", &uc::kCModel14D9}};
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {470, "SIM-M14D9", 0xFF00, 0x428A},
+    {471, "SIM-M14D9-USB2", 0xFF00, 0x428A}};
 constexpr const char* kName = "uncooled_c_14d9_open_fuzz";
 constexpr size_t kStrobeWords = fuzz_models::kOpenHeader;
 
 void RunSettingsFromTheInput(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uc::CModel14D9>(kRecords[data[0] % 2], kName, data, keep, [&](uc::CModel14D9& d) {
+  fuzz_models::OnOpenedCamera(kRecords[data[0] % 2], kName, data, keep, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     (void)d.StartCamera(data[5] % 2);
     (void)d.SetBandwidth(uint8_t(1 + data[4] % 100), true);
@@ -37,7 +36,7 @@ void RunSettingsFromTheInput(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CModel14D9, uc::Row150F>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

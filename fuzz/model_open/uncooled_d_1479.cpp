@@ -10,19 +10,18 @@
 // bandwidth, precise value and exposure from [9-10], a strobe delay from [11-12], a
 // trigger count from [13] and reads a small region ([13-14]) with the input's stream
 // fault and trailer patch.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_1479.h"
 
 namespace open_fuzz_uncooled_d_1479 {
 
-namespace ud = ostrel::models::uncooled_d;
+constexpr fuzz_models::CameraRecord kRecords1479[] = {
+    {568, "SIM-M1479", 0xFF00, 0x0505},
+    {569, "SIM-M1479-USB2", 0xFF00, 0x0505},
+    {570, "SIM-M1477", 0xFF00, 0x0505},
+    {571, "SIM-M1477-USB2", 0xFF00, 0x0505}};
 
-const fuzz_models::FuzzRecord<ud::Row1479> kRecords1479[] = {{568, "SIM-M1479", &ud::kRow1479},
-                                                             {569, "SIM-M1479-USB2", &ud::kRow1479},
-                                                             {570, "SIM-M1477", &ud::kRow1477},
-                                                             {571, "SIM-M1477-USB2", &ud::kRow1477}};
-
-void SwitchAndRead1479(ud::CPid1479& d, const uint8_t* data, size_t size, const camsim::Profile& profile,
+void SwitchAndRead1479(fuzz_models::OpenedCamera& d, const uint8_t* data, size_t size, const camsim::Profile& profile,
                        camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
@@ -47,17 +46,16 @@ void SwitchAndRead1479(ud::CPid1479& d, const uint8_t* data, size_t size, const 
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, "uncooled_d_1479_open_fuzz",
-                                       fuzz_models::FamilyOf<ud::CPid1479>(kRecords1479));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1479), "uncooled_d_1479_open_fuzz");
   if (size < fuzz_models::kOpenHeader) return 0;
   win::VirtualClockScope clock;
   const auto& r = kRecords1479[data[0] % std::size(kRecords1479)];
-  fuzz_models::OnOpenedDriver<ud::CPid1479>(
+  fuzz_models::OnOpenedCamera(
       r, "uncooled_d_1479_open_fuzz", data,
       [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
         fuzz_models::AnswerFromInput(answers, 0xFE00, 0xFE00, data, size, 7);
       },
-      [&](ud::CPid1479& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         SwitchAndRead1479(d, data, size, profile, cam);
       });
   return 0;

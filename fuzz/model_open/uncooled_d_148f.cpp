@@ -5,24 +5,27 @@
 // the bandwidth, the exposure, strobe delay and duration, sharpening and denoise, a
 // trigger mode and a count, the still switch and the thermometer, flags bit 1 answering
 // every read at random.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_148f.h"
 
 namespace open_fuzz_uncooled_d_148f {
 
-namespace ud = ostrel::models::uncooled_d;
-
-constexpr fuzz_models::FuzzRecord<ud::Row148F> kRecords148F[] = {
-    {546, "SIM-M148F", &ud::kCUd12}, {547, "SIM-M148F-USB2", &ud::kCUd12}, {548, "SIM-M1402", &ud::kCUd13},
-    {549, "SIM-M1402-USB2", &ud::kCUd13}, {550, "SIM-M148D", &ud::kCUd14}, {551, "SIM-M148D-USB2", &ud::kCUd14},
-    {544, "SIM-M1404", &ud::kCUd11}, {545, "SIM-M1404-USB2", &ud::kCUd11}};
+constexpr fuzz_models::CameraRecord kRecords148F[] = {
+    {546, "SIM-M148F", 0xFF00, 0x432A},
+    {547, "SIM-M148F-USB2", 0xFF00, 0x432A},
+    {548, "SIM-M1402", 0xFF00, 0x432A},
+    {549, "SIM-M1402-USB2", 0xFF00, 0x432A},
+    {550, "SIM-M148D", 0xFF00, 0x432A},
+    {551, "SIM-M148D-USB2", 0xFF00, 0x432A},
+    {544, "SIM-M1404", 0xFF00, 0x432A},
+    {545, "SIM-M1404-USB2", 0xFF00, 0x432A}};
 constexpr const char* kName148F = "uncooled_d_148f_open_fuzz";
 
 // [4] the bandwidth, strobe, trigger mode and count, sharpening and denoise; [12] the
 // exposure in milliseconds; [13-14] the region's right and bottom edges / 8.
 void SettingsOnTheOpenedCamera148F(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ud::CPid148F>(kRecords148F[data[0] % 8], kName148F, data, keep, [&](ud::CPid148F& d) {
+  fuzz_models::OnOpenedCamera(kRecords148F[data[0] % 8], kName148F, data, keep, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     if (FAILED(d.StartCamera(0))) return;
     (void)d.StartSensor();
@@ -47,7 +50,7 @@ void SettingsOnTheOpenedCamera148F(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ud::CPid148F, ud::Row148F>(data, size, kRecords148F, kName148F);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords148F), kName148F);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -9,21 +9,16 @@
 // before the read), switches to the resolution [5] picks while streaming, sets a
 // bandwidth, precise value and exposure from [9-10], a trigger count from [13] and reads
 // a small region ([13-14]) with the input's stream fault and trailer patch.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_14f9.h"
 
 namespace open_fuzz_uncooled_d_14f9 {
 
-namespace ud = ostrel::models::uncooled_d;
+constexpr fuzz_models::CameraRecord kRecords14f9[] = {
+    {524, "SIM-M14F9", 0xFF00, 0x676C},
+    {525, "SIM-M14F9-USB2", 0xFF00, 0x676C}};
 
-// Built on first use, as the row is.
-const fuzz_models::FuzzRecord<ud::Row14f9> (&Records14f9())[2] {
-  static const fuzz_models::FuzzRecord<ud::Row14f9> records[] = {{524, "SIM-M14F9", &ud::RowCPid14F9()},
-                                                                 {525, "SIM-M14F9-USB2", &ud::RowCPid14F9()}};
-  return records;
-}
-
-void SwitchAndRead14f9(ud::CPid14F9& d, const uint8_t* data, size_t size, const camsim::Profile& profile,
+void SwitchAndRead14f9(fuzz_models::OpenedCamera& d, const uint8_t* data, size_t size, const camsim::Profile& profile,
                        camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
@@ -47,17 +42,16 @@ void SwitchAndRead14f9(ud::CPid14F9& d, const uint8_t* data, size_t size, const 
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, "uncooled_d_14f9_open_fuzz",
-                                       fuzz_models::FamilyOf<ud::CPid14F9>(Records14f9()));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords14f9), "uncooled_d_14f9_open_fuzz");
   if (size < fuzz_models::kOpenHeader) return 0;
   win::VirtualClockScope clock;
-  const auto& r = Records14f9()[data[0] % std::size(Records14f9())];
-  fuzz_models::OnOpenedDriver<ud::CPid14F9>(
+  const auto& r = kRecords14f9[data[0] % std::size(kRecords14f9)];
+  fuzz_models::OnOpenedCamera(
       r, "uncooled_d_14f9_open_fuzz", data,
       [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
         fuzz_models::AnswerFromInput(answers, 0xFE00, 0xFE00, data, size, 7);
       },
-      [&](ud::CPid14F9& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         SwitchAndRead14f9(d, data, size, profile, cam);
       });
   return 0;

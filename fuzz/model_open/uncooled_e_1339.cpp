@@ -10,18 +10,14 @@
 // [13]-derived heights and [14]-derived gaps (the base's check and the frame's edges may
 // refuse it) with a frame read of the bands, trigger counts of [12] with the trigger stop,
 // pause and the still switch.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_e/model_1339.h"
 
 namespace open_fuzz_uncooled_e_1339 {
 
-namespace ue = ostrel::models::uncooled_e;
-
-const fuzz_models::FuzzRecord<ostrel::models::uncooled_b::SeriesRow> (&Records1339())[2] {
-  static const fuzz_models::FuzzRecord<ostrel::models::uncooled_b::SeriesRow> records[] = {
-      {582, "SIM-M1339", &ue::RowCPid1339()}, {583, "SIM-M1339-USB2", &ue::RowCPid1339()}};
-  return records;
-}
+constexpr fuzz_models::CameraRecord kRecords1339[] = {
+    {582, "SIM-M1339", 0xFF00, 0x1200},
+    {583, "SIM-M1339-USB2", 0xFF00, 0x1200}};
 constexpr const char* kName1339 = "uncooled_e_1339_open_fuzz";
 
 // Bands over the columns 8..272 from row 8 x [14] on, each 8 x (1 + [13] % 8) rows high
@@ -37,7 +33,7 @@ std::vector<ostrel::RoiRect> BandsOf1339(const uint8_t* data) {
   return bands;
 }
 
-void RunSettings1339(ue::CPid1339& d, const uint8_t* data, size_t size, const camsim::Profile& profile,
+void RunSettings1339(fuzz_models::OpenedCamera& d, const uint8_t* data, size_t size, const camsim::Profile& profile,
                      camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
@@ -78,14 +74,14 @@ void RunSettings1339(ue::CPid1339& d, const uint8_t* data, size_t size, const ca
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, kName1339, fuzz_models::FamilyOf<ue::CPid1339>(Records1339()));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1339), kName1339);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  const auto& r = Records1339()[data[0] % std::size(Records1339())];
+  const auto& r = kRecords1339[data[0] % std::size(kRecords1339)];
   std::vector<uint8_t> eeprom;
   std::vector<uint16_t> states;
-  fuzz_models::OnOpenedDriver<ue::CPid1339>(
+  fuzz_models::OnOpenedCamera(
       r, kName1339, data,
       [&](camsim::Profile& profile, std::vector<camsim::Responder>& answers) {
         fuzz_models::EepromFromInput(profile, eeprom, data, size, 72, 96);
@@ -95,7 +91,7 @@ int Run(const uint8_t* data, size_t size) {
           if (a.space == camsim::Space::kRegister && a.address == 0x7E00) a.sequence = states;
         }
       },
-      [&](ue::CPid1339& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         RunSettings1339(d, data, size, profile, cam);
       });
   return 0;

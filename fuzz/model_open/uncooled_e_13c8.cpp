@@ -6,25 +6,22 @@
 // (below the sensor's offset and past the frame register included) for the frame and for
 // a sequencer step, gains, a region of [13-14] x 8 pixels, realtime and a trigger count
 // of [12], in video, software and external trigger mode.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_e/model_13c8.h"
-#include "models/uncooled_f/model_1384.h"
 
 namespace open_fuzz_uncooled_e_13c8 {
 
-namespace ue = ostrel::models::uncooled_e;
-
-const fuzz_models::FuzzRecord<ue::Row13c8> kRecords13c8[] = {
-    {576, "SIM-M13C8", &ue::kRow13c8},
-    {577, "SIM-M13C8-USB2", &ue::kRow13c8},
-    {807, "SIM-M1384", &ostrel::models::uncooled_f::RowCPid1384()},
-    {808, "SIM-M1384-USB2", &ostrel::models::uncooled_f::RowCPid1384()}};
+constexpr fuzz_models::CameraRecord kRecords13c8[] = {
+    {576, "SIM-M13C8", 0xFF00, 0x287A},
+    {577, "SIM-M13C8-USB2", 0xFF00, 0x287A},
+    {807, "SIM-M1384", 0xFFFF, 0x287A},
+    {808, "SIM-M1384-USB2", 0xFFFF, 0x287A}};
 constexpr const char* kName13c8 = "uncooled_e_13c8_open_fuzz";
 constexpr size_t kStrobeWords13c8 = fuzz_models::kOpenHeader;
 
 void RunSettings13c8(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ue::CPid13C8>(kRecords13c8[data[0] % std::size(kRecords13c8)], kName13c8, data, keep, [&](ue::CPid13C8& d) {
+  fuzz_models::OnOpenedCamera(kRecords13c8[data[0] % std::size(kRecords13c8)], kName13c8, data, keep, [&](fuzz_models::OpenedCamera& d) {
     fuzz_models::StartAtInputSettings(d, data, 0);
     const uint32_t t = fuzz_models::ExposureOf(data);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
@@ -43,7 +40,7 @@ void RunSettings13c8(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ue::CPid13C8, ue::Row13c8>(data, size, kRecords13c8, kName13c8);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords13c8), kName13c8);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -5,23 +5,22 @@
 // [4], strobe times of [15-16] and [17-18], an exposure of [7-10] microseconds, a gain, a
 // region of [13-14] x 8 pixels and a trigger count of [12] in video and trigger mode, a
 // sequencer step, the still switch to the next mode and back, and the thermometer.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_e/model_13ce.h"
 
 namespace open_fuzz_uncooled_e_13ce {
 
-namespace ue = ostrel::models::uncooled_e;
-
-const fuzz_models::FuzzRecord<ue::Row13ce> kRecords13ce[] = {{584, "SIM-M13CE", &ue::kRow13ce},
-                                                             {585, "SIM-M13CE-USB2", &ue::kRow13ce},
-                                                             {586, "SIM-M1406", &ue::kRow1406},
-                                                             {587, "SIM-M1406-USB2", &ue::kRow1406}};
+constexpr fuzz_models::CameraRecord kRecords13ce[] = {
+    {584, "SIM-M13CE", 0xFFFF, 0x294A},
+    {585, "SIM-M13CE-USB2", 0xFFFF, 0x294A},
+    {586, "SIM-M1406", 0xFF00, 0x492A},
+    {587, "SIM-M1406-USB2", 0xFF00, 0x492A}};
 constexpr const char* kName13ce = "uncooled_e_13ce_open_fuzz";
 constexpr size_t kStrobeWords13ce = fuzz_models::kOpenHeader;
 
 void RunSettings13ce(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ue::CPid13CE>(kRecords13ce[data[0] % 4], kName13ce, data, keep, [&](ue::CPid13CE& d) {
+  fuzz_models::OnOpenedCamera(kRecords13ce[data[0] % 4], kName13ce, data, keep, [&](fuzz_models::OpenedCamera& d) {
     const uint8_t mode = uint8_t(data[5] % 9);  // one past the modes included
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     (void)d.StartCamera(mode);
@@ -49,7 +48,7 @@ void RunSettings13ce(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ue::CPid13CE, ue::Row13ce>(data, size, kRecords13ce, kName13ce);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords13ce), kName13ce);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -6,23 +6,24 @@
 // [17-18] kept across an exposure of [7-10] microseconds, gain, a region of [13-14] x 8
 // pixels, the thermometer, sharpening and denoise of [12] and a trigger count of [12],
 // in video and trigger mode.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_e/model_13d4.h"
 
 namespace open_fuzz_uncooled_e_13d4 {
 
-namespace ue = ostrel::models::uncooled_e;
-
-const fuzz_models::FuzzRecord<ue::Row13d4> kRecords13d4[] = {
-    {588, "SIM-M13D4", &ue::kRow13d4}, {589, "SIM-M13D4-USB2", &ue::kRow13d4},
-    {590, "SIM-M140A", &ue::kRow140a}, {591, "SIM-M140A-USB2", &ue::kRow140a},
-    {592, "SIM-M13D2", &ue::kRow13d2}, {593, "SIM-M13D2-USB2", &ue::kRow13d2}};
+constexpr fuzz_models::CameraRecord kRecords13d4[] = {
+    {588, "SIM-M13D4", 0xFF00, 0x264A},
+    {589, "SIM-M13D4-USB2", 0xFF00, 0x264A},
+    {590, "SIM-M140A", 0xFF00, 0x264A},
+    {591, "SIM-M140A-USB2", 0xFF00, 0x264A},
+    {592, "SIM-M13D2", 0xFF00, 0x264A},
+    {593, "SIM-M13D2-USB2", 0xFF00, 0x264A}};
 constexpr const char* kName13d4 = "uncooled_e_13d4_open_fuzz";
 constexpr size_t kStrobeWords13d4 = fuzz_models::kOpenHeader;
 
 void RunSettings13d4(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ue::CPid13D4>(kRecords13d4[data[0] % 6], kName13d4, data, keep, [&](ue::CPid13D4& d) {
+  fuzz_models::OnOpenedCamera(kRecords13d4[data[0] % 6], kName13d4, data, keep, [&](fuzz_models::OpenedCamera& d) {
     fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
       d.m_trigger_mode = mode;
@@ -39,7 +40,7 @@ void RunSettings13d4(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ue::CPid13D4, ue::Row13d4>(data, size, kRecords13d4, kName13d4);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords13d4), kName13d4);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

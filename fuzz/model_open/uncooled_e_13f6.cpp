@@ -6,25 +6,22 @@
 // the sequencer's step at that exposure, strobe times of [15-16] and [17-18], a region of
 // [13-14] x 8 pixels, a trigger count of [12] (the cancel and continuous included), video
 // mode again, the thermometer and the stop.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_e/model_13f6.h"
-#include "models/uncooled_f/model_12d8.h"
 
 namespace open_fuzz_uncooled_e_13f6 {
 
-namespace ue = ostrel::models::uncooled_e;
-
-const fuzz_models::FuzzRecord<ue::Row13f6> kRecords13f6[] = {
-    {580, "SIM-M13F6", &ue::RowCPid13F6()},
-    {581, "SIM-M13F6-USB2", &ue::RowCPid13F6()},
-    {809, "SIM-M12D8", &ostrel::models::uncooled_f::RowCPid12D8()},
-    {810, "SIM-M12D8-USB2", &ostrel::models::uncooled_f::RowCPid12D8()}};
+constexpr fuzz_models::CameraRecord kRecords13f6[] = {
+    {580, "SIM-M13F6", 0xFF00, 0x464A},
+    {581, "SIM-M13F6-USB2", 0xFF00, 0x464A},
+    {809, "SIM-M12D8", 0xFFFF, 0x464A},
+    {810, "SIM-M12D8-USB2", 0xFFFF, 0x464A}};
 constexpr const char* kName13f6 = "uncooled_e_13f6_open_fuzz";
 constexpr size_t kStrobeWords13f6 = fuzz_models::kOpenHeader;
 
 void RunSettings13f6(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ue::CPid13F6>(kRecords13f6[data[0] % std::size(kRecords13f6)], kName13f6, data, keep, [&](ue::CPid13F6& d) {
+  fuzz_models::OnOpenedCamera(kRecords13f6[data[0] % std::size(kRecords13f6)], kName13f6, data, keep, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     d.m_trigger_mode = data[12] & 1;
     (void)d.StartCamera(0);
@@ -50,7 +47,7 @@ void RunSettings13f6(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ue::CPid13F6, ue::Row13f6>(data, size, kRecords13f6, kName13f6);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords13f6), kName13f6);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

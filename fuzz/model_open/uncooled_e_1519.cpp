@@ -8,24 +8,26 @@
 // in video and trigger mode.
 #include <iterator>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_e/model_1519.h"
 
 namespace open_fuzz_uncooled_e_1519 {
 
-namespace ue = ostrel::models::uncooled_e;
-
-const fuzz_models::FuzzRecord<ue::Row1519> kRecords1519[] = {
-    {612, "SIM-M1519", &ue::RowCPid1519()}, {613, "SIM-M1519-USB2", &ue::RowCPid1519()},
-    {614, "SIM-M1431", &ue::RowCPid1431()}, {615, "SIM-M1431-USB2", &ue::RowCPid1431()},
-    {616, "SIM-M14C4", &ue::RowCPid14C4()}, {617, "SIM-M14C4-USB2", &ue::RowCPid14C4()},
-    {821, "SIM-M1373", &ue::RowCPid1373()}, {822, "SIM-M1373-USB2", &ue::RowCPid1373()}};
+constexpr fuzz_models::CameraRecord kRecords1519[] = {
+    {612, "SIM-M1519", 0xFF00, 0x678E},
+    {613, "SIM-M1519-USB2", 0xFF00, 0x678E},
+    {614, "SIM-M1431", 0xFF00, 0x585A},
+    {615, "SIM-M1431-USB2", 0xFF00, 0x585A},
+    {616, "SIM-M14C4", 0xFF00, 0x678E},
+    {617, "SIM-M14C4-USB2", 0xFF00, 0x678E},
+    {821, "SIM-M1373", 0xFFFF, 0x485A},
+    {822, "SIM-M1373-USB2", 0xFFFF, 0x485A}};
 constexpr const char* kName1519 = "uncooled_e_1519_open_fuzz";
 constexpr size_t kStrobeWords1519 = fuzz_models::kOpenHeader;
 
 void RunSettings1519(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ue::CPid1519>(kRecords1519[data[0] % std::size(kRecords1519)], kName1519, data, keep, [&](ue::CPid1519& d) {
+  fuzz_models::OnOpenedCamera(kRecords1519[data[0] % std::size(kRecords1519)], kName1519, data, keep, [&](fuzz_models::OpenedCamera& d) {
     fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
       d.m_trigger_mode = mode;
@@ -43,7 +45,7 @@ void RunSettings1519(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ue::CPid1519, ue::Row1519>(data, size, kRecords1519, kName1519);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1519), kName1519);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

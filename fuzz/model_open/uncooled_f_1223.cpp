@@ -7,29 +7,28 @@
 // exposure of [7-10] microseconds, a gain, a region of [13-14] x 8 pixels, the black level,
 // realtime, a burst count and a trigger count of [12] in video, both trigger modes and an
 // unknown one with the mixed flag of [1] bit 3, a sequencer step, and the depth switch.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_1223.h"
 
 namespace open_fuzz_uncooled_f_1223 {
 
-namespace uf = ostrel::models::uncooled_f;
-
-const fuzz_models::FuzzRecord<uf::Row1223> kRecords1223[] = {{926, "SIM-M1223", &uf::RowCPid1223()},
-                                                             {927, "SIM-M1223-USB2", &uf::RowCPid1223()},
-                                                             {926, "SIM-M1223-V06FF", &uf::RowCPid1223()},
-                                                             {928, "SIM-M1221", &uf::RowCPid1221()},
-                                                             {929, "SIM-M1221-USB2", &uf::RowCPid1221()},
-                                                             {928, "SIM-M1221-V06FF", &uf::RowCPid1221()}};
+constexpr fuzz_models::CameraRecord kRecords1223[] = {
+    {926, "SIM-M1223", 0xFFFF, 0x178B},
+    {927, "SIM-M1223-USB2", 0xFFFF, 0x178B},
+    {926, "SIM-M1223-V06FF", 0xFFFF, 0x178B},
+    {928, "SIM-M1221", 0xFFFF, 0x178B},
+    {929, "SIM-M1221-USB2", 0xFFFF, 0x178B},
+    {928, "SIM-M1221-V06FF", 0xFFFF, 0x178B}};
 constexpr const char* kName1223 = "uncooled_f_1223_open_fuzz";
 constexpr size_t kStrobeWords1223 = fuzz_models::kOpenHeader;
 constexpr size_t kVersionWord1223 = fuzz_models::kOpenHeader + 4;
 
-void Settings1223(uf::CPid1223& d, const uint8_t* data, size_t size) {
+void Settings1223(fuzz_models::OpenedCamera& d, const uint8_t* data, size_t size) {
   fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
   d.m_mixed_trigger = (data[1] & 8) != 0;
   constexpr uint8_t kModes[] = {0, 1, 2, 3};  // 3: a mode the camera does not know
   fuzz_models::TriggerModeRounds(d, data, size, kStrobeWords1223, fuzz_models::ExposureOf(data), kModes,
-                                 [&](uf::CPid1223& c) { (void)c.SetBlackLevel(int32_t(data[11]) << 4); });
+                                 [&](fuzz_models::OpenedCamera& c) { (void)c.SetBlackLevel(int32_t(data[11]) << 4); });
   d.m_pixel_format = d.m_pixel_format != 0 ? 0 : 2;
   d.SetHighBitDepth(d.m_pixel_format != 0);
   (void)d.StopCamera();
@@ -44,12 +43,12 @@ void RunSettings1223(const uint8_t* data, size_t size) {
       }
     }
   };
-  fuzz_models::OnOpenedDriver<uf::CPid1223>(kRecords1223[data[0] % std::size(kRecords1223)], kName1223, data, version,
-                                            [&](uf::CPid1223& d) { Settings1223(d, data, size); });
+  fuzz_models::OnOpenedCamera(kRecords1223[data[0] % std::size(kRecords1223)], kName1223, data, version,
+                                            [&](fuzz_models::OpenedCamera& d) { Settings1223(d, data, size); });
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid1223, uf::Row1223>(data, size, kRecords1223, kName1223);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1223), kName1223);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

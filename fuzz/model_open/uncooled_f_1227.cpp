@@ -6,23 +6,22 @@
 // microseconds, gain, a region of [13-14] x 8 pixels, realtime, sharpen and denoise, the
 // sequencer, the still switch and a trigger count of [12], in video, trigger and an unknown
 // mode.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_1227.h"
 
 namespace open_fuzz_uncooled_f_1227 {
 
-namespace uf = ostrel::models::uncooled_f;
-
-const fuzz_models::FuzzRecord<uf::Row1227> kRecords1227[] = {{920, "SIM-M1227", &uf::RowCPid1227()},
-                                                             {921, "SIM-M1227-USB2", &uf::RowCPid1227()},
-                                                             {922, "SIM-M1225", &uf::RowCPid1225()},
-                                                             {923, "SIM-M1225-USB2", &uf::RowCPid1225()}};
+constexpr fuzz_models::CameraRecord kRecords1227[] = {
+    {920, "SIM-M1227", 0xFFFF, 0x183A},
+    {921, "SIM-M1227-USB2", 0xFFFF, 0x183A},
+    {922, "SIM-M1225", 0xFFFF, 0x183A},
+    {923, "SIM-M1225-USB2", 0xFFFF, 0x183A}};
 constexpr const char* kName1227 = "uncooled_f_1227_open_fuzz";
 constexpr size_t kStrobeWords1227 = fuzz_models::kOpenHeader;
 
 void RunSettings1227(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uf::CPid1227>(kRecords1227[data[0] % 4], kName1227, data, keep, [&](uf::CPid1227& d) {
+  fuzz_models::OnOpenedCamera(kRecords1227[data[0] % 4], kName1227, data, keep, [&](fuzz_models::OpenedCamera& d) {
     d.m_trigger_mode = data[12] % 3;
     fuzz_models::StartAtInputSettings(d, data, uint8_t(data[5] % 3));
     const uint32_t exposure = fuzz_models::ExposureOf(data);
@@ -44,7 +43,7 @@ void RunSettings1227(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid1227, uf::Row1227>(data, size, kRecords1227, kName1227);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1227), kName1227);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

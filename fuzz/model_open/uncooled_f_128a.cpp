@@ -6,23 +6,22 @@
 // kept across an exposure of [7-10] microseconds, gain, a region of [13-14] x 8 pixels, the
 // thermometer, realtime, sharpen and denoise, the sequencer and a trigger count of [12], in
 // video, trigger and an unknown mode.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/port_sensor_model.h"
 
 namespace open_fuzz_uncooled_f_128a {
 
-namespace uf = ostrel::models::uncooled_f;
-
-const fuzz_models::FuzzRecord<uf::PortSensorRow> kRecords128A[] = {{916, "SIM-M128A", &uf::RowCPid128A()},
-                                                             {917, "SIM-M128A-USB2", &uf::RowCPid128A()},
-                                                             {918, "SIM-M1288", &uf::RowCPid1288()},
-                                                             {919, "SIM-M1288-USB2", &uf::RowCPid1288()}};
+constexpr fuzz_models::CameraRecord kRecords128A[] = {
+    {916, "SIM-M128A", 0xFFFF, 0x432A},
+    {917, "SIM-M128A-USB2", 0xFFFF, 0x432A},
+    {918, "SIM-M1288", 0xFFFF, 0x432A},
+    {919, "SIM-M1288-USB2", 0xFFFF, 0x432A}};
 constexpr const char* kName128A = "uncooled_f_128a_open_fuzz";
 constexpr size_t kStrobeWords128A = fuzz_models::kOpenHeader;
 
 void RunSettings128A(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uf::CPortSensorModel>(kRecords128A[data[0] % 4], kName128A, data, keep, [&](uf::CPortSensorModel& d) {
+  fuzz_models::OnOpenedCamera(kRecords128A[data[0] % 4], kName128A, data, keep, [&](fuzz_models::OpenedCamera& d) {
     d.m_trigger_mode = data[12] % 3;
     fuzz_models::StartAtInputSettings(d, data, 0);
     const uint32_t exposure = fuzz_models::ExposureOf(data);
@@ -46,7 +45,7 @@ void RunSettings128A(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPortSensorModel, uf::PortSensorRow>(data, size, kRecords128A, kName128A);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords128A), kName128A);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

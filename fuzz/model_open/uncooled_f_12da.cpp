@@ -5,21 +5,20 @@
 // delay of [15-16] and duration of [17-18] kept across an exposure of [7-10] microseconds,
 // gain, a region of [13-14] x 8 pixels, the thermometer, conversion gain, the sequencer and
 // a trigger count of [12], in video and trigger mode.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_12da.h"
 
 namespace open_fuzz_uncooled_f_12da {
 
-namespace uf = ostrel::models::uncooled_f;
-
-const fuzz_models::FuzzRecord<uf::Row12DA> kRecords12DA[] = {{803, "SIM-M12DA", &uf::RowCPid12DA()},
-                                                             {804, "SIM-M12DA-USB2", &uf::RowCPid12DA()}};
+constexpr fuzz_models::CameraRecord kRecords12DA[] = {
+    {803, "SIM-M12DA", 0xFFFF, 0x462A},
+    {804, "SIM-M12DA-USB2", 0xFFFF, 0x462A}};
 constexpr const char* kName12DA = "uncooled_f_12da_open_fuzz";
 constexpr size_t kStrobeWords12DA = fuzz_models::kOpenHeader;
 
 void RunSettings12DA(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uf::CPid12DA>(kRecords12DA[data[0] % 2], kName12DA, data, keep, [&](uf::CPid12DA& d) {
+  fuzz_models::OnOpenedCamera(kRecords12DA[data[0] % 2], kName12DA, data, keep, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     (void)d.StartCamera(0);
     (void)d.SetBandwidth(uint8_t(data[4] % 101), true);  // 0 included
@@ -42,7 +41,7 @@ void RunSettings12DA(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid12DA, uf::Row12DA>(data, size, kRecords12DA, kName12DA);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords12DA), kName12DA);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -6,22 +6,20 @@
 // exposure of [7-10] microseconds, gain, a region of [13-14] x 8 pixels, the thermometer,
 // sharpening and denoise of [12], a sequencer step of [12] and a trigger count of [12], in
 // video and trigger mode.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_131a.h"
 
 namespace open_fuzz_uncooled_f_131a {
 
-namespace uf = ostrel::models::uncooled_f;
-namespace ue = ostrel::models::uncooled_e;
-
-const fuzz_models::FuzzRecord<ue::Row13d4> kRecords131a[] = {{817, "SIM-M131A", &uf::kRow131a},
-                                                            {818, "SIM-M131A-USB2", &uf::kRow131a}};
+constexpr fuzz_models::CameraRecord kRecords131a[] = {
+    {817, "SIM-M131A", 0xFFFF, 0x264A},
+    {818, "SIM-M131A-USB2", 0xFFFF, 0x264A}};
 constexpr const char* kName131a = "uncooled_f_131a_open_fuzz";
 constexpr size_t kStrobeWords131a = fuzz_models::kOpenHeader;
 
 void RunSettings131a(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uf::CPid131A>(kRecords131a[data[0] % 2], kName131a, data, keep, [&](uf::CPid131A& d) {
+  fuzz_models::OnOpenedCamera(kRecords131a[data[0] % 2], kName131a, data, keep, [&](fuzz_models::OpenedCamera& d) {
     fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1)}) {
       d.m_trigger_mode = mode;
@@ -40,7 +38,7 @@ void RunSettings131a(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid131A, ue::Row13d4>(data, size, kRecords131a, kName131a);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords131a), kName131a);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

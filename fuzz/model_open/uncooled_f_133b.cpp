@@ -7,17 +7,16 @@
 // across an exposure of [7-10] microseconds, gain, a region of [13-14] x 8 pixels, the
 // thermometer, conversion gain, global reset, the sequencer, a trigger count of [12] in
 // video and trigger mode, the still switch and back.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_133b.h"
 
 namespace open_fuzz_uncooled_f_133b {
 
-namespace uf = ostrel::models::uncooled_f;
-
-const fuzz_models::FuzzRecord<uf::Row133B> kRecords133B[] = {{811, "SIM-M133B", &uf::RowCPid133B()},
-                                                             {812, "SIM-M133B-USB2", &uf::RowCPid133B()},
-                                                             {815, "SIM-M1341", &uf::RowCPid1341()},
-                                                             {816, "SIM-M1341-USB2", &uf::RowCPid1341()}};
+constexpr fuzz_models::CameraRecord kRecords133B[] = {
+    {811, "SIM-M133B", 0xFF00, 0x1200},
+    {812, "SIM-M133B-USB2", 0xFF00, 0x1200},
+    {815, "SIM-M1341", 0xFF00, 0x1200},
+    {816, "SIM-M1341-USB2", 0xFF00, 0x1200}};
 constexpr const char* kName133B = "uncooled_f_133b_open_fuzz";
 constexpr size_t kStrobeWords133B = fuzz_models::kOpenHeader;
 constexpr size_t kRecordAt133B = 72;  // the thermometer record: marker, slope, offset
@@ -33,7 +32,7 @@ void RunSettings133B(const uint8_t* data, size_t size) {
       r.value = fuzz_models::BigWordAt(data, size, r.address == 0x7E00 ? 2 : 11);
     }
   };
-  fuzz_models::OnOpenedDriver<uf::CPid133B>(kRecords133B[data[0] % 4], kName133B, data, hostile, [&](uf::CPid133B& d) {
+  fuzz_models::OnOpenedCamera(kRecords133B[data[0] % 4], kName133B, data, hostile, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     (void)d.StartCamera(data[5] % 2);
     (void)d.StartSensor();
@@ -59,7 +58,7 @@ void RunSettings133B(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid133B, uf::Row133B>(data, size, kRecords133B, kName133B);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords133B), kName133B);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

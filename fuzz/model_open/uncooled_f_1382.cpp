@@ -7,32 +7,30 @@
 // microseconds, gain, a region of [13-14] x 8 pixels, the thermometer, the sequencer and a
 // trigger count of [12], in video and both trigger modes, with the mode changes and the
 // cancel between.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 #include "settings_13c6_1382.h"
-#include "models/uncooled_f/model_1382.h"
 
 namespace open_fuzz_uncooled_f_1382 {
 
-namespace uf = ostrel::models::uncooled_f;
-namespace ue = ostrel::models::uncooled_e;
-
-const fuzz_models::FuzzRecord<ue::Row13c6> kRecords1382[] = {{819, "SIM-M1382", &uf::RowCPid1382()},
-                                                            {820, "SIM-M1382-USB2", &uf::RowCPid1382()},
-                                                            {819, "SIM-M1382-V01FF", &uf::RowCPid1382()}};
+constexpr fuzz_models::CameraRecord kRecords1382[] = {
+    {819, "SIM-M1382", 0xFFFF, 0x426A},
+    {820, "SIM-M1382-USB2", 0xFFFF, 0x426A},
+    {819, "SIM-M1382-V01FF", 0xFFFF, 0x426A}};
 constexpr const char* kName1382 = "uncooled_f_1382_open_fuzz";
 constexpr size_t kStrobeWords1382 = fuzz_models::kOpenHeader;
 
 void RunSettings1382(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uf::CPid1382>(
-      kRecords1382[data[0] % std::size(kRecords1382)], kName1382, data, keep, [&](uf::CPid1382& d) {
+  fuzz_models::OnOpenedCamera(
+      kRecords1382[data[0] % std::size(kRecords1382)], kName1382, data, keep, [&](fuzz_models::OpenedCamera& d) {
         fuzz_models::StartAtInputSettings(d, data, 0);
         fuzz_models::TriggerModeRounds800x620(d, data, size, kStrobeWords1382);
       });
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid1382, ue::Row13c6>(data, size, kRecords1382, kName1382);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1382), kName1382);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
