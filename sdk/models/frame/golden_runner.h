@@ -680,8 +680,8 @@ const GoldenStepTable<Driver>& GoldenSteps() {
   return table;
 }
 
-// The traffic the camera saw, cut into titled sections (the scenario helpers' own form in
-// models/common/golden_scenarios.h goes once their tests run as scenarios).
+// The traffic the camera saw, cut into titled sections: the one form of a golden trace's
+// sections, which scenario steps close.
 class GoldenSectionText {
  public:
   explicit GoldenSectionText(camsim::SimCamera& cam) : cam_(cam) {}
