@@ -13,7 +13,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
 #include "models/common/cm2814_timing.h"
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 
 namespace ostrel::models::cooled_a {
 

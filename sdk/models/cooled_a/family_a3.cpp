@@ -7,7 +7,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/family_a1.h"
-#include "models/cooled_a/sensor_rows.h"
+#include "models/common/sensor_rows.h"
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"

@@ -5,7 +5,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/composed_table.h"
+#include "models/common/composed_table.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"

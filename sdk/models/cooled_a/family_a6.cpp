@@ -7,7 +7,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/composed_table.h"
+#include "models/common/composed_table.h"
 #include "models/cooled_a/family_a3.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"

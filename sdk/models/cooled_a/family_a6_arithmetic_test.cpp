@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "models/cooled_a/composed_table.h"
+#include "models/common/composed_table.h"
 
 namespace ostrel::models::cooled_a {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "models/cooled_a/composed_table.h"
+#include "models/common/composed_table.h"
 #include "models/cooled_a/family_a3.h"
 #include "models/cooled_a/family_a6.h"
 

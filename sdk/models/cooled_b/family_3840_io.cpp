@@ -5,7 +5,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/common/io_family_timing.h"
-#include "models/group2/cm2807_sensor_steps.h"
+#include "models/common/cm2807_sensor_steps.h"
 #include "models/group3/cm2901_driver.h"
 #include "win/clock.h"
 

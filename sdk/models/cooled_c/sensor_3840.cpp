@@ -13,7 +13,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_rows.h"
 #include "models/frame/gain_codes.h"
-#include "models/group2/cm2807_sensor_steps.h"
+#include "models/common/cm2807_sensor_steps.h"
 #include "models/group3/cm2901_driver.h"
 #include "models/common/onboard_isp_bodies.h"
 #include "win/clock.h"

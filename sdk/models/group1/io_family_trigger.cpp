@@ -2,7 +2,7 @@
 // member. A stream paused here is always resumed.
 #include "base/usb/vendor_request.h"
 #include "models/group1/io_family_driver.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "win/clock.h"
 
 namespace ostrel {

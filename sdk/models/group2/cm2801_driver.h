@@ -24,7 +24,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
-#include "models/group2/sony_usb_driver.h"
+#include "models/common/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 

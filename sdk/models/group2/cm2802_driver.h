@@ -27,7 +27,7 @@
 #include "models/frame/pl_usb.h"
 #include "models/frame/step_list.h"
 #include "models/group2/cm2801_driver.h"
-#include "models/group2/sony_usb_driver.h"
+#include "models/common/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 

@@ -14,7 +14,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/io_family_rows.h"
 #include "models/common/io_family_sensor_controls.h"
-#include "models/group1/io_family_sequencer.h"
+#include "models/common/io_family_sequencer.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

@@ -22,7 +22,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/common/io_family_timing.h"
-#include "models/group2/sony_usb_driver.h"
+#include "models/common/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 

@@ -15,7 +15,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/io_family_rows.h"
 #include "models/group1/sony_cmos_driver.h"
-#include "models/group2/cm2807_sensor_steps.h"
+#include "models/common/cm2807_sensor_steps.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

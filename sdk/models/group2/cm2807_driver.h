@@ -26,9 +26,9 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
-#include "models/group2/sony_usb_driver.h"
+#include "models/common/sony_usb_driver.h"
 #include "models/common/io_family_timing.h"
-#include "models/group2/trigger_steps.h"
+#include "models/common/trigger_steps.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

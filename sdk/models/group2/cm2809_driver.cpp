@@ -16,7 +16,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/io_family_timing.h"
 #include "models/group2/frame_rows.h"
-#include "models/group2/trigger_steps.h"
+#include "models/common/trigger_steps.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

@@ -17,7 +17,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/group2/cm2809_driver.h"
 #include "models/group2/frame_rows.h"
-#include "models/group2/trigger_steps.h"
+#include "models/common/trigger_steps.h"
 #include "models/group2/stop_still_forms.h"
 #include "pipeline/pipeline.h"
 #include "win/clock.h"

@@ -10,7 +10,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
 #include "models/common/io_family_rows.h"
-#include "models/group2/cm2807_sensor_steps.h"
+#include "models/common/cm2807_sensor_steps.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

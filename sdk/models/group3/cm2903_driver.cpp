@@ -15,7 +15,7 @@
 #include "models/common/cooler.h"
 #include "models/group3/cm2902_driver.h"
 #include "models/group3/register_pairs.h"
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

@@ -9,10 +9,10 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
 #include "models/group2/cm2807_driver.h"
-#include "models/group2/trigger_steps.h"
+#include "models/common/trigger_steps.h"
 #include "models/group3/cm2902_driver.h"
 #include "models/common/frame_memory.h"
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

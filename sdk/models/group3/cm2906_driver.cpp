@@ -17,7 +17,7 @@
 #include "models/group3/cooler_forms.h"
 #include "models/common/frame_memory.h"
 #include "models/group3/register_pairs.h"
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

@@ -15,7 +15,7 @@
 #include "models/group3/cm2904_arithmetic.h"
 #include "models/group3/cooler_forms.h"
 #include "models/common/frame_memory.h"
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

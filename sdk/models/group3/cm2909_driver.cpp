@@ -11,7 +11,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
 #include "models/group3/cooler_forms.h"
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

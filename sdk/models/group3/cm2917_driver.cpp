@@ -22,7 +22,7 @@
 #include "models/group3/cm2903_driver.h"
 #include "models/group3/cm2908_driver.h"
 #include "models/group3/cm2913_driver.h"
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

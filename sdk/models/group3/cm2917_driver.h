@@ -28,7 +28,7 @@
 #include "models/frame/packet_placement.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/trailer_form.h"
-#include "models/group2/sony_usb_driver.h"
+#include "models/common/sony_usb_driver.h"
 
 namespace ostrel::models::group3 {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/composed_table.h"
+#include "models/common/composed_table.h"
 #include "models/common/family_a_timing.h"
 #include "models/common/onboard_isp_bodies.h"
 

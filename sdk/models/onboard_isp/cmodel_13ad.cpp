@@ -7,7 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/chip_294a.h"
 #include "models/common/cmodel_isp_bodies.h"
-#include "models/cooled_a/sensor_rows.h"
+#include "models/common/sensor_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"

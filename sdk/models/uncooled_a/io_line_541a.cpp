@@ -12,7 +12,7 @@
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_rows.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "models/frame/cooling.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {

@@ -9,7 +9,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/model_14e5.h"

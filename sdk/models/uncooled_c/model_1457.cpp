@@ -13,7 +13,7 @@
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "win/clock.h"

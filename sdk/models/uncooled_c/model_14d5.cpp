@@ -10,7 +10,7 @@
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_a/chip_250a.h"
 #include "models/uncooled_a/chip_264a.h"
 #include "models/uncooled_c/frame_rows.h"

@@ -8,7 +8,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "win/clock.h"
 

@@ -5,8 +5,8 @@
 
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_rows.h"
-#include "models/group1/io_family_sequencer.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/io_family_sequencer.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "win/clock.h"

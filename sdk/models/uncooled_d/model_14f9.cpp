@@ -8,7 +8,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/frame/gain_codes.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/common/onboard_isp.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "win/clock.h"

@@ -33,7 +33,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_a/io_line_design.h"
 #include "models/common/uncooled_model.h"
 #include "models/common/open_forms.h"

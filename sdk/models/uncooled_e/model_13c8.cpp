@@ -6,7 +6,7 @@
 #include "base/log/trace_log.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_d/model_1479.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

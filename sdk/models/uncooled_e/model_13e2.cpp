@@ -8,7 +8,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_sensor_controls.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_a/io_line_541a.h"
 #include "win/clock.h"
 

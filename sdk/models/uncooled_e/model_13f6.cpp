@@ -8,7 +8,7 @@
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/uncooled_c/model_14d9.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"

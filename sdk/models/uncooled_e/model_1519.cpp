@@ -11,7 +11,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/frame/gain_codes.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/common/onboard_isp.h"
 #include "win/clock.h"
 

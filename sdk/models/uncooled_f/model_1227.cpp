@@ -6,7 +6,7 @@
 #include "models/common/denoise_map.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "models/common/onboard_isp.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "models/uncooled_d/model_12a7.h"

@@ -7,7 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_conversions.h"
 #include "models/common/io_family_timing.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "base/sensor/isp_registers.h"
 #include "models/onboard_isp/io_line_isp.h"
 #include "models/common/onboard_isp.h"

@@ -1,6 +1,6 @@
 // Sequencer entries of the I/O family: the rows of an exposure time in the three
 // forms and the gain codes, as tables of worked examples.
-#include "models/group1/io_family_sequencer.h"
+#include "models/common/io_family_sequencer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// The set-up every driver of this folder shares: the sensor and I/O bases built from the
-// model's frame row, the open that keeps the FPGA version word, the frame read of the
-// row's trailer, the capability constant and the register-list sender. `D` is the
-// driver on PlUsb<D>; a driver whose open reads more than the version word declares its
-// own OpenDevice, which hides this one.
+// The set-up every group-2 driver and the drivers built on them share: the sensor and
+// I/O bases built from the model's frame row, the open that keeps the FPGA version word,
+// the frame read of the row's trailer, the capability constant and the register-list
+// sender. `D` is the driver on PlUsb<D>; a driver whose open reads more than the version
+// word declares its own OpenDevice, which hides this one.
 #pragma once
 
 #include <atomic>

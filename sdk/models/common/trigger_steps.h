@@ -7,7 +7,7 @@
 #include "base/usb/cusb.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/step_list.h"
-#include "models/group1/io_family_trigger.h"
+#include "models/common/step_chain.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

@@ -1,4 +1,4 @@
-#include "models/group1/io_family_sequencer.h"
+#include "models/common/io_family_sequencer.h"
 
 #include <algorithm>
 #include <array>

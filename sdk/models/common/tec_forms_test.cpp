@@ -1,6 +1,6 @@
 // The paced cooler switch and fan stop: the writes and pauses in order, the first
 // failed write returned, and the cooler flag set only once the enable went through.
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/group3/tec_forms.h"
+#include "models/common/tec_forms.h"
 
 #include "models/common/cooler.h"
 #include "win/clock.h"
