@@ -20,7 +20,7 @@
 #include "base/usb/c2630_protocol.h"
 #include "base/usb/cusb.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group3/cm2922_driver.h"
+#include "models/common/cm2922_driver.h"
 
 namespace {
 

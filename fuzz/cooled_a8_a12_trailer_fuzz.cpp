@@ -18,7 +18,7 @@
 #include "camsim/model_facts.h"
 #include "model_open_fuzz.h"
 #include "models/cooled_a/family_a12.h"
-#include "models/cooled_a/family_a8.h"
+#include "models/common/family_a8.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // answers come from the input, starts it and reads frames of a small region (model_open_fuzz.h
 // gives the input's layout; [0] picks one of five keys, each with its USB 2 twin).
 #include "model_open_fuzz.h"
-#include "models/group2/cm2809_driver.h"
-#include "models/group2/cm2811_driver.h"
-#include "models/group2/cm2812_driver.h"
+#include "models/common/cm2809_driver.h"
+#include "models/common/cm2811_driver.h"
+#include "models/common/cm2812_driver.h"
 
 namespace open_fuzz_cm2809 {
 

@@ -4,7 +4,7 @@
 // answers and frame trailers come from the input (model_open_fuzz.h gives the input's
 // layout; [0] picks one of the records below).
 #include "model_open_fuzz.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_a/family_a11.h"
 #include "models/cooled_a/family_a9.h"
 

@@ -7,7 +7,7 @@
 #include "models/common/frame_row_named.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
-#include "models/group3/cm2922_driver.h"
+#include "models/common/cm2922_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_a {

@@ -16,7 +16,7 @@
 #include "models/common/c2630_driver_test_support.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/frame_math.h"
-#include "models/group3/cm2922_driver.h"
+#include "models/common/cm2922_driver.h"
 
 namespace ostrel::models::cmos_a {
 namespace {

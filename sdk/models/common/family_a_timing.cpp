@@ -166,4 +166,9 @@ HwList RingList(uint32_t width, uint32_t height, bool high_depth, bool realtime,
   return list.Fpga(0x5A00, (packed % 64) << 8).Fpga(0x5C00, (packed / 64) & 0xFFFF).Fpga(0x5E00, uint32_t(top >> 16));
 }
 
+int16_t A8TemperatureTenths(uint16_t raw) {
+  const double celsius = -45.0 + 175.0 * raw / 65535.0;
+  return int16_t(std::trunc(celsius * 10.0));
+}
+
 }  // namespace ostrel

@@ -89,6 +89,10 @@ StretchedTiming ExposureA6(uint32_t t, uint32_t line_length, uint8_t index, uint
 uint16_t GainCodeA(uint32_t gain_percent, bool high_cg, bool truncate_product);
 HwList SonyGainList(uint16_t code, uint16_t low_reg, uint32_t high_mask);
 
+// A8's on-chip temperature in tenths of a degree from its 16-bit reading (also read by
+// boards of other groups on the same sensor).
+int16_t A8TemperatureTenths(uint16_t raw);
+
 // The frame-memory ring for a w x h window.
 struct DdrRing {
   uint32_t slot_bytes = 0;

@@ -1,17 +1,17 @@
 // The binding table of the cooled camera models, group A: the driver class and row of every family
 // key.
 #include "catalogue/model_binding.h"
-#include "models/cooled_a/family_a1.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a1.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_a/family_a11.h"
 #include "models/cooled_a/family_a12.h"
 #include "models/cooled_a/family_a2.h"
-#include "models/cooled_a/family_a3.h"
+#include "models/common/family_a3.h"
 #include "models/cooled_a/family_a4.h"
-#include "models/cooled_a/family_a5.h"
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a5.h"
+#include "models/common/family_a6.h"
 #include "models/cooled_a/family_a7.h"
-#include "models/cooled_a/family_a8.h"
+#include "models/common/family_a8.h"
 #include "models/cooled_a/family_a9.h"
 #include "models/common/make_camera.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "models/cooled_a/family_a1.h"
-#include "models/cooled_a/family_a5.h"
+#include "models/common/family_a1.h"
+#include "models/common/family_a5.h"
 #include "models/frame/driver_test_support.h"
 #include "win/virtual_clock.h"
 

@@ -6,8 +6,8 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a10.h"
-#include "models/cooled_a/family_a5.h"
+#include "models/common/family_a10.h"
+#include "models/common/family_a5.h"
 #include "models/cooled_b/group_b_bodies.h"
 #include "models/frame/cooling.h"
 #include "models/frame/frame_math.h"

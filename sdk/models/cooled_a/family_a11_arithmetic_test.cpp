@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_a/family_a11.h"
 
 namespace ostrel::models::cooled_a {

@@ -25,7 +25,7 @@
 
 #include "base/sensor/cam.h"
 #include "models/common/cooled_model.h"
-#include "models/cooled_a/family_a5.h"
+#include "models/common/family_a5.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"

@@ -2,7 +2,7 @@
 // exposure by mode (lines, frame length, shutter), gain codes, line length and the
 // sensor's own line value, the windows of the full-frame and binned modes, the frame
 // memory, region alignment, black level and the tables' known rows.
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a6.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // speed, exposure, gain, region, depth change, the counted trigger and trigger mode,
 // a stale trailer length, the flush, cooler, fan, heater and temperature, the tail
 // light by version, stop, and a chip id that never matches.
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a6.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "models/common/composed_table.h"
-#include "models/cooled_a/family_a3.h"
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a3.h"
+#include "models/common/family_a6.h"
 
 namespace ostrel::models::cooled_a {
 namespace {

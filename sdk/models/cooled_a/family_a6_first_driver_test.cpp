@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a6.h"
 #include "models/cooled_a/family_a6_sim_test.h"
 
 namespace ostrel::models::cooled_a {

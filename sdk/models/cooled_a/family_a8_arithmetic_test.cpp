@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/family_a8.h"
+#include "models/common/family_a8.h"
 #include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_a {

@@ -12,7 +12,7 @@
 
 #include "base/plbase/frame_step.h"
 #include "camsim/sensor_personality.h"
-#include "models/cooled_a/family_a8.h"
+#include "models/common/family_a8.h"
 #include "models/cooled_a/family_a8_a12_sim_test.h"
 #include "win/clock.h"
 

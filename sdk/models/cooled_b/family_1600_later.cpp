@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "models/cooled_a/family_a1.h"
+#include "models/common/family_a1.h"
 #include "models/cooled_b/frame_rows.h"
 #include "win/clock.h"
 

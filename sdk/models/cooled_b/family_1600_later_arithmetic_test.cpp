@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "models/cooled_a/family_a1.h"
+#include "models/common/family_a1.h"
 #include "models/cooled_b/family_1600_later.h"
 #include "models/frame/testing/hw_rows.h"
 

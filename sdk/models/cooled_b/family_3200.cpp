@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "models/cooled_a/family_a1.h"
+#include "models/common/family_a1.h"
 #include "models/cooled_b/family_1600_first.h"
 #include "models/cooled_b/family_3200_io.h"
 #include "models/cooled_b/frame_rows.h"

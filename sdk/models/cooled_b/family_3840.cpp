@@ -6,7 +6,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"

@@ -6,7 +6,7 @@
 #include "models/cooled_b/frame_rows.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/cm2807_sensor_steps.h"
-#include "models/group3/cm2901_driver.h"
+#include "models/common/cm2901_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

@@ -19,7 +19,7 @@
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
 #include "models/frame/frame_row.h"
-#include "models/group2/cm2807_driver.h"
+#include "models/common/cm2807_driver.h"
 
 namespace ostrel::models::cooled_b {
 

@@ -10,7 +10,7 @@
 #include "models/cooled_b/family_3840_io.h"
 #include "models/frame/testing/hw_rows.h"
 #include "models/common/io_family_timing.h"
-#include "models/group3/cm2901_driver.h"
+#include "models/common/cm2901_driver.h"
 
 namespace ostrel::models::cooled_b {
 namespace {

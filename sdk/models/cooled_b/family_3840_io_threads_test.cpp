@@ -8,7 +8,7 @@
 #include "models/common/cooler_threads_test.h"
 #include "models/cooled_b/family_3840_io.h"
 #include "models/frame/driver_test_support.h"
-#include "models/group3/cm2901_driver.h"
+#include "models/common/cm2901_driver.h"
 
 namespace ostrel::models::cooled_b {
 namespace {

@@ -19,7 +19,7 @@
 #include <span>
 #include <string>
 
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a6.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
 #include "models/cooled_b/family_4128_io.h"

@@ -4,7 +4,7 @@
 
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a6.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"

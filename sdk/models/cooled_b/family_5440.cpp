@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "models/cooled_a/family_a8.h"
+#include "models/common/family_a8.h"
 #include "models/cooled_b/family_5440_io.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/gain_codes.h"

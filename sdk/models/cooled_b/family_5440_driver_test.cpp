@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_a/family_a8.h"
+#include "models/common/family_a8.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_b/family_5440.h"
 #include "models/cooled_b/later_board_sim_test.h"

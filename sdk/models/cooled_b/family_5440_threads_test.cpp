@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "models/cooled_a/family_a8.h"
+#include "models/common/family_a8.h"
 #include "models/common/cooler_threads_test.h"
 #include "models/cooled_b/family_5440.h"
 #include "models/frame/driver_test_support.h"

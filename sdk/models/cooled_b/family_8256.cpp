@@ -5,12 +5,12 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/group2/cm2805_driver.h"
+#include "models/common/cm2805_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

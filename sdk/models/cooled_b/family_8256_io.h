@@ -21,7 +21,7 @@
 #include "models/cooled_b/cooled_b_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/group2/cm2805_driver.h"
+#include "models/common/cm2805_driver.h"
 
 namespace ostrel::models::cooled_b {
 

@@ -3,7 +3,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_1600.h"
 #include "models/cooled_c/sensor_3200.h"

@@ -26,7 +26,7 @@
 #include "base/sensor/cio_usb.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_b/sensor_1920.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/hw_list.h"

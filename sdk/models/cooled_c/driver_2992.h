@@ -24,7 +24,7 @@
 #include "base/sensor/cio_usb.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_b/long_burst.h"
 #include "models/cooled_c/sensor_2992.h"
 #include "models/frame/hw_list.h"

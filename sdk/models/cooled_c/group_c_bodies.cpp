@@ -7,7 +7,7 @@
 #include "base/usb/cusb.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
-#include "models/cooled_a/family_a1.h"
+#include "models/common/family_a1.h"
 #include "models/frame/frame_math.h"
 
 namespace ostrel::models::cooled_c {

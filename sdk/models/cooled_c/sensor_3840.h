@@ -31,7 +31,7 @@
 #include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/group2/cm2807_driver.h"
+#include "models/common/cm2807_driver.h"
 
 namespace ostrel::models::cooled_c {
 

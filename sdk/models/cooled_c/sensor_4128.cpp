@@ -1,7 +1,7 @@
 #include "models/cooled_c/sensor_4128.h"
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a6.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/cooled_c/sensor_2992.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/cooled_a/family_a6.h"
+#include "models/common/family_a6.h"
 #include "models/cooled_c/hw_rows_test_support.h"
 #include "models/cooled_c/sensor_4128.h"
 

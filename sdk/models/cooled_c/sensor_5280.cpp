@@ -6,7 +6,7 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_5440.h"
 #include "models/cooled_c/sensor_800.h"

@@ -10,7 +10,7 @@
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/group2/cm2805_driver.h"
+#include "models/common/cm2805_driver.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/stop_still_forms.h"
 #include "win/clock.h"

@@ -15,7 +15,7 @@
 #include "camsim/sensor_personality.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_c/sensor_8256.h"
-#include "models/group2/cm2805_driver.h"
+#include "models/common/cm2805_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

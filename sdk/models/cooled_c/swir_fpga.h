@@ -18,7 +18,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/group3/cm2909_driver.h"
+#include "models/common/cm2909_driver.h"
 
 namespace ostrel::models::cooled_c {
 

@@ -10,7 +10,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/group3/cm2902_driver.h"
+#include "models/common/cm2902_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

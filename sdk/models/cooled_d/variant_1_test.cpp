@@ -18,7 +18,7 @@
 #include "models/common/family_2048_sim_test.h"
 #include "models/frame/step_list_test_support.h"
 #include "models/frame/testing/hw_rows.h"
-#include "models/group2/cm2804_driver.h"
+#include "models/common/cm2804_driver.h"
 #include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cooled_d {

@@ -7,7 +7,7 @@
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/group2/cm2804_driver.h"
+#include "models/common/cm2804_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

@@ -3,7 +3,7 @@
 // values, a hardware reset at start-up, and the version read on every call.
 #pragma once
 
-#include "models/group1/cooled_sony_driver.h"
+#include "models/common/cooled_sony_driver.h"
 
 namespace ostrel {
 

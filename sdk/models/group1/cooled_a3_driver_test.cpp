@@ -1,7 +1,7 @@
 // Row A3 on a simulated camera of its record: writes through the FPGA's sensor window,
 // 0.1 dB gain, the frame-length base, cooling in its list forms, and the tail light
 // from FPGA version 1056.
-#include "models/group1/cooled_a3_driver.h"
+#include "models/common/cooled_a3_driver.h"
 
 #include <gtest/gtest.h>
 

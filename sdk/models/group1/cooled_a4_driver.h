@@ -5,7 +5,7 @@
 // shared bodies of cooler.h.
 #pragma once
 
-#include "models/group1/cooled_sony_driver.h"
+#include "models/common/cooled_sony_driver.h"
 
 namespace ostrel {
 

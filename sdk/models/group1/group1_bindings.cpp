@@ -4,10 +4,10 @@
 #include "models/common/make_camera.h"
 #include "models/group1/cmos_driver.h"
 #include "models/group1/cooled_a2_driver.h"
-#include "models/group1/cooled_a3_driver.h"
+#include "models/common/cooled_a3_driver.h"
 #include "models/group1/cooled_a4_driver.h"
 #include "models/group1/io_family_driver.h"
-#include "models/group1/sony_cmos_driver.h"
+#include "models/common/sony_cmos_driver.h"
 #include "models/group1/still_a5_driver.h"
 #include "models/group1/still_a6_driver.h"
 

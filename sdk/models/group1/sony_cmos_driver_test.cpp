@@ -1,7 +1,7 @@
 // The shared-scheme family-A driver on simulated cameras of its catalogue records:
 // open with the chip id, start-up, speed, exposure, gain, region and frames, each
 // checked against the registers the camera saw.
-#include "models/group1/sony_cmos_driver.h"
+#include "models/common/sony_cmos_driver.h"
 
 #include <gtest/gtest.h>
 

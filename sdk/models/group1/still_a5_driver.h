@@ -6,7 +6,7 @@
 // StillA5Driver and StillA6Driver add their sensors.
 #pragma once
 
-#include "models/group1/sony_cmos_driver.h"
+#include "models/common/sony_cmos_driver.h"
 
 namespace ostrel {
 

@@ -12,8 +12,8 @@
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
 #include "models/frame/step_list.h"
-#include "models/group2/frame_rows.h"
-#include "models/group2/stop_still_forms.h"
+#include "models/common/cm28_frame_rows.h"
+#include "models/common/cm28_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

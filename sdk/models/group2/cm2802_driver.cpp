@@ -17,8 +17,8 @@
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_sensor_controls.h"
 #include "models/common/io_family_timing.h"
-#include "models/group2/frame_rows.h"
-#include "models/group2/stop_still_forms.h"
+#include "models/common/cm28_frame_rows.h"
+#include "models/common/cm28_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

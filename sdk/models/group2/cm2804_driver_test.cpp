@@ -1,6 +1,6 @@
 // The CM2804 driver: its register arithmetic by tables of cases, and the driver on the
 // simulated camera of both records (USB 3 and its USB 2 twin), link training included.
-#include "models/group2/cm2804_driver.h"
+#include "models/common/cm2804_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "base/usb/vendor_request.h"
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
-#include "models/group2/cm2804_driver.h"
-#include "models/group2/cm2809_driver.h"
-#include "models/group2/frame_rows.h"
+#include "models/common/cm2804_driver.h"
+#include "models/common/cm2809_driver.h"
+#include "models/common/cm28_frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {

@@ -1,28 +1,15 @@
-// The frame values of the group-2 driver classes whose frame is tabled as data.
+// The frame values of every group-2 driver class: the rows tabled as data
+// (models/common/cm28_frame_rows.h) and those the drivers' own rows embed.
 #pragma once
 
 #include <span>
-#include <string_view>
 
+#include "models/common/cm28_frame_rows.h"
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::group2 {
 
-// Stop and still-switch forms of this group, by number (0: none / the base's).
-inline constexpr uint8_t kStopSonyStandby = 1;  // sensor 0x3000 = 0x13, then the trigger stop
-inline constexpr uint8_t kStopPortStandby = 2;  // 0x1002 = 1, sleep 10 ms
-inline constexpr uint8_t kStopLinkIdle = 3;     // 0x0A00 = 0, 0x1000 = 1
-inline constexpr uint8_t kStillRestart = 1;  // store the index, 0x0100 = 0, DdrFlush, sensor start
-inline constexpr uint8_t kStillFrameCount =
-    2;  // 0x7500/0x7300 framing around the resolution set-up
-
-inline constexpr uint8_t kStartSensor = 1;  // pipeline step 1, then the model's sensor start
-
-// The rows tabled here (CM2801-CM2804).
-std::span<const FrameRow> FrameRows();
-// Every class's row of this group: the rows above and those the drivers' own rows embed.
+// Every class's row of this group: the tabled rows and those the drivers' own rows embed.
 std::span<const FrameRow* const> AllFrameRows();
-// The row of class `label` (the last row when no row has it).
-const FrameRow& FrameRowOf(std::string_view label);
 
 }  // namespace ostrel::models::group2

@@ -19,7 +19,7 @@
 
 #include "models/frame/hw_list.h"
 #include "models/common/cooler.h"
-#include "models/group2/cm2807_driver.h"
+#include "models/common/cm2807_driver.h"
 #include "models/common/sony_usb_driver.h"
 #include "models/common/trigger_steps.h"
 #include "models/group3/cm2904_arithmetic.h"

@@ -13,8 +13,8 @@
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
-#include "models/group3/cm2902_driver.h"
-#include "models/group3/register_pairs.h"
+#include "models/common/cm2902_driver.h"
+#include "models/common/register_pairs.h"
 #include "models/common/tec_forms.h"
 #include "win/clock.h"
 

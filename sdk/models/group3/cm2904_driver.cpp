@@ -12,8 +12,8 @@
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
-#include "models/group2/cm2807_driver.h"
-#include "models/group3/cm2902_driver.h"
+#include "models/common/cm2807_driver.h"
+#include "models/common/cm2902_driver.h"
 #include "models/common/frame_memory.h"
 #include "win/clock.h"
 

@@ -14,9 +14,9 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
 #include "models/group3/bridged_driver.h"
-#include "models/group3/cooler_forms.h"
+#include "models/common/cooler_forms.h"
 #include "models/common/frame_memory.h"
-#include "models/group3/register_pairs.h"
+#include "models/common/register_pairs.h"
 #include "models/common/tec_forms.h"
 #include "win/clock.h"
 

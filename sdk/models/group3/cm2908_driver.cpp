@@ -13,7 +13,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
 #include "models/group3/cm2904_arithmetic.h"
-#include "models/group3/cooler_forms.h"
+#include "models/common/cooler_forms.h"
 #include "models/common/frame_memory.h"
 #include "models/common/tec_forms.h"
 #include "win/clock.h"

@@ -17,7 +17,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
 #include "models/group3/bridged_driver.h"
-#include "models/group3/register_pairs.h"
+#include "models/common/register_pairs.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

@@ -16,7 +16,7 @@
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/usb_constants.h"
-#include "models/group3/register_pairs.h"
+#include "models/common/register_pairs.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

@@ -14,8 +14,8 @@
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cooler.h"
-#include "models/group3/cooler_forms.h"
-#include "models/group3/register_pairs.h"
+#include "models/common/cooler_forms.h"
+#include "models/common/register_pairs.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {

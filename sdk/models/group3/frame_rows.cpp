@@ -1,19 +1,19 @@
 #include "models/group3/frame_rows.h"
 
 #include "models/common/frame_row_tables.h"
-#include "models/group3/cm2901_driver.h"
-#include "models/group3/cm2902_driver.h"
+#include "models/common/cm2901_driver.h"
+#include "models/common/cm2902_driver.h"
 #include "models/group3/cm2903_driver.h"
 #include "models/group3/cm2904_driver.h"
 #include "models/group3/cm2905_driver.h"
 #include "models/group3/cm2906_driver.h"
 #include "models/group3/cm2908_driver.h"
-#include "models/group3/cm2909_driver.h"
+#include "models/common/cm2909_driver.h"
 #include "models/group3/cm2910_driver.h"
 #include "models/group3/cm2913_driver.h"
 #include "models/group3/cm2917_driver.h"
 #include "models/group3/cm2919_driver.h"
-#include "models/group3/cm2922_driver.h"
+#include "models/common/cm2922_driver.h"
 
 namespace ostrel::models::group3 {
 

@@ -1,19 +1,19 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
 #include "models/frame/golden_runner.h"
-#include "models/group3/cm2901_driver.h"
-#include "models/group3/cm2902_driver.h"
+#include "models/common/cm2901_driver.h"
+#include "models/common/cm2902_driver.h"
 #include "models/group3/cm2903_driver.h"
 #include "models/group3/cm2904_driver.h"
 #include "models/group3/cm2905_driver.h"
 #include "models/group3/cm2906_driver.h"
 #include "models/group3/cm2908_driver.h"
-#include "models/group3/cm2909_driver.h"
+#include "models/common/cm2909_driver.h"
 #include "models/group3/cm2910_driver.h"
 #include "models/group3/cm2913_driver.h"
 #include "models/group3/cm2917_driver.h"
 #include "models/group3/cm2919_driver.h"
-#include "models/group3/cm2922_driver.h"
+#include "models/common/cm2922_driver.h"
 
 namespace ostrel::models::group3 {
 namespace {

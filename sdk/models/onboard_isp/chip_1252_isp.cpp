@@ -4,7 +4,7 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_a/chip_264a.h"
 

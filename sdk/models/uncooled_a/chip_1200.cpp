@@ -3,7 +3,7 @@
 #include <array>
 #include <iterator>
 
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/uncooled_a/chip_264a.h"

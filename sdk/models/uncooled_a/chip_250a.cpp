@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 
 namespace ostrel::models::uncooled_a {
 

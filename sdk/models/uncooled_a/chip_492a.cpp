@@ -7,7 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/register_port.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"
 

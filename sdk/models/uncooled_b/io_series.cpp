@@ -7,7 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/chip_294a.h"
 #include "models/frame/step_list.h"
-#include "models/group2/cm2804_driver.h"
+#include "models/common/cm2804_driver.h"
 #include "usb/protocol_constants.h"
 #include "win/clock.h"
 

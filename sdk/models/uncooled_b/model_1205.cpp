@@ -6,7 +6,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/common/family_2048.h"
-#include "models/group2/cm2804_driver.h"
+#include "models/common/cm2804_driver.h"
 #include "models/uncooled_b/io_series.h"
 #include "win/clock.h"
 

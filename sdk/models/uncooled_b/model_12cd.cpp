@@ -2,7 +2,7 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_a/family_a9.h"
 #include "models/frame/roi_align.h"

@@ -8,7 +8,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/cooled_c/sensor_3840.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"

@@ -10,7 +10,7 @@
 #include "models/common/family_2048.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_model.h"
-#include "models/cooled_a/family_a10.h"
+#include "models/common/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/uncooled_c/frame_rows.h"

@@ -29,7 +29,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
-#include "models/group2/cm2804_driver.h"
+#include "models/common/cm2804_driver.h"
 #include "models/uncooled_b/io_series.h"
 
 namespace ostrel::models::uncooled_e {

@@ -9,7 +9,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/common/step_chain.h"
-#include "models/group2/cm2805_driver.h"
+#include "models/common/cm2805_driver.h"
 #include "models/onboard_isp/cmodel_294a.h"
 #include "models/uncooled_b/model_1330.h"
 #include "models/common/open_forms.h"

@@ -22,7 +22,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/group2/cm2811_driver.h"
+#include "models/common/cm2811_driver.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -7,7 +7,7 @@
 
 #include "models/frame/frame_math.h"
 #include "models/frame/usb_constants.h"
-#include "models/group2/cm2809_driver.h"
+#include "models/common/cm2809_driver.h"
 #include "models/uncooled_d/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {

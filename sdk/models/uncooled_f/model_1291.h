@@ -26,7 +26,7 @@
 #pragma once
 
 #include "models/frame/frame_row.h"
-#include "models/group2/cm2814_driver.h"
+#include "models/common/cm2814_driver.h"
 
 namespace ostrel::models::uncooled_f {
 

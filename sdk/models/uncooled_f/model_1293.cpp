@@ -7,7 +7,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
-#include "models/group2/cm2809_driver.h"
+#include "models/common/cm2809_driver.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/group_f_shared_1293.h"
 

@@ -24,7 +24,7 @@
 #include <span>
 
 #include "models/frame/hw_list.h"
-#include "models/group2/cm2811_driver.h"
+#include "models/common/cm2811_driver.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/group2/cm2812_driver.h"
+#include "models/common/cm2812_driver.h"
 #include "models/uncooled_f/group_f_shared_1293.h"
 
 namespace ostrel::models::uncooled_f {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/group2/cm2811_driver.h"
+#include "models/common/cm2811_driver.h"
 #include "models/common/trace_sim_test.h"
 #include "models/common/pair_board_sim_test.h"
 #include "models/uncooled_b/io_series_sim_test.h"
