@@ -1,6 +1,8 @@
 #include "camsim/frame_pattern.h"
 
 #include <algorithm>
+#include <list>
+#include <mutex>
 
 #include "camsim/frame_encode.h"
 
@@ -60,6 +62,39 @@ std::vector<uint8_t> EncodePattern(const FrameGeometry& g, uint64_t frame) {
                   [&terms](uint32_t x, uint32_t, uint32_t channel, uint8_t bits) { return Mix(x, terms[channel], bits); });
   }
   return out;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> SharedPattern(const FrameGeometry& g, uint64_t frame) {
+  // A few large frames: enough for the cameras of one sensor size opened one after
+  // another, small beside what a program streaming a simulated camera holds anyway.
+  constexpr size_t kBudgetBytes = size_t{128} << 20;
+  struct Entry {
+    FrameGeometry geometry;
+    uint64_t frame;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+  };
+  static std::mutex mutex;
+  static std::list<Entry> kept;  // most recently asked for first
+  static size_t kept_bytes = 0;
+  {
+    std::lock_guard lock(mutex);
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+      if (it->geometry == g && it->frame == frame) {
+        kept.splice(kept.begin(), kept, it);
+        return kept.front().bytes;
+      }
+    }
+  }
+  // Encoded outside the lock: two threads asking for one new picture both encode it.
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(EncodePattern(g, frame));
+  std::lock_guard lock(mutex);
+  kept.push_front({g, frame, bytes});
+  kept_bytes += bytes->size();
+  while (kept_bytes > kBudgetBytes && kept.size() > 1) {
+    kept_bytes -= kept.back().bytes->size();
+    kept.pop_back();
+  }
+  return bytes;
 }
 
 std::vector<uint8_t> EncodeBand(const FrameGeometry& g, float light) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace camsim {
@@ -40,6 +41,12 @@ size_t RowBytes(const FrameGeometry& geometry);
 
 // The encoded pixel data of frame `frame`.
 std::vector<uint8_t> EncodePattern(const FrameGeometry& geometry, uint64_t frame);
+
+// EncodePattern's bytes, shared by every simulated camera of the process: a
+// catalogue-wide test opens hundreds of cameras one after another, many sending the same
+// geometry, and encoding each frame again was most of its time. The last pictures asked
+// for are kept while they fit in a fixed budget (the oldest go first). Thread-safe.
+std::shared_ptr<const std::vector<uint8_t>> SharedPattern(const FrameGeometry& geometry, uint64_t frame);
 
 // A flat band of `geometry.height` bright rows (mid-scale chroma in the YUV
 // encodings): the bar a live stream moves over the pattern. `light` is the factor

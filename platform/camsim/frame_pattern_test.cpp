@@ -71,6 +71,19 @@ TEST(FramePattern, EachEncodingDecodesBackToThePattern) {
   }
 }
 
+TEST(FramePattern, SharedPatternIsTheEncodedPatternOncePerGeometryAndFrame) {
+  const FrameGeometry g{33, 7, PixelEncoding::kRaw12Packed, 12};
+  const auto first = SharedPattern(g, 2);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, EncodePattern(g, 2));
+  EXPECT_EQ(SharedPattern(g, 2), first);  // the same bytes, not encoded again
+  const auto other_frame = SharedPattern(g, 3);
+  EXPECT_NE(other_frame, first);
+  EXPECT_EQ(*other_frame, EncodePattern(g, 3));
+  const FrameGeometry deeper{33, 7, PixelEncoding::kRaw16, 12};
+  EXPECT_EQ(*SharedPattern(deeper, 2), EncodePattern(deeper, 2));
+}
+
 TEST(FramePattern, Raw12PackIsPaddedToSixteenBytes) {
   EXPECT_EQ(PixelBytes({6, 3, PixelEncoding::kRaw12Packed, 12}), 32u);  // 27 bytes of pairs
   EXPECT_EQ(PixelBytes({8, 4, PixelEncoding::kRaw12Packed, 12}), 48u);

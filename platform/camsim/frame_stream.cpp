@@ -7,7 +7,6 @@
 #include <span>
 
 #include "camsim/exposure_rows.h"
-#include "camsim/shared_pictures.h"
 #include "win/clock.h"
 
 namespace camsim {
@@ -550,7 +549,7 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
         clean = clean_chart_;
       }
     }
-    if (clean == nullptr) clean = SharedCleanChart(key, layout, window);
+    if (clean == nullptr) clean = std::make_shared<const std::vector<uint8_t>>(EncodeCleanChart(key, layout, window));
     if (layout.noise > 0) {
       std::vector<uint8_t> noisy = *clean;
       AddChartNoise(key, layout, variant, noisy, window);
