@@ -17,6 +17,7 @@
 #include "base/usb/cusb.h"
 #include "base/usb/usb_backend_select.h"
 #include "camsim/frame_stream.h"
+#include "camsim/op_trace.h"
 #include "camsim/simulator.h"
 #include "catalogue/model_catalogue.h"
 #include "device/camera/base_impl.h"
@@ -46,21 +47,21 @@ const camsim::Profile& ProfileOf(const CameraRecord& r) {
 
 // The profile of `r` with the chip id the open polls flipped by [2-3] (kept on flags bit
 // 0) and the revision byte [4]; `responders` holds the answers the profile points at.
-camsim::Profile EditedProfile(const CameraRecord& r, camsim::Space space, const uint8_t* data,
+camsim::Profile EditedProfile(const CameraRecord& r, const uint8_t* data,
                               std::vector<camsim::Responder>& responders) {
   camsim::Profile profile = ProfileOf(r);
   const uint16_t flip = (data[1] & 1) != 0 ? 0 : Word(data + 2);
   responders.assign(profile.responders.begin(), profile.responders.end());
-  bool answered = false;
+  bool answered = r.chip_address == kNoChipPoll;
   for (camsim::Responder& a : responders) {
-    if (a.space == space && a.address == r.chip_address) {
+    if (a.space == r.chip_space && a.address == r.chip_address) {
       a.value ^= flip;
       answered = true;
     }
   }
   if (!answered) {
-    responders.push_back(
-        {space, r.chip_address, camsim::ResponderKind::kConstant, uint16_t(r.chip_id ^ flip)});
+    responders.push_back({r.chip_space, r.chip_address, camsim::ResponderKind::kConstant,
+                          uint16_t(r.chip_id ^ flip)});
   }
   profile.responders = responders;
   profile.feature_level = data[4];
@@ -123,6 +124,22 @@ void WithCamera(const CameraRecord& r, camsim::Simulator& sim, camsim::SimCamera
   ostrel::SetUsbBackendForTesting(nullptr);
 }
 
+// The row's chip-id address repeats what its driver polls; a driver that polls elsewhere
+// would leave the input's chip-id edit unread and the case would fuzz nothing of the open.
+// Only an open the simulator answers faithfully must reach the poll.
+void RequireChipRead(const camsim::OpTrace& trace, size_t mark, const CameraRecord& r,
+                     const char* name, uint8_t flags) {
+  // Hostile answers may end the open before its poll.
+  if (r.chip_address == kNoChipPoll || (flags & 2) != 0) return;
+  for (const camsim::Op& op : trace.Since(mark, camsim::OpKind::kRegisterRead))
+    if (op.space == r.chip_space && op.address == r.chip_address) return;
+  std::fprintf(stderr,
+               "model_open_fuzz: case %s, %s: the camera never read the chip id at 0x%X that the "
+               "row edits; give the row the register its driver polls\n",
+               name, r.profile, unsigned(r.chip_address));
+  std::abort();
+}
+
 }  // namespace
 
 int FuzzCameraCase(const uint8_t* data, size_t size, const CameraCase& c, const char* name) {
@@ -131,10 +148,11 @@ int FuzzCameraCase(const uint8_t* data, size_t size, const CameraCase& c, const 
   win::VirtualClockScope clock;
   const CameraRecord& r = c.records[data[0] % c.records.size()];
   std::vector<camsim::Responder> responders;
-  const camsim::Profile profile = EditedProfile(r, c.chip_space, data, responders);
+  const camsim::Profile profile = EditedProfile(r, data, responders);
   camsim::Simulator sim;
   camsim::SimCamera& cam = sim.Plug(profile);
   AnswerAtRandom(cam, data[1], data + 7);
+  const size_t mark = cam.trace().Mark();
   WithCamera(r, sim, cam, name,
              [&](const ostrel::ModelRecord& record, const CameraParts& p, ostrel::CIoUsb*) {
                InputStream stream(cam, profile, data, size);
@@ -145,6 +163,7 @@ int FuzzCameraCase(const uint8_t* data, size_t size, const CameraCase& c, const 
                    break;
                }
              });
+  RequireChipRead(cam.trace(), mark, r, name, data[1]);
   return 0;
 }
 

@@ -24,9 +24,17 @@ namespace fuzz_models {
 struct CameraRecord {
   size_t index;           // catalogue record
   const char* profile;    // its simulated camera
-  uint32_t chip_address;  // the register the open polls for the chip id
+  uint32_t chip_address;  // the register the open (or the start) polls for the chip id
   uint16_t chip_id;       // the answer given there when the profile holds none
+  camsim::Space chip_space = camsim::Space::kRegister;
 };
+
+// The sensor's own registers, reached through the board's I2C requests.
+inline constexpr camsim::Space kSensorI2c = camsim::Space::kSonyI2c;
+
+// A record's chip_address where the camera polls no chip id: the input's chip-id bytes
+// then change nothing.
+inline constexpr uint32_t kNoChipPoll = 0xFFFFFFFF;
 
 // What a row runs on the opened camera.
 enum class OpenRound : uint8_t {
@@ -37,13 +45,12 @@ enum class OpenRound : uint8_t {
 
 struct CameraCase {
   std::span<const CameraRecord> records;
-  camsim::Space chip_space;  // where the chip-id answer the input flips lives
   OpenRound round;
 };
 
-// The common round over `records`, the chip-id answer in the register space.
+// The common round over `records`.
 constexpr CameraCase RowOf(std::span<const CameraRecord> records) {
-  return {records, camsim::Space::kRegister, OpenRound::kStartAndRead};
+  return {records, OpenRound::kStartAndRead};
 }
 
 // An opened camera object under the names of the driver members the case bodies call,

@@ -1,6 +1,8 @@
 // The records of the model-open cases that are rows (model_open_camera.h): per case, in
 // the order [0] of the input picks them, {catalogue record, simulated camera, chip-id
-// register, chip id where the camera's profile answers none}.
+// register (kNoChipPoll: none), chip id where the camera's profile answers none, the
+// register's space where it is not the FPGA's}. The body checks that the camera reads
+// the register a row names.
 #pragma once
 
 #include "model_open_camera.h"
@@ -260,17 +262,26 @@ inline constexpr CameraRecord kUncooledA294a[] = {
     {328, "SIM-M1343", 0xFFFF, 0x294A}, {329, "SIM-M1343-USB2", 0xFFFF, 0x294A},
     {326, "SIM-M12E6", 0xFFFF, 0x492A}, {327, "SIM-M12E6-USB2", 0xFFFF, 0x492A}};
 inline constexpr CameraRecord kUncooledA3037[] = {
-    {307, "SIM-M10F8", 0xFF00, 0x0000}, {308, "SIM-M10F8-USB2", 0xFF00, 0x0000},
-    {310, "SIM-M4000", 0xFF00, 0x0000}, {311, "SIM-M4000-USB2", 0xFF00, 0x0000},
-    {428, "SIM-M1150", 0xFF00, 0x0000}, {429, "SIM-M1150-USB2", 0xFF00, 0x0000},
-    {430, "SIM-M1100", 0xFF00, 0x0000}, {431, "SIM-M1100-USB2", 0xFF00, 0x0000},
-    {297, "SIM-M4008", 0xFF00, 0x0000}, {298, "SIM-M4008-USB2", 0xFF00, 0x0000},
-    {1060, "SIM-M3731", 0xFF00, 0x0000}, {1061, "SIM-M3731-USB2", 0xFF00, 0x0000}};
+    {307, "SIM-M10F8", 0x3037, 0x0007, kSensorI2c},
+    {308, "SIM-M10F8-USB2", 0x3037, 0x0007, kSensorI2c},
+    {310, "SIM-M4000", 0x3037, 0x0007, kSensorI2c},
+    {311, "SIM-M4000-USB2", 0x3037, 0x0007, kSensorI2c},
+    {428, "SIM-M1150", 0x3037, 0x0007, kSensorI2c},
+    {429, "SIM-M1150-USB2", 0x3037, 0x0007, kSensorI2c},
+    {430, "SIM-M1100", 0x3037, 0x0007, kSensorI2c},
+    {431, "SIM-M1100-USB2", 0x3037, 0x0007, kSensorI2c},
+    {297, "SIM-M4008", 0x3484, 0x0023, kSensorI2c},
+    {298, "SIM-M4008-USB2", 0x3484, 0x0023, kSensorI2c},
+    {1060, "SIM-M3731", kNoChipPoll, 0}, {1061, "SIM-M3731-USB2", kNoChipPoll, 0}};
 inline constexpr CameraRecord kUncooledA3054[] = {
-    {281, "SIM-M110D", 0xFF00, 0x0067}, {282, "SIM-M110D-USB2", 0xFF00, 0x0067},
-    {283, "SIM-M11F8", 0xFF00, 0x0067}, {284, "SIM-M11F8-USB2", 0xFF00, 0x0067},
-    {291, "SIM-M3723", 0xFF00, 0x0039}, {292, "SIM-M3723-USB2", 0xFF00, 0x0039},
-    {424, "SIM-M400C", 0xFF00, 0x0039}, {425, "SIM-M400C-USB2", 0xFF00, 0x0039}};
+    {281, "SIM-M110D", 0x3054, 0x0067, kSensorI2c},
+    {282, "SIM-M110D-USB2", 0x3054, 0x0067, kSensorI2c},
+    {283, "SIM-M11F8", 0x3054, 0x0067, kSensorI2c},
+    {284, "SIM-M11F8-USB2", 0x3054, 0x0067, kSensorI2c},
+    {291, "SIM-M3723", 0x3010, 0x0039, kSensorI2c},
+    {292, "SIM-M3723-USB2", 0x3010, 0x0039, kSensorI2c},
+    {424, "SIM-M400C", 0x3010, 0x0039, kSensorI2c},
+    {425, "SIM-M400C-USB2", 0x3010, 0x0039, kSensorI2c}};
 inline constexpr CameraRecord kUncooledA541a[] = {
     {305, "SIM-M14B2", 0xFF00, 0x541A}, {306, "SIM-M14B2-USB2", 0xFF00, 0x541A},
     {316, "SIM-M14B6", 0xFF00, 0x541A}, {317, "SIM-M14B6-USB2", 0xFF00, 0x541A},
@@ -354,9 +365,11 @@ inline constexpr CameraRecord kUncooledBTwoMode[] = {
     {708, "SIM-M11C2", 0xFFFF, 0x230A}, {709, "SIM-M11C2-USB2", 0xFFFF, 0x230A},
     {1075, "SIM-ME317", 0xFFFF, 0x230A}, {1076, "SIM-ME317-USB2", 0xFFFF, 0x230A}};
 inline constexpr CameraRecord kUncooledC10c1[] = {
-    {858, "SIM-M10C1", 0xFF00, 0x0000}, {859, "SIM-M10C1-USB2", 0xFF00, 0x0000}};
+    {858, "SIM-M10C1", 0x3054, 0x0067, kSensorI2c},
+    {859, "SIM-M10C1-USB2", 0x3054, 0x0067, kSensorI2c}};
 inline constexpr CameraRecord kUncooledC10c7[] = {
-    {874, "SIM-M10C7", 0xFF00, 0x0000}, {875, "SIM-M10C7-USB2", 0xFF00, 0x0000}};
+    {874, "SIM-M10C7", 0x3484, 0x0023, kSensorI2c},
+    {875, "SIM-M10C7-USB2", 0x3484, 0x0023, kSensorI2c}};
 inline constexpr CameraRecord kUncooledC1455[] = {
     {910, "SIM-M1455", 0xFF00, 0x264B}, {911, "SIM-M1455-USB2", 0xFF00, 0x264B}};
 inline constexpr CameraRecord kUncooledC1457[] = {
