@@ -20,8 +20,8 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
+#include "models/common/group_c_bodies.h"
 #include "models/cooled_b/board_controls.h"
-#include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/hw_list.h"
 #include "win/clock.h"
 

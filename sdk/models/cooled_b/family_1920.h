@@ -1,6 +1,6 @@
 // The 1920 x 1200 sensor (chip id 0x2110) on the later cooled board with the I/O block:
 // the monochrome TB11 and the colour TB12, over the sensor's arithmetic (sensor_1920.h)
-// and shared bodies (cooled_c/driver_1920.h), with the group-C open and stop bodies.
+// and shared bodies (common/driver_1920.h), with the group-C open and stop bodies.
 //
 // Threads: as Sensor1920Io.
 #pragma once
@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "models/common/driver_1920.h"
+#include "models/common/sensor_1920.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
-#include "models/cooled_b/sensor_1920.h"
-#include "models/cooled_c/driver_1920.h"
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::cooled_b {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "models/common/frames_in_a_row_sim_test.h"
+#include "models/common/sensor_2992.h"
 #include "models/cooled_b/family_2992.h"
 #include "models/cooled_b/later_board_sim_test.h"
-#include "models/cooled_c/sensor_2992.h"
 
 namespace ostrel::models::cooled_b {
 namespace {

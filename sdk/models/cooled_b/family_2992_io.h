@@ -1,6 +1,6 @@
 // The 2992 x 3000 sensor (chip id 0x1291) on the later cooled board with the I/O block:
 // the monochrome TB14 and the colour TB15, over the sensor's shared bodies
-// (cooled_c/driver_2992.h) with this board's variant: the dummy frame counts the
+// (common/driver_2992.h) with this board's variant: the dummy frame counts the
 // remembered frames as they are and leaves the software source selected, only the
 // software trigger mode arms the engine, and the monochrome camera mirrors its window
 // from FPGA version 0x0501. The resolution index is the sensor's readout (2992 x 3000,
@@ -16,9 +16,9 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
+#include "models/common/driver_2992.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
-#include "models/cooled_c/driver_2992.h"
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::cooled_b {

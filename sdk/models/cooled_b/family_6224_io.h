@@ -19,9 +19,9 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
+#include "models/common/long_burst.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
-#include "models/cooled_b/long_burst.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_c/driver_1920.h"
+#include "models/common/driver_1920.h"
 #include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 

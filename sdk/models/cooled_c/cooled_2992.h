@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_c/driver_2992.h"
+#include "models/common/driver_2992.h"
 #include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 

@@ -2,9 +2,9 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/common/family_a6.h"
+#include "models/common/group_c_bodies.h"
+#include "models/common/sensor_2992.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_c/group_c_bodies.h"
-#include "models/cooled_c/sensor_2992.h"
 #include "models/cooled_c/sensor_8256.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"

@@ -5,15 +5,15 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cm2811_driver.h"
 #include "models/common/cooled_model.h"
 #include "models/common/family_a10.h"
-#include "models/cooled_b/long_burst.h"
+#include "models/common/frame_memory.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/long_burst.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
-#include "models/common/io_family_timing.h"
 #include "models/frame/gain_codes.h"
-#include "models/common/cm2811_driver.h"
-#include "models/common/frame_memory.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

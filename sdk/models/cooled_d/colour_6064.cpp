@@ -4,13 +4,13 @@
 #include <iterator>
 
 #include "base/log/trace_log.h"
+#include "models/common/cm2902_driver.h"
 #include "models/common/cooled_model.h"
+#include "models/common/sensor_2992.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_c/sensor_2992.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/common/cm2902_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

@@ -5,11 +5,11 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cm2814_timing.h"
+#include "models/common/sensor_2992.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_c/sensor_2992.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/common/cm2814_timing.h"
 #include "usb/protocol_constants.h"
 #include "win/clock.h"
 

@@ -5,11 +5,11 @@
 
 #include "base/sensor/capability.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/sensor_2992.h"
+#include "models/common/open_forms.h"
+#include "models/common/sensor_2992.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/common/open_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::onboard_isp {

@@ -7,7 +7,7 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/family_a10.h"
-#include "models/cooled_c/sensor_2992.h"
+#include "models/common/sensor_2992.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/plbase/pixel_formats.h"
-#include "models/cooled_c/sensor_2992.h"
+#include "models/common/pair_sensor_sim_test.h"
+#include "models/common/sensor_2992.h"
 #include "models/frame/frame_math.h"
 #include "models/onboard_isp/oc20.h"
-#include "models/common/pair_sensor_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

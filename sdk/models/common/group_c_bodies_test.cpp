@@ -2,7 +2,7 @@
 // frame-rate bounds (with a line length of 0), the later board's 3200 x 2200 window and
 // frame memory rows, the high-conversion-gain test, the trigger switch on a simulated
 // camera (with its failures).
-#include "models/cooled_c/group_c_bodies.h"
+#include "models/common/group_c_bodies.h"
 
 #include <gtest/gtest.h>
 

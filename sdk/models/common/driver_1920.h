@@ -27,8 +27,8 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/family_a10.h"
-#include "models/cooled_b/sensor_1920.h"
-#include "models/cooled_c/group_c_bodies.h"
+#include "models/common/group_c_bodies.h"
+#include "models/common/sensor_1920.h"
 #include "models/frame/hw_list.h"
 #include "win/clock.h"
 

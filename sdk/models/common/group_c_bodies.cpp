@@ -1,4 +1,4 @@
-#include "models/cooled_c/group_c_bodies.h"
+#include "models/common/group_c_bodies.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // set them apart, their pages, no register the drivers write themselves) and the pair
 // lists of the board without the I/O block; the start-up, window, exposure, sequencer
 // and long-exposure tables of the board with it; the pair's gamma upload.
-#include "models/cooled_c/sensor_2992.h"
+#include "models/common/sensor_2992.h"
 
 #include <gtest/gtest.h>
 

@@ -25,10 +25,10 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/common/family_a10.h"
-#include "models/cooled_b/long_burst.h"
-#include "models/cooled_c/sensor_2992.h"
-#include "models/frame/hw_list.h"
 #include "models/common/frame_memory.h"
+#include "models/common/long_burst.h"
+#include "models/common/sensor_2992.h"
+#include "models/frame/hw_list.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

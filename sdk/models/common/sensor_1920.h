@@ -6,7 +6,7 @@
 // bandwidth percentage that sets the line length; exposures longer than the 16-bit frame
 // allows stretch the line instead.
 //
-// The arithmetic as register lists, which the sensor's driver bodies (cooled_c/
+// The arithmetic as register lists, which the sensor's driver bodies (common/
 // driver_1920.h) send.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "models/cooled_c/sensor_2992.h"
+#include "models/common/sensor_2992.h"
 
 #include <algorithm>
 #include <array>
