@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 
 namespace fuzz_models {
@@ -27,7 +28,8 @@ struct BinSkipRound {
 };
 
 // The frame of the record's resolution `index` (past the last: the last but wrapped).
-inline std::function<std::pair<uint32_t, uint32_t>(uint8_t)> RecordFrameSize(size_t record, uint8_t indexes) {
+inline std::function<std::pair<uint32_t, uint32_t>(uint8_t)> RecordFrameSize(size_t record,
+                                                                             uint8_t indexes) {
   return [record, indexes](uint8_t index) {
     const auto& res = ostrel::Models().at(record)->info.res;
     return std::pair<uint32_t, uint32_t>{res[index % indexes].width, res[index % indexes].height};
@@ -35,8 +37,8 @@ inline std::function<std::pair<uint32_t, uint32_t>(uint8_t)> RecordFrameSize(siz
 }
 
 template <class Driver>
-void RunBinSkipRound(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile, const uint8_t* data,
-                     size_t size, const BinSkipRound<Driver>& r) {
+void RunBinSkipRound(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile,
+                     const uint8_t* data, size_t size, const BinSkipRound<Driver>& r) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
   d.m_skip = data[6] & 1;

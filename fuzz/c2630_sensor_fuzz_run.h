@@ -7,24 +7,25 @@
 
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/common/c2630_sensor_driver.h"
 
 namespace fuzz_models {
 namespace {
 
-template <class Driver>
-void RunC2630Sensor(const FuzzRecord<ostrel::models::cmos_a::C2630Row>& r, const char* name, uint32_t id_reg,
-                    const uint8_t* data, size_t size) {
+inline void RunC2630Sensor(const CameraRecord& r, const char* name, uint32_t id_reg,
+                           const uint8_t* data, size_t size) {
   const uint16_t flip = (data[1] & 1) != 0 ? 0 : Word(data + 2);
   const auto edit = [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
     for (camsim::Responder& a : answers) {
       if (a.space == camsim::Space::kSensor && a.address == id_reg) a.value ^= flip;
     }
   };
-  OnOpenedDriver<Driver>(r, name, data, edit, [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-    C2630SensorRound(d, cam, profile, r.index, data, size, 5);
-  });
+  OnOpenedCamera(
+      r, name, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        C2630SensorRound(d, cam, profile, r.index, data, size, 5);
+      });
 }
 
 }  // namespace

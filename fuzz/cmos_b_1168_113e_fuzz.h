@@ -6,13 +6,14 @@
 #pragma once
 
 #include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 
 namespace {
 
 template <class Driver>
-void Sweep1168(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile, const uint8_t* data, size_t size,
-               size_t record, uint8_t modes) {
+void Sweep1168(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile,
+               const uint8_t* data, size_t size, size_t record, uint8_t modes) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
   d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;  // RAW12 or RAW8
@@ -26,7 +27,7 @@ void Sweep1168(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile
   (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
   for (uint16_t level = 0; level < 6; ++level) (void)d.SetSpeed(level, true);
   d.m_pixel_format = (data[6] & 1) != 0 ? 0 : 2;
-  d.SetHighBitDepth(d.deep());
+  d.SetHighBitDepth(d.PlbIsHighDepth());
   (void)d.SwitchStill(uint8_t((data[5] + 1) % modes), 1, 0);
   (void)d.SwitchStill(uint8_t(data[5] % modes), 0, 0);
   (void)d.StopCamera();

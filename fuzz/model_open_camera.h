@@ -20,21 +20,21 @@
 
 namespace fuzz_models {
 
-// One record of a case: [0] of the input picks it among its case's records.
-struct CameraRecord {
-  size_t index;           // catalogue record
-  const char* profile;    // its simulated camera
-  uint32_t chip_address;  // the register the open (or the start) polls for the chip id
-  uint16_t chip_id;       // the answer given there when the profile holds none
-  camsim::Space chip_space = camsim::Space::kRegister;
-};
+// A record's chip_address where the camera polls no chip id (the input's chip-id bytes
+// then change nothing), or where the case's own edit flips what the camera reads.
+inline constexpr uint32_t kNoChipPoll = 0xFFFFFFFF;
 
 // The sensor's own registers, reached through the board's I2C requests.
 inline constexpr camsim::Space kSensorI2c = camsim::Space::kSonyI2c;
 
-// A record's chip_address where the camera polls no chip id: the input's chip-id bytes
-// then change nothing.
-inline constexpr uint32_t kNoChipPoll = 0xFFFFFFFF;
+// One record of a case: [0] of the input picks it among its case's records.
+struct CameraRecord {
+  size_t index;                         // catalogue record
+  const char* profile;                  // its simulated camera
+  uint32_t chip_address = kNoChipPoll;  // the register the open (or start) polls for the id
+  uint16_t chip_id = 0;                 // the answer given there when the profile holds none
+  camsim::Space chip_space = camsim::Space::kRegister;
+};
 
 // What a row runs on the opened camera.
 enum class OpenRound : uint8_t {
@@ -66,6 +66,7 @@ class OpenedCamera {
         m_pixel_format(base.m_pixel_format),
         m_realtime(base.m_realtime),
         m_skip(base.m_skip),
+        m_speed(base.m_speed),
         m_strobe_mode(io != nullptr ? io->m_strobe_mode : no_strobe_mode_),
         camera_(camera),
         usb_(usb),
@@ -78,6 +79,7 @@ class OpenedCamera {
   uint8_t& m_pixel_format;
   std::atomic<uint32_t>& m_realtime;
   std::atomic<uint32_t>& m_skip;
+  uint16_t& m_speed;
   bool& m_strobe_mode;
 
   // The camera object's own slots.
@@ -120,13 +122,23 @@ class OpenedCamera {
   HRESULT CheckRoiList(ostrel::RoiRect* bounding, const ostrel::RoiRect* rects, uint32_t count) {
     return usb_.CheckRoiList(bounding, rects, count);
   }
-  void WriteRoiListRegisters(const ostrel::RoiRect* rects, uint32_t count, const ostrel::RoiRect& bounding) {
+  void WriteRoiListRegisters(const ostrel::RoiRect* rects, uint32_t count,
+                             const ostrel::RoiRect& bounding) {
     usb_.WriteRoiListRegisters(rects, count, bounding);
+  }
+  HRESULT VenReq(const ostrel::VenSetup& setup, void* data, uint32_t length, uint32_t* transferred,
+                 bool notify) {
+    return usb_.VenReq(setup, data, length, transferred, notify);
+  }
+  HRESULT ReadFpgaVersion(uint16_t* version) { return usb_.ReadFpgaVersion(version); }
+  HRESULT SetSpeedInternal(uint16_t level, bool force) {
+    return usb_.SetSpeedInternal(level, force);
   }
   // The pipeline-base part.
   HRESULT SetSpeed(uint16_t speed, bool force) { return base_.SetSpeed(speed, force); }
   HRESULT SetPrecise(uint32_t value) { return base_.SetPrecise(value); }
   void PlbFirstOpen2() { base_.PlbFirstOpen2(); }
+  bool PlbIsHighDepth() const { return base_.PlbIsHighDepth(); }
   int32_t ReadFrame(ostrel::PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
     return base_.ReadFrame(frame, width, height, stop);
   }
@@ -149,7 +161,9 @@ class OpenedCamera {
   ostrel::CIoUsb* io_;
 };
 
-inline void SetSensorRoi(OpenedCamera& d, const ostrel::RoiRect& region) { d.SetRoi(region); }
+inline void SetSensorRoi(OpenedCamera& d, const ostrel::RoiRect& region) {
+  d.SetRoi(region);
+}
 
 // Opens `r` through the catalogue's camera object on its simulated camera, whose profile
 // and register answers `edit`(profile, responders) may change first, and runs `body` on

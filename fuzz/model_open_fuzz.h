@@ -418,8 +418,8 @@ int FuzzModelOpen(const uint8_t* data, size_t size, std::span<const FuzzRecord<R
 
 // The C2630 sensor drivers' round on an opened camera: a start at index [5] with a small
 // region read twice, an exposure of [7-10] microseconds, gain [4] x 8, speed [6] %
-// `speeds`, the input's region, the still switch there and back, a bin/skip change, stop
-// and close.
+// `speeds`, the input's region, the still switch there and back, a bin/skip change and
+// stop; the camera object is closed after the round.
 template <class Driver>
 void C2630SensorRound(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile, size_t record,
                       const uint8_t* data, size_t size, uint16_t speeds) {
@@ -437,15 +437,16 @@ void C2630SensorRound(Driver& d, camsim::SimCamera& cam, const camsim::Profile& 
   (void)d.SwitchStill(uint8_t(data[5] % 3), 0, 0);
   (void)d.SetBinSkipMode(data[6] & 1);
   (void)d.StopCamera();
-  d.CloseUSB();
 }
 
-// Two whole frames of `width` x `height` read from a started driver while the camera runs
-// free (no read in a trigger mode, so none waits without a limit), `extra` bytes after
-// each; the stream's faults from [11], [12] and the input's bytes after the header.
+// Two frames of `width` x `height` in `pixel_format` read from a started driver, into a
+// buffer of `bytes`, while the camera runs free (no read in a trigger mode, so none waits
+// without a limit); the stream's faults from [11], [12] and the input's bytes after the
+// header.
 template <class Driver>
-void ReadTwoFreeFrames(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile, const uint8_t* data,
-                       size_t size, uint32_t width, uint32_t height, size_t extra) {
+void ReadTwoStreamedFrames(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile,
+                           const uint8_t* data, size_t size, uint32_t width, uint32_t height,
+                           size_t bytes, uint8_t pixel_format) {
   const std::span<const uint8_t> patch(data + kOpenHeader, std::min(kOpenTrailer, size - kOpenHeader));
   camsim::FrameStream::Settings settings;
   settings.frame = *profile.frame;
@@ -454,13 +455,29 @@ void ReadTwoFreeFrames(Driver& d, camsim::SimCamera& cam, const camsim::Profile&
   camsim::FrameStream stream(cam, settings);
   stream.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, kOpenTrailer));
   stream.Start();
-  const std::span<uint8_t> buffer = FrameBuffer(size_t(width) * height + extra + kOpenTrailer);
+  const std::span<uint8_t> buffer = FrameBuffer(bytes);
   for (int i = 0; i < 2; ++i) {
     ostrel::PlbFrame frame;
     frame.data = buffer.data();
+    frame.pixel_format = pixel_format;
     (void)d.ReadFrame(frame, width, height, nullptr);
   }
   stream.Stop();
+}
+
+// The same, whole frames with `extra` bytes after each, in the frame's default format.
+template <class Driver>
+void ReadTwoFreeFrames(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile, const uint8_t* data,
+                       size_t size, uint32_t width, uint32_t height, size_t extra) {
+  ReadTwoStreamedFrames(d, cam, profile, data, size, width, height,
+                        size_t(width) * height + extra + kOpenTrailer, ostrel::PlbFrame{}.pixel_format);
+}
+
+// A buffer for a frame of `width` x `height` at up to three bytes a pixel and its trailer,
+// never less than record `index`'s frame size (the driver is told it holds that much).
+inline size_t RecordFrameBytes(size_t index, uint32_t width, uint32_t height, uint32_t bytes_per_pixel = 3) {
+  return std::max<size_t>(size_t(width) * height * bytes_per_pixel + kOpenTrailer,
+                          size_t(ostrel::Models().at(index)->framesize));
 }
 
 }  // namespace fuzz_models

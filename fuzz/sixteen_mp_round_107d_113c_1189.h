@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 
 namespace fuzz_models {

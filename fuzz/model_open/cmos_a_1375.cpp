@@ -8,21 +8,16 @@
 // input's region written, the still switch there and back, a bin/skip change, stop and
 // close. Nothing may crash or hang.
 #include "c2630_sensor_fuzz_run.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/common/model_123b.h"
-#include "models/common/model_1375.h"
 
 namespace open_fuzz_cmos_a_1375 {
 
-namespace ca = ostrel::models::cmos_a;
-
 constexpr const char* kName1375 = "cmos_a_1375_open_fuzz";
 
-const fuzz_models::FuzzRecord<ca::C2630Row> kRecords0457[] = {{247, "SIM-M1375", &ca::RowCModel1375()},
-                                                              {248, "SIM-M1375-USB2", &ca::RowCModel1375()},
-                                                              {625, "SIM-M1396", &ca::RowCModel1396()}};
-const fuzz_models::FuzzRecord<ca::C2630Row> kRecords2C01[] = {{251, "SIM-M123B", &ca::RowCModel123B()},
-                                                              {252, "SIM-M123B-USB2", &ca::RowCModel123B()}};
+constexpr fuzz_models::CameraRecord kRecords0457[] = {
+    {247, "SIM-M1375"}, {248, "SIM-M1375-USB2"}, {625, "SIM-M1396"}};
+constexpr fuzz_models::CameraRecord kRecords2C01[] = {{251, "SIM-M123B"}, {252, "SIM-M123B-USB2"}};
 
 int Run(const uint8_t* data, size_t size) {
   if (size < fuzz_models::kOpenHeader) return 0;
@@ -30,10 +25,10 @@ int Run(const uint8_t* data, size_t size) {
   win::VirtualClockScope clock;
   const size_t pick = data[0] % (std::size(kRecords0457) + std::size(kRecords2C01));
   if (pick < std::size(kRecords0457)) {
-    fuzz_models::RunC2630Sensor<ca::CModel1375>(kRecords0457[pick], kName1375, 0x0000, data, size);
+    fuzz_models::RunC2630Sensor(kRecords0457[pick], kName1375, 0x0000, data, size);
   } else {
-    fuzz_models::RunC2630Sensor<ca::CModel123B>(kRecords2C01[pick - std::size(kRecords0457)], kName1375, 0x3000,
-                                                 data, size);
+    fuzz_models::RunC2630Sensor(kRecords2C01[pick - std::size(kRecords0457)], kName1375, 0x3000,
+                                data, size);
   }
   return 0;
 }

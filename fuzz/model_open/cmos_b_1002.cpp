@@ -8,19 +8,15 @@
 // black level, the speed levels and one past them, the trigger with the count [12] (after
 // the reads), stop. Nothing may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1002.h"
 
 namespace open_fuzz_cmos_b_1002 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row1002> kRecords1002[] = {
-    {770, "SIM-M1002", &cb::RowCModel1002()},   {1089, "SIM-M1004", &cb::RowCModel1004()},
-    {1090, "SIM-M1003", &cb::RowCModel1003()},  {1087, "SIM-MB133", &cb::RowCModelB133()},
-    {1084, "SIM-MB134", &cb::RowCModelB134()},  {1082, "SIM-MB135", &cb::RowCModelB135()},
-    {1081, "SIM-MB121", &cb::RowCModelB121()},  {1083, "SIM-MB124", &cb::RowCModelB124()},
-    {1086, "SIM-MB123", &cb::RowCModelB123()},  {1085, "SIM-MB122", &cb::RowCModelB122()}};
+constexpr fuzz_models::CameraRecord kRecords1002[] = {
+    {770, "SIM-M1002"},  {1089, "SIM-M1004"}, {1090, "SIM-M1003"}, {1087, "SIM-MB133"},
+    {1084, "SIM-MB134"}, {1082, "SIM-MB135"}, {1081, "SIM-MB121"}, {1083, "SIM-MB124"},
+    {1086, "SIM-MB123"}, {1085, "SIM-MB122"}};
 constexpr const char* kName1002 = "cmos_b_1002_open_fuzz";
 
 void Run1002(const uint8_t* data, size_t size) {
@@ -28,29 +24,33 @@ void Run1002(const uint8_t* data, size_t size) {
   const auto hostile = [flip](camsim::Profile&, std::vector<camsim::Responder>& answers) {
     for (camsim::Responder& r : answers) r.value ^= flip;
   };
-  const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
-                                       std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
   const auto& r = kRecords1002[data[0] % std::size(kRecords1002)];
-  fuzz_models::OnOpenedDriver<cb::CModel1002>(
-      r, kName1002, data, hostile, [&](cb::CModel1002& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kName1002, data, hostile,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;  // RAW12 or RAW8
         if (FAILED(d.StartCamera(uint8_t(data[5] % 2)))) return;
         const uint32_t width = 8 * (1 + data[13] % 32), height = 8 * (1 + data[14] % 32);
         const ostrel::RoiRect region{0, 0, int32_t(width), int32_t(height)};
-        d.Cam::SetRoi(region);
+        d.SetRoi(region);
         d.WriteRoiRegisters(region);
         (void)d.StartSensor();
+        // The stream runs on through the settings below.
+        const std::span<const uint8_t> patch(
+            data + fuzz_models::kOpenHeader,
+            std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
         camsim::FrameStream::Settings settings;
         settings.frame = *profile.frame;
         settings.frame.geometry.width = width;
         settings.frame.geometry.height = height;
         camsim::FrameStream stream(cam, settings);
-        stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
+        stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch,
+                                                     fuzz_models::kOpenTrailer));
         stream.Start();
-        const std::span<uint8_t> buffer = fuzz_models::FrameBuffer(std::max<size_t>(size_t(width) * height * 3 + fuzz_models::kOpenTrailer,
-                                                     size_t(ostrel::Models().at(r.index)->framesize)));
+        const std::span<uint8_t> buffer =
+            fuzz_models::FrameBuffer(fuzz_models::RecordFrameBytes(r.index, width, height));
         for (int i = 0; i < 2; ++i) {
           ostrel::PlbFrame frame;
           frame.data = buffer.data();

@@ -9,30 +9,29 @@
 // levels and one past them, the still switch and back, stop. Nothing may crash, hang or
 // write past a buffer.
 #include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 #include "sixteen_mp_round_107d_113c_1189.h"
-#include "models/cmos_b/model_107d.h"
 
 namespace open_fuzz_cmos_b_107d {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row107D> kRecords107D[] = {{1035, "SIM-M107D", &cb::RowCModel107D()},
-                                                              {1036, "SIM-M107D-USB2", &cb::RowCModel107D()},
-                                                              {1173, "SIM-M107C", &cb::RowCModel107C()},
-                                                              {1174, "SIM-M107C-USB2", &cb::RowCModel107C()}};
+constexpr fuzz_models::CameraRecord kRecords107D[] = {
+    {1035, "SIM-M107D"}, {1036, "SIM-M107D-USB2"}, {1173, "SIM-M107C"}, {1174, "SIM-M107C-USB2"}};
+// The register its open polls for the chip id (the driver's kChipReg107D).
+constexpr uint16_t kChipReg107D = 0xFFFF;
 constexpr const char* kName107D = "cmos_b_107d_open_fuzz";
 
 void Run107D(const uint8_t* data, size_t size) {
   const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
   const auto identity = [flip](camsim::Profile&, std::vector<camsim::Responder>& answers) {
     for (camsim::Responder& a : answers) {
-      if (a.space == camsim::Space::kRegister && a.address == cb::kChipReg107D) a.value ^= flip;
+      if (a.space == camsim::Space::kRegister && a.address == kChipReg107D) a.value ^= flip;
     }
   };
   const auto& r = kRecords107D[data[0] % std::size(kRecords107D)];
-  fuzz_models::OnOpenedDriver<cb::CModel107D>(
-      r, kName107D, data, identity, [&](cb::CModel107D& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kName107D, data, identity,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         uint16_t version = 0;

@@ -9,18 +9,14 @@
 // gain, the speed levels and one past them, the still switch and back, stop. Nothing
 // may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 #include "sixteen_mp_round_107d_113c_1189.h"
-#include "models/cmos_b/model_113c.h"
 
 namespace open_fuzz_cmos_b_113c {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row113C> kRecords113C[] = {{1041, "SIM-M113C", &cb::RowCModel113C()},
-                                                              {1042, "SIM-M113C-USB2", &cb::RowCModel113C()},
-                                                              {1171, "SIM-M3016", &cb::RowCModel3016()},
-                                                              {1172, "SIM-M3016-USB2", &cb::RowCModel3016()}};
+constexpr fuzz_models::CameraRecord kRecords113C[] = {
+    {1041, "SIM-M113C"}, {1042, "SIM-M113C-USB2"}, {1171, "SIM-M3016"}, {1172, "SIM-M3016-USB2"}};
 constexpr const char* kName113C = "cmos_b_113c_open_fuzz";
 
 void Run113C(const uint8_t* data, size_t size) {
@@ -33,8 +29,9 @@ void Run113C(const uint8_t* data, size_t size) {
     }
   };
   const auto& r = kRecords113C[data[0] % std::size(kRecords113C)];
-  fuzz_models::OnOpenedDriver<cb::CModel113C>(
-      r, kName113C, data, answers, [&](cb::CModel113C& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kName113C, data, answers,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         d.m_pixel_format = uint8_t(data[6] & 1 ? 2 : 0);

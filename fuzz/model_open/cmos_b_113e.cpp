@@ -9,15 +9,13 @@
 // trigger input, so every read has its time limit. Nothing may crash, hang or write past
 // a buffer.
 #include "cmos_b_1168_113e_fuzz.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_113e.h"
 
 namespace open_fuzz_cmos_b_113e {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row113E> kRecords113E[] = {{1043, "SIM-M113E", &cb::RowCModel113E()},
-                                                              {1044, "SIM-M113E-USB2", &cb::RowCModel113E()}};
+constexpr fuzz_models::CameraRecord kRecords113E[] = {{1043, "SIM-M113E"},
+                                                      {1044, "SIM-M113E-USB2"}};
 constexpr const char* kName113E = "cmos_b_113e_open_fuzz";
 
 void Run113E(const uint8_t* data, size_t size) {
@@ -31,8 +29,9 @@ void Run113E(const uint8_t* data, size_t size) {
     }
   };
   const auto& r = kRecords113E[data[0] % std::size(kRecords113E)];
-  fuzz_models::OnOpenedDriver<cb::CModel113E>(
-      r, kName113E, data, answers, [&](cb::CModel113E& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kName113E, data, answers,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         Sweep1168(d, cam, profile, data, size, r.index, 4);
       });
 }

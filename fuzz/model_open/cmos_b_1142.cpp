@@ -10,24 +10,23 @@
 // levels and one past them, bin or skip again, the region of [13] x [14], black level,
 // temperature, the still switch and back, stop. Nothing may crash, hang or write past a
 // buffer.
-#include "camsim/frame_stream.h"
 #include "bin_skip_round.h"
+#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1142.h"
 
 namespace open_fuzz_cmos_b_1142 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row1142> kRecords1142[] = {{1045, "SIM-M1142", &cb::RowCModel1142()},
-                                                              {1046, "SIM-M1142-USB2", &cb::RowCModel1142()}};
+constexpr fuzz_models::CameraRecord kRecords1142[] = {{1045, "SIM-M1142"},
+                                                      {1046, "SIM-M1142-USB2"}};
 constexpr const char* kName1142 = "cmos_b_1142_open_fuzz";
 // The 52-byte trailer after every frame.
 constexpr size_t kTrailer1142 = 52;
 
 void Answer1142(const uint8_t* data, std::vector<camsim::Responder>& answers) {
   for (camsim::Responder& a : answers) {
-    const bool reg = a.space == camsim::Space::kRegister, sensor = a.space == camsim::Space::kSensor;
+    const bool reg = a.space == camsim::Space::kRegister,
+               sensor = a.space == camsim::Space::kSensor;
     if ((data[2] & 1) && reg && a.address == 0xFFFF) a.value ^= data[3];
     if ((data[2] & 2) && sensor && a.address == 0x0000) a.value ^= data[3];
     if ((data[2] & 4) && reg && a.address == 0xFEFF) a.value = uint32_t(data[13] << 8 | data[14]);
@@ -36,11 +35,14 @@ void Answer1142(const uint8_t* data, std::vector<camsim::Responder>& answers) {
 }
 
 void Run1142(const uint8_t* data, size_t size) {
-  const auto edit = [data](camsim::Profile&, std::vector<camsim::Responder>& answers) { Answer1142(data, answers); };
+  const auto edit = [data](camsim::Profile&, std::vector<camsim::Responder>& answers) {
+    Answer1142(data, answers);
+  };
   const auto& r = kRecords1142[data[0] % std::size(kRecords1142)];
-  fuzz_models::OnOpenedDriver<cb::CModel1142>(
-      r, kName1142, data, edit, [&](cb::CModel1142& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModel1142> round;
+  fuzz_models::OnOpenedCamera(
+      r, kName1142, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.gain_step = 8;
         round.extra = kTrailer1142;
         round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);

@@ -10,31 +10,27 @@
 // Camera 1237 (the last pick), the same sensor behind the C2630 chip: the chip id its
 // start and region wait for flipped by [2-3] unless flags bit 0 keeps it, then the C2630
 // sensor drivers' round (c2630_sensor_fuzz_run.h).
+#include "bin_skip_round.h"
 #include "c2630_sensor_fuzz_run.h"
 #include "camsim/frame_stream.h"
-#include "bin_skip_round.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1148.h"
-#include "models/cmos_b/model_1237.h"
 
 namespace open_fuzz_cmos_b_1148 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row1148> kRecords1148[] = {
-    {1033, "SIM-M1148", &cb::RowCModel1148()}, {1034, "SIM-M1148-USB2", &cb::RowCModel1148()},
-    {1108, "SIM-MC010", &cb::RowCModelC010()}, {1109, "SIM-MC010-USB2", &cb::RowCModelC010()},
-    {1165, "SIM-M3010", &cb::RowCModel3010()}, {1166, "SIM-M3010-USB2", &cb::RowCModel3010()}};
+constexpr fuzz_models::CameraRecord kRecords1148[] = {
+    {1033, "SIM-M1148"},      {1034, "SIM-M1148-USB2"}, {1108, "SIM-MC010"},
+    {1109, "SIM-MC010-USB2"}, {1165, "SIM-M3010"},      {1166, "SIM-M3010-USB2"}};
 constexpr const char* kName1148 = "cmos_b_1148_open_fuzz";
-const fuzz_models::FuzzRecord<ostrel::models::cmos_a::C2630Row> kRecord1237 = {1048, "SIM-M1237",
-                                                                               &cb::RowCModel1237()};
+constexpr fuzz_models::CameraRecord kRecord1237 = {1048, "SIM-M1237"};
 
 void Run1148(size_t pick, const uint8_t* data, size_t size) {
   const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   const auto& r = kRecords1148[pick];
-  fuzz_models::OnOpenedDriver<cb::CModel1148>(
-      r, kName1148, data, none, [&](cb::CModel1148& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModel1148> round;
+  fuzz_models::OnOpenedCamera(
+      r, kName1148, data, none,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.extra = 1;
         round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
         fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
@@ -47,7 +43,7 @@ int Run(const uint8_t* data, size_t size) {
   win::VirtualClockScope clock;
   const size_t pick = data[0] % (std::size(kRecords1148) + 1);
   if (pick == std::size(kRecords1148)) {
-    fuzz_models::RunC2630Sensor<cb::CModel1237>(kRecord1237, kName1148, 0x3000, data, size);
+    fuzz_models::RunC2630Sensor(kRecord1237, kName1148, 0x3000, data, size);
   } else {
     Run1148(pick, data, size);
   }

@@ -8,17 +8,13 @@
 // switch and back, stop. The cameras have no trigger input, so every read has its time
 // limit. Nothing may crash, hang or write past a buffer.
 #include "cmos_b_1168_113e_fuzz.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1168.h"
 
 namespace open_fuzz_cmos_b_1168 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row1168> kRecords1168[] = {{1037, "SIM-M1168", &cb::RowCModel1168()},
-                                                              {1038, "SIM-M1168-USB2", &cb::RowCModel1168()},
-                                                              {1039, "SIM-M11C8", &cb::RowCModel11C8()},
-                                                              {1040, "SIM-M11C8-USB2", &cb::RowCModel11C8()}};
+constexpr fuzz_models::CameraRecord kRecords1168[] = {
+    {1037, "SIM-M1168"}, {1038, "SIM-M1168-USB2"}, {1039, "SIM-M11C8"}, {1040, "SIM-M11C8-USB2"}};
 constexpr const char* kName1168 = "cmos_b_1168_open_fuzz";
 
 void Run1168(const uint8_t* data, size_t size) {
@@ -29,8 +25,9 @@ void Run1168(const uint8_t* data, size_t size) {
     }
   };
   const auto& r = kRecords1168[data[0] % std::size(kRecords1168)];
-  fuzz_models::OnOpenedDriver<cb::CModel1168>(
-      r, kName1168, data, identity, [&](cb::CModel1168& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kName1168, data, identity,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         Sweep1168(d, cam, profile, data, size, r.index, 5);
       });
 }

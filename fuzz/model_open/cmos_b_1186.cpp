@@ -9,46 +9,35 @@
 // the still switch and its end, A312's trigger with the count [12] (after the reads), stop.
 // Nothing may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1186.h"
-#include "models/cmos_b/model_f200.h"
 
 namespace open_fuzz_cmos_b_1186 {
 
-namespace cb = ostrel::models::cmos_b;
-
-// F200 has no row: the fuzz records take one all the same.
-struct NoRowF200Fuzz {};
-struct FuzzDriverF200 : cb::CModelF200 {
-  FuzzDriverF200(const NoRowF200Fuzz&, const ostrel::ModelRecord* m, ostrel::Implcfg* c, const std::string& p)
-      : cb::CModelF200(m, c, p) {}
-};
-constexpr NoRowF200Fuzz kNoRowF200{};
-
-const fuzz_models::FuzzRecord<cb::Row1186> kRecords1186[] = {
-    {1051, "SIM-M1186", &cb::RowCModel1186()},
-    {1093, "SIM-MA310", &cb::RowCModelA310()},
-    {1115, "SIM-MF310", &cb::RowCModelF310()},
-    {1094, "SIM-MA312", &cb::RowCModelA312()}};
-const fuzz_models::FuzzRecord<NoRowF200Fuzz> kRecordF200{1114, "SIM-MF200", &kNoRowF200};
+constexpr fuzz_models::CameraRecord kRecords1186[] = {
+    {1051, "SIM-M1186"}, {1093, "SIM-MA310"}, {1115, "SIM-MF310"}, {1094, "SIM-MA312"}};
+constexpr fuzz_models::CameraRecord kRecordF200{1114, "SIM-MF200"};
 constexpr const char* kName1186 = "cmos_b_1186_open_fuzz";
 
 const auto kKeepAnswers1186 = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
 
 template <class D>
-void Frames1186(D& d, camsim::SimCamera& cam, const camsim::Profile& profile, size_t record, const uint8_t* data,
-                size_t size, uint32_t width, uint32_t height) {
-  const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
-                                       std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
+void Frames1186(D& d, camsim::SimCamera& cam, const camsim::Profile& profile, size_t record,
+                const uint8_t* data, size_t size, uint32_t width, uint32_t height) {
+  const std::span<const uint8_t> patch(
+      data + fuzz_models::kOpenHeader,
+      std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
   camsim::FrameStream::Settings settings;
   settings.frame = *profile.frame;
   settings.frame.geometry.width = width;
   settings.frame.geometry.height = height;
   camsim::FrameStream stream(cam, settings);
-  stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
+  stream.SetFaults(
+      fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
   stream.Start();
-  const std::span<uint8_t> buffer = fuzz_models::FrameBuffer(std::max<size_t>(size_t(width) * height * 3 + fuzz_models::kOpenTrailer,
-                                               size_t(ostrel::Models().at(record)->framesize)));
+  const std::span<uint8_t> buffer = fuzz_models::FrameBuffer(
+      std::max<size_t>(size_t(width) * height * 3 + fuzz_models::kOpenTrailer,
+                       size_t(ostrel::Models().at(record)->framesize)));
   for (int i = 0; i < 2; ++i) {
     ostrel::PlbFrame frame;
     frame.data = buffer.data();
@@ -59,15 +48,15 @@ void Frames1186(D& d, camsim::SimCamera& cam, const camsim::Profile& profile, si
 
 void Run1186(const uint8_t* data, size_t size) {
   const auto& r = kRecords1186[data[0] % std::size(kRecords1186)];
-  fuzz_models::OnOpenedDriver<cb::CModel1186>(
+  fuzz_models::OnOpenedCamera(
       r, kName1186, data, kKeepAnswers1186,
-      [&](cb::CModel1186& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         if (FAILED(d.StartCamera(uint8_t(data[5] % 4)))) return;
         const uint32_t width = 8 * (1 + data[13] % 32), height = 8 * (1 + data[14] % 32);
         const ostrel::RoiRect region = d.AlignRoi({0, 0, int32_t(width), int32_t(height)});
-        d.Cam::SetRoi(region);
+        d.SetRoi(region);
         d.WriteRoiRegisters(region);
         Frames1186(d, cam, profile, r.index, data, size, uint32_t(region.right - region.left),
                    uint32_t(region.bottom - region.top));
@@ -86,14 +75,15 @@ void Run1186(const uint8_t* data, size_t size) {
 }
 
 void RunF200(const uint8_t* data, size_t size) {
-  fuzz_models::OnOpenedDriver<FuzzDriverF200>(
+  fuzz_models::OnOpenedCamera(
       kRecordF200, kName1186, data, kKeepAnswers1186,
-      [&](FuzzDriverF200& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         const uint8_t index = uint8_t(data[5] % 3);
         if (FAILED(d.StartCamera(index))) return;
-        Frames1186(d, cam, profile, kRecordF200.index, data, size, index == 1 ? 800 : 1600, index == 1 ? 600 : 1200);
+        Frames1186(d, cam, profile, kRecordF200.index, data, size, index == 1 ? 800 : 1600,
+                   index == 1 ? 600 : 1200);
         (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
         (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
         for (uint16_t level = 0; level < 7; ++level) (void)d.SetSpeedInternal(level, true);

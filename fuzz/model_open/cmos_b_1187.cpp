@@ -7,29 +7,29 @@
 // without a time limit; exposure [7-10], gain, the speed levels and one past them, bin or
 // skip again, the region of [13] x [14], the still switch and back, stop. Nothing may
 // crash, hang or write past a buffer.
-#include "camsim/frame_stream.h"
 #include "bin_skip_round.h"
+#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1187.h"
 
 namespace open_fuzz_cmos_b_1187 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row1187> kRecords1187[] = {{1054, "SIM-M1187", &cb::RowCModel1187()},
-                                                              {1117, "SIM-MF510", &cb::RowCModelF510()}};
+constexpr fuzz_models::CameraRecord kRecords1187[] = {{1054, "SIM-M1187"}, {1117, "SIM-MF510"}};
 constexpr const char* kName1187 = "cmos_b_1187_open_fuzz";
 
 void Run1187(const uint8_t* data, size_t size) {
   const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   const auto& r = kRecords1187[data[0] % std::size(kRecords1187)];
-  fuzz_models::OnOpenedDriver<cb::CModel1187>(
-      r, kName1187, data, none, [&](cb::CModel1187& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModel1187> round;
+  fuzz_models::OnOpenedCamera(
+      r, kName1187, data, none,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.levels = 8;
         round.extra = 1;
         round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
-        round.after_start = [](auto& dv) { (void)dv.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false); };
+        round.after_start = [](auto& dv) {
+          (void)dv.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false);
+        };
         round.before_still = [data](auto& dv) { fuzz_models::WriteInputRegion(dv, data); };
         fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });

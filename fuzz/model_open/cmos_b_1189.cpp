@@ -8,15 +8,13 @@
 // waits without a time limit; exposure [7-10], gain, the speed levels and one past
 // them, the still switch and back, stop. Nothing may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 #include "sixteen_mp_round_107d_113c_1189.h"
-#include "models/cmos_b/model_1189.h"
 
 namespace open_fuzz_cmos_b_1189 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row1189> kRecords1189[] = {{1050, "SIM-M1189", &cb::RowCModel1189()}};
+constexpr fuzz_models::CameraRecord kRecords1189[] = {{1050, "SIM-M1189"}};
 constexpr const char* kName1189 = "cmos_b_1189_open_fuzz";
 
 void Run1189(const uint8_t* data, size_t size) {
@@ -27,9 +25,9 @@ void Run1189(const uint8_t* data, size_t size) {
     }
     if ((data[1] & 8) != 0) profile.fpga_status = data[12];
   };
-  fuzz_models::OnOpenedDriver<cb::CModel1189>(
+  fuzz_models::OnOpenedCamera(
       kRecords1189[0], kName1189, data, identity,
-      [&](cb::CModel1189& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         uint16_t version = 0;

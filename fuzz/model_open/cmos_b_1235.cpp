@@ -8,17 +8,14 @@
 // written, the still switch there and back, a bin/skip change, stop and close. The
 // camera has no trigger input: every read is of a free-running camera. Nothing may
 // crash or hang.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1235.h"
 
 namespace open_fuzz_cmos_b_1235 {
 
-namespace cb = ostrel::models::cmos_b;
-namespace ca = ostrel::models::cmos_a;
-
 constexpr const char* kName1235 = "cmos_b_1235_open_fuzz";
 
-const fuzz_models::FuzzRecord<ca::C2630Row> kRecord1235 = {1052, "SIM-M1235", &cb::RowCModel1235()};
+constexpr fuzz_models::CameraRecord kRecord1235 = {1052, "SIM-M1235"};
 
 void Run1235(const uint8_t* data, size_t size) {
   const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
@@ -27,9 +24,9 @@ void Run1235(const uint8_t* data, size_t size) {
       if (a.space == camsim::Space::kSensor && a.address == 0x0000) a.value ^= flip;
     }
   };
-  fuzz_models::OnOpenedDriver<cb::CModel1235>(
+  fuzz_models::OnOpenedCamera(
       kRecord1235, kName1235, data, edit,
-      [&](cb::CModel1235& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         fuzz_models::C2630SensorRound(d, cam, profile, kRecord1235.index, data, size, 7);
       });
 }

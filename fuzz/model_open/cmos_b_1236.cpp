@@ -7,17 +7,14 @@
 // long and garbled packets), so no read waits without a time limit; exposure [7-10],
 // gain, the speed levels and one past them, the region of [13] x [14], the still switch
 // and back, stop. Nothing may crash, hang or write past a buffer.
-#include "camsim/frame_stream.h"
 #include "bin_skip_round.h"
+#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1236.h"
 
 namespace open_fuzz_cmos_b_1236 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<ostrel::models::cmos_a::OlderBridgeRow> kRecord1236 = {1055, "SIM-M1236",
-                                                                                     &cb::RowCModel1236()};
+constexpr fuzz_models::CameraRecord kRecord1236 = {1055, "SIM-M1236"};
 constexpr const char* kName1236 = "cmos_b_1236_open_fuzz";
 
 void Run1236(const uint8_t* data, size_t size) {
@@ -27,15 +24,12 @@ void Run1236(const uint8_t* data, size_t size) {
       if (r.space == camsim::Space::kSensor) r.value ^= flip;
     }
   };
-  fuzz_models::OnOpenedDriver<cb::CModel1236>(
+  fuzz_models::OnOpenedCamera(
       kRecord1236, kName1236, data, identity,
-      [&](cb::CModel1236& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModel1236> round;
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.levels = 8;
-        round.frame_size = [&d](uint8_t index) {
-          const ostrel::models::cmos_a::SensorOutput o = d.OutputOf(index);
-          return std::pair<uint32_t, uint32_t>{o.width, o.height};
-        };
+        round.frame_size = fuzz_models::RecordFrameSize(kRecord1236.index, round.indexes);
         round.before_still = [data](auto& dv) { fuzz_models::WriteInputRegion(dv, data); };
         fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });

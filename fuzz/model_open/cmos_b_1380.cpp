@@ -8,18 +8,17 @@
 // exposure [7-10], gain [4] x 40, the speed levels and one past them, bin/skip, real-time
 // on and off, the region of the input, the still switch there and back, stop. Nothing may
 // crash, hang or write past a buffer.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_1380.h"
 
 namespace open_fuzz_cmos_b_1380 {
 
-namespace cb = ostrel::models::cmos_b;
-
 constexpr const char* kName1380 = "cmos_b_1380_open_fuzz";
-const fuzz_models::FuzzRecord<cb::Row1380> kRecord1380 = {1057, "SIM-M1380", &cb::RowCModel1380()};
+constexpr fuzz_models::CameraRecord kRecord1380 = {1057, "SIM-M1380"};
 
 // The input's identity answer and status byte.
-void EditIdentity1380(const uint8_t* data, camsim::Profile& profile, std::vector<camsim::Responder>& answers) {
+void EditIdentity1380(const uint8_t* data, camsim::Profile& profile,
+                      std::vector<camsim::Responder>& answers) {
   const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
   for (camsim::Responder& r : answers) {
     if (r.space == camsim::Space::kFpga && r.address == 0xFFFF) r.value ^= flip;
@@ -28,10 +27,12 @@ void EditIdentity1380(const uint8_t* data, camsim::Profile& profile, std::vector
 }
 
 void Run1380(const uint8_t* data, size_t size) {
-  const auto edit = [data](camsim::Profile& p, std::vector<camsim::Responder>& a) { EditIdentity1380(data, p, a); };
-  fuzz_models::OnOpenedDriver<cb::CModel1380>(
+  const auto edit = [data](camsim::Profile& p, std::vector<camsim::Responder>& a) {
+    EditIdentity1380(data, p, a);
+  };
+  fuzz_models::OnOpenedCamera(
       kRecord1380, kName1380, data, edit,
-      [&](cb::CModel1380& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         d.m_skip = data[6] & 1;

@@ -9,17 +9,15 @@
 // trailers), so no read waits without a time limit; exposure [7-10], gain [4], the speed
 // levels and one past them, bin or skip again, temperature, the still switch and back,
 // stop. Nothing may crash, hang or write past a buffer.
-#include "camsim/frame_stream.h"
 #include "bin_skip_round.h"
+#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_3018.h"
 
 namespace open_fuzz_cmos_b_3018 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::Row3018> kRecords3018[] = {{1175, "SIM-M3018", &cb::RowCModel3018()},
-                                                              {1176, "SIM-M3018-USB2", &cb::RowCModel3018()}};
+constexpr fuzz_models::CameraRecord kRecords3018[] = {{1175, "SIM-M3018"},
+                                                      {1176, "SIM-M3018-USB2"}};
 constexpr const char* kName3018 = "cmos_b_3018_open_fuzz";
 // The most after a frame: 52 bytes from the new FPGA.
 constexpr size_t kTrailer3018 = 52;
@@ -34,11 +32,14 @@ void Answer3018(const uint8_t* data, std::vector<camsim::Responder>& answers) {
 }
 
 void Run3018(const uint8_t* data, size_t size) {
-  const auto edit = [data](camsim::Profile&, std::vector<camsim::Responder>& answers) { Answer3018(data, answers); };
+  const auto edit = [data](camsim::Profile&, std::vector<camsim::Responder>& answers) {
+    Answer3018(data, answers);
+  };
   const auto& r = kRecords3018[data[0] % std::size(kRecords3018)];
-  fuzz_models::OnOpenedDriver<cb::CModel3018>(
-      r, kName3018, data, edit, [&](cb::CModel3018& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModel3018> round;
+  fuzz_models::OnOpenedCamera(
+      r, kName3018, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.gain_step = 8;
         round.extra = kTrailer3018;
         round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);

@@ -8,26 +8,27 @@
 // [7-10], gain, the speed levels and one past them, 3312's still switch and back, B310's
 // black level [6], stop. Nothing may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_b310.h"
-#include "models/cmos_b/model_c310.h"
 
 namespace open_fuzz_cmos_b_3312_b310 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::RowC310> kRecords3312[] = {{1153, "SIM-M3312", &cb::RowCModel3312()},
-                                                              {1154, "SIM-M3312-USB2", &cb::RowCModel3312()}};
-const fuzz_models::FuzzRecord<cb::RowB310> kRecordB310 = {1088, "SIM-MB310", &cb::RowCModelB310()};
+constexpr fuzz_models::CameraRecord kRecords3312[] = {{1153, "SIM-M3312"},
+                                                      {1154, "SIM-M3312-USB2"}};
+constexpr fuzz_models::CameraRecord kRecordB310 = {1088, "SIM-MB310"};
+// 3312's rows after the picture on USB 3 (its driver's kRowsMore3312).
+constexpr uint32_t kRowsMore3312 = 4;
 constexpr const char* kName3312B310 = "cmos_b_3312_b310_open_fuzz";
 
 // Start, two frames of the resolution (rows after the picture as the camera sends them),
 // exposure, gain and every speed level; false when the start failed.
 template <class Driver>
-bool StartAndRead3312B310(Driver& d, size_t record, camsim::SimCamera& cam, const camsim::Profile& profile,
-                          const uint8_t* data, size_t size, uint32_t rows_after_usb2) {
-  const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
-                                       std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
+bool StartAndRead3312B310(Driver& d, size_t record, camsim::SimCamera& cam,
+                          const camsim::Profile& profile, const uint8_t* data, size_t size,
+                          uint32_t rows_after_usb2) {
+  const std::span<const uint8_t> patch(
+      data + fuzz_models::kOpenHeader,
+      std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
   d.m_status = S_OK;
   d.PlbFirstOpen2();
   const uint8_t index = uint8_t(data[5] % 3);
@@ -40,9 +41,11 @@ bool StartAndRead3312B310(Driver& d, size_t record, camsim::SimCamera& cam, cons
   settings.frame.geometry.height = height;
   settings.frame.rows_after = (width == 1280 || !profile.usb3) ? rows_after_usb2 : 0;
   camsim::FrameStream stream(cam, settings);
-  stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
+  stream.SetFaults(
+      fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
   stream.Start();
-  std::vector<uint8_t> buffer(size_t(width) * (height + rows_after_usb2) + fuzz_models::kOpenTrailer);
+  std::vector<uint8_t> buffer(size_t(width) * (height + rows_after_usb2) +
+                              fuzz_models::kOpenTrailer);
   for (int i = 0; i < 2; ++i) {
     ostrel::PlbFrame frame;
     frame.data = buffer.data();
@@ -59,9 +62,9 @@ bool StartAndRead3312B310(Driver& d, size_t record, camsim::SimCamera& cam, cons
 void Run3312B310(const uint8_t* data, size_t size) {
   const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   if (data[0] % 3 == 2) {
-    fuzz_models::OnOpenedDriver<cb::CModelB310>(
+    fuzz_models::OnOpenedCamera(
         kRecordB310, kName3312B310, data, none,
-        [&](cb::CModelB310& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
           if (!StartAndRead3312B310(d, kRecordB310.index, cam, profile, data, size, 0)) return;
           (void)d.SetBlackLevel(int32_t(data[6]));
           (void)d.StopCamera();
@@ -69,9 +72,10 @@ void Run3312B310(const uint8_t* data, size_t size) {
     return;
   }
   const auto& r = kRecords3312[data[0] % 3];
-  fuzz_models::OnOpenedDriver<cb::CModelC310>(
-      r, kName3312B310, data, none, [&](cb::CModelC310& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        if (!StartAndRead3312B310(d, r.index, cam, profile, data, size, cb::kRowsMore3312)) return;
+  fuzz_models::OnOpenedCamera(
+      r, kName3312B310, data, none,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        if (!StartAndRead3312B310(d, r.index, cam, profile, data, size, kRowsMore3312)) return;
         (void)d.SwitchStill(0, 1, 0);
         (void)d.SwitchStill(uint8_t(data[5] % 3), 0, 0);
         (void)d.StopCamera();

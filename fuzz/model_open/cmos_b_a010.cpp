@@ -8,20 +8,18 @@
 // levels and one past them with the region written again, bin or skip again, the region of
 // [13] x [14], the still switch and back, stop. Nothing may crash, hang or write past a
 // buffer.
-#include "camsim/frame_stream.h"
 #include "bin_skip_round.h"
+#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_a010.h"
 
 namespace open_fuzz_cmos_b_a010 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::RowA010> kRecordsA010[] = {{1095, "SIM-MA010", &cb::RowCModelA010()},
-                                                             {1120, "SIM-MF010", &cb::RowCModelF010()},
-                                                             {1118, "SIM-MF800", &cb::RowCModelF800()},
-                                                             {1119, "SIM-MF900", &cb::RowCModelF900()},
-                                                             {1047, "SIM-M1188", &cb::RowCModel1188()}};
+constexpr fuzz_models::CameraRecord kRecordsA010[] = {{1095, "SIM-MA010"},
+                                                      {1120, "SIM-MF010"},
+                                                      {1118, "SIM-MF800"},
+                                                      {1119, "SIM-MF900"},
+                                                      {1047, "SIM-M1188"}};
 constexpr const char* kNameA010 = "cmos_b_a010_open_fuzz";
 
 void RunA010(const uint8_t* data, size_t size) {
@@ -32,12 +30,15 @@ void RunA010(const uint8_t* data, size_t size) {
     }
   };
   const auto& r = kRecordsA010[data[0] % std::size(kRecordsA010)];
-  fuzz_models::OnOpenedDriver<cb::CModelA010>(
-      r, kNameA010, data, presence, [&](cb::CModelA010& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModelA010> round;
+  fuzz_models::OnOpenedCamera(
+      r, kNameA010, data, presence,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.levels = 7;
         round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
-        round.after_start = [](auto& dv) { (void)dv.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false); };
+        round.after_start = [](auto& dv) {
+          (void)dv.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false);
+        };
         round.each_level = [](auto& dv) { dv.WriteRoiRegisters({0, 0, 0, 0}); };
         round.before_still = [data](auto& dv) { fuzz_models::WriteInputRegion(dv, data); };
         fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);

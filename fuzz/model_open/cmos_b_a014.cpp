@@ -8,18 +8,20 @@
 // read waits without a time limit; exposure [7-10], gain, the speed levels and one past
 // them, bin or skip again, the still switch and back, stop. Nothing may crash, hang or
 // write past a buffer.
-#include "camsim/frame_stream.h"
 #include "bin_skip_round.h"
+#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_a014.h"
 
 namespace open_fuzz_cmos_b_a014 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::RowA014> kRecordsA014[] = {{1096, "SIM-MA014", &cb::RowCModelA014()},
-                                                              {1121, "SIM-MF014", &cb::RowCModelF014()},
-                                                              {1097, "SIM-MFC15", &cb::RowCModelFC15()}};
+// The resolutions each board offers: FC15's eight crops, the others' three.
+struct BoardA014 {
+  fuzz_models::CameraRecord record;
+  uint8_t indexes;
+};
+constexpr BoardA014 kBoardsA014[] = {
+    {{1096, "SIM-MA014"}, 3}, {{1121, "SIM-MF014"}, 3}, {{1097, "SIM-MFC15"}, 8}};
 constexpr const char* kNameA014 = "cmos_b_a014_open_fuzz";
 
 void RunA014(const uint8_t* data, size_t size) {
@@ -27,19 +29,23 @@ void RunA014(const uint8_t* data, size_t size) {
     profile.device_flag = (data[6] >> 2) & 1;
     if ((data[1] & 1) != 0) return;
     for (camsim::Responder& a : answers) {
-      if (a.space == camsim::Space::kSensor && a.address == 0x0000) a.value ^= fuzz_models::Word(data + 2);
+      if (a.space == camsim::Space::kSensor && a.address == 0x0000)
+        a.value ^= fuzz_models::Word(data + 2);
     }
   };
-  const auto& r = kRecordsA014[data[0] % std::size(kRecordsA014)];
-  const size_t indexes = r.row->crops.empty() ? 3 : r.row->crops.size();
-  fuzz_models::OnOpenedDriver<cb::CModelA014>(
-      r, kNameA014, data, edit, [&](cb::CModelA014& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModelA014> round;
+  const BoardA014& board = kBoardsA014[data[0] % std::size(kBoardsA014)];
+  const fuzz_models::CameraRecord& r = board.record;
+  const size_t indexes = board.indexes;
+  fuzz_models::OnOpenedCamera(
+      r, kNameA014, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.indexes = uint8_t(indexes);
         round.gain_step = 4;
         round.levels = 7;
         round.frame_size = [data](uint8_t) {
-          return std::pair<uint32_t, uint32_t>{8u * (1u + data[13] % 32), 8u * (1u + data[14] % 32)};
+          return std::pair<uint32_t, uint32_t>{8u * (1u + data[13] % 32),
+                                               8u * (1u + data[14] % 32)};
         };
         fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });

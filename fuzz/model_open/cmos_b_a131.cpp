@@ -7,18 +7,13 @@
 // [7-10], gain, the speed levels and one past them, stop. The cameras have no trigger, so
 // every read has its time limit. Nothing may crash, hang or write past a buffer.
 #include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_a131.h"
 
 namespace open_fuzz_cmos_b_a131 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::RowA131> kRecordsA131[] = {
-    {1092, "SIM-MA131", &cb::RowCModelA131()},
-    {1180, "SIM-M6131", &cb::RowCModel6131()},
-    {1113, "SIM-MF130", &cb::RowCModelF130()},
-    {1177, "SIM-M6035", &cb::RowCModel6035()}};
+constexpr fuzz_models::CameraRecord kRecordsA131[] = {
+    {1092, "SIM-MA131"}, {1180, "SIM-M6131"}, {1113, "SIM-MF130"}, {1177, "SIM-M6035"}};
 constexpr const char* kNameA131 = "cmos_b_a131_open_fuzz";
 
 void RunA131(const uint8_t* data, size_t size) {
@@ -26,24 +21,28 @@ void RunA131(const uint8_t* data, size_t size) {
   const auto hostile = [flip](camsim::Profile&, std::vector<camsim::Responder>& answers) {
     for (camsim::Responder& r : answers) r.value ^= flip;
   };
-  const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
-                                       std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
   const auto& r = kRecordsA131[data[0] % std::size(kRecordsA131)];
-  fuzz_models::OnOpenedDriver<cb::CModelA131>(
-      r, kNameA131, data, hostile, [&](cb::CModelA131& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kNameA131, data, hostile,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         if (FAILED(d.StartCamera(uint8_t(data[5] % 3)))) return;
         const uint32_t width = 8 * (1 + data[13] % 32), height = 8 * (1 + data[14] % 32);
+        // The stream runs on through the settings below.
+        const std::span<const uint8_t> patch(
+            data + fuzz_models::kOpenHeader,
+            std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
         camsim::FrameStream::Settings settings;
         settings.frame = *profile.frame;
         settings.frame.geometry.width = width;
         settings.frame.geometry.height = height;
         camsim::FrameStream stream(cam, settings);
-        stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));
+        stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch,
+                                                     fuzz_models::kOpenTrailer));
         stream.Start();
-        const std::span<uint8_t> buffer = fuzz_models::FrameBuffer(std::max<size_t>(size_t(width) * height * 3 + fuzz_models::kOpenTrailer,
-                                                     size_t(ostrel::Models().at(r.index)->framesize)));
+        const std::span<uint8_t> buffer =
+            fuzz_models::FrameBuffer(fuzz_models::RecordFrameBytes(r.index, width, height));
         for (int i = 0; i < 2; ++i) {
           ostrel::PlbFrame frame;
           frame.data = buffer.data();

@@ -10,25 +10,23 @@
 // crash, hang or write past a buffer.
 #include <string_view>
 
-#include "camsim/model_facts.h"
 #include "bin_skip_round.h"
+#include "camsim/model_facts.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_c014.h"
 
 namespace open_fuzz_cmos_b_c014 {
 
-namespace cb = ostrel::models::cmos_b;
-
 struct BoardC014 {
-  fuzz_models::FuzzRecord<cb::RowC014> record;
+  fuzz_models::CameraRecord record;
   uint16_t pid;
 };
 const BoardC014 kBoardsC014[] = {
-    {{1110, "SIM-MC014", &cb::RowCModelC014()}, 0xC014}, {{1110, "SIM-MC014", &cb::RowCModelC014()}, 0xCB14},
-    {{1111, "SIM-MC014-USB2", &cb::RowCModelC014()}, 0xD014}, {{1111, "SIM-MC014-USB2", &cb::RowCModelC014()}, 0xDB14},
-    {{1167, "SIM-M3014", &cb::RowCModel3014()}, 0x3014}, {{1167, "SIM-M3014", &cb::RowCModel3014()}, 0x3B14},
-    {{1168, "SIM-M3014-USB2", &cb::RowCModel3014()}, 0x4014}, {{1168, "SIM-M3014-USB2", &cb::RowCModel3014()}, 0x4B14},
-    {{1169, "SIM-M3BB4", &cb::RowCModel3BB4()}, 0x3BB4},      {{1170, "SIM-M3BB4-USB2", &cb::RowCModel3BB4()}, 0x4BB4},
+    {{1110, "SIM-MC014"}, 0xC014},      {{1110, "SIM-MC014"}, 0xCB14},
+    {{1111, "SIM-MC014-USB2"}, 0xD014}, {{1111, "SIM-MC014-USB2"}, 0xDB14},
+    {{1167, "SIM-M3014"}, 0x3014},      {{1167, "SIM-M3014"}, 0x3B14},
+    {{1168, "SIM-M3014-USB2"}, 0x4014}, {{1168, "SIM-M3014-USB2"}, 0x4B14},
+    {{1169, "SIM-M3BB4"}, 0x3BB4},      {{1170, "SIM-M3BB4-USB2"}, 0x4BB4},
 };
 constexpr const char* kNameC014 = "cmos_b_c014_open_fuzz";
 
@@ -37,7 +35,9 @@ void EditC014(const uint8_t* data, const BoardC014& b, camsim::Profile& profile,
               std::vector<camsim::Responder>& answers) {
   for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
     for (const camsim::Profile& p : folder.profiles) {
-      if (camsim::NameWithoutOwnId(p.model) == std::string_view(b.record.profile) && p.product_id == b.pid) profile = p;
+      if (camsim::NameWithoutOwnId(p.model) == std::string_view(b.record.profile) &&
+          p.product_id == b.pid)
+        profile = p;
     }
   }
   answers.assign(profile.responders.begin(), profile.responders.end());
@@ -51,16 +51,20 @@ void EditC014(const uint8_t* data, const BoardC014& b, camsim::Profile& profile,
     }
   }
   if (!version && (data[1] & 4) != 0) {
-    answers.push_back({camsim::Space::kFpga, 0xFEFF, camsim::ResponderKind::kConstant, fuzz_models::Word(data + 13)});
+    answers.push_back({camsim::Space::kFpga, 0xFEFF, camsim::ResponderKind::kConstant,
+                       fuzz_models::Word(data + 13)});
   }
 }
 
 void RunC014(const uint8_t* data, size_t size) {
   const BoardC014& b = kBoardsC014[data[0] % std::size(kBoardsC014)];
-  const auto edit = [data, &b](camsim::Profile& p, std::vector<camsim::Responder>& a) { EditC014(data, b, p, a); };
-  fuzz_models::OnOpenedDriver<cb::CModelC014>(
-      b.record, kNameC014, data, edit, [&](cb::CModelC014& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModelC014> round;
+  const auto edit = [data, &b](camsim::Profile& p, std::vector<camsim::Responder>& a) {
+    EditC014(data, b, p, a);
+  };
+  fuzz_models::OnOpenedCamera(
+      b.record, kNameC014, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.levels = 6;
         round.extra = 52;
         round.frame_size = fuzz_models::RecordFrameSize(b.record.index, 3);

@@ -7,31 +7,30 @@
 // so no read waits without a time limit; exposure [7-10], gain, the speed levels and one
 // past them, the still switch and back, stop. Nothing may crash, hang or write past a
 // buffer.
-#include "camsim/frame_stream.h"
 #include "bin_skip_round.h"
+#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_c510.h"
 
 namespace open_fuzz_cmos_b_c510 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::RowC510> kRecordsC510[] = {{1102, "SIM-MC510", &cb::RowCModelC510()},
-                                                              {1103, "SIM-MC510-USB2", &cb::RowCModelC510()},
-                                                              {1157, "SIM-M3510", &cb::RowCModel3510()},
-                                                              {1158, "SIM-M3510-USB2", &cb::RowCModel3510()}};
+constexpr fuzz_models::CameraRecord kRecordsC510[] = {
+    {1102, "SIM-MC510"}, {1103, "SIM-MC510-USB2"}, {1157, "SIM-M3510"}, {1158, "SIM-M3510-USB2"}};
 constexpr const char* kNameC510 = "cmos_b_c510_open_fuzz";
 
 void RunC510(const uint8_t* data, size_t size) {
   const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   const auto& r = kRecordsC510[data[0] % std::size(kRecordsC510)];
-  fuzz_models::OnOpenedDriver<cb::CModelC510>(
-      r, kNameC510, data, none, [&](cb::CModelC510& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModelC510> round;
+  fuzz_models::OnOpenedCamera(
+      r, kNameC510, data, none,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.levels = 8;
         round.extra = 1;
         round.frame_size = fuzz_models::RecordFrameSize(r.index, 3);
-        round.after_start = [](auto& dv) { (void)dv.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false); };
+        round.after_start = [](auto& dv) {
+          (void)dv.VenReq({0, 0x8A, 0, 0}, nullptr, 0, nullptr, false);
+        };
         fuzz_models::RunBinSkipRound(d, cam, profile, data, size, round);
       });
 }

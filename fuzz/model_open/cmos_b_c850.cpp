@@ -7,19 +7,15 @@
 // picture and the byte after each frame), so no read waits without a time limit;
 // exposure [7-10], gain [4], the speed levels and one past them, bin or skip again, the
 // still switch and back, stop. Nothing may crash, hang or write past a buffer.
-#include "camsim/frame_stream.h"
 #include "bin_skip_round.h"
+#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_b/model_c850.h"
 
 namespace open_fuzz_cmos_b_c850 {
 
-namespace cb = ostrel::models::cmos_b;
-
-const fuzz_models::FuzzRecord<cb::RowC850> kRecordsC850[] = {{1106, "SIM-MC850", &cb::RowCModelC850()},
-                                                              {1107, "SIM-MC850-USB2", &cb::RowCModelC850()},
-                                                              {1163, "SIM-M3850", &cb::RowCModel3850()},
-                                                              {1164, "SIM-M3850-USB2", &cb::RowCModel3850()}};
+constexpr fuzz_models::CameraRecord kRecordsC850[] = {
+    {1106, "SIM-MC850"}, {1107, "SIM-MC850-USB2"}, {1163, "SIM-M3850"}, {1164, "SIM-M3850-USB2"}};
 constexpr const char* kNameC850 = "cmos_b_c850_open_fuzz";
 // The most a frame carries beyond width x height: four rows and the byte.
 constexpr size_t kRowsMoreC850 = 4;
@@ -27,9 +23,10 @@ constexpr size_t kRowsMoreC850 = 4;
 void RunC850(const uint8_t* data, size_t size) {
   const auto none = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   const auto& r = kRecordsC850[data[0] % std::size(kRecordsC850)];
-  fuzz_models::OnOpenedDriver<cb::CModelC850>(
-      r, kNameC850, data, none, [&](cb::CModelC850& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-        fuzz_models::BinSkipRound<cb::CModelC850> round;
+  fuzz_models::OnOpenedCamera(
+      r, kNameC850, data, none,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::BinSkipRound<fuzz_models::OpenedCamera> round;
         round.indexes = 2;
         round.gain_step = 8;
         round.frame_size = fuzz_models::RecordFrameSize(r.index, 2);
