@@ -22,9 +22,9 @@
 
 namespace {
 
-using ostrel::models::cooled_a::A12Row;
+using ostrel::models::cooled_a::ThreeReadoutRow;
 using ostrel::models::cooled_a::A8Row;
-using ostrel::models::cooled_a::CTecA12;
+using ostrel::models::cooled_a::CTecThreeReadout;
 using ostrel::models::cooled_a::CTecA8;
 
 constexpr fuzz_models::FuzzRecord<A8Row> kRecords[] = {
@@ -36,7 +36,7 @@ constexpr fuzz_models::FuzzRecord<A8Row> kRecords[] = {
     {204, "SIM-M1114-USB2", &ostrel::models::cooled_a::kCTecA8Color},
     {205, "SIM-M1443", &ostrel::models::cooled_a::kCTecA8ColorRev4},
     {206, "SIM-M1443-USB2", &ostrel::models::cooled_a::kCTecA8ColorRev4}};
-constexpr fuzz_models::FuzzRecord<A12Row> kRecordsA12[] = {
+constexpr fuzz_models::FuzzRecord<ThreeReadoutRow> kRecordsA12[] = {
     {1011, "SIM-M12E0", &ostrel::models::cooled_a::kCTecA12Color},
     {1012, "SIM-M12E0-USB2", &ostrel::models::cooled_a::kCTecA12Color},
     {1013, "SIM-M146B", &ostrel::models::cooled_a::kCTecA12ColorRev4},
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pick < std::size(kRecords)) {
     FuzzTrailer<CTecA8>(data, size, kRecords[pick]);
   } else {
-    FuzzTrailer<CTecA12>(data, size, kRecordsA12[pick - std::size(kRecords)]);
+    FuzzTrailer<CTecThreeReadout>(data, size, kRecordsA12[pick - std::size(kRecords)]);
   }
   return 0;
 }

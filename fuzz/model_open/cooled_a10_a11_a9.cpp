@@ -10,15 +10,15 @@
 
 namespace open_fuzz_cooled_a10_a11_a9 {
 
-using ostrel::models::cooled_a::A10Row;
+using ostrel::models::cooled_a::ThreeReadoutRow;
 using ostrel::models::cooled_a::A11Row;
 using ostrel::models::cooled_a::A9Row;
-using ostrel::models::cooled_a::CTecA10;
+using ostrel::models::cooled_a::CTecThreeReadout;
 using ostrel::models::cooled_a::CTecA11;
 using ostrel::models::cooled_a::CTecA9;
 using ostrel::models::cooled_a::CTecA9Io;
 
-constexpr fuzz_models::FuzzRecord<A10Row> kRecordsA10[] = {
+constexpr fuzz_models::FuzzRecord<ThreeReadoutRow> kRecordsA10[] = {
     {211, "SIM-M12BF", &ostrel::models::cooled_a::kCTecA10Mono},
     {212, "SIM-M12BF-USB2", &ostrel::models::cooled_a::kCTecA10Mono},
     {213, "SIM-M1428", &ostrel::models::cooled_a::kCTecA10MonoRev4},
@@ -46,7 +46,7 @@ int Run(const uint8_t* data, size_t size) {
   const size_t pick = data[0] % (kA10 + kA11 + kA9);
   if (pick < kA10) {
     const auto& r = kRecordsA10[pick];
-    fuzz_models::FuzzModelRecord<CTecA10>(data, size, r.index, r.profile, *r.row, kName);
+    fuzz_models::FuzzModelRecord<CTecThreeReadout>(data, size, r.index, r.profile, *r.row, kName);
   } else if (pick < kA10 + kA11) {
     const auto& r = kRecordsA11[pick - kA10];
     fuzz_models::FuzzModelRecord<CTecA11>(data, size, r.index, r.profile, *r.row, kName);

@@ -166,16 +166,14 @@ constexpr std::array<ListTriple, 12> StartBlock(uint16_t reg_a, uint16_t reg_b) 
 constexpr auto kStartFirst = StartBlock<false>(0xBD00, 0xBF00);
 constexpr auto kStartRev4 = StartBlock<true>(0x1F09, 0x1F04);
 
-// Driver sources and bodies of the step lists.
-constexpr uint8_t kSrcFullwell = 1;  // 0x22 while the high full well is on
-constexpr uint16_t kBodySensorMode = 1;
+using three_readout_step::kSrcFullwell;
 
 // The full well (its result ignored), the depth flag (its failure ends the start-up)
 // and the readout, in the board's order.
 constexpr Step kFullwellStep = {
     .kind = StepKind::kWrite, .reg = 0x1006, .value = 0x7F00, .src = kSrcFullwell, .fail = OnFail::kIgnore};
 constexpr Step kDepthStep = {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn};
-constexpr Step kModeStep = step::Body(kBodySensorMode, OnFail::kIgnore);
+constexpr Step kModeStep = step::Body(three_readout_step::kBodyModeSetup, OnFail::kIgnore);
 // The first board starts the stream itself: the continuous run in video mode, then the
 // enable, whose result is the start's. Only the colour board ends at a refused run.
 constexpr Step kInitMono[] = {step::Wait(100), step::Table(kStartFirst, OnFail::kReturn), kFullwellStep, kDepthStep,
@@ -184,15 +182,15 @@ constexpr Step kInitMono[] = {step::Wait(100), step::Table(kStartFirst, OnFail::
 constexpr Step kInitColor[] = {step::Wait(100), step::Table(kStartFirst, OnFail::kReturn), kFullwellStep, kDepthStep,
                                kModeStep, step::Wait(10), step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                step::Write(0x0A00, 0xFFFF, OnFail::kReturn), step::Write(0xEE00, 1)};
-// The fourth revision starts it in StartSensor.
+// The fourth revision starts it at the stream start: the continuous run in video mode
+// (its failure answered), then the enable.
 constexpr Step kInitRev4[] = {step::Wait(50),  step::Write(0x1F08, 1, OnFail::kIgnore),
                               step::Wait(50),  step::Triples(kStartRev4, OnFail::kReturn),
                               kFullwellStep,   kModeStep,
                               kDepthStep,      step::Wait(10),
                               step::Result0()};
-
-constexpr Step kModeSettle[] = {step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
-                                step::Wait(30)};
+constexpr Step kBeginRev4[] = {step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
+                               step::Write(0x0100, 0xFFFF, OnFail::kReturn), step::Write(0xEE00, 1)};
 
 // ---- Trigger sequences ------------------------------------------------------------------
 
@@ -256,39 +254,11 @@ constexpr OpenForm kOpenRev4{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail 
 constexpr VersionedTrailer kTrailer[] = {
     {0, {.length = 68, .from = FieldFrom::kBytesEnd, .counter_at = 20, .stamp_at = 12, .divisor = 180.0}}};
 
-// Family A5's first-board cooler.
-constexpr FirstGenerationCooler kCoolerFirst{.tec = 0x4700,
-                                             .target = 0x4800,
-                                             .fan = 0xB100,
-                                             .heater_enable = 0x2500,
-                                             .heater_level = 0x2700,
-                                             .temperature = 0x8800,
-                                             .heater_level4 = 0};
-
 // Base line lengths by readout: USB 3 8-bit, USB 3 deep (low noise doubles it at full
 // resolution), USB 2 8-bit, USB 2 deep.
 constexpr uint32_t kBaseLines[3][4] = {{1200, 2500, 14400, 28800}, {906, 1200, 4712, 9424}, {454, 790, 2952, 5904}};
 
 }  // namespace
-
-const A10Row kCTecA10Mono = {
-    .frame = CooledFrameRow("CTecA10Mono", 0x12BF, 0x12C0, 0x1291, &kOpenFirst, kTrailer, false),
-    .board = A5Board::kFirst,
-    .run_write_checked = false};
-const A10Row kCTecA10MonoRev4 = {
-    .frame = CooledFrameRow("CTecA10MonoRev4", 0x1428, 0x1429, 0x1291, &kOpenRev4, kTrailer, true),
-    .board = A5Board::kRev4};
-const A10Row kCTecA10Color = {
-    .frame = CooledFrameRow("CTecA10Color", 0x12B7, 0x12B8, 0x1291, &kOpenFirst, kTrailer, false),
-    .board = A5Board::kFirst,
-    .run_write_checked = true};
-const A10Row kCTecA10ColorRev4 = {
-    .frame = CooledFrameRow("CTecA10ColorRev4", 0x13DA, 0x13DB, 0x1291, &kOpenRev4, kTrailer, true),
-    .board = A5Board::kRev4};
-
-const A5Map& A10MapOf(A5Board board) {
-  return A5MapOf(board == A5Board::kRev4 ? kCTecA5MonoRev4 : kCTecA5Mono);
-}
 
 // ---- Arithmetic ------------------------------------------------------------------------------
 
@@ -422,208 +392,91 @@ HRESULT WriteLineTransfer(CUsb& usb, const std::array<uint16_t, 3>& words) {
   return WriteRegister(&usb, 0x5E00, words[2]);
 }
 
-// ---- Driver ----------------------------------------------------------------------------------
+// ---- The sensor's row --------------------------------------------------------------------
 
-class CTecA10::Steps final : public StepHooks {
- public:
-  explicit Steps(CTecA10& d) : d_(d) {}
-  uint32_t Source(uint8_t src) override {
-    switch (src) {
-      case step_src::kDepth: return d_.PlbIsHighDepth() ? 1 : 0;
-      case kSrcFullwell: return d_.m_high_fullwell != 0 ? 0x22 : 0;
-      default: return 0;
-    }
-  }
-  HRESULT Body(const Step& s) override {
-    if (s.id == kBodySensorMode) return d_.LoadSensorModeA10();
-    return E_NOTIMPL;
-  }
+namespace {
 
- private:
-  CTecA10& d_;
-};
-
-CTecA10::CTecA10(const A10Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel<CTecA10>(row.frame, model, config, path), m_row(row), m_map(A10MapOf(row.board)) {}
-
-CTecA10::~CTecA10() = default;
-
-uint32_t CTecA10::GetCaps() {
-  if (Rev4()) return CUsb::GetCaps() | (m_version >= 0x0420 ? 0x10u : 0u);
-  return CUsb::GetCaps() | 0x1u;
-}
-
-HRESULT CTecA10::ReadFpgaVersion(uint16_t* version) {
-  // The first board answers its version at each query.
-  return Rev4() ? CooledModel::ReadFpgaVersion(version) : ReadFpgaVersionNow(*this, version);
-}
-
-// ---- Start and stop --------------------------------------------------------------------------
-
-HRESULT CTecA10::InitSensor() {
-  Steps hooks(*this);
-  if (Rev4()) return RunSteps(*this, hooks, kInitRev4);
-  return RunSteps(*this, hooks, m_row.run_write_checked ? std::span<const Step>(kInitColor) : kInitMono);
-}
-
-HRESULT CTecA10::StartSensor() {
-  if (!Rev4()) return CSonyCmos::StartSensor();
-  if (!Trigger()) {
-    const HRESULT hr = WriteRegister(this, m_map.trigger, 0xFFFF);
-    if (FAILED(hr)) return hr;
-  }
-  return WriteRegister(this, 0xEE00, 1);
-}
-
-void CTecA10::ShutdownCamera() {
-  (void)WriteRegister(this, m_map.trigger, 0);
-  (void)WriteSensorReg8(this, 0x0000, 0x01);  // sensor standby
-  // The first board also stops the fan, and with it the cooler; the fourth revision
-  // leaves both running.
-  if (!Rev4()) (void)SetFanSpeed(0);
-}
-
-// ---- Readout, window, transfer ---------------------------------------------------------------
-
-HRESULT CTecA10::LoadSensorModeA10() {
-  const uint8_t mode = Mode();
-  const bool deep = PlbIsHighDepth();
-  (void)WriteRegister(this, m_map.mode, mode);
-  if (mode == 0) (void)WriteRegister(this, m_map.sample_path, deep ? 3 : 1);
-  HwList table;
-  // The first board's 3 x 3 table opens with its readout register.
-  if (mode >= 2 && !Rev4()) table.Fpga(m_map.mode, 2);
-  table.Append(A10TableList(A10TableOf(mode, deep, LowNoise())).triples());
-  // Row by row on the first board, stopping quietly at a refused row; one bulk request on
-  // the fourth revision. Neither reports.
-  (void)(Rev4() ? Send(table) : SendPairs(table));
-  return WriteFullWindow();
-}
-
-HRESULT CTecA10::WriteFullWindow() {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  return SetWindowA10(res.width, res.height, 0, 0);
-}
-
-HRESULT CTecA10::WritePacking(uint32_t w, uint32_t h) {
-  const bool deep = PlbIsHighDepth();
-  if (Rev4()) {
-    const A5FrameBuffering b = A5FrameBufferingOf(w, h, deep, m_realtime_byte != 0);
-    m_ring_depth = b.ring.depth;
-    return Send(b.rows);
-  }
-  return WriteLineTransfer(*this, A5LineTransfer(w, h, deep));
-}
-
-HRESULT CTecA10::SetWindowA10(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  (void)WritePacking(w, h);
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  const HwList rows = A10WindowList(m_map, m_row.board, Mode(), LowNoise(), w, h, x, y);
-  (void)(Rev4() ? Send(rows) : SendPairs(rows));
-  return SetSpeed(m_speed, true);
-}
-
-RoiRect CTecA10::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  return A10AlignRoi(rect, res.width, res.height);
-}
-
-void CTecA10::WriteRoiRegisters(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  const RoiRect r = WindowOfRegion(rect, res.width, res.height);
-  (void)SetWindowA10(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
-}
-
-// ---- Exposure, gain, speed, depth ------------------------------------------------------------
-
-HRESULT CTecA10::SetExpoTimeInternal(uint32_t time) {
-  const A10Exposure e = A10ExposureOf(m_map, time, m_line_length.load(std::memory_order_relaxed),
-                                      m_window_h.load(std::memory_order_relaxed), A10TwoLineStep(Mode(), LowNoise()));
-  return SendList(e.list);
-}
-
-HRESULT CTecA10::SetExpoGainInternal(uint16_t gain) {
-  return SendList(A10GainList(gain, PlbGetCG() != 0));
-}
-
-HRESULT CTecA10::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const bool deep = PlbIsHighDepth();
-  const uint32_t l = A10LineLength(Usb3(), Mode(), deep, LowNoise(), level);
-  m_line_length.store(l, std::memory_order_relaxed);
-  (void)WriteRegister(this, m_map.line, uint16_t(l));
-  if (Rev4()) return WriteRegister(this, 0x1A00, 2000);
-  return WriteRegister(this, 0x1D00, deep ? 2000 : 400);
-}
-
-void CTecA10::SetHighBitDepth(bool /*deep*/) {
-  if (Mode() == 0) (void)LoadSensorModeA10();
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  const RoiRect r{m_roi_left.load(), m_roi_top.load(), m_roi_right.load(), m_roi_bottom.load()};
-  WriteRoiRegisters(r);
-}
-
-HRESULT CTecA10::SetLowNoiseInternal(int32_t /*on*/) {
-  if (Mode() != 0) return S_OK;
-  // The tables report nothing; the readout code and the speed that follows do. The
-  // pipeline keeps the setting, so the next start applies it again.
-  const HwList table = A10TableList(A10TableOf(0, PlbIsHighDepth(), LowNoise()));
-  (void)(Rev4() ? Send(table) : SendPairs(table));
-  HRESULT hr = WriteRegister(this, m_map.code, LowNoise() ? 0x2B : 0x2D);
-  const HRESULT speed = SetSpeed(m_speed, true);
-  if (SUCCEEDED(hr) && FAILED(speed)) hr = speed;
-  return SUCCEEDED(hr) ? S_OK : hr;
-}
-
-HRESULT CTecA10::SetHighFullwell(int32_t /*on*/) {
-  return WriteSensorReg8(this, 0x067F, m_high_fullwell != 0 ? 0x22 : 0x00);
-}
-
-HRESULT CTecA10::SetConversionGain(int32_t mode) {
-  // Without a pipeline the gain is taken as 100 %, never divided by.
-  return WriteSensorReg8(this, 0x002F, A10ConversionGainByte(group2::PipelineGainOf(*this), mode));
-}
-
-HRESULT CTecA10::SetBlackLevel(int32_t level) {
-  return SendList(A10BlackLevelList(uint16_t(level), PlbIsHighDepth()));
-}
-
-// ---- Trigger --------------------------------------------------------------------------------
-
-HRESULT CTecA10::DdrFlush() {
-  NoStepHooks hooks;
-  return RunSteps(*this, hooks, kFrameMemoryFlush);
-}
-
-HRESULT CTecA10::SoftwareTrigger(uint16_t count) {
-  Steps hooks(*this);
-  const SingleFramePath path = SingleFramePathOf(count, PlbGetExpoTime(), kA10MediumSingleUs, kA10LongSingleUs);
-  if (path == SingleFramePath::kLong) return RunSteps(*this, hooks, Rev4() ? std::span<const Step>(kLongRev4) : kLongFirst);
+// A single frame runs one of three sequences by its exposure.
+HRESULT A10Trigger(CTecThreeReadout& d, uint16_t count) {
+  const SingleFramePath path = SingleFramePathOf(count, d.PlbGetExpoTime(), kA10MediumSingleUs, kA10LongSingleUs);
+  if (path == SingleFramePath::kLong) return d.RunWithHooks(d.Rev4() ? std::span<const Step>(kLongRev4) : kLongFirst);
   const bool single = path == SingleFramePath::kSingle;
-  const std::span<const ListTriple> rows = Rev4() ? (single ? std::span<const ListTriple>(kSingleRev4) : kCountRev4)
-                                                  : (single ? std::span<const ListTriple>(kSingleFirst) : kCountFirst);
+  const std::span<const ListTriple> rows = d.Rev4() ? (single ? std::span<const ListTriple>(kSingleRev4) : kCountRev4)
+                                                    : (single ? std::span<const ListTriple>(kSingleFirst) : kCountFirst);
   const Step steps[] = {step::Table(rows, OnFail::kReturn), kFlushStep, step::Wait(10),
-                        step::Write(m_map.trigger, count, OnFail::kKeep)};
-  return RunSteps(*this, hooks, steps);
+                        step::Write(d.map().trigger, count, OnFail::kKeep)};
+  return d.RunWithHooks(steps);
 }
 
-void CTecA10::SetTriggerMode(uint8_t /*previous*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, kModeSettle);
+// The first board's 3 x 3 table opens with its readout register.
+HwList A10ModeTable(A5Board board, uint8_t mode, bool deep, bool low_noise) {
+  HwList table;
+  if (mode >= 2 && board == A5Board::kFirst) table.Fpga(A5MapOf(board).mode, 2);
+  table.Append(A10TableList(A10TableOf(mode, deep, low_noise)).triples());
+  return table;
 }
 
-HRESULT CTecA10::SetRealtime(uint8_t mode) {
-  m_realtime_byte = mode;
-  if (!Rev4()) return CUsb::SetRealtime(mode);
-  return SetRealtimeFrameSize(Port(), mode, m_ring_depth);
-}
+constexpr ThreeReadoutSensor kSensorA10{
+    .start_line_length = kA10StartLineLength,
+    .exposure = [](const A5Map& map, uint32_t time_us, uint32_t line, uint32_t height, uint8_t mode,
+                   bool low_noise) { return A10ExposureOf(map, time_us, line, height, A10TwoLineStep(mode, low_noise)).list; },
+    .gain = A10GainList,
+    .black_level = A10BlackLevelList,
+    .line_length = [](A5Board, uint8_t mode, bool usb3, bool deep, bool low_noise, uint16_t level, uint32_t) {
+      return A10LineLength(usb3, mode, deep, low_noise, level);
+    },
+    .align = A10AlignRoi,
+    .window = A10WindowList,
+    .table = A10ModeTable,
+    // Without a pipeline the gain is taken as 100 %, never divided by.
+    .conversion_gain = [](CTecThreeReadout& d, int32_t mode) {
+      return WriteSensorReg8(&d, 0x002F, A10ConversionGainByte(group2::PipelineGainOf(d), mode));
+    },
+    .trigger = A10Trigger,
+    .clear_mode_byte = false,
+    .deep_sample_path = 3,
+    // Row by row on the first board, stopping quietly at a refused row.
+    .tables_as = FirstBoardList::kHostPairs,
+    .window_as = FirstBoardList::kHostPairs,
+    .window_transfer = true,
+    .speed_transfer = false,
+    .low_noise = LowNoiseSwitch::kCodeSpeed,
+    .code_low_noise = 0x2B,
+    .code_normal = 0x2D,
+    .high_fullwell = true};
 
-// ---- Cooling ---------------------------------------------------------------------------------
+// The first board runs its clock at 2000 deep and 400 at 8 bits and stops the fan at the
+// shutdown; the fourth revision starts the stream itself, runs 2000 and leaves fan and
+// cooler running. A depth change writes the kept region again, which sets the speed.
+constexpr ThreeReadoutBoard kBoardFirst{
+    .board = A5Board::kFirst, .start_window = 0, .begin = {},
+    .speed_clock = {.reg = 0x1D00, .deep = 2000, .shallow = 400}, .depth_region = true, .depth_speed = false,
+    .flush = &kFrameMemoryFlush, .controls = {.first = &kThreeReadoutCoolerFirst, .second = {}, .register_lights = false},
+    .paced_cooler = false, .taillight_from = 0, .stop_fan = true};
+constexpr ThreeReadoutBoard kBoardRev4{
+    .board = A5Board::kRev4, .start_window = 0, .begin = kBeginRev4,
+    .speed_clock = {.reg = 0x1A00, .deep = 2000, .shallow = 2000}, .depth_region = true, .depth_speed = false,
+    .flush = &kFrameMemoryFlush, .controls = {.first = nullptr, .second = {}, .register_lights = true},
+    .paced_cooler = false, .taillight_from = 0, .stop_fan = false};
 
-BoardControls CTecA10::Controls() const {
-  if (Rev4()) return BoardControls{.second = CoolerRow{.heater_level4 = 50}, .register_lights = true};
-  return BoardControls{.first = &kCoolerFirst};
-}
+}  // namespace
+
+// Only the colour first board ends its start-up at a refused continuous run.
+const ThreeReadoutRow kCTecA10Mono = {
+    .frame = CooledFrameRow("CTecA10Mono", 0x12BF, 0x12C0, 0x1291, &kOpenFirst, kTrailer, false),
+    .sensor = &kSensorA10, .board = &kBoardFirst, .init = kInitMono, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
+const ThreeReadoutRow kCTecA10MonoRev4 = {
+    .frame = CooledFrameRow("CTecA10MonoRev4", 0x1428, 0x1429, 0x1291, &kOpenRev4, kTrailer, true),
+    .sensor = &kSensorA10, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 50, .single_frame_mark = false, .long_settle = true};
+const ThreeReadoutRow kCTecA10Color = {
+    .frame = CooledFrameRow("CTecA10Color", 0x12B7, 0x12B8, 0x1291, &kOpenFirst, kTrailer, false),
+    .sensor = &kSensorA10, .board = &kBoardFirst, .init = kInitColor, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
+const ThreeReadoutRow kCTecA10ColorRev4 = {
+    .frame = CooledFrameRow("CTecA10ColorRev4", 0x13DA, 0x13DB, 0x1291, &kOpenRev4, kTrailer, true),
+    .sensor = &kSensorA10, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 50, .single_frame_mark = false, .long_settle = true};
 
 }  // namespace ostrel::models::cooled_a

@@ -1,5 +1,6 @@
 // Family A10: the cooled 6224 x 4168 camera, monochrome and colour, on the first board
-// and on the fourth board revision. One class, CTecA10, over four rows.
+// and on the fourth board revision: four rows of CTecThreeReadout (cooled_three_readout.h)
+// over this sensor's arithmetic and tables.
 //
 // The board is family A5's: the same FPGA register maps (A5Map), the same per-line
 // transfer (first board) and frame memory (fourth revision), the same cooler bodies and
@@ -9,41 +10,23 @@
 // tables. A single triggered frame runs one of three sequences by its exposure: the
 // ordinary count up to 200 ms, the flushed single frame up to 5 s, and the long
 // sequence above that.
-//
-// Threads: not locked; the camera object serialises the settings. The exposure may run
-// on the pipeline's thread while the caller changes speed or window: the members those
-// paths share are relaxed atomics, each read once per call.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <span>
-#include <string>
 
 #include "base/sensor/cam.h"
-#include "models/common/cooled_model.h"
+#include "models/common/cooled_three_readout.h"
 #include "models/common/family_a5.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_a {
 
-struct A10Row {
-  FrameRow frame;
-  A5Board board = A5Board::kFirst;
-  // Whether a refused continuous-run write ends the start-up (else the stream enable
-  // still follows).
-  bool run_write_checked = false;
-};
-
-extern const A10Row kCTecA10Mono;
-extern const A10Row kCTecA10MonoRev4;
-extern const A10Row kCTecA10Color;
-extern const A10Row kCTecA10ColorRev4;
-
-// The board's FPGA registers (family A5's maps).
-const A5Map& A10MapOf(A5Board board);
+extern const ThreeReadoutRow kCTecA10Mono;
+extern const ThreeReadoutRow kCTecA10MonoRev4;
+extern const ThreeReadoutRow kCTecA10Color;
+extern const ThreeReadoutRow kCTecA10ColorRev4;
 
 inline constexpr uint32_t kA10StartLineLength = 1200;
 // Frames of 300 ms and longer run on the long-exposure count: 300 ms in clock periods.
@@ -113,66 +96,5 @@ HRESULT ReadFpgaVersionNow(CUsb& usb, uint16_t* version);
 // The first boards' per-line transfer registers 0x5A00, 0x5C00, 0x5E00; the last write's
 // result.
 HRESULT WriteLineTransfer(CUsb& usb, const std::array<uint16_t, 3>& words);
-
-// ---- Driver ----------------------------------------------------------------------------
-
-class CTecA10 : public CooledModel<CTecA10> {
- public:
-  CTecA10(const A10Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CTecA10() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
-  HRESULT StartSensor() override;
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetConversionGain(int32_t mode) override;
-  HRESULT SetBlackLevel(int32_t level) override;
-  HRESULT SetLowNoiseInternal(int32_t on) override;
-  HRESULT SetHighFullwell(int32_t on) override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  HRESULT DdrFlush() override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
-
-  // ---- What CooledModel calls ---------------------------------------------------------
-  BoardControls Controls() const;
-  HRESULT InitSensor();
-  void ShutdownCamera();
-
-  // ---- Family operations ---------------------------------------------------------------
-  HRESULT LoadSensorModeA10();
-  HRESULT SetWindowA10(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-
-  // What tests read back.
-  const A10Row& row() const { return m_row; }
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-  uint16_t ring_depth() const { return m_ring_depth; }
-
- private:
-  class Steps;
-  bool Rev4() const { return m_row.board == A5Board::kRev4; }
-  uint8_t Mode() const { return uint8_t(m_resolution); }
-  bool LowNoise() const { return PlbIsLowNoise(); }
-  // First board: one bulk pair request; fourth revision: one bulk triple request.
-  HRESULT SendList(const HwList& list) { return Rev4() ? Send(list) : SendBulkPairs(list); }
-  HRESULT WritePacking(uint32_t w, uint32_t h);
-  HRESULT WriteFullWindow();
-
-  const A10Row& m_row;
-  const A5Map& m_map;
-  std::atomic<uint32_t> m_line_length{kA10StartLineLength};
-  std::atomic<uint32_t> m_window_w{0};
-  std::atomic<uint32_t> m_window_h{0};
-  uint16_t m_ring_depth = 0;
-  uint8_t m_realtime_byte = 0;
-};
 
 }  // namespace ostrel::models::cooled_a

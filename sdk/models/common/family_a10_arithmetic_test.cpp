@@ -54,7 +54,7 @@ TEST(FamilyA10Arithmetic, ExposureLinesFrameShutterAndLongCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const A5Map& map = A10MapOf(c.board);
+    const A5Map& map = A5MapOf(c.board);
     const A10Exposure e = A10ExposureOf(map, c.time_us, c.line, c.height, c.two_line);
     EXPECT_EQ(e.lines, c.lines);
     EXPECT_EQ(e.frame, c.vmax);
@@ -66,10 +66,10 @@ TEST(FamilyA10Arithmetic, ExposureLinesFrameShutterAndLongCount) {
                                      Fpga(map.long_count[2], c.count[2])}));
   }
   // The boards' registers: VMAX and the count.
-  EXPECT_EQ(A10MapOf(A5Board::kFirst).frame_high, 0x4000);
-  EXPECT_EQ(A10MapOf(A5Board::kFirst).long_count, (std::array<uint16_t, 3>{0x4400, 0x4500, 0x4600}));
-  EXPECT_EQ(A10MapOf(A5Board::kRev4).frame_low, 0x0600);
-  EXPECT_EQ(A10MapOf(A5Board::kRev4).long_count, (std::array<uint16_t, 3>{0x1F05, 0x1F06, 0x1F07}));
+  EXPECT_EQ(A5MapOf(A5Board::kFirst).frame_high, 0x4000);
+  EXPECT_EQ(A5MapOf(A5Board::kFirst).long_count, (std::array<uint16_t, 3>{0x4400, 0x4500, 0x4600}));
+  EXPECT_EQ(A5MapOf(A5Board::kRev4).frame_low, 0x0600);
+  EXPECT_EQ(A5MapOf(A5Board::kRev4).long_count, (std::array<uint16_t, 3>{0x1F05, 0x1F06, 0x1F07}));
   // Line pairs at 3 x 3 and at full resolution without low noise; single lines else.
   EXPECT_TRUE(A10TwoLineStep(0, false));
   EXPECT_FALSE(A10TwoLineStep(0, true));
@@ -172,8 +172,8 @@ TEST(FamilyA10Arithmetic, RegionRule) {
 }
 
 TEST(FamilyA10Arithmetic, WindowRowsOfBothBoards) {
-  const A5Map& first = A10MapOf(A5Board::kFirst);
-  const A5Map& rev4 = A10MapOf(A5Board::kRev4);
+  const A5Map& first = A5MapOf(A5Board::kFirst);
+  const A5Map& rev4 = A5MapOf(A5Board::kRev4);
   struct Case {
     const char* what;
     const A5Map* map;

@@ -28,7 +28,7 @@ struct Record {
   const char* name;
   size_t record;
   const char* model;
-  const A10Row* row;
+  const ThreeReadoutRow* row;
   bool usb3;
 };
 void PrintTo(const Record& r, std::ostream* out) {
@@ -51,13 +51,13 @@ constexpr uint32_t kReadoutSize[3][2] = {{6224, 4168}, {3104, 2084}, {2064, 1386
 // At full resolution the frames are read through a region (the whole frame is 52 MB deep).
 constexpr RoiRect kFullRegion{1024, 512, 1664, 992};
 
-class FamilyA10DriverTest : public testing::SensorWindowSimTest<CTecA10, A10Row>,
+class FamilyA10DriverTest : public testing::SensorWindowSimTest<CTecThreeReadout, ThreeReadoutRow>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CTecA10& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  bool Rev4() const { return GetParam().row->board == A5Board::kRev4; }
-  const A5Map& M() const { return A10MapOf(GetParam().row->board); }
-  std::vector<PlbFrame> Frames(CTecA10& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes) {
+  CTecThreeReadout& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  bool Rev4() const { return GetParam().row->board->board == A5Board::kRev4; }
+  const A5Map& M() const { return A5MapOf(*GetParam().row); }
+  std::vector<PlbFrame> Frames(CTecThreeReadout& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes) {
     return ReadFrames(d, n, w, h, bytes, buffer_);
   }
   double FramePeriodUs() const {
@@ -65,8 +65,8 @@ class FamilyA10DriverTest : public testing::SensorWindowSimTest<CTecA10, A10Row>
     return frame * Reg(M().line) / 72.0;
   }
   // Trigger mode, started at `mode`, the exposure `time_us`.
-  CTecA10& StartTriggered(uint8_t mode, uint32_t time_us) {
-    CTecA10& d = OpenRecord();
+  CTecThreeReadout& StartTriggered(uint8_t mode, uint32_t time_us) {
+    CTecThreeReadout& d = OpenRecord();
     d.m_trigger_mode = 1;
     EXPECT_EQ(d.StartCamera(mode), S_OK);
     EXPECT_TRUE(SUCCEEDED(d.StartSensor()));
@@ -78,7 +78,7 @@ class FamilyA10DriverTest : public testing::SensorWindowSimTest<CTecA10, A10Row>
 
 TEST_P(FamilyA10DriverTest, OpensOnTheChipIdWithTheBoardsFollowUp) {
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CTecA10& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   EXPECT_GE(Reads(0, Rev4() ? 0xFF00 : 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, Rev4() ? 0xFFFF : 0xFF00), 0u);
   if (Rev4()) {
@@ -101,7 +101,7 @@ TEST_P(FamilyA10DriverTest, OpensOnTheChipIdWithTheBoardsFollowUp) {
 TEST_P(FamilyA10DriverTest, TheTailLightBitFollowsTheVersionWord) {
   for (const uint16_t version : {uint16_t(0x041F), uint16_t(0x0420)}) {
     SCOPED_TRACE(version);
-    CTecA10& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version);
+    CTecThreeReadout& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version);
     EXPECT_EQ(d.GetCaps() & 0x11u, Rev4() ? (version >= 0x0420 ? 0x10u : 0u) : 0x1u);
     driver.reset();
     sim.Unplug(*cam);
@@ -112,7 +112,7 @@ TEST_P(FamilyA10DriverTest, StartsAtEveryReadoutAndDepthAndStreamsItsWindow) {
   for (uint8_t mode = 0; mode < 3; ++mode) {
     for (const uint8_t format : {uint8_t(0), kDeepFormat}) {
       SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " format " << int(format));
-      CTecA10& d = OpenRecord();
+      CTecThreeReadout& d = OpenRecord();
       stream_ = Stream();
       d.m_pixel_format = format;
       const bool deep = format != 0;
@@ -163,7 +163,7 @@ TEST_P(FamilyA10DriverTest, StartsAtEveryReadoutAndDepthAndStreamsItsWindow) {
 }
 
 TEST_P(FamilyA10DriverTest, SpeedDepthLowNoiseAndTheSensorRegisters) {
-  CTecA10& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   const bool ln = d.PlbIsLowNoise();
   for (const uint16_t level : {uint16_t(0), uint16_t(4), uint16_t(9)}) {
@@ -222,7 +222,7 @@ TEST_P(FamilyA10DriverTest, SpeedDepthLowNoiseAndTheSensorRegisters) {
 // 100 % instead of dividing by a missing gain.
 TEST_P(FamilyA10DriverTest, ConversionGainWithAndWithoutAPipeline) {
   // Opened only: no pipeline object yet.
-  CTecA10& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, 0x0420);
+  CTecThreeReadout& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, 0x0420);
   ASSERT_EQ(d.pipeline(), nullptr);
   for (const int32_t cg : {1, 2, 0}) {
     SCOPED_TRACE(cg);
@@ -247,7 +247,7 @@ TEST_P(FamilyA10DriverTest, ConversionGainWithAndWithoutAPipeline) {
 }
 
 TEST_P(FamilyA10DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
-  CTecA10& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   stream_ = Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_TRUE(SUCCEEDED(d.StartSensor()));
@@ -282,7 +282,7 @@ TEST_P(FamilyA10DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
 }
 
 TEST_P(FamilyA10DriverTest, CountedTriggerFlushesBetweenTheZeroAndTheCount) {
-  CTecA10& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   stream_ = Stream();
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
@@ -315,7 +315,7 @@ TEST_P(FamilyA10DriverTest, CountedTriggerFlushesBetweenTheZeroAndTheCount) {
 TEST_P(FamilyA10DriverTest, ASingleFrameUpTo5SecondsIsFlushedAndCountedAgain) {
   for (const uint32_t time : {200001u, 1000000u, 5000000u}) {
     SCOPED_TRACE(time);
-    CTecA10& d = StartTriggered(1, time);
+    CTecThreeReadout& d = StartTriggered(1, time);
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
     EXPECT_EQ(ValuesOf(mark, M().trigger), (std::vector<uint32_t>{0, 1, 0, 1}));
@@ -332,7 +332,7 @@ TEST_P(FamilyA10DriverTest, ASingleFrameUpTo5SecondsIsFlushedAndCountedAgain) {
 // with the exit list (the sensor back in its run state, the sequence flag set); the frame
 // then arrives.
 TEST_P(FamilyA10DriverTest, ASixSecondFrameRunsTheLongSequenceAndArrives) {
-  CTecA10& d = StartTriggered(1, 6000000);
+  CTecThreeReadout& d = StartTriggered(1, 6000000);
   stream_ = Stream();
   const size_t mark = cam->trace().Mark();
   const uint64_t before = win::SteadyMs();
@@ -360,7 +360,7 @@ TEST_P(FamilyA10DriverTest, ASixSecondFrameRunsTheLongSequenceAndArrives) {
 }
 
 TEST_P(FamilyA10DriverTest, AFailedFlushEndsTheTriggerAndStillReleasesTheStream) {
-  CTecA10& d = StartTriggered(1, 100000);
+  CTecThreeReadout& d = StartTriggered(1, 100000);
   camsim::Faults faults;
   faults.stall_after = 6;  // the list goes through; the flush's hold goes, its reset fails
   faults.stall_next = 1;
@@ -373,7 +373,7 @@ TEST_P(FamilyA10DriverTest, AFailedFlushEndsTheTriggerAndStillReleasesTheStream)
 }
 
 TEST_P(FamilyA10DriverTest, AFailedLowNoiseSwitchIsReturned) {
-  CTecA10& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   camsim::Faults faults;
   faults.stall_next = 400;  // every request of the switch fails
@@ -384,7 +384,7 @@ TEST_P(FamilyA10DriverTest, AFailedLowNoiseSwitchIsReturned) {
 }
 
 TEST_P(FamilyA10DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
-  CTecA10& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   camsim::SensorPersonality* thermal = sim.Personality(*cam);
   ASSERT_NE(thermal, nullptr);
   thermal->SetSensorTemperature(20.0);
@@ -436,7 +436,7 @@ TEST_P(FamilyA10DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
 }
 
 TEST_P(FamilyA10DriverTest, StopsTheSensorAndOnTheFirstBoardTheCooler) {
-  CTecA10& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
   const size_t mark = cam->trace().Mark();
@@ -455,7 +455,7 @@ TEST_P(FamilyA10DriverTest, StopsTheSensorAndOnTheFirstBoardTheCooler) {
 // A camera that refuses the cooler's switch-on write: the failure comes back and the flag
 // stays clear, so the next reading primes the thermometer again.
 TEST_P(FamilyA10DriverTest, ARefusedCoolerSwitchIsReturnedAndLeavesTheFlagClear) {
-  CTecA10& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, Rev4() ? 0x4000 : 0x8800);
   ExpectAnUnreadableTemperatureLeavesTheValue(d);
 }

@@ -22,10 +22,10 @@ uint16_t GainOfRound(int i) {
   return uint16_t(100 + i * 50);
 }
 
-struct CooledA10ThreadsTest : ostrel::testing::DriverSimTest<CTecA10, A10Row> {};
+struct CooledA10ThreadsTest : ostrel::testing::DriverSimTest<CTecThreeReadout, ThreeReadoutRow> {};
 
 TEST_F(CooledA10ThreadsTest, ALongSingleFrameArrivesWhileTheCallerReadsAndSets) {
-  CTecA10& d = Open(213, "SIM-M1428", kCTecA10MonoRev4);
+  CTecThreeReadout& d = Open(213, "SIM-M1428", kCTecA10MonoRev4);
   camsim::FrameStream::Settings settings;
   settings.frame = *cam->profile().frame;
   settings.geometry_source = camsim::GeometrySource::kRegistersLenient;

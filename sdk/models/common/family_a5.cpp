@@ -146,9 +146,8 @@ constexpr std::array<ListTriple, 11> StartRev4() {
 constexpr auto kStartFirst = StartFirst();
 constexpr auto kStartRev4 = StartRev4();
 
-// Driver sources and bodies of the step lists.
-constexpr uint8_t kSrcFullwell = 1;  // 0x22 while the high full well is on
-constexpr uint16_t kBodyModeSetup = 1;
+using three_readout_step::kBodyModeSetup;
+using three_readout_step::kSrcFullwell;
 
 constexpr Step kSensorStandbyOff[] = {
     {.kind = StepKind::kWindowPage, .reg = 0x004E, .value = 0, .fail = OnFail::kIgnore},
@@ -178,35 +177,7 @@ constexpr Step kInitRev4[] = {step::Wait(50), step::Write(0x1F08, 2, OnFail::kIg
 // A flush inside a trigger sequence: its failure ends the sequence.
 constexpr Step kFlushStep = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
 
-constexpr Step kModeSettle[] = {
-    step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore}, step::Wait(30)};
-
 // ---- Rows ---------------------------------------------------------------------------------
-
-constexpr A5Map kMapFirst{.frame_high = 0x4000,
-                          .frame_low = 0x5000,
-                          .long_count = {0x4400, 0x4500, 0x4600},
-                          .line = 0x8000,
-                          .mode = 0x2000,
-                          .sample_path = 0x0300,
-                          .width = 0xA200,
-                          .height = 0xA400,
-                          .start = 0xA600,
-                          .code = 0xA800,
-                          .trigger = 0x0A00,
-                          .long_arm = 0xB600};
-constexpr A5Map kMapRev4{.frame_high = 0x0500,
-                         .frame_low = 0x0600,
-                         .long_count = {0x1F05, 0x1F06, 0x1F07},
-                         .line = 0x0700,
-                         .mode = 0x0400,
-                         .sample_path = 0x1F02,
-                         .width = 0x0800,
-                         .height = 0x0900,
-                         .start = 0x0A00,
-                         .code = 0x0B00,
-                         .trigger = 0x0100,
-                         .long_arm = 0x1F03};
 
 // The first board sets its readout register to 2 after the match and reads its version
 // at each query; the fourth revision reads the version once.
@@ -225,14 +196,6 @@ constexpr VersionedTrailer kTrailer[] = {{0,
                                            .stamp_at = 12,
                                            .divisor = 180.0}}};
 
-constexpr FirstGenerationCooler kCoolerFirst{.tec = 0x4700,
-                                             .target = 0x4800,
-                                             .fan = 0xB100,
-                                             .heater_enable = 0x2500,
-                                             .heater_level = 0x2700,
-                                             .temperature = 0x8800,
-                                             .heater_level4 = 0};
-
 // Line lengths by readout, levels 0, 1, 2.
 struct A5Speeds {
   uint32_t level[3];
@@ -247,35 +210,6 @@ constexpr A5Speeds kUsb2[3][2] = {
     {{4440, 2972, 2220}, {8880, 5944, 4440}}};
 
 }  // namespace
-
-const A5Row kCTecA5Mono = {
-    .frame = CooledFrameRow("CTecA5Mono", 0x13AF, 0x13B0, 0x1291, &kOpenFirst, kTrailer, false),
-    .board = A5Board::kFirst,
-    .mode_write = A5ModeWrite::kBinnedOnly,
-    .single_frame_mark = true,
-    .long_settle = true};
-const A5Row kCTecA5Color = {
-    .frame = CooledFrameRow("CTecA5Color", 0x12BB, 0x12BC, 0x1291, &kOpenFirst, kTrailer, false),
-    .board = A5Board::kFirst,
-    .mode_write = A5ModeWrite::kBinnedOnly,
-    .single_frame_mark = false,
-    .long_settle = false};
-const A5Row kCTecA5MonoRev4 = {
-    .frame = CooledFrameRow("CTecA5MonoRev4", 0x1424, 0x1425, 0x1291, &kOpenRev4, kTrailer, true),
-    .board = A5Board::kRev4,
-    .mode_write = A5ModeWrite::kAfterClear,
-    .single_frame_mark = false,
-    .long_settle = true};
-const A5Row kCTecA5ColorRev4 = {
-    .frame = CooledFrameRow("CTecA5ColorRev4", 0x1426, 0x1427, 0x1291, &kOpenRev4, kTrailer, true),
-    .board = A5Board::kRev4,
-    .mode_write = A5ModeWrite::kFirst,
-    .single_frame_mark = false,
-    .long_settle = true};
-
-const A5Map& A5MapOf(const A5Row& row) {
-  return row.board == A5Board::kRev4 ? kMapRev4 : kMapFirst;
-}
 
 // ---- Arithmetic ------------------------------------------------------------------------------
 
@@ -409,191 +343,14 @@ HwList A5TableList(A5Table table) {
   return l;
 }
 
-// ---- Driver ----------------------------------------------------------------------------------
+// ---- The sensor's row --------------------------------------------------------------------
 
-class CTecA5::Steps final : public StepHooks {
- public:
-  explicit Steps(CTecA5& d) : d_(d) {}
-  uint32_t Source(uint8_t src) override {
-    switch (src) {
-      case step_src::kDepth:
-        return d_.PlbIsHighDepth() ? 1 : 0;
-      case kSrcFullwell:
-        return d_.m_high_fullwell != 0 ? 0x22 : 0;
-      default:
-        return 0;
-    }
-  }
-  HRESULT Body(const Step& s) override {
-    if (s.id == kBodyModeSetup) return d_.WriteModeSetup();
-    return E_NOTIMPL;
-  }
+namespace {
 
- private:
-  CTecA5& d_;
-};
-
-CTecA5::CTecA5(const A5Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel<CTecA5>(row.frame, model, config, path),
-      m_row(row),
-      m_map(A5MapOf(row)),
-      // The first board starts from the full frame; the fourth revision from its first window.
-      m_window_w(row.board == A5Board::kFirst ? 3008 : 0),
-      m_window_h(row.board == A5Board::kFirst ? 3008 : 0) {}
-
-CTecA5::~CTecA5() = default;
-
-uint32_t CTecA5::GetCaps() {
-  if (Rev4()) return CUsb::GetCaps() | (m_version >= 0x0420 ? 0x10u : 0u);
-  return CUsb::GetCaps() | 0x1u;
-}
-
-HRESULT CTecA5::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  if (Rev4()) return CooledModel::ReadFpgaVersion(version);
-  // The first board answers its version at each query.
-  uint16_t word = 0;
-  const HRESULT hr = ReadRegister(this, 0xFEFF, &word);
-  if (SUCCEEDED(hr)) *version = word;
-  return hr;
-}
-
-// ---- Start and stop --------------------------------------------------------------------------
-
-HRESULT CTecA5::InitSensor() {
-  Steps hooks(*this);
-  return RunSteps(*this, hooks,
-                  Rev4() ? std::span<const Step>(kInitRev4) : std::span<const Step>(kInitFirst));
-}
-
-void CTecA5::ShutdownCamera() {
-  (void)WriteRegister(this, m_map.trigger, 0);
-  (void)WriteSensorReg8(this, 0x0000, 0x01);  // sensor standby
-  (void)SetFanSpeed(0);                       // the fan, and with it the cooler, off
-}
-
-// ---- Mode, window, transfer -----------------------------------------------------------------
-
-HRESULT CTecA5::WriteModeSetup() {
-  const uint8_t mode = Mode();
-  const bool deep = PlbIsHighDepth();
-  if (m_row.mode_write == A5ModeWrite::kFirst) (void)WriteRegister(this, m_map.mode, mode);
-  if (mode == 0) {
-    (void)WriteSensorReg8(this, 0x0001, 0x00);
-    if (m_row.mode_write == A5ModeWrite::kAfterClear) (void)WriteRegister(this, m_map.mode, 0);
-    (void)WriteRegister(this, m_map.sample_path, deep ? 2 : 1);
-  } else if (m_row.mode_write != A5ModeWrite::kFirst) {
-    (void)WriteRegister(this, m_map.mode, mode);
-  }
-  (void)SendList(A5TableList(A5TableOf(mode, deep, LowNoise())));
-  return WriteFullWindow();
-}
-
-HRESULT CTecA5::WriteFullWindow() {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  return SetSensorWindowA5(res.width, res.height, 0, 0);
-}
-
-HRESULT CTecA5::WriteTransfer(uint32_t w, uint32_t h) {
-  const bool deep = PlbIsHighDepth();
-  if (Rev4()) {
-    const A5FrameBuffering b = A5FrameBufferingOf(w, h, deep, m_realtime_byte != 0);
-    m_ring_depth = b.ring.depth;
-    return Send(b.rows);
-  }
-  const std::array<uint16_t, 3> t = A5LineTransfer(w, h, deep);
-  (void)WriteRegister(this, 0x5A00, t[0]);
-  (void)WriteRegister(this, 0x5C00, t[1]);
-  return WriteRegister(this, 0x5E00, t[2]);
-}
-
-HRESULT CTecA5::SetSensorWindowA5(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  (void)WriteTransfer(w, h);
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  (void)SendList(A5WindowList(m_map, Mode(), LowNoise(), w, h, x, y));
-  return SetSpeed(m_speed, true);
-}
-
-RoiRect CTecA5::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  return A5AlignRoi(rect, res.width, res.height);
-}
-
-void CTecA5::WriteRoiRegisters(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  RoiRect r = rect;
-  // All zero means the whole frame; so does a rectangle that is empty or leaves it.
-  if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0 ||
-      uint32_t(r.right) > res.width || uint32_t(r.bottom) > res.height)
-    r = {0, 0, int32_t(res.width), int32_t(res.height)};
-  (void)SetSensorWindowA5(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
-                          uint32_t(r.top));
-}
-
-// ---- Exposure, gain, speed, depth ------------------------------------------------------------
-
-HRESULT CTecA5::SetExpoTimeInternal(uint32_t time) {
-  const A5Exposure e = A5ExposureOf(m_map, time, m_line_length.load(std::memory_order_relaxed),
-                                    m_window_h.load(std::memory_order_relaxed), Mode(), LowNoise());
-  return SendList(e.list);
-}
-
-HRESULT CTecA5::SetExpoGainInternal(uint16_t gain) {
-  return SendList(A5GainList(gain));
-}
-
-HRESULT CTecA5::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  (void)WriteTransfer(m_window_w.load(std::memory_order_relaxed),
-                      m_window_h.load(std::memory_order_relaxed));
-  const uint32_t l = A5LineLength(Usb3(), Mode(), PlbIsHighDepth(), LowNoise(), level);
-  m_line_length.store(l, std::memory_order_relaxed);
-  return WriteRegister(this, m_map.line, uint16_t(l));
-}
-
-void CTecA5::SetHighBitDepth(bool /*deep*/) {
-  if (Mode() == 0) (void)WriteModeSetup();
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  (void)WriteTransfer(m_window_w.load(std::memory_order_relaxed),
-                      m_window_h.load(std::memory_order_relaxed));
-  (void)SetSpeed(m_speed, true);
-}
-
-HRESULT CTecA5::SetLowNoiseInternal(int32_t /*on*/) {
-  if (Mode() != 0) return S_OK;
-  // The first failure is returned; the pipeline keeps the setting, so the next start
-  // applies it again.
-  HRESULT hr = SendList(A5TableList(A5TableOf(0, PlbIsHighDepth(), LowNoise())));
-  const HRESULT code = WriteRegister(this, m_map.code, LowNoise() ? 0x11 : 0x13);
-  if (SUCCEEDED(hr)) hr = code;
-  const HRESULT speed = SetSpeed(m_speed, true);
-  if (SUCCEEDED(hr) && FAILED(speed)) hr = speed;
-  return SUCCEEDED(hr) ? S_OK : hr;
-}
-
-HRESULT CTecA5::SetHighFullwell(int32_t /*on*/) {
-  return WriteSensorReg8(this, 0x067F, m_high_fullwell != 0 ? 0x22 : 0x00);
-}
-
-HRESULT CTecA5::SetConversionGain(int32_t mode) {
-  return WriteSensorReg8(this, 0x002D, (mode & 0xFF) != 0 ? 1 : 0);
-}
-
-HRESULT CTecA5::SetBlackLevel(int32_t level) {
-  return SendList(A5BlackLevelList(uint16_t(level), PlbIsHighDepth()));
-}
-
-// ---- Trigger --------------------------------------------------------------------------------
-
-HRESULT CTecA5::DdrFlush() {
-  NoStepHooks hooks;
-  return RunSteps(*this, hooks, kFrameMemoryFlush);
-}
-
-HRESULT CTecA5::SoftwareTrigger(uint16_t count) {
-  const uint16_t trig = m_map.trigger, arm = m_map.long_arm;
+HRESULT A5Trigger(CTecThreeReadout& d, uint16_t count) {
+  const uint16_t trig = d.map().trigger, arm = d.map().long_arm;
   const auto sensor = [](uint16_t reg, uint8_t data) { return Page(0, reg, data); };
-  if (count == 1 && PlbGetExpoTime() > kA5LongSingleUs) {
+  if (count == 1 && d.PlbGetExpoTime() > kA5LongSingleUs) {
     // One long frame: the sensor held in its long-exposure state, the frame memory
     // flushed, then the frame started and armed.
     const ListTriple a[] = {sensor(0x0002, 0x10), step::Pair(trig, 0), step::Pair(trig, 1),
@@ -604,37 +361,79 @@ HRESULT CTecA5::SoftwareTrigger(uint16_t count) {
     // The colour first board arms without the 100 ms settle.
     const ListTriple b_short[] = {b[0], b[1], b[2], b[3], b[5]};
     const std::span<const ListTriple> tail =
-        m_row.long_settle ? std::span<const ListTriple>(b) : b_short;
+        d.row().long_settle ? std::span<const ListTriple>(b) : b_short;
     const Step steps[] = {step::Table(a, OnFail::kReturn), kFlushStep,
                           step::Table(tail, OnFail::kReturn), step::Result0()};
-    Steps hooks(*this);
-    return RunSteps(*this, hooks, steps);
+    return d.RunWithHooks(steps);
   }
-  const uint8_t mark = m_row.single_frame_mark && count == 1 ? 0x11 : 0x10;
+  const uint8_t mark = d.row().single_frame_mark && count == 1 ? 0x11 : 0x10;
   const ListTriple rows[] = {step::Pair(arm, 0), sensor(0x0002, mark), sensor(0x019E, 0x01),
                              step::Pair(trig, 0), step::Sleep(1)};
   const Step steps[] = {step::Table(rows, OnFail::kReturn), kFlushStep, step::Wait(10),
                         step::Write(trig, count, OnFail::kKeep)};
-  Steps hooks(*this);
-  return RunSteps(*this, hooks, steps);
+  return d.RunWithHooks(steps);
 }
 
-void CTecA5::SetTriggerMode(uint8_t /*previous*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, kModeSettle);
-}
+constexpr ThreeReadoutSensor kSensorA5{
+    .start_line_length = kA5StartLineLength,
+    .exposure = [](const A5Map& map, uint32_t time_us, uint32_t line, uint32_t height, uint8_t mode,
+                   bool low_noise) { return A5ExposureOf(map, time_us, line, height, mode, low_noise).list; },
+    .gain = [](uint16_t gain_percent, bool) { return A5GainList(gain_percent); },
+    .black_level = A5BlackLevelList,
+    .line_length = [](A5Board, uint8_t mode, bool usb3, bool deep, bool low_noise, uint16_t level, uint32_t) {
+      return A5LineLength(usb3, mode, deep, low_noise, level);
+    },
+    .align = A5AlignRoi,
+    .window = [](const A5Map& map, A5Board, uint8_t mode, bool low_noise, uint32_t w, uint32_t h, uint32_t x,
+                 uint32_t y) { return A5WindowList(map, mode, low_noise, w, h, x, y); },
+    .table = [](A5Board, uint8_t mode, bool deep, bool low_noise) {
+      return A5TableList(A5TableOf(mode, deep, low_noise));
+    },
+    .conversion_gain = [](CTecThreeReadout& d, int32_t mode) {
+      return WriteSensorReg8(&d, 0x002D, (mode & 0xFF) != 0 ? 1 : 0);
+    },
+    .trigger = A5Trigger,
+    .clear_mode_byte = true,
+    .deep_sample_path = 2,
+    .tables_as = FirstBoardList::kBulkPairs,
+    .window_as = FirstBoardList::kBulkPairs,
+    .window_transfer = true,
+    .speed_transfer = true,
+    .low_noise = LowNoiseSwitch::kTableCodeSpeed,
+    .code_low_noise = 0x11,
+    .code_normal = 0x13,
+    .high_fullwell = true};
 
-HRESULT CTecA5::SetRealtime(uint8_t mode) {
-  m_realtime_byte = mode;
-  if (!Rev4()) return CUsb::SetRealtime(mode);
-  return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_depth);
-}
+// The first board starts from the full frame, the fourth revision from its first window;
+// both stop the fan at the shutdown.
+constexpr ThreeReadoutBoard kBoardFirst{
+    .board = A5Board::kFirst, .start_window = 3008, .begin = {}, .speed_clock = {}, .depth_region = false,
+    .depth_speed = true, .flush = &kFrameMemoryFlush,
+    .controls = {.first = &kThreeReadoutCoolerFirst, .second = {}, .register_lights = false},
+    .paced_cooler = false, .taillight_from = 0, .stop_fan = true};
+constexpr ThreeReadoutBoard kBoardRev4{
+    .board = A5Board::kRev4, .start_window = 0, .begin = {}, .speed_clock = {}, .depth_region = false,
+    .depth_speed = true, .flush = &kFrameMemoryFlush,
+    .controls = {.first = nullptr, .second = {}, .register_lights = true},
+    .paced_cooler = false, .taillight_from = 0, .stop_fan = true};
 
-// ---- Cooling ---------------------------------------------------------------------------------
+}  // namespace
 
-BoardControls CTecA5::Controls() const {
-  return Rev4() ? BoardControls{.register_lights = true} : BoardControls{.first = &kCoolerFirst};
-}
+const ThreeReadoutRow kCTecA5Mono = {
+    .frame = CooledFrameRow("CTecA5Mono", 0x13AF, 0x13B0, 0x1291, &kOpenFirst, kTrailer, false),
+    .sensor = &kSensorA5, .board = &kBoardFirst, .init = kInitFirst, .mode_write = A5ModeWrite::kBinnedOnly,
+    .heater_level4 = 0, .single_frame_mark = true, .long_settle = true};
+const ThreeReadoutRow kCTecA5Color = {
+    .frame = CooledFrameRow("CTecA5Color", 0x12BB, 0x12BC, 0x1291, &kOpenFirst, kTrailer, false),
+    .sensor = &kSensorA5, .board = &kBoardFirst, .init = kInitFirst, .mode_write = A5ModeWrite::kBinnedOnly,
+    .heater_level4 = 0, .single_frame_mark = false, .long_settle = false};
+const ThreeReadoutRow kCTecA5MonoRev4 = {
+    .frame = CooledFrameRow("CTecA5MonoRev4", 0x1424, 0x1425, 0x1291, &kOpenRev4, kTrailer, true),
+    .sensor = &kSensorA5, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kAfterClear,
+    .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
+const ThreeReadoutRow kCTecA5ColorRev4 = {
+    .frame = CooledFrameRow("CTecA5ColorRev4", 0x1426, 0x1427, 0x1291, &kOpenRev4, kTrailer, true),
+    .sensor = &kSensorA5, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
 
 }  // namespace ostrel::models::cooled_a

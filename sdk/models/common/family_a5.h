@@ -1,5 +1,6 @@
 // Family A5: the cooled 3008 x 3008 camera, monochrome and colour, on the first board
-// and on the fourth board revision. One class, CTecA5, over four rows.
+// and on the fourth board revision: four rows of CTecThreeReadout (cooled_three_readout.h)
+// over this sensor's arithmetic and tables.
 //
 // The sensor reads in three modes (the resolution index: full, 2 x 2 and 3 x 3 binned),
 // each with an 8-bit and a deep sample path; the full mode also has a low-noise
@@ -11,63 +12,23 @@
 // registers, buffers frames in the camera and has the second cooler generation.
 // Time counts in periods of a 72 MHz clock; a frame of 300 ms or more runs on a 48-bit
 // long-exposure count.
-//
-// Threads: not locked; the camera object serialises the settings. The exposure may run
-// on the pipeline's thread while the caller changes speed or window: the members those
-// paths share are relaxed atomics, each read once per call.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <span>
-#include <string>
 
 #include "base/sensor/cam.h"
-#include "models/common/cooled_model.h"
+#include "models/common/cooled_three_readout.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_a {
 
-enum class A5Board : uint8_t { kFirst, kRev4 };
-
-// Where the mode set-up writes the readout-mode register.
-enum class A5ModeWrite : uint8_t {
-  kBinnedOnly,  // first board: 1 or 2 in the binned modes, nothing in the full mode
-  kAfterClear,  // the mode in the binned modes, 0 right after sensor 0x0001 = 0 in the full mode
-  kFirst,       // the mode before anything else, in every mode
-};
-
-// The FPGA registers of a board.
-struct A5Map {
-  uint16_t frame_high, frame_low;      // frame length in lines
-  std::array<uint16_t, 3> long_count;  // bits 32-47, 16-31, 0-15 of the long-exposure count
-  uint16_t line;                       // line length
-  uint16_t mode;                       // readout mode
-  uint16_t sample_path;                // the full-mode tables' sample path: 1 8-bit, 2 deep
-  uint16_t width, height, start,
-      code;           // output window: width / 4, height, horizontal start, readout code
-  uint16_t trigger;   // trigger count
-  uint16_t long_arm;  // long-exposure arm of the trigger sequences
-};
-
-struct A5Row {
-  FrameRow frame;
-  A5Board board = A5Board::kFirst;
-  A5ModeWrite mode_write = A5ModeWrite::kBinnedOnly;
-  bool single_frame_mark =
-      false;                // sensor 0x0002 = 0x11 (not 0x10) for one frame on the normal path
-  bool long_settle = true;  // the long path waits 100 ms before it arms
-};
-
-extern const A5Row kCTecA5Mono;
-extern const A5Row kCTecA5MonoRev4;
-extern const A5Row kCTecA5Color;
-extern const A5Row kCTecA5ColorRev4;
-
-const A5Map& A5MapOf(const A5Row& row);
+extern const ThreeReadoutRow kCTecA5Mono;
+extern const ThreeReadoutRow kCTecA5MonoRev4;
+extern const ThreeReadoutRow kCTecA5Color;
+extern const ThreeReadoutRow kCTecA5ColorRev4;
 
 inline constexpr uint32_t kA5StartLineLength = 1000;
 // Frames of 300 ms and longer run on the long-exposure count: 300 ms in clock periods.
@@ -121,65 +82,5 @@ A5FrameBuffering A5FrameBufferingOf(uint32_t w, uint32_t h, bool deep, bool real
 enum class A5Table : uint8_t { kFullDeep, kFullDeepLowNoise, kFull8, kFull8LowNoise, kBin2, kBin3 };
 A5Table A5TableOf(uint8_t mode, bool deep, bool low_noise);
 HwList A5TableList(A5Table table);
-
-// ---- Driver ----------------------------------------------------------------------------
-
-class CTecA5 : public CooledModel<CTecA5> {
- public:
-  CTecA5(const A5Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CTecA5() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetConversionGain(int32_t mode) override;
-  HRESULT SetBlackLevel(int32_t level) override;
-  HRESULT SetLowNoiseInternal(int32_t on) override;
-  HRESULT SetHighFullwell(int32_t on) override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  HRESULT DdrFlush() override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
-
-  // ---- What CooledModel calls ---------------------------------------------------------
-  BoardControls Controls() const;
-  HRESULT InitSensor();
-  void ShutdownCamera();
-
-  // ---- Family operations ---------------------------------------------------------------
-  HRESULT WriteModeSetup();
-  HRESULT SetSensorWindowA5(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-
-  // What tests read back.
-  const A5Row& row() const { return m_row; }
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-  uint16_t ring_depth() const { return m_ring_depth; }
-
- private:
-  class Steps;
-  bool Rev4() const { return m_row.board == A5Board::kRev4; }
-  uint8_t Mode() const { return uint8_t(m_resolution); }
-  bool LowNoise() const { return PlbIsLowNoise(); }
-  // First board: one bulk pair request; fourth revision: one bulk triple request.
-  HRESULT SendList(const HwList& list) { return Rev4() ? Send(list) : SendBulkPairs(list); }
-  HRESULT WriteTransfer(uint32_t w, uint32_t h);
-  HRESULT WriteFullWindow();
-
-  const A5Row& m_row;
-  const A5Map& m_map;
-  std::atomic<uint32_t> m_line_length{kA5StartLineLength};
-  std::atomic<uint32_t> m_window_w;
-  std::atomic<uint32_t> m_window_h;
-  uint16_t m_ring_depth = 0;
-  uint8_t m_realtime_byte = 0;
-};
 
 }  // namespace ostrel::models::cooled_a

@@ -26,7 +26,7 @@ HwTriple Fpga(uint16_t reg, uint16_t value) {
 TEST(FamilyA5Arithmetic, ExposureLinesFrameShutterAndLongCount) {
   struct Case {
     const char* what;
-    const A5Row* row;
+    const ThreeReadoutRow* row;
     uint32_t time_us, line, height;
     uint8_t mode;
     bool low_noise;

@@ -27,7 +27,7 @@ struct Record {
   const char* name;
   size_t record;
   const char* model;
-  const A5Row* row;
+  const ThreeReadoutRow* row;
   bool usb3;
 };
 void PrintTo(const Record& r, std::ostream* out) {
@@ -48,15 +48,15 @@ const Record kRecords[] = {
 constexpr uint8_t kDeepFormat = 2;  // two bytes per sample
 constexpr uint32_t kModeSize[3][2] = {{3008, 3008}, {1488, 1500}, {992, 998}};
 
-class FamilyA5DriverTest : public testing::SensorWindowSimTest<CTecA5, A5Row>,
+class FamilyA5DriverTest : public testing::SensorWindowSimTest<CTecThreeReadout, ThreeReadoutRow>,
                            public ::testing::WithParamInterface<Record> {
  protected:
-  using Base = testing::SensorWindowSimTest<CTecA5, A5Row>;
+  using Base = testing::SensorWindowSimTest<CTecThreeReadout, ThreeReadoutRow>;
 
-  CTecA5& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  bool Rev4() const { return GetParam().row->board == A5Board::kRev4; }
+  CTecThreeReadout& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  bool Rev4() const { return GetParam().row->board->board == A5Board::kRev4; }
   const A5Map& M() const { return A5MapOf(*GetParam().row); }
-  std::vector<PlbFrame> Frames(CTecA5& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes) {
+  std::vector<PlbFrame> Frames(CTecThreeReadout& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes) {
     return ReadFrames(d, n, w, h, bytes, buffer_);
   }
   double FramePeriodUs() const {
@@ -67,7 +67,7 @@ class FamilyA5DriverTest : public testing::SensorWindowSimTest<CTecA5, A5Row>,
 
 TEST_P(FamilyA5DriverTest, OpensOnTheChipIdWithTheBoardsFollowUp) {
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   EXPECT_GE(Reads(0, Rev4() ? 0xFF00 : 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, Rev4() ? 0xFFFF : 0xFF00), 0u);
   if (Rev4()) {
@@ -92,7 +92,7 @@ TEST_P(FamilyA5DriverTest, OpensOnTheChipIdWithTheBoardsFollowUp) {
 TEST_P(FamilyA5DriverTest, TheTailLightBitFollowsTheVersionWord) {
   for (const uint16_t version : {uint16_t(0x041F), uint16_t(0x0420)}) {
     SCOPED_TRACE(version);
-    CTecA5& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version);
+    CTecThreeReadout& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version);
     const uint32_t want = Rev4() ? (version >= 0x0420 ? 0x10u : 0u) : 0x1u;
     EXPECT_EQ(d.GetCaps() & 0x11u, want);
     driver.reset();
@@ -104,7 +104,7 @@ TEST_P(FamilyA5DriverTest, StartsInEveryModeAndDepthAndStreamsTheModesFrame) {
   for (uint8_t mode = 0; mode < 3; ++mode) {
     for (const uint8_t format : {uint8_t(0), kDeepFormat}) {
       SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " format " << int(format));
-      CTecA5& d = OpenRecord();
+      CTecThreeReadout& d = OpenRecord();
       stream_ = Stream();
       d.m_pixel_format = format;
       const bool deep = format != 0;
@@ -158,7 +158,7 @@ TEST_P(FamilyA5DriverTest, StartsInEveryModeAndDepthAndStreamsTheModesFrame) {
 }
 
 TEST_P(FamilyA5DriverTest, SpeedDepthLowNoiseAndTheSensorRegisters) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
     SCOPED_TRACE(level);
@@ -205,7 +205,7 @@ TEST_P(FamilyA5DriverTest, SpeedDepthLowNoiseAndTheSensorRegisters) {
 }
 
 TEST_P(FamilyA5DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   stream_ = Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_TRUE(SUCCEEDED(d.StartSensor()));
@@ -231,7 +231,7 @@ TEST_P(FamilyA5DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
 }
 
 TEST_P(FamilyA5DriverTest, CountedTriggerFlushesBetweenTheZeroAndTheCount) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   stream_ = Stream();
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
@@ -257,7 +257,7 @@ TEST_P(FamilyA5DriverTest, CountedTriggerFlushesBetweenTheZeroAndTheCount) {
 // One frame longer than 5 s: the sensor's long-exposure state, the flush, then the frame
 // started and armed; exactly 5 s still takes the normal path.
 TEST_P(FamilyA5DriverTest, ASingleFrameAbove5SecondsTakesTheLongPath) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   d.m_trigger_mode = 1;
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetExpoTime(5000000), S_OK);
@@ -279,7 +279,7 @@ TEST_P(FamilyA5DriverTest, ASingleFrameAbove5SecondsTakesTheLongPath) {
 }
 
 TEST_P(FamilyA5DriverTest, AFailedFlushStillReleasesTheStream) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_after = 1;  // the hold goes through, the stream reset fails
   faults.stall_next = 1;
@@ -291,7 +291,7 @@ TEST_P(FamilyA5DriverTest, AFailedFlushStillReleasesTheStream) {
 }
 
 TEST_P(FamilyA5DriverTest, AFailedLowNoiseSwitchIsReturned) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   camsim::Faults faults;
   faults.stall_next = 64;  // every request of the switch fails
@@ -303,7 +303,7 @@ TEST_P(FamilyA5DriverTest, AFailedLowNoiseSwitchIsReturned) {
 }
 
 TEST_P(FamilyA5DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   camsim::SensorPersonality* thermal = sim.Personality(*cam);
   ASSERT_NE(thermal, nullptr);
   thermal->SetSensorTemperature(20.0);
@@ -338,7 +338,7 @@ TEST_P(FamilyA5DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
 }
 
 TEST_P(FamilyA5DriverTest, StopsTriggerSensorAndCooler) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
   const size_t mark = cam->trace().Mark();
@@ -355,7 +355,7 @@ TEST_P(FamilyA5DriverTest, StopsTriggerSensorAndCooler) {
 // A camera that refuses the cooler's switch-on write: the failure comes back and the
 // flag stays clear, so the next reading primes the thermometer again.
 TEST_P(FamilyA5DriverTest, ARefusedCoolerSwitchIsReturnedAndLeavesTheFlagClear) {
-  CTecA5& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   camsim::Faults faults;
   // The switch-off and the three start-stage writes go through; the switch-on fails.
   faults.stall_after = 4;

@@ -77,10 +77,10 @@ TEST_F(CooledA1ThreadsTest, FourthRevisionCoolsAndExposesWhileStreaming) {
   EXPECT_EQ(Reg(0x0600), last.vmax & 0xFFFF);
 }
 
-struct CooledA5ThreadsTest : ostrel::testing::DriverSimTest<CTecA5, A5Row> {};
+struct CooledA5ThreadsTest : ostrel::testing::DriverSimTest<CTecThreeReadout, ThreeReadoutRow> {};
 
 TEST_F(CooledA5ThreadsTest, FourthRevisionCoolsAndExposesWhileStreaming) {
-  CTecA5& d = Open(173, "SIM-M1424", kCTecA5MonoRev4);
+  CTecThreeReadout& d = Open(173, "SIM-M1424", kCTecA5MonoRev4);
   StreamWhileSetting(d, *cam);
   const A5Exposure last = A5ExposureOf(A5MapOf(kCTecA5MonoRev4), ExposureOfRound(kRounds - 1),
                                        d.line_length(), d.window_height(), 0, d.PlbIsLowNoise());

@@ -145,7 +145,7 @@ static_assert(DifferingRows(kTables[0], kTables[1]) == 1 && DifferingRows(kTable
 // ---- Start-up ---------------------------------------------------------------------------
 
 constexpr uint8_t kSrcDepth = step_src::kDepth;
-constexpr uint16_t kBodyModeSetup = 1;
+using three_readout_step::kBodyModeSetup;
 
 // A sensor row in the directly issued form.
 constexpr Step DirectSensor(uint16_t reg, uint8_t data) {
@@ -191,9 +191,6 @@ constexpr Step kInitRev4[] = {step::Triples(kStartRev4Rows, OnFail::kReturn), kD
 constexpr Step kBeginRev4[] = {step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                step::Guarded(0x0100, 0xFFFF, OnFail::kReturn), step::Write(0xEE00, 1)};
 
-constexpr Step kModeSettle[] = {
-    step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore}, step::Wait(30)};
-
 // The flush: the hold in the directly issued form, the reset, the release. The first
 // failure is answered; the release runs on every exit once the hold was sent.
 constexpr Step kFlushSteps[] = {step::Guarded(0xB200, 1, OnFail::kReturn), step::Wait(1),
@@ -227,38 +224,7 @@ constexpr OpenForm kOpenRev4{.chip_reg = 0xFFFF,
                              .tail = kVersionRev4};
 constexpr VersionedTrailer kTrailer[] = {{0, {.length = 68, .divisor = 180.0}}};
 
-// Family A5's first-board cooler registers; stopping the fan goes on after a refused
-// cooler switch-off.
-constexpr FirstGenerationCooler kCoolerFirst{.tec = 0x4700,
-                                             .target = 0x4800,
-                                             .fan = 0xB100,
-                                             .heater_enable = 0x2500,
-                                             .heater_level = 0x2700,
-                                             .temperature = 0x8800,
-                                             .heater_level4 = 0};
-
-const A5Map& MapOf(A5Board board) {
-  return A5MapOf(board == A5Board::kRev4 ? kCTecA5MonoRev4 : kCTecA5Mono);
-}
-
 }  // namespace
-
-const A12Row kCTecA12Color = {
-    .frame = CooledFrameRow("CTecA12Color", 0x12E0, 0x12E1, cooled_b::kCoolBChipId, &cooled_b::kOpenUsbCoolB,
-                            kTrailer, false),
-    .board = A5Board::kFirst};
-const A12Row kCTecA12Mono = {
-    .frame = CooledFrameRow("CTecA12Mono", 0x12E2, 0x12E3, cooled_b::kCoolBChipId, &cooled_b::kOpenUsbCoolB,
-                            kTrailer, false),
-    .board = A5Board::kFirst};
-const A12Row kCTecA12ColorRev4 = {
-    .frame = CooledFrameRow("CTecA12ColorRev4", 0x146B, 0x146C, 0x1291, &kOpenRev4, kTrailer, true),
-    .board = A5Board::kRev4,
-    .heater_level4 = 100};
-const A12Row kCTecA12MonoRev4 = {
-    .frame = CooledFrameRow("CTecA12MonoRev4", 0x1469, 0x146A, 0x1291, &kOpenRev4, kTrailer, true),
-    .board = A5Board::kRev4,
-    .heater_level4 = 50};
 
 // ---- Arithmetic ------------------------------------------------------------------------------
 
@@ -383,189 +349,27 @@ HwList A12TableList(A12Table table) {
   return l;
 }
 
-// ---- Driver ----------------------------------------------------------------------------------
+// ---- The sensor's row --------------------------------------------------------------------
 
-class CTecA12::Steps final : public StepHooks {
- public:
-  explicit Steps(CTecA12& d) : d_(d) {}
-  uint32_t Source(uint8_t src) override { return src == kSrcDepth && d_.PlbIsHighDepth() ? 1 : 0; }
-  HRESULT Body(const Step& s) override {
-    if (s.id == kBodyModeSetup) return d_.WriteModeSetup();
-    return E_NOTIMPL;
-  }
+namespace {
 
- private:
-  CTecA12& d_;
-};
-
-CTecA12::CTecA12(const A12Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel<CTecA12>(row.frame, model, config, path), m_row(row), m_map(MapOf(row.board)) {}
-
-CTecA12::~CTecA12() = default;
-
-uint32_t CTecA12::GetCaps() {
-  if (Rev4()) return CUsb::GetCaps() | (m_version >= 0x0420 ? 0x10u : 0u);
-  return CUsb::GetCaps() | 0x1u;
-}
-
-HRESULT CTecA12::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  if (Rev4()) return CooledModel::ReadFpgaVersion(version);
-  // The first revision keeps no version word: it answers the register at each query.
-  return ReadRegister(this, 0xFEFF, version);
-}
-
-// ---- Start and stop --------------------------------------------------------------------------
-
-HRESULT CTecA12::InitSensor() {
-  Steps hooks(*this);
-  return RunSteps(*this, hooks, Rev4() ? std::span<const Step>(kInitRev4) : std::span<const Step>(kInitFirst));
-}
-
-HRESULT CTecA12::StartSensor() {
-  if (!Rev4()) return CooledModel::StartSensor();
-  NoStepHooks hooks;
-  return RunSteps(*this, hooks, kBeginRev4);
-}
-
-void CTecA12::ShutdownCamera() {
-  (void)WriteRegister(this, m_map.trigger, 0);
-  (void)WriteSensorReg8(this, 0x0000, 0x01);  // sensor standby
-  if (!Rev4()) (void)SetFanSpeed(0);          // the fan, and with it the cooler, off
-}
-
-// ---- Mode, window, transfer -----------------------------------------------------------------
-
-HRESULT CTecA12::WriteModeSetup() {
-  const uint8_t mode = Mode();
-  const bool deep = PlbIsHighDepth();
-  if (Rev4()) (void)WriteRegister(this, m_map.mode, mode);
-  if (mode == 1 || mode == 2) {
-    if (!Rev4()) (void)WriteRegister(this, m_map.mode, mode);
-  } else {
-    if (!Rev4()) (void)WriteRegister(this, m_map.mode, 0);
-    (void)WriteRegister(this, m_map.sample_path, deep ? 3 : 1);
-  }
-  (void)SendList(A12TableList(A12TableOf(mode, deep, PlbIsLowNoise())));
-  return WriteFullWindow();
-}
-
-HRESULT CTecA12::WriteFullWindow() {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  return SetSensorWindowA12(res.width, res.height, 0, 0);
-}
-
-HRESULT CTecA12::WriteTransfer(uint32_t w, uint32_t h) {
-  const bool deep = PlbIsHighDepth();
-  if (Rev4()) {
-    const A5FrameBuffering b = A5FrameBufferingOf(w, h, deep, m_realtime_byte != 0);
-    m_ring_depth = b.ring.depth;
-    return Send(b.rows);
-  }
-  const std::array<uint16_t, 3> t = A5LineTransfer(w, h, deep);
-  (void)WriteRegister(this, 0x5A00, t[0]);
-  (void)WriteRegister(this, 0x5C00, t[1]);
-  return WriteRegister(this, 0x5E00, t[2]);
-}
-
-HRESULT CTecA12::SetSensorWindowA12(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  m_window_x = x, m_window_y = y;
-  const HwList rows = A12WindowList(m_map, Mode(), PlbIsLowNoise(), w, h, x, y);
-  (void)(Rev4() ? Send(rows) : SendPairs(rows));
-  return SetSpeed(m_speed, true);
-}
-
-RoiRect CTecA12::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  return A12AlignRoi(rect, res.width, res.height);
-}
-
-void CTecA12::WriteRoiRegisters(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  const RoiRect r = RegionOrFrame(rect, res.width, res.height);
-  (void)SetSensorWindowA12(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
-                           uint32_t(r.top));
-}
-
-// ---- Exposure, gain, speed, depth ------------------------------------------------------------
-
-HRESULT CTecA12::SetExpoTimeInternal(uint32_t time) {
-  const A12Exposure e = A12ExposureOf(m_map, time, m_line_length.load(std::memory_order_relaxed),
-                                      m_window_h.load(std::memory_order_relaxed), Mode(), PlbIsLowNoise());
-  return SendList(e.list);
-}
-
-HRESULT CTecA12::SetExpoGainInternal(uint16_t gain) {
-  return SendList(A12GainList(gain));
-}
-
-HRESULT CTecA12::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t w = m_window_w.load(std::memory_order_relaxed);
-  (void)WriteTransfer(w, m_window_h.load(std::memory_order_relaxed));
-  const bool deep = PlbIsHighDepth();
-  const uint32_t l = A12LineLength(m_row.board, Mode(), Usb3(), deep, PlbIsLowNoise(), level, w);
-  m_line_length.store(l, std::memory_order_relaxed);
-  (void)WriteRegister(this, m_map.line, uint16_t(l));
-  return WriteRegister(this, Rev4() ? 0x1A00 : 0x1D00, deep ? 0x2000 : 0x0400);
-}
-
-void CTecA12::SetHighBitDepth(bool /*deep*/) {
-  if (Mode() == 0) (void)WriteModeSetup();
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  if (Rev4()) {
-    // The region of interest the camera object keeps, all zero the full frame.
-    WriteRoiRegisters({m_roi_left.load(std::memory_order_relaxed), m_roi_top.load(std::memory_order_relaxed),
-                       m_roi_right.load(std::memory_order_relaxed), m_roi_bottom.load(std::memory_order_relaxed)});
-  }
-  (void)WriteTransfer(m_window_w.load(std::memory_order_relaxed), m_window_h.load(std::memory_order_relaxed));
-  (void)SetSpeed(m_speed, true);
-}
-
-// Outside the full mode nothing changes until the next mode set-up. The first failed
-// step is answered.
-HRESULT CTecA12::SetLowNoiseInternal(int32_t /*on*/) {
-  if (Mode() != 0) return S_OK;
-  const HRESULT table = SendList(A12TableList(A12TableOf(0, PlbIsHighDepth(), PlbIsLowNoise())));
-  const HRESULT window = SetSensorWindowA12(m_window_w.load(std::memory_order_relaxed),
-                                            m_window_h.load(std::memory_order_relaxed), m_window_x, m_window_y);
-  if (FAILED(table)) return table;
-  return FAILED(window) ? window : S_OK;
-}
-
-HRESULT CTecA12::SetConversionGain(int32_t mode) {
-  const HwTriple row = group2::ConversionGain1006(mode & 0xFF).triples().front();
-  return WriteRegister(this, row.reg, row.value);
-}
-
-HRESULT CTecA12::SetBlackLevel(int32_t level) {
-  return SendList(A12BlackLevelList(uint16_t(level), PlbIsHighDepth()));
-}
-
-// ---- Trigger --------------------------------------------------------------------------------
-
-HRESULT CTecA12::DdrFlush() {
-  NoStepHooks hooks;
-  return RunSteps(*this, hooks, kFlush);
-}
-
-HRESULT CTecA12::SoftwareTrigger(uint16_t count) {
-  const uint16_t trig = m_map.trigger, hold = m_map.long_arm;
-  const uint32_t e = PlbGetExpoTime();
+// A single frame runs the ordinary count, the medium path (above 150 ms on the first
+// revision, 200 ms on the fourth) or the long path above 5 s.
+HRESULT A12Trigger(CTecThreeReadout& d, uint16_t count) {
+  const uint16_t trig = d.map().trigger, hold = d.map().long_arm;
+  const uint32_t e = d.PlbGetExpoTime();
   const auto sensor = [](uint16_t reg, uint8_t data) {
     return step::Pair(uint16_t(0x1000 + (reg >> 8)), uint16_t((reg & 0xFF) << 8 | data));
   };
   const Step flush_kept = {.kind = StepKind::kDdrFlush, .fail = OnFail::kIgnore};
   const Step flush_returned = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
-  Steps hooks(*this);
   if (count == 1 && e > kA12LongUs) {
     // One long frame: the frame held, the sensor in its long-exposure state, the
     // frame memory flushed, then the frame started and armed.
     const ListTriple a[] = {step::Pair(hold, 0), sensor(0x019E, 0x01), sensor(0x0000, 0x00),
                             sensor(0x0002, 0x10), step::Pair(trig, 0),  step::Pair(trig, 1),
                             step::Sleep(10),     step::Pair(trig, 0),  sensor(0x0002, 0x11)};
-    if (Rev4()) {
+    if (d.Rev4()) {
       ListTriple bulk_a[std::size(a)];
       for (size_t i = 0; i < std::size(a); ++i)
         bulk_a[i] = a[i].reg == 0xFFFF ? ListTriple{kTargetWait, kTargetWait, a[i].value}
@@ -575,68 +379,93 @@ HRESULT CTecA12::SoftwareTrigger(uint16_t count) {
                               {kTargetWait, kTargetWait, 100}, {kTargetFpga, hold, 1}};
       const Step steps[] = {step::Triples(bulk_a, OnFail::kReturn), flush_returned, step::Triples(b, OnFail::kReturn),
                             step::Result0()};
-      return RunSteps(*this, hooks, steps);
+      return d.RunWithHooks(steps);
     }
     const ListTriple start[] = {step::Pair(hold, 1), step::Pair(trig, 1)};
     const ListTriple b[] = {step::Sleep(5), sensor(0x019E, 0x05), step::Sleep(100), step::Pair(hold, 1)};
     const Step steps[] = {step::Table(a, OnFail::kReturn), flush_kept, step::Wait(10),
                           step::BulkPairs(start, OnFail::kIgnore), step::Table(b, OnFail::kReturn), step::Result0()};
-    return RunSteps(*this, hooks, steps);
+    return d.RunWithHooks(steps);
   }
-  if (count == 1 && e > (Rev4() ? kA12MediumRev4Us : kA12MediumFirstUs)) {
+  if (count == 1 && e > (d.Rev4() ? kA12MediumRev4Us : kA12MediumFirstUs)) {
     const ListTriple walk[] = {sensor(0x019E, 0x01), sensor(0x0000, 0x00), step::Pair(hold, 0),
                                sensor(0x0002, 0x10), step::Pair(trig, 0),  step::Pair(trig, 1),
                                sensor(0x0002, 0x10), step::Pair(trig, 0),  step::Sleep(1)};
     const Step steps[] = {step::Table(walk, OnFail::kReturn), flush_returned, step::Wait(10),
                           step::Write(trig, 1, OnFail::kKeep)};
-    return RunSteps(*this, hooks, steps);
+    return d.RunWithHooks(steps);
   }
   const ListTriple rows[] = {step::Pair(hold, 0), sensor(0x0002, 0x10), sensor(0x019E, 0x01), step::Pair(trig, 0),
                              step::Sleep(1)};
   const Step steps[] = {step::Table(rows, OnFail::kReturn), flush_kept, step::Wait(10),
                         step::Write(trig, count, OnFail::kKeep)};
-  return RunSteps(*this, hooks, steps);
+  return d.RunWithHooks(steps);
 }
 
-void CTecA12::SetTriggerMode(uint8_t /*previous*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, kModeSettle);
-}
+constexpr ThreeReadoutSensor kSensorA12{
+    .start_line_length = kA12StartLineLength,
+    .exposure = [](const A5Map& map, uint32_t time_us, uint32_t line, uint32_t height, uint8_t mode,
+                   bool low_noise) { return A12ExposureOf(map, time_us, line, height, mode, low_noise).list; },
+    .gain = [](uint16_t gain_percent, bool) { return A12GainList(gain_percent); },
+    .black_level = A12BlackLevelList,
+    .line_length = A12LineLength,
+    .align = A12AlignRoi,
+    .window = [](const A5Map& map, A5Board, uint8_t mode, bool low_noise, uint32_t w, uint32_t h, uint32_t x,
+                 uint32_t y) { return A12WindowList(map, mode, low_noise, w, h, x, y); },
+    .table = [](A5Board, uint8_t mode, bool deep, bool low_noise) {
+      return A12TableList(A12TableOf(mode, deep, low_noise));
+    },
+    .conversion_gain = [](CTecThreeReadout& d, int32_t mode) {
+      const HwTriple row = group2::ConversionGain1006(mode & 0xFF).triples().front();
+      return WriteRegister(&d, row.reg, row.value);
+    },
+    .trigger = A12Trigger,
+    .clear_mode_byte = false,
+    .deep_sample_path = 3,
+    .tables_as = FirstBoardList::kBulkPairs,
+    .window_as = FirstBoardList::kHostPairs,
+    // The window keeps its place for the low-noise switch and leaves the transfer to the speed.
+    .window_transfer = false,
+    .speed_transfer = true,
+    .low_noise = LowNoiseSwitch::kTableWindow,
+    .code_low_noise = 0x2D,
+    .code_normal = 0x2F,
+    .high_fullwell = false};
 
-HRESULT CTecA12::SetRealtime(uint8_t mode) {
-  m_realtime_byte = mode;
-  if (!Rev4()) return WriteRegister(this, 0xB000, mode);
-  return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_depth);
-}
+// The first revision runs on family A5's first board (stopping the fan goes on after a
+// refused cooler switch-off); the fourth starts the stream itself, writes the kept region
+// again at a depth change, paces its cooler writes by 10 ms, leaves fan and cooler running
+// at the shutdown and has its tail light from FPGA version 0x0420.
+constexpr ThreeReadoutBoard kBoardFirst{
+    .board = A5Board::kFirst, .start_window = 0, .begin = {},
+    .speed_clock = {.reg = 0x1D00, .deep = 0x2000, .shallow = 0x0400}, .depth_region = false, .depth_speed = true,
+    .flush = &kFlush, .controls = {.first = &kThreeReadoutCoolerFirst, .second = {}, .register_lights = false},
+    .paced_cooler = false, .taillight_from = 0, .stop_fan = true};
+constexpr ThreeReadoutBoard kBoardRev4{
+    .board = A5Board::kRev4, .start_window = 0, .begin = kBeginRev4,
+    .speed_clock = {.reg = 0x1A00, .deep = 0x2000, .shallow = 0x0400}, .depth_region = true, .depth_speed = true,
+    .flush = &kFlush, .controls = {.first = nullptr, .second = {}, .register_lights = true},
+    .paced_cooler = true, .taillight_from = 0x0420, .stop_fan = false};
 
-// ---- Cooling and lights -----------------------------------------------------------------------
+}  // namespace
 
-BoardControls CTecA12::Controls() const {
-  if (!Rev4()) return BoardControls{.first = &kCoolerFirst};
-  return BoardControls{.second = CoolerRow{.heater_level4 = m_row.heater_level4}, .register_lights = true};
-}
-
-// The fourth revision paces its cooler writes by 10 ms.
-HRESULT CTecA12::SetTecEnable(int32_t on) {
-  if (!Rev4()) return CooledModel::SetTecEnable(on);
-  return group3::SetTecPaused(Port(), m_cooler_on, on != 0, group3::kTecPauses10);
-}
-
-HRESULT CTecA12::SetFanSpeed(int32_t speed) {
-  if (!Rev4()) return CooledModel::SetFanSpeed(speed);
-  return group3::SetFanPaused(Port(), m_cooler_on, speed, group3::kTecPauses10);
-}
-
-int32_t CTecA12::GetTecVoltage() {
-  if (!Rev4()) return CSonyCmos::GetTecVoltage();
-  return ostrel::ReadCoolerValue(Port(), m_cooler_on, cooler_reg::kCoolerValue);
-}
-
-// The tail light came with FPGA version 0x0420.
-HRESULT CTecA12::SetTaillight(int32_t on) {
-  if (Rev4() && m_version < 0x0420) return E_NOTIMPL;
-  return CooledModel::SetTaillight(on);
-}
+const ThreeReadoutRow kCTecA12Color = {
+    .frame = CooledFrameRow("CTecA12Color", 0x12E0, 0x12E1, cooled_b::kCoolBChipId, &cooled_b::kOpenUsbCoolB,
+                            kTrailer, false),
+    .sensor = &kSensorA12, .board = &kBoardFirst, .init = kInitFirst, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
+const ThreeReadoutRow kCTecA12Mono = {
+    .frame = CooledFrameRow("CTecA12Mono", 0x12E2, 0x12E3, cooled_b::kCoolBChipId, &cooled_b::kOpenUsbCoolB,
+                            kTrailer, false),
+    .sensor = &kSensorA12, .board = &kBoardFirst, .init = kInitFirst, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
+const ThreeReadoutRow kCTecA12ColorRev4 = {
+    .frame = CooledFrameRow("CTecA12ColorRev4", 0x146B, 0x146C, 0x1291, &kOpenRev4, kTrailer, true),
+    .sensor = &kSensorA12, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 100, .single_frame_mark = false, .long_settle = true};
+const ThreeReadoutRow kCTecA12MonoRev4 = {
+    .frame = CooledFrameRow("CTecA12MonoRev4", 0x1469, 0x146A, 0x1291, &kOpenRev4, kTrailer, true),
+    .sensor = &kSensorA12, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
+    .heater_level4 = 50, .single_frame_mark = false, .long_settle = true};
 
 }  // namespace ostrel::models::cooled_a

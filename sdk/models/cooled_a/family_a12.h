@@ -1,5 +1,6 @@
 // Family A12: the cooled 9568 x 6380 camera, colour and monochrome, on the first board
-// revision and on the fourth. One class, CTecA12, over four rows.
+// revision and on the fourth: four rows of CTecThreeReadout (common/cooled_three_readout.h)
+// over this sensor's arithmetic and tables.
 //
 // The sensor reads in three modes (the resolution index: full, 2 x 2 and 3 x 3
 // binned); the full mode has an 8-bit and a deep sample path, each with a low-noise
@@ -11,20 +12,13 @@
 // pairs; the fourth revision sends them as bulk triples, buffers frames in the camera,
 // runs its trigger at the stream start and has the second cooler generation with the
 // group-3 cooler pacing.
-//
-// Threads: not locked; the camera object serialises the settings. The exposure may run
-// on the pipeline's thread while the caller changes speed or window: the members those
-// paths share are relaxed atomics, each read once per call.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <span>
-#include <string>
 
 #include "base/sensor/cam.h"
-#include "models/common/cooled_model.h"
+#include "models/common/cooled_three_readout.h"
 #include "models/common/family_a5.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/frame_row.h"
@@ -32,16 +26,10 @@
 
 namespace ostrel::models::cooled_a {
 
-struct A12Row {
-  FrameRow frame;
-  A5Board board = A5Board::kFirst;  // the first revision is family A5's first board
-  uint16_t heater_level4 = 0;
-};
-
-extern const A12Row kCTecA12Color;
-extern const A12Row kCTecA12Mono;
-extern const A12Row kCTecA12ColorRev4;
-extern const A12Row kCTecA12MonoRev4;
+extern const ThreeReadoutRow kCTecA12Color;
+extern const ThreeReadoutRow kCTecA12Mono;
+extern const ThreeReadoutRow kCTecA12ColorRev4;
+extern const ThreeReadoutRow kCTecA12MonoRev4;
 
 inline constexpr uint32_t kA12StartLineLength = 1200;
 // The longest line length either register and the exposure law take (the fourth
@@ -87,69 +75,5 @@ HwList A12WindowList(const A5Map& map, uint8_t mode, bool low_noise, uint32_t w,
 enum class A12Table : uint8_t { kFullDeep, kFullDeepLowNoise, kFull8, kFull8LowNoise, kBin2, kBin3 };
 A12Table A12TableOf(uint8_t mode, bool deep, bool low_noise);
 HwList A12TableList(A12Table table);
-
-// ---- Driver ----------------------------------------------------------------------------
-
-class CTecA12 : public CooledModel<CTecA12> {
- public:
-  CTecA12(const A12Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CTecA12() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
-  HRESULT StartSensor() override;
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetConversionGain(int32_t mode) override;
-  HRESULT SetBlackLevel(int32_t level) override;
-  HRESULT SetLowNoiseInternal(int32_t on) override;
-  HRESULT SetTecEnable(int32_t on) override;
-  HRESULT SetFanSpeed(int32_t speed) override;
-  int32_t GetTecVoltage() override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  HRESULT SetTaillight(int32_t on) override;
-  HRESULT DdrFlush() override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
-
-  // ---- What CooledModel calls ---------------------------------------------------------
-  BoardControls Controls() const;
-  HRESULT InitSensor();
-  void ShutdownCamera();
-
-  // ---- Family operations ---------------------------------------------------------------
-  HRESULT WriteModeSetup();
-  HRESULT SetSensorWindowA12(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-
-  // What tests read back.
-  const A12Row& row() const { return m_row; }
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-  uint16_t ring_depth() const { return m_ring_depth; }
-
- private:
-  class Steps;
-  bool Rev4() const { return m_row.board == A5Board::kRev4; }
-  uint8_t Mode() const { return uint8_t(m_resolution); }
-  HRESULT SendList(const HwList& list) { return Rev4() ? Send(list) : SendBulkPairs(list); }
-  HRESULT WriteTransfer(uint32_t w, uint32_t h);
-  HRESULT WriteFullWindow();
-
-  const A12Row& m_row;
-  const A5Map& m_map;
-  std::atomic<uint32_t> m_line_length{kA12StartLineLength};
-  std::atomic<uint32_t> m_window_w{0};
-  std::atomic<uint32_t> m_window_h{0};
-  uint32_t m_window_x = 0;
-  uint32_t m_window_y = 0;
-  uint16_t m_ring_depth = 0;
-  uint8_t m_realtime_byte = 0;
-};
 
 }  // namespace ostrel::models::cooled_a

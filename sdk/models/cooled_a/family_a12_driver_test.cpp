@@ -26,7 +26,7 @@ struct Record {
   const char* name;
   size_t record;
   const char* model;
-  const A12Row* row;
+  const ThreeReadoutRow* row;
   bool usb3;
 };
 void PrintTo(const Record& r, std::ostream* out) {
@@ -58,11 +58,11 @@ constexpr Size kModes[] = {{9568, 6380}, {4784, 3190}, {3184, 2124}};
 constexpr uint8_t kDeepFormat = 2;
 constexpr size_t kRequestsPerRead = 2;
 
-class FamilyA12DriverTest : public testing::A8A12SimTest<CTecA12, A12Row>,
+class FamilyA12DriverTest : public testing::A8A12SimTest<CTecThreeReadout, ThreeReadoutRow>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CTecA12& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  bool Rev4() const { return GetParam().row->board == A5Board::kRev4; }
+  CTecThreeReadout& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  bool Rev4() const { return GetParam().row->board->board == A5Board::kRev4; }
   const Map& M() const { return Rev4() ? kRev4Map : kFirstMap; }
   double FramePeriodUs() const {
     const double v = double(Reg(M().frame_high) << 16 | Reg(M().frame_low));
@@ -75,7 +75,7 @@ class FamilyA12DriverTest : public testing::A8A12SimTest<CTecA12, A12Row>,
   }
   // The start step: the start-up, then the stream start (the first revision keeps the
   // base's, which answers 1).
-  HRESULT Start(CTecA12& d, uint8_t mode) {
+  HRESULT Start(CTecThreeReadout& d, uint8_t mode) {
     const HRESULT hr = d.StartCamera(mode);
     if (FAILED(hr)) return hr;
     return SUCCEEDED(d.StartSensor()) ? S_OK : E_FAIL;
@@ -83,7 +83,7 @@ class FamilyA12DriverTest : public testing::A8A12SimTest<CTecA12, A12Row>,
 };
 
 TEST_P(FamilyA12DriverTest, OpensOnTheChipIdAndTheRevisionsFollowUp) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   size_t mark = cam->trace().Mark();
   uint16_t version = 0;
@@ -109,7 +109,7 @@ TEST_P(FamilyA12DriverTest, StartsAtEveryReadoutInBothDepthsAndStreamsWithTheBoa
   for (uint8_t mode = 0; mode < 3; ++mode) {
     for (const uint8_t format : {uint8_t(0), kDeepFormat}) {
       SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " format " << int(format));
-      CTecA12& d = OpenRecord();
+      CTecThreeReadout& d = OpenRecord();
       stream_ = Stream();
       d.m_pixel_format = format;
       const bool deep = format == kDeepFormat;
@@ -127,7 +127,7 @@ TEST_P(FamilyA12DriverTest, StartsAtEveryReadoutInBothDepthsAndStreamsWithTheBoa
       EXPECT_EQ(Sensor(0x0001, mark), mode == 1 ? 0x85u : mode == 2 ? 0x89u : full);
       EXPECT_EQ(Sensor(0x004F, mark), 0x08u);  // the start-up list reached the sensor
       EXPECT_EQ(d.line_length(),
-                A12LineLength(GetParam().row->board, mode, GetParam().usb3, deep, d.PlbIsLowNoise(), d.m_speed, s.w));
+                A12LineLength(GetParam().row->board->board, mode, GetParam().usb3, deep, d.PlbIsLowNoise(), d.m_speed, s.w));
       if (Rev4()) {
         EXPECT_EQ(Reg(0xB600), d.ring_depth());
       } else {
@@ -151,13 +151,13 @@ TEST_P(FamilyA12DriverTest, StartsAtEveryReadoutInBothDepthsAndStreamsWithTheBoa
 }
 
 TEST_P(FamilyA12DriverTest, SpeedWritesTheLineLengthAndTheExposureFollows) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   const uint16_t top = Rev4() ? 9 : 2;
   for (uint16_t level = 0; level <= top; ++level) {
     SCOPED_TRACE(level);
     ASSERT_EQ(d.SetSpeed(level, true), S_OK);
-    const uint32_t l = A12LineLength(GetParam().row->board, 0, GetParam().usb3, false, d.PlbIsLowNoise(), level, 9568);
+    const uint32_t l = A12LineLength(GetParam().row->board->board, 0, GetParam().usb3, false, d.PlbIsLowNoise(), level, 9568);
     EXPECT_EQ(d.line_length(), l);
     // Register and law agree, also where the fourth revision's slow USB 2 levels
     // saturate.
@@ -169,7 +169,7 @@ TEST_P(FamilyA12DriverTest, SpeedWritesTheLineLengthAndTheExposureFollows) {
 }
 
 TEST_P(FamilyA12DriverTest, DepthRewritesTheModeAndKeepsTheWindowOfTheRevision) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(Start(d, 0), S_OK);
   d.m_roi_left = 1600, d.m_roi_top = 800, d.m_roi_right = 2624, d.m_roi_bottom = 1312;
   d.WriteRoiRegisters({1600, 800, 2624, 1312});
@@ -188,7 +188,7 @@ TEST_P(FamilyA12DriverTest, DepthRewritesTheModeAndKeepsTheWindowOfTheRevision) 
 // The single frame: the normal path up to the revision's medium threshold, the medium
 // path above it, the long path above 5 s.
 TEST_P(FamilyA12DriverTest, TriggerPathsByExposure) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   d.m_trigger_mode = 1;
   ASSERT_EQ(Start(d, 0), S_OK);
   EXPECT_EQ(Reg(M().count), 0u);
@@ -223,7 +223,7 @@ TEST_P(FamilyA12DriverTest, TriggerPathsByExposure) {
 }
 
 TEST_P(FamilyA12DriverTest, ASixSecondFrameArrives) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   stream_ = Stream();
   d.m_trigger_mode = 1;
   ASSERT_EQ(Start(d, 2), S_OK);
@@ -234,7 +234,7 @@ TEST_P(FamilyA12DriverTest, ASixSecondFrameArrives) {
 }
 
 TEST_P(FamilyA12DriverTest, LowNoiseRewritesTheFullModeOnly) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(1), S_OK);
   size_t mark = cam->trace().Mark();
   EXPECT_EQ(d.SetLowNoiseInternal(1), S_OK);
@@ -248,7 +248,7 @@ TEST_P(FamilyA12DriverTest, LowNoiseRewritesTheFullModeOnly) {
 
 // A low-noise switch the camera refuses is answered, not reported as done.
 TEST_P(FamilyA12DriverTest, ARefusedLowNoiseSwitchIsAnswered) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   camsim::Faults faults;
   faults.stall_next = 64;
@@ -259,7 +259,7 @@ TEST_P(FamilyA12DriverTest, ARefusedLowNoiseSwitchIsAnswered) {
 }
 
 TEST_P(FamilyA12DriverTest, ConversionGainBlackLevelRealtimeAndFlush) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const int32_t cg : {1, 2, 0}) {
     ASSERT_EQ(d.SetConversionGain(cg), S_OK);
@@ -289,7 +289,7 @@ TEST_P(FamilyA12DriverTest, ConversionGainBlackLevelRealtimeAndFlush) {
 }
 
 TEST_P(FamilyA12DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   camsim::SensorPersonality* thermal = sim.Personality(*cam);
   ASSERT_NE(thermal, nullptr);
   int16_t tenths = 0;
@@ -352,7 +352,7 @@ TEST_P(FamilyA12DriverTest, ATemperatureThatCannotBeReadLeavesTheValue) {
 }
 
 TEST_P(FamilyA12DriverTest, StopsWithTheRevisionsShutdown) {
-  CTecA12& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
   const size_t mark = cam->trace().Mark();
