@@ -7,6 +7,7 @@
 // guide pulse of direction [19] and duration [15-18], and the stop.
 #pragma once
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 
 namespace fuzz_models {
@@ -18,8 +19,8 @@ inline uint32_t GuideDurationAt(const uint8_t* data, size_t size, size_t at) {
 }
 
 template <class Driver>
-void RunCountedTriggerCamera(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile, size_t record,
-                             const uint8_t* data, size_t size) {
+void RunCountedTriggerCamera(Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile,
+                             size_t record, const uint8_t* data, size_t size) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
   InputStream stream(cam, profile, data, size);

@@ -16,6 +16,7 @@
 #include "base/usb/cusb.h"
 #include "camsim/profile.h"
 #include "camsim/simulator.h"
+#include "catalogue/model_catalogue.h"
 #include "device/camera/base_impl.h"
 
 namespace fuzz_models {
@@ -47,6 +48,11 @@ struct CameraCase {
   std::span<const CameraRecord> records;
   OpenRound round;
 };
+
+// The resolutions record `r`'s camera offers (its catalogue record's count).
+inline uint8_t ResolutionsOf(const CameraRecord& r) {
+  return uint8_t(std::max<uint32_t>(ostrel::Models().at(r.index)->info.preview, 1));
+}
 
 // The common round over `records`.
 constexpr CameraCase RowOf(std::span<const CameraRecord> records) {
@@ -116,9 +122,13 @@ class OpenedCamera {
   HRESULT Pause(int32_t on) { return usb_.Pause(on); }
   void SetHighBitDepth(bool deep) { usb_.SetHighBitDepth(deep); }
   HRESULT SetBinSkipMode(int32_t mode) { return usb_.SetBinSkipMode(mode); }
+  HRESULT PlBaseSetBinSkipMode(bool skip) { return base_.SetBinSkipMode(skip); }
   void SetPixelFormat(uint8_t format) { usb_.SetPixelFormat(format); }
   HRESULT SetLowNoiseInternal(int32_t on) { return usb_.SetLowNoiseInternal(on); }
   HRESULT SetHdrGain(uint16_t first, uint16_t second) { return usb_.SetHdrGain(first, second); }
+  HRESULT St4PlusGuide(uint32_t direction, uint32_t duration) {
+    return usb_.St4PlusGuide(direction, duration);
+  }
   HRESULT CheckRoiList(ostrel::RoiRect* bounding, const ostrel::RoiRect* rects, uint32_t count) {
     return usb_.CheckRoiList(bounding, rects, count);
   }

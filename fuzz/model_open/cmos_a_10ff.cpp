@@ -14,21 +14,15 @@
 // seed, [11] stream fault, [12] its size and the trigger count, [13-14] region width and
 // height / 8, [15-18] guide duration, [19] guide direction.
 #include "ccmos_counted_trigger_fuzz.h"
-#include "models/cmos_a/model_10ff.h"
 
 namespace open_fuzz_cmos_a_10ff {
 
-namespace ca = ostrel::models::cmos_a;
-
-const fuzz_models::FuzzRecord<ca::Row10FF> kRecords10FF[] = {{774, "SIM-M10FF", &ca::RowCModel10FF()},
-                                                             {774, "SIM-M10FF-USB2", &ca::RowCModel10FF()},
-                                                             {775, "SIM-M10FE", &ca::RowCModel10FE()},
-                                                             {775, "SIM-M10FE-USB2", &ca::RowCModel10FE()},
-                                                             {776, "SIM-M1219", &ca::RowCModel1219()},
-                                                             {777, "SIM-M1219-USB2", &ca::RowCModel1219()}};
+constexpr fuzz_models::CameraRecord kRecords10FF[] = {{774, "SIM-M10FF"}, {774, "SIM-M10FF-USB2"},
+                                                      {775, "SIM-M10FE"}, {775, "SIM-M10FE-USB2"},
+                                                      {776, "SIM-M1219"}, {777, "SIM-M1219-USB2"}};
 constexpr const char* kName10FF = "cmos_a_10ff_open_fuzz";
 
-void Run10FF(const fuzz_models::FuzzRecord<ca::Row10FF>& r, const uint8_t* data, size_t size) {
+void Run10FF(const fuzz_models::CameraRecord& r, const uint8_t* data, size_t size) {
   const auto edit = [&](camsim::Profile& profile, std::vector<camsim::Responder>& answers) {
     const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
     for (camsim::Responder& a : answers) {
@@ -40,8 +34,9 @@ void Run10FF(const fuzz_models::FuzzRecord<ca::Row10FF>& r, const uint8_t* data,
     }
     profile.fpga_status = (data[4] & 0x80) != 0 ? 8 : data[4];
   };
-  fuzz_models::OnOpenedDriver<ca::CModel10FF>(
-      r, kName10FF, data, edit, [&](ca::CModel10FF& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kName10FF, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         fuzz_models::RunCountedTriggerCamera(d, cam, profile, r.index, data, size);
       });
 }

@@ -10,14 +10,15 @@
 // [5] resolution, [6] bit 0 bin/skip, bit 1 the still's on flag, [7-10] exposure in
 // microseconds (and the random reads' seed), [11-12] stream fault, [13-14] region / 8,
 // [12] also the speed level.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_a/model_1239.h"
-#include "models/common/model_120f.h"
 
 namespace open_fuzz_cmos_a_1239_120f {
 
-namespace ca = ostrel::models::cmos_a;
-using Record = fuzz_models::FuzzRecord<ca::OlderBridgeRow>;
+using Record = fuzz_models::CameraRecord;
+// What the start answers when the sensor never identified itself (the drivers'
+// kSensorIdTimeout).
+constexpr HRESULT kSensorIdTimeout = HRESULT(0x8007001F);
 
 constexpr const char* kName1239 = "cmos_a_1239_120f_open_fuzz";
 
@@ -28,31 +29,33 @@ void FlipIdentity(const uint8_t* data, std::vector<camsim::Responder>& answers) 
   }
 }
 
-template <class D>
 void Run1239(const Record& record, uint8_t resolutions, const uint8_t* data, size_t size) {
-  const auto edit = [data](camsim::Profile&, std::vector<camsim::Responder>& answers) { FlipIdentity(data, answers); };
-  fuzz_models::OnOpenedDriver<D>(record, kName1239, data, edit,
-                                 [&](D& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
-    fuzz_models::InputStream stream(cam, profile, data, size);
-    d.m_skip = data[6] & 1;
-    const size_t mark = cam.trace().Mark();
-    const HRESULT started = d.StartCamera(uint8_t(data[5] % resolutions));
-    if (started == ca::kSensorIdTimeout) {
-      // A sensor that never identified itself is never programmed.
-      for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
-        if (op.space == camsim::Space::kRegister) std::abort();
-      }
-    }
-    fuzz_models::ReadSmallRegion(d, data[13], data[14], 0);
-    (void)d.SetSpeed(uint16_t(data[12] % 8), true);
-    (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
-    (void)d.SetExpoGainInternal(uint16_t(data[4] * 10));
-    (void)d.ostrel::PlBase::SetBinSkipMode((data[6] & 1) == 0);
-    (void)d.SwitchStill(uint8_t(data[5] / 4 % resolutions), uint8_t((data[6] >> 1) & 1), 0);
-    fuzz_models::ReadSmallRegion(d, data[14], data[13], 0);
-    (void)d.SwitchStill(uint8_t(data[5] % resolutions), 0, 0);
-    (void)d.StopCamera();
-  });
+  const auto edit = [data](camsim::Profile&, std::vector<camsim::Responder>& answers) {
+    FlipIdentity(data, answers);
+  };
+  fuzz_models::OnOpenedCamera(
+      record, kName1239, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+        fuzz_models::InputStream stream(cam, profile, data, size);
+        d.m_skip = data[6] & 1;
+        const size_t mark = cam.trace().Mark();
+        const HRESULT started = d.StartCamera(uint8_t(data[5] % resolutions));
+        if (started == kSensorIdTimeout) {
+          // A sensor that never identified itself is never programmed.
+          for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
+            if (op.space == camsim::Space::kRegister) std::abort();
+          }
+        }
+        fuzz_models::ReadSmallRegion(d, data[13], data[14], 0);
+        (void)d.SetSpeed(uint16_t(data[12] % 8), true);
+        (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
+        (void)d.SetExpoGainInternal(uint16_t(data[4] * 10));
+        (void)d.PlBaseSetBinSkipMode((data[6] & 1) == 0);
+        (void)d.SwitchStill(uint8_t(data[5] / 4 % resolutions), uint8_t((data[6] >> 1) & 1), 0);
+        fuzz_models::ReadSmallRegion(d, data[14], data[13], 0);
+        (void)d.SwitchStill(uint8_t(data[5] % resolutions), 0, 0);
+        (void)d.StopCamera();
+      });
 }
 
 // The catalogue record whose first product id is `pid`.
@@ -68,15 +71,15 @@ int Run(const uint8_t* data, size_t size) {
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  static const Record kRecords[] = {{RecordOf1239(0x1239), "SIM-M1239", &ca::Row1239()},
-                                    {RecordOf1239(0x123A), "SIM-M1239-USB2", &ca::Row1239()},
-                                    {RecordOf1239(0x120F), "SIM-M120F", &ca::Row120F()},
-                                    {RecordOf1239(0x1210), "SIM-M120F-USB2", &ca::Row120F()}};
+  static const Record kRecords[] = {{RecordOf1239(0x1239), "SIM-M1239"},
+                                    {RecordOf1239(0x123A), "SIM-M1239-USB2"},
+                                    {RecordOf1239(0x120F), "SIM-M120F"},
+                                    {RecordOf1239(0x1210), "SIM-M120F-USB2"}};
   const size_t pick = data[0] % 4;
   if (pick < 2) {
-    Run1239<ca::CModel1239>(kRecords[pick], 2, data, size);
+    Run1239(kRecords[pick], 2, data, size);
   } else {
-    Run1239<ca::CModel120F>(kRecords[pick], 3, data, size);
+    Run1239(kRecords[pick], 3, data, size);
   }
   return 0;
 }

@@ -7,14 +7,12 @@
 // Input: [0] unused, [1] flags (bit 0 keeps the id, bit 1 answers every read at random),
 // [2-3] id bits flipped, [4] gain / 40, [5] speed level, [7-10] exposure in microseconds
 // and the random seed, [11] stream fault, [12] its size, [13-14] region width and height / 8.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_a/model_1251.h"
 
 namespace open_fuzz_cmos_a_1251 {
 
-namespace ca = ostrel::models::cmos_a;
-
-const fuzz_models::FuzzRecord<ca::Row1251> kRecord1251{855, "SIM-M1251", &ca::RowCModel1251()};
+constexpr fuzz_models::CameraRecord kRecord1251{855, "SIM-M1251"};
 constexpr const char* kName1251 = "cmos_a_1251_open_fuzz";
 
 void Run1251(const uint8_t* data, size_t size) {
@@ -24,14 +22,15 @@ void Run1251(const uint8_t* data, size_t size) {
       if (a.space == camsim::Space::kSensor && a.address == 0x301E) a.value ^= flip;
     }
   };
-  fuzz_models::OnOpenedDriver<ca::CModel1251>(
+  fuzz_models::OnOpenedCamera(
       kRecord1251, kName1251, data, edit,
-      [&](ca::CModel1251& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         fuzz_models::InputStream stream(cam, profile, data, size);
         (void)d.SetSpeed(data[5], true);
-        fuzz_models::StartAndReadRegion(d, kRecord1251.index, 0, data[13], data[14], fuzz_models::kOpenTrailer);
+        fuzz_models::StartAndReadRegion(d, kRecord1251.index, 0, data[13], data[14],
+                                        fuzz_models::kOpenTrailer);
         (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
         (void)d.SetExpoGainInternal(uint16_t(data[4]) * 40);
         (void)d.StopCamera();

@@ -6,17 +6,21 @@
 // among them), gain, each speed level and one past them, the region of [13] x [14] x 8
 // pixels, the still switch there and back, and stop. A ready word that never comes ends
 // the start; nothing may crash, hang or write past a buffer.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_a/model_1381.h"
 
 namespace open_fuzz_cmos_a_1381 {
 
-namespace ca = ostrel::models::cmos_a;
-
-const fuzz_models::FuzzRecord<ca::DirectRow> kRecords1381[] = {
-    {412, "SIM-M1381", &ca::kCModel1381}, {624, "SIM-M13C3", &ca::kCModel13C3}, {411, "SIM-M1107", &ca::kCModel1107},
-    {409, "SIM-M110F", &ca::kCModel110F}, {410, "SIM-M1106", &ca::kCModel1106}, {413, "SIM-M1208", &ca::kCModel1208},
-    {414, "SIM-M128C", &ca::kCModel128C}, {415, "SIM-M1108", &ca::kCModel1108}};
+// The sensor's identification each reads at its start (the FPGA's on 1208).
+constexpr fuzz_models::CameraRecord kRecords1381[] = {
+    {412, "SIM-M1381", 0x3016, 0x0900, camsim::Space::kSensor},
+    {624, "SIM-M13C3", 0x3016, 0x0900, camsim::Space::kSensor},
+    {411, "SIM-M1107", 0x3016, 0x0900, camsim::Space::kSensor},
+    {409, "SIM-M110F", 0x3382, 0x5700, camsim::Space::kSensor},
+    {410, "SIM-M1106", 0x301E, 0xB200, camsim::Space::kSensor},
+    {413, "SIM-M1208", 0xFFFF, 0x335A, camsim::Space::kFpga},
+    {414, "SIM-M128C", 0x3011, 0x1000, camsim::Space::kSensor},
+    {415, "SIM-M1108", 0x3011, 0x1000, camsim::Space::kSensor}};
 constexpr const char* kName1381 = "cmos_a_1381_open_fuzz";
 
 void RunSettings1381(const uint8_t* data) {
@@ -25,8 +29,8 @@ void RunSettings1381(const uint8_t* data) {
     for (camsim::Responder& r : answers) r.value ^= flip;
   };
   const auto& r = kRecords1381[data[0] % std::size(kRecords1381)];
-  fuzz_models::OnOpenedDriver<ca::CModel1381>(r, kName1381, data, hostile, [&](ca::CModel1381& d) {
-    const uint8_t resolutions = r.row->resolutions;
+  fuzz_models::OnOpenedCamera(r, kName1381, data, hostile, [&](fuzz_models::OpenedCamera& d) {
+    const uint8_t resolutions = fuzz_models::ResolutionsOf(r);
     (void)d.StartCamera(uint8_t(data[5] % resolutions));
     (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
     (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
@@ -39,7 +43,7 @@ void RunSettings1381(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ca::CModel1381, ca::DirectRow>(data, size, kRecords1381, kName1381);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1381), kName1381);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

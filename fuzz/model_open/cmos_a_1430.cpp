@@ -6,17 +6,16 @@
 // pixels, black level, trigger counts (10B9 in its software mode), the still switch there
 // and back, and stop. An identity that never comes ends the start; nothing may crash, hang
 // or write past a buffer.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_a/model_1430.h"
 
 namespace open_fuzz_cmos_a_1430 {
 
-namespace ca = ostrel::models::cmos_a;
-
-const fuzz_models::FuzzRecord<ca::Row1430> kRecords1430[] = {
-    {699, "SIM-M1430", &ca::RowCModel1430()},
-    {1053, "SIM-M1345", &ca::RowCModel1345()},
-    {784, "SIM-M10B9", &ca::RowCModel10B9()}};
+// The sensor's identification each reads at its start.
+constexpr fuzz_models::CameraRecord kRecords1430[] = {
+    {699, "SIM-M1430", 0x3016, 0x0900, camsim::Space::kSensor},
+    {1053, "SIM-M1345", 0x3016, 0x0900, camsim::Space::kSensor},
+    {784, "SIM-M10B9", 0x123B, 0x0900, camsim::Space::kSensor}};
 constexpr const char* kName1430 = "cmos_a_1430_open_fuzz";
 
 void RunSettings1430(const uint8_t* data) {
@@ -25,8 +24,8 @@ void RunSettings1430(const uint8_t* data) {
     for (camsim::Responder& r : answers) r.value ^= flip;
   };
   const auto& r = kRecords1430[data[0] % std::size(kRecords1430)];
-  fuzz_models::OnOpenedDriver<ca::CModel1430>(r, kName1430, data, hostile, [&](ca::CModel1430& d) {
-    const uint8_t resolutions = r.row->resolutions;
+  fuzz_models::OnOpenedCamera(r, kName1430, data, hostile, [&](fuzz_models::OpenedCamera& d) {
+    const uint8_t resolutions = fuzz_models::ResolutionsOf(r);
     (void)d.StartCamera(uint8_t(data[5] % resolutions));
     (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
     (void)d.SetExpoGainInternal(uint16_t(data[4] * 40));
@@ -47,7 +46,7 @@ void RunSettings1430(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ca::CModel1430, ca::Row1430>(data, size, kRecords1430, kName1430);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1430), kName1430);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -44,23 +44,27 @@ void Run149B(const Record149B& r, const uint8_t* data, size_t size) {
     if (a.space == camsim::Space::kSensor && a.address == r.row->chip_reg) a.value ^= flip;
   }
   profile.responders = responders;
-  profile.bcd_device = data[4] < 0x80 ? data[4] : uint16_t(0x0100 + data[4]);  // legacy below 0x0100
+  profile.bcd_device =
+      data[4] < 0x80 ? data[4] : uint16_t(0x0100 + data[4]);  // legacy below 0x0100
 
   camsim::Simulator sim;
   camsim::SimCamera& cam = sim.Plug(profile);
   ostrel::SetUsbBackendForTesting(&sim.backend());
   fuzz_models::AnswerAtRandom(cam, flags, data + 7);
   {
-    const std::filesystem::path ini = std::filesystem::temp_directory_path() / (std::string(kName149B) + ".ini");
+    const std::filesystem::path ini =
+        std::filesystem::temp_directory_path() / (std::string(kName149B) + ".ini");
     std::filesystem::remove(ini);
     ostrel::Implcfg config("FuzzCam", "ini=" + ini.string());
     const size_t index = IndexOf149B(r.pid);
-    auto d = std::make_unique<ca::CModel149B>(*r.row, ostrel::Models().at(index), &config, sim.Path(cam));
+    auto d = std::make_unique<ca::CModel149B>(*r.row, ostrel::Models().at(index), &config,
+                                              sim.Path(cam));
     if (SUCCEEDED(d->OpenUSB(nullptr))) {
       d->m_status = S_OK;
       d->PlbFirstOpen2();
       fuzz_models::InputStream stream(cam, profile, data, size);
-      fuzz_models::StartAndReadRegion(*d, index, data[5], data[13], data[14], fuzz_models::kOpenTrailer);
+      fuzz_models::StartAndReadRegion(*d, index, data[5], data[13], data[14],
+                                      fuzz_models::kOpenTrailer);
       (void)d->StartCamera(uint8_t(data[5] % r.row->resolutions.size()));
       (void)d->SetExpoTimeInternal(fuzz_models::ExposureOf(data));
       (void)d->SetExpoGainInternal(uint16_t(data[6] * 40));

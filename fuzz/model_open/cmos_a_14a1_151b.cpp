@@ -8,22 +8,18 @@
 // [4] x 8, speed [6] % 5, deep samples on [6] bit 1 (14A1, 14A2), the black level [4]
 // (14A2), the input's region written, the still switch there and back, stop and close.
 // Nothing may crash or hang.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_a/model_14a1.h"
-#include "models/cmos_a/model_151b.h"
 
 namespace open_fuzz_cmos_a_14a1_151b {
 
-namespace ca = ostrel::models::cmos_a;
-
 constexpr const char* kName14A1 = "cmos_a_14a1_151b_open_fuzz";
 
-const fuzz_models::FuzzRecord<ca::C2630Row> kRecords14A1[] = {{696, "SIM-M14A1", &ca::RowCModel14A1()},
-                                                              {697, "SIM-M14A2", &ca::RowCModel14A2()},
-                                                              {698, "SIM-M151B", &ca::RowCModel151B()}};
+constexpr fuzz_models::CameraRecord kRecords14A1[] = {
+    {696, "SIM-M14A1"}, {697, "SIM-M14A2"}, {698, "SIM-M151B"}};
 
-template <class Driver>
-void Run14A1(const fuzz_models::FuzzRecord<ca::C2630Row>& r, camsim::Space id_space, uint32_t id_reg,
+// `deep`: the 14A1 boards switch their bit depth.
+void Run14A1(const fuzz_models::CameraRecord& r, bool deep, camsim::Space id_space, uint32_t id_reg,
              const uint8_t* data, size_t size) {
   const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
   const auto edit = [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
@@ -31,15 +27,17 @@ void Run14A1(const fuzz_models::FuzzRecord<ca::C2630Row>& r, camsim::Space id_sp
       if (a.space == id_space && a.address == id_reg) a.value ^= flip;
     }
   };
-  fuzz_models::OnOpenedDriver<Driver>(
-      r, kName14A1, data, edit, [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kName14A1, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         fuzz_models::InputStream stream(cam, profile, data, size);
         d.m_pixel_format = 0;
-        fuzz_models::StartAndReadRegion(d, r.index, data[5], data[13], data[14], fuzz_models::kOpenTrailer);
+        fuzz_models::StartAndReadRegion(d, r.index, data[5], data[13], data[14],
+                                        fuzz_models::kOpenTrailer);
         (void)d.StartCamera(uint8_t(data[5] % 3));
-        if constexpr (std::is_base_of_v<ca::CModel14A1, Driver>) d.SetHighBitDepth((data[6] & 2) != 0);
+        if (deep) d.SetHighBitDepth((data[6] & 2) != 0);
         (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
         (void)d.SetExpoGainInternal(uint16_t(data[4] * 8));
         (void)d.SetBlackLevel(data[4]);
@@ -48,7 +46,6 @@ void Run14A1(const fuzz_models::FuzzRecord<ca::C2630Row>& r, camsim::Space id_sp
         (void)d.SwitchStill(uint8_t((data[5] + 1) % 3), 1, 0);
         (void)d.SwitchStill(uint8_t(data[5] % 3), 0, 0);
         (void)d.StopCamera();
-        d.CloseUSB();
       });
 }
 
@@ -57,9 +54,15 @@ int Run(const uint8_t* data, size_t size) {
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
   switch (data[0] % std::size(kRecords14A1)) {
-    case 0: Run14A1<ca::CModel14A1>(kRecords14A1[0], camsim::Space::kFpga, 0xFFFF, data, size); break;
-    case 1: Run14A1<ca::CModel14A2>(kRecords14A1[1], camsim::Space::kFpga, 0xFFFF, data, size); break;
-    default: Run14A1<ca::CModel151B>(kRecords14A1[2], camsim::Space::kSensor, 0x3107, data, size); break;
+    case 0:
+      Run14A1(kRecords14A1[0], true, camsim::Space::kFpga, 0xFFFF, data, size);
+      break;
+    case 1:
+      Run14A1(kRecords14A1[1], true, camsim::Space::kFpga, 0xFFFF, data, size);
+      break;
+    default:
+      Run14A1(kRecords14A1[2], false, camsim::Space::kSensor, 0x3107, data, size);
+      break;
   }
   return 0;
 }

@@ -13,17 +13,13 @@
 // microseconds and the random seed, [11] stream fault, [12] its size and the trigger count,
 // [13-14] region width and height / 8, [15-18] guide duration, [19] guide direction.
 #include "ccmos_counted_trigger_fuzz.h"
-#include "models/cmos_a/model_14ff.h"
 
 namespace open_fuzz_cmos_a_14ff {
 
-namespace ca = ostrel::models::cmos_a;
-
-const fuzz_models::FuzzRecord<ca::Row14FF> kRecords14FF[] = {{460, "SIM-M14FF", &ca::RowCModel14FF()},
-                                                             {461, "SIM-M1500", &ca::RowCModel1500()}};
+constexpr fuzz_models::CameraRecord kRecords14FF[] = {{460, "SIM-M14FF"}, {461, "SIM-M1500"}};
 constexpr const char* kName14FF = "cmos_a_14ff_open_fuzz";
 
-void Run14FF(const fuzz_models::FuzzRecord<ca::Row14FF>& r, const uint8_t* data, size_t size) {
+void Run14FF(const fuzz_models::CameraRecord& r, const uint8_t* data, size_t size) {
   const auto edit = [&](camsim::Profile& profile, std::vector<camsim::Responder>& answers) {
     const uint16_t flip = (data[1] & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
     for (camsim::Responder& a : answers) {
@@ -32,8 +28,9 @@ void Run14FF(const fuzz_models::FuzzRecord<ca::Row14FF>& r, const uint8_t* data,
     }
     profile.fpga_status = (data[4] & 0x80) != 0 ? 8 : data[4];
   };
-  fuzz_models::OnOpenedDriver<ca::CModel14FF>(
-      r, kName14FF, data, edit, [&](ca::CModel14FF& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kName14FF, data, edit,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         fuzz_models::RunCountedTriggerCamera(d, cam, profile, r.index, data, size);
       });
 }

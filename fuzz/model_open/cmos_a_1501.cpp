@@ -5,20 +5,18 @@
 // of [7-10] microseconds (past the longest shutter included), a gain of [4] x 40, the
 // speed level [12], the black level [11] x 64, a region of [13-14] x 8 pixels, the depth
 // both ways and the still switch at the other resolution.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cmos_a/model_1501.h"
 
 namespace open_fuzz_cmos_a_1501 {
 
-namespace ca = ostrel::models::cmos_a;
-
-const fuzz_models::FuzzRecord<ostrel::FrameRow> kRecords1501[] = {{690, "SIM-M1501", &ca::RowCModel1501()},
-                                                                   {691, "SIM-M1501-USB2", &ca::RowCModel1501()}};
+constexpr fuzz_models::CameraRecord kRecords1501[] = {{690, "SIM-M1501", 0xFF00, 0x676C},
+                                                      {691, "SIM-M1501-USB2", 0xFF00, 0x676C}};
 constexpr const char* kName1501 = "cmos_a_1501_open_fuzz";
 
-void RunSettings1501(const fuzz_models::FuzzRecord<ostrel::FrameRow>& record, const uint8_t* data) {
+void RunSettings1501(const fuzz_models::CameraRecord& record, const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ca::CModel1501>(record, kName1501, data, keep, [&](ca::CModel1501& d) {
+  fuzz_models::OnOpenedCamera(record, kName1501, data, keep, [&](fuzz_models::OpenedCamera& d) {
     const uint8_t resolution = uint8_t(data[5] % 2);
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     (void)d.StartCamera(resolution);
@@ -37,7 +35,7 @@ void RunSettings1501(const fuzz_models::FuzzRecord<ostrel::FrameRow>& record, co
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ca::CModel1501, ostrel::FrameRow>(data, size, kRecords1501, kName1501);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1501), kName1501);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
