@@ -4,7 +4,6 @@
 ostrel_add_fuzz(model_open_fuzz SOURCES model_open_fuzz.cpp model_open_camera.cpp
   model_open/ccd_a.cpp
   model_open/ccd_b.cpp
-  model_open/cm2809.cpp
   model_open/cmos_a_10ff.cpp
   model_open/cmos_a_117d.cpp
   model_open/cmos_a_1239_120f.cpp

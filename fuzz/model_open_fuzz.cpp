@@ -21,7 +21,6 @@
 
 namespace open_fuzz_ccd_a { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_ccd_b { int Run(const uint8_t* data, size_t size); }
-namespace open_fuzz_cm2809 { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_cmos_a_10ff { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_cmos_a_117d { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_cmos_a_1239_120f { int Run(const uint8_t* data, size_t size); }
@@ -140,7 +139,7 @@ constexpr Case kCases[] = {
     {"ccd_a", open_fuzz_ccd_a::Run, {}},
     {"ccd_b", open_fuzz_ccd_b::Run, {}},
     Row("cm2805", fuzz_models::kCm2805),
-    {"cm2809", open_fuzz_cm2809::Run, {}},
+    Row("cm2809", fuzz_models::kCm2809),
     Row("cm2818", fuzz_models::kCm2818),
     {"cmos_a_10ff", open_fuzz_cmos_a_10ff::Run, {}},
     {"cmos_a_117d", open_fuzz_cmos_a_117d::Run, {}},

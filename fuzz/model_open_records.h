@@ -11,6 +11,13 @@ namespace fuzz_models {
 
 inline constexpr CameraRecord kCm2805[] = {
     {70, "SIM-M15A4", 0xFF00, 0x492A}, {71, "SIM-M15A4-USB2", 0xFF00, 0x492A}};
+// In the order the case's seeds pick them: [0] / 2 % 5 the camera, [0] odd its USB 2 twin.
+inline constexpr CameraRecord kCm2809[] = {
+    {78, "SIM-M15A8", 0xFF00, 0x1291}, {79, "SIM-M15A8-USB2", 0xFF00, 0x1291},
+    {80, "SIM-M15A2", 0xFF00, 0x1291}, {81, "SIM-M15A2-USB2", 0xFF00, 0x1291},
+    {82, "SIM-M1537", 0xFFFF, 0x1291}, {83, "SIM-M1537-USB2", 0xFFFF, 0x1291},
+    {84, "SIM-M154A", 0xFF00, 0x1291}, {85, "SIM-M154A-USB2", 0xFF00, 0x1291},
+    {86, "SIM-M152B", 0xFFFF, 0x1291}, {87, "SIM-M152B-USB2", 0xFFFF, 0x1291}};
 inline constexpr CameraRecord kCm2818[] = {
     {96, "SIM-M151C", 0xFF00, 0x426A}, {97, "SIM-M151C-USB2", 0xFF00, 0x426A}};
 inline constexpr CameraRecord kCooledA1A5A3[] = {
