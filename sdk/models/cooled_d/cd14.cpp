@@ -12,7 +12,7 @@
 #include "models/frame/roi_align.h"
 #include "models/common/cooler.h"
 #include "models/common/cm2814_timing.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

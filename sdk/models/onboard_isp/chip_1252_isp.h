@@ -31,7 +31,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_a/chip_1200.h"
+#include "models/common/chip_1200.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {

@@ -21,7 +21,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_a/chip_183a.h"
+#include "models/common/chip_183a.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {

@@ -4,7 +4,7 @@
 
 #include "models/common/family_a10.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 
 namespace ostrel::models::onboard_isp {
 

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_287a.h"
+#include "models/common/chip_287a.h"
 
 namespace ostrel::models::onboard_isp {
 

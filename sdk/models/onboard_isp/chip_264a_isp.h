@@ -20,7 +20,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/step_list.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::onboard_isp {

@@ -4,8 +4,8 @@
 
 #include "base/usb/usb_requests.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_264a.h"
-#include "models/uncooled_a/chip_273a.h"
+#include "models/common/chip_264a.h"
+#include "models/common/chip_273a.h"
 
 namespace ostrel::models::onboard_isp {
 

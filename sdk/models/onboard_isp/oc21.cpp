@@ -5,7 +5,7 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/onboard_isp/oc16_oc23.h"
-#include "models/uncooled_a/chip_1200.h"
+#include "models/common/chip_1200.h"
 
 namespace ostrel::models::onboard_isp {
 

@@ -21,7 +21,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "models/frame/raw_frame.h"
 #include "models/common/pair_sensor_sim_test.h"
-#include "models/uncooled_a/chip_1200.h"
+#include "models/common/chip_1200.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {

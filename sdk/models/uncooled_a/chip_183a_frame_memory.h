@@ -20,7 +20,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/chip_183a.h"
+#include "models/common/chip_183a.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {

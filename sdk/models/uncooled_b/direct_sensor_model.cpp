@@ -4,7 +4,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/chip_3054.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_183a.h"
+#include "models/common/chip_183a.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

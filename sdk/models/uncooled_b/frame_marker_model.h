@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "models/uncooled_a/chip_230b.h"
+#include "models/common/chip_230b.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_b {

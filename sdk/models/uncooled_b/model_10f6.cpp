@@ -4,7 +4,7 @@
 
 #include "models/common/chip_230b_i2c.h"
 #include "models/common/cmodel_isp_bodies.h"
-#include "models/uncooled_a/chip_230b.h"
+#include "models/common/chip_230b.h"
 
 namespace ostrel::models::uncooled_b {
 

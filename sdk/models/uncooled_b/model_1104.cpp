@@ -5,7 +5,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
-#include "models/uncooled_a/chip_183a.h"
+#include "models/common/chip_183a.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

@@ -4,7 +4,7 @@
 
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_a/chip_183a.h"
+#include "models/common/chip_183a.h"
 #include "models/uncooled_b/model_11c2.h"
 #include "win/clock.h"
 

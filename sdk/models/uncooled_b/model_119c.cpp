@@ -8,8 +8,8 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_183a.h"
-#include "models/uncooled_a/chip_230b.h"
+#include "models/common/chip_183a.h"
+#include "models/common/chip_230b.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -10,7 +10,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_183a.h"
+#include "models/common/chip_183a.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

@@ -6,7 +6,7 @@
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/common/family_a8.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_183a.h"
+#include "models/common/chip_183a.h"
 #include "models/uncooled_b/model_11a0.h"
 
 namespace ostrel::models::uncooled_b {

@@ -7,7 +7,7 @@
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/common/family_2048.h"
 #include "models/common/cm2804_driver.h"
-#include "models/uncooled_b/io_series.h"
+#include "models/common/io_series.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

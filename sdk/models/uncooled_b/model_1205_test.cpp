@@ -17,7 +17,7 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "models/common/variant_sim_test_support.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel::models::uncooled_b {

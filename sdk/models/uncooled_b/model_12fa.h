@@ -16,7 +16,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/uncooled_b/io_series.h"
+#include "models/common/io_series.h"
 #include "models/uncooled_b/model_12af.h"
 
 namespace ostrel::models::uncooled_b {

@@ -19,7 +19,7 @@
 
 #include "models/cooled_d/variant_1.h"
 #include "models/frame/raw_frame.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

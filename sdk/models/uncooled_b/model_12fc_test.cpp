@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

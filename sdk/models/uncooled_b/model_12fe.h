@@ -12,7 +12,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/uncooled_b/io_series.h"
+#include "models/common/io_series.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -17,7 +17,7 @@
 
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_b/io_series.h"
+#include "models/common/io_series.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -17,7 +17,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/uncooled_a/chip_183a.h"
+#include "models/common/chip_183a.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/uncooled_c/model_120b.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/model_14e5.h"

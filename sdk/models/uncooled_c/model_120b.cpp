@@ -9,7 +9,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1264.h"

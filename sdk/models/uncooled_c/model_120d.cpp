@@ -3,8 +3,8 @@
 #include "base/sensor/cam.h"
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/oc02.h"
-#include "models/uncooled_a/chip_250a.h"
+#include "models/common/oc02.h"
+#include "models/common/chip_250a.h"
 #include "models/uncooled_c/frame_rows.h"
 
 namespace ostrel::models::uncooled_c {

@@ -16,8 +16,8 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "models/frame/gain_codes.h"
-#include "models/onboard_isp/oc02.h"
-#include "models/uncooled_a/chip_250a.h"
+#include "models/common/oc02.h"
+#include "models/common/chip_250a.h"
 #include "models/uncooled_c/frame_count_sim_test.h"
 #include "models/uncooled_c/model_120d.h"
 

@@ -26,7 +26,7 @@
 #include "base/sensor/cio_usb.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_c {

@@ -26,7 +26,7 @@
 #include "base/sensor/cam.h"
 #include "base/sensor/cio_usb.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
 #include "models/uncooled_c/model_14e5.h"
 

@@ -33,7 +33,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_c/stop_still_forms.h"

@@ -23,8 +23,8 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/onboard_isp/io_line_isp.h"
-#include "models/uncooled_a/io_line_541a.h"
+#include "models/common/io_line_isp.h"
+#include "models/common/io_line_541a.h"
 #include "models/uncooled_d/model_1359.h"
 
 namespace ostrel::models::uncooled_d {

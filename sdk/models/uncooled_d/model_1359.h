@@ -37,8 +37,8 @@
 #include <string>
 
 #include "models/common/io_family_timing.h"
-#include "models/onboard_isp/io_line_isp.h"
-#include "models/uncooled_a/io_line_541a.h"
+#include "models/common/io_line_isp.h"
+#include "models/common/io_line_541a.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -35,7 +35,7 @@
 #include "models/frame/hw_list.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
 #include "models/uncooled_c/model_150f.h"
 

@@ -5,7 +5,7 @@
 
 #include "base/sensor/isp_registers.h"
 #include "models/common/io_family_timing.h"
-#include "models/onboard_isp/io_line_isp.h"
+#include "models/common/io_line_isp.h"
 #include "models/common/onboard_isp.h"
 #include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_150f.h"

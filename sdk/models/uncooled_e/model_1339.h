@@ -30,7 +30,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
 #include "models/common/cm2804_driver.h"
-#include "models/uncooled_b/io_series.h"
+#include "models/common/io_series.h"
 
 namespace ostrel::models::uncooled_e {
 

@@ -24,7 +24,7 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "models/common/family_2048.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 
 namespace ostrel::models::uncooled_e {

@@ -24,7 +24,7 @@
 // thread's exposure meets the caller's bandwidth, window and strobe).
 #pragma once
 
-#include "models/onboard_isp/io_line_isp.h"
+#include "models/common/io_line_isp.h"
 #include "models/uncooled_d/model_1359.h"
 
 namespace ostrel::models::uncooled_e {

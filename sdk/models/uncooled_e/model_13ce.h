@@ -30,7 +30,7 @@
 #include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 
 namespace ostrel::models::uncooled_e {
 

@@ -8,7 +8,7 @@
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/common/family_2048.h"
 #include "models/frame/frame_math.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1264.h"
 #include "models/uncooled_c/model_1455.h"

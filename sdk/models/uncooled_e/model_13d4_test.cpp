@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1455.h"

@@ -9,7 +9,7 @@
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_sensor_controls.h"
 #include "models/common/step_chain.h"
-#include "models/uncooled_a/io_line_541a.h"
+#include "models/common/io_line_541a.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {

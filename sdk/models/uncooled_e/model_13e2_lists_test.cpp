@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_a/io_line_541a.h"
+#include "models/common/io_line_541a.h"
 #include "models/uncooled_e/model_13e2_lists.h"
 
 namespace ostrel::models::uncooled_e {

@@ -33,7 +33,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_e {

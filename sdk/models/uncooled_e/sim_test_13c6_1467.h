@@ -16,7 +16,7 @@
 #include "catalogue/model_catalogue.h"
 
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 
 namespace ostrel::models::uncooled_e::testing {
 

@@ -16,7 +16,7 @@
 #include "base/sensor/cam.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -30,7 +30,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
 #include "models/uncooled_f/group_f_shared_128a.h"
 

@@ -22,7 +22,7 @@
 
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "models/uncooled_f/group_f_shared_128a.h"
 
 namespace ostrel::models::uncooled_f {

@@ -23,7 +23,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/cm2814_timing.h"
 #include "models/common/pair_board_sim_test.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 #include "models/uncooled_f/model_1291.h"
 #include "win/clock.h"
 

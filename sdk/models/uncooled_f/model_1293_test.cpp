@@ -23,7 +23,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/trace_sim_test.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 #include "models/uncooled_f/group_f_shared_1293.h"
 #include "models/uncooled_f/sensor_6224_test_support.h"
 #include "win/clock.h"

@@ -34,7 +34,7 @@
 #include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
 #include "models/uncooled_d/service_aliases.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "models/frame/usb_constants.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/common/open_forms.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1455.h"

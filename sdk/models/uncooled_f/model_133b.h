@@ -35,7 +35,7 @@
 
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_b/io_series.h"
+#include "models/common/io_series.h"
 
 namespace ostrel::models::uncooled_f {
 

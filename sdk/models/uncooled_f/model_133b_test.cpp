@@ -24,7 +24,7 @@
 #include "models/common/sensor_window_sim_test.h"
 #include "models/common/family_2048.h"
 #include "models/frame/driver_test_support.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 #include "models/uncooled_b/model_12fc.h"
 #include "models/uncooled_f/model_133b_149f_test_support.h"
 #include "win/clock.h"

@@ -9,7 +9,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/step_chain.h"
 #include "base/sensor/isp_registers.h"
-#include "models/onboard_isp/io_line_isp.h"
+#include "models/common/io_line_isp.h"
 #include "models/common/onboard_isp.h"
 #include "models/uncooled_d/ddr_frames.h"
 #include "models/uncooled_d/service_aliases.h"

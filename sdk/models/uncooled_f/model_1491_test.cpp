@@ -15,7 +15,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 #include "models/uncooled_f/model_1351.h"
 #include "models/uncooled_f/model_1351_sim_test.h"
 

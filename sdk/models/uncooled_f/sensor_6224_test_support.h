@@ -18,7 +18,7 @@
 #include "models/common/cm2811_driver.h"
 #include "models/common/trace_sim_test.h"
 #include "models/common/pair_board_sim_test.h"
-#include "models/uncooled_b/io_series_sim_test.h"
+#include "models/common/io_series_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_f::testing {

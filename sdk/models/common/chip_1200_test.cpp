@@ -14,7 +14,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/uncooled_a/chip_1200.h"
+#include "models/common/chip_1200.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/uncooled_a/chip_287a.h"
+#include "models/common/chip_287a.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "models/uncooled_a/chip_250a.h"
+#include "models/common/chip_250a.h"
 
 #include <array>
 

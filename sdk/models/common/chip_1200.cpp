@@ -1,4 +1,4 @@
-#include "models/uncooled_a/chip_1200.h"
+#include "models/common/chip_1200.h"
 
 #include <array>
 #include <iterator>
@@ -6,7 +6,7 @@
 #include "models/common/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/common/open_1200.h"
 
 namespace ostrel::models::uncooled_a {

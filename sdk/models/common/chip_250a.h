@@ -24,7 +24,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/common/open_1200.h"
 #include "models/common/uncooled_model.h"
 

@@ -17,7 +17,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_a/io_line_541a.h"
+#include "models/common/io_line_541a.h"
 #include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::uncooled_a {

@@ -17,7 +17,7 @@
 #include "models/common/sensor_window_sim_test.h"
 #include "models/frame/hw_list.h"
 #include "models/common/variant_sim_test_support.h"
-#include "models/uncooled_b/io_series.h"
+#include "models/common/io_series.h"
 
 namespace ostrel::models::uncooled_b::testing {
 

@@ -1,4 +1,4 @@
-#include "models/uncooled_a/io_line_541a.h"
+#include "models/common/io_line_541a.h"
 
 #include <algorithm>
 #include <array>

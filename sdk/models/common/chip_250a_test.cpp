@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_250a.h"
+#include "models/common/chip_250a.h"
 #include "models/common/uncooled_sim_test.h"
 #include "pipeline/pipeline.h"
 #include "win/clock.h"

@@ -1,10 +1,10 @@
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 
 #include <array>
 
 #include "base/sensor/sensor_temperature.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_287a.h"
+#include "models/common/chip_287a.h"
 
 namespace ostrel::models::uncooled_a {
 

@@ -1,4 +1,4 @@
-#include "models/uncooled_a/chip_273a.h"
+#include "models/common/chip_273a.h"
 
 #include <iterator>
 #include <vector>

@@ -3,7 +3,7 @@
 // another clock, 48-bit counts and register pairs; the precise frame-rate bounds with
 // precise 0 and line length 0; and the count, sequencer and trigger-mode bodies on a
 // recording port.
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 
 #include <gtest/gtest.h>
 

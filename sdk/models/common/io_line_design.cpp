@@ -1,4 +1,4 @@
-#include "models/uncooled_a/io_line_design.h"
+#include "models/common/io_line_design.h"
 
 #include <algorithm>
 #include <vector>

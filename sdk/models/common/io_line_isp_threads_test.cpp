@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "models/frame/driver_test_support.h"
-#include "models/onboard_isp/io_line_isp.h"
+#include "models/common/io_line_isp.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel::models::onboard_isp {

@@ -1,4 +1,4 @@
-#include "models/onboard_isp/oc02.h"
+#include "models/common/oc02.h"
 
 #include <cmath>
 #include <iterator>
@@ -6,7 +6,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 
 namespace ostrel::models::onboard_isp {
 

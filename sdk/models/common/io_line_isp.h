@@ -17,7 +17,7 @@
 
 #include "models/frame/hw_list.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_a/io_line_541a.h"
+#include "models/common/io_line_541a.h"
 
 namespace ostrel::models::onboard_isp {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "models/frame/driver_test_support.h"
-#include "models/uncooled_a/chip_250a.h"
+#include "models/common/chip_250a.h"
 #include "models/common/uncooled_sim_test.h"
 #include "win/virtual_clock.h"
 

@@ -1,4 +1,4 @@
-#include "models/uncooled_a/chip_230b.h"
+#include "models/common/chip_230b.h"
 
 #include <cstring>
 #include <iterator>

@@ -7,7 +7,7 @@
 // bounds, the "isp" value, refused writes in the start, speed, format, exposure, gain,
 // temperature, regions counted from the bottom, the still switch and stop. The camera
 // has no frame-rate control: no precise value reaches its arithmetic.
-#include "models/onboard_isp/oc02.h"
+#include "models/common/oc02.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/uncooled_a/chip_264a.h"
+#include "models/common/chip_264a.h"
 #include "models/common/uncooled_sim_test.h"
 
 namespace ostrel::models::uncooled_a {

@@ -17,7 +17,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/uncooled_a/chip_230b.h"
+#include "models/common/chip_230b.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/frame_words_sim_test.h"
 

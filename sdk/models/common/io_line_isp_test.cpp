@@ -16,7 +16,7 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/model_catalogue.h"
-#include "models/onboard_isp/io_line_isp.h"
+#include "models/common/io_line_isp.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
 

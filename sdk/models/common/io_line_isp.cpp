@@ -1,4 +1,4 @@
-#include "models/onboard_isp/io_line_isp.h"
+#include "models/common/io_line_isp.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "models/uncooled_b/io_series.h"
+#include "models/common/io_series.h"
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/uncooled_a/chip_273a.h"
+#include "models/common/chip_273a.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {
