@@ -132,11 +132,6 @@ inline constexpr uint32_t kEventDeviceGone = 0x8007001Fu;
 // below INFINITE.
 uint32_t TriggerSyncWaitMs(uint32_t exposure_us, uint32_t factor, uint32_t addend_ms);
 
-// Reads the AD offset record of `device`'s storage (`length` data bytes between the
-// record's markers); what the handle's named value reads, for drivers whose start-up
-// applies the stored offset.
-HRESULT ReadAdOffsetRecord(Cam& device, uint8_t* buffer, uint32_t length);
-
 class BaseImpl : public ImplBase,
                  public IStillImage,
                  public ISerialNumber,

@@ -10,6 +10,7 @@
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
+#include "base/sensor/ad_offset_record.h"
 #include "base/sensor/cam.h"
 #include "base/usb/cusb.h"
 #include "device/camera/base_impl.h"
@@ -122,22 +123,7 @@ HRESULT BaseImpl::WrEEPROM(uint32_t address, const uint8_t* buffer, uint32_t len
   return StorageTransfer(kRawWindowStart, false, address, const_cast<uint8_t*>(buffer), length, true);
 }
 
-// ---- AD offset record: "$1A", up to 14 data bytes, "#2D", zero filled to 20 bytes ----
-
-namespace {
-constexpr uint32_t kAdOffsetAddress = 72;
-constexpr uint32_t kAdOffsetRecord = 20;
-constexpr uint32_t kAdOffsetMaxData = 14;
-constexpr char kAdOffsetHead[] = "$1A";
-constexpr char kAdOffsetTail[] = "#2D";
-
-// The device's byte count as a result: the whole record moved is success, a short
-// transfer a failure, an error unchanged.
-HRESULT WholeTransfer(int64_t answer, uint32_t expected) {
-  if (answer < 0) return HRESULT(answer);
-  return answer == int64_t(expected) ? S_OK : E_FAIL;
-}
-}  // namespace
+// ---- AD offset record (its layout in base/sensor/ad_offset_record.h) ----------------
 
 HRESULT BaseImpl::GWrAdOffset(const uint8_t* data, uint32_t length) {
   if (length > kAdOffsetMaxData) {
@@ -147,32 +133,10 @@ HRESULT BaseImpl::GWrAdOffset(const uint8_t* data, uint32_t length) {
   if (data == nullptr && length != 0) return E_POINTER;
   const HRESULT open = EnsureOpen();
   if (FAILED(open)) return open;
-  uint8_t record[kAdOffsetRecord] = {};
-  std::memcpy(record, kAdOffsetHead, 3);
-  if (length != 0) std::memcpy(record + 3, data, length);
-  std::memcpy(record + 3 + length, kAdOffsetTail, 3);
-  const HRESULT hr = WholeTransfer(device_->WriteEEPROM(kAdOffsetAddress, record, kAdOffsetRecord), kAdOffsetRecord);
+  const HRESULT hr = WriteAdOffsetRecord(*device_, data, length);
   OSTREL_TRACE("%s: write eeprom, hr = 0x%08x", "GWrAdOffset", unsigned(hr));
   if (SUCCEEDED(hr)) OSTREL_TRACE("%s: hr = 0x%08x", "GWrAdOffset", unsigned(hr));
   return hr;
-}
-
-HRESULT ReadAdOffsetRecord(Cam& device, uint8_t* buffer, uint32_t length) {
-  if (length > kAdOffsetMaxData) return E_INVALIDARG;
-  if (buffer == nullptr && length != 0) return E_POINTER;
-  uint8_t record[kAdOffsetRecord] = {};
-  const HRESULT hr = WholeTransfer(device.ReadEEPROM(kAdOffsetAddress, record, kAdOffsetRecord), kAdOffsetRecord);
-  if (FAILED(hr)) {
-    OSTREL_TRACE_ERROR("%s: read eeprom, hr = 0x%08x", "GRdAdOffset", unsigned(hr));
-    return hr;
-  }
-  // The length is not stored: the tail must follow exactly the data asked for.
-  if (std::memcmp(record, kAdOffsetHead, 3) != 0 || std::memcmp(record + 3 + length, kAdOffsetTail, 3) != 0) {
-    OSTREL_TRACE_ERROR("%s: crc err", "GRdAdOffset");
-    return HRESULT(0x80070017);
-  }
-  if (length != 0) std::memcpy(buffer, record + 3, length);
-  return S_OK;
 }
 
 HRESULT BaseImpl::GRdAdOffset(uint8_t* buffer, uint32_t length) {

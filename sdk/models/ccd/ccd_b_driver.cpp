@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "device/camera/base_impl.h"
+#include "base/sensor/ad_offset_record.h"
 #include "models/ccd/ccd_b_exposure.h"
 #include "models/ccd/ccd_b_settings.h"
 #include "models/ccd/ccd_b_speed.h"
