@@ -6,7 +6,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/chip_294a_isp.h"
+#include "models/common/chip_294a_isp.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

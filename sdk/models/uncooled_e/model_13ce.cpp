@@ -10,7 +10,7 @@
 #include "models/frame/step_list.h"
 #include "models/common/step_chain.h"
 #include "models/common/cm2805_driver.h"
-#include "models/onboard_isp/cmodel_294a.h"
+#include "models/common/cmodel_294a.h"
 #include "models/uncooled_b/model_1330.h"
 #include "models/common/open_forms.h"
 #include "models/uncooled_d/model_1479.h"

@@ -6,7 +6,7 @@
 // are FPGA registers. Lines are counted in ticks of the I/O clock (48 MHz, 50 on 1406).
 //
 // The sensor's tables, windows, line lengths, gain and region grid are the ones the other
-// drivers of this sensor use (uncooled_a/chip_294a.h, onboard_isp/cmodel_294a.h); what is
+// drivers of this sensor use (common/chip_294a.h, common/cmodel_294a.h); what is
 // this family's own is the FPGA's frame and I/O timing, its trigger and sequencer, and the
 // 1406 board's register map and frame memory, which are columns of the row.
 //

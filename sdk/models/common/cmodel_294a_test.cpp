@@ -10,7 +10,7 @@
 // CModel138E's raw-still bypass, sharpening, denoise, thermometer, flush, realtime, stop,
 // and the refused steps. The cameras have no frame-rate control: no precise value
 // reaches their arithmetic.
-#include "models/onboard_isp/cmodel_294a.h"
+#include "models/common/cmodel_294a.h"
 
 #include <gtest/gtest.h>
 

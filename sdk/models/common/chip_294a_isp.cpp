@@ -1,4 +1,4 @@
-#include "models/onboard_isp/chip_294a_isp.h"
+#include "models/common/chip_294a_isp.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "models/onboard_isp/cmodel_294a.h"
+#include "models/common/cmodel_294a.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -10,7 +10,7 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/roi_align.h"
-#include "models/onboard_isp/chip_294a_isp.h"
+#include "models/common/chip_294a_isp.h"
 #include "win/clock.h"
 
 namespace ostrel::models::onboard_isp {

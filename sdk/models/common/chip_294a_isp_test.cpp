@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "models/onboard_isp/chip_294a_isp.h"
+#include "models/common/chip_294a_isp.h"
 #include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
 
