@@ -103,30 +103,6 @@ constexpr CoolerRow kCoolerRev4{
 
 }  // namespace
 
-const A1Row kCTecA1Mono = {.frame = CooledFrameRow("CTecA1Mono", 0x124D, 0x124E, 0x432A,
-                                                   &kOpenFirst, kTrailerFirst, false),
-                           .board = A1Board::kFirst,
-                           .vmax_margin = 76,
-                           .speed2_usb3 = 180,
-                           .depth_stop = A1DepthStop::kPairTable};
-const A1Row kCTecA1Color = {.frame = CooledFrameRow("CTecA1Color", 0x1249, 0x124A, 0x432A,
-                                                    &kOpenFirst, kTrailerFirst, false),
-                            .board = A1Board::kFirst,
-                            .vmax_margin = 73,
-                            .speed2_usb3 = 173,
-                            .depth_stop = A1DepthStop::kDirect};
-const A1Row kCTecA1MonoRev4 = {.frame = CooledFrameRow("CTecA1MonoRev4", 0x14DF, 0x14E0, 0x432A,
-                                                       &kOpenRev4, kTrailerRev4, true),
-                               .board = A1Board::kRev4,
-                               .vmax_margin = 76,
-                               .depth_stop = A1DepthStop::kNone,
-                               .gps = true};
-const A1Row kCTecA1ColorRev4 = {.frame = CooledFrameRow("CTecA1ColorRev4", 0x1465, 0x1466, 0x432A,
-                                                        &kOpenRev4, kTrailerRev4, true),
-                                .board = A1Board::kRev4,
-                                .vmax_margin = 76,
-                                .depth_stop = A1DepthStop::kNone};
-
 // ---- Arithmetic ------------------------------------------------------------------------------
 
 A1Exposure A1ExposureOf(const A1Row& row, uint32_t time_us, int32_t line_length,
@@ -269,15 +245,14 @@ uint32_t A1LineTimeNs(int32_t line_length) {
   return uint32_t(double(line_length) * 1000.0 / 70.0);
 }
 
-// ---- Driver ----------------------------------------------------------------------------------
+// ---- Start-up ----------------------------------------------------------------------------------
 
 namespace {
 
-// Driver bodies the start-up and switch forms call.
-constexpr uint16_t kBodyGps = 1;
-constexpr uint16_t kBodyFullWindow = 2;
-constexpr uint16_t kBodySpeed = 3;
-constexpr uint16_t kBodyExposure1000 = 4;
+using hold_step::kBodyExposure1000;
+using hold_step::kBodyFullWindow;
+using hold_step::kBodyGps;
+using hold_step::kBodySpeed;
 constexpr uint8_t kSrcCg = step_src::kConversionGain;
 
 // The page form of a sensor write with the conversion gain as its data.
@@ -325,263 +300,66 @@ constexpr Step kStartRev4[] = {
     step::Wait(10),
     step::Write(0xEE00, 1)};
 
-// After a trigger-mode change; nothing is reported.
-constexpr Step kModeSettleFirst[] = {
-    step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore}, step::Wait(30)};
-constexpr Step kModeSettleRev4[] = {
-    step::Wait(20), step::Write(0xB200, 1, OnFail::kIgnore),
-    step::Wait(1),  {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
-    step::Wait(30), step::Write(0xB200, 0, OnFail::kIgnore),
-    step::Wait(1),  {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
-    step::Wait(30)};
+// ---- The sensor's row and the cameras' rows -------------------------------------------------
 
-// The frame-memory flush: hold, reset, release; answers 0 and always releases.
-constexpr Step kFlushRev4[] = {step::Write(0xB200, 1, OnFail::kIgnore),
-                               step::Wait(1),
-                               {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
-                               step::Wait(30),
-                               step::Write(0xB200, 0, OnFail::kIgnore),
-                               step::Wait(1),
-                               step::Result0()};
+constexpr HoldSensor kSensorA1{
+    .width = kA1Width,
+    .height = kA1Height,
+    .first_board_fixed_frame = true,
+    .caps_from = 0x0102,
+    .exposure = [](const HoldSensorRow& row, uint32_t time_us, uint32_t line, uint8_t, uint32_t rows) {
+      return A1ExposureOf(row, time_us, int32_t(line), rows).list;
+    },
+    .line_length = [](const HoldSensorRow& row, uint16_t level, uint8_t, bool usb3, bool deep, uint16_t) {
+      return uint32_t(A1LineLength(row, level, usb3, deep));
+    },
+    .align = [](const HoldSensorRow& row, const RoiRect& rect, uint8_t, uint32_t width, uint32_t height) {
+      return A1AlignRoi(row, rect, width, height);
+    },
+    .window = [](const HoldSensorRow& row, uint16_t, uint8_t, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+      return A1WindowList(row, w, h, x, y);
+    },
+    .mode_table = nullptr,
+    .layout = HoldLayout::k1600,
+    .speed_frame_memory = false,
+    .depth_window_rev4 = true,
+    .cg_guarded = false,
+    .black_level_bulk_rev4 = false};
 
-// The first board's depth-change stop as one list that ends at a failed write.
-constexpr uint16_t kDepthStopPairs[] = {0x0A00, 0, 0xB200, 1, kSleepMarker, 1};
+constexpr BoardControls kControlsFirst{.first = &kCoolerFirst, .second = {}, .register_lights = false};
+constexpr BoardControls kControlsRev4{.first = nullptr, .second = kCoolerRev4, .register_lights = true};
 
 }  // namespace
 
-class CTecA1::Steps final : public StepHooks {
- public:
-  explicit Steps(CTecA1& d) : d_(d) {}
-  uint32_t Source(uint8_t src) override {
-    switch (src) {
-      case step_src::kDepth:
-        return d_.PlbIsHighDepth() ? 1 : 0;
-      case step_src::kConversionGain:
-        return d_.PlbGetCG();
-      case step_src::kVersion:
-        return d_.m_version;
-      default:
-        return 0;
-    }
-  }
-  HRESULT Body(const Step& s) override {
-    switch (s.id) {
-      case kBodyGps:
-        d_.ReadGps();
-        return S_OK;
-      case kBodyFullWindow: {
-        const ResolutionEntry& res = d_.Cam::m_model->restab[d_.m_resolution];
-        return d_.SetWindowA1(res.width, res.height, 0, 0);
-      }
-      case kBodySpeed:
-        return d_.SetSpeed(d_.m_speed, true);
-      case kBodyExposure1000:
-        return d_.SetExpoTimeInternal(1000);
-      default:
-        return E_NOTIMPL;
-    }
-  }
-
- private:
-  CTecA1& d_;
-};
-
-CTecA1::CTecA1(const A1Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel<CTecA1>(row.frame, model, config, path), m_row(row) {}
-
-CTecA1::~CTecA1() = default;
-
-uint32_t CTecA1::GetCaps() {
-  if (Rev4()) return CUsb::GetCaps() | (m_version >= 0x0420 ? 0x10u : 0u);
-  return CUsb::GetCaps() | (m_version > 0x0101 ? 0x1u : 0u);
-}
-
-std::span<const VersionedTrailer> CTecA1::Trailers() const {
-  if (m_row.gps && m_gps.load(std::memory_order_relaxed) != 0) return kTrailerRev4Gps;
-  return m_frame.trailer;
-}
-
-// ---- Start and stop ----------------------------------------------------------------------------
-
-HRESULT CTecA1::InitSensor() {
-  Steps hooks(*this);
-  return RunSteps(*this, hooks,
-                  Rev4() ? std::span<const Step>(kStartRev4) : std::span<const Step>(kStartFirst));
-}
-
-// The position receiver is asked once per start; its trailer holds until the next.
-void CTecA1::ReadGps() {
-  if (!m_row.gps) return;
-  uint16_t word = 0;
-  if (FAILED(ReadRegister(this, 0x6F00, &word)) || word == 0x9999) word = 0;
-  m_gps.store(word, std::memory_order_relaxed);
-  OSTREL_TRACE("%s: gps = %hu", "InitSensor", word);
-}
-
-void CTecA1::ShutdownCamera() {
-  if (Rev4()) {
-    (void)WriteRegister(this, 0x0100, 0);
-    return;
-  }
-  (void)WriteRegister(this, 0x0A00, 0);
-  (void)SetFanSpeed(0);  // stops the cooler with the fan
-}
-
-// ---- Exposure, gain, speed ---------------------------------------------------------------------
-
-HRESULT CTecA1::SetExpoTimeInternal(uint32_t time) {
-  const A1Exposure e = A1ExposureOf(m_row, time, m_line_length.load(std::memory_order_relaxed),
-                                    m_frame_rows.load(std::memory_order_relaxed));
-  return SendGroup(e.list);
-}
-
-HRESULT CTecA1::SetExpoGainInternal(uint16_t gain) {
-  return SendGroup(A1GainList(gain));
-}
-
-HRESULT CTecA1::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const int32_t l = A1LineLength(m_row, level, Usb3(), PlbIsHighDepth());
-  m_line_length.store(l, std::memory_order_relaxed);
-  (void)WriteRegister(this, A1LineLengthRegister(m_row), uint16_t(l));
-  return SetExpoTimeInternal(PlbGetExpoTime());
-}
-
-uint32_t CTecA1::GetLineTime() {
-  if (!m_row.gps) return 0;
-  return A1LineTimeNs(m_line_length.load(std::memory_order_relaxed));
-}
-
-// ---- Window, region, frame memory
-// ----------------------------------------------------------------
-
-HRESULT CTecA1::SetWindowA1(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  m_window_w = w, m_window_h = h, m_window_x = x, m_window_y = y;
-  (void)SendGroup(A1WindowList(m_row, w, h, x, y));
-  m_frame_rows.store(h, std::memory_order_relaxed);
-  (void)SetSpeed(m_speed, true);
-  (void)WriteRegister(this, 0xB200, 1);
-  if (Rev4()) {
-    (void)SetFrameMemoryA1(w, h);
-  } else {
-    const A1LinePacking p = A1LinePackingOf(w, h, PlbIsHighDepth());
-    (void)WriteRegister(this, 0x5C00, p.word);
-    (void)WriteRegister(this, 0x5E00, p.rows);
-  }
-  return WriteRegister(this, 0xB200, 0);
-}
-
-HRESULT CTecA1::SetFrameMemoryA1(uint32_t w, uint32_t h) {
-  const bool gps = m_row.gps && m_gps.load(std::memory_order_relaxed) != 0;
-  const A1FrameMemory m = A1FrameMemoryOf(w, h, PlbIsHighDepth(), m_realtime_byte != 0, gps);
-  m_ring_depth = m.ring.depth;
-  if (m_row.gps) {
-    HwList all = m.ring_rows;
-    all.Fpga(0x5A00, m.transfer[0]).Fpga(0x5C00, m.transfer[1]).Fpga(0x5E00, m.transfer[2]);
-    (void)Send(all);
-    return S_OK;
-  }
-  (void)Send(m.ring_rows);
-  (void)WriteRegister(this, 0x5A00, m.transfer[0]);
-  (void)WriteRegister(this, 0x5C00, m.transfer[1]);
-  return WriteRegister(this, 0x5E00, m.transfer[2]);
-}
-
-RoiRect CTecA1::AlignRoi(const RoiRect& rect) {
-  if (!Rev4()) return A1AlignRoi(m_row, rect, kA1Width, kA1Height);
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-  return A1AlignRoi(m_row, rect, res.width, res.height);
-}
-
-void CTecA1::WriteRoiRegisters(const RoiRect& rect) {
-  uint32_t width = kA1Width, height = kA1Height;
-  if (Rev4()) {
-    const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-    width = res.width, height = res.height;
-  }
-  RoiRect r = rect;
-  // All zero means the whole frame; so does a rectangle that is empty or leaves it.
-  if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0 ||
-      uint32_t(r.right) > width || uint32_t(r.bottom) > height)
-    r = {0, 0, int32_t(width), int32_t(height)};
-  (void)SetWindowA1(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
-                    uint32_t(r.top));
-}
-
-// ---- Depth, trigger ----------------------------------------------------------------------------
-
-void CTecA1::SetHighBitDepth(bool deep) {
-  if (Rev4()) {
-    (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-    (void)SetWindowA1(m_window_w, m_window_h, m_window_x, m_window_y);
-    (void)SetSpeed(m_speed, true);
-    if (!Trigger()) (void)WriteRegister(this, 0x0100, 0xFFFF);
-    return;
-  }
-  if (m_row.depth_stop == A1DepthStop::kPairTable) {
-    (void)WriteRegisterList(this, kDepthStopPairs, uint32_t(std::size(kDepthStopPairs)));
-  } else {
-    (void)WriteRegister(this, 0x0A00, 0);
-    (void)WriteRegister(this, 0xB200, 1);
-    win::SleepMs(1);
-  }
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetWindowA1(m_window_w, m_window_h, m_window_x, m_window_y);
-  (void)WriteRegister(this, 0xB200, 0);
-  win::SleepMs(1);
-  if (!Trigger()) (void)WriteRegister(this, 0x0A00, 0xFFFF);
-}
-
-HRESULT CTecA1::SoftwareTrigger(uint16_t count) {
-  NoStepHooks hooks;
-  if (Rev4()) return ostrel::TriggerFrames(*this, hooks, 0x0100, count, kTriggerPulse);
-  return ostrel::TriggerFrames(*this, hooks, 0x0A00, count);
-}
-
-void CTecA1::SetTriggerMode(uint8_t /*previous*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  NoStepHooks hooks;
-  (void)RunSteps(
-      *this, hooks,
-      Rev4() ? std::span<const Step>(kModeSettleRev4) : std::span<const Step>(kModeSettleFirst));
-}
-
-HRESULT CTecA1::DdrFlush() {
-  if (!Rev4()) return CSonyCmos::DdrFlush();
-  NoStepHooks hooks;
-  return RunSteps(*this, hooks, kFlushRev4);
-}
-
-HRESULT CTecA1::SetRealtime(uint8_t mode) {
-  m_realtime_byte = mode;
-  if (Rev4()) return CUsb::SetRealtime(mode);
-  return WriteRegister(this, 0xB600, mode);
-}
-
-// ---- Sensor controls ---------------------------------------------------------------------------
-
-HRESULT CTecA1::SetConversionGain(int32_t mode) {
-  (void)WriteRegister(this, 0x1007, uint16_t(0x10 << 8 | ((mode & 0xFF) != 0 ? 1 : 0)));
-  return CallExpoProcGain();
-}
-
-HRESULT CTecA1::SetBlackLevel(int32_t level) {
-  const HwList l = A1BlackLevelList(level, PlbIsHighDepth());
-  (void)WriteRegister(this, l.triples()[0].reg, l.triples()[0].value);
-  return WriteRegister(this, l.triples()[1].reg, l.triples()[1].value);
-}
-
-// ---- Cooling -----------------------------------------------------------------------------------
-
-BoardControls CTecA1::Controls() const {
-  return Rev4() ? BoardControls{.second = kCoolerRev4, .register_lights = true}
-                : BoardControls{.first = &kCoolerFirst};
-}
-
-int32_t CTecA1::GetTecVoltage() {
-  if (!Rev4()) return CSonyCmos::GetTecVoltage();
-  return ostrel::ReadCoolerValue(Port(), m_cooler_on, cooler_reg::kCoolerValue);
-}
+// The monochrome first board stops for a depth change with one pair list, the colour one
+// write by write; the fourth revision's monochrome camera carries the position receiver.
+const A1Row kCTecA1Mono = {
+    .frame = CooledFrameRow("CTecA1Mono", 0x124D, 0x124E, 0x432A, &kOpenFirst, kTrailerFirst, false),
+    .board = HoldBoard::kFirst, .sensor = &kSensorA1, .init = kStartFirst, .vmax_margin = 76, .speed2_usb3 = 180,
+    .colour_board = false, .version_each_query = false, .frame_memory_from = 0x10000,
+    .depth_stop = HoldDepthStop::kPairTable, .restart_counted = false, .flush = HoldFlush::kBase,
+    .controls = kControlsFirst, .cooler = HoldCooler::kBoard, .cooler_value = false, .taillight_from = 0,
+    .gps = false, .gps_trailer = {}};
+const A1Row kCTecA1Color = {
+    .frame = CooledFrameRow("CTecA1Color", 0x1249, 0x124A, 0x432A, &kOpenFirst, kTrailerFirst, false),
+    .board = HoldBoard::kFirst, .sensor = &kSensorA1, .init = kStartFirst, .vmax_margin = 73, .speed2_usb3 = 173,
+    .colour_board = false, .version_each_query = false, .frame_memory_from = 0x10000,
+    .depth_stop = HoldDepthStop::kDirect, .restart_counted = false, .flush = HoldFlush::kBase,
+    .controls = kControlsFirst, .cooler = HoldCooler::kBoard, .cooler_value = false, .taillight_from = 0,
+    .gps = false, .gps_trailer = {}};
+const A1Row kCTecA1MonoRev4 = {
+    .frame = CooledFrameRow("CTecA1MonoRev4", 0x14DF, 0x14E0, 0x432A, &kOpenRev4, kTrailerRev4, true),
+    .board = HoldBoard::kRev4, .sensor = &kSensorA1, .init = kStartRev4, .vmax_margin = 76, .speed2_usb3 = 180,
+    .colour_board = false, .version_each_query = false, .frame_memory_from = 0x10000,
+    .depth_stop = HoldDepthStop::kNone, .restart_counted = false, .flush = HoldFlush::kReleased,
+    .controls = kControlsRev4, .cooler = HoldCooler::kBoard, .cooler_value = true, .taillight_from = 0,
+    .gps = true, .gps_trailer = kTrailerRev4Gps};
+const A1Row kCTecA1ColorRev4 = {
+    .frame = CooledFrameRow("CTecA1ColorRev4", 0x1465, 0x1466, 0x432A, &kOpenRev4, kTrailerRev4, true),
+    .board = HoldBoard::kRev4, .sensor = &kSensorA1, .init = kStartRev4, .vmax_margin = 76, .speed2_usb3 = 180,
+    .colour_board = false, .version_each_query = false, .frame_memory_from = 0x10000,
+    .depth_stop = HoldDepthStop::kNone, .restart_counted = false, .flush = HoldFlush::kReleased,
+    .controls = kControlsRev4, .cooler = HoldCooler::kBoard, .cooler_value = true, .taillight_from = 0,
+    .gps = false, .gps_trailer = {}};
 
 }  // namespace ostrel::models::cooled_a

@@ -1,5 +1,6 @@
 // Family A1: the cooled 1600 x 1100 camera, monochrome and colour, on the first board
-// and on the fourth board revision. One class, CTecA1, over four rows.
+// and on the fourth board revision: four rows of CTecHoldSensor (cooled_hold_sensor.h)
+// over this sensor's arithmetic and tables.
 //
 // The first board plays every register group host-side, one WriteRegister per row
 // (WriteRegisterList for the exposure, gain and window groups), counts the exposure in
@@ -10,21 +11,13 @@
 // reads a position (GPS) block from a 132-byte trailer when a receiver is fitted.
 // The sensor rows are the same on both boards; sensor registers go through the FPGA
 // sensor window (sensor 0xPPAA = D is FPGA 0x10PP = 0xAA << 8 | D).
-//
-// Threads: not locked; the camera object serialises the settings. The exposure may run
-// on the pipeline's thread (auto exposure) while the caller changes speed or window,
-// and the grab thread reads the trailer form: the members those paths share are
-// relaxed atomics, each read once per call.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <span>
-#include <string>
 
 #include "base/sensor/cam.h"
-#include "models/common/cooled_model.h"
+#include "models/common/cooled_hold_sensor.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
@@ -32,23 +25,10 @@
 
 namespace ostrel::models::cooled_a {
 
-enum class A1Board : uint8_t { kFirst, kRev4 };
-
-// How the first board stops the trigger and holds the stream before a depth change.
-enum class A1DepthStop : uint8_t {
-  kPairTable,  // {0x0A00 = 0, 0xB200 = 1, 1 ms} as one list that stops at a failed write
-  kDirect,     // the same writes one by one, results not looked at
-  kNone,       // the fourth revision: no stop
-};
-
-struct A1Row {
-  FrameRow frame;
-  A1Board board = A1Board::kFirst;
-  uint32_t vmax_margin = 76;   // frame length = frame rows + this
-  uint16_t speed2_usb3 = 180;  // first board, speed 2 on a USB 3 record
-  A1DepthStop depth_stop = A1DepthStop::kNone;
-  bool gps = false;  // position block and line time (fourth-revision monochrome)
-};
+// The rows as this family's arithmetic (and the later 1600 x 1100 board's) names them.
+using A1Board = HoldBoard;
+using A1DepthStop = HoldDepthStop;
+using A1Row = HoldSensorRow;
 
 extern const A1Row kCTecA1Mono;
 extern const A1Row kCTecA1MonoRev4;
@@ -112,65 +92,5 @@ HwList A1BlackLevelList(int32_t v, bool deep);
 
 // The line period in ns of a fourth-revision line length (1/70 us ticks).
 uint32_t A1LineTimeNs(int32_t line_length);
-
-// ---- Driver ----------------------------------------------------------------------------
-
-class CTecA1 : public CooledModel<CTecA1> {
- public:
-  CTecA1(const A1Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CTecA1() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetConversionGain(int32_t mode) override;
-  HRESULT SetBlackLevel(int32_t level) override;
-  int32_t GetTecVoltage() override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  HRESULT DdrFlush() override;
-  uint32_t GetLineTime() override;
-
-  // ---- What CooledModel calls ---------------------------------------------------------
-  BoardControls Controls() const;
-  HRESULT InitSensor();
-  void ShutdownCamera();
-  std::span<const VersionedTrailer> Trailers() const;
-
-  // ---- The window writer and the frame-memory writer -----------------------------------
-  HRESULT SetWindowA1(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-  HRESULT SetFrameMemoryA1(uint32_t w, uint32_t h);
-
-  // What tests read back.
-  const A1Row& row() const { return m_row; }
-  int32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t frame_rows() const { return m_frame_rows.load(std::memory_order_relaxed); }
-  uint16_t ring_depth() const { return m_ring_depth; }
-  uint16_t gps() const { return m_gps.load(std::memory_order_relaxed); }
-
- private:
-  class Steps;
-  bool Rev4() const { return m_row.board == A1Board::kRev4; }
-  // First board: host pairs; fourth revision: one bulk request.
-  HRESULT SendGroup(const HwList& list) { return Rev4() ? Send(list) : SendPairs(list); }
-  void ReadGps();
-
-  const A1Row& m_row;
-  std::atomic<int32_t> m_line_length{kA1StartLineLength};
-  std::atomic<uint32_t> m_frame_rows{kA1Height};
-  uint32_t m_window_w = kA1Width;
-  uint32_t m_window_h = kA1Height;
-  uint32_t m_window_x = 0;
-  uint32_t m_window_y = 0;
-  uint16_t m_ring_depth = 0;
-  std::atomic<uint16_t> m_gps{0};
-  uint8_t m_realtime_byte = 0;
-};
 
 }  // namespace ostrel::models::cooled_a

@@ -57,16 +57,16 @@ constexpr Map kRev4Map{0xFF00, 0x0800, 0x0900, 0x0100, 0x0500, 0x0600, 0x0700, 7
 
 constexpr uint8_t kDeepFormat = 2;  // two bytes per sample
 
-class FamilyA1DriverTest : public testing::SensorWindowSimTest<CTecA1, A1Row>,
+class FamilyA1DriverTest : public testing::SensorWindowSimTest<CTecHoldSensor, A1Row>,
                            public ::testing::WithParamInterface<Record> {
  protected:
-  using Base = testing::SensorWindowSimTest<CTecA1, A1Row>;
+  using Base = testing::SensorWindowSimTest<CTecHoldSensor, A1Row>;
 
-  CTecA1& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  CTecHoldSensor& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   bool Rev4() const { return GetParam().row->board == A1Board::kRev4; }
   const Map& M() const { return Rev4() ? kRev4Map : kFirstMap; }
   void Stream() { stream_ = Base::Stream(); }
-  std::vector<PlbFrame> Frames(CTecA1& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes,
+  std::vector<PlbFrame> Frames(CTecHoldSensor& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes,
                                uint32_t trailer = 68) {
     return ReadFrames(d, n, w, h, bytes, buffer_, trailer);
   }
@@ -79,7 +79,7 @@ class FamilyA1DriverTest : public testing::SensorWindowSimTest<CTecA1, A1Row>,
 
 TEST_P(FamilyA1DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CTecA1& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   EXPECT_GE(Reads(0, M().chip), 1u);
   EXPECT_EQ(Reads(0, Rev4() ? 0xFFFF : 0xFF00), 0u);
   EXPECT_GE(Reads(0, 0xFEFF), 1u);
@@ -94,7 +94,7 @@ TEST_P(FamilyA1DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
 TEST_P(FamilyA1DriverTest, StartsInBothDepthsAndStreamsTheWindowWithTheBoardsTimeStamps) {
   for (const uint8_t format : {uint8_t(0), kDeepFormat}) {
     SCOPED_TRACE(::testing::Message() << "format " << int(format));
-    CTecA1& d = OpenRecord();
+    CTecHoldSensor& d = OpenRecord();
     Stream();
     d.m_pixel_format = format;
     const uint32_t bytes = format == 0 ? 1 : 2;
@@ -149,7 +149,7 @@ TEST_P(FamilyA1DriverTest, StartsInBothDepthsAndStreamsTheWindowWithTheBoardsTim
 }
 
 TEST_P(FamilyA1DriverTest, SpeedAndDepthWriteTheirRegistersAndReapplyTheExposure) {
-  CTecA1& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(5)}) {
     SCOPED_TRACE(level);
@@ -182,7 +182,7 @@ TEST_P(FamilyA1DriverTest, SpeedAndDepthWriteTheirRegistersAndReapplyTheExposure
 }
 
 TEST_P(FamilyA1DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
-  CTecA1& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_TRUE(SUCCEEDED(d.StartSensor()));
@@ -210,7 +210,7 @@ TEST_P(FamilyA1DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
 }
 
 TEST_P(FamilyA1DriverTest, CountedTriggerWritesTheGuardedZeroThenTheCount) {
-  CTecA1& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   Stream();
   d.m_trigger_mode = 1;
   size_t mark = cam->trace().Mark();
@@ -232,7 +232,7 @@ TEST_P(FamilyA1DriverTest, CountedTriggerWritesTheGuardedZeroThenTheCount) {
 }
 
 TEST_P(FamilyA1DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
-  CTecA1& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   camsim::SensorPersonality* thermal = sim.Personality(*cam);
   ASSERT_NE(thermal, nullptr);
   thermal->SetSensorTemperature(20.0);
@@ -272,7 +272,7 @@ TEST_P(FamilyA1DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
 }
 
 TEST_P(FamilyA1DriverTest, StopsWithTheBoardsShutdown) {
-  CTecA1& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
   const size_t mark = cam->trace().Mark();
@@ -290,7 +290,7 @@ TEST_P(FamilyA1DriverTest, StopsWithTheBoardsShutdown) {
 // A camera that refuses the cooler's switch-on write: the failure comes back and the
 // cooler flag stays clear, so the next reading primes the thermometer again.
 TEST_P(FamilyA1DriverTest, ARefusedCoolerSwitchIsReturnedAndLeavesTheFlagClear) {
-  CTecA1& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
   ASSERT_EQ(d.SetFanSpeed(0), S_OK);
   camsim::Faults faults;
@@ -321,12 +321,12 @@ INSTANTIATE_TEST_SUITE_P(Records, FamilyA1DriverTest, ::testing::ValuesIn(kRecor
 
 // ---- The position receiver of the monochrome fourth revision ----
 
-struct FamilyA1GpsTest : testing::SensorWindowSimTest<CTecA1, A1Row> {};
+struct FamilyA1GpsTest : testing::SensorWindowSimTest<CTecHoldSensor, A1Row> {};
 
 // The receiver is asked at start: its trailer grows to 132 bytes, the transfer by four
 // units, and it holds until the next start.
 TEST_F(FamilyA1GpsTest, AReceiverTakesEffectAtTheNextStart) {
-  CTecA1& d = Open(153, "SIM-M14DF-GPS", kCTecA1MonoRev4);
+  CTecHoldSensor& d = Open(153, "SIM-M14DF-GPS", kCTecA1MonoRev4);
   stream_ = Stream();
   EXPECT_EQ(d.gps(), 0u);  // not asked before the start
   ASSERT_EQ(d.StartCamera(0), S_OK);
@@ -340,7 +340,7 @@ TEST_F(FamilyA1GpsTest, AReceiverTakesEffectAtTheNextStart) {
 }
 
 TEST_F(FamilyA1GpsTest, WithoutAReceiverTheTrailerStays68Bytes) {
-  CTecA1& d = Open(153, "SIM-M14DF", kCTecA1MonoRev4);
+  CTecHoldSensor& d = Open(153, "SIM-M14DF", kCTecA1MonoRev4);
   ASSERT_EQ(d.StartCamera(0), S_OK);
   EXPECT_EQ(d.gps(), 0u);  // 0x9999: none
   EXPECT_EQ(Reg(0x5A00), 52u << 8);
@@ -348,11 +348,11 @@ TEST_F(FamilyA1GpsTest, WithoutAReceiverTheTrailerStays68Bytes) {
 }
 
 TEST_F(FamilyA1GpsTest, LineTimeOfTheMonochromeFourthRevisionOnly) {
-  CTecA1& mono = Open(153, "SIM-M14DF", kCTecA1MonoRev4);
+  CTecHoldSensor& mono = Open(153, "SIM-M14DF", kCTecA1MonoRev4);
   EXPECT_EQ(mono.GetLineTime(), 28571u);  // the start value 2000
   driver.reset();
   sim.Unplug(*cam);
-  CTecA1& colour = Open(157, "SIM-M1465", kCTecA1ColorRev4);
+  CTecHoldSensor& colour = Open(157, "SIM-M1465", kCTecA1ColorRev4);
   EXPECT_EQ(colour.GetLineTime(), 0u);
 }
 

@@ -64,11 +64,11 @@ constexpr auto kA3ReleaseRev4 = BulkTable(kSensorRelease);
 
 // ---- Start-up -------------------------------------------------------------------------------
 
-constexpr uint16_t kBodyModeTable = 1;
-constexpr uint16_t kBodyFullWindow = 2;
-constexpr uint16_t kBodySpeed = 3;
-constexpr uint16_t kBodyExposure1000 = 4;
-constexpr uint8_t kSrcColourFirst = 1;  // 1 on the colour first board
+using hold_step::kBodyExposure1000;
+using hold_step::kBodyFullWindow;
+using hold_step::kBodyModeTable;
+using hold_step::kBodySpeed;
+using hold_step::kSrcColourFirst;
 
 constexpr Step kA3CgRow = {.kind = StepKind::kWindowPage,
                            .reg = 0x0710,
@@ -121,25 +121,6 @@ constexpr Step kA3StartRev4[] = {
     step::Wait(10),
     step::Write(0xEE00, 1)};
 
-// The stream-hold pulse the colour boards run before the settling reset of a trigger-mode
-// change; nothing is reported.
-constexpr Step kA3HoldPulse[] = {step::Write(0xB200, 1, OnFail::kIgnore),
-                                 step::Wait(1),
-                                 {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
-                                 step::Wait(30),
-                                 step::Write(0xB200, 0, OnFail::kIgnore),
-                                 step::Wait(1)};
-constexpr Step kA3Settle[] = {{.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
-                              step::Wait(30)};
-
-// The first board's depth-change stop as one list that ends at a failed write.
-constexpr uint16_t kA3DepthStop[] = {0x0A00, 0, 0xB200, 1, kSleepMarker, 1};
-
-// The colour first board's cooler start: fan, start stage, then 0x35 to the cooler stage.
-constexpr uint16_t kA3ColourCoolerStart[] = {kSleepMarker, 20, 0xB000,       0,  kSleepMarker, 20,
-                                             0xD000,       0,  kSleepMarker, 20, 0xA000,       0x35,
-                                             kSleepMarker, 20};
-
 // ---- Rows -----------------------------------------------------------------------------------
 
 constexpr OpenTailStep kVersionTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
@@ -165,20 +146,71 @@ constexpr A3Speeds kA3Fast = {{{880, 660}, {660, 500}, {440, 330}}};
 constexpr A3Speeds kA3Slow = {{{344, 260}, {240, 180}, {172, 130}}};
 constexpr A3Speeds kA3MonoDeep = {{{688, 360}, {480, 270}, {344, 180}}};
 
+// The readout mode inside the hold: the monochrome board has no mode past the binned one.
+HwList A3ModeTable(const HoldSensorRow& row, uint8_t index) {
+  std::span<const SensorRow> rows = kA3ModeFull;
+  if (index != 0) rows = row.colour_board ? std::span<const SensorRow>(kA3ModeBinColour) : kA3ModeBinMono;
+  HwList l;
+  if (index > 1 && !row.colour_board) return l;
+  for (const SensorRow& r : rows) SensorByte(l, r.reg, r.data);
+  return l;
+}
+
+constexpr HoldSensor kSensorA3{
+    .width = kA3Width,
+    .height = kA3Height,
+    .first_board_fixed_frame = false,
+    .caps_from = 0x10000,
+    .exposure = [](const HoldSensorRow& row, uint32_t time_us, uint32_t line, uint8_t index, uint32_t rows) {
+      return A3ExposureOf(row, time_us, line, index, rows).list;
+    },
+    .line_length = A3LineLength,
+    .align = [](const HoldSensorRow& row, const RoiRect& rect, uint8_t index, uint32_t, uint32_t) {
+      return A3AlignRoi(row, rect, index);
+    },
+    // The fourth revision shares its window rows with the monochrome camera of the sensor.
+    .window = [](const HoldSensorRow& row, uint16_t version, uint8_t index, uint32_t w, uint32_t h, uint32_t x,
+                 uint32_t y) {
+      if (row.board == HoldBoard::kRev4) return SensorWindow6List(index, w, h, x, y);
+      return A3WindowList(row, version, index, w, h, x, y);
+    },
+    .mode_table = A3ModeTable,
+    .layout = HoldLayout::k3200,
+    .speed_frame_memory = true,
+    .depth_window_rev4 = false,
+    .cg_guarded = true,
+    .black_level_bulk_rev4 = true};
+
+constexpr BoardControls kControlsFirst{.first = &kA3Cooler, .second = {}, .register_lights = false};
+
 }  // namespace
 
+// The first boards read their FPGA version at each query; the colour first board holds
+// frame memory from FPGA 0x400, restarts video mode as a counted trigger after a depth
+// change and has its own cooler switch-on and heater; the fourth revision its own
+// switch-on and its tail light from FPGA 0x420.
 const A3Row kCTecA3Mono = {
     .frame = CooledFrameRow("CTecA3Mono", 0x1245, 0x1246, 0x428A, &kOpenMono, kA3Trailer, false),
-    .board = A3Board::kFirst,
-    .colour = false};
+    .board = HoldBoard::kFirst, .sensor = &kSensorA3, .init = kA3StartFirst, .vmax_margin = 76, .speed2_usb3 = 180,
+    .colour_board = false, .version_each_query = true, .frame_memory_from = 0x10000,
+    .depth_stop = HoldDepthStop::kPairTable, .restart_counted = false, .flush = HoldFlush::kBase,
+    .controls = kControlsFirst, .cooler = HoldCooler::kBoard, .cooler_value = false, .taillight_from = 0,
+    .gps = false, .gps_trailer = {}};
 const A3Row kCTecA3Color = {
     .frame = CooledFrameRow("CTecA3Color", 0x1241, 0x1242, 0x428A, &kOpenColour, kA3Trailer, false),
-    .board = A3Board::kFirst,
-    .colour = true};
-const A3Row kCTecA3ColorRev4 = {.frame = CooledFrameRow("CTecA3ColorRev4", 0x1441, 0x1442, 0x428A,
-                                                        &kOpenRev4, kA3Trailer, true),
-                                .board = A3Board::kRev4,
-                                .colour = true};
+    .board = HoldBoard::kFirst, .sensor = &kSensorA3, .init = kA3StartFirst, .vmax_margin = 76, .speed2_usb3 = 180,
+    .colour_board = true, .version_each_query = true, .frame_memory_from = kA3NewFpga,
+    .depth_stop = HoldDepthStop::kPairTable, .restart_counted = true, .flush = HoldFlush::kFrameMemory,
+    .controls = kControlsFirst, .cooler = HoldCooler::kColourFirst, .cooler_value = false, .taillight_from = 0,
+    .gps = false, .gps_trailer = {}};
+const A3Row kCTecA3ColorRev4 = {
+    .frame = CooledFrameRow("CTecA3ColorRev4", 0x1441, 0x1442, 0x428A, &kOpenRev4, kA3Trailer, true),
+    .board = HoldBoard::kRev4, .sensor = &kSensorA3, .init = kA3StartRev4, .vmax_margin = 76, .speed2_usb3 = 180,
+    .colour_board = true, .version_each_query = false, .frame_memory_from = 0x10000,
+    .depth_stop = HoldDepthStop::kNone, .restart_counted = false, .flush = HoldFlush::kFrameMemory,
+    .controls = {.first = nullptr, .second = kA3CoolerRev4, .register_lights = true},
+    .cooler = HoldCooler::kColourRev4, .cooler_value = false, .taillight_from = 0x0420, .gps = false,
+    .gps_trailer = {}};
 
 // ---- Arithmetic ------------------------------------------------------------------------------
 
@@ -189,14 +221,14 @@ uint32_t A3LineLength(const A3Row& row, uint16_t level, uint8_t index, bool usb3
   if (level <= 2 && index <= 1) {
     if (!usb3) {
       l = kA3Usb2[level][index];
-    } else if (rev4 || (row.colour && version >= kA3NewFpga)) {
+    } else if (rev4 || (row.colour_board && version >= kA3NewFpga)) {
       l = kA3Fast[level][index];
     } else {
-      l = (!row.colour && deep ? kA3MonoDeep : kA3Slow)[level][index];
+      l = (!row.colour_board && deep ? kA3MonoDeep : kA3Slow)[level][index];
     }
   }
   // The monochrome board's USB 3 column already depends on the depth.
-  const bool doubles = row.colour || rev4 || !usb3;
+  const bool doubles = row.colour_board || rev4 || !usb3;
   return deep && doubles ? l * 2 : l;
 }
 
@@ -234,8 +266,8 @@ A3Exposure A3ExposureOf(const A3Row& row, uint32_t time_us, uint32_t line, uint8
 }
 
 RoiRect A3AlignRoi(const A3Row& row, const RoiRect& rect, uint8_t index) {
-  const RoiGrid grid{.column_step = row.colour ? 16 : 8,
-                     .row_step = row.colour ? 16 : 4,
+  const RoiGrid grid{.column_step = row.colour_board ? 16 : 8,
+                     .row_step = row.colour_board ? 16 : 4,
                      .min_width = 64,
                      .min_height = 64,
                      .snap_only = index != 0};
@@ -252,7 +284,7 @@ HwList A3WindowList(const A3Row& row, uint16_t version, uint8_t index, uint32_t 
   }
   if (index != 1) return l;
   // Binned: the sensor reads the whole frame and the FPGA crops it.
-  const bool new_fpga = row.colour && version >= kA3NewFpga;
+  const bool new_fpga = row.colour_board && version >= kA3NewFpga;
   SensorByte(l, 0x0304, 0x00);
   SensorByte(l, 0x0305, 0x00);
   return l.Fpga(0xA200, w / 4)
@@ -273,286 +305,6 @@ A3Packing A3PackingOf(uint32_t w, uint32_t h, bool deep, bool new_fpga) {
   const uint32_t total = h * n;
   return {.new_fpga = true,
           .regs = {uint16_t(word), uint16_t(total & 0xFFFF), uint16_t(total >> 16)}};
-}
-
-// ---- Driver ----------------------------------------------------------------------------------
-
-class CTecA3::Steps final : public StepHooks {
- public:
-  explicit Steps(CTecA3& d) : d_(d) {}
-  uint32_t Source(uint8_t src) override {
-    switch (src) {
-      case step_src::kDepth:
-        return d_.PlbIsHighDepth() ? 1 : 0;
-      case step_src::kConversionGain:
-        return d_.PlbGetCG();
-      case kSrcColourFirst:
-        return d_.m_row.colour && !d_.Rev4() ? 1 : 0;
-      default:
-        return 0;
-    }
-  }
-  HRESULT Body(const Step& s) override {
-    switch (s.id) {
-      case kBodyModeTable:
-        return d_.WriteModeTable();
-      case kBodyFullWindow: {
-        const ResolutionEntry& res = d_.Cam::m_model->restab[d_.Index()];
-        return d_.SetWindowA3(res.width, res.height, 0, 0);
-      }
-      case kBodySpeed:
-        return d_.SetSpeed(d_.m_speed, true);
-      case kBodyExposure1000:
-        return d_.SetExpoTimeInternal(1000);
-      default:
-        return E_NOTIMPL;
-    }
-  }
-
- private:
-  CTecA3& d_;
-};
-
-CTecA3::CTecA3(const A3Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel<CTecA3>(row.frame, model, config, path), m_row(row) {}
-
-CTecA3::~CTecA3() = default;
-
-uint32_t CTecA3::GetCaps() {
-  if (Rev4()) return CUsb::GetCaps() | (m_version >= 0x0420 ? 0x10u : 0u);
-  return CUsb::GetCaps();
-}
-
-HRESULT CTecA3::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  if (Rev4()) return CooledModel::ReadFpgaVersion(version);
-  // The first boards answer their version at each query.
-  uint16_t word = 0;
-  const HRESULT hr = ReadRegister(this, 0xFEFF, &word);
-  if (SUCCEEDED(hr)) *version = word;
-  return hr;
-}
-
-BoardControls CTecA3::Controls() const {
-  if (Rev4()) return {.second = kA3CoolerRev4, .register_lights = true};
-  return {.first = &kA3Cooler};
-}
-
-// ---- Start and stop --------------------------------------------------------------------------
-
-HRESULT CTecA3::InitSensor() {
-  Steps hooks(*this);
-  return RunSteps(
-      *this, hooks,
-      Rev4() ? std::span<const Step>(kA3StartRev4) : std::span<const Step>(kA3StartFirst));
-}
-
-void CTecA3::ShutdownCamera() {
-  if (Rev4()) {
-    (void)WriteRegister(this, 0x0100, 0);
-    return;
-  }
-  (void)WriteRegister(this, 0x0A00, 0);
-  (void)SetFanSpeed(0);  // stops the cooler with the fan
-}
-
-// A failing write ends only this table.
-HRESULT CTecA3::WriteModeTable() {
-  std::span<const SensorRow> rows = kA3ModeFull;
-  if (Index() != 0)
-    rows = m_row.colour ? std::span<const SensorRow>(kA3ModeBinColour) : kA3ModeBinMono;
-  if (Index() > 1 && !m_row.colour) return S_OK;
-  HwList l;
-  for (const SensorRow& r : rows) SensorByte(l, r.reg, r.data);
-  return SendGroup(l);
-}
-
-// ---- Exposure, gain, speed ---------------------------------------------------------------------
-
-HRESULT CTecA3::SetExpoTimeInternal(uint32_t time) {
-  const A3Exposure e = A3ExposureOf(m_row, time, m_line_length.load(std::memory_order_relaxed),
-                                    Index(), m_base.load(std::memory_order_relaxed));
-  return SendGroup(e.list);
-}
-
-HRESULT CTecA3::SetExpoGainInternal(uint16_t gain) {
-  return SendGroup(A1GainList(gain));
-}
-
-HRESULT CTecA3::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  if (Rev4()) {
-    (void)ConfigDdrFrames(*this, m_window_w, m_window_h, PlbIsHighDepth(), m_realtime_byte != 0,
-                          m_ring_depth);
-  }
-  const uint32_t l = A3LineLength(m_row, level, Index(), Usb3(), PlbIsHighDepth(), m_version);
-  m_line_length.store(l, std::memory_order_relaxed);
-  (void)WriteRegister(this, Rev4() ? 0x0700 : 0x8000, uint16_t(l));
-  return SetExpoTimeInternal(PlbGetExpoTime());
-}
-
-// ---- Window, region, frame memory
-// ----------------------------------------------------------------
-
-HRESULT CTecA3::WritePacking(uint32_t w, uint32_t h) {
-  const A3Packing p = A3PackingOf(w, h, PlbIsHighDepth(), NewFpga());
-  if (p.new_fpga) (void)WriteRegister(this, 0x5A00, p.regs[0]);
-  (void)WriteRegister(this, 0x5C00, p.regs[1]);
-  return WriteRegister(this, 0x5E00, p.regs[2]);
-}
-
-HRESULT CTecA3::SetWindowA3(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  m_window_w = w, m_window_h = h, m_window_x = x, m_window_y = y;
-  if (Rev4()) {
-    const HwList l = SensorWindow6List(Index(), w, h, x, y);
-    if (!l.triples().empty()) (void)Send(l);
-  } else {
-    const HwList l = A3WindowList(m_row, m_version, Index(), w, h, x, y);
-    if (m_row.colour && Index() == 1) {
-      for (const HwTriple& t : l.triples()) (void)WriteRegister(this, t.reg, t.value);
-    } else {
-      (void)SendPairs(l);
-    }
-  }
-  m_base.store(h, std::memory_order_relaxed);
-  (void)SetSpeed(m_speed, true);
-  (void)WriteRegister(this, 0xB200, 1);
-  if (Rev4()) {
-    (void)ConfigDdrFrames(*this, w, h, PlbIsHighDepth(), m_realtime_byte != 0, m_ring_depth);
-  } else {
-    (void)WritePacking(w, h);
-  }
-  return WriteRegister(this, 0xB200, 0);
-}
-
-RoiRect CTecA3::AlignRoi(const RoiRect& rect) {
-  return A3AlignRoi(m_row, rect, Index());
-}
-
-void CTecA3::WriteRoiRegisters(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Index()];
-  RoiRect r = rect;
-  // All zero means the whole frame; so does a rectangle that is empty or leaves it.
-  if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0 ||
-      uint32_t(r.right) > res.width || uint32_t(r.bottom) > res.height)
-    r = {0, 0, int32_t(res.width), int32_t(res.height)};
-  (void)SetWindowA3(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
-                    uint32_t(r.top));
-}
-
-// ---- Depth, trigger ----------------------------------------------------------------------------
-
-void CTecA3::SetHighBitDepth(bool deep) {
-  if (Rev4()) {
-    (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-    (void)SetSpeed(m_speed, true);
-    if (!Trigger()) (void)WriteRegister(this, 0x0100, 0xFFFF);
-    return;
-  }
-  (void)WriteRegisterList(this, kA3DepthStop, uint32_t(std::size(kA3DepthStop)));
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetWindowA3(m_window_w, m_window_h, m_window_x, m_window_y);
-  (void)WriteRegister(this, 0xB200, 0);
-  win::SleepMs(1);
-  if (Trigger()) return;
-  if (m_row.colour) {
-    (void)SoftwareTrigger(0xFFFF);
-  } else {
-    (void)WriteRegister(this, 0x0A00, 0xFFFF);
-  }
-}
-
-HRESULT CTecA3::SoftwareTrigger(uint16_t count) {
-  NoStepHooks hooks;
-  if (Rev4()) return ostrel::TriggerFrames(*this, hooks, 0x0100, count, kTriggerPulse);
-  return ostrel::TriggerFrames(*this, hooks, 0x0A00, count);
-}
-
-void CTecA3::SetTriggerMode(uint8_t /*previous*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  win::SleepMs(20);
-  NoStepHooks hooks;
-  if (Rev4() || NewFpga()) (void)RunSteps(*this, hooks, kA3HoldPulse);
-  (void)RunSteps(*this, hooks, kA3Settle);
-}
-
-HRESULT CTecA3::DdrFlush() {
-  if (!m_row.colour) return CSonyCmos::DdrFlush();
-  if (!Rev4() && !NewFpga()) return S_OK;  // no frame memory before FPGA 0x400
-  NoStepHooks hooks;
-  return RunSteps(*this, hooks, kFrameMemoryFlush);
-}
-
-HRESULT CTecA3::SetRealtime(uint8_t mode) {
-  m_realtime_byte = mode;
-  if (Rev4()) return CUsb::SetRealtime(mode);
-  return WriteRegister(this, 0xB600, mode);
-}
-
-// ---- Sensor controls ---------------------------------------------------------------------------
-
-HRESULT CTecA3::SetConversionGain(int32_t mode) {
-  (void)WriteSensorReg8(this, 0x0710, (mode & 0xFF) != 0 ? 1 : 0);
-  return CallExpoProcGain();
-}
-
-HRESULT CTecA3::SetBlackLevel(int32_t level) {
-  const HwList l = A1BlackLevelList(level, PlbIsHighDepth());
-  if (Rev4()) return Send(l);
-  (void)WriteRegister(this, l.triples()[0].reg, l.triples()[0].value);
-  return WriteRegister(this, l.triples()[1].reg, l.triples()[1].value);
-}
-
-// ---- Cooling -----------------------------------------------------------------------------------
-
-// The colour boards' own switch-on; the first failure is returned and the cooler flag is
-// set only once the switch-on write went through.
-HRESULT CTecA3::SetTecEnable(int32_t on) {
-  if (!m_row.colour) return CooledModel::SetTecEnable(on);
-  if (Rev4()) {
-    m_cooler_on = false;
-    HRESULT hr = WriteRegister(this, cooler_reg::kEnable, 0);
-    if (FAILED(hr)) return hr;
-    if (on == 0) return WriteRegister(this, cooler_reg::kPowerStage, 0);
-    const HwList start =
-        HwList().Fpga(0x4900, 0).Wait(10).Fpga(0x4400, 0).Wait(10).Fpga(0x4800, 0x30);
-    if (FAILED(hr = Send(start)) || FAILED(hr = WriteRegister(this, cooler_reg::kEnable, 1)))
-      return hr;
-    m_cooler_on = true;
-    return S_OK;
-  }
-  HRESULT hr = SetFpgaReg(Port(), m_cooler_mode, 0, 0x2700);
-  if (FAILED(hr)) return hr;
-  if (on == 0) {
-    win::SleepMs(20);
-    return WriteRegister(this, 0xF000, 0);
-  }
-  if (FAILED(hr = WriteRegisterList(this, kA3ColourCoolerStart,
-                                    uint32_t(std::size(kA3ColourCoolerStart)))))
-    return hr;
-  uint8_t switched = 0;
-  if (FAILED(hr = SetFpgaReg(Port(), switched, 1, 0x2700))) return hr;
-  m_cooler_mode = switched;
-  return S_OK;
-}
-
-// The colour first board switches its heater off at 0x2500 and on at 0x4500 with the
-// level value in 0x4700.
-HRESULT CTecA3::SetHeat(int32_t level) {
-  if (!m_row.colour || Rev4()) return CooledModel::SetHeat(level);
-  if (level == 0) {
-    (void)WriteRegister(this, 0x2500, 0);
-    return S_OK;
-  }
-  const HRESULT hr = WriteRegister(this, 0x4700, HeaterLevelValue(level, 0));
-  if (FAILED(hr)) return hr;
-  return WriteRegister(this, 0x4500, 1);
-}
-
-HRESULT CTecA3::SetTaillight(int32_t on) {
-  if (Rev4() && m_version < 0x0420) return E_NOTIMPL;
-  return CooledModel::SetTaillight(on);
 }
 
 }  // namespace ostrel::models::cooled_a

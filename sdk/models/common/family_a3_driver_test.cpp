@@ -56,14 +56,14 @@ struct Map {
 constexpr Map kFirstMap{0xFFFF, 0xA200, 0xA400, 0x0A00, 0x4000, 0x5000, 0x8000, 0x2000, 20.0};
 constexpr Map kRev4Map{0xFF00, 0x0800, 0x0900, 0x0100, 0x0500, 0x0600, 0x0700, 0x0400, 50.0};
 
-class FamilyA3DriverTest : public testing::SensorWindowSimTest<CTecA3, A3Row>,
+class FamilyA3DriverTest : public testing::SensorWindowSimTest<CTecHoldSensor, A3Row>,
                            public ::testing::WithParamInterface<Record> {
  protected:
-  using Base = testing::SensorWindowSimTest<CTecA3, A3Row>;
+  using Base = testing::SensorWindowSimTest<CTecHoldSensor, A3Row>;
 
-  CTecA3& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  CTecHoldSensor& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   bool Rev4() const { return GetParam().row->board == A3Board::kRev4; }
-  bool Colour() const { return GetParam().row->colour; }
+  bool Colour() const { return GetParam().row->colour_board; }
   const Map& M() const { return Rev4() ? kRev4Map : kFirstMap; }
   double FramePeriodUs() const {
     const double frame = double(Reg(M().frame_high) << 16 | Reg(M().frame_low));
@@ -73,7 +73,7 @@ class FamilyA3DriverTest : public testing::SensorWindowSimTest<CTecA3, A3Row>,
 
 TEST_P(FamilyA3DriverTest, OpensOnTheChipIdAndReadsTheVersionWhereTheBoardKeepsIt) {
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CTecA3& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   EXPECT_GE(Reads(0, M().chip), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF) != 0, Colour());  // the monochrome board reads no version at open
   uint16_t version = 0;
@@ -89,7 +89,7 @@ TEST_P(FamilyA3DriverTest, OpensOnTheChipIdAndReadsTheVersionWhereTheBoardKeepsI
 TEST_P(FamilyA3DriverTest, TheTailLightNeedsVersion0x0420) {
   for (const uint16_t version : {uint16_t(0x041F), uint16_t(0x0420)}) {
     SCOPED_TRACE(version);
-    CTecA3& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version);
+    CTecHoldSensor& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version);
     const bool light = Rev4() && version >= 0x0420;
     EXPECT_EQ(d.GetCaps() & 0x10u, light ? 0x10u : 0u);
     const size_t mark = cam->trace().Mark();
@@ -105,7 +105,7 @@ TEST_P(FamilyA3DriverTest, StartsAtBothResolutionsAndDepthsAndStreamsTheFrame) {
   for (uint8_t index = 0; index < 2; ++index) {
     for (const uint8_t format : {uint8_t(0), kDeepFormat}) {
       SCOPED_TRACE(::testing::Message() << "index " << int(index) << " format " << int(format));
-      CTecA3& d = OpenRecord();
+      CTecHoldSensor& d = OpenRecord();
       stream_ = Stream();
       d.m_pixel_format = format;
       const bool deep = format != 0;
@@ -153,7 +153,7 @@ TEST_P(FamilyA3DriverTest, StartsAtBothResolutionsAndDepthsAndStreamsTheFrame) {
 }
 
 TEST_P(FamilyA3DriverTest, SpeedAndDepthWriteTheirRegistersAndReapplyTheExposure) {
-  CTecA3& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2)}) {
     SCOPED_TRACE(level);
@@ -171,6 +171,12 @@ TEST_P(FamilyA3DriverTest, SpeedAndDepthWriteTheirRegistersAndReapplyTheExposure
   d.SetHighBitDepth(true);
   EXPECT_EQ(Reg(0x0200), 1u);
   EXPECT_EQ(Reg(M().count), 0xFFFFu);
+  // Video mode again: the first boards stop it first, and the colour first board restarts
+  // it as a counted trigger (its guarded zero before the count).
+  const std::vector<uint32_t> counts = Rev4()     ? std::vector<uint32_t>{0xFFFF}
+                                       : Colour() ? std::vector<uint32_t>{0, 0, 0xFFFF}
+                                                  : std::vector<uint32_t>{0, 0xFFFF};
+  EXPECT_EQ(ValuesOf(mark, M().count), counts);
   // The first boards stop, reset and rewrite the window; the fourth revision only speeds.
   EXPECT_EQ(StreamResets(mark), Rev4() ? 0u : 1u);
   EXPECT_EQ(ValuesOf(mark, M().width).size(), Rev4() ? 0u : 1u);
@@ -178,7 +184,7 @@ TEST_P(FamilyA3DriverTest, SpeedAndDepthWriteTheirRegistersAndReapplyTheExposure
 }
 
 TEST_P(FamilyA3DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
-  CTecA3& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   stream_ = Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_TRUE(SUCCEEDED(d.StartSensor()));
@@ -188,7 +194,7 @@ TEST_P(FamilyA3DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
   EXPECT_EQ(Reg(M().width), 208u / 4);
   EXPECT_EQ(Reg(M().height), 64u);
   EXPECT_EQ(Sensor(0x0320), 96u);
-  EXPECT_EQ(d.frame_base(), 64u);
+  EXPECT_EQ(d.frame_rows(), 64u);
   std::vector<PlbFrame> frames(2);
   buffer_.assign(208 * 64 + 68, 0);
   for (PlbFrame& f : frames) {
@@ -203,7 +209,7 @@ TEST_P(FamilyA3DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
 }
 
 TEST_P(FamilyA3DriverTest, CountedTriggerWritesTheGuardedZeroThenTheCount) {
-  CTecA3& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   stream_ = Stream();
   d.m_trigger_mode = 1;
   size_t mark = cam->trace().Mark();
@@ -228,7 +234,7 @@ TEST_P(FamilyA3DriverTest, CountedTriggerWritesTheGuardedZeroThenTheCount) {
 // reset is answered and the stream released all the same; the colour first board has
 // nothing to flush before FPGA version 0x400.
 TEST_P(FamilyA3DriverTest, TheFlushAnswersAFailureAndStillReleasesTheStream) {
-  CTecA3& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.DdrFlush(), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xB200), (std::vector<uint32_t>{1, 0}));
@@ -245,7 +251,7 @@ TEST_P(FamilyA3DriverTest, TheFlushAnswersAFailureAndStillReleasesTheStream) {
   if (Rev4()) return;
   driver.reset();
   sim.Unplug(*cam);
-  CTecA3& old = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, 0x03FF);
+  CTecHoldSensor& old = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, 0x03FF);
   mark = cam->trace().Mark();
   EXPECT_EQ(old.DdrFlush(), S_OK);
   EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite) +
@@ -256,7 +262,7 @@ TEST_P(FamilyA3DriverTest, TheFlushAnswersAFailureAndStillReleasesTheStream) {
 }
 
 TEST_P(FamilyA3DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
-  CTecA3& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   sim.Personality(*cam)->SetSensorTemperature(20.0);
   int16_t tenths = 0;
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
@@ -305,7 +311,7 @@ TEST_P(FamilyA3DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
 }
 
 TEST_P(FamilyA3DriverTest, StopsWithTheBoardsShutdown) {
-  CTecA3& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
   const size_t mark = cam->trace().Mark();
@@ -322,7 +328,7 @@ TEST_P(FamilyA3DriverTest, StopsWithTheBoardsShutdown) {
 // A camera that refuses the cooler's switch-on write: the failure comes back and the
 // flag stays clear, so the next reading primes the thermometer again.
 TEST_P(FamilyA3DriverTest, ARefusedCoolerSwitchIsReturnedAndLeavesTheFlagClear) {
-  CTecA3& d = OpenRecord();
+  CTecHoldSensor& d = OpenRecord();
   camsim::Faults faults;
   // The switch-off and the start-stage requests go through; the switch-on fails.
   faults.stall_after = uint32_t(Rev4() ? 2 : 4);

@@ -19,10 +19,10 @@ namespace ostrel::models::cooled_a {
 namespace {
 
 constexpr ModelBinding kCooledABindingRows[] = {
-    {"M124D", MakeCamera<CTecA1, kCTecA1Mono>},
-    {"M14DF", MakeCamera<CTecA1, kCTecA1MonoRev4>},
-    {"M1249", MakeCamera<CTecA1, kCTecA1Color>},
-    {"M1465", MakeCamera<CTecA1, kCTecA1ColorRev4>},
+    {"M124D", MakeCamera<CTecHoldSensor, kCTecA1Mono>},
+    {"M14DF", MakeCamera<CTecHoldSensor, kCTecA1MonoRev4>},
+    {"M1249", MakeCamera<CTecHoldSensor, kCTecA1Color>},
+    {"M1465", MakeCamera<CTecHoldSensor, kCTecA1ColorRev4>},
     {"M12BF", MakeCamera<CTecThreeReadout, kCTecA10Mono>},
     {"M1428", MakeCamera<CTecThreeReadout, kCTecA10MonoRev4>},
     {"M12B7", MakeCamera<CTecThreeReadout, kCTecA10Color>},
@@ -34,9 +34,9 @@ constexpr ModelBinding kCooledABindingRows[] = {
     {"M1469", MakeCamera<CTecThreeReadout, kCTecA12MonoRev4>},
     {"M1509", MakeCamera<CTecA2, kCTecA2Mono>},
     {"M1485", MakeCamera<CTecA2, kCTecA2Color>},
-    {"M1245", MakeCamera<CTecA3, kCTecA3Mono>},
-    {"M1241", MakeCamera<CTecA3, kCTecA3Color>},
-    {"M1441", MakeCamera<CTecA3, kCTecA3ColorRev4>},
+    {"M1245", MakeCamera<CTecHoldSensor, kCTecA3Mono>},
+    {"M1241", MakeCamera<CTecHoldSensor, kCTecA3Color>},
+    {"M1441", MakeCamera<CTecHoldSensor, kCTecA3ColorRev4>},
     {"M1435", MakeCamera<CTecA4, kCTecA4Color>},
     {"M13AF", MakeCamera<CTecThreeReadout, kCTecA5Mono>},
     {"M1424", MakeCamera<CTecThreeReadout, kCTecA5MonoRev4>},

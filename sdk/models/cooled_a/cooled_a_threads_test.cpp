@@ -66,10 +66,10 @@ void StreamWhileSetting(Driver& d, camsim::SimCamera& cam) {
   EXPECT_TRUE(d.cooler_on());  // the last switch was on
 }
 
-struct CooledA1ThreadsTest : ostrel::testing::DriverSimTest<CTecA1, A1Row> {};
+struct CooledA1ThreadsTest : ostrel::testing::DriverSimTest<CTecHoldSensor, A1Row> {};
 
 TEST_F(CooledA1ThreadsTest, FourthRevisionCoolsAndExposesWhileStreaming) {
-  CTecA1& d = Open(153, "SIM-M14DF", kCTecA1MonoRev4);
+  CTecHoldSensor& d = Open(153, "SIM-M14DF", kCTecA1MonoRev4);
   StreamWhileSetting(d, *cam);
   // The camera holds the last exposure set.
   const A1Exposure last =

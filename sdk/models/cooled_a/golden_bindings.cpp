@@ -94,10 +94,10 @@ namespace {
 using ostrel::testing::BindGolden;
 
 const ostrel::testing::GoldenBinding kGoldenBindings[] = {
-    BindGolden<CTecA1, kCTecA1Mono>("CTecA1/kCTecA1Mono"),
-    BindGolden<CTecA1, kCTecA1Color>("CTecA1/kCTecA1Color"),
-    BindGolden<CTecA1, kCTecA1MonoRev4>("CTecA1/kCTecA1MonoRev4"),
-    BindGolden<CTecA1, kCTecA1ColorRev4>("CTecA1/kCTecA1ColorRev4"),
+    BindGolden<CTecHoldSensor, kCTecA1Mono>("CTecHoldSensor/kCTecA1Mono"),
+    BindGolden<CTecHoldSensor, kCTecA1Color>("CTecHoldSensor/kCTecA1Color"),
+    BindGolden<CTecHoldSensor, kCTecA1MonoRev4>("CTecHoldSensor/kCTecA1MonoRev4"),
+    BindGolden<CTecHoldSensor, kCTecA1ColorRev4>("CTecHoldSensor/kCTecA1ColorRev4"),
     BindGolden<CTecThreeReadout, kCTecA10Mono>("CTecThreeReadout/kCTecA10Mono"),
     BindGolden<CTecThreeReadout, kCTecA10MonoRev4>("CTecThreeReadout/kCTecA10MonoRev4"),
     BindGolden<CTecThreeReadout, kCTecA10Color>("CTecThreeReadout/kCTecA10Color"),
@@ -109,9 +109,9 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CTecThreeReadout, kCTecA12MonoRev4>("CTecThreeReadout/kCTecA12MonoRev4"),
     BindGolden<CTecA2, kCTecA2Mono>("CTecA2/kCTecA2Mono"),
     BindGolden<CTecA2, kCTecA2Color>("CTecA2/kCTecA2Color"),
-    BindGolden<CTecA3, kCTecA3Mono>("CTecA3/kCTecA3Mono"),
-    BindGolden<CTecA3, kCTecA3Color>("CTecA3/kCTecA3Color"),
-    BindGolden<CTecA3, kCTecA3ColorRev4>("CTecA3/kCTecA3ColorRev4"),
+    BindGolden<CTecHoldSensor, kCTecA3Mono>("CTecHoldSensor/kCTecA3Mono"),
+    BindGolden<CTecHoldSensor, kCTecA3Color>("CTecHoldSensor/kCTecA3Color"),
+    BindGolden<CTecHoldSensor, kCTecA3ColorRev4>("CTecHoldSensor/kCTecA3ColorRev4"),
     BindGolden<CTecA4, kCTecA4Color>("CTecA4/kCTecA4Color"),
     BindGolden<CTecThreeReadout, kCTecA5Mono>("CTecThreeReadout/kCTecA5Mono"),
     BindGolden<CTecThreeReadout, kCTecA5MonoRev4>("CTecThreeReadout/kCTecA5MonoRev4"),
