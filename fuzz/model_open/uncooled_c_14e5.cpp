@@ -5,13 +5,13 @@
 // level, a trigger count, the exposure and the version word, flags bit 1 answering every
 // read at random.
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_14e5.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 
 namespace open_fuzz_uncooled_c_14e5 {
 
 namespace uc = ostrel::models::uncooled_c;
 
-constexpr fuzz_models::FuzzRecord<uc::Row14E5> kRecords[] = {{466, "SIM-M14E5", &uc::kCModel14E5},
+constexpr fuzz_models::FuzzRecord<uc::Fpga1920Row> kRecords[] = {{466, "SIM-M14E5", &uc::kCModel14E5},
                                                              {467, "SIM-M14E5-USB2", &uc::kCModel14E5},
                                                              {468, "SIM-M13BD", &uc::kCModel13BD},
                                                              {469, "SIM-M13BD-USB2", &uc::kCModel13BD}};
@@ -21,7 +21,7 @@ constexpr const char* kName = "uncooled_c_14e5_open_fuzz";
 // [12] the exposure in milliseconds.
 void SettingsOnTheOpenedCamera(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uc::CModel14E5>(kRecords[data[0] % 4], kName, data, keep, [&](uc::CModel14E5& d) {
+  fuzz_models::OnOpenedDriver<uc::CFpga1920Model>(kRecords[data[0] % 4], kName, data, keep, [&](uc::CFpga1920Model& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     if (FAILED(d.StartCamera(uint8_t(data[5] % 9)))) return;
     d.m_skip.store(data[4] & 1);
@@ -39,7 +39,7 @@ void SettingsOnTheOpenedCamera(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CModel14E5, uc::Row14E5>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzModelOpen<uc::CFpga1920Model, uc::Fpga1920Row>(data, size, kRecords, kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

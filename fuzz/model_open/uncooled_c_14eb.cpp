@@ -5,13 +5,13 @@
 // depth switch, a trigger count and the version word, flags bit 1 answering every read
 // at random.
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_14eb.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 
 namespace open_fuzz_uncooled_c_14eb {
 
 namespace uc = ostrel::models::uncooled_c;
 
-constexpr fuzz_models::FuzzRecord<uc::Row14EB> kRecords[] = {{482, "SIM-M14EB", &uc::kCModel14EB},
+constexpr fuzz_models::FuzzRecord<uc::Fpga1920Row> kRecords[] = {{482, "SIM-M14EB", &uc::kCModel14EB},
                                                              {483, "SIM-M14EB-USB2", &uc::kCModel14EB},
                                                              {484, "SIM-M13B9", &uc::kCModel13B9},
                                                              {485, "SIM-M13B9-USB2", &uc::kCModel13B9}};
@@ -21,7 +21,7 @@ constexpr const char* kName = "uncooled_c_14eb_open_fuzz";
 // the region's width and height / 8.
 void SettingsOnTheOpenedCamera(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uc::CModel14EB>(kRecords[data[0] % 4], kName, data, keep, [&](uc::CModel14EB& d) {
+  fuzz_models::OnOpenedDriver<uc::CFpga1920Model>(kRecords[data[0] % 4], kName, data, keep, [&](uc::CFpga1920Model& d) {
     const bool deep = (data[6] & 1) != 0;
     d.m_pixel_format = deep ? 2 : 0;
     if (FAILED(d.StartCamera(data[5]))) return;
@@ -40,7 +40,7 @@ void SettingsOnTheOpenedCamera(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CModel14EB, uc::Row14EB>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzModelOpen<uc::CFpga1920Model, uc::Fpga1920Row>(data, size, kRecords, kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -5,13 +5,13 @@
 // the exposure, a trigger count, sharpening and denoise and the version word, flags bit 1
 // answering every read at random.
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_1598.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 
 namespace open_fuzz_uncooled_c_1598 {
 
 namespace uc = ostrel::models::uncooled_c;
 
-constexpr fuzz_models::FuzzRecord<uc::Row1598> kRecords[] = {
+constexpr fuzz_models::FuzzRecord<uc::Fpga1920Row> kRecords[] = {
     {486, "SIM-M1598", &uc::kRow1598},      {487, "SIM-M1598-USB2", &uc::kRow1598},
     {778, "SIM-M1371", &uc::kRow1371},      {779, "SIM-M1371", &uc::kRow1371},
     {780, "SIM-M1371-USB2", &uc::kRow1371}, {781, "SIM-M1371-USB2", &uc::kRow1371},
@@ -22,7 +22,7 @@ constexpr const char* kName = "uncooled_c_1598_open_fuzz";
 // exposure in milliseconds; [13-14] the region's right and bottom edges / 8.
 void SettingsOnTheOpenedCamera(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uc::CModel1598>(kRecords[data[0] % 8], kName, data, keep, [&](uc::CModel1598& d) {
+  fuzz_models::OnOpenedDriver<uc::CFpga1920Model>(kRecords[data[0] % 8], kName, data, keep, [&](uc::CFpga1920Model& d) {
     constexpr uint8_t kFormats[] = {0, 2, 8};
     d.m_pixel_format = kFormats[data[4] % 3];
     if (FAILED(d.StartCamera(0))) return;
@@ -43,7 +43,7 @@ void SettingsOnTheOpenedCamera(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CModel1598, uc::Row1598>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzModelOpen<uc::CFpga1920Model, uc::Fpga1920Row>(data, size, kRecords, kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -17,7 +17,7 @@ const fuzz_models::FuzzRecord<ud::FpgaTimed1920Row> kRecords12A7[] = {{558, "SIM
                                                                       {559, "SIM-M12A7-USB2", &ud::RowCPid12A7()}};
 const fuzz_models::FuzzRecord<ud::FpgaTimed1920Row> kRecords12A1[] = {{560, "SIM-M12A1", &ud::RowCPid12A1()},
                                                                       {561, "SIM-M12A1-USB2", &ud::RowCPid12A1()}};
-const fuzz_models::FuzzRecord<ostrel::models::uncooled_c::Row14EB> kRecords14E1[] = {
+const fuzz_models::FuzzRecord<ostrel::models::uncooled_c::Fpga1920Row> kRecords14E1[] = {
     {562, "SIM-M14E1", &ud::RowCPid14E1()}, {563, "SIM-M14E1-USB2", &ud::RowCPid14E1()}};
 // Camera 1335: 12A7's class over its row-by-row row.
 const fuzz_models::FuzzRecord<ud::FpgaTimed1920Row> kRecords1335[] = {{805, "SIM-M1335", &ud::RowCPid1335()},

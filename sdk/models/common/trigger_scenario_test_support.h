@@ -1,6 +1,6 @@
 // Fixture of the driver tests of the I/O-block cameras that switch the sensor into
-// trigger operation inside the legacy hold (here CModel14E5 for cameras 14E5 and 13BD,
-// CModel14EB for 14EB and 13B9, CModel120B, CModel1268, CModel1457; in group D CPid12A3,
+// trigger operation inside the legacy hold (here CFpga1920Model for cameras 14E5, 13BD,
+// 14EB and 13B9, CModel120B, CModel1268, CModel1457; in group D CPid12A3,
 // CPid12A7 and CPid13B3)
 // on a parameterised record: the engine's 32-bit tick pairs, the legacy steps, the
 // trigger scenario's sections those cameras pass alike, and the whole scenario of the

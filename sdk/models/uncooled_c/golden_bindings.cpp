@@ -2,6 +2,7 @@
 // key a driver class over its row.
 #include "models/common/chip_3054.h"
 #include "models/frame/golden_runner.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 #include "models/uncooled_c/model_10c1.h"
 #include "models/uncooled_c/model_10c7.h"
 #include "models/uncooled_c/model_11c4.h"
@@ -13,13 +14,10 @@
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/model_14d9.h"
-#include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_c/model_14eb.h"
 #include "models/uncooled_c/model_150f.h"
 #include "models/uncooled_c/model_1511.h"
 #include "models/uncooled_c/model_1513.h"
 #include "models/uncooled_c/model_1522.h"
-#include "models/uncooled_c/model_1598.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -30,8 +28,8 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel1268, kCModel1268>("CModel1268/kCModel1268"),
     BindGolden<CModel1268, kCModel126A>("CModel1268/kCModel126A"),
     BindGolden<CModel1457, kCModel1457>("CModel1457/kCModel1457"),
-    BindGolden<CModel14EB, kCModel14EB>("CModel14EB/kCModel14EB"),
-    BindGolden<CModel14EB, kCModel13B9>("CModel14EB/kCModel13B9"),
+    BindGolden<CFpga1920Model, kCModel14EB>("CFpga1920Model/kCModel14EB"),
+    BindGolden<CFpga1920Model, kCModel13B9>("CFpga1920Model/kCModel13B9"),
     BindGolden<CModel150F, kCModel150F>("CModel150F/kCModel150F"),
     BindGolden<CModel120D, kCModel120D>("CModel120D/kCModel120D"),
     BindGolden<CModel1264, kCModel1264>("CModel1264/kCModel1264"),
@@ -42,17 +40,17 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<uncooled_a::CUa3054, kCModel1596>("CUa3054/kCModel1596"),
     BindGolden<CModel10C7, kCModel10C7>("CModel10C7/kCModel10C7"),
     BindGolden<CModel11C4, kCModel11C4>("CModel11C4/kCModel11C4"),
-    BindGolden<CModel14E5, kCModel14E5>("CModel14E5/kCModel14E5"),
-    BindGolden<CModel14E5, kCModel13BD>("CModel14E5/kCModel13BD"),
+    BindGolden<CFpga1920Model, kCModel14E5>("CFpga1920Model/kCModel14E5"),
+    BindGolden<CFpga1920Model, kCModel13BD>("CFpga1920Model/kCModel13BD"),
     BindGolden<CModel1511, kCModel1511>("CModel1511/kCModel1511"),
     BindGolden<CModel1513, kCUc07>("CModel1513/kCUc07"),
     BindGolden<CModel1513, kCUc09>("CModel1513/kCUc09"),
     BindGolden<CModel1513, kCUc10>("CModel1513/kCUc10"),
     BindGolden<CModel1513, kCUc15>("CModel1513/kCUc15"),
     BindGolden<CModel1522, kCModel1522>("CModel1522/kCModel1522"),
-    BindGolden<CModel1598, kRow1598>("CModel1598/kRow1598"),
-    BindGolden<CModel1598, kRow1371>("CModel1598/kRow1371"),
-    BindGolden<CModel1598, kRow14D7>("CModel1598/kRow14D7"),
+    BindGolden<CFpga1920Model, kRow1598>("CFpga1920Model/kRow1598"),
+    BindGolden<CFpga1920Model, kRow1371>("CFpga1920Model/kRow1371"),
+    BindGolden<CFpga1920Model, kRow14D7>("CFpga1920Model/kRow14D7"),
     BindGolden<CModel120B, kCModel120B>("CModel120B/kCModel120B"),
     BindGolden<CModel120B, kCModel10C8>("CModel120B/kCModel10C8"),
     BindGolden<CModel120B, kCModel125C>("CModel120B/kCModel125C"),

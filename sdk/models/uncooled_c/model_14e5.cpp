@@ -5,18 +5,16 @@
 #include <iterator>
 #include <vector>
 
-#include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/family_a10.h"
+#include "models/common/cooled_model.h"
 #include "models/cooled_c/sensor_3840.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/step_chain.h"
-#include "models/uncooled_c/frame_rows.h"
 #include "models/uncooled_c/model_14d5.h"
-#include "models/uncooled_c/stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {
@@ -65,15 +63,6 @@ constexpr std::array<uint16_t, 68> kStartPairs13BD = {
     0x1007, P2(0xD5, 0x5A), 0x1008, P2(0x25, 0x10), 0x1008, P2(0x2B, 0xE0), 0x1008, P2(0x2C, 0x0A),
     0x1008, P2(0x30, 0xAF), 0x1008, P2(0x31, 0x10)};
 
-// The sensor clock rows of the start, then 10 ms on the host.
-constexpr uint16_t kClockPairs[] = {0x1002, P2(0x92, 0x10), 0x1002, P2(0x93, 0x02), 0x1002, P2(0x94, 0x10),
-                                    0x1002, P2(0x95, 0x02), 0xFFFF, 10};
-// The sensor out of standby, 10 ms, the FPGA's readout on.
-constexpr uint16_t kRunPairs[] = {0x1002, P2(0x00, 0x00), 0xFFFF, 10, 0x0A00, 0xFFFF};
-// 13BD's fixed black level, then the run pairs.
-constexpr uint16_t kRunPairs13BD[] = {0x1004, P2(0x58, 0x10), 0x1004, P2(0x59, 0x00), 0x1002, P2(0x00, 0x00),
-                                      0xFFFF, 10, 0x0A00, 0xFFFF};
-
 // The sensor's readout rows of the full-speed mode.
 HwList& SensorModeRows(HwList& l) {
   l.Fpga(0x2000, 0);
@@ -81,13 +70,6 @@ HwList& SensorModeRows(HwList& l) {
   Page(l, 2, 0x1F, 0x00);
   Page(l, 2, 0xA0, 0xA4);
   return Page(l, 2, 0xA5, 0x08);
-}
-
-uint16_t ReadoutCode(const Readout14E5& r, bool skip) { return uint16_t(skip ? r.code : r.code + 16); }
-
-template <size_t N>
-HRESULT PairList(CUsb& usb, const uint16_t (&pairs)[N]) {
-  return WriteRegisterList(&usb, pairs, uint32_t(N));
 }
 
 }  // namespace
@@ -149,6 +131,19 @@ uint32_t MinPrecise14E5(uint32_t numerator, uint32_t line_length_base) {
 
 Readout14E5 ReadoutOf14E5(uint8_t index) { return kReadouts[index < std::size(kReadouts) ? index : 0]; }
 
+std::span<const Readout14E5> Readouts14E5() { return kReadouts; }
+
+uint16_t ReadoutCode14E5(const Readout14E5& r, bool skip) { return uint16_t(skip ? r.code : r.code + 16); }
+
+std::array<uint32_t, 4> WindowOfRegion1920(const RoiRect& rect) {
+  const RoiRect g = RegionOrFrame(rect, 1920, 1200);
+  return {uint32_t(g.right - g.left), uint32_t(g.bottom - g.top), 1920 - uint32_t(g.right), uint32_t(g.top)};
+}
+
+RoiRect AlignRoi1920(const RoiRect& rect) {
+  return AlignRegion(rect, {.column_step = 16, .row_step = 4, .min_width = 256, .min_height = 32}, 1920, 1200);
+}
+
 HwList SensorWindowList14E5(uint32_t w, uint32_t h, uint32_t x, uint32_t y, const Readout14E5& r, uint16_t crop_x) {
   HwList l;
   Page(l, 3, 0x00, 0x03);
@@ -173,7 +168,7 @@ Ring14E5 RingOf14E5(uint32_t w, uint32_t h, bool deep, bool realtime, uint32_t m
 HwList ReadoutModeList14E5(const Readout14E5& r, bool reduced, bool skip) {
   HwList l;
   SensorModeRows(l);
-  return l.Fpga(0x0600, reduced ? 1 : 0).Fpga(0x0800, reduced ? ReadoutCode(r, skip) : 0);
+  return l.Fpga(0x0600, reduced ? 1 : 0).Fpga(0x0800, reduced ? ReadoutCode14E5(r, skip) : 0);
 }
 
 HRESULT SendTriggerSync14E5(CUsb& usb, const HwList& list, const uncooled_a::IoLineRow& io, bool on) {
@@ -216,272 +211,6 @@ HwList BlackLevelList14E5(uint32_t level, bool deep) {
   Page(l, 4, 0x58, v & 0xFF);
   Page(l, 4, 0x59, (v >> 8) & 1);
   return Hold(l, false, kHold14E5);
-}
-
-// ---- Driver --------------------------------------------------------------------------------
-
-namespace {
-
-FrameRow WithCaps(std::string_view label) {
-  FrameRow f = RequireFrameRow(label);
-  f.caps = kCaps14E5;
-  return f;
-}
-
-}  // namespace
-
-const Row14E5 kCModel14E5{.frame = WithCaps("CModel14E5"),
-                          .io = IoLine14E5(50.0, uncooled_a::PulseForm::kRegisterByRegister)};
-
-const Row14E5 kCModel13BD{.frame = WithCaps("CModel13BD"),
-                          .io = IoLine14E5(37.125, uncooled_a::PulseForm::kOneList),
-                          .numerator = 371250000,
-                          .base_usb3 = 986,
-                          .base_usb3_deep = 986,
-                          .base_usb3_deep_reduced = 986,
-                          .base_usb2 = 2112,
-                          .ec28 = {20, 1000, 2000, 4000},
-                          .ring_margin = kRingMarginWide,
-                          .packing = Packing14E5::kBlocks512,
-                          .crop_x = 3,
-                          .readouts = false,
-                          .black_level = false,
-                          .min_precise_one = true,
-                          .resync_from_video_only = false,
-                          .reapply_on_cancel = false,
-                          .live_version = true};
-
-CModel14E5::CModel14E5(const Row14E5& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CModel14E5>(row.frame, model, config, path), m_row(row) {
-  m_device = &Port();
-  m_clock_factor = m_row.frame.io_clock;
-  m_trigger_source = m_row.io.software_source;
-}
-
-CModel14E5::~CModel14E5() = default;
-
-uint32_t CModel14E5::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
-
-Readout14E5 CModel14E5::readout() const { return m_row.readouts ? ReadoutOf14E5(m_resolution) : Readout14E5{}; }
-
-HRESULT CModel14E5::ReadFpgaVersion(uint16_t* version) {
-  if (m_row.live_version) return cooled_a::ReadFpgaVersionNow(*this, version);
-  return CooledModel::ReadFpgaVersion(version);
-}
-
-// ---- Start, stop ----------------------------------------------------------------------------
-
-HRESULT CModel14E5::InitSensor() {
-  const bool deep = PlbIsHighDepth();
-  HRESULT hr = WriteRegister(this, 0x1002, P2(0x00, 1));
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = PairList(*this, kClockPairs))) return hr;
-  if (FAILED(hr = WriteRegister(this, 0x0200, deep ? 1 : 0))) return hr;
-  if (m_row.black_level) {
-    if (FAILED(hr = SendBulkPairs(StartList14E5(deep)))) return hr;
-    WriteReadoutMode();
-    (void)SendPairs(BlackLevelList14E5(m_black_level, deep));
-    return PairList(*this, kRunPairs);
-  }
-  if (FAILED(hr = bWriteRegBulk(this, uint32_t(kStartPairs13BD.size() * 2), kStartPairs13BD.data()))) return hr;
-  HwList mode;
-  (void)SendPairs(SensorModeRows(mode));
-  WriteSensorWindow(1920, 1200, 0, 0);
-  return PairList(*this, kRunPairs13BD);
-}
-
-void CModel14E5::WriteReadoutMode() {
-  const Readout14E5 r = readout();
-  (void)SendBulkPairs(ReadoutModeList14E5(r, m_resolution != 0, m_skip != 0));
-  WriteSensorWindow(r.width, r.height, 0, 0);
-}
-
-void CModel14E5::ShutdownCamera() {
-  NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, StopForm(m_frame.stop_form));
-}
-
-// In trigger mode one dummy frame of 100 us goes out first; the flush discards it.
-HRESULT CModel14E5::StartSensor() {
-  if (Trigger()) {
-    HRESULT hr = SetTriggerSync(true);
-    if (FAILED(hr)) return hr;
-    (void)WriteTriggerSource(m_row.io.software_source);
-    (void)SetExpoTimeInternal(100);
-    if (FAILED(hr = uncooled_a::SendSoftwarePulse(Port(), m_row.io, uncooled_a::PulseForm::kRegisterByRegister))) {
-      return hr;
-    }
-    (void)CallExpoProcBoth();
-    if (FAILED(hr = CIoUsb::SetTriggerSource(m_trigger_source))) return hr;
-    win::SleepMs(5);
-    if (FAILED(hr = DdrFlush())) return hr;
-  }
-  return WriteRegister(this, 0xEE00, 1);
-}
-
-HRESULT CModel14E5::SetTriggerSync(bool on) {
-  return SendTriggerSync14E5(*this, TriggerSyncList14E5(on), m_row.io, on);
-}
-
-// ---- Window, frame memory, bandwidth, depth ---------------------------------------------------
-
-void CModel14E5::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  (void)SendBulkPairs(SensorWindowList14E5(w, h, x, y, readout(), m_row.crop_x));
-  (void)ConfigDdrFrames(w, h);
-  if (!m_row.readouts) return;
-  (void)SetBandwidth(m_bandwidth, false);
-  (void)DdrFlush();
-}
-
-HRESULT CModel14E5::ConfigDdrFrames(uint32_t w, uint32_t h) {
-  const Ring14E5 ring = RingOf14E5(w, h, PlbIsHighDepth(), m_realtime_on.load(std::memory_order_relaxed) != 0,
-                                   m_row.ring_margin, m_row.packing);
-  m_ring_count = ring.count;
-  (void)SendBulkPairs(ring.ring);
-  HRESULT hr = S_OK;
-  for (const HwTriple& t : ring.packing.triples()) hr = WriteRegister(this, t.reg, t.value);
-  return hr;
-}
-
-// A refused line-length or link write is answered: the exposure would otherwise be
-// computed for a line length the FPGA never took.
-HRESULT CModel14E5::SetBandwidth(uint8_t percent, bool apply) {
-  const bool deep = PlbIsHighDepth();
-  const bool reduced = m_row.readouts && m_resolution != 0;
-  m_vmax_min.store(reduced ? kTriggerLines14E5 : window_height() + 54, std::memory_order_relaxed);
-  (void)ConfigDdrFrames(window_width(), window_height());
-  uint32_t base = m_row.base_usb2 * (deep ? 2u : 1u);
-  if (Usb3()) base = !deep ? m_row.base_usb3 : reduced ? m_row.base_usb3_deep_reduced : m_row.base_usb3_deep;
-  m_line_length_base.store(base, std::memory_order_relaxed);
-  const uint32_t l = LineLengthFor(base, percent);
-  m_line_length.store(l, std::memory_order_relaxed);
-  HRESULT hr = WriteRegister(this, 0x8000, uint16_t(l));
-  if (FAILED(hr)) return hr;
-  if (m_row.ec28[0] != 0) {
-    hr = WriteRegister(this, 0xEC28, m_row.ec28[(Usb3() ? 0 : 2) + (deep ? 1 : 0)]);
-    if (FAILED(hr)) return hr;
-  }
-  if (apply) (void)SetPrecise(m_precise);
-  return S_OK;
-}
-
-// 14E5: the stream held by the legacy step, the sensor's depth rows again in standby, the
-// line length, and in trigger mode the one-shot frame of the start. 13BD: the depth word
-// and the line length while the stream is held. Results not looked at.
-void CModel14E5::SetHighBitDepth(bool deep) {
-  if (!m_row.black_level) {
-    (void)HoldAndSetDepth(PlbIsHighDepth());
-    return;
-  }
-  (void)bLegacyInit(0);
-  (void)WriteRegister(this, 0xB200, 1);
-  win::SleepMs(1);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(1);
-  HwList l;
-  Page(l, 2, 0x00, 1).Fpga(0x0200, deep ? 1 : 0).Append(DepthRows14E5(deep).triples());
-  (void)SendBulkPairs(Page(l, 2, 0x00, 0));
-  (void)SetBandwidth(m_bandwidth, true);
-  (void)WriteRegister(this, 0xB200, 0);
-  if (Trigger()) {
-    (void)WriteTriggerSource(m_row.io.software_source);
-    (void)SetExpoTimeInternal(100);
-    const uint16_t one_shot[] = {m_row.io.frames, 1, m_row.io.pulse, 0, m_row.io.pulse, 1, m_row.io.pulse, 0};
-    (void)WriteRegisterList(this, one_shot, uint32_t(std::size(one_shot)));
-    (void)CallExpoProcBoth();
-    (void)CIoUsb::SetTriggerSource(m_trigger_source);
-    (void)SetBurstCount(m_burst_count);
-    win::SleepMs(5);
-    (void)DdrFlush();
-  }
-  (void)bLegacyInit(3);
-}
-
-HRESULT CModel14E5::SetRealtime(uint8_t mode) {
-  m_realtime_on.store(mode, std::memory_order_relaxed);
-  return uncooled_a::SetDdrRealtimeIoLine(Port(), mode, m_ring_count);
-}
-
-// ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
-
-HRESULT CModel14E5::SetExpoTimeInternal(uint32_t time) {
-  const uint32_t l = line_length();
-  const Exposure14E5 e = ExposureOf14E5({.time_us = time,
-                                         .line_length = l,
-                                         .precise = m_precise,
-                                         .vmax_min = vmax_min(),
-                                         .numerator = m_row.numerator,
-                                         .io_clock = m_clock_factor});
-  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", e.rate_frame, m_precise, l);
-  return SendBulkPairs(ExposureList14E5(e, m_row.io));
-}
-
-HRESULT CModel14E5::SetExpoGainInternal(uint16_t gain) {
-  return SendBulkPairs(uncooled_a::GainList0404(gain, kHold14E5));
-}
-
-uint32_t CModel14E5::GetMaxFrameRate() { return MaxPrecise14E5(m_row.numerator, vmax_min(), line_length()); }
-
-uint32_t CModel14E5::GetMinFrameRate() {
-  return m_row.min_precise_one ? 1 : MinPrecise14E5(m_row.numerator, line_length_base());
-}
-
-// ---- Trigger, sequencer ------------------------------------------------------------------------
-
-HRESULT CModel14E5::SendPulse() { return uncooled_a::SendSoftwarePulse(Port(), m_row.io, m_row.io.count_pulse); }
-
-HRESULT CModel14E5::IoLineRearm() { return RearmTrigger14E5(*this, m_row.reapply_on_cancel); }
-
-void CModel14E5::SetTriggerMode(uint8_t previous) {
-  SwitchTriggerMode14E5(*this, m_row.io, previous, m_row.resync_from_video_only);
-}
-
-HRESULT CModel14E5::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, m_row.io, count); }
-
-HRESULT CModel14E5::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, m_row.io, mode); }
-
-HRESULT CModel14E5::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  const uint32_t t = time > kOffset14E5 ? time - kOffset14E5 : 0;
-  return uncooled_a::SendIoList(Port(), m_row.io,
-                                uncooled_a::SequencerExposureList(m_row.io, step, ::ostrel::TicksOf(t, m_clock_factor)));
-}
-
-HRESULT CModel14E5::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return uncooled_a::SendIoList(Port(), m_row.io, uncooled_a::SequencerGainList(m_row.io, step, gain));
-}
-
-// ---- Region, bin/skip, black level ----------------------------------------------------------------
-
-RoiRect CModel14E5::AlignRoi(const RoiRect& rect) {
-  const Readout14E5 r = readout();
-  return AlignRegion(rect, {.column_step = 16, .row_step = 4, .min_width = 256, .min_height = 32}, r.width, r.height);
-}
-
-// All zero: the whole readout. The horizontal start counts from the right edge.
-void CModel14E5::WriteRoiRegisters(const RoiRect& rect) {
-  const Readout14E5 r = readout();
-  const RoiRect g = RegionOrFrame(rect, r.width, r.height);
-  WriteSensorWindow(uint32_t(g.right - g.left), uint32_t(g.bottom - g.top), r.width - uint32_t(g.right),
-                    uint32_t(g.top));
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
-// The readout code again for the new choice, then the region re-applied.
-HRESULT CModel14E5::SetBinSkipMode(int32_t mode) {
-  if (!m_row.readouts) return CSonyCmos::SetBinSkipMode(mode);
-  if (m_resolution != 0) {
-    (void)SendBulkPairs(HwList().Fpga(0x0600, 1).Fpga(0x0800, ReadoutCode(readout(), mode != 0)));
-  }
-  (void)UpdateRoiSize(*this, 0, 0);
-  return S_OK;
-}
-
-HRESULT CModel14E5::SetBlackLevel(int32_t level) {
-  if (!m_row.black_level) return CSonyCmos::SetBlackLevel(level);
-  return SendPairs(BlackLevelList14E5(uint32_t(level), PlbIsHighDepth()));
 }
 
 }  // namespace ostrel::models::uncooled_c

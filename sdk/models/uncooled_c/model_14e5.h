@@ -1,6 +1,6 @@
-// Cameras 14E5 (CModel14E5, product ids 0x14E5 and its USB 2 twin 0x14E6) and 13BD (the
-// same class over its own row, 0x13BD and 0x13BE): 1920 x 1200 sensors whose frame timing
-// the camera's FPGA generates. The driver writes the frame length to 0x4000 / 0x5000 and
+// The bodies of the 14E5 design, the 1920 x 1200 sensors whose frame timing the camera's
+// FPGA generates (cameras 14E5 and 13BD, and the other rows of CFpga1920Model in
+// fpga_1920_model.h). The driver writes the frame length to 0x4000 / 0x5000 and
 // the line length to 0x8000; the sensor takes only its shutter line, gain and modes. Line
 // lengths and exposure lines count periods of the I/O clock (50 MHz on 14E5, 37.125 MHz
 // on 13BD). Everything travels as register pairs: bulk pair lists (request 0xDA) for
@@ -8,10 +8,10 @@
 //
 // 14E5 reads out at nine resolutions (binning or skipping by 2 and 4 each way, the
 // pipeline's bin/skip choice picking the readout code) and has a black level; 13BD has
-// one resolution. The two differ by the row's columns, never in code paths of their own.
+// one resolution.
 //
 // The bodies below are free functions over the values they need, so the other FPGA-timed
-// 1920 x 1200 drivers (the image-processor colour members) call them with their own rows:
+// 1920 x 1200 drivers (uncooled_d's among them) call them with their own rows:
 // - the exposure (lines from t - 14 us at the I/O clock, the frame length from the precise
 //   value, the 10-line shutter margin, the FPGA's ticks) and its 11-pair list;
 // - the frame-rate bounds;
@@ -23,20 +23,20 @@
 // shortest until both are known); an exposure at or below the 14 us offset is 0 ticks and
 // one line, never t - 14 wrapped.
 //
-// Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 
-#include <atomic>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "base/sensor/cio_usb.h"
-#include "models/frame/frame_row.h"
-#include "models/frame/hw_list.h"
-#include "models/common/step_chain.h"
+#include "base/sensor/cam.h"
+#include "base/usb/cusb.h"
+#include "base/usb/vendor_request.h"
 #include "models/common/io_line_design.h"
-#include "models/common/uncooled_model.h"
+#include "models/common/step_chain.h"
+#include "models/frame/hw_list.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {
 
@@ -108,7 +108,17 @@ struct Readout14E5 {
 };
 // The readout of 14E5's resolution `index` (0-8; others as 0).
 Readout14E5 ReadoutOf14E5(uint8_t index);
+// 14E5's nine readouts, and the one readout of the others.
+std::span<const Readout14E5> Readouts14E5();
+inline constexpr Readout14E5 kFullReadout14E5[] = {{}};
+// The window of a region: all zero (or a region off the frame) the whole 1920 x 1200;
+// the horizontal start counted from the right edge. {w, h, x, y}.
+std::array<uint32_t, 4> WindowOfRegion1920(const RoiRect& rect);
+// Multiples of 16 across and 4 down, at least 256 x 32, inside 1920 x 1200.
+RoiRect AlignRoi1920(const RoiRect& rect);
 
+// The FPGA's readout code: the skipping code, binning + 16.
+uint16_t ReadoutCode14E5(const Readout14E5& r, bool skip);
 // Page 3 0x00 = 3 and the sensor window (x f, y g, w f + 16, h g + 8 low byte first),
 // then the FPGA's sensor width in units of 4 (f x (w / 4)), height h x g and crop start
 // (`crop_x`, 10) (13 pairs).
@@ -138,99 +148,19 @@ std::span<const uint16_t> StartPairs13BD();
 // samples take it times 4.
 HwList BlackLevelList14E5(uint32_t level, bool deep);
 
-// ---- Driver --------------------------------------------------------------------------------
-
-struct Row14E5 {
-  FrameRow frame{};
-  uncooled_a::IoLineRow io{};
-  uint32_t numerator = 500000000;     // the frame length numerator: clock x 10,000,000
-  uint16_t base_usb3 = 242;           // the line length at 100 % on USB 3, 8 bits
-  uint16_t base_usb3_deep = 484;      // ... deep samples at resolution 0
-  uint16_t base_usb3_deep_reduced = 310;  // ... deep samples at the reduced readouts
-  uint16_t base_usb2 = 2852;          // on USB 2, doubled for deep samples
-  std::array<uint16_t, 4> ec28{};     // 0xEC28 on USB 3 8-bit, deep, USB 2 8-bit, deep; all 0: none
-  uint32_t ring_margin = 4096;
-  Packing14E5 packing = Packing14E5::kQuarterWords;
-  uint16_t crop_x = 2;                // FPGA 0xA600
-  bool readouts = true;               // nine resolutions, bin/skip, readout-mode rows
-  bool black_level = true;            // the pipeline's black level, depth rows in the set-up
-  bool min_precise_one = false;       // the lower bound is 1 whatever the line length
-  bool resync_from_video_only = true; // a trigger-mode change re-syncs the sensor only from video
-  bool reapply_on_cancel = true;      // a cancelled count re-applies exposure and gain
-  bool live_version = false;          // the version word is read from 0xFEFF on every ask
-};
-extern const Row14E5 kCModel14E5;
-extern const Row14E5 kCModel13BD;
-
-class CModel14E5 : public uncooled_a::UncooledModel<CModel14E5>, public CIoUsb, public uncooled_a::IoLineDriver {
- public:
-  CModel14E5(const Row14E5& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CModel14E5() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT StartSensor() override;
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetBinSkipMode(int32_t mode) override;
-  HRESULT SetBlackLevel(int32_t level) override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  uint32_t GetMaxFrameRate() override;
-  uint32_t GetMinFrameRate() override;
-  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
-  HRESULT SetSequencerMode(uint8_t mode) override;
-  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
-  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
-
-  // ---- What the anatomy calls --------------------------------------------------------
-  HRESULT InitSensor();
-  void ShutdownCamera();
-
-  // ---- I/O-line design ----------------------------------------------------------------
-  CIoUsb& IoLines() override { return *this; }
-  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
-  HRESULT IoLineTriggerWriter(bool on) override { return SetTriggerSync(on); }
-  HRESULT IoLineRearm() override;
-  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
-
-  // The sensor's trigger mode between standby and run; 10 ms; then 0xEC00 = on.
-  HRESULT SetTriggerSync(bool on);
-  void WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
-  void WriteReadoutMode();
-
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t line_length_base() const { return m_line_length_base.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-  uint32_t vmax_min() const { return m_vmax_min.load(std::memory_order_relaxed); }
-  uint16_t ring_count() const { return m_ring_count; }
-  const Row14E5& row() const { return m_row; }
-  // The readout of the current resolution (13BD: its one readout).
-  Readout14E5 readout() const;
-
- private:
-  HRESULT SendPulse();
-
-  const Row14E5& m_row;
-  std::atomic<uint32_t> m_line_length{1302};
-  std::atomic<uint32_t> m_line_length_base{1302};
-  std::atomic<uint32_t> m_window_w{1920};
-  std::atomic<uint32_t> m_window_h{1200};
-  std::atomic<uint32_t> m_vmax_min{1254};
-  uint16_t m_ring_count = 0;
-  std::atomic<uint8_t> m_realtime_on{0};
-};
-
 // ---- Trigger bodies of the design's drivers ------------------------------------------------
-// Driver D: the legacy stream hold (bLegacyInit), SetTriggerSync, DdrFlush,
+// Driver D: the stream hold (bLegacyInit or Pause), SetTriggerSync, DdrFlush,
 // CallExpoProcBoth, the I/O mix-in's source and mixed flag.
+
+// How a trigger change holds the stream: the legacy step (0 holds, 3 releases) or the
+// stream pause (1, 0).
+enum class StreamHold : uint8_t { kLegacy, kPause };
+
+template <class D>
+HRESULT HoldStream14E5(D& d, StreamHold hold, bool on) {
+  if (hold == StreamHold::kPause) return d.Pause(on ? 1 : 0);
+  return d.bLegacyInit(on ? 0 : 3);
+}
 
 // The sensor's trigger operation by `list` in one pair request, 10 ms, then the I/O
 // block's trigger register = on; a refused list is answered before the register.
@@ -240,9 +170,9 @@ HRESULT SendTriggerSync14E5(CUsb& usb, const HwList& list, const uncooled_a::IoL
 // gain again in between); the first failure answered, the stream released whichever
 // step fails.
 template <class D>
-HRESULT RearmTrigger14E5(D& d, bool reapply) {
+HRESULT RearmTrigger14E5(D& d, bool reapply, StreamHold hold = StreamHold::kLegacy) {
   StepChain c;
-  c.Then([&] { return d.bLegacyInit(0); })
+  c.Then([&] { return HoldStream14E5(d, hold, true); })
       .Wait(10)
       .Then([&] { return d.SetTriggerSync(false); })
       .Wait(1)
@@ -250,9 +180,9 @@ HRESULT RearmTrigger14E5(D& d, bool reapply) {
       .Then([&] { return reapply ? d.CallExpoProcBoth() : S_OK; })
       .Wait(1)
       .Then([&] { return d.DdrFlush(); })
-      .Then([&] { return d.bLegacyInit(3); })
+      .Then([&] { return HoldStream14E5(d, hold, false); })
       .Wait(10);
-  if (FAILED(c.result())) (void)d.bLegacyInit(3);
+  if (FAILED(c.result())) (void)HoldStream14E5(d, hold, false);
   return c.result();
 }
 
@@ -260,9 +190,10 @@ HRESULT RearmTrigger14E5(D& d, bool reapply) {
 // exposure and gain; software (1) and external (2) re-sync the sensor (only coming from
 // video when `resync_from_video_only`) and take the software source or the mixed flag.
 template <class D>
-void SwitchTriggerMode14E5(D& d, const uncooled_a::IoLineRow& io, uint8_t previous, bool resync_from_video_only) {
+void SwitchTriggerMode14E5(D& d, const uncooled_a::IoLineRow& io, uint8_t previous, bool resync_from_video_only,
+                           StreamHold hold = StreamHold::kLegacy) {
   const uint8_t mode = d.m_trigger_mode.load(std::memory_order_relaxed);
-  (void)d.bLegacyInit(0);
+  (void)HoldStream14E5(d, hold, true);
   win::SleepMs(10);
   if (mode == 0) {
     (void)d.SetTriggerSync(false);
@@ -277,7 +208,7 @@ void SwitchTriggerMode14E5(D& d, const uncooled_a::IoLineRow& io, uint8_t previo
     }
   }
   (void)d.DdrFlush();
-  (void)d.bLegacyInit(3);
+  (void)HoldStream14E5(d, hold, false);
   win::SleepMs(10);
 }
 

@@ -17,7 +17,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/model_14e5.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 #include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
@@ -100,8 +100,8 @@ TEST(Model14E5Arithmetic, FrameRateBoundsAndLineLengths) {
   EXPECT_EQ(MaxPrecise14E5(500000000, 1254, 0), 0u);
   EXPECT_EQ(MaxPrecise14E5(500000000, 0, 242), 0u);
   // 50 % on USB 3 at 8 bits: 484.
-  EXPECT_EQ(LineLengthFor(kCModel14E5.base_usb3, 50), 484u);
-  EXPECT_EQ(LineLengthFor(kCModel14E5.base_usb2 * 2, 1), 0xFFFEu);
+  EXPECT_EQ(LineLengthFor(kCModel14E5.timing.base_usb3, 50), 484u);
+  EXPECT_EQ(LineLengthFor(kCModel14E5.timing.base_usb2 * 2, 1), 0xFFFEu);
 }
 
 TEST(Model14E5Arithmetic, ReadoutsWindowsRingAndPacking) {
@@ -218,7 +218,7 @@ struct Record {
   size_t record;
   const char* model;
   const char* family;
-  const Row14E5* row;
+  const Fpga1920Row* row;
   bool usb3;
   uint16_t chip_id;
 };
@@ -229,25 +229,27 @@ const Record kRecords[] = {{"M14E5", 466, "SIM-M14E5", "M14E5", &kCModel14E5, tr
                            {"M13BD", 468, "SIM-M13BD", "M13BD", &kCModel13BD, true, 0x249B},
                            {"M13BD_USB2", 469, "SIM-M13BD-USB2", "M13BD", &kCModel13BD, false, 0x249B}};
 
-class Model14E5DriverTest : public testing::IoTriggerSimTest<CModel14E5, Row14E5>,
+class Model14E5DriverTest : public testing::IoTriggerSimTest<CFpga1920Model, Fpga1920Row>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  const Row14E5& row() const { return *GetParam().row; }
+  const Fpga1920Row& row() const { return *GetParam().row; }
   bool Is14E5() const { return GetParam().row == &kCModel14E5; }
-  CModel14E5& OpenRecord() { return Open(GetParam().record, GetParam().model, row()); }
-  CModel14E5& StartedAt(uint8_t resolution, uint8_t format = 0) { return Started(OpenRecord(), resolution, format); }
+  CFpga1920Model& OpenRecord() { return Open(GetParam().record, GetParam().model, row()); }
+  CFpga1920Model& StartedAt(uint8_t resolution, uint8_t format = 0) {
+    return Started(OpenRecord(), resolution, format);
+  }
   uint32_t LineBase(bool deep, uint8_t resolution = 0) const {
-    if (!GetParam().usb3) return row().base_usb2 * (deep ? 2u : 1u);
-    if (!deep) return row().base_usb3;
-    return resolution == 0 ? row().base_usb3_deep : row().base_usb3_deep_reduced;
+    if (!GetParam().usb3) return row().timing.base_usb2 * (deep ? 2u : 1u);
+    if (!deep) return row().timing.base_usb3;
+    return resolution == 0 ? row().timing.base_usb3_deep : row().timing.base_usb3_deep_reduced;
   }
   uint32_t Shutter() const { return Sensor(0x029A) | (Sensor(0x029B) & 0x0F) << 8; }
-  void ExpectExposureOnTheWire(const CModel14E5& d, uint32_t t) {
+  void ExpectExposureOnTheWire(const CFpga1920Model& d, uint32_t t) {
     const Exposure14E5 e = ExposureOf14E5({.time_us = t,
                                            .line_length = d.line_length(),
                                            .precise = d.m_precise,
                                            .vmax_min = d.vmax_min(),
-                                           .numerator = row().numerator,
+                                           .numerator = row().timing.numerator,
                                            .io_clock = row().io.ticks_per_us});
     EXPECT_EQ(Frame(), e.vmax);
     EXPECT_EQ(Shutter(), e.shs & 0xFFF);
@@ -257,7 +259,7 @@ class Model14E5DriverTest : public testing::IoTriggerSimTest<CModel14E5, Row14E5
   }
   // Frames of the readout `w` x `h` from a source that sends that size (the FPGA's window
   // registers hold the sensor's window, not the binned readout).
-  std::vector<PlbFrame> ReadoutFrames(CModel14E5& d, size_t n, uint32_t w, uint32_t h, bool deep) {
+  std::vector<PlbFrame> ReadoutFrames(CFpga1920Model& d, size_t n, uint32_t w, uint32_t h, bool deep) {
     camsim::FrameStream::Settings settings;
     settings.frame = *cam->profile().frame;
     settings.frame.geometry.width = w;
@@ -277,7 +279,7 @@ TEST_P(Model14E5DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string(GetParam().family));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel14E5& d = OpenRecord();
+  CFpga1920Model& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Requests(0, 0x10), 0u);  // no feature byte on these forms
   EXPECT_EQ(Reads(0, 0xFEFF) != 0, Is14E5());  // 13BD reads no version at open ...
@@ -318,7 +320,7 @@ TEST_P(Model14E5DriverTest, StartsAtEveryResolutionInBothDepthsWithStampedFrames
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
       SCOPED_TRACE(::testing::Message() << "resolution " << int(index) << " format " << int(format));
       const bool deep = format != 0;
-      CModel14E5& d = StartedAt(index, format);
+      CFpga1920Model& d = StartedAt(index, format);
       const Readout14E5 r = d.readout();
       EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
       EXPECT_EQ(Sensor(0x0292), 0x10u);  // the clock rows
@@ -335,7 +337,7 @@ TEST_P(Model14E5DriverTest, StartsAtEveryResolutionInBothDepthsWithStampedFrames
       }
       EXPECT_EQ(Reg(0xA200), 480u);  // the sensor window in 4-pixel units, whatever the readout
       EXPECT_EQ(Reg(0xA400), 1200u);
-      EXPECT_EQ(Reg(0xA600), row().crop_x);
+      EXPECT_EQ(Reg(0xA600), row().window_constants[0]);
       EXPECT_EQ(Reg(0xA800), 10u);
       EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
       EXPECT_EQ(Reg(0xEE00), 1u);
@@ -347,7 +349,7 @@ TEST_P(Model14E5DriverTest, StartsAtEveryResolutionInBothDepthsWithStampedFrames
       EXPECT_EQ(d.line_length(), LineBase(deep, index));
       EXPECT_EQ(Reg(0x8000), d.line_length());
       EXPECT_EQ(d.vmax_min(), 1254u);  // the reduced readouts keep the whole sensor's
-      EXPECT_EQ(Reg(0xB600), 512000000u / (r.width * r.height * (deep ? 2 : 1) + row().ring_margin) - 1);
+      EXPECT_EQ(Reg(0xB600), 512000000u / (r.width * r.height * (deep ? 2 : 1) + RingMarginOf(row())) - 1);
       ASSERT_EQ(d.SetPrecise(100), S_OK);
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       ExpectExposureOnTheWire(d, 10000);
@@ -367,9 +369,9 @@ TEST_P(Model14E5DriverTest, StartsAtEveryResolutionInBothDepthsWithStampedFrames
 }
 
 TEST_P(Model14E5DriverTest, BandwidthPreciseExposureGainAndDepth) {
-  CModel14E5& d = StartedAt(0);
+  CFpga1920Model& d = StartedAt(0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
-  EXPECT_EQ(d.GetMaxFrameRate(), row().numerator / (1254 * d.line_length()));
+  EXPECT_EQ(d.GetMaxFrameRate(), row().timing.numerator / (1254 * d.line_length()));
   EXPECT_EQ(d.GetMinFrameRate(), Is14E5() ? MinPrecise14E5(500000000, LineBase(false)) : 1u);
   if (Is14E5() && GetParam().usb3) {
     EXPECT_EQ(d.GetMinFrameRate(), 506u);
@@ -442,7 +444,7 @@ TEST_P(Model14E5DriverTest, BandwidthPreciseExposureGainAndDepth) {
 }
 
 TEST_P(Model14E5DriverTest, RegionsBinSkipBlackLevelAndRealtime) {
-  CModel14E5& d = StartedAt(0);
+  CFpga1920Model& d = StartedAt(0);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   uncooled_a::testing::ExpectRect(d.AlignRoi({0, 0, 0, 0}), {0, 0, 1920, 1200});
   uncooled_a::testing::ExpectRect(d.AlignRoi({10, 10, 20, 20}), {0, 8, 256, 40});
@@ -455,7 +457,7 @@ TEST_P(Model14E5DriverTest, RegionsBinSkipBlackLevelAndRealtime) {
   EXPECT_EQ(Reg(0xA200), 200u);
   EXPECT_EQ(Reg(0xA400), 600u);
   EXPECT_EQ(d.vmax_min(), 654u);
-  EXPECT_EQ(Reg(0xB600), 512000000u / (800 * 600 + row().ring_margin) - 1);
+  EXPECT_EQ(Reg(0xB600), 512000000u / (800 * 600 + RingMarginOf(row())) - 1);
   EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());  // the exposure follows the new frame
   EXPECT_EQ(ReadFrames(d, 1, 800, 600, 1, buffer_, 68).size(), 1u);
   d.WriteRoiRegisters({});
@@ -477,7 +479,7 @@ TEST_P(Model14E5DriverTest, RegionsBinSkipBlackLevelAndRealtime) {
   EXPECT_EQ(SensorValues(mark, 0x0459), Values{1});
   Unplug();
   // Resolution 4 (960 x 600): binning writes code 21, skipping 5; the region follows.
-  CModel14E5& b = StartedAt(4);
+  CFpga1920Model& b = StartedAt(4);
   uncooled_a::testing::ExpectRect(b.AlignRoi({0, 0, 0, 0}), {0, 0, 960, 600});
   mark = cam->trace().Mark();
   ASSERT_EQ(b.SetBinSkipMode(0), S_OK);
@@ -510,7 +512,7 @@ TEST_P(Model14E5DriverTest, TriggerCountsStrobeAndTheSequencer) {
 // A start in trigger mode sends one dummy frame of 100 us with the software source, then
 // the remembered source, and flushes it.
 TEST_P(Model14E5DriverTest, AStartInTriggerModeTakesADummyFrame) {
-  CModel14E5& d = OpenRecord();
+  CFpga1920Model& d = OpenRecord();
   d.m_trigger_mode = 2;
   d.m_trigger_source = 1;
   Started(d, 0, 0);
@@ -522,7 +524,7 @@ TEST_P(Model14E5DriverTest, AStartInTriggerModeTakesADummyFrame) {
 
 // A failed cancel still releases the stream.
 TEST_P(Model14E5DriverTest, AFailedCancelReleasesTheStream) {
-  CModel14E5& d = StartedAt(0);
+  CFpga1920Model& d = StartedAt(0);
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
   camsim::Faults faults;
@@ -540,7 +542,7 @@ TEST_P(Model14E5DriverTest, AFailedCancelReleasesTheStream) {
 
 // A refused first write ends the start: no set-up table, no window, no run.
 TEST_P(Model14E5DriverTest, ARefusedStandbyEndsTheStart) {
-  CModel14E5& d = OpenRecord();
+  CFpga1920Model& d = OpenRecord();
   stream_ = Stream();
   camsim::Faults faults;
   faults.stall_request = 0x0B;

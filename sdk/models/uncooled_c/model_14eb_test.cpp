@@ -18,7 +18,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/model_14eb.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 #include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {
@@ -39,23 +39,23 @@ uint64_t Pair32(const HwList& l, uint16_t high, uint16_t low) {
   return h << 16 | lo;
 }
 
-bool Is14EB(const Row14EB& row) { return &row == &kCModel14EB; }
+bool Is14EB(const Fpga1920Row& row) { return &row == &kCModel14EB; }
 // The frame length registers of the row's FPGA.
-uint16_t FrameHigh(const Row14EB& row) { return Is14EB(row) ? 0x0500 : 0x4000; }
-uint16_t FrameLow(const Row14EB& row) { return Is14EB(row) ? 0x0600 : 0x5000; }
+uint16_t FrameHigh(const Fpga1920Row& row) { return Is14EB(row) ? 0x0500 : 0x4000; }
+uint16_t FrameLow(const Fpga1920Row& row) { return Is14EB(row) ? 0x0600 : 0x5000; }
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
 TEST(Model14EBArithmetic, ExposureOnEachCamerasClockAndRegisters) {
-  const auto in = [](const Row14EB& row, uint32_t t, uint32_t l, uint32_t p) {
+  const auto in = [](const Fpga1920Row& row, uint32_t t, uint32_t l, uint32_t p) {
     return ExposureInputs14E5{.time_us = t, .line_length = l, .precise = p, .vmax_min = 1254,
-                              .numerator = row.numerator, .io_clock = row.io.ticks_per_us};
+                              .numerator = row.timing.numerator, .io_clock = row.io.ticks_per_us};
   };
-  const Row14EB& a = kCModel14EB;
-  const Row14EB& b = kCModel13B9;
+  const Fpga1920Row& a = kCModel14EB;
+  const Fpga1920Row& b = kCModel13B9;
   const struct {
     const char* name;
-    const Row14EB* row;
+    const Fpga1920Row* row;
     ExposureInputs14E5 in;
     uint32_t lines, vmax, shs;
     uint64_t expo, offset, frame;
@@ -77,7 +77,7 @@ TEST(Model14EBArithmetic, ExposureOnEachCamerasClockAndRegisters) {
     EXPECT_EQ(e.lines, c.lines);
     EXPECT_EQ(e.vmax, c.vmax);
     EXPECT_EQ(e.shs, c.shs);
-    const HwList l = Renamed14EB(*c.row, ExposureList14E5(e, c.row->io));
+    const HwList l = InRowMap(*c.row, ExposureList14E5(e, c.row->io));
     ASSERT_EQ(l.triples().size(), 11u);
     EXPECT_EQ(Pair32(l, FrameHigh(*c.row), FrameLow(*c.row)), c.vmax);
     EXPECT_EQ(Pair32(l, 0xEC05, 0xEC06), c.expo);
@@ -86,19 +86,19 @@ TEST(Model14EBArithmetic, ExposureOnEachCamerasClockAndRegisters) {
   }
   // 14EB's rows in the camera's order: the shutter and frame length inside the hold.
   const Exposure14E5 e = ExposureOf14E5(in(a, 10000, 1302, 300));
-  EXPECT_EQ(PairsOf(Renamed14EB(a, ExposureList14E5(e, a.io))),
+  EXPECT_EQ(PairsOf(InRowMap(a, ExposureList14E5(e, a.io))),
             (Pairs{{0x1002, 0x0C01}, {0x1002, 0x9A00 | (897 & 0xFF)}, {0x1002, 0x9B00 | (897 >> 8)}, {0x0500, 0},
                    {0x0600, 1280}, {0x1002, 0x0C00}, {0xEC05, 499300 >> 16}, {0xEC06, 499300 & 0xFFFF},
                    {0xEC26, 700}, {0xEC24, 1632708 >> 16}, {0xEC25, 1632708 & 0xFFFF}}));
   // Every row of 14EB's list goes to the FPGA target of the bridge.
-  const HwList renamed = Renamed14EB(a, ExposureList14E5(e, a.io));
+  const HwList renamed = InRowMap(a, ExposureList14E5(e, a.io));
   for (const HwTriple& t : renamed.triples()) EXPECT_EQ(t.target, kTargetFpga);
 }
 
 TEST(Model14EBArithmetic, PackingLineLengthsAndFrameRateBounds) {
   const struct {
     const char* name;
-    const Row14EB* row;
+    const Fpga1920Row* row;
     uint32_t w, h;
     bool deep;
     Pairs rows;
@@ -112,35 +112,35 @@ TEST(Model14EBArithmetic, PackingLineLengthsAndFrameRateBounds) {
   };
   for (const auto& c : packings) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(PairsOf(Packing14EB(*c.row, c.w, c.h, c.deep)), c.rows);
+    EXPECT_EQ(PairsOf(RingOf(*c.row, c.w, c.h, 0, c.deep, false).packing), c.rows);
   }
   const struct {
-    const Row14EB* row;
+    const Fpga1920Row* row;
     bool usb3, deep;
     uint32_t base;
   } bases[] = {{&kCModel14EB, true, false, 242}, {&kCModel14EB, true, true, 484},  {&kCModel14EB, false, false, 2852},
                {&kCModel14EB, false, true, 5704}, {&kCModel13B9, true, true, 986}, {&kCModel13B9, false, true, 4224}};
-  for (const auto& c : bases) EXPECT_EQ(LineLengthBase14EB(*c.row, c.usb3, c.deep), c.base);
+  for (const auto& c : bases) EXPECT_EQ(LineLengthBaseOf(*c.row, c.usb3, c.deep, false), c.base);
   EXPECT_EQ(LineLengthFor(242, 50), 484u);
   EXPECT_EQ(LineLengthFor(5704, 1), 0xFFFEu);
-  EXPECT_EQ(MaxPrecise14E5(kCModel14EB.numerator, 1254, 1302), 306u);  // trunc(500,000,000 / 1,632,708)
-  EXPECT_EQ(MaxPrecise14E5(kCModel13B9.numerator, 1254, 1302), 227u);
-  EXPECT_EQ(MinPrecise14E5(kCModel14EB.numerator, 1302), 95u);
+  EXPECT_EQ(MaxPrecise14E5(kCModel14EB.timing.numerator, 1254, 1302), 306u);  // trunc(500,000,000 / 1,632,708)
+  EXPECT_EQ(MaxPrecise14E5(kCModel13B9.timing.numerator, 1254, 1302), 227u);
+  EXPECT_EQ(MinPrecise14E5(kCModel14EB.timing.numerator, 1302), 95u);
 }
 
 TEST(Model14EBArithmetic, WindowUnderEachFpgasRegisterNames) {
-  EXPECT_EQ(PairsOf(Renamed14EB(kCModel14EB, SensorWindowList14E5(1920, 1200, 0, 0, Readout14E5{}, 2))),
+  EXPECT_EQ(PairsOf(InRowMap(kCModel14EB, SensorWindowList14E5(1920, 1200, 0, 0, Readout14E5{}, 2))),
             (Pairs{{0x1003, 0x0003}, {0x1003, 0x0100}, {0x1003, 0x0200}, {0x1003, 0x0300}, {0x1003, 0x0400},
                    {0x1003, 0x0500 | (1936 & 0xFF)}, {0x1003, 0x0600 | (1936 >> 8)},
                    {0x1003, 0x0700 | (1208 & 0xFF)}, {0x1003, 0x0800 | (1208 >> 8)}, {0x0800, 480}, {0x0900, 1200},
                    {0x0A00, 2}, {0x0B00, 10}}));
-  const Pairs b = PairsOf(Renamed14EB(kCModel13B9, SensorWindowList14E5(800, 600, 1120, 8, Readout14E5{}, 3)));
+  const Pairs b = PairsOf(InRowMap(kCModel13B9, SensorWindowList14E5(800, 600, 1120, 8, Readout14E5{}, 3)));
   EXPECT_EQ(b[9], (std::array<uint32_t, 2>{0xA200, 200}));
   EXPECT_EQ(b[11], (std::array<uint32_t, 2>{0xA600, 3}));
   // The renaming touches FPGA rows only: a sensor row of the same number stays.
   HwList mixed;
   mixed.Sensor(0x4000, 1).Fpga(0x4000, 2);
-  const HwList r = Renamed14EB(kCModel14EB, mixed);
+  const HwList r = InRowMap(kCModel14EB, mixed);
   EXPECT_EQ(r.triples()[0].reg, 0x4000);
   EXPECT_EQ(r.triples()[1].reg, 0x0500);
 }
@@ -152,7 +152,7 @@ struct Record {
   size_t record;
   const char* model;
   const char* family;
-  const Row14EB* row;
+  const Fpga1920Row* row;
   bool usb3;
   uint16_t chip_id;
 };
@@ -163,13 +163,13 @@ const Record kRecords[] = {{"M14EB", 482, "SIM-M14EB", "M14EB", &kCModel14EB, tr
                            {"M13B9", 484, "SIM-M13B9", "M13B9", &kCModel13B9, true, 0x249B},
                            {"M13B9_USB2", 485, "SIM-M13B9-USB2", "M13B9", &kCModel13B9, false, 0x249B}};
 
-class Model14EBDriverTest : public testing::IoTriggerSimTest<CModel14EB, Row14EB>,
+class Model14EBDriverTest : public testing::IoTriggerSimTest<CFpga1920Model, Fpga1920Row>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  const Row14EB& row() const { return *GetParam().row; }
+  const Fpga1920Row& row() const { return *GetParam().row; }
   bool A() const { return Is14EB(row()); }
-  CModel14EB& OpenRecord() { return Open(GetParam().record, GetParam().model, row()); }
-  CModel14EB& StartedAt(uint8_t format = 0) { return Started(OpenRecord(), 0, format); }
+  CFpga1920Model& OpenRecord() { return Open(GetParam().record, GetParam().model, row()); }
+  CFpga1920Model& StartedAt(uint8_t format = 0) { return Started(OpenRecord(), 0, format); }
   uint32_t FrameLines() const { return Reg(FrameHigh(row())) << 16 | Reg(FrameLow(row())); }
   uint16_t WidthReg() const { return A() ? 0x0800 : 0xA200; }
   uint16_t HeightReg() const { return A() ? 0x0900 : 0xA400; }
@@ -177,12 +177,12 @@ class Model14EBDriverTest : public testing::IoTriggerSimTest<CModel14EB, Row14EB
   uint32_t Shutter() const { return Sensor(0x029A) | (Sensor(0x029B) & 0x0F) << 8; }
   // Groups: bridge triples on 14EB, bulk pairs on 13B9.
   uint8_t GroupRequest() const { return A() ? 0x22 : 0xDA; }
-  void ExpectExposureOnTheWire(const CModel14EB& d, uint32_t t) {
+  void ExpectExposureOnTheWire(const CFpga1920Model& d, uint32_t t) {
     const Exposure14E5 e = ExposureOf14E5({.time_us = t,
                                            .line_length = d.line_length(),
                                            .precise = d.m_precise,
                                            .vmax_min = d.vmax_min(),
-                                           .numerator = row().numerator,
+                                           .numerator = row().timing.numerator,
                                            .io_clock = row().io.ticks_per_us});
     EXPECT_EQ(FrameLines(), e.vmax);
     EXPECT_EQ(Shutter(), e.shs & 0xFFF);
@@ -196,7 +196,7 @@ TEST_P(Model14EBDriverTest, OpensOnItsChipIdAndRefusesTheOtherSensors) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string(GetParam().family));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel14EB& d = OpenRecord();
+  CFpga1920Model& d = OpenRecord();
   EXPECT_GE(Reads(0, A() ? 0xFF00 : 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFE00) != 0, A());  // 14EB keeps the version word of the open ...
   uint16_t version = 0;
@@ -224,7 +224,7 @@ TEST_P(Model14EBDriverTest, StartsInBothDepthsWithTheProcessorAndStampedFrames) 
   for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
     SCOPED_TRACE(::testing::Message() << "format " << int(format));
     const bool deep = format != 0;
-    CModel14EB& d = StartedAt(format);
+    CFpga1920Model& d = StartedAt(format);
     // 14EB holds the depth word at 2 through the set-up; 13B9 writes it once.
     EXPECT_EQ(ValuesOf(0, 0x0200), A() ? (Values{2, deep ? 1u : 0u, deep ? 1u : 0u}) : Values{deep ? 1u : 0u});
     EXPECT_EQ(Sensor(0x0292), 0x10u);
@@ -243,9 +243,9 @@ TEST_P(Model14EBDriverTest, StartsInBothDepthsWithTheProcessorAndStampedFrames) 
     EXPECT_GT(Requests(0, GroupRequest()), 0u);
     EXPECT_EQ(Requests(0, A() ? 0xDA : 0x22), 0u);  // never the other camera's list form
     ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
-    EXPECT_EQ(d.line_length(), LineLengthBase14EB(row(), GetParam().usb3, deep));
+    EXPECT_EQ(d.line_length(), LineLengthBaseOf(row(), GetParam().usb3, deep, false));
     EXPECT_EQ(Reg(LineReg()), d.line_length());
-    EXPECT_EQ(Reg(0xB600), 512000000u / (1920 * 1200 * (deep ? 2 : 1) + row().ring_margin) - 1);
+    EXPECT_EQ(Reg(0xB600), 512000000u / (1920 * 1200 * (deep ? 2 : 1) + RingMarginOf(row())) - 1);
     ASSERT_EQ(d.SetPrecise(100), S_OK);
     ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
     ExpectExposureOnTheWire(d, 10000);
@@ -263,7 +263,7 @@ TEST_P(Model14EBDriverTest, StartsInBothDepthsWithTheProcessorAndStampedFrames) 
 }
 
 TEST_P(Model14EBDriverTest, BandwidthPreciseExposureGainAndDepth) {
-  CModel14EB& d = StartedAt();
+  CFpga1920Model& d = StartedAt();
   // Before the first bandwidth the start's line length 1302 holds: 14EB 1280 lines at
   // 30 fps, 13B9's 950 raised to the shortest frame (its frame-rate bound would cap 300
   // at 227, so the value is set as it stands).
@@ -272,7 +272,7 @@ TEST_P(Model14EBDriverTest, BandwidthPreciseExposureGainAndDepth) {
   EXPECT_EQ(FrameLines(), A() ? 1280u : 1254u);
   EXPECT_EQ(d.GetMaxFrameRate(), A() ? 306u : 227u);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
-  EXPECT_EQ(d.GetMaxFrameRate(), row().numerator / (1254 * d.line_length()));
+  EXPECT_EQ(d.GetMaxFrameRate(), row().timing.numerator / (1254 * d.line_length()));
   EXPECT_EQ(d.GetMinFrameRate(), A() ? MinPrecise14E5(500000000, d.line_length_base()) : 1u);
   if (!A()) {
     EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 20u : 2000u);
@@ -301,7 +301,7 @@ TEST_P(Model14EBDriverTest, BandwidthPreciseExposureGainAndDepth) {
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
   EXPECT_EQ(StreamResets(mark), 1u);
   EXPECT_EQ(Requests(mark, 0x01), 0u);  // no legacy hold around it
-  EXPECT_EQ(d.line_length(), LineLengthBase14EB(row(), GetParam().usb3, true));
+  EXPECT_EQ(d.line_length(), LineLengthBaseOf(row(), GetParam().usb3, true, false));
   if (A()) {
     EXPECT_EQ(SensorValues(mark, 0x0214), Values{1});
     EXPECT_EQ(SensorValues(mark, 0x0458), Values{0x10});
@@ -312,7 +312,7 @@ TEST_P(Model14EBDriverTest, BandwidthPreciseExposureGainAndDepth) {
   EXPECT_EQ(ReadFrames(d, 1, 1920, 1200, 2, buffer_, 68).size(), 1u);
   d.m_pixel_format = 0;
   d.SetHighBitDepth(false);
-  EXPECT_EQ(d.line_length(), LineLengthBase14EB(row(), GetParam().usb3, false));
+  EXPECT_EQ(d.line_length(), LineLengthBaseOf(row(), GetParam().usb3, false, false));
   // A refused exposure group is answered.
   camsim::Faults faults;
   faults.stall_request = GroupRequest();
@@ -331,7 +331,7 @@ TEST_P(Model14EBDriverTest, BandwidthPreciseExposureGainAndDepth) {
 }
 
 TEST_P(Model14EBDriverTest, RegionAndRealtime) {
-  CModel14EB& d = StartedAt();
+  CFpga1920Model& d = StartedAt();
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   uncooled_a::testing::ExpectRect(d.AlignRoi({0, 0, 0, 0}), {0, 0, 1920, 1200});
   uncooled_a::testing::ExpectRect(d.AlignRoi({10, 10, 20, 20}), {0, 8, 256, 40});
@@ -343,7 +343,7 @@ TEST_P(Model14EBDriverTest, RegionAndRealtime) {
   EXPECT_EQ(Reg(WidthReg()), 200u);
   EXPECT_EQ(Reg(HeightReg()), 600u);
   EXPECT_EQ(d.vmax_min(), 654u);
-  EXPECT_EQ(Reg(0xB600), 512000000u / (800 * 600 + row().ring_margin) - 1);
+  EXPECT_EQ(Reg(0xB600), 512000000u / (800 * 600 + RingMarginOf(row())) - 1);
   EXPECT_FALSE(ValuesOf(mark, 0xEC05).empty());  // the exposure follows the new frame
   EXPECT_EQ(ReadFrames(d, 1, 800, 600, 1, buffer_, 68).size(), 1u);
   d.WriteRoiRegisters({});
@@ -372,7 +372,7 @@ TEST_P(Model14EBDriverTest, TriggerCountsStrobeAndTheSequencer) {
 // A start in trigger mode sends one frame of 100 us with the software source, then the
 // remembered source, and flushes it.
 TEST_P(Model14EBDriverTest, AStartInTriggerModeTakesADummyFrame) {
-  CModel14EB& d = OpenRecord();
+  CFpga1920Model& d = OpenRecord();
   d.m_trigger_mode = 2;
   d.m_trigger_source = 1;
   Started(d, 0, 0);
@@ -385,7 +385,7 @@ TEST_P(Model14EBDriverTest, AStartInTriggerModeTakesADummyFrame) {
 // A refused sensor list of the trigger sync: 14EB goes on to the FPGA's trigger switch,
 // 13B9 answers the failure and leaves the switch alone.
 TEST_P(Model14EBDriverTest, ARefusedTriggerSyncListByCamera) {
-  CModel14EB& d = StartedAt();
+  CFpga1920Model& d = StartedAt();
   camsim::Faults faults;
   faults.stall_request = GroupRequest();
   cam->SetFaults(faults);
@@ -398,7 +398,7 @@ TEST_P(Model14EBDriverTest, ARefusedTriggerSyncListByCamera) {
 
 // A refused first write ends the start: no set-up, no window, no processor.
 TEST_P(Model14EBDriverTest, ARefusedStandbyEndsTheStart) {
-  CModel14EB& d = OpenRecord();
+  CFpga1920Model& d = OpenRecord();
   stream_ = Stream();
   camsim::Faults faults;
   faults.stall_request = 0x0B;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_c/model_1598.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -19,7 +19,7 @@ using uncooled_a::testing::PairsOf;
 TEST(Model1598Arithmetic, ExposureInEitherRegisterMap) {
   struct Case {
     const char* what;
-    const Row1598* row;
+    const Fpga1920Row* row;
     uint32_t t, line_length, precise;
     uint32_t shs, vmax, clocks, offset, frame_ticks;
   };
@@ -36,11 +36,11 @@ TEST(Model1598Arithmetic, ExposureInEitherRegisterMap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Exposure14E5 e = ExposureOf1598(*c.row, c.t, c.line_length, c.precise, 1254);
+    const Exposure14E5 e = ExposureOf(*c.row, c.t, c.line_length, c.precise, 1254);
     const bool first = c.row->map.frame_high == 0x0500;
     const uint32_t expo_hi = first ? 0xEC06 : 0xEC05, expo_lo = first ? 0xEC10 : 0xEC06;
     const uint32_t frame_hi = first ? 0xEC0C : 0xEC24;
-    EXPECT_EQ(PairsOf(ExposureList1598(*c.row, e)),
+    EXPECT_EQ(PairsOf(ExposureListOf(*c.row, e)),
               (Pairs{{0x1002, 0x0C01},
                      {0x1002, 0x9A00 | (c.shs & 0xFF)},
                      {0x1002, 0x9B00 | ((c.shs >> 8) & 0x0F)},
@@ -53,37 +53,37 @@ TEST(Model1598Arithmetic, ExposureInEitherRegisterMap) {
                      {frame_hi, c.frame_ticks >> 16},
                      {0xEC25, c.frame_ticks & 0xFFFF}}));
   }
-  EXPECT_EQ(SequencerTicks1598(kRow1598, 42), 1039u);
-  EXPECT_EQ(SequencerTicks1598(kRow1598, 5), 0u);  // below the offset: none, not wrapped
+  EXPECT_EQ(SequencerTicksOf(kRow1598, 42), 1039u);
+  EXPECT_EQ(SequencerTicksOf(kRow1598, 5), 0u);  // below the offset: none, not wrapped
 }
 
 TEST(Model1598Arithmetic, RegionAndWindow) {
-  EXPECT_EQ(WindowOfRegion1598({0, 0, 0, 0}), (std::array<uint32_t, 4>{1920, 1200, 0, 0}));
-  EXPECT_EQ(WindowOfRegion1598({100, 0, 1920, 1200}), (std::array<uint32_t, 4>{1820, 1200, 0, 0}));
-  EXPECT_EQ(WindowOfRegion1598({0, 8, 800, 608}), (std::array<uint32_t, 4>{800, 600, 1120, 8}));
-  EXPECT_EQ(AlignRoi1598({5, 5, 10, 10}), (RoiRect{0, 4, 256, 36}));
-  EXPECT_EQ(AlignRoi1598({0, 0, 0, 0}), (RoiRect{0, 0, 1920, 1200}));
+  EXPECT_EQ(WindowOfRegion1920({0, 0, 0, 0}), (std::array<uint32_t, 4>{1920, 1200, 0, 0}));
+  EXPECT_EQ(WindowOfRegion1920({100, 0, 1920, 1200}), (std::array<uint32_t, 4>{1820, 1200, 0, 0}));
+  EXPECT_EQ(WindowOfRegion1920({0, 8, 800, 608}), (std::array<uint32_t, 4>{800, 600, 1120, 8}));
+  EXPECT_EQ(AlignRoi1920({5, 5, 10, 10}), (RoiRect{0, 4, 256, 36}));
+  EXPECT_EQ(AlignRoi1920({0, 0, 0, 0}), (RoiRect{0, 0, 1920, 1200}));
   // The sensor window and the FPGA's four rows in each map.
   const struct {
-    const Row1598* row;
+    const Fpga1920Row* row;
     Pairs fpga;
   } cases[] = {{&kRow1598, {{0x0800, 455}, {0x0900, 1200}, {0x0A00, 1}, {0x0B00, 7}}},
                {&kRow1371, {{0xA200, 455}, {0xA400, 1200}, {0xA600, 3}, {0xA800, 10}}},
                {&kRow14D7, {{0xA200, 455}, {0xA400, 1200}, {0xA600, 2}, {0xA800, 10}}}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.row->label);
+    SCOPED_TRACE(c.row->frame.label);
     Pairs expected{{0x1003, 0x0003}, {0x1003, 0x0100}, {0x1003, 0x0200}, {0x1003, 0x0300}, {0x1003, 0x0400},
                    {0x1003, 0x0500 | (1836 & 0xFF)}, {0x1003, 0x0600 | (1836 >> 8)},
                    {0x1003, 0x0700 | (1208 & 0xFF)}, {0x1003, 0x0800 | (1208 >> 8)}};
     expected.insert(expected.end(), c.fpga.begin(), c.fpga.end());
-    EXPECT_EQ(PairsOf(SensorWindowList1598(*c.row, 1820, 1200, 0, 0)), expected);
+    EXPECT_EQ(PairsOf(WindowListOf(*c.row, 1820, 1200, 0, 0, Readout14E5{})), expected);
   }
 }
 
 TEST(Model1598Arithmetic, FrameMemoryByFormatAndByBlocks) {
   struct Case {
     const char* what;
-    const Row1598* row;
+    const Fpga1920Row* row;
     uint8_t format;
     bool deep;
     uint16_t count;
@@ -99,20 +99,20 @@ TEST(Model1598Arithmetic, FrameMemoryByFormatAndByBlocks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Ring14E5 r = RingOf1598(*c.row, 1920, 1200, c.format, c.deep, false);
+    const Ring14E5 r = RingOf(*c.row, 1920, 1200, c.format, c.deep, false);
     EXPECT_EQ(r.count, c.count);
     EXPECT_EQ(PairsOf(r.ring).front(), (std::array<uint32_t, 2>{0xB600, c.count}));
     EXPECT_EQ(PairsOf(r.packing), c.packing);
   }
   // Real time: the ring count register 0.
-  EXPECT_EQ(PairsOf(RingOf1598(kRow1598, 1920, 1200, 0, false, true).ring).front(),
+  EXPECT_EQ(PairsOf(RingOf(kRow1598, 1920, 1200, 0, false, true).ring).front(),
             (std::array<uint32_t, 2>{0xB600, 0}));
 }
 
 TEST(Model1598Arithmetic, LineLengthsAndFrameRateBounds) {
   struct Case {
     const char* what;
-    const Row1598* row;
+    const Fpga1920Row* row;
     bool usb3, deep;
     uint8_t percent;
     uint32_t base, line_length;
@@ -131,30 +131,30 @@ TEST(Model1598Arithmetic, LineLengthsAndFrameRateBounds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Bandwidth1598 b = BandwidthOf1598(*c.row, 1200, c.usb3, c.deep, c.percent);
+    const Bandwidth1920 b = BandwidthOf(*c.row, 1200, c.usb3, c.deep, false, c.percent);
     EXPECT_EQ(b.vmax_min, 1254u);
     EXPECT_EQ(b.base, c.base);
     EXPECT_EQ(b.line_length, c.line_length);
     EXPECT_EQ(b.ec28, c.ec28);
   }
-  EXPECT_EQ(MaxPrecise1598(kRow1598, 1254, 1302), 227u);
-  EXPECT_EQ(MaxPrecise1598(kRow1598, 1254, 0), 0u);  // line length 0: no division
-  EXPECT_EQ(MinPrecise1598(kRow1598, 986), 1u);
-  EXPECT_EQ(MinPrecise1598(kRow1598, 4224), 1u);
-  EXPECT_EQ(MinPrecise1598(kRow1371, 1302), 70u);
-  EXPECT_EQ(MinPrecise1598(kRow14D7, 242), 506u);
-  EXPECT_EQ(MinPrecise1598(kRow14D7, 0), 1u);
+  EXPECT_EQ(MaxPrecise14E5(kRow1598.timing.numerator, 1254, 1302), 227u);
+  EXPECT_EQ(MaxPrecise14E5(kRow1598.timing.numerator, 1254, 0), 0u);  // line length 0: no division
+  EXPECT_EQ(MinPreciseOf(kRow1598, 986), 1u);
+  EXPECT_EQ(MinPreciseOf(kRow1598, 4224), 1u);
+  EXPECT_EQ(MinPreciseOf(kRow1371, 1302), 70u);
+  EXPECT_EQ(MinPreciseOf(kRow14D7, 242), 506u);
+  EXPECT_EQ(MinPreciseOf(kRow14D7, 0), 1u);
 }
 
 TEST(Model1598Arithmetic, TriggerSyncAndImageProcessorStart) {
-  EXPECT_EQ(PairsOf(TriggerSyncList1598(kRow1598, true)),
+  EXPECT_EQ(PairsOf(TriggerSyncListOf(kRow1598, true)),
             (Pairs{{0x1002, 0x0001}, {0x1002, 0x0C01}, {0x1002, 0x131D}, {0x1002, 0x0C00}, {0x1002, 0x0000}}));
-  EXPECT_EQ(PairsOf(TriggerSyncList1598(kRow1598, false))[2], (std::array<uint32_t, 2>{0x1002, 0x1300}));
-  EXPECT_EQ(PairsOf(TriggerSyncList1598(kRow1371, true))[2], (std::array<uint32_t, 2>{0x1002, 0x1301}));
-  EXPECT_EQ(IspModeOf1598(kRow1598, 0), std::optional<uint8_t>(2));
-  EXPECT_EQ(IspModeOf1598(kRow1371, kRecordIspFlag1371 | 0x40), std::optional<uint8_t>(4));  // 0x136F
-  EXPECT_EQ(IspModeOf1598(kRow1371, 0x40), std::nullopt);                                    // 0x1371
-  EXPECT_EQ(IspModeOf1598(kRow14D7, 0), std::optional<uint8_t>(1));
+  EXPECT_EQ(PairsOf(TriggerSyncListOf(kRow1598, false))[2], (std::array<uint32_t, 2>{0x1002, 0x1300}));
+  EXPECT_EQ(PairsOf(TriggerSyncListOf(kRow1371, true))[2], (std::array<uint32_t, 2>{0x1002, 0x1301}));
+  EXPECT_EQ(IspDemosaicOf(kRow1598, 0), std::optional<uint8_t>(2));
+  EXPECT_EQ(IspDemosaicOf(kRow1371, kRecordIspFlag | 0x40), std::optional<uint8_t>(4));  // 0x136F
+  EXPECT_EQ(IspDemosaicOf(kRow1371, 0x40), std::nullopt);                                    // 0x1371
+  EXPECT_EQ(IspDemosaicOf(kRow14D7, 0), std::optional<uint8_t>(1));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/model_1598.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -27,7 +27,7 @@ struct Record {
   const char* name;
   size_t record;
   const char* model;
-  const Row1598* row;
+  const Fpga1920Row* row;
   bool usb3;
   uint16_t chip_id;
   bool isp;  // the start ends with IspInit
@@ -43,12 +43,12 @@ const Record kRecords[] = {{"M1598", 486, "SIM-M1598", &kRow1598, true, 0x249B, 
                            {"M14D7", 782, "SIM-M14D7", &kRow14D7, true, 0x174A, true},
                            {"M14D7_USB2", 783, "SIM-M14D7-USB2", &kRow14D7, false, 0x174A, true}};
 
-class Model1598DriverTest : public uncooled_a::testing::UncooledSimTest<CModel1598, Row1598>,
+class Model1598DriverTest : public uncooled_a::testing::UncooledSimTest<CFpga1920Model, Fpga1920Row>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  const Row1598& row() const { return *GetParam().row; }
+  const Fpga1920Row& row() const { return *GetParam().row; }
   bool FirstMap() const { return GetParam().row == &kRow1598; }
-  CModel1598& OpenRecord() { return Open(GetParam().record, GetParam().model, row()); }
+  CFpga1920Model& OpenRecord() { return Open(GetParam().record, GetParam().model, row()); }
   uint32_t FrameLength() const {
     return Reg(row().map.frame_high) << 16 | Reg(row().map.frame_low);
   }
@@ -58,15 +58,15 @@ class Model1598DriverTest : public uncooled_a::testing::UncooledSimTest<CModel15
 
 TEST_P(Model1598DriverTest, OpensOnItsChipIdOnly) {
   const ModelRecord& r = *Models().at(GetParam().record);
-  EXPECT_EQ(r.family, std::string(row().label).substr(6).insert(0, "M"));
+  EXPECT_EQ(r.family, std::string(row().frame.label).substr(6).insert(0, "M"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  EXPECT_EQ((r.info.flag & kRecordIspFlag1371) != 0 || row().isp != Isp1598::kOnFlag18, GetParam().isp);
-  CModel1598& d = OpenRecord();
+  EXPECT_EQ((r.info.flag & kRecordIspFlag) != 0 || row().isp != IspStart::kOnRecordFlag, GetParam().isp);
+  CFpga1920Model& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(d.GetCaps() & row().frame.caps, row().frame.caps);
   EXPECT_EQ(d.line_length(), 1302u);
   EXPECT_EQ(d.vmax_min(), 1254u);
-  EXPECT_EQ(d.m_clock_factor, row().io_clock);
+  EXPECT_EQ(d.m_clock_factor, row().frame.io_clock);
   uint16_t version = 0;
   ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
   EXPECT_EQ(version, GetParam().chip_id == 0x174A ? 0x0210 : 0x0105);
@@ -83,7 +83,7 @@ TEST_P(Model1598DriverTest, StartsInEveryFormatWithStampedFramesAndStops) {
   for (const uint8_t format : formats) {
     SCOPED_TRACE(::testing::Message() << "format " << int(format));
     const bool deep = format == 2;
-    CModel1598& d = Started(OpenRecord(), 0, format);
+    CFpga1920Model& d = Started(OpenRecord(), 0, format);
     EXPECT_EQ(SensorValues(0, 0x0200), (Values{1, 0}));  // standby, then run
     EXPECT_EQ(Sensor(0x0292), 0x10u);
     EXPECT_EQ(Reg(row().map.stream), 0xFFFFu);
@@ -105,15 +105,15 @@ TEST_P(Model1598DriverTest, StartsInEveryFormatWithStampedFramesAndStops) {
     // The processor: 0xF400 = 4 (the Bayer code) and the demosaic code.
     EXPECT_EQ(ValuesOf(0, 0xF400).empty(), !GetParam().isp);
     if (GetParam().isp) {
-      EXPECT_EQ(Reg(0xF600), row().isp_mode);
+      EXPECT_EQ(Reg(0xF600), row().isp_demosaic);
     }
     ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
-    const Bandwidth1598 b = BandwidthOf1598(row(), 1200, GetParam().usb3, deep, 100);
+    const Bandwidth1920 b = BandwidthOf(row(), 1200, GetParam().usb3, deep, false, 100);
     EXPECT_EQ(d.line_length(), b.line_length);
     EXPECT_EQ(Reg(row().map.line_length), b.line_length);
     ASSERT_EQ(d.SetPrecise(100), S_OK);
     ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-    const Exposure14E5 e = ExposureOf1598(row(), 10000, d.line_length(), d.m_precise, d.vmax_min());
+    const Exposure14E5 e = ExposureOf(row(), 10000, d.line_length(), d.m_precise, d.vmax_min());
     EXPECT_EQ(FrameLength(), e.vmax);
     EXPECT_EQ(Shutter(), e.shs & 0xFFF);
     // The simulated sensor sends raw samples; RGB888 is the processor's, checked above.
@@ -132,20 +132,20 @@ TEST_P(Model1598DriverTest, StartsInEveryFormatWithStampedFramesAndStops) {
 }
 
 TEST_P(Model1598DriverTest, BandwidthExposureGainRegionAndRealtime) {
-  CModel1598& d = Started(OpenRecord(), 0);
+  CFpga1920Model& d = Started(OpenRecord(), 0);
   ASSERT_EQ(d.SetBandwidth(50, true), S_OK);
-  EXPECT_EQ(d.line_length(), BandwidthOf1598(row(), 1200, GetParam().usb3, false, 50).line_length);
+  EXPECT_EQ(d.line_length(), BandwidthOf(row(), 1200, GetParam().usb3, false, false, 50).line_length);
   if (GetParam().row == &kRow1371) {
     EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 20u : 2000u);
   }
-  EXPECT_EQ(d.GetMaxFrameRate(), MaxPrecise1598(row(), 1254, d.line_length()));
-  EXPECT_EQ(d.GetMinFrameRate(), MinPrecise1598(row(), d.line_length_base()));
+  EXPECT_EQ(d.GetMaxFrameRate(), MaxPrecise14E5(row().timing.numerator, 1254, d.line_length()));
+  EXPECT_EQ(d.GetMinFrameRate(), MinPreciseOf(row(), d.line_length_base()));
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(42), S_OK);
-  EXPECT_EQ(Shutter(), ExposureOf1598(row(), 42, d.line_length(), d.m_precise, d.vmax_min()).shs);
+  EXPECT_EQ(Shutter(), ExposureOf(row(), 42, d.line_length(), d.m_precise, d.vmax_min()).shs);
   const bool first = FirstMap();
-  EXPECT_EQ(Engine(first ? 0xEC06 : 0xEC05, first ? 0xEC10 : 0xEC06), uint64_t(28 * row().io_clock));
+  EXPECT_EQ(Engine(first ? 0xEC06 : 0xEC05, first ? 0xEC10 : 0xEC06), uint64_t(28 * row().frame.io_clock));
   EXPECT_EQ(Requests(mark, 0xDA), 1u);
   ASSERT_EQ(d.SetExpoTimeInternal(3), S_OK);  // below the offset: no ticks, not wrapped
   EXPECT_EQ(Engine(first ? 0xEC06 : 0xEC05, first ? 0xEC10 : 0xEC06), 0u);
@@ -190,7 +190,7 @@ TEST_P(Model1598DriverTest, BandwidthExposureGainRegionAndRealtime) {
   EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
   EXPECT_EQ(StreamResets(mark), 1u);
-  EXPECT_EQ(d.line_length(), BandwidthOf1598(row(), 1200, GetParam().usb3, true, 100).line_length);
+  EXPECT_EQ(d.line_length(), BandwidthOf(row(), 1200, GetParam().usb3, true, false, 100).line_length);
   if (GetParam().row == &kRow14D7) {
     EXPECT_EQ(SensorValues(mark, 0x0458), Values{0x10});
   }
@@ -199,11 +199,11 @@ TEST_P(Model1598DriverTest, BandwidthExposureGainRegionAndRealtime) {
 }
 
 TEST_P(Model1598DriverTest, TriggerCountsStrobeAndTheSequencer) {
-  CModel1598& d = Started(OpenRecord(), 0);
+  CFpga1920Model& d = Started(OpenRecord(), 0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
-  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), uint64_t(100 * row().io_clock));
+  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), uint64_t(100 * row().frame.io_clock));
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
   EXPECT_FALSE(Writes(mark).empty());
@@ -236,7 +236,7 @@ TEST_P(Model1598DriverTest, TriggerCountsStrobeAndTheSequencer) {
   ASSERT_EQ(d.SetSequencerGain(1, 200), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{2});
   const auto& step = row().io.step_exposure.regs;
-  EXPECT_EQ(Engine(step[0], step[1]), uint64_t(19986 * row().io_clock));
+  EXPECT_EQ(Engine(step[0], step[1]), uint64_t(19986 * row().frame.io_clock));
   EXPECT_EQ(Reg(row().io.step_gain), 61u);
   ASSERT_EQ(d.SetSequencerExpoTime(1, 3), S_OK);
   EXPECT_EQ(Engine(step[0], step[1]), 0u);
@@ -249,7 +249,7 @@ TEST_P(Model1598DriverTest, TriggerCountsStrobeAndTheSequencer) {
 // 1598's camera-side sharpening (0x2A00 and 0x2B00) and denoise (29 weights in one list,
 // the control word last); the others have neither.
 TEST_P(Model1598DriverTest, SharpeningAndDenoiseOn1598Only) {
-  CModel1598& d = Started(OpenRecord(), 0);
+  CFpga1920Model& d = Started(OpenRecord(), 0);
   size_t mark = cam->trace().Mark();
   if (!FirstMap()) {
     EXPECT_EQ(d.SetSharpen(10), E_NOTIMPL);

@@ -3,6 +3,7 @@
 #include "catalogue/model_binding.h"
 #include "models/common/chip_3054.h"
 #include "models/common/make_camera.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 #include "models/uncooled_c/model_10c1.h"
 #include "models/uncooled_c/model_10c7.h"
 #include "models/uncooled_c/model_11c4.h"
@@ -14,13 +15,10 @@
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/model_14d9.h"
-#include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_c/model_14eb.h"
 #include "models/uncooled_c/model_150f.h"
 #include "models/uncooled_c/model_1511.h"
 #include "models/uncooled_c/model_1513.h"
 #include "models/uncooled_c/model_1522.h"
-#include "models/uncooled_c/model_1598.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
@@ -49,10 +47,10 @@ constexpr ModelBinding kUncooledCBindingRows[] = {
     {"M1457", MakeCamera<CModel1457, kCModel1457>},
     {"M14D5", MakeCamera<CModel14D5, kCModel14D5>},
     {"M14D9", MakeCamera<CModel14D9, kCModel14D9>},
-    {"M14E5", MakeCamera<CModel14E5, kCModel14E5>},
-    {"M13BD", MakeCamera<CModel14E5, kCModel13BD>},
-    {"M14EB", MakeCamera<CModel14EB, kCModel14EB>},
-    {"M13B9", MakeCamera<CModel14EB, kCModel13B9>},
+    {"M14E5", MakeCamera<CFpga1920Model, kCModel14E5>},
+    {"M13BD", MakeCamera<CFpga1920Model, kCModel13BD>},
+    {"M14EB", MakeCamera<CFpga1920Model, kCModel14EB>},
+    {"M13B9", MakeCamera<CFpga1920Model, kCModel13B9>},
     {"M150F", MakeCamera<CModel150F, kCModel150F>},
     {"M1511", MakeCamera<CModel1511, kCModel1511>},
     {"M1513", MakeCamera<CModel1513, kCUc07>},
@@ -60,9 +58,9 @@ constexpr ModelBinding kUncooledCBindingRows[] = {
     {"M150D", MakeCamera<CModel1513, kCUc10>},
     {"M1481", MakeCamera<CModel1513, kCUc15>},
     {"M1522", MakeCamera<CModel1522, kCModel1522>},
-    {"M1598", MakeCamera<CModel1598, kRow1598>},
-    {"M1371", MakeCamera<CModel1598, kRow1371>},
-    {"M14D7", MakeCamera<CModel1598, kRow14D7>},
+    {"M1598", MakeCamera<CFpga1920Model, kRow1598>},
+    {"M1371", MakeCamera<CFpga1920Model, kRow1371>},
+    {"M14D7", MakeCamera<CFpga1920Model, kRow14D7>},
 };
 
 }  // namespace

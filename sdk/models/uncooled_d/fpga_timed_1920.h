@@ -35,7 +35,6 @@
 #include "models/frame/step_list.h"
 #include "models/common/io_line_design.h"
 #include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_c/stop_still_forms.h"
 #include "models/uncooled_d/cud17_bodies.h"
 
@@ -147,10 +146,10 @@ class FpgaTimed1920 : public uncooled_a::UncooledModel<D>, public CIoUsb, public
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override {
     return SendIo(uncooled_a::SequencerGainList(m_row.io, step, gain));
   }
-  RoiRect AlignRoi(const RoiRect& rect) override { return uncooled_c::AlignRoi1598(rect); }
+  RoiRect AlignRoi(const RoiRect& rect) override { return uncooled_c::AlignRoi1920(rect); }
   // All zero: the whole frame. The horizontal start counts from the right edge.
   void WriteRoiRegisters(const RoiRect& rect) override {
-    const auto [w, h, x, y] = uncooled_c::WindowOfRegion1598(rect);
+    const auto [w, h, x, y] = uncooled_c::WindowOfRegion1920(rect);
     WriteSensorWindow(w, h, x, y);
     (void)Self().SetBandwidth(this->m_bandwidth, true);
   }

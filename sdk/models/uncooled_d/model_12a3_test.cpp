@@ -18,7 +18,6 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_d/cud17_bodies.h"
 #include "models/common/fpga_timed_1920_sim_test.h"
 #include "models/uncooled_d/model_12a3.h"
@@ -110,11 +109,11 @@ TEST(Model12A3Arithmetic, GainBlackLevelBandwidthRingAndBounds) {
             (Pairs{{0x1004, 0x5804}, {0x1004, 0x5900}, {0x1002, 0x0000}, {0xFFFF, 10}, {0x0A00, 0xFFFF}}));
   EXPECT_EQ(PairsOf(RunList12A3(true))[0], (std::array<uint32_t, 2>{0x1004, 0x5810}));
   // Regions: multiples of 16 and 4, at least 256 x 32; the start counted from the right.
-  uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1598({5, 5, 10, 10}), {0, 4, 256, 36});
-  uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1598({0, 0, 0, 0}), {0, 0, 1920, 1200});
-  EXPECT_EQ(uncooled_c::WindowOfRegion1598({100, 0, 1920, 1200}), (std::array<uint32_t, 4>{1820, 1200, 0, 0}));
-  EXPECT_EQ(uncooled_c::WindowOfRegion1598({0, 0, 800, 600}), (std::array<uint32_t, 4>{800, 600, 1120, 0}));
-  EXPECT_EQ(uncooled_c::WindowOfRegion1598({}), (std::array<uint32_t, 4>{1920, 1200, 0, 0}));
+  uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1920({5, 5, 10, 10}), {0, 4, 256, 36});
+  uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1920({0, 0, 0, 0}), {0, 0, 1920, 1200});
+  EXPECT_EQ(uncooled_c::WindowOfRegion1920({100, 0, 1920, 1200}), (std::array<uint32_t, 4>{1820, 1200, 0, 0}));
+  EXPECT_EQ(uncooled_c::WindowOfRegion1920({0, 0, 800, 600}), (std::array<uint32_t, 4>{800, 600, 1120, 0}));
+  EXPECT_EQ(uncooled_c::WindowOfRegion1920({}), (std::array<uint32_t, 4>{1920, 1200, 0, 0}));
 }
 
 // ---- Driver ---------------------------------------------------------------------------------------

@@ -284,29 +284,14 @@ void CPid12A1::SetTriggerMode(uint8_t previous) {
 // anatomy table rather than copied from 14EB's row object, whose initialisation in its
 // own source is not ordered before a caller's static initialisation (a fuzz target's
 // record table is one): an early copy would have held an empty open form.
-const uncooled_c::Row14EB& RowCPid14E1() {
-  static const uncooled_c::Row14EB row = [] {
-    uncooled_c::Row14EB r{.frame = uncooled_c::RequireFrameRow("CModel14EB"),
-                          .io = {.ticks_per_us = 50.0,
-                                 .form = uncooled_a::IoListForm::kTriples,
-                                 .continuous = uncooled_a::ContinuousRule::kLeaveTriggerMode,
-                                 .count_pulse = uncooled_a::PulseForm::kOneList,
-                                 .period = {},
-                                 .start_line = {}},
-                          .bridge = true,
-                          .names = {{{0x4000, 0x0500},
-                                     {0x5000, 0x0600},
-                                     {0xA200, 0x0800},
-                                     {0xA400, 0x0900},
-                                     {0xA600, 0x0A00},
-                                     {0xA800, 0x0B00}}},
-                          .line_length_reg = 0x0700,
-                          .sensor_mode_reg = 0x0400};
-    r.frame.label = "CPid14E1";
-    r.frame.subsystem = 38;
-    r.frame.pids = {0x14E1, 0x14E2};
-    r.frame.caps = uncooled_c::kCaps14E5;
-    return r;
+const uncooled_c::Fpga1920Row& RowCPid14E1() {
+  static const uncooled_c::Fpga1920Row row = [] {
+    FrameRow frame = uncooled_c::RequireFrameRow("CModel14EB");
+    frame.label = "CPid14E1";
+    frame.subsystem = 38;
+    frame.pids = {0x14E1, 0x14E2};
+    frame.caps = uncooled_c::kCaps14E5;
+    return uncooled_c::Row14EBOver(frame);
   }();
   return row;
 }

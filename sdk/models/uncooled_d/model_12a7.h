@@ -24,7 +24,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/uncooled_c/model_14eb.h"
+#include "models/uncooled_c/fpga_1920_model.h"
 #include "models/uncooled_d/fpga_timed_1920.h"
 
 namespace ostrel::models::uncooled_d {
@@ -127,8 +127,8 @@ class CPid12A1 : public FpgaTimed1920<CPid12A1> {
 // sent as bridge triples through the renumbered FPGA map (frame length 0x0500 / 0x0600,
 // line length 0x0700, window 0x0800 ... 0x0B00, frame count 0x0100), opened at 0xFF00 /
 // 0xFE00. That is the design camera 14EB of group C already drives (uncooled_c's
-// CModel14EB over a row): this camera is that class over its own anatomy row.
-using CPid14E1 = uncooled_c::CModel14EB;
-const uncooled_c::Row14EB& RowCPid14E1();  // records 562-563
+// CFpga1920Model over 14EB's row): this camera is that class over its own anatomy row.
+using CPid14E1 = uncooled_c::CFpga1920Model;
+const uncooled_c::Fpga1920Row& RowCPid14E1();  // records 562-563
 
 }  // namespace ostrel::models::uncooled_d

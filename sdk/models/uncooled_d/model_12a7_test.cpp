@@ -24,7 +24,6 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_d/cud17_bodies.h"
 #include "models/common/sim_test_1920_records.h"
 #include "models/uncooled_d/model_12a7.h"
@@ -122,9 +121,9 @@ TEST(Model12A7Arithmetic, GainBandwidthBoundsRealtimeAndRegions) {
   } regions[] = {{{10, 5, 100, 20}, {0, 4, 256, 36}},
                  {{0, 0, 0, 0}, {0, 0, 1920, 1200}},
                  {{1800, 1190, 1910, 1199}, {1664, 1168, 1920, 1200}}};
-  for (const auto& r : regions) uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1598(r.in), r.out);
-  EXPECT_EQ(uncooled_c::WindowOfRegion1598({0, 0, 1920, 1200}), (std::array<uint32_t, 4>{1920, 1200, 0, 0}));
-  EXPECT_EQ(uncooled_c::WindowOfRegion1598({16, 0, 272, 32}), (std::array<uint32_t, 4>{256, 32, 1648, 0}));
+  for (const auto& r : regions) uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1920(r.in), r.out);
+  EXPECT_EQ(uncooled_c::WindowOfRegion1920({0, 0, 1920, 1200}), (std::array<uint32_t, 4>{1920, 1200, 0, 0}));
+  EXPECT_EQ(uncooled_c::WindowOfRegion1920({16, 0, 272, 32}), (std::array<uint32_t, 4>{256, 32, 1648, 0}));
 }
 
 // ---- Driver ---------------------------------------------------------------------------------------
@@ -499,8 +498,8 @@ INSTANTIATE_TEST_SUITE_P(Records, Model12A1DriverTest, ::testing::ValuesIn(kReco
 // 14E1's row is camera 14EB's (built on its own, see RowCPid14E1) under its own label
 // and product ids.
 TEST(Model14E1Row, IsCamera14EBsRowUnderItsOwnIds) {
-  const uncooled_c::Row14EB& mine = RowCPid14E1();
-  const uncooled_c::Row14EB& theirs = uncooled_c::kCModel14EB;
+  const uncooled_c::Fpga1920Row& mine = RowCPid14E1();
+  const uncooled_c::Fpga1920Row& theirs = uncooled_c::kCModel14EB;
   EXPECT_EQ(mine.frame.label, "CPid14E1");
   EXPECT_EQ(mine.frame.subsystem, 38);
   EXPECT_EQ(mine.frame.pids, (std::array<uint16_t, 4>{0x14E1, 0x14E2, 0, 0}));
@@ -518,27 +517,29 @@ TEST(Model14E1Row, IsCamera14EBsRowUnderItsOwnIds) {
   EXPECT_EQ(mine.io.period.regs, theirs.io.period.regs);
   EXPECT_EQ(mine.io.start_line.regs, theirs.io.start_line.regs);
   EXPECT_EQ(mine.io.step_exposure.regs, theirs.io.step_exposure.regs);
-  EXPECT_EQ(mine.bridge, theirs.bridge);
-  for (size_t i = 0; i < mine.names.size(); ++i) {
-    EXPECT_EQ(mine.names[i].design, theirs.names[i].design);
-    EXPECT_EQ(mine.names[i].own, theirs.names[i].own);
-  }
-  EXPECT_EQ(mine.line_length_reg, theirs.line_length_reg);
-  EXPECT_EQ(mine.sensor_mode_reg, theirs.sensor_mode_reg);
-  EXPECT_EQ(mine.numerator, theirs.numerator);
-  EXPECT_EQ(mine.base_usb3, theirs.base_usb3);
-  EXPECT_EQ(mine.base_usb2, theirs.base_usb2);
-  EXPECT_EQ(mine.ring_margin, theirs.ring_margin);
-  EXPECT_EQ(mine.crop_x, theirs.crop_x);
+  EXPECT_EQ(mine.map.frame_high, theirs.map.frame_high);
+  EXPECT_EQ(mine.map.line_length, theirs.map.line_length);
+  EXPECT_EQ(mine.map.window, theirs.map.window);
+  EXPECT_EQ(mine.map.stream, theirs.map.stream);
+  EXPECT_EQ(mine.map.mode, theirs.map.mode);
+  EXPECT_EQ(mine.lists, theirs.lists);
+  EXPECT_EQ(mine.ring, theirs.ring);
+  EXPECT_EQ(mine.window_constants, theirs.window_constants);
+  EXPECT_EQ(mine.timing.numerator, theirs.timing.numerator);
+  EXPECT_EQ(mine.timing.base_usb3, theirs.timing.base_usb3);
+  EXPECT_EQ(mine.timing.base_usb2, theirs.timing.base_usb2);
+  EXPECT_EQ(mine.start.data(), theirs.start.data());
+  EXPECT_EQ(mine.depth.data(), theirs.depth.data());
+  EXPECT_EQ(mine.isp, theirs.isp);
   EXPECT_EQ(mine.start_pulse, theirs.start_pulse);
 }
 
-const testing::Record1920<uncooled_c::Row14EB> kRecords14E1[] = {
+const testing::Record1920<uncooled_c::Fpga1920Row> kRecords14E1[] = {
     {"M14E1", 562, "SIM-M14E1", &RowCPid14E1(), true},
     {"M14E1_USB2", 563, "SIM-M14E1-USB2", &RowCPid14E1(), false}};
 
-class Model14E1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid14E1, uncooled_c::Row14EB>,
-                            public ::testing::WithParamInterface<testing::Record1920<uncooled_c::Row14EB>> {
+class Model14E1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid14E1, uncooled_c::Fpga1920Row>,
+                            public ::testing::WithParamInterface<testing::Record1920<uncooled_c::Fpga1920Row>> {
  protected:
   CPid14E1& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   uint32_t Base(bool deep) const { return GetParam().usb3 ? (deep ? 484u : 242u) : (deep ? 5704u : 2852u); }

@@ -19,7 +19,6 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_c/model_1598.h"
 #include "models/uncooled_d/cud17_bodies.h"
 #include "models/common/sim_test_1920_records.h"
 #include "models/uncooled_f/model_12a5.h"
@@ -101,10 +100,10 @@ TEST(Model12A5Arithmetic, GainRegionLineLengthAndBounds) {
               (std::vector<uint16_t>{0x1002, 0x0C01, 0x1004, g.low, 0x1004, g.high, 0x1002, 0x0C00}));
   }
   // Regions on 16 x 4 of at least 256 x 32; the window's x counts from the right edge.
-  uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1598({0, 0, 0, 0}), {0, 0, 1920, 1200});
-  uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1598({16, 8, 528, 408}), {16, 8, 528, 408});
-  EXPECT_EQ(uncooled_c::WindowOfRegion1598({16, 8, 528, 408}), (std::array<uint32_t, 4>{512, 400, 1392, 8}));
-  EXPECT_EQ(uncooled_c::WindowOfRegion1598({}), (std::array<uint32_t, 4>{1920, 1200, 0, 0}));
+  uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1920({0, 0, 0, 0}), {0, 0, 1920, 1200});
+  uncooled_a::testing::ExpectRect(uncooled_c::AlignRoi1920({16, 8, 528, 408}), {16, 8, 528, 408});
+  EXPECT_EQ(uncooled_c::WindowOfRegion1920({16, 8, 528, 408}), (std::array<uint32_t, 4>{512, 400, 1392, 8}));
+  EXPECT_EQ(uncooled_c::WindowOfRegion1920({}), (std::array<uint32_t, 4>{1920, 1200, 0, 0}));
   // The line length at 100 % by link, version and depth; the readout wait by link and depth.
   const struct {
     bool usb3, deep;
