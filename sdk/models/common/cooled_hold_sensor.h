@@ -11,7 +11,10 @@
 // functions beside its tables, and how its frame layout, speed, depth switch, conversion
 // gain and black level are written; a camera row (HoldSensorRow) its board, start-up steps,
 // the numbers the sensor's functions read, the depth stop and restart, the flush, the
-// cooling controls, the tail-light version and the position block.
+// cooling controls, the tail-light version and the position block. The three-readout
+// sensors on family A5's boards (cooled_three_readout.h) are not rows of this driver: they
+// count time in 72 MHz periods with a long-exposure count, load a configuration table
+// per readout mode and reach the FPGA through a map by board revision.
 //
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread (auto exposure) while the caller changes speed or window, and

@@ -20,6 +20,12 @@
 // flush, cooling controls); a camera row (ThreeReadoutRow) joins the two with its
 // start-up steps, its mode write, its heater value and the trigger marks.
 //
+// Not a row of CTecHoldSensor (cooled_hold_sensor.h): these boards address every FPGA
+// register through a map by revision and send whole lists, the exposure counts 72 MHz
+// periods with a 48-bit long-exposure count, and the readout mode loads a configuration
+// table with the full window; the 1600 x 1100 and 3200 x 2200 sensors change exposure and
+// mode inside their register hold and pack lines into USB blocks.
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the members those
 // paths share are relaxed atomics, each read once per call.
