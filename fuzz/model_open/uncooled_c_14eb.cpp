@@ -1,27 +1,28 @@
-// The open, start and frame reads of cameras 14EB and 13B9 (all four records) against
-// simulated cameras whose chip id, register answers and trailers come from the input
-// (model_open_fuzz.h gives the input's layout; [0] picks one of the records below, [6]
-// the depth); then, on the opened camera, the bandwidth, the exposure, a region, the
-// depth switch, a trigger count and the version word, flags bit 1 answering every read
-// at random.
+// The open, start and frame reads of cameras 14EB and 13B9 (all four records) through the
+// camera object the catalogue's binding makes, against simulated cameras whose chip id,
+// register answers and trailers come from the input (model_open_fuzz.h gives the input's
+// layout; [0] picks one of the records below, [6] the depth); then, on the opened camera,
+// the bandwidth, the exposure, a region, the depth switch, a trigger count and the version
+// word, flags bit 1 answering every read at random.
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/fpga_1920_model.h"
 
 namespace open_fuzz_uncooled_c_14eb {
 
-namespace uc = ostrel::models::uncooled_c;
-
-constexpr fuzz_models::FuzzRecord<uc::Fpga1920Row> kRecords[] = {{482, "SIM-M14EB", &uc::kCModel14EB},
-                                                             {483, "SIM-M14EB-USB2", &uc::kCModel14EB},
-                                                             {484, "SIM-M13B9", &uc::kCModel13B9},
-                                                             {485, "SIM-M13B9-USB2", &uc::kCModel13B9}};
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {482, "SIM-M14EB", 0xFF00, 0x174A},
+    {483, "SIM-M14EB-USB2", 0xFF00, 0x174A},
+    {484, "SIM-M13B9", 0xFFFF, 0x249B},
+    {485, "SIM-M13B9-USB2", 0xFFFF, 0x249B}};
 constexpr const char* kName = "uncooled_c_14eb_open_fuzz";
 
 // [4] the bandwidth and the trigger count, [12] the exposure in milliseconds, [13-14]
 // the region's width and height / 8.
 void SettingsOnTheOpenedCamera(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uc::CFpga1920Model>(kRecords[data[0] % 4], kName, data, keep, [&](uc::CFpga1920Model& d) {
+  fuzz_models::OnOpenedCamera(kRecords[data[0] % 4], kName, data, keep, [&](fuzz_models::OpenedCamera& d) {
     const bool deep = (data[6] & 1) != 0;
     d.m_pixel_format = deep ? 2 : 0;
     if (FAILED(d.StartCamera(data[5]))) return;
@@ -40,7 +41,7 @@ void SettingsOnTheOpenedCamera(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CFpga1920Model, uc::Fpga1920Row>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -1,28 +1,28 @@
 // The open, start and frame reads of cameras 1598, 1371 and 14D7 (all eight records)
-// against simulated cameras whose chip id, register answers and trailers come from the
-// input (model_open_fuzz.h gives the input's layout; [0] picks one of the records below,
-// [6] the depth); then, on the opened camera, the pixel format, a region, the bandwidth,
-// the exposure, a trigger count, sharpening and denoise and the version word, flags bit 1
-// answering every read at random.
+// through the camera object the catalogue's binding makes, against simulated cameras whose
+// chip id, register answers and trailers come from the input (model_open_fuzz.h gives the
+// input's layout; [0] picks one of the records below, [6] the depth); then, on the opened
+// camera, the pixel format, a region, the bandwidth, the exposure, a trigger count,
+// sharpening and denoise and the version word, flags bit 1 answering every read at random.
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/fpga_1920_model.h"
 
 namespace open_fuzz_uncooled_c_1598 {
 
-namespace uc = ostrel::models::uncooled_c;
-
-constexpr fuzz_models::FuzzRecord<uc::Fpga1920Row> kRecords[] = {
-    {486, "SIM-M1598", &uc::kRow1598},      {487, "SIM-M1598-USB2", &uc::kRow1598},
-    {778, "SIM-M1371", &uc::kRow1371},      {779, "SIM-M1371", &uc::kRow1371},
-    {780, "SIM-M1371-USB2", &uc::kRow1371}, {781, "SIM-M1371-USB2", &uc::kRow1371},
-    {782, "SIM-M14D7", &uc::kRow14D7},      {783, "SIM-M14D7-USB2", &uc::kRow14D7}};
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {486, "SIM-M1598", 0xFFFF, 0x249B},      {487, "SIM-M1598-USB2", 0xFFFF, 0x249B},
+    {778, "SIM-M1371", 0xFFFF, 0x249B},      {779, "SIM-M1371", 0xFFFF, 0x249B},
+    {780, "SIM-M1371-USB2", 0xFFFF, 0x249B}, {781, "SIM-M1371-USB2", 0xFFFF, 0x249B},
+    {782, "SIM-M14D7", 0xFFFF, 0x174A},      {783, "SIM-M14D7-USB2", 0xFFFF, 0x174A}};
 constexpr const char* kName = "uncooled_c_1598_open_fuzz";
 
 // [4] the pixel format (0, 2 or 8), the trigger count, sharpening and denoise; [12] the
 // exposure in milliseconds; [13-14] the region's right and bottom edges / 8.
 void SettingsOnTheOpenedCamera(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uc::CFpga1920Model>(kRecords[data[0] % 8], kName, data, keep, [&](uc::CFpga1920Model& d) {
+  fuzz_models::OnOpenedCamera(kRecords[data[0] % 8], kName, data, keep, [&](fuzz_models::OpenedCamera& d) {
     constexpr uint8_t kFormats[] = {0, 2, 8};
     d.m_pixel_format = kFormats[data[4] % 3];
     if (FAILED(d.StartCamera(0))) return;
@@ -43,7 +43,7 @@ void SettingsOnTheOpenedCamera(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CFpga1920Model, uc::Fpga1920Row>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
