@@ -396,6 +396,25 @@ TEST_P(Model14EBDriverTest, ARefusedTriggerSyncListByCamera) {
   EXPECT_EQ(ValuesOf(mark, 0xEC00), A() ? Values{1} : Values{});
 }
 
+// In trigger mode 14EB's depth switch takes the start's dummy frame and runs every step of
+// it though the camera refuses its lists: the caller's source comes back after the refused
+// pulse and the flush (0xB200 = 1, 0) discards the frame. 13B9 only holds the stream for
+// the depth word.
+TEST_P(Model14EBDriverTest, ADepthSwitchInTriggerModeRunsTheWholeDummyFrame) {
+  CFpga1920Model& d = StartedAt();
+  d.m_trigger_mode = 1;
+  d.m_trigger_source = 1;
+  camsim::Faults faults;
+  faults.stall_request = GroupRequest();
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  d.m_pixel_format = 2;
+  d.SetHighBitDepth(true);
+  cam->SetFaults({});
+  EXPECT_EQ(ValuesOf(mark, 0xB200), A() ? (Values{1, 0, 1, 0}) : (Values{1, 0}));
+  EXPECT_EQ(ValuesOf(mark, 0xEC01), A() ? (Values{5, 1}) : Values{});
+}
+
 // A refused first write ends the start: no set-up, no window, no processor.
 TEST_P(Model14EBDriverTest, ARefusedStandbyEndsTheStart) {
   CFpga1920Model& d = OpenRecord();
