@@ -11,7 +11,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_c/stop_still_forms.h"
-#include "models/uncooled_d/cud17_bodies.h"
+#include "models/uncooled_d/ddr_frames.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {
@@ -291,7 +291,14 @@ void CFpga1920Model::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint3
 HRESULT CFpga1920Model::ConfigDdrFrames(uint32_t w, uint32_t h) {
   const bool realtime = m_realtime_on.load(std::memory_order_relaxed) != 0;
   if (m_row.ring == Ring1920::kLineBlocks) {
-    return uncooled_d::ConfigDdrFrames(Port(), uint16_t(w), uint16_t(h), PlbIsHighDepth(), realtime, m_ring_count);
+    // The version given as the first that keeps frames: these FPGAs all keep the ring.
+    return uncooled_d::ConfigDdrFrames4(Port(),
+                                        {.width = uint16_t(w),
+                                         .height = uint16_t(h),
+                                         .deep = PlbIsHighDepth(),
+                                         .realtime = realtime,
+                                         .fpga_version = uncooled_d::kFrameMemoryVersion},
+                                        m_ring_count);
   }
   const Ring14E5 ring = RingOf(m_row, w, h, m_pixel_format, PlbIsHighDepth(), realtime);
   m_ring_count = ring.count;
