@@ -7,6 +7,12 @@
 // Exposure, gain, frame timing, window and sequencer entries are free functions
 // answering register lists; the mode tables are data.
 //
+// Not a row of one class with CM2905 (bridged_driver.h serves what the two share): the
+// line here follows the bandwidth percentage over a base line, the frame follows the
+// frame-rate control with a minimum of the window + 56 lines and gives the frame-rate
+// bounds, and the camera has the long-exposure set-up with its doubled trigger count
+// and a still switch in standby; CM2905 computes none of these.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The line length and minimum frame length are relaxed atomics (auto exposure runs the
 // exposure on the pipeline thread).

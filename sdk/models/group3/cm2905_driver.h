@@ -4,6 +4,13 @@
 // lines, the line length follows the window width at full resolution, and every window
 // change re-applies the speed level. No long-exposure set-up.
 //
+// Not a row of one class with CM2904 for that reason: the speed table scaled by the
+// window width is another computation than CM2904's bandwidth and frame-rate pacing,
+// and the two differ in their slots (speed level and cooler voltage here; bandwidth,
+// frame-rate bounds, burst count and still switch there), their sensor start, depth,
+// low-noise and conversion-gain paths and their cooler (paused, with its own heater
+// step). What they share is bridged_driver.h.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The line length is a relaxed atomic (auto exposure runs the exposure on the pipeline
 // thread).
