@@ -12,7 +12,7 @@
 
 #include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 namespace ostrel::models::uncooled_b::testing {
 

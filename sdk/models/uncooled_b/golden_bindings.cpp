@@ -5,7 +5,7 @@
 
 #include "models/frame/golden_runner.h"
 #include "models/uncooled_b/direct_sensor_model.h"
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 #include "models/uncooled_b/model_1007.h"
 #include "models/uncooled_b/model_10f6.h"
 #include "models/uncooled_b/model_1104.h"
@@ -35,7 +35,7 @@
 #include "models/uncooled_b/model_14ae.h"
 #include "models/uncooled_b/model_14c2.h"
 #include "models/uncooled_b/model_14c8.h"
-#include "models/uncooled_b/model_14d0.h"
+#include "models/common/model_14d0.h"
 #include "models/uncooled_b/uncooled_4640.h"
 
 namespace ostrel::models::uncooled_b {

@@ -6,7 +6,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/cooled_d/variant_1.h"
-#include "models/common/cm2804_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {
@@ -14,8 +13,6 @@ namespace ostrel::models::uncooled_b {
 namespace {
 
 constexpr uint16_t kRows12FE = 2048;  // rows a frame reads before blanking
-constexpr uint16_t kLowestBound12FE = 136;
-constexpr uint8_t kLowestCode12FE = 10;
 
 // Line extensions [level]: USB 3; otherwise high depth full and binned, 8-bit full and
 // binned.
@@ -55,18 +52,6 @@ int32_t LineExtension12FE(uint16_t level, bool usb3, bool deep, bool binned) {
   const size_t i = std::min<size_t>(level, 3);
   if (usb3) return kExtensionUsb312FE[i];
   return kExtension[i][(deep ? 0 : 2) + (binned ? 1 : 0)];
-}
-
-// The table of the sibling camera whose controller takes the same codes, from its 136 %
-// row on: every lower gain is code 10 here.
-uint8_t GainToCodeTable(uint16_t gain_percent) {
-  return gain_percent <= kLowestBound12FE ? kLowestCode12FE : group2::GainToCode64(gain_percent);
-}
-
-HwList GainList12FE(uint16_t gain_percent, bool hdr) {
-  if (hdr) return HwList().Fpga(0x1008, 0x0763).Fpga(0x1007, 0x663A);
-  const uint32_t code = GainToCodeTable(gain_percent);
-  return HwList().Fpga(0x1008, (code + 64) * 16 + code / 4).Fpga(0x1007, (code * 0x4000 + 0x263A) & 0xFFFF);
 }
 
 // ---- Driver -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "models/common/gain_12fe.h"
 #include "models/frame/hw_list.h"
 #include "models/common/io_series.h"
 
@@ -40,13 +41,6 @@ HwList StepExposureList12FE(uint32_t step, uint32_t time_us, double clock);
 // The line extension of a speed level (levels past 3 as 3): by record, and off USB 3 by
 // depth and binning.
 int32_t LineExtension12FE(uint16_t level, bool usb3, bool deep, bool binned);
-
-// The gain code of the 64-row table (the first row whose bound is not below the gain;
-// code 10 up to 136 %, 54 above 2218 %).
-uint8_t GainToCodeTable(uint16_t gain_percent);
-// 0x1008 = (code + 64) x 16 + code / 4, 0x1007 = code x 0x4000 + 0x263A (16 bits); the
-// HDR conversion gain's fixed pair 0x0763 / 0x663A whatever the gain.
-HwList GainList12FE(uint16_t gain_percent, bool hdr);
 
 // ---- Driver ----------------------------------------------------------------------------
 

@@ -208,12 +208,6 @@ Timing294a Exposure1330(const Row1330& row, uint32_t time_us, uint32_t line_leng
   return {.lines = lines, .frame = c.frame, .shutter = c.shutter};
 }
 
-HwList Shutter13C1(uint32_t shutter) {
-  HwList l;
-  l.Fpga(0x302B, 1).Fpga(0x302C, shutter & 0xFF).Fpga(0x302D, (shutter >> 8) & 0xFF);
-  return l.Fpga(0x300E, 0).Fpga(0x300F, 0).Fpga(0x302B, 0);
-}
-
 // x = min(g x 0.01, 160) is the law over min(g, 16000).
 HwList GainList1330(uint32_t gain_percent) {
   return onboard_isp::GainListOc12(std::min(gain_percent, kMaxGain1330));

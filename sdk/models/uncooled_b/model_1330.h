@@ -23,6 +23,7 @@
 
 #include "models/common/chip_294a.h"
 #include "models/common/onboard_isp.h"
+#include "models/common/shutter_13c1.h"
 #include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
@@ -70,9 +71,6 @@ uint32_t BaseFrame1330(uint8_t mode, uint32_t window_height);
 // from 0xFFF7 lines. 13C1: the count-back alone, V saturated at 32 bits.
 uncooled_a::Timing294a Exposure1330(const Row1330& row, uint32_t time_us, uint32_t line_length,
                                     uint8_t mode, uint32_t window_height);
-// 13C1's six sensor pairs: the shutter inside the hold, the long-exposure pair cleared.
-HwList Shutter13C1(uint32_t shutter);
-
 // The coarse step and 11-bit fine code of a gain: x = min(g / 100, 160) (below 100 %
 // taken as 100 %), steps at 20, 40 and 80; the five pairs inside the hold.
 HwList GainList1330(uint32_t gain_percent);

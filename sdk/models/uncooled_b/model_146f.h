@@ -1,6 +1,6 @@
 // The 3840 x 2160 camera 146F (chip id 0x585C at 0xFF00), binned 2 x 2 to 1920 x 1080
 // at index 1, with a low, a high and an HDR conversion gain. Its FPGA is the
-// frame-memory family's (frame_memory.h): frame count at 0x0100, frame length at
+// frame-memory family's (common/frame_memory_family.h): frame count at 0x0100, frame length at
 // 0x0500 / 0x0600, ring and transfer words, flush at 0xB200; most settings go to the
 // camera as bulk lists of register triples (the family's HwList writer). One line of the
 // exposure counts L / 50.783 microseconds; the frame counts back from H + 120 (2H + 240
@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 namespace ostrel::models::uncooled_b {
 

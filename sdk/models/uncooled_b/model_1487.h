@@ -3,12 +3,12 @@
 // from the speed, the readout and the depth, with its own column on a USB 2 record. The
 // start table is sent again after every readout's window; the conversion-gain lists
 // follow the depth. Everything else is the frame-memory family's: CFrameMemory runs
-// this row (frame_memory.h).
+// this row (common/frame_memory_family.h).
 #pragma once
 
 #include <cstdint>
 
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -1,7 +1,7 @@
 // The frame-memory camera 1495 (chip id 0x183A at 0xFF00, version word at 0xFE00): the
 // 5440 x 3648 sensor of 8-bit registers in pages, with four readouts (full, a 4096 x 2160
 // window, 2 x 2 and 3 x 3 binned), a fan and a board thermometer, behind the FPGA and
-// frame memory of the family (frame_memory.h). It keeps the family's ring, 68-byte
+// frame memory of the family (common/frame_memory_family.h). It keeps the family's ring, 68-byte
 // trailer (its ticks at 180 MHz) and region rounding, and differs from the other members
 // in what it writes:
 // - every sensor byte goes through the FPGA's page window on bulk target 0x02BA (the
@@ -17,14 +17,14 @@
 // tables and constants: it is a second Row1495 (its own label, roster row and factory)
 // over this class, nothing more.
 //
-// Threads: as the family's (frame_memory.h).
+// Threads: as the family's (common/frame_memory_family.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -2,12 +2,12 @@
 // register tables on two records each, binned 2 x 2 to 1920 x 1080 at index 1. One line
 // of the exposure counts L / 50.4 microseconds; the line length comes from the speed,
 // the readout, the depth and HDR (ten times as long on a USB 2 record). Everything else
-// is the frame-memory family's: CFrameMemory runs both rows (frame_memory.h).
+// is the frame-memory family's: CFrameMemory runs both rows (common/frame_memory_family.h).
 #pragma once
 
 #include <cstdint>
 
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 namespace ostrel::models::uncooled_b {
 

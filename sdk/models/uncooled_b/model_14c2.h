@@ -4,12 +4,12 @@
 // line short, long exposures at lines + 8 with the shutter at 7. The depth switch sends
 // the sensor's depth rows and pushes gain and exposure; the start is its own step list.
 // Everything else is the frame-memory family's: CFrameMemory runs this row
-// (frame_memory.h).
+// (common/frame_memory_family.h).
 #pragma once
 
 #include <cstdint>
 
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -5,12 +5,12 @@
 // window is the sensor's own (that of its sibling on the I/O-line board: 2y and 2h + 64
 // at the full readout, the FPGA's offsets alone binned); the start is its own step
 // list. Everything else is the frame-memory family's: CFrameMemory runs this row
-// (frame_memory.h).
+// (common/frame_memory_family.h).
 #pragma once
 
 #include <cstdint>
 
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 namespace ostrel::models::uncooled_b {
 

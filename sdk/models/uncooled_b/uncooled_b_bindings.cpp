@@ -31,7 +31,7 @@
 #include "models/uncooled_b/model_14ae.h"
 #include "models/uncooled_b/model_14c2.h"
 #include "models/uncooled_b/model_14c8.h"
-#include "models/uncooled_b/model_14d0.h"
+#include "models/common/model_14d0.h"
 #include "models/uncooled_b/uncooled_4640.h"
 #include "models/common/make_camera.h"
 

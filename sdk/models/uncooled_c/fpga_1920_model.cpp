@@ -10,8 +10,8 @@
 #include "models/common/family_a10.h"
 #include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
-#include "models/uncooled_c/stop_still_forms.h"
-#include "models/uncooled_d/ddr_frames.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
+#include "models/common/ddr_frames.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "models/uncooled_c/fpga_1920_model.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 
 namespace ostrel::models::uncooled_c {
 

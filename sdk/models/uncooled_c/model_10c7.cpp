@@ -1,6 +1,6 @@
 #include "models/uncooled_c/model_10c7.h"
 
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 
 namespace ostrel::models::uncooled_c {
 

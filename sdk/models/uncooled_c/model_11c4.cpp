@@ -7,7 +7,7 @@
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

@@ -10,10 +10,10 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/common/chip_264a.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1264.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

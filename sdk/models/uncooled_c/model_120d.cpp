@@ -5,7 +5,7 @@
 #include "models/frame/roi_align.h"
 #include "models/common/oc02.h"
 #include "models/common/chip_250a.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 
 namespace ostrel::models::uncooled_c {
 

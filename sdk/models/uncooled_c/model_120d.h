@@ -25,7 +25,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/common/uncooled_model.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 
 namespace ostrel::models::uncooled_c {
 

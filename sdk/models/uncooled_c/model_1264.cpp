@@ -8,8 +8,8 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/common/io_family_timing.h"
-#include "models/uncooled_c/frame_rows.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_frame_rows.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

@@ -10,11 +10,11 @@
 #include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
 #include "models/common/step_chain.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "models/uncooled_c/model_14e5.h"
 #include "models/uncooled_c/model_150f.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

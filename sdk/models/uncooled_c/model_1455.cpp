@@ -13,11 +13,11 @@
 #include "models/frame/roi_align.h"
 #include "models/common/chip_264a.h"
 #include "models/common/io_line_design.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_1209.h"
 #include "models/uncooled_c/model_1264.h"
 #include "models/uncooled_c/sensor_port_window.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 
 namespace ostrel::models::uncooled_c {
 

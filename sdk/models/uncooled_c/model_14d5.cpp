@@ -13,9 +13,9 @@
 #include "models/common/step_chain.h"
 #include "models/common/chip_250a.h"
 #include "models/common/chip_264a.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/sensor_port_timing.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

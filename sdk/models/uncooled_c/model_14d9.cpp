@@ -9,7 +9,7 @@
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/step_chain.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

@@ -8,9 +8,9 @@
 #include "models/frame/roi_align.h"
 #include "models/common/io_family_sensor_controls.h"
 #include "models/common/io_family_timing.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_150f.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

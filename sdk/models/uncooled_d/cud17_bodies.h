@@ -15,7 +15,7 @@
 #include "base/sensor/register_port.h"
 #include "models/frame/hw_list.h"
 #include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_d/ddr_frames.h"
+#include "models/common/ddr_frames.h"
 #include "win/hresult.h"
 
 namespace ostrel::models::uncooled_d {

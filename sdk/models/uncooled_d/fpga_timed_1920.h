@@ -35,7 +35,7 @@
 #include "models/frame/step_list.h"
 #include "models/common/io_line_design.h"
 #include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "models/uncooled_d/cud17_bodies.h"
 
 namespace ostrel::models::uncooled_d {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_14e5.h"
 
 namespace ostrel::models::uncooled_d {

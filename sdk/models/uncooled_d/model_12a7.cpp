@@ -5,9 +5,9 @@
 
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/common/io_family_timing.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_d/ddr_frames.h"
+#include "models/common/ddr_frames.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_d {

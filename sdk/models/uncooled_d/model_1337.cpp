@@ -7,8 +7,8 @@
 #include "models/common/io_family_rows.h"
 #include "models/common/io_family_sequencer.h"
 #include "models/common/step_chain.h"
-#include "models/uncooled_c/frame_rows.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_frame_rows.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_d {

@@ -4,7 +4,7 @@
 
 #include "base/sensor/isp_registers.h"
 #include "models/frame/frame_math.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -8,9 +8,9 @@
 #include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_1513.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "models/uncooled_d/cud17_bodies.h"
 #include "win/clock.h"
 

@@ -7,7 +7,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/io_line_isp.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_150f.h"
 #include "models/uncooled_d/model_1359.h"
 

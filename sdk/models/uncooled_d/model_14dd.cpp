@@ -13,10 +13,10 @@
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_b/frame_memory.h"
-#include "models/uncooled_b/model_14d0.h"
-#include "models/uncooled_c/frame_rows.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/frame_memory_family.h"
+#include "models/common/model_14d0.h"
+#include "models/common/uncooled_c_frame_rows.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_d {

@@ -19,7 +19,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_b/model_14d0.h"
+#include "models/common/model_14d0.h"
 #include "models/uncooled_d/model_14dd.h"
 
 namespace ostrel::models::uncooled_d {

@@ -10,7 +10,7 @@
 #include "models/frame/gain_codes.h"
 #include "models/common/step_chain.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_d {

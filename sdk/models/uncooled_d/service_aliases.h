@@ -26,7 +26,7 @@
 #include "models/common/uncooled_model.h"
 #include "models/common/io_series.h"
 #include "models/uncooled_b/model_12fc.h"
-#include "models/uncooled_b/model_12fe.h"
+#include "models/common/gain_12fe.h"
 #include "models/common/open_forms.h"
 #include "models/uncooled_c/model_1457.h"
 #include "models/uncooled_c/model_14d9.h"

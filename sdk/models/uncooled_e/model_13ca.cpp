@@ -8,7 +8,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
 

@@ -9,7 +9,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/frame/gain_codes.h"
 #include "models/uncooled_c/model_1457.h"
-#include "models/uncooled_d/ddr_frames.h"
+#include "models/common/ddr_frames.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {

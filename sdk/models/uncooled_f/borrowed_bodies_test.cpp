@@ -17,7 +17,7 @@
 #include "models/common/cm2809_driver.h"
 #include "models/common/cm2812_driver.h"
 #include "models/common/cm2814_timing.h"
-#include "models/uncooled_d/ddr_frames.h"
+#include "models/common/ddr_frames.h"
 #include "models/uncooled_d/model_12a7.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_13c6.h"

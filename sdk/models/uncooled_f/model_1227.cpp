@@ -8,7 +8,7 @@
 #include "models/frame/gain_codes.h"
 #include "models/common/step_chain.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_d/ddr_frames.h"
+#include "models/common/ddr_frames.h"
 #include "models/uncooled_d/model_12a7.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/model_12da.h"

@@ -11,7 +11,7 @@
 #include "base/sensor/isp_registers.h"
 #include "models/common/io_line_isp.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_d/ddr_frames.h"
+#include "models/common/ddr_frames.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
 

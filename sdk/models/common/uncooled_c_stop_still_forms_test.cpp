@@ -1,5 +1,5 @@
 // Each stop form of this group sends the sequence its documentation gives.
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 #include "base/sensor/capability.h"
 #include "base/usb/usb_requests.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "models/frame/testing/frame_row_opens.h"
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

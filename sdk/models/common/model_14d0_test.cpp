@@ -20,7 +20,7 @@
 #include "models/common/pair_sensor_sim_test.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_b/model_14d0.h"
+#include "models/common/model_14d0.h"
 
 namespace ostrel::models::uncooled_b {
 

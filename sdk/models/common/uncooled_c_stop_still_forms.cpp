@@ -1,4 +1,4 @@
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 
 #include <array>
 

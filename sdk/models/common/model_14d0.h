@@ -14,7 +14,7 @@
 // clock, minimum frame, line-time rule, base line length, black level's high bits,
 // window offset and start tables.
 //
-// Threads: as the family's (frame_memory.h).
+// Threads: as the family's (common/frame_memory_family.h).
 #pragma once
 
 #include <array>
@@ -23,7 +23,7 @@
 #include <string>
 
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_b/frame_memory.h"
+#include "models/common/frame_memory_family.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -1,4 +1,4 @@
-#include "models/uncooled_b/model_14d0.h"
+#include "models/common/model_14d0.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The anatomy table's frame-read forms through the frame's reader: bytes asked for,
 // trailer length kept, counter and time stamp where and at the clock each form has
 // them. Expected values are worked out by hand.
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "models/frame/testing/frame_row_reads.h"
-#include "models/uncooled_c/stop_still_forms.h"
+#include "models/common/uncooled_c_stop_still_forms.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

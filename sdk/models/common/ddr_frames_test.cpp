@@ -1,4 +1,4 @@
-#include "models/uncooled_d/ddr_frames.h"
+#include "models/common/ddr_frames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "models/uncooled_c/frame_rows.h"
+#include "models/common/uncooled_c_frame_rows.h"
 
 #include <iterator>
 #include <stdexcept>
