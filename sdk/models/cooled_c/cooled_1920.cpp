@@ -1,6 +1,6 @@
 #include "models/cooled_c/cooled_1920.h"
 
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

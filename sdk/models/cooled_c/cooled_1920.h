@@ -14,7 +14,7 @@
 #include <string>
 
 #include "models/common/driver_1920.h"
-#include "models/cooled_c/group_c_model.h"
+#include "models/common/group_c_model.h"
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::cooled_c {

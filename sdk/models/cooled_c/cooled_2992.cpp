@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
 
 namespace ostrel::models::cooled_c {
 

@@ -4,10 +4,10 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/family_a10.h"
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
+#include "models/common/sensor_800.h"
 #include "models/cooled_c/sensor_1600.h"
 #include "models/cooled_c/sensor_3200.h"
-#include "models/cooled_c/sensor_800.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_c/group_c_model.h"
+#include "models/common/group_c_model.h"
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::cooled_c {

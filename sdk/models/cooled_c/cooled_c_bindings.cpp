@@ -1,6 +1,8 @@
 // The binding table of the cooled camera models, group C: the driver class and row of every family
 // key.
 #include "catalogue/model_binding.h"
+#include "models/common/make_camera.h"
+#include "models/common/sensor_800.h"
 #include "models/cooled_c/cooled_1920.h"
 #include "models/cooled_c/cooled_2992.h"
 #include "models/cooled_c/cooled_3200.h"
@@ -11,13 +13,11 @@
 #include "models/cooled_c/sensor_5280.h"
 #include "models/cooled_c/sensor_5440.h"
 #include "models/cooled_c/sensor_6224.h"
-#include "models/cooled_c/sensor_800.h"
 #include "models/cooled_c/sensor_8256.h"
 #include "models/cooled_c/swir_burst.h"
 #include "models/cooled_c/swir_family.h"
 #include "models/cooled_c/swir_first.h"
 #include "models/cooled_c/swir_fpga.h"
-#include "models/common/make_camera.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

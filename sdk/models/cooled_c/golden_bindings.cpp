@@ -2,7 +2,7 @@
 // key a driver class over its row; and the simulated cameras of the folder's own that
 // they name.
 #include "camsim/profiles_cooled_c_swir_first.h"
-#include "models/frame/golden_runner.h"
+#include "models/common/sensor_800.h"
 #include "models/cooled_c/cooled_1920.h"
 #include "models/cooled_c/cooled_2992.h"
 #include "models/cooled_c/cooled_3200.h"
@@ -13,12 +13,12 @@
 #include "models/cooled_c/sensor_5280.h"
 #include "models/cooled_c/sensor_5440.h"
 #include "models/cooled_c/sensor_6224.h"
-#include "models/cooled_c/sensor_800.h"
 #include "models/cooled_c/sensor_8256.h"
 #include "models/cooled_c/swir_burst.h"
-#include "models/cooled_c/swir_first.h"
 #include "models/cooled_c/swir_family.h"
+#include "models/cooled_c/swir_first.h"
 #include "models/cooled_c/swir_fpga.h"
+#include "models/frame/golden_runner.h"
 
 namespace ostrel::models::cooled_c {
 namespace {

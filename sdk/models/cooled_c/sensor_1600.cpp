@@ -7,11 +7,11 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/frame_rows.h"
-#include "models/cooled_c/sensor_800.h"
+#include "models/common/group_c_frame_rows.h"
+#include "models/common/sensor_800.h"
 #include "models/frame/frame_math.h"
-#include "win/clock.h"
 #include "models/frame/gain_codes.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_c {
 

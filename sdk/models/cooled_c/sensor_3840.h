@@ -27,11 +27,11 @@
 #include <string>
 
 #include "base/sensor/cam.h"
+#include "models/common/cm2807_driver.h"
+#include "models/common/group_c_model.h"
 #include "models/cooled_b/family_3840.h"
-#include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/common/cm2807_driver.h"
 
 namespace ostrel::models::cooled_c {
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "models/common/group_c_model.h"
 #include "models/cooled_b/family_4128_io.h"
-#include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "models/cooled_c/group_c_model.h"
+#include "models/common/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -1,7 +1,7 @@
 #include "models/cooled_c/sensor_5440.h"
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

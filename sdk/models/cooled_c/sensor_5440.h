@@ -19,10 +19,10 @@
 #include <string>
 
 #include "base/sensor/cam.h"
-#include "models/cooled_b/family_5440_io.h"
-#include "models/cooled_c/group_c_model.h"
-#include "models/frame/frame_row.h"
+#include "models/common/group_c_model.h"
 #include "models/common/io_family_timing.h"
+#include "models/cooled_b/family_5440_io.h"
+#include "models/frame/frame_row.h"
 
 namespace ostrel::models::cooled_c {
 

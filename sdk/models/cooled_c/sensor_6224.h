@@ -17,8 +17,8 @@
 #include <string>
 
 #include "base/sensor/cam.h"
+#include "models/common/group_c_model.h"
 #include "models/cooled_b/family_6224_io.h"
-#include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

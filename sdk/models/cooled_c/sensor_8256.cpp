@@ -6,13 +6,13 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cm2805_driver.h"
+#include "models/common/group_c_frame_rows.h"
+#include "models/common/group_c_stop_still_forms.h"
 #include "models/cooled_b/family_8256.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/common/cm2805_driver.h"
-#include "models/cooled_c/frame_rows.h"
-#include "models/cooled_c/stop_still_forms.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

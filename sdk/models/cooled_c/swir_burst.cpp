@@ -4,7 +4,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/roi.h"
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
 #include "models/common/io_family_timing.h"
 #include "win/clock.h"
 

@@ -12,9 +12,9 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/denoise_map.h"
-#include "models/cooled_c/frame_rows.h"
-#include "models/frame/frame_math.h"
+#include "models/common/group_c_frame_rows.h"
 #include "models/common/io_family_timing.h"
+#include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "win/clock.h"
 

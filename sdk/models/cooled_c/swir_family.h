@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "base/sensor/cam.h"
-#include "models/cooled_c/group_c_model.h"
+#include "models/common/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

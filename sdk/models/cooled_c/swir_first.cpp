@@ -5,9 +5,9 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/frame_rows.h"
-#include "models/cooled_c/group_c_model.h"
-#include "models/cooled_c/stop_still_forms.h"
+#include "models/common/group_c_frame_rows.h"
+#include "models/common/group_c_model.h"
+#include "models/common/group_c_stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"

@@ -1,6 +1,6 @@
 #include "models/cooled_c/swir_fpga.h"
 
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
 
 namespace ostrel::models::cooled_c {
 

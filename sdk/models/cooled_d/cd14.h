@@ -26,7 +26,7 @@
 #include <string>
 
 #include "base/usb/cusb.h"
-#include "models/cooled_c/group_c_model.h"
+#include "models/common/group_c_model.h"
 #include "models/frame/cooling.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"

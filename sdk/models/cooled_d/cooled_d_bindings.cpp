@@ -1,15 +1,15 @@
 // The binding table of the cooled camera models, group D: the driver class and row of every family
 // key.
 #include "catalogue/model_binding.h"
+#include "models/common/family_2048_variant_1.h"
+#include "models/common/family_2048_variant_2.h"
+#include "models/common/family_2048_variant_3.h"
+#include "models/common/hdr_2048.h"
+#include "models/common/make_camera.h"
 #include "models/cooled_d/cd14.h"
 #include "models/cooled_d/colour_6064.h"
-#include "models/cooled_d/hdr_2048.h"
 #include "models/cooled_d/large_9568.h"
 #include "models/cooled_d/large_sensor.h"
-#include "models/cooled_d/variant_1.h"
-#include "models/cooled_d/variant_2.h"
-#include "models/cooled_d/variant_3.h"
-#include "models/common/make_camera.h"
 
 namespace ostrel::models::cooled_d {
 namespace {

@@ -1,14 +1,14 @@
 // The bindings the golden-trace scenarios of this folder name (golden/*.scenario): each
 // key a driver class over its row.
-#include "models/frame/golden_runner.h"
+#include "models/common/family_2048_variant_1.h"
+#include "models/common/family_2048_variant_2.h"
+#include "models/common/family_2048_variant_3.h"
+#include "models/common/hdr_2048.h"
 #include "models/cooled_d/cd14.h"
 #include "models/cooled_d/colour_6064.h"
-#include "models/cooled_d/hdr_2048.h"
 #include "models/cooled_d/large_9568.h"
 #include "models/cooled_d/large_sensor.h"
-#include "models/cooled_d/variant_1.h"
-#include "models/cooled_d/variant_2.h"
-#include "models/cooled_d/variant_3.h"
+#include "models/frame/golden_runner.h"
 
 namespace ostrel::models::cooled_d {
 namespace {

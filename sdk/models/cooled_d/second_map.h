@@ -20,10 +20,10 @@
 #include <string>
 
 #include "base/sensor/register_port.h"
-#include "models/cooled_c/group_c_model.h"
+#include "models/common/cooler.h"
+#include "models/common/group_c_model.h"
 #include "models/frame/cooling.h"
 #include "models/frame/hw_list.h"
-#include "models/common/cooler.h"
 
 namespace ostrel::models::cooled_d {
 

@@ -7,7 +7,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/common/family_2048.h"
-#include "models/cooled_d/variant_1.h"
+#include "models/common/family_2048_variant_1.h"
 #include "models/frame/gain_codes.h"
 #include "models/uncooled_b/model_12fc.h"
 #include "models/uncooled_b/model_12fe.h"

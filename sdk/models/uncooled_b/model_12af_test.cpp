@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/cooled_d/variant_1.h"
+#include "models/common/family_2048_variant_1.h"
 #include "models/common/io_series_sim_test.h"
 
 namespace ostrel::models::uncooled_b {

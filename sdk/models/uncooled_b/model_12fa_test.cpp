@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "models/cooled_d/variant_1.h"
+#include "models/common/family_2048_variant_1.h"
 #include "models/frame/raw_frame.h"
 #include "models/common/io_series_sim_test.h"
 

@@ -5,7 +5,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
-#include "models/cooled_d/variant_1.h"
+#include "models/common/family_2048_variant_1.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_b {

@@ -6,7 +6,7 @@
 // runs (0xFFFF), stops (0) or is armed for triggers (0 then 1); a frame memory sized from
 // the window with the transfer packed in 1024-byte blocks.
 //
-// The sensor is the cooled group-C camera's (cooled_c/sensor_800.h): its exposure rule,
+// The sensor is the cooled group-C camera's (common/sensor_800.h): its exposure rule,
 // gain step, line bases, minimum frame, window rows, sequencer step and gain and start-up
 // pulses serve here as they are; the capability word and frame-rate bounds are that
 // group's shared bodies. This camera's own: its 382-row sensor table, the exposure list's
@@ -28,13 +28,13 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_c/sensor_800.h"
+#include "models/common/io_line_design.h"
+#include "models/common/sensor_800.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/common/io_line_design.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_e {
 

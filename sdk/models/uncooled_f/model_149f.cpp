@@ -2,7 +2,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
 #include "models/frame/step_list.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_f/model_133b.h"

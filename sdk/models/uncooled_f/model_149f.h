@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_d/hdr_2048.h"
+#include "models/common/hdr_2048.h"
 
 namespace ostrel::models::uncooled_f {
 

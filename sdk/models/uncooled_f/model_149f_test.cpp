@@ -16,9 +16,9 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "models/common/family_2048_sim_test.h"
-#include "models/cooled_d/variant_2.h"
-#include "models/frame/testing/hw_rows.h"
+#include "models/common/family_2048_variant_2.h"
 #include "models/common/variant_sim_test_support.h"
+#include "models/frame/testing/hw_rows.h"
 #include "models/uncooled_f/model_133b.h"
 #include "models/uncooled_f/model_133b_149f_test_support.h"
 

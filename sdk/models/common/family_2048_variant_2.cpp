@@ -1,10 +1,10 @@
-#include "models/cooled_d/variant_2.h"
+#include "models/common/family_2048_variant_2.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/sensor/sensor_service.h"
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "win/clock.h"

@@ -1,4 +1,4 @@
-#include "models/cooled_c/sensor_800.h"
+#include "models/common/sensor_800.h"
 
 #include <algorithm>
 #include <array>
@@ -8,11 +8,11 @@
 #include "base/sensor/capability.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
+#include "models/common/io_family_timing.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/step_list.h"
-#include "models/common/io_family_timing.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_c {

@@ -6,7 +6,7 @@
 // exposure and gain, region and still switch, the trigger block with counted, stopped and
 // continuous triggers, cooler, fan, heater, thermometer and TEC voltage, denoise and
 // unsharp mask, real time, stop.
-#include "models/cooled_d/variant_1.h"
+#include "models/common/family_2048_variant_1.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
+#include "models/common/cm2804_driver.h"
 #include "models/common/family_2048_sim_test.h"
+#include "models/common/variant_sim_test_support.h"
 #include "models/frame/step_list_test_support.h"
 #include "models/frame/testing/hw_rows.h"
-#include "models/common/cm2804_driver.h"
-#include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::cooled_d {
 namespace {

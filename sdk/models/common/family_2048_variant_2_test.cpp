@@ -6,7 +6,7 @@
 // paced and stamped, links that never train (the earlier model never restarting them),
 // exposure, gain and sequencer, the trigger block, cooler, fan, heater and thermometer,
 // stop.
-#include "models/cooled_d/variant_2.h"
+#include "models/common/family_2048_variant_2.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 
 #include "camsim/sensor_personality.h"
 #include "models/common/family_2048_sim_test.h"
-#include "models/frame/testing/hw_rows.h"
 #include "models/common/variant_sim_test_support.h"
+#include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_d {
 namespace {

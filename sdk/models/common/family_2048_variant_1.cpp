@@ -1,12 +1,12 @@
-#include "models/cooled_d/variant_1.h"
+#include "models/common/family_2048_variant_1.h"
 
 #include <algorithm>
 
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_service.h"
-#include "models/cooled_c/frame_rows.h"
-#include "models/frame/frame_math.h"
 #include "models/common/cm2804_driver.h"
+#include "models/common/group_c_frame_rows.h"
+#include "models/frame/frame_math.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

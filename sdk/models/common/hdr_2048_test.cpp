@@ -7,7 +7,7 @@
 // class (twice where the class is switched), frames paced and stamped, links that never
 // train, format changes between the classes with the stream paused, exposure by class,
 // global reset, conversion gain, the trigger engine, cooling, lists as triple requests.
-#include "models/cooled_d/hdr_2048.h"
+#include "models/common/hdr_2048.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "models/common/family_2048_sim_test.h"
-#include "models/frame/testing/hw_rows.h"
 #include "models/common/variant_sim_test_support.h"
+#include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_d {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/cooled_c/stop_still_forms.h"
+#include "models/common/group_c_stop_still_forms.h"
 
 #include <array>
 

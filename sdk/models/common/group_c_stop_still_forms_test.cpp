@@ -1,7 +1,7 @@
 // Each stop and still-switch form of the cooled scaffold sends the sequence its
 // documentation gives: writes, pauses (SetFpgaReg's own 20 ms before and 100 ms after
 // its write add to the pauses around it), the model routines it calls by role.
-#include "models/cooled_c/stop_still_forms.h"
+#include "models/common/group_c_stop_still_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include "base/sensor/cam.h"
 #include "base/sensor/register_port.h"
-#include "models/cooled_c/group_c_model.h"
+#include "models/common/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"

@@ -3,7 +3,7 @@
 // bandwidth and frame-rate bounds, exposure and gain registers, region, still switch,
 // low-noise reload, trigger engine with counted, stopped and continuous triggers,
 // cooler, fan, heater and thermometer, stop; refused writes answered.
-#include "models/cooled_c/sensor_800.h"
+#include "models/common/sensor_800.h"
 
 #include <gtest/gtest.h>
 

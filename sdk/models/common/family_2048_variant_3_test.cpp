@@ -7,7 +7,7 @@
 // that never train, the exposure before the first speed, gain and sequencer, the trigger
 // block with its priming frame and the frames per trigger the camera reads back, cooler,
 // fan, heater and thermometer, stop.
-#include "models/cooled_d/variant_3.h"
+#include "models/common/family_2048_variant_3.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 
 #include "camsim/sensor_personality.h"
 #include "models/common/family_2048_sim_test.h"
-#include "models/frame/testing/hw_rows.h"
 #include "models/common/variant_sim_test_support.h"
+#include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_d {
 namespace {

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_d/family_2048_model.h"
-#include "models/cooled_d/variant_2.h"
+#include "models/common/family_2048_model.h"
+#include "models/common/family_2048_variant_2.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_d {

@@ -1,4 +1,4 @@
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/group_c_frame_rows.h"
 
 #include "models/common/frame_row_tables.h"
 

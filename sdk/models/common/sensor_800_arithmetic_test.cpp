@@ -1,7 +1,7 @@
 // The 800 x 600 camera's arithmetic against its documented numbers: exposure lines, frame
 // stretch and cap, the 20-row exposure list, gain codes, line lengths and frame-rate
 // bounds, the frame ring and packing, the window rows of both readouts, the region rule.
-#include "models/cooled_c/sensor_800.h"
+#include "models/common/sensor_800.h"
 
 #include <gtest/gtest.h>
 

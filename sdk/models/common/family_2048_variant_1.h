@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_d/family_2048_model.h"
+#include "models/common/family_2048_model.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_d {

@@ -22,10 +22,10 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
-#include "models/cooled_c/stop_still_forms.h"
+#include "models/common/group_c_stop_still_forms.h"
+#include "models/common/io_family_timing.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/common/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {
 

@@ -1,13 +1,13 @@
-#include "models/cooled_d/variant_3.h"
+#include "models/common/family_2048_variant_3.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "base/sensor/sensor_service.h"
-#include "models/cooled_c/frame_rows.h"
+#include "models/common/cm2804_driver.h"
+#include "models/common/group_c_frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/common/cm2804_driver.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {

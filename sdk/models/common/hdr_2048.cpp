@@ -1,13 +1,13 @@
-#include "models/cooled_d/hdr_2048.h"
+#include "models/common/hdr_2048.h"
 
 #include <algorithm>
 #include <array>
 
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
-#include "models/cooled_c/frame_rows.h"
-#include "models/frame/step_list.h"
 #include "models/common/cooler.h"
+#include "models/common/group_c_frame_rows.h"
+#include "models/frame/step_list.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {
