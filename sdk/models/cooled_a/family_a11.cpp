@@ -8,7 +8,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/family_a10.h"
 #include "models/common/family_a5.h"
-#include "models/cooled_b/group_b_bodies.h"
+#include "models/common/group_b_bodies.h"
 #include "models/frame/cooling.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"

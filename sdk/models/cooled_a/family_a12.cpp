@@ -5,15 +5,15 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/group_b_bodies.h"
+#include "models/common/cm2814_timing.h"
+#include "models/common/cooler.h"
+#include "models/common/group_b_bodies.h"
+#include "models/common/tec_forms.h"
 #include "models/frame/cooling.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
-#include "models/common/cooler.h"
-#include "models/common/cm2814_timing.h"
-#include "models/common/tec_forms.h"
 
 namespace ostrel::models::cooled_a {
 

@@ -4,20 +4,20 @@
 #include <optional>
 #include <vector>
 
-#include "models/frame/golden_runner.h"
 #include "models/common/family_a1.h"
 #include "models/common/family_a10.h"
+#include "models/common/family_a3.h"
+#include "models/common/family_a5.h"
+#include "models/common/family_a6.h"
+#include "models/common/family_a7.h"
+#include "models/common/family_a8.h"
+#include "models/common/family_a9.h"
+#include "models/common/group_b_bodies.h"
 #include "models/cooled_a/family_a11.h"
 #include "models/cooled_a/family_a12.h"
 #include "models/cooled_a/family_a2.h"
-#include "models/common/family_a3.h"
 #include "models/cooled_a/family_a4.h"
-#include "models/common/family_a5.h"
-#include "models/common/family_a6.h"
-#include "models/cooled_a/family_a7.h"
-#include "models/common/family_a8.h"
-#include "models/cooled_a/family_a9.h"
-#include "models/cooled_b/group_b_bodies.h"
+#include "models/frame/golden_runner.h"
 
 namespace ostrel::models::cooled_a {
 namespace {

@@ -1,7 +1,8 @@
 // The binding table of the cooled camera models, group B: the driver class and row of every family
 // key.
 #include "catalogue/model_binding.h"
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
+#include "models/common/make_camera.h"
 #include "models/cooled_b/family_1600_first.h"
 #include "models/cooled_b/family_1600_later.h"
 #include "models/cooled_b/family_1600_later_io.h"
@@ -27,7 +28,6 @@
 #include "models/cooled_b/family_720_io.h"
 #include "models/cooled_b/family_8256.h"
 #include "models/cooled_b/family_8256_io.h"
-#include "models/common/make_camera.h"
 
 namespace ostrel::models::cooled_b {
 namespace {

@@ -1,13 +1,13 @@
 // The 4640 x 3506 sensor (chip id 0x1200) on the later cooled board without the I/O
 // block, second and third board revisions: the colour TB39 (second), the monochrome TB37
 // and the colour TB40 (third). Group A's classes of these boards drive them (CTecA7 the
-// second revision, CTecA7Rev3 the third: cooled_a/family_a7.h); the rows here carry what
+// second revision, CTecA7Rev3 the third: common/family_a7.h); the rows here carry what
 // these models change: each model's line lengths by speed level, the gain's +3 dB at
 // the deep full readout, the open (3 s; TB40 keeps the version word it then reads), the
 // monochrome third revision's still switch.
 #pragma once
 
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 
 namespace ostrel::models::cooled_b {
 

@@ -18,7 +18,7 @@
 #include <span>
 #include <string>
 
-#include "models/cooled_a/family_a9.h"
+#include "models/common/family_a9.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
 #include "models/frame/frame_row.h"
@@ -42,7 +42,7 @@ Size5280 FullFrame5280(uint8_t mode, bool io_board);
 
 // ---- The family's tables and arithmetic --------------------------------------------------
 // The start-up rows, exposure, gain code, conversion-gain rows, region rule and window
-// rows are those the group-A classes of this sensor write (cooled_a/family_a9.h); what
+// rows are those the group-A classes of this sensor write (common/family_a9.h); what
 // this family adds is below.
 
 // The sensor rows of mode `mode`'s table: 55 in modes 0-2, 51 in modes 3 and 4 (the board

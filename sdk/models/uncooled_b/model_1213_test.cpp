@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/a7_rev3_sim_test.h"
+#include "models/common/a7_rev3_sim_test.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

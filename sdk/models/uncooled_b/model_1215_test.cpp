@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/a7_first_sim_test.h"
+#include "models/common/a7_first_sim_test.h"
 #include "models/common/variant_sim_test_support.h"
 
 namespace ostrel::models::uncooled_b {

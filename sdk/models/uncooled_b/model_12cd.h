@@ -7,7 +7,7 @@
 // and whose 100 MHz tick count 12 bytes before the end.
 //
 // Board and sensor are the cooled 5280 x 3956 camera's first board
-// (cooled_a/family_a9.h): line lengths, gain code, conversion-gain rows, black level,
+// (common/family_a9.h): line lengths, gain code, conversion-gain rows, black level,
 // region rule, window rows, the start-up steps, the counted trigger with its long single
 // frame above 5 s and the flush are those bodies. Its own: the readout tables, an
 // exposure of at least one line, the start with a 100 us dummy frame in trigger mode,

@@ -4,9 +4,9 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/chip_183a.h"
-#include "models/uncooled_b/exposure_4640.h"
+#include "models/common/cmodel_isp_bodies.h"
+#include "models/common/exposure_4640.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -14,7 +14,7 @@
 // bits), index 1 bins 2 (2304 x 1750), index 2 bins 3 (1536 x 1160). A single frame above
 // 5 s is one long exposure.
 //
-// The bodies are the cooled boards' (cooled_a/family_a7.h, exposure_4640.h): the row
+// The bodies are the cooled boards' (common/family_a7.h, exposure_4640.h): the row
 // names which board's start-up, exposure law, line table and register, depth change,
 // window writer, trigger and frame read each camera runs, and its gain offset, fan and
 // stop; the rest is the same for all of them.
@@ -27,8 +27,8 @@
 #include <cstdint>
 #include <string>
 
+#include "models/common/family_a7.h"
 #include "models/common/uncooled_model.h"
-#include "models/cooled_a/family_a7.h"
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::uncooled_b {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/family_a9.h"
+#include "models/common/family_a9.h"
 
 namespace ostrel::models::cooled_a {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/uncooled_b/exposure_4640.h"
+#include "models/common/exposure_4640.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 
 namespace ostrel::models::uncooled_b {
 

@@ -1,4 +1,4 @@
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 
 #include <algorithm>
 #include <array>
@@ -10,11 +10,11 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/group_b_bodies.h"
+#include "models/common/exposure_4640.h"
+#include "models/common/group_b_bodies.h"
 #include "models/frame/cooling.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/raw_frame.h"
-#include "models/uncooled_b/exposure_4640.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 #include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_a {

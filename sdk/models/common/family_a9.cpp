@@ -1,4 +1,4 @@
-#include "models/cooled_a/family_a9.h"
+#include "models/common/family_a9.h"
 
 #include <algorithm>
 #include <array>
@@ -6,15 +6,15 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
+#include "models/common/cooler.h"
 #include "models/common/family_a10.h"
 #include "models/common/family_a5.h"
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 #include "models/frame/cooling.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
-#include "models/common/cooler.h"
 
 namespace ostrel::models::cooled_a {
 

@@ -3,7 +3,7 @@
 // line lengths (0 among them) and the frame-stretch boundary, and the long-exposure
 // trigger's whole sequence across registers, sensor and host waits, ended by the first
 // refused write.
-#include "models/uncooled_b/exposure_4640.h"
+#include "models/common/exposure_4640.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "base/plbase/frame_step.h"
 #include "camsim/sensor_personality.h"
 #include "models/common/family_a5.h"
-#include "models/cooled_a/family_a9.h"
+#include "models/common/family_a9.h"
 #include "models/common/frames_in_a_row_sim_test.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "win/clock.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 #include "models/frame/driver_test_support.h"
 #include "win/virtual_clock.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "win/clock.h"
 

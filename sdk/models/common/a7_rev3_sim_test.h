@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "camsim/profile.h"
-#include "models/cooled_a/a7_first_sim_test.h"
+#include "models/common/a7_first_sim_test.h"
 
 namespace ostrel::models::cooled_a::testing {
 

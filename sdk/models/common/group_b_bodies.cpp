@@ -1,6 +1,6 @@
-#include "models/cooled_b/group_b_bodies.h"
+#include "models/common/group_b_bodies.h"
 
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 
 namespace ostrel::models::cooled_b {
 

@@ -17,7 +17,7 @@
 
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "models/common/variant_sim_test_support.h"
 

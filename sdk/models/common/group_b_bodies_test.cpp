@@ -2,7 +2,7 @@
 // (its poll timing, the quiet mismatch, the short time-out line, the mode write after a
 // match) and the two sibling trigger forms over the third-board A7 bodies, told apart
 // by what they write.
-#include "models/cooled_b/group_b_bodies.h"
+#include "models/common/group_b_bodies.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_test_support.h"
 #include "camsim/group1_profiles.h"
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "models/common/variant_sim_test_support.h"
 #include "win/clock.h"
