@@ -2,7 +2,7 @@
 // its first and third boards and of its 4944 x 3260 colour variant (a7_footer_fuzz.h
 // gives the run and the input's layout; [0] picks one of the records below).
 #include "a7_footer_fuzz.h"
-#include "models/cooled_a/family_a7.h"
+#include "models/common/family_a7.h"
 
 namespace {
 

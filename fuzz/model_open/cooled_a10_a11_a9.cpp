@@ -5,8 +5,8 @@
 // layout; [0] picks one of the records below).
 #include "model_open_fuzz.h"
 #include "models/common/family_a10.h"
+#include "models/common/family_a9.h"
 #include "models/cooled_a/family_a11.h"
-#include "models/cooled_a/family_a9.h"
 
 namespace open_fuzz_cooled_a10_a11_a9 {
 
