@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "models/common/family_a1.h"
-#include "models/cooled_b/frame_rows.h"
+#include "models/common/group_b_frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

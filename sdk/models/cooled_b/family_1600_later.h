@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_b/family_1600_first.h"
-#include "models/cooled_b/later_board_model.h"
+#include "models/common/family_1600_first.h"
+#include "models/common/group_b_later_board_model.h"
 
 namespace ostrel::models::cooled_b {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
+#include "models/common/group_b_frame_rows.h"
 #include "models/common/group_c_bodies.h"
-#include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "win/clock.h"
 

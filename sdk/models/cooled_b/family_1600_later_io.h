@@ -14,8 +14,8 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_b/cooled_b_model.h"
-#include "models/cooled_b/family_1600_first.h"
+#include "models/common/cooled_b_model.h"
+#include "models/common/family_1600_first.h"
 
 namespace ostrel::models::cooled_b {
 

@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "models/common/family_1920.h"
 #include "models/common/frames_in_a_row_sim_test.h"
 #include "models/common/group_c_bodies.h"
-#include "models/cooled_b/family_1920.h"
 #include "models/cooled_b/later_board_io_sim_test.h"
 
 namespace ostrel::models::cooled_b {

@@ -6,9 +6,9 @@
 #include "base/usb/vendor_request.h"
 #include "models/common/cooled_model.h"
 #include "models/common/family_a10.h"
+#include "models/common/group_b_frame_rows.h"
 #include "models/common/sensor_2992.h"
 #include "models/cooled_b/family_6224.h"
-#include "models/cooled_b/frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_b/board_controls.h"
-#include "models/cooled_b/cooled_b_model.h"
+#include "models/common/cooled_b_model.h"
+#include "models/common/group_b_board_controls.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

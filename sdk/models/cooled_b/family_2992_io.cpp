@@ -1,7 +1,7 @@
 #include "models/cooled_b/family_2992_io.h"
 
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/frame_rows.h"
+#include "models/common/group_b_frame_rows.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

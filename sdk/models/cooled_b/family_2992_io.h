@@ -16,9 +16,9 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
+#include "models/common/cooled_b_model.h"
 #include "models/common/driver_2992.h"
-#include "models/cooled_b/board_controls.h"
-#include "models/cooled_b/cooled_b_model.h"
+#include "models/common/group_b_board_controls.h"
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::cooled_b {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "models/common/family_1600_first.h"
+#include "models/common/family_3200_io.h"
 #include "models/common/family_a1.h"
+#include "models/common/group_b_frame_rows.h"
 #include "models/common/group_c_bodies.h"
-#include "models/cooled_b/family_1600_first.h"
-#include "models/cooled_b/family_3200_io.h"
-#include "models/cooled_b/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"

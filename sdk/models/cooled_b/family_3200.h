@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_b/later_board_model.h"
+#include "models/common/group_b_later_board_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "models/common/family_3200_io.h"
 #include "models/common/group_c_bodies.h"
 #include "models/cooled_b/family_3200.h"
-#include "models/cooled_b/family_3200_io.h"
 #include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_b {

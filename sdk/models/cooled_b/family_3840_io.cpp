@@ -3,10 +3,10 @@
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/frame_rows.h"
-#include "models/common/io_family_timing.h"
 #include "models/common/cm2807_sensor_steps.h"
 #include "models/common/cm2901_driver.h"
+#include "models/common/group_b_frame_rows.h"
+#include "models/common/io_family_timing.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_b/board_controls.h"
-#include "models/cooled_b/cooled_b_model.h"
-#include "models/frame/frame_row.h"
 #include "models/common/cm2807_driver.h"
+#include "models/common/cooled_b_model.h"
+#include "models/common/group_b_board_controls.h"
+#include "models/frame/frame_row.h"
 
 namespace ostrel::models::cooled_b {
 

@@ -19,10 +19,10 @@
 #include <span>
 #include <string>
 
+#include "models/common/cooled_b_model.h"
+#include "models/common/family_4128_io.h"
 #include "models/common/family_a6.h"
-#include "models/cooled_b/board_controls.h"
-#include "models/cooled_b/cooled_b_model.h"
-#include "models/cooled_b/family_4128_io.h"
+#include "models/common/group_b_board_controls.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -9,10 +9,10 @@
 #include <ostream>
 #include <vector>
 
+#include "models/common/family_4128_io.h"
 #include "models/common/frames_in_a_row_sim_test.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_b/later_board_io_sim_test.h"
-#include "models/cooled_b/family_4128_io.h"
 
 namespace ostrel::models::cooled_b {
 namespace {

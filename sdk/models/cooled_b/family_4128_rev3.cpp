@@ -6,7 +6,7 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_b/frame_rows.h"
+#include "models/common/group_b_frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "win/clock.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_b/family_4640.h"
+#include "models/common/family_4640.h"
 #include "models/cooled_b/later_board_sim_test.h"
 #include "win/clock.h"
 

@@ -1,6 +1,6 @@
 #include "models/cooled_b/family_4640_rev.h"
 
-#include "models/cooled_b/frame_rows.h"
+#include "models/common/group_b_frame_rows.h"
 
 namespace ostrel::models::cooled_b {
 

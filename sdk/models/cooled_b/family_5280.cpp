@@ -8,7 +8,7 @@
 #include "models/common/cooled_model.h"
 #include "models/common/family_a10.h"
 #include "models/common/family_a5.h"
-#include "models/cooled_b/frame_rows.h"
+#include "models/common/group_b_frame_rows.h"
 #include "models/common/sensor_5280_modes.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"

@@ -18,9 +18,9 @@
 #include <span>
 #include <string>
 
+#include "models/common/cooled_b_model.h"
 #include "models/common/family_a9.h"
-#include "models/cooled_b/board_controls.h"
-#include "models/cooled_b/cooled_b_model.h"
+#include "models/common/group_b_board_controls.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

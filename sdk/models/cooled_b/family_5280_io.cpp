@@ -9,7 +9,7 @@
 #include "models/common/family_a10.h"
 #include "models/common/family_a5.h"
 #include "models/common/family_a9.h"
-#include "models/cooled_b/frame_rows.h"
+#include "models/common/group_b_frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "win/clock.h"
 

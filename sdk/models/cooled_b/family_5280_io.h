@@ -16,8 +16,8 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_b/board_controls.h"
-#include "models/cooled_b/cooled_b_model.h"
+#include "models/common/cooled_b_model.h"
+#include "models/common/group_b_board_controls.h"
 #include "models/cooled_b/family_5280.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"

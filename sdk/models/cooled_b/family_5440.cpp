@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "models/common/family_5440_io.h"
 #include "models/common/family_a8.h"
-#include "models/cooled_b/family_5440_io.h"
-#include "models/cooled_b/frame_rows.h"
+#include "models/common/group_b_frame_rows.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "win/clock.h"

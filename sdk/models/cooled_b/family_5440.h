@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_b/later_board_model.h"
+#include "models/common/group_b_later_board_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -4,9 +4,9 @@
 // exposure with line length 0 and the mode-3 floor, gain codes and the region rule.
 #include <gtest/gtest.h>
 
+#include "models/common/family_5440_io.h"
 #include "models/common/family_a8.h"
 #include "models/cooled_b/family_5440.h"
-#include "models/cooled_b/family_5440_io.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/testing/hw_rows.h"
 

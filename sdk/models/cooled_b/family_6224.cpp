@@ -5,13 +5,13 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/common/cooled_model.h"
-#include "models/common/family_a10.h"
-#include "models/cooled_b/family_6224_io.h"
-#include "models/cooled_b/frame_rows.h"
-#include "models/frame/frame_math.h"
 #include "models/common/cm2811_driver.h"
+#include "models/common/cooled_model.h"
+#include "models/common/family_6224_io.h"
+#include "models/common/family_a10.h"
 #include "models/common/frame_memory.h"
+#include "models/common/group_b_frame_rows.h"
+#include "models/frame/frame_math.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {

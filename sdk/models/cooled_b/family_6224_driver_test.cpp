@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
+#include "models/common/family_6224_io.h"
 #include "models/common/frames_in_a_row_sim_test.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "models/cooled_b/family_6224.h"
-#include "models/cooled_b/family_6224_io.h"
 #include "models/cooled_b/later_board_sim_test.h"
 #include "win/clock.h"
 

@@ -10,7 +10,7 @@
 #include "models/common/cooled_model.h"
 #include "models/common/denoise_map.h"
 #include "models/common/family_a10.h"
-#include "models/cooled_b/frame_rows.h"
+#include "models/common/group_b_frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"

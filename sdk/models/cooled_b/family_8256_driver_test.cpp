@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
+#include "models/common/family_8256.h"
 #include "models/common/frames_in_a_row_sim_test.h"
-#include "models/cooled_b/family_8256.h"
 #include "models/cooled_b/later_board_sim_test.h"
 #include "win/clock.h"
 

@@ -17,11 +17,11 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_b/board_controls.h"
-#include "models/cooled_b/cooled_b_model.h"
+#include "models/common/cm2805_driver.h"
+#include "models/common/cooled_b_model.h"
+#include "models/common/group_b_board_controls.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/common/cm2805_driver.h"
 
 namespace ostrel::models::cooled_b {
 

@@ -2,12 +2,12 @@
 // key.
 #include "catalogue/model_binding.h"
 #include "models/common/make_camera.h"
+#include "models/common/sensor_3840.h"
 #include "models/common/sensor_800.h"
 #include "models/cooled_c/cooled_1920.h"
 #include "models/cooled_c/cooled_2992.h"
 #include "models/cooled_c/cooled_3200.h"
 #include "models/cooled_c/sensor_1600.h"
-#include "models/cooled_c/sensor_3840.h"
 #include "models/cooled_c/sensor_4128.h"
 #include "models/cooled_c/sensor_4640.h"
 #include "models/cooled_c/sensor_5280.h"

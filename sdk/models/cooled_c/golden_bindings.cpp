@@ -2,12 +2,12 @@
 // key a driver class over its row; and the simulated cameras of the folder's own that
 // they name.
 #include "camsim/profiles_cooled_c_swir_first.h"
+#include "models/common/sensor_3840.h"
 #include "models/common/sensor_800.h"
 #include "models/cooled_c/cooled_1920.h"
 #include "models/cooled_c/cooled_2992.h"
 #include "models/cooled_c/cooled_3200.h"
 #include "models/cooled_c/sensor_1600.h"
-#include "models/cooled_c/sensor_3840.h"
 #include "models/cooled_c/sensor_4128.h"
 #include "models/cooled_c/sensor_4640.h"
 #include "models/cooled_c/sensor_5280.h"

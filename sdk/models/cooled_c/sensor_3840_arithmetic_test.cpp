@@ -5,7 +5,7 @@
 // margins, gain codes with the conversion-gain factor, line lengths by speed level and by
 // bandwidth, the transfer size, the region rules and the window rows, the mode lists'
 // telling rows.
-#include "models/cooled_c/sensor_3840.h"
+#include "models/common/sensor_3840.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "models/cooled_c/hw_rows_test_support.h"
 #include "models/common/io_family_timing.h"
+#include "models/cooled_c/hw_rows_test_support.h"
 #include "models/frame/gain_codes.h"
 
 namespace ostrel::models::cooled_c {

@@ -5,7 +5,7 @@
 // rows, the sensor's register hold around every group of timing writes; the I/O block
 // counts in ticks of 48 MHz. The readouts are 4128 x 2808, a 4096 x 2160 window and the
 // 2 x 2 and 3 x 3 binned 2048 x 1080 and 1360 x 720. The arithmetic and the sensor
-// tables are those of the group-B board of this sensor (cooled_b/family_4128_io.h);
+// tables are those of the group-B board of this sensor (common/family_4128_io.h);
 // this pair adds the global-reset shutter (the shutter at the frame's margin and each
 // trigger counted 2n - 1), the sequencer steps, the mixed external trigger and the
 // reload strobe. The group frame's stop (sensor standby, the trigger stopped and armed
@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "models/common/family_4128_io.h"
 #include "models/common/group_c_model.h"
-#include "models/cooled_b/family_4128_io.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -7,7 +7,7 @@
 // blocks of a row; the cooler, fan and heater on the fixed registers 0x4000-0x4E00.
 //
 // The sensor is the one of the cooled group-B later board with the I/O block
-// (cooled_b/family_5440_io.h): its start-up table, exposure, gain, line lengths,
+// (common/family_5440_io.h): its start-up table, exposure, gain, line lengths,
 // frame-rate bounds, window rows, sequencer rows and region rule serve here. What this
 // board adds is here: the readout values of its mode table, the frame ring and the
 // class itself on the group frame (trigger block, stop form 5, still form 6).
@@ -19,9 +19,9 @@
 #include <string>
 
 #include "base/sensor/cam.h"
+#include "models/common/family_5440_io.h"
 #include "models/common/group_c_model.h"
 #include "models/common/io_family_timing.h"
-#include "models/cooled_b/family_5440_io.h"
 #include "models/frame/frame_row.h"
 
 namespace ostrel::models::cooled_c {

@@ -6,7 +6,7 @@
 // long-exposure drive, where a count n is sent as 2n - 1.
 //
 // The sensor is the one of the cooled group-B board with the I/O block
-// (cooled_b/family_6224_io.h): its tables, exposure, long-exposure switch, gain, region and
+// (common/family_6224_io.h): its tables, exposure, long-exposure switch, gain, region and
 // window serve here. What this board adds is here: the line length by bandwidth, the
 // frame rate's bounds, the sequencer steps and the black level.
 #pragma once
@@ -17,8 +17,8 @@
 #include <string>
 
 #include "base/sensor/cam.h"
+#include "models/common/family_6224_io.h"
 #include "models/common/group_c_model.h"
-#include "models/cooled_b/family_6224_io.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 

@@ -5,7 +5,7 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/common/chip_294a.h"
-#include "models/cooled_b/family_5440_io.h"
+#include "models/common/family_5440_io.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_a/chip_183a_frame_memory.h"
 

@@ -17,8 +17,8 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "models/common/chip_294a.h"
+#include "models/common/family_5440_io.h"
 #include "models/common/pair_sensor_sim_test.h"
-#include "models/cooled_b/family_5440_io.h"
 #include "models/frame/frame_math.h"
 
 namespace ostrel::models::onboard_isp {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "models/cooled_b/board_controls.h"
+#include "models/common/group_b_board_controls.h"
 #include "models/frame/step_list_test_support.h"
 
 namespace ostrel::models::onboard_isp {

@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_b/family_5440_io.h"
+#include "models/common/chip_183a.h"
+#include "models/common/family_5440_io.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/common/chip_183a.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
 

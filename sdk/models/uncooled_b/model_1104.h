@@ -12,7 +12,7 @@
 // `still_reads`). The still-mode camera 1156 on the 0x230A board shares none of this.
 //
 // Gain code and the exposure's arithmetic are the cooled 4640 board's bodies
-// (cooled_b/family_4640.h); only the frame-length register and 8-bit frame differ.
+// (common/family_4640.h); only the frame-length register and 8-bit frame differ.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or depth: the
@@ -23,10 +23,10 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_b/family_4640.h"
+#include "models/common/family_4640.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_b {
 

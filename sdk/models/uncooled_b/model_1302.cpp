@@ -6,7 +6,7 @@
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
-#include "models/cooled_b/family_3840.h"
+#include "models/common/family_3840.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"

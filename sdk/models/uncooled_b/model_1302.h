@@ -7,7 +7,7 @@
 // 0x103, 32.0 from it) and the USB 3 line lengths. Mode 0 reads the full frame mirrored
 // and cropped in the sensor, mode 1 bins 2 x 2.
 //
-// The board and sensor are the cooled 3840 x 2160 camera's (cooled_b/family_3840.h):
+// The board and sensor are the cooled 3840 x 2160 camera's (common/family_3840.h):
 // gain code, region rounding and window rows are those bodies.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
@@ -20,9 +20,9 @@
 #include <span>
 #include <string>
 
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
-#include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_b {
 

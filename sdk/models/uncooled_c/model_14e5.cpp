@@ -7,13 +7,13 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/common/family_a10.h"
 #include "models/common/cooled_model.h"
-#include "models/cooled_c/sensor_3840.h"
+#include "models/common/family_a10.h"
+#include "models/common/io_family_timing.h"
+#include "models/common/sensor_3840.h"
+#include "models/common/step_chain.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/common/io_family_timing.h"
-#include "models/common/step_chain.h"
 #include "models/uncooled_c/model_14d5.h"
 #include "win/clock.h"
 

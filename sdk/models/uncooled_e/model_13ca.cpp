@@ -4,11 +4,11 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
-#include "models/cooled_b/family_3200_io.h"
-#include "models/frame/frame_math.h"
+#include "models/common/family_3200_io.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
 #include "models/common/uncooled_c_frame_rows.h"
+#include "models/frame/frame_math.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
 

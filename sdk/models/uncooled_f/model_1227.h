@@ -26,12 +26,12 @@
 #include <string>
 
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_b/family_5440_io.h"
+#include "models/common/family_5440_io.h"
+#include "models/common/io_line_design.h"
+#include "models/common/uncooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
-#include "models/common/io_line_design.h"
-#include "models/common/uncooled_model.h"
 #include "models/uncooled_f/group_f_shared_128a.h"
 
 namespace ostrel::models::uncooled_f {
@@ -41,7 +41,7 @@ inline constexpr uint32_t kStartUpRows1227 = 46;
 inline constexpr uint32_t kStartUpFirstPart1225 = 29;  // 1225's rows before the readout mode
 
 // The sensor's readout modes, exposure, gain, line-length bases and frame-rate bounds are
-// those of the 5440 sensor on the I/O block's boards (cooled_b/family_5440_io.h): what
+// those of the 5440 sensor on the I/O block's boards (common/family_5440_io.h): what
 // this board adds is its register map, its window offsets, start-up and trigger forms.
 struct Row1227 {
   FrameRow frame{};

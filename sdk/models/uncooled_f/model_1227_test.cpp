@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/common/denoise_map.h"
-#include "models/cooled_b/family_5440_io.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/common/uncooled_sim_test.h"
+#include "models/common/denoise_map.h"
+#include "models/common/family_5440_io.h"
 #include "models/common/sim_test_1519_12da.h"
+#include "models/common/uncooled_sim_test.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_f/two_readout_sim_test.h"
 #include "models/uncooled_f/model_1227.h"
+#include "models/uncooled_f/two_readout_sim_test.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
