@@ -7,7 +7,7 @@
 #include "models/common/chip_294a.h"
 #include "models/common/family_5440_io.h"
 #include "models/frame/frame_math.h"
-#include "models/uncooled_a/chip_183a_frame_memory.h"
+#include "models/common/chip_183a_frame_memory.h"
 
 namespace ostrel::models::onboard_isp {
 

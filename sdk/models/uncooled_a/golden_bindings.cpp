@@ -8,7 +8,7 @@
 #include "models/frame/golden_runner.h"
 #include "models/common/chip_1200.h"
 #include "models/common/chip_183a.h"
-#include "models/uncooled_a/chip_183a_frame_memory.h"
+#include "models/common/chip_183a_frame_memory.h"
 #include "models/common/chip_230b.h"
 #include "models/common/chip_250a.h"
 #include "models/common/chip_264a.h"

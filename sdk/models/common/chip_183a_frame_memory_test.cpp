@@ -15,7 +15,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_window_sim_test.h"
-#include "models/uncooled_a/chip_183a_frame_memory.h"
+#include "models/common/chip_183a_frame_memory.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {

@@ -1,4 +1,4 @@
-#include "models/uncooled_a/chip_183a_frame_memory.h"
+#include "models/common/chip_183a_frame_memory.h"
 
 #include <algorithm>
 #include <iterator>

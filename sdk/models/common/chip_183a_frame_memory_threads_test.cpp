@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "models/frame/driver_test_support.h"
-#include "models/uncooled_a/chip_183a_frame_memory.h"
+#include "models/common/chip_183a_frame_memory.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel::models::uncooled_a {
