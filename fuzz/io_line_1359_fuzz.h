@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_1359.h"
+#include "models/common/model_1359.h"
 
 namespace fuzz_models {
 

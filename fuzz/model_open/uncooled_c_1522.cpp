@@ -8,7 +8,7 @@
 // switches to the resolution [5] picks while streaming, and reads a small region of it
 // with the input's stream fault and trailer patch.
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_1522.h"
+#include "models/common/model_1522.h"
 
 namespace open_fuzz_uncooled_c_1522 {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_13b3.h"
+#include "models/common/model_13b3.h"
 
 namespace open_fuzz_uncooled_d_13b3 {
 

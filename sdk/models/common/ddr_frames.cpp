@@ -32,4 +32,9 @@ HRESULT ConfigDdrFrames4(RegisterPort& port, const DdrFramesInputs& in, uint16_t
   return port.WriteRegister(in.packing[1], packing.rows);
 }
 
+HRESULT ConfigDdrFrames(RegisterPort& port, uint16_t width, uint16_t height, bool deep, bool realtime,
+                        uint16_t& ring_depth) {
+  return ConfigDdrFrames4(port, {width, height, deep, realtime, kFrameMemoryVersion}, ring_depth);
+}
+
 }  // namespace ostrel::models::uncooled_d

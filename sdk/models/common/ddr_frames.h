@@ -30,4 +30,9 @@ struct DdrFramesInputs {
 // packing; answers the result of the last packing write.
 HRESULT ConfigDdrFrames4(RegisterPort& port, const DdrFramesInputs& in, uint16_t& ring_depth);
 
+// The ring (always written: these FPGAs all keep frames) and the line blocks at 0x5C00 /
+// 0x5E00; answers the last block write, the ring's failure is not reported.
+HRESULT ConfigDdrFrames(RegisterPort& port, uint16_t width, uint16_t height, bool deep, bool realtime,
+                        uint16_t& ring_depth);
+
 }  // namespace ostrel::models::uncooled_d

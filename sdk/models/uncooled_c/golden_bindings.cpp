@@ -8,16 +8,16 @@
 #include "models/uncooled_c/model_11c4.h"
 #include "models/uncooled_c/model_120b.h"
 #include "models/uncooled_c/model_120d.h"
-#include "models/uncooled_c/model_1264.h"
+#include "models/common/model_1264.h"
 #include "models/uncooled_c/model_1268.h"
 #include "models/uncooled_c/model_1455.h"
-#include "models/uncooled_c/model_1457.h"
-#include "models/uncooled_c/model_14d5.h"
-#include "models/uncooled_c/model_14d9.h"
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_1457.h"
+#include "models/common/model_14d5.h"
+#include "models/common/model_14d9.h"
+#include "models/common/model_150f.h"
 #include "models/uncooled_c/model_1511.h"
-#include "models/uncooled_c/model_1513.h"
-#include "models/uncooled_c/model_1522.h"
+#include "models/common/model_1513.h"
+#include "models/common/model_1522.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

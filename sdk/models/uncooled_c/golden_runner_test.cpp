@@ -17,7 +17,7 @@
 #include "models/frame/golden_runner.h"
 #include "models/frame/golden_scenario.h"
 #include "win/clock.h"
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

@@ -1,7 +1,7 @@
 #include "models/uncooled_c/model_10c1.h"
 
 #include "models/common/uncooled_c_frame_rows.h"
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 
 namespace ostrel::models::uncooled_c {
 

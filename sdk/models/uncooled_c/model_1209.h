@@ -20,9 +20,9 @@
 #include "models/frame/step_list.h"
 #include "models/common/chip_264a.h"
 #include "models/uncooled_c/model_120b.h"
-#include "models/uncooled_c/model_14d5.h"
+#include "models/common/model_14d5.h"
 #include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_c/sensor_port_window.h"
+#include "models/common/sensor_port_window.h"
 
 namespace ostrel::models::uncooled_c {
 

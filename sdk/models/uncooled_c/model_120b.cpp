@@ -12,7 +12,7 @@
 #include "models/common/chip_264a.h"
 #include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_1209.h"
-#include "models/uncooled_c/model_1264.h"
+#include "models/common/model_1264.h"
 #include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 

@@ -19,7 +19,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/uncooled_c/model_120b.h"
-#include "models/uncooled_c/model_1264.h"
+#include "models/common/model_1264.h"
 #include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {

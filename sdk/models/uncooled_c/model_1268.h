@@ -34,7 +34,7 @@
 #include "models/common/onboard_isp.h"
 #include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 
 namespace ostrel::models::uncooled_c {
 

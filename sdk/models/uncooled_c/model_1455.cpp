@@ -15,8 +15,8 @@
 #include "models/common/io_line_design.h"
 #include "models/common/uncooled_c_frame_rows.h"
 #include "models/uncooled_c/model_1209.h"
-#include "models/uncooled_c/model_1264.h"
-#include "models/uncooled_c/sensor_port_window.h"
+#include "models/common/model_1264.h"
+#include "models/common/sensor_port_window.h"
 #include "models/common/uncooled_c_stop_still_forms.h"
 
 namespace ostrel::models::uncooled_c {

@@ -14,7 +14,7 @@
 #include "models/common/step_chain.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_c/model_14d5.h"
+#include "models/common/model_14d5.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 
 namespace ostrel::models::uncooled_c {
 

@@ -17,7 +17,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/bridge_test_support.h"
+#include "models/common/bridge_test_support.h"
 #include "models/uncooled_c/model_1511.h"
 
 namespace ostrel::models::uncooled_c {

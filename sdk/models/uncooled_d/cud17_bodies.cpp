@@ -23,11 +23,6 @@ HwList ExposureList17(const uncooled_c::Exposure14E5& e, double io_clock) {
   return uncooled_c::ExposureList14E5(e, uncooled_c::IoLine14E5(io_clock, uncooled_a::PulseForm::kRegisterByRegister));
 }
 
-HRESULT ConfigDdrFrames(RegisterPort& port, uint16_t width, uint16_t height, bool deep, bool realtime,
-                        uint16_t& ring_depth) {
-  return ConfigDdrFrames4(port, {width, height, deep, realtime, kFrameMemoryVersion}, ring_depth);
-}
-
 Bandwidth17 BandwidthOf17(uint32_t window_height, bool usb3, bool deep, uint8_t percent) {
   Bandwidth17 b;
   b.vmax_min = window_height + 54;

@@ -34,11 +34,6 @@ uncooled_c::Exposure14E5 ExposureOf17(const Exposure17Inputs& in);
 // exposure ticks (0xEC05 / 0xEC06), the 14 us offset (0xEC26) and L x 1254 (0xEC24 / 0xEC25).
 HwList ExposureList17(const uncooled_c::Exposure14E5& e, double io_clock);
 
-// The ring (always written: these FPGAs all keep frames) and the line blocks at 0x5C00 /
-// 0x5E00; answers the last block write, the ring's failure is not reported.
-HRESULT ConfigDdrFrames(RegisterPort& port, uint16_t width, uint16_t height, bool deep, bool realtime,
-                        uint16_t& ring_depth);
-
 struct Bandwidth17 {
   uint32_t vmax_min = 0;     // window height + 54
   uint32_t base = 0;         // the line length at 100 %

@@ -1,6 +1,6 @@
 #include "models/uncooled_d/model_134d.h"
 
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -25,7 +25,7 @@
 #include "models/frame/hw_list.h"
 #include "models/common/io_line_isp.h"
 #include "models/common/io_line_541a.h"
-#include "models/uncooled_d/model_1359.h"
+#include "models/common/model_1359.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -17,7 +17,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_d/io_line_541a_driver_scenario.h"
+#include "models/common/io_line_541a_driver_scenario.h"
 #include "models/uncooled_d/model_134d.h"
 
 namespace ostrel::models::uncooled_d {

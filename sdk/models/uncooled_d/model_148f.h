@@ -37,7 +37,7 @@
 #include "models/common/onboard_isp.h"
 #include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 
 namespace ostrel::models::uncooled_d {
 

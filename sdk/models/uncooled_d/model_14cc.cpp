@@ -8,8 +8,8 @@
 #include "models/common/io_line_isp.h"
 #include "models/common/onboard_isp.h"
 #include "models/common/uncooled_c_frame_rows.h"
-#include "models/uncooled_c/model_150f.h"
-#include "models/uncooled_d/model_1359.h"
+#include "models/common/model_150f.h"
+#include "models/common/model_1359.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -25,7 +25,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "models/uncooled_c/model_1522.h"
+#include "models/common/model_1522.h"
 
 namespace ostrel::models::uncooled_d {
 

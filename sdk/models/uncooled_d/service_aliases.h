@@ -28,11 +28,11 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/open_form.h"
 #include "models/uncooled_b/model_12fc.h"
-#include "models/uncooled_c/model_1457.h"
-#include "models/uncooled_c/model_14d9.h"
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_1457.h"
+#include "models/common/model_14d9.h"
+#include "models/common/model_150f.h"
 #include "models/uncooled_d/cud17_bodies.h"
-#include "models/uncooled_d/model_13b3.h"
+#include "models/common/model_13b3.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -1,14 +1,14 @@
 // The binding table of the uncooled camera models, group D: the driver class and row of every
 // family key.
 #include "catalogue/model_binding.h"
-#include "models/uncooled_c/model_1522.h"
+#include "models/common/model_1522.h"
 #include "models/uncooled_d/model_12a3.h"
 #include "models/uncooled_d/model_12a7.h"
 #include "models/uncooled_d/model_1335.h"
 #include "models/uncooled_d/model_1337.h"
 #include "models/uncooled_d/model_134d.h"
-#include "models/uncooled_d/model_1359.h"
-#include "models/uncooled_d/model_13b3.h"
+#include "models/common/model_1359.h"
+#include "models/common/model_13b3.h"
 #include "models/uncooled_d/model_1479.h"
 #include "models/uncooled_d/model_148f.h"
 #include "models/uncooled_d/model_14cc.h"

@@ -25,7 +25,7 @@
 #pragma once
 
 #include "models/common/io_line_isp.h"
-#include "models/uncooled_d/model_1359.h"
+#include "models/common/model_1359.h"
 
 namespace ostrel::models::uncooled_e {
 

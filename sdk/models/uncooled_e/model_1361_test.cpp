@@ -21,7 +21,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_d/io_line_541a_driver_scenario.h"
+#include "models/common/io_line_541a_driver_scenario.h"
 #include "models/uncooled_e/model_1361.h"
 
 namespace ostrel::models::uncooled_e {

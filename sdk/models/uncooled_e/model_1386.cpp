@@ -8,7 +8,7 @@
 #include "base/sensor/sensor_service.h"
 #include "models/common/io_family_timing.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 #include "models/common/ddr_frames.h"
 #include "win/clock.h"
 

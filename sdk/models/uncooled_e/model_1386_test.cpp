@@ -18,7 +18,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/io_series_sim_test.h"
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 #include "models/uncooled_e/model_1386.h"
 #include "models/uncooled_e/model_1386_1408_test_support.h"
 

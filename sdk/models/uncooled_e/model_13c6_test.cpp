@@ -20,7 +20,7 @@
 #include "models/common/io_series_sim_test.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_13c6.h"
-#include "models/uncooled_e/sim_test_13c6_1467.h"
+#include "models/common/sim_test_13c6_1467.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <string>
 
-#include "models/uncooled_c/model_14d9.h"
+#include "models/common/model_14d9.h"
 
 namespace ostrel::models::uncooled_e {
 

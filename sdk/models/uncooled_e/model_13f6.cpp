@@ -9,7 +9,7 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/common/step_chain.h"
-#include "models/uncooled_c/model_14d9.h"
+#include "models/common/model_14d9.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
 

@@ -28,7 +28,7 @@
 #include "base/sensor/capability.h"
 #include "base/sensor/register_port.h"
 #include "models/common/io_family_timing.h"
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 #include "models/uncooled_e/model_1386.h"
 
 namespace ostrel::models::uncooled_e {

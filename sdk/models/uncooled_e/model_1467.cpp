@@ -5,7 +5,7 @@
 #include "base/log/trace_log.h"
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
-#include "models/uncooled_c/model_14d9.h"
+#include "models/common/model_14d9.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
 

@@ -10,7 +10,7 @@
 #include "models/common/onboard_isp.h"
 #include "models/common/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "win/clock.h"
 

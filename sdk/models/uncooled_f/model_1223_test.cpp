@@ -21,7 +21,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 #include "models/uncooled_d/service_aliases.h"
 #include "models/uncooled_e/model_1386_1408_test_support.h"
 #include "models/uncooled_e/sim_test_178b_records.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "models/uncooled_e/sim_test_13c6_1467.h"
+#include "models/common/sim_test_13c6_1467.h"
 #include "models/uncooled_f/model_1351.h"
 
 namespace ostrel::models::uncooled_f::testing {

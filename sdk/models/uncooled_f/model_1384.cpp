@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "models/uncooled_d/model_13b3.h"
+#include "models/common/model_13b3.h"
 #include "models/uncooled_d/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {

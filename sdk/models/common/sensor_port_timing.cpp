@@ -1,4 +1,4 @@
-#include "models/uncooled_c/sensor_port_timing.h"
+#include "models/common/sensor_port_timing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // strobe, software and external trigger with counts, continuous and cancel (a failed
 // cancel still restarts the stream), the start in trigger mode with its 100 us frame,
 // the sequencer, the thermometer, a refused start-up list, stop, no unknown request.
-#include "models/uncooled_d/model_13b3.h"
+#include "models/common/model_13b3.h"
 
 #include <gtest/gtest.h>
 

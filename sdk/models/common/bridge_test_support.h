@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 
 namespace ostrel::models::uncooled_c::testing {
 

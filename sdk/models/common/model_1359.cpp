@@ -1,4 +1,4 @@
-#include "models/uncooled_d/model_1359.h"
+#include "models/common/model_1359.h"
 
 #include <algorithm>
 

@@ -17,8 +17,8 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/model_150f.h"
-#include "models/uncooled_c/model_1522.h"
+#include "models/common/model_150f.h"
+#include "models/common/model_1522.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

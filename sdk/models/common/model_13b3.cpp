@@ -1,4 +1,4 @@
-#include "models/uncooled_d/model_13b3.h"
+#include "models/common/model_13b3.h"
 
 #include <algorithm>
 
@@ -9,9 +9,9 @@
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
 #include "models/common/uncooled_c_frame_rows.h"
-#include "models/uncooled_c/model_1513.h"
+#include "models/common/model_1513.h"
 #include "models/common/uncooled_c_stop_still_forms.h"
-#include "models/uncooled_d/cud17_bodies.h"
+#include "models/common/ddr_frames.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_d {

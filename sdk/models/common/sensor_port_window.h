@@ -10,7 +10,7 @@
 
 #include "base/sensor/cam.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_c/model_14d5.h"
+#include "models/common/model_14d5.h"
 
 namespace ostrel::models::uncooled_c {
 

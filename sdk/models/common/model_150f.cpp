@@ -1,4 +1,4 @@
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "models/uncooled_c/sensor_port_window.h"
+#include "models/common/sensor_port_window.h"
 
 #include "models/frame/roi_align.h"
 #include "models/common/uncooled_model.h"

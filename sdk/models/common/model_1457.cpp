@@ -1,4 +1,4 @@
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "models/uncooled_c/model_14d5.h"
+#include "models/common/model_14d5.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "models/common/chip_250a.h"
 #include "models/common/chip_264a.h"
 #include "models/common/uncooled_c_frame_rows.h"
-#include "models/uncooled_c/sensor_port_timing.h"
+#include "models/common/sensor_port_timing.h"
 #include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 

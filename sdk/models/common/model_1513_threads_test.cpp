@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "models/frame/driver_test_support.h"
-#include "models/uncooled_c/model_1513.h"
+#include "models/common/model_1513.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel::models::uncooled_c {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_c/sensor_port_timing.h"
+#include "models/common/sensor_port_timing.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

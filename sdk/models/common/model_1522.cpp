@@ -1,4 +1,4 @@
-#include "models/uncooled_c/model_1522.h"
+#include "models/common/model_1522.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,7 +9,7 @@
 #include "models/common/io_family_sensor_controls.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_c_frame_rows.h"
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 #include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 

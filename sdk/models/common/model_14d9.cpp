@@ -1,4 +1,4 @@
-#include "models/uncooled_c/model_14d9.h"
+#include "models/common/model_14d9.h"
 
 #include <algorithm>
 #include <array>

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "models/frame/hw_list.h"
-#include "models/uncooled_c/model_14d5.h"
+#include "models/common/model_14d5.h"
 
 namespace ostrel::models::uncooled_c {
 

@@ -17,7 +17,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_c/model_1457.h"
+#include "models/common/model_1457.h"
 #include "models/common/trigger_scenario_test_support.h"
 
 namespace ostrel::models::uncooled_c {

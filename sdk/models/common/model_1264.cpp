@@ -1,4 +1,4 @@
-#include "models/uncooled_c/model_1264.h"
+#include "models/common/model_1264.h"
 
 #include <algorithm>
 

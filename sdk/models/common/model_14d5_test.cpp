@@ -20,7 +20,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/model_14d5.h"
+#include "models/common/model_14d5.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "base/sensor/register_port.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 
 namespace ostrel::models::uncooled_c {
 

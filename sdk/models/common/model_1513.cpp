@@ -1,4 +1,4 @@
-#include "models/uncooled_c/model_1513.h"
+#include "models/common/model_1513.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@
 #include "models/frame/step_list.h"
 #include "models/common/step_chain.h"
 #include "models/common/uncooled_c_frame_rows.h"
-#include "models/uncooled_c/model_150f.h"
+#include "models/common/model_150f.h"
 #include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"
 

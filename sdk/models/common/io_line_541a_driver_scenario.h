@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_d/model_1359.h"
+#include "models/common/model_1359.h"
 
 namespace ostrel::models::uncooled_d::testing {
 

@@ -28,9 +28,9 @@
 #include "models/frame/step_list.h"
 #include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
-#include "models/uncooled_c/model_14d5.h"
-#include "models/uncooled_c/sensor_port_timing.h"
-#include "models/uncooled_c/sensor_port_window.h"
+#include "models/common/model_14d5.h"
+#include "models/common/sensor_port_timing.h"
+#include "models/common/sensor_port_window.h"
 
 namespace ostrel::models::uncooled_c {
 

@@ -10,7 +10,7 @@
 
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_c/sensor_port_window.h"
+#include "models/common/sensor_port_window.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

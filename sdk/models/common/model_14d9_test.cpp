@@ -16,8 +16,8 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/bridge_test_support.h"
-#include "models/uncooled_c/model_14d9.h"
+#include "models/common/bridge_test_support.h"
+#include "models/common/model_14d9.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {
