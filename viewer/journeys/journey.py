@@ -30,6 +30,10 @@ import dbus
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WAIT = float(os.environ.get("KX_JOURNEY_WAIT", "30"))
+# A start waits longer: the accessibility registry is started on the first question
+# asked of it, and on a loaded machine it once answered only after 50 s, while the
+# sanitizer-built program came up beside it.
+START_WAIT = float(os.environ.get("KX_JOURNEY_START_WAIT", "150"))
 
 # AT-SPI state bits (the first word of GetState).
 STATE_CHECKED = 4
@@ -328,9 +332,9 @@ class Kestrix:
         os.chmod(os.path.join(work, "runtime"), 0o700)
         self.log = open(os.path.join(work, "kestrix.log"), "w")
         self.proc = subprocess.Popen([program, *files], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.bus = wait_for("the accessibility bus", self._bus)
-        self.app = wait_for("the program on the accessibility bus", self._application)
-        self.window = wait_for("the main window", lambda: self.app.find("frame", "Kestrix", depth=1))
+        self.bus = wait_for("the accessibility bus", self._bus, START_WAIT)
+        self.app = wait_for("the program on the accessibility bus", self._application, START_WAIT)
+        self.window = wait_for("the main window", lambda: self.app.find("frame", "Kestrix", depth=1), START_WAIT)
         self._shot = 0
         self._toolbar = self._menu_bar = self._sheet = None
 
