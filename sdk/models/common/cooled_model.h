@@ -33,6 +33,19 @@
 
 namespace ostrel::models::cooled_a {
 
+// The cooler registers of the first board of families A1, A7, A8 and A9: stopping the
+// fan reports a failed cooler switch-off.
+inline constexpr FirstGenerationCooler kFirstBoardCooler{
+    .tec = 0x2700, .target = 0x2600, .fan = 0xB000, .temperature = 0x6000, .fan_stop_checks_switch = true};
+// The first board of the three-readout families (A5, A10, A11, A12), with its heater.
+inline constexpr FirstGenerationCooler kThreeReadoutCoolerFirst{.tec = 0x4700,
+                                                                .target = 0x4800,
+                                                                .fan = 0xB100,
+                                                                .heater_enable = 0x2500,
+                                                                .heater_level = 0x2700,
+                                                                .temperature = 0x8800,
+                                                                .heater_level4 = 0};
+
 // Sensor register `reg` = `data` through the FPGA's sensor window: FPGA register
 // 0x1000 + page, the offset in the high byte of the value.
 inline HwList& SensorByte(HwList& list, uint16_t reg, uint32_t data) {

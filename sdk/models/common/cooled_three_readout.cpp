@@ -48,14 +48,6 @@ constexpr Step kModeSettle[] = {
 
 const A5Map& A5MapOf(A5Board board) { return board == A5Board::kRev4 ? kMapRev4 : kMapFirst; }
 
-const FirstGenerationCooler kThreeReadoutCoolerFirst{.tec = 0x4700,
-                                                     .target = 0x4800,
-                                                     .fan = 0xB100,
-                                                     .heater_enable = 0x2500,
-                                                     .heater_level = 0x2700,
-                                                     .temperature = 0x8800,
-                                                     .heater_level4 = 0};
-
 class CTecThreeReadout::Steps final : public StepHooks {
  public:
   explicit Steps(CTecThreeReadout& d) : d_(d) {}

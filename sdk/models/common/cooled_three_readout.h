@@ -61,9 +61,6 @@ struct A5Map {
 };
 const A5Map& A5MapOf(A5Board board);
 
-// The first board's cooler registers (every family on it).
-extern const FirstGenerationCooler kThreeReadoutCoolerFirst;
-
 // Where the mode set-up writes the readout-mode register.
 enum class A5ModeWrite : uint8_t {
   kBinnedOnly,  // 1 or 2 in the binned modes, nothing in the full mode

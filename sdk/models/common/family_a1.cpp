@@ -92,11 +92,6 @@ constexpr VersionedTrailer kTrailerRev4Gps[] = {
     {0, {.length = 132, .divisor = 100.41, .gps_at = 64}}};
 
 // The first-generation cooler registers of the first board.
-constexpr FirstGenerationCooler kCoolerFirst{.tec = 0x2700,
-                                             .target = 0x2600,
-                                             .fan = 0xB000,
-                                             .temperature = 0x6000,
-                                             .fan_stop_checks_switch = true};
 // The second generation: start-up writes and thermometer priming as one bulk request each.
 constexpr CoolerRow kCoolerRev4{
     .start = CoolerWrites::kBulk, .priming = CoolerWrites::kBulk, .heater_level4 = 0};
@@ -326,7 +321,7 @@ constexpr HoldSensor kSensorA1{
     .cg_guarded = false,
     .black_level_bulk_rev4 = false};
 
-constexpr BoardControls kControlsFirst{.first = &kCoolerFirst, .second = {}, .register_lights = false};
+constexpr BoardControls kControlsFirst{.first = &kFirstBoardCooler, .second = {}, .register_lights = false};
 constexpr BoardControls kControlsRev4{.first = nullptr, .second = kCoolerRev4, .register_lights = true};
 
 }  // namespace

@@ -308,15 +308,9 @@ class A7Board : public CooledModel<D> {
     (void)ostrel::StreamReset(*this);
     win::SleepMs(30);
   }
-  BoardControls Controls() const { return {.first = &kA7Cooler}; }
+  BoardControls Controls() const { return {.first = &kFirstBoardCooler}; }
   A7State& state() { return m_state; }
   A7Caller caller() { return {*this, *this, m_state}; }
-
-  static constexpr FirstGenerationCooler kA7Cooler{.tec = 0x2700,
-                                                   .target = 0x2600,
-                                                   .fan = 0xB000,
-                                                   .temperature = 0x6000,
-                                                   .fan_stop_checks_switch = true};
 
  protected:
   A7Board(const FrameRow& frame, const ModelRecord* model, Implcfg* config, const std::string& path)

@@ -245,11 +245,6 @@ constexpr VersionedTrailer kTrailerFirst[] = {{0, {.length = 20, .decodes = fals
                                               {0x0300, {.length = 68, .divisor = 118.8}}};
 constexpr VersionedTrailer kTrailerRev4[] = {{0, {.length = 68, .divisor = 180.0}}};
 
-constexpr FirstGenerationCooler kCoolerFirst{.tec = 0x2700,
-                                             .target = 0x2600,
-                                             .fan = 0xB000,
-                                             .temperature = 0x6000,
-                                             .fan_stop_checks_switch = true};
 
 }  // namespace
 
@@ -672,15 +667,15 @@ HRESULT CTecA8::SetRealtime(uint8_t mode) {
 // ---- Cooling ---------------------------------------------------------------------------------
 
 BoardControls CTecA8::Controls() const {
-  return Rev4() ? BoardControls{.register_lights = true} : BoardControls{.first = &kCoolerFirst};
+  return Rev4() ? BoardControls{.register_lights = true} : BoardControls{.first = &kFirstBoardCooler};
 }
 
 // The first board answers E_FAIL at once when a priming write fails.
 HRESULT CTecA8::GetTemperature(int16_t* temperature) {
   if (Rev4()) return CooledModel::GetTemperature(temperature);
   if (temperature == nullptr) return E_POINTER;
-  if (m_cooler_mode == 0 && FAILED(PrimeByPairs(Port(), kCoolerFirst.temperature))) return E_FAIL;
-  return ReadTenths(Port(), kCoolerFirst.temperature, temperature);
+  if (m_cooler_mode == 0 && FAILED(PrimeByPairs(Port(), kFirstBoardCooler.temperature))) return E_FAIL;
+  return ReadTenths(Port(), kFirstBoardCooler.temperature, temperature);
 }
 
 int32_t CTecA8::GetTecVoltage() {

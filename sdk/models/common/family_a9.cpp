@@ -177,8 +177,6 @@ constexpr VersionedTrailer kTrailerFirst[] = {{0, {.length = 68, .divisor = 100.
 constexpr VersionedTrailer kTrailerRev4[] = {{0, {.length = 68, .divisor = 100.0}}};
 
 // Family A1's first-board cooler (no heater).
-constexpr FirstGenerationCooler kCoolerFirst{
-    .tec = 0x2700, .target = 0x2600, .fan = 0xB000, .temperature = 0x6000, .fan_stop_checks_switch = true};
 
 constexpr FrameRow Rev4Frame() {
   FrameRow f = CooledFrameRow("CTecA9ColorRev4", 0x1473, 0x1474, 0x269A, &kOpenRev4, kTrailerRev4, true);
@@ -399,7 +397,7 @@ HRESULT CTecA9::ReadFpgaVersion(uint16_t* version) {
 
 BoardControls CTecA9::Controls() const {
   if (Rev4()) return {.register_lights = false};
-  return {.first = &kCoolerFirst};
+  return {.first = &kFirstBoardCooler};
 }
 
 HRESULT CTecA9::WriteSensorRows(const HwList& rows) { return WriteSensorRowsA9(*this, rows); }

@@ -178,13 +178,6 @@ constexpr VersionedTrailer kTrailer[] = {
     {0, {.length = 68, .from = FieldFrom::kBytesEnd, .counter_at = 20, .stamp_at = 12, .divisor = 180.0}}};
 
 // Family A5's first-board cooler.
-constexpr FirstGenerationCooler kCooler{.tec = 0x4700,
-                                        .target = 0x4800,
-                                        .fan = 0xB100,
-                                        .heater_enable = 0x2500,
-                                        .heater_level = 0x2700,
-                                        .temperature = 0x8800,
-                                        .heater_level4 = 0};
 
 }  // namespace
 
@@ -319,7 +312,7 @@ HRESULT CTecA11::ReadFpgaVersion(uint16_t* version) {
 }
 
 BoardControls CTecA11::Controls() const {
-  return BoardControls{.first = &kCooler};
+  return BoardControls{.first = &kThreeReadoutCoolerFirst};
 }
 
 // ---- Start and stop --------------------------------------------------------------------------
