@@ -138,7 +138,7 @@ class Sensor1920Io : public Base {
   void WriteRoiRegisters(const RoiRect& rect) override {
     int32_t w = 0, h = 0;
     cooled_b::ModeFrame1920(Mode(), w, h);
-    const RoiRect r = cooled_a::WindowOfRegion(rect, w, h);
+    const RoiRect r = RegionOrFrame(rect, w, h);
     SetWindow1920(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
   }
 

@@ -125,7 +125,7 @@ class Sensor2992Io : public Base {
   // All zero, or a region outside the readout: the full frame.
   void WriteRoiRegisters(const RoiRect& rect) override {
     const Size2992 full = FullFrame2992(Index());
-    const RoiRect r = cooled_a::WindowOfRegion(rect, full.width, full.height);
+    const RoiRect r = RegionOrFrame(rect, full.width, full.height);
     const bool mirrored = Variant().mirror_from_0501 && this->m_version >= 0x0501;
     const uint32_t x = mirrored ? full.width - uint32_t(r.right) : uint32_t(r.left);
     (void)SetWindow2992(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), x, uint32_t(r.top));

@@ -285,7 +285,7 @@ RoiRect CTb3840::AlignRoi(const RoiRect& rect) { return AlignRoi3840(rect, Index
 // mirrored, its x counted from the right.
 void CTb3840::WriteRoiRegisters(const RoiRect& rect) {
   const bool full = Index() == 0;
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full ? 3840 : 1920, full ? 2160 : 1080);
+  const RoiRect r = RegionOrFrame(rect, full ? 3840 : 1920, full ? 2160 : 1080);
   const uint32_t x = full ? 3840 - uint32_t(r.right) : uint32_t(r.left);
   (void)SetWindow3840(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), x, uint32_t(r.top));
 }

@@ -254,7 +254,7 @@ RoiRect CTb4640::AlignRoi(const RoiRect& rect) { return AlignRoi4640(rect, Mode(
 // All zero, or a region outside the readout: the full frame.
 void CTb4640::WriteRoiRegisters(const RoiRect& rect) {
   const Size4640 full = FullFrame4640(Mode());
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full.width, full.height);
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   (void)SetWindow4640(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 

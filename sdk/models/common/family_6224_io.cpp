@@ -447,7 +447,7 @@ RoiRect CTb6224Io::AlignRoi(const RoiRect& rect) { return AlignRoi6224(rect, Mod
 // All zero, or a region outside the readout: the full frame.
 void CTb6224Io::WriteRoiRegisters(const RoiRect& rect) {
   const Size6224 full = FullFrame6224(Mode());
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full.width, full.height);
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   (void)SetWindow6224(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 

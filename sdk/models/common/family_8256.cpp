@@ -307,7 +307,7 @@ RoiRect CTb8256::AlignRoi(const RoiRect& rect) {
 
 void CTb8256::WriteRoiRegisters(const RoiRect& rect) {
   const ResolutionEntry& full = Cam::m_model->restab[std::min<uint8_t>(Mode(), 3)];
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full.width, full.height);
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   (void)SetWindow8256(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 

@@ -371,13 +371,6 @@ SingleFramePath SingleFramePathOf(uint16_t count, uint32_t time_us, uint32_t sin
   return time_us > long_us ? SingleFramePath::kLong : SingleFramePath::kSingle;
 }
 
-RoiRect WindowOfRegion(const RoiRect& rect, uint32_t width, uint32_t height) {
-  if (rect.right <= rect.left || rect.bottom <= rect.top || rect.left < 0 || rect.top < 0 ||
-      uint32_t(rect.right) > width || uint32_t(rect.bottom) > height)
-    return {0, 0, int32_t(width), int32_t(height)};
-  return rect;
-}
-
 HRESULT ReadFpgaVersionNow(CUsb& usb, uint16_t* version) {
   if (version == nullptr) return E_POINTER;
   uint16_t word = 0;

@@ -20,6 +20,7 @@
 #include "models/common/family_a5.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/roi_align.h"
 
 namespace ostrel::models::cooled_a {
 
@@ -87,9 +88,6 @@ HwList A10TableList(A10Table table);
 enum class SingleFramePath : uint8_t { kCount, kSingle, kLong };
 SingleFramePath SingleFramePathOf(uint16_t count, uint32_t time_us, uint32_t single_us, uint32_t long_us);
 
-// The window a region asks for: the region itself, or the whole readout when it is all
-// zero, empty or leaves the readout.
-RoiRect WindowOfRegion(const RoiRect& rect, uint32_t width, uint32_t height);
 // The FPGA version word read at the time of the query (boards that keep none); `version`
 // changes only when the read succeeds.
 HRESULT ReadFpgaVersionNow(CUsb& usb, uint16_t* version);

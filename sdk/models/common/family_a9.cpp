@@ -470,7 +470,7 @@ RoiRect CTecA9::AlignRoi(const RoiRect& rect) {
 
 void CTecA9::WriteRoiRegisters(const RoiRect& rect) {
   const ResolutionEntry& res = Cam::m_model->restab[Index()];
-  const RoiRect r = WindowOfRegion(rect, res.width, res.height);
+  const RoiRect r = RegionOrFrame(rect, res.width, res.height);
   (void)SetSensorWindowA9(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 

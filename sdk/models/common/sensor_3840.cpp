@@ -265,7 +265,7 @@ RoiRect CCooledC23::AlignRoi(const RoiRect& rect) { return cooled_b::AlignRoi384
 // mirrored, its x counted from the right.
 void CCooledC23::WriteRoiRegisters(const RoiRect& rect) {
   const bool full = Mode() == 0;
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full ? kWidth3840 : kWidth3840 / 2, full ? kHeight3840 : kHeight3840 / 2);
+  const RoiRect r = RegionOrFrame(rect, full ? kWidth3840 : kWidth3840 / 2, full ? kHeight3840 : kHeight3840 / 2);
   const uint32_t x = full ? kWidth3840 - uint32_t(r.right) : uint32_t(r.left);
   (void)SetWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), x, uint32_t(r.top));
 }

@@ -359,7 +359,7 @@ RoiRect CTecA11::AlignRoi(const RoiRect& rect) {
 
 void CTecA11::WriteRoiRegisters(const RoiRect& rect) {
   const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  const RoiRect r = WindowOfRegion(rect, res.width, res.height);
+  const RoiRect r = RegionOrFrame(rect, res.width, res.height);
   (void)SetSensorWindowA11(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
                            uint32_t(r.top));
 }

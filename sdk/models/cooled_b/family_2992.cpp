@@ -200,7 +200,7 @@ RoiRect CTb2992::AlignRoi(const RoiRect& rect) { return cooled_c::AlignRoi2992(r
 // All zero, or a region outside the readout: the full frame.
 void CTb2992::WriteRoiRegisters(const RoiRect& rect) {
   const cooled_c::Size2992 full = FullFrame2992(Index());
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full.width, full.height);
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   (void)SetWindow2992(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 

@@ -238,7 +238,7 @@ RoiRect CTb5280::AlignRoi(const RoiRect& rect) {
 // All zero, or a region outside the readout: the full frame.
 void CTb5280::WriteRoiRegisters(const RoiRect& rect) {
   const Size5280 full = FullFrame5280(Mode(), false);
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full.width, full.height);
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   (void)SetWindow5280(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 

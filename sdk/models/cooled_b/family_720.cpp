@@ -276,7 +276,7 @@ RoiRect CTb720::AlignRoi(const RoiRect& rect) { return AlignRoi720(rect); }
 // All zero, or a region outside the frame: the whole frame. The readout is mirrored, its
 // x counted from the right.
 void CTb720::WriteRoiRegisters(const RoiRect& rect) {
-  const RoiRect r = cooled_a::WindowOfRegion(rect, kWidth720, kHeight720);
+  const RoiRect r = RegionOrFrame(rect, kWidth720, kHeight720);
   (void)SetWindow720(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), kWidth720 - uint32_t(r.right),
                      uint32_t(r.top));
 }

@@ -351,7 +351,7 @@ RoiRect CTb8256Io::AlignRoi(const RoiRect& rect) {
 // window's offset from the right edge.
 void CTb8256Io::WriteRoiRegisters(const RoiRect& rect) {
   const ResolutionEntry& full = Cam::m_model->restab[std::min<uint8_t>(Mode(), 7)];
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full.width, full.height);
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   const uint32_t x = m_row.first_board ? uint32_t(full.width - r.right) : uint32_t(r.left);
   (void)SetWindow8256(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), x, uint32_t(r.top));
 }

@@ -144,7 +144,7 @@ RoiRect CCooledC06::AlignRoi(const RoiRect& rect) {
 // its vertical start from the frame's bottom edge.
 void CCooledC06::WriteRoiRegisters(const RoiRect& rect) {
   const bool binned = Index() == 1;
-  const RoiRect r = cooled_a::WindowOfRegion(rect, binned ? 1600 : 3200, binned ? 1100 : 2200);
+  const RoiRect r = RegionOrFrame(rect, binned ? 1600 : 3200, binned ? 1100 : 2200);
   WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
               RegionStartY3200(Index(), r.top, r.bottom));
   (void)SetBandwidth(m_bandwidth, true);

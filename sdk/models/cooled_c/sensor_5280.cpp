@@ -296,7 +296,7 @@ RoiRect CCooledC14::AlignRoi(const RoiRect& rect) {
 // All zero, or a region outside the readout: the full frame.
 void CCooledC14::WriteRoiRegisters(const RoiRect& rect) {
   const Mode5280 full = ModeOf5280(Mode());
-  ApplyRegion(cooled_a::WindowOfRegion(rect, full.width, full.height), full.width, full.height);
+  ApplyRegion(RegionOrFrame(rect, full.width, full.height), full.width, full.height);
 }
 
 // ---- Trigger ------------------------------------------------------------------------------

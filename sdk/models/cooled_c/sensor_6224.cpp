@@ -268,7 +268,7 @@ uint32_t CCooledC15::GetMinFrameRate() { return MinPreciseOf(kPreciseTicks6224, 
 void CCooledC15::SetHighBitDepth(bool /*deep*/) {
   if (Mode() == 0) WriteModeTable33();
   const cooled_b::Size6224 full = cooled_b::FullFrame6224(Mode());
-  const RoiRect r = cooled_a::WindowOfRegion({m_roi_left.load(), m_roi_top.load(), m_roi_right.load(),
+  const RoiRect r = RegionOrFrame({m_roi_left.load(), m_roi_top.load(), m_roi_right.load(),
                                               m_roi_bottom.load()},
                                              full.width, full.height);
   WriteModeWindow33(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
@@ -340,7 +340,7 @@ RoiRect CCooledC15::AlignRoi(const RoiRect& rect) { return cooled_b::AlignRoi622
 // All zero, or a region outside the readout: the full frame.
 void CCooledC15::WriteRoiRegisters(const RoiRect& rect) {
   const cooled_b::Size6224 full = cooled_b::FullFrame6224(Mode());
-  const RoiRect r = cooled_a::WindowOfRegion(rect, full.width, full.height);
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   WriteModeWindow33(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
   (void)FrameTiming(m_bandwidth, true, false);
 }
