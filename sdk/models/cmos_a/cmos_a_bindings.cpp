@@ -76,7 +76,7 @@ constexpr ModelBinding kCmosABindingRows[] = {
     {"M1476", MakeCamera<CModel149B, kCModel1476>},
     {"M1524", MakeCamera<CModel149B, kCModel1524>},
     {"M14A1", MakeCamera<CModel14A1, RowCModel14A1>},
-    {"M14A2", MakeCamera<CModel14A2, RowCModel14A2>},
+    {"M14A2", MakeCamera<CModel14A1, RowCModel14A2>},
     {"M14FF", MakeCamera<CModel14FF, RowCModel14FF>},
     {"M1500", MakeCamera<CModel14FF, RowCModel1500>},
     {"M1501", MakeCamera<CModel1501, RowCModel1501>},

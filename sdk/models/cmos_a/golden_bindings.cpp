@@ -39,7 +39,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel1375, RowCModel1375>("CModel1375/RowCModel1375"),
     BindGolden<CModel1375, RowCModel1396>("CModel1375/RowCModel1396"),
     BindGolden<CModel14A1, RowCModel14A1>("CModel14A1/RowCModel14A1"),
-    BindGolden<CModel14A2, RowCModel14A2>("CModel14A2/RowCModel14A2"),
+    BindGolden<CModel14A1, RowCModel14A2>("CModel14A1/RowCModel14A2"),
     BindGolden<CModel151B, RowCModel151B>("CModel151B/RowCModel151B"),
     BindGolden<CModel123B, RowCModel123B>("CModel123B/RowCModel123B"),
     BindGolden<CModel10FF, RowCModel10FF>("CModel10FF/RowCModel10FF"),

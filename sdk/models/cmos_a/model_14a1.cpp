@@ -137,22 +137,33 @@ std::span<const uint16_t> BridgeTable14A1() { return kBridge14A1; }
 
 // ---- Rows ----------------------------------------------------------------------------
 
-const C2630Row& RowCModel14A1() {
-  static const C2630Row row{FrameRowNamed("CModel14A1"), {{{3072, 2044}, {1536, 1022}, {3072, 2044}}}, false,
-                            kRoiRule14A1};
+namespace {
+
+// The two cameras' sensor rows are one; only their frame rows (product ids) and the black
+// level differ.
+Row14A1 Row14A1Of(std::string_view frame_label, bool black_level) {
+  return {.c2630 = {FrameRowNamed(frame_label), {{{3072, 2044}, {1536, 1022}, {3072, 2044}}}, false, kRoiRule14A1},
+          .black_level = black_level};
+}
+
+}  // namespace
+
+const Row14A1& RowCModel14A1() {
+  static const Row14A1 row = Row14A1Of("CModel14A1", false);
   return row;
 }
 
-const C2630Row& RowCModel14A2() {
-  static const C2630Row row{FrameRowNamed("CModel14A2"), {{{3072, 2044}, {1536, 1022}, {3072, 2044}}}, false,
-                            kRoiRule14A1};
+const Row14A1& RowCModel14A2() {
+  static const Row14A1 row = Row14A1Of("CModel14A2", true);
   return row;
 }
 
 // ---- Driver --------------------------------------------------------------------------
 
+CModel14A1::CModel14A1(const Row14A1& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : C2630SensorDriver(row.c2630, model, config, path), m_black_level(row.black_level) {}
+
 CModel14A1::~CModel14A1() = default;
-CModel14A2::~CModel14A2() = default;
 
 HRESULT CModel14A1::WriteInterfaceTable() { return WriteBridge(*this, kBridge14A1); }
 
@@ -254,7 +265,8 @@ HRESULT CModel14A1::SetSpeedInternal(uint16_t level, bool /*force*/) {
   return bWriteFPGA(this, 0x8000, uint16_t(length));
 }
 
-HRESULT CModel14A2::SetBlackLevel(int32_t level) {
+HRESULT CModel14A1::SetBlackLevel(int32_t level) {
+  if (!m_black_level) return Cam::SetBlackLevel(level);
   const std::array<uint16_t, 4> rows = BlackLevelRows14A2(uint16_t(level), Deep());
   (void)CmosRegWrite(rows[0], rows[1]);
   return CmosRegWrite(rows[2], rows[3]);

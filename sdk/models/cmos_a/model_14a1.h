@@ -1,6 +1,7 @@
 // Cameras 14A1 and 14A2: the 3072 x 2044 sensor with 16-bit registers and 8-bit values
 // behind the older C2630 interface chip and a camera FPGA, in two readouts (full, and
-// 2 x 2 binned to 1536 x 1022). 14A2 adds the black level; otherwise one body.
+// 2 x 2 binned to 1536 x 1022). One class over their rows: 14A2's row adds the black
+// level; otherwise one body.
 //
 // The sensor: grouped-parameter hold 0x3007, exposure 0x3034-0x3036, gain 0x301F-0x3020,
 // window 0x319C-0x31A5, black level 0x3015-0x3016. The FPGA holds the frame length
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "models/common/c2630_sensor_driver.h"
 
@@ -72,12 +74,18 @@ std::span<const uint16_t> BridgeTable14A1();
 
 // ---- Rows and driver -----------------------------------------------------------------
 
-const C2630Row& RowCModel14A1();  // record 696
-const C2630Row& RowCModel14A2();  // record 697
+struct Row14A1 {
+  C2630Row c2630;
+  bool black_level = false;  // the sensor's black level 0x3015-0x3016 is written (14A2)
+};
+inline const FrameRow& FrameRowOf(const Row14A1& row) { return row.c2630.frame; }
+
+const Row14A1& RowCModel14A1();  // record 696
+const Row14A1& RowCModel14A2();  // record 697
 
 class CModel14A1 : public C2630SensorDriver<CModel14A1> {
  public:
-  using C2630SensorDriver::C2630SensorDriver;
+  CModel14A1(const Row14A1& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CModel14A1() override;
 
   HRESULT SetExpoTimeInternal(uint32_t time) override;
@@ -85,6 +93,8 @@ class CModel14A1 : public C2630SensorDriver<CModel14A1> {
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
   void SetHighBitDepth(bool deep) override;
   HRESULT ReadFpgaVersion(uint16_t* version) override;
+  // A row without the black level answers E_NOTIMPL and writes nothing.
+  HRESULT SetBlackLevel(int32_t level) override;
 
   // The sensor start-up (start, still, region write) and the region write.
   HRESULT InitSensor();
@@ -95,10 +105,8 @@ class CModel14A1 : public C2630SensorDriver<CModel14A1> {
   uint16_t window_height() const { return m_window_height.load(std::memory_order_relaxed); }
   uint16_t fpga_version() const { return m_fpga_version; }
 
- protected:
-  bool Deep() const { return this->PlbIsHighDepth(); }
-
  private:
+  bool Deep() const { return this->PlbIsHighDepth(); }
   HRESULT WriteInterfaceTable();
   void SetReadoutWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
   // The stream held, the packet format of the window in force, the start-up again.
@@ -108,14 +116,7 @@ class CModel14A1 : public C2630SensorDriver<CModel14A1> {
   std::atomic<uint16_t> m_window_height{2044};
   std::atomic<uint16_t> m_window_width{3072};
   uint16_t m_fpga_version = 0;
-};
-
-// 14A2: the same camera with the black level.
-class CModel14A2 : public CModel14A1 {
- public:
-  using CModel14A1::CModel14A1;
-  ~CModel14A2() override;
-  HRESULT SetBlackLevel(int32_t level) override;
+  bool m_black_level;
 };
 
 }  // namespace ostrel::models::cmos_a

@@ -151,7 +151,7 @@ TEST(Model14A1Arithmetic, TablesHoldTheirGivenRows) {
 
 // ---- On the simulated camera ---------------------------------------------------------
 
-class Model14A1Test : public C2630DriverTest<CModel14A1> {
+class Model14A1Test : public C2630DriverTest<CModel14A1, Row14A1> {
  protected:
   CModel14A1& Open14A1() { return Open(kRecord14A1, "SIM-M14A1", RowCModel14A1()); }
   // A camera whose FPGA answers `id` at 0xFFFF.
@@ -376,10 +376,19 @@ TEST_F(Model14A1Test, TheStillSwitchAnswersItsFirstFailureAndLetsTheStreamGo) {
   EXPECT_EQ(steps.back(), 3);
 }
 
-class Model14A2Test : public C2630DriverTest<CModel14A2> {};
+// 14A1's row has no black level: the setting is refused and nothing reaches the camera.
+TEST_F(Model14A1Test, NoBlackLevelOnItsRow) {
+  CModel14A1& d = Open14A1();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetBlackLevel(16), E_NOTIMPL);
+  EXPECT_TRUE(cam->trace().Since(mark, OpKind::kRegisterWrite).empty());
+}
+
+class Model14A2Test : public C2630DriverTest<CModel14A1, Row14A1> {};
 
 TEST_F(Model14A2Test, BlackLevelInTwelveBits) {
-  CModel14A2& d = Open(kRecord14A2, "SIM-M14A2", RowCModel14A2());
+  CModel14A1& d = Open(kRecord14A2, "SIM-M14A2", RowCModel14A2());
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.SetBlackLevel(16), S_OK);
   EXPECT_EQ(Reg(0x3015), 0x00u);
