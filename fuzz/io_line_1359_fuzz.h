@@ -1,6 +1,6 @@
-// What the fuzz targets of the drivers on camera 1359's design share (CPid1359 and the
-// classes over it): the second pass, which opens the camera with the input's version word
-// ([7-8], big end first) and thermometer word ([9-10]), starts it in the format [6] picks
+// What the fuzz cases of the cameras on camera 1359's design share: the second pass,
+// which opens the camera with the input's version word ([7-8], big end first) and
+// thermometer word ([9-10]), starts it in the format [6] picks
 // (bit 0 deep, bit 1 skipping, bit 2 a raw still), switches to the resolution [5] picks
 // while streaming, reads the thermometer and a small region ([13-14]) with the input's
 // stream fault and trailer patch.
@@ -10,14 +10,13 @@
 #include <span>
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/common/model_1359.h"
 
 namespace fuzz_models {
 
-template <class Driver>
-inline void SwitchAndRead1359(Driver& d, const uint8_t* data, size_t size, const camsim::Profile& profile,
-                   camsim::SimCamera& cam) {
+inline void SwitchAndRead1359(OpenedCamera& d, const uint8_t* data, size_t size,
+                              const camsim::Profile& profile, camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
   camsim::FrameStream::Settings settings;
@@ -39,27 +38,31 @@ inline void SwitchAndRead1359(Driver& d, const uint8_t* data, size_t size, const
 }
 
 
+// The version word ([7-8]) at 0xFE00 and the thermometer's reading ([9-10]) at 0x1294.
+inline void AnswerVersionAndThermometer1359(std::vector<camsim::Responder>& answers, const uint8_t* data,
+                                            size_t size) {
+  AnswerFromInput(answers, 0xFE00, 0xFE00, data, size, 7);
+  for (camsim::Responder& a : answers) {
+    if (a.space == camsim::Space::kRegister && a.address == 0x1294) {
+      a.kind = camsim::ResponderKind::kConstant;
+      a.value = BigWordAt(data, size, 9);
+    }
+  }
+}
+
 // One input against `records` (model_open_fuzz.h gives the input's layout; [0] picks one).
-template <class Driver, size_t N>
-int FuzzIoLine1359(const uint8_t* data, size_t size, const char* name,
-                   const FuzzRecord<ostrel::models::uncooled_d::Row1359> (&records)[N]) {
-  (void)FuzzModelFamilies(data, size, name, FamilyOf<Driver>(records));
+inline int FuzzIoLine1359(const uint8_t* data, size_t size, const char* name,
+                          std::span<const CameraRecord> records) {
+  (void)FuzzCameraCase(data, size, RowOf(records), name);
   if (size < kOpenHeader) return 0;
   win::VirtualClockScope clock;
-  const auto& r = records[data[0] % N];
-  OnOpenedDriver<Driver>(
+  const CameraRecord& r = records[data[0] % records.size()];
+  OnOpenedCamera(
       r, name, data,
       [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
-        // The version word, and the thermometer's reading, from the input.
-        AnswerFromInput(answers, 0xFE00, 0xFE00, data, size, 7);
-        for (camsim::Responder& a : answers) {
-          if (a.space == camsim::Space::kRegister && a.address == 0x1294) {
-            a.kind = camsim::ResponderKind::kConstant;
-            a.value = BigWordAt(data, size, 9);
-          }
-        }
+        AnswerVersionAndThermometer1359(answers, data, size);
       },
-      [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         SwitchAndRead1359(d, data, size, profile, cam);
       });
   return 0;

@@ -73,6 +73,7 @@ class OpenedCamera {
         m_realtime(base.m_realtime),
         m_skip(base.m_skip),
         m_speed(base.m_speed),
+        m_device_open(base.m_device_open),
         m_strobe_mode(io != nullptr ? io->m_strobe_mode : no_strobe_mode_),
         camera_(camera),
         usb_(usb),
@@ -86,6 +87,7 @@ class OpenedCamera {
   std::atomic<uint32_t>& m_realtime;
   std::atomic<uint32_t>& m_skip;
   uint16_t& m_speed;
+  uint8_t& m_device_open;
   bool& m_strobe_mode;
 
   // The camera object's own slots.
@@ -118,6 +120,12 @@ class OpenedCamera {
   HRESULT SetConversionGain(int32_t gain) { return usb_.SetConversionGain(gain); }
   HRESULT SetBlackLevel(int32_t level) { return usb_.SetBlackLevel(level); }
   HRESULT SetGlobalReset(int32_t on) { return usb_.SetGlobalReset(on); }
+  HRESULT SetSelfTrigger(const uint8_t* settings) { return usb_.SetSelfTrigger(settings); }
+  ostrel::IspStateList GetIspState() { return usb_.GetIspState(); }
+  uint32_t GetMaxFrameRate() { return usb_.GetMaxFrameRate(); }
+  HRESULT GetChamberHT(int32_t* value) { return usb_.GetChamberHT(value); }
+  HRESULT GetUptime(uint32_t* seconds) { return usb_.GetUptime(seconds); }
+  uint32_t GetMinFrameRate() { return usb_.GetMinFrameRate(); }
   HRESULT ReloadSensor() { return usb_.ReloadSensor(); }
   HRESULT Pause(int32_t on) { return usb_.Pause(on); }
   void SetHighBitDepth(bool deep) { usb_.SetHighBitDepth(deep); }
@@ -148,6 +156,7 @@ class OpenedCamera {
   HRESULT SetSpeed(uint16_t speed, bool force) { return base_.SetSpeed(speed, force); }
   HRESULT SetPrecise(uint32_t value) { return base_.SetPrecise(value); }
   void PlbFirstOpen2() { base_.PlbFirstOpen2(); }
+  HRESULT SetLowNoise(bool on) { return base_.SetLowNoise(on); }
   bool PlbIsHighDepth() const { return base_.PlbIsHighDepth(); }
   int32_t ReadFrame(ostrel::PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
     return base_.ReadFrame(frame, width, height, stop);

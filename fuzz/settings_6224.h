@@ -7,15 +7,17 @@
 // reload and a trigger count of [12] (0, the cancel, and 0xFFFF among them); stop.
 #pragma once
 
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 
 namespace fuzz_models {
 
-template <class Driver, class Row>
-void RunSettings6224(const FuzzRecord<Row>& record, const char* name, const uint8_t* data,
-                     size_t size) {
+inline void RunSettings6224(const CameraRecord& record, const char* name, const uint8_t* data,
+                            size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  OnOpenedDriver<Driver>(record, name, data, keep, [&](Driver& d) {
+  OnOpenedCamera(record, name, data, keep, [&](OpenedCamera& d) {
     StartAtInputSettings(d, data, uint8_t(data[5] % 3));
     const uint32_t t = ExposureOf(data);
     (void)d.SetLowNoise((data[6] & 2) != 0);

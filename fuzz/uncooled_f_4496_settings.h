@@ -7,17 +7,17 @@
 
 #include <span>
 
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_1351.h"
 
-namespace {
+namespace fuzz_models {
 
-namespace uf = ostrel::models::uncooled_f;
-
-void RunSettings4496(std::span<const fuzz_models::FuzzRecord<uf::Row1351>> records, const char* name,
-                     const uint8_t* data, size_t size) {
+inline void RunSettings4496(std::span<const CameraRecord> records, const char* name, const uint8_t* data,
+                            size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<uf::CPid1351>(records[data[0] % records.size()], name, data, keep, [&](uf::CPid1351& d) {
+  OnOpenedCamera(records[data[0] % records.size()], name, data, keep, [&](OpenedCamera& d) {
     fuzz_models::StartAtInputSettings(d, data, uint8_t(data[5] % 3));
     const uint32_t t = fuzz_models::ExposureOf(data);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
@@ -40,4 +40,4 @@ void RunSettings4496(std::span<const fuzz_models::FuzzRecord<uf::Row1351>> recor
   });
 }
 
-}  // namespace
+}  // namespace fuzz_models

@@ -6,23 +6,18 @@
 // counter words ([19-26]) come from the input, flags bit 3 taking the sensor away (its
 // request then unknown) and flags bit 1 answering every read at random, short answers
 // included. The frames are of a small region: the full frames pass 100 MB.
-#include <algorithm>
-#include <array>
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/cooled_d/large_9568.h"
 
 namespace open_fuzz_cooled_d_9568 {
 
-using ostrel::models::cooled_d::CCooledD12;
-using ostrel::models::cooled_d::CCooledD13;
-using ostrel::models::cooled_d::Sensor9568Row;
-
-constexpr fuzz_models::FuzzRecord<Sensor9568Row> kColour[] = {
-    {833, "SIM-M12E8", &ostrel::models::cooled_d::kD12}, {834, "SIM-M12E8-USB2", &ostrel::models::cooled_d::kD12}};
-constexpr fuzz_models::FuzzRecord<Sensor9568Row> kMono[] = {
-    {835, "SIM-M12EA", &ostrel::models::cooled_d::kD13}, {836, "SIM-M12EA-USB2", &ostrel::models::cooled_d::kD13}};
+// The colour camera's records, then the monochrome one's.
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {833, "SIM-M12E8", 0xFFFF, 0x1291}, {834, "SIM-M12E8-USB2", 0xFFFF, 0x1291},
+    {835, "SIM-M12EA", 0xFFFF, 0x1291}, {836, "SIM-M12EA-USB2", 0xFFFF, 0x1291}};
+constexpr size_t kFirstMono = 2;
 
 constexpr const char* kName = "cooled_d_9568_open_fuzz";
 constexpr size_t kChamberWords = fuzz_models::kOpenHeader;  // temperature, humidity
@@ -35,17 +30,17 @@ void ReadChamberAndUptime(const uint8_t* data, size_t size) {
     profile.chamber = (data[1] & 8) != 0 ? nullptr : &chamber;
     fuzz_models::AnswerFromInput(responders, 0x1F05, 0x1F08, data, size, kCounterWords);
   };
-  fuzz_models::OnOpenedDriver<CCooledD13>(kMono[data[0] % 2], kName, data, edit, [](CCooledD13& driver) {
-    int32_t ht = 0;
-    uint32_t seconds = 0;
-    (void)driver.GetChamberHT(&ht);
-    (void)driver.GetUptime(&seconds);
-  });
+  fuzz_models::OnOpenedCamera(kRecords[kFirstMono + data[0] % 2], kName, data, edit,
+                              [](fuzz_models::OpenedCamera& d) {
+                                int32_t ht = 0;
+                                uint32_t seconds = 0;
+                                (void)d.GetChamberHT(&ht);
+                                (void)d.GetUptime(&seconds);
+                              });
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<CCooledD12>(kColour),
-                                       fuzz_models::FamilyOf<CCooledD13>(kMono));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

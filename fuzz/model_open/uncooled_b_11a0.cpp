@@ -1,5 +1,5 @@
 // The open, start and frame reads of the 5440 x 3648 window-register cameras on the first
-// board (CModel11A0, CModel11A2, CModel1112: the chip id polled for 2 s, four readouts
+// board (11A0, 11A2, 1112: the chip id polled for 2 s, four readouts
 // (1112 three), four bytes after each frame) against simulated cameras whose chip id and
 // other register answers and trailer bytes come from the input (model_open_fuzz.h gives
 // the input's layout; [0] picks one of the records below); then the version word and the
@@ -7,19 +7,18 @@
 // degree) comes from the input, flags bit 1 answering every read at random, short answers
 // included. A refused reading must leave the caller's value as it was.
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_b/model_11a0.h"
 
 namespace open_fuzz_uncooled_b_11a0 {
 
-namespace ub = ostrel::models::uncooled_b;
-
-constexpr fuzz_models::FuzzRecord<ub::Row11a0> k11a0Records[] = {
-    {734, "SIM-M11A0", &ub::kCModel11A0}, {735, "SIM-M11A0-USB2", &ub::kCModel11A0},
-    {742, "SIM-M11A2", &ub::kCModel11A2}, {743, "SIM-M11A2-USB2", &ub::kCModel11A2},
-    {740, "SIM-M1112", &ub::kCModel1112}, {741, "SIM-M1112-USB2", &ub::kCModel1112}};
+constexpr fuzz_models::CameraRecord k11a0Records[] = {
+    {734, "SIM-M11A0", 0xFFFF, 0x183A}, {735, "SIM-M11A0-USB2", 0xFFFF, 0x183A},
+    {742, "SIM-M11A2", 0xFFFF, 0x183A}, {743, "SIM-M11A2-USB2", 0xFFFF, 0x183A},
+    {740, "SIM-M1112", 0xFFFF, 0x183A}, {741, "SIM-M1112-USB2", 0xFFFF, 0x183A}};
 
 constexpr const char* kName = "uncooled_b_11a0_open_fuzz";
 
@@ -29,16 +28,16 @@ void ReadVersionAndThermometer(const uint8_t* data, size_t size) {
     profile.temperature_eighths = eighths;
   };
   const auto& record = k11a0Records[data[0] % std::size(k11a0Records)];
-  fuzz_models::OnOpenedDriver<ub::CModel11A0>(record, kName, data, edit, [](ub::CModel11A0& driver) {
+  fuzz_models::OnOpenedCamera(record, kName, data, edit, [](fuzz_models::OpenedCamera& d) {
     uint16_t version = 0x5A5A;
-    if (FAILED(driver.ReadFpgaVersion(&version)) && version != 0x5A5A) __builtin_trap();
+    if (FAILED(d.ReadFpgaVersion(&version)) && version != 0x5A5A) __builtin_trap();
     int16_t tenths = 0x1234;
-    if (FAILED(driver.GetTemperature(&tenths)) && tenths != 0x1234) __builtin_trap();
+    if (FAILED(d.GetTemperature(&tenths)) && tenths != 0x1234) __builtin_trap();
   });
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<ub::CModel11A0>(k11a0Records));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(k11a0Records), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -10,36 +10,39 @@
 // word and the ring, and the start,
 // a bandwidth, an exposure, a region of [13-14] x 8 pixels at the readout [5], a trigger
 // mode and count ([11], [12]), the thermometer read and the stop follow.
+#include <iterator>
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_120b.h"
 
 namespace open_fuzz_uncooled_c_120b {
 
-namespace uc = ostrel::models::uncooled_c;
-
-constexpr fuzz_models::FuzzRecord<uc::Row120B> kRecords[] = {
-    {862, "SIM-M120B", &uc::kCModel120B}, {864, "SIM-M120B-USB2", &uc::kCModel120B},
-    {866, "SIM-M10C8", &uc::kCModel10C8}, {868, "SIM-M10C8-USB2", &uc::kCModel10C8},
-    {870, "SIM-M125C", &uc::kCModel125C}, {872, "SIM-M125C-USB2", &uc::kCModel125C},
-    {876, "SIM-M10CA", &uc::kCModel10CA}, {878, "SIM-M10CA-USB2", &uc::kCModel10CA},
-    {880, "SIM-M125E", &uc::kCModel125E}, {882, "SIM-M125E-USB2", &uc::kCModel125E},
-    {886, "SIM-M1266", &uc::kCModel1266}, {887, "SIM-M1266-USB2", &uc::kCModel1266},
-    {888, "SIM-M1209", &uc::kCModel1209}, {890, "SIM-M1209-USB2", &uc::kCModel1209},
-    {894, "SIM-M123F", &uc::kCModel123F}, {896, "SIM-M123F-USB2", &uc::kCModel123F},
-    {898, "SIM-M1260", &uc::kCModel1260}, {900, "SIM-M1260-USB2", &uc::kCModel1260},
-    {902, "SIM-M123D", &uc::kCModel123D}, {904, "SIM-M123D-USB2", &uc::kCModel123D},
-    {906, "SIM-M1262", &uc::kCModel1262}, {908, "SIM-M1262-USB2", &uc::kCModel1262}};
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {862, "SIM-M120B", 0xFFFF, 0x273A}, {864, "SIM-M120B-USB2", 0xFFFF, 0x273A},
+    {866, "SIM-M10C8", 0xFFFF, 0x250A}, {868, "SIM-M10C8-USB2", 0xFFFF, 0x250A},
+    {870, "SIM-M125C", 0xFFFF, 0x264A}, {872, "SIM-M125C-USB2", 0xFFFF, 0x264A},
+    {876, "SIM-M10CA", 0xFFFF, 0x250A}, {878, "SIM-M10CA-USB2", 0xFFFF, 0x250A},
+    {880, "SIM-M125E", 0xFFFF, 0x264A}, {882, "SIM-M125E-USB2", 0xFFFF, 0x264A},
+    {886, "SIM-M1266", 0xFFFF, 0x433A}, {887, "SIM-M1266-USB2", 0xFFFF, 0x433A},
+    {888, "SIM-M1209", 0xFFFF, 0x273A}, {890, "SIM-M1209-USB2", 0xFFFF, 0x273A},
+    {894, "SIM-M123F", 0xFFFF, 0x250A}, {896, "SIM-M123F-USB2", 0xFFFF, 0x250A},
+    {898, "SIM-M1260", 0xFFFF, 0x264A}, {900, "SIM-M1260-USB2", 0xFFFF, 0x264A},
+    {902, "SIM-M123D", 0xFFFF, 0x250A}, {904, "SIM-M123D-USB2", 0xFFFF, 0x250A},
+    {906, "SIM-M1262", 0xFFFF, 0x264A}, {908, "SIM-M1262-USB2", 0xFFFF, 0x264A}};
 constexpr size_t kRecordCount = std::size(kRecords);
 constexpr const char* kName = "uncooled_c_120b_open_fuzz";
 constexpr size_t kVersionWord = fuzz_models::kOpenHeader;
 constexpr size_t kThermometerWords = kVersionWord + 2;
 constexpr size_t kIdentityWord = kThermometerWords + 4;
 
+// 1266's 0x433A sensor: one readout, its thermometer at 0x428A; the others at 0x121E.
+constexpr bool Sensor433a(const fuzz_models::CameraRecord& r) { return r.chip_id == 0x433A; }
+
 void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
-  const fuzz_models::FuzzRecord<uc::Row120B>& record = kRecords[data[0] % kRecordCount];
-  const uint16_t thermometer = record.row->sensor_433a ? 0x428A : 0x121E;
+  const fuzz_models::CameraRecord& record = kRecords[data[0] % kRecordCount];
+  const bool sensor_433a = Sensor433a(record);
+  const uint16_t thermometer = sensor_433a ? 0x428A : 0x121E;
   const auto edit = [&](camsim::Profile&, std::vector<camsim::Responder>& responders) {
     for (camsim::Responder& r : responders) {
       if (r.address == 0xFEFF) r.value = fuzz_models::BigWordAt(data, size, kVersionWord);
@@ -52,10 +55,10 @@ void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
       responders.push_back({camsim::Space::kRegister, reg, camsim::ResponderKind::kConstant, word});
     }
   };
-  fuzz_models::OnOpenedDriver<uc::CModel120B>(record, kName, data, edit, [&](uc::CModel120B& d) {
+  fuzz_models::OnOpenedCamera(record, kName, data, edit, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     d.m_trigger_mode = data[11] % 3;
-    (void)d.StartCamera(record.row->sensor_433a ? 0 : data[5] % 2);
+    (void)d.StartCamera(sensor_433a ? 0 : data[5] % 2);
     (void)d.SetBandwidth(uint8_t(1 + data[4] % 100), true);
     (void)d.SetPrecise(uint32_t(data[12]) * 4);
     (void)d.SetExpoTimeInternal(uint32_t(data[7] | data[8] << 8 | data[9] << 16 | data[10] << 24));
@@ -72,7 +75,7 @@ void RunOnTheInputsVersionWord(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uc::CModel120B, uc::Row120B>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

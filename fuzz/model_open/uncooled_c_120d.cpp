@@ -6,24 +6,22 @@
 // [13-14] x 8 pixels, a trigger mode [5] % 2 with a count [12], and on 11C4 a still switch
 // to the resolution [18] % 5 and back, then the stop.
 #include <cstdint>
+#include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_c/model_11c4.h"
-#include "models/uncooled_c/model_120d.h"
 
 namespace open_fuzz_uncooled_c_120d {
 
-namespace uc = ostrel::models::uncooled_c;
-
-constexpr fuzz_models::FuzzRecord<uc::Row120D> kRecords120D[] = {{892, "SIM-M120D", &uc::kCModel120D},
-                                                                 {893, "SIM-M120D-USB2", &uc::kCModel120D}};
-constexpr fuzz_models::FuzzRecord<uc::Row11C4> kRecords11C4[] = {{914, "SIM-M11C4", &uc::kCModel11C4},
-                                                                 {915, "SIM-M11C4-USB2", &uc::kCModel11C4}};
+// 120D's two records, then 11C4's.
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {892, "SIM-M120D", 0xFFFF, 0x250A}, {893, "SIM-M120D-USB2", 0xFFFF, 0x250A},
+    {914, "SIM-M11C4", 0xFFFF, 0x226A}, {915, "SIM-M11C4-USB2", 0xFFFF, 0x226A}};
 constexpr const char* kName = "uncooled_c_120d_open_fuzz";
 constexpr size_t kSpeed = fuzz_models::kOpenHeader;
 
-template <class Driver>
-void DriveFromTheInput(Driver& d, const uint8_t* data, size_t size) {
+// `still_switch` on 11C4, whose five resolutions the switch walks.
+void DriveFromTheInput(fuzz_models::OpenedCamera& d, const uint8_t* data, size_t size, bool still_switch) {
   d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
   if (FAILED(d.StartCamera(0))) return;
   (void)d.SetSpeed(kSpeed < size ? data[kSpeed] : 0, true);
@@ -34,7 +32,7 @@ void DriveFromTheInput(Driver& d, const uint8_t* data, size_t size) {
   d.m_trigger_mode = uint8_t(data[5] % 2);
   d.SetTriggerMode(0);
   (void)d.SoftwareTrigger(data[12]);
-  if constexpr (std::is_same_v<Driver, uc::CModel11C4>) {
+  if (still_switch) {
     const size_t at = kSpeed + 3;
     (void)d.SwitchStill(uint8_t(at < size ? data[at] % 5 : 0), 1, 0);
     (void)d.SwitchStill(0, 0, 0);
@@ -43,20 +41,15 @@ void DriveFromTheInput(Driver& d, const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<uc::CModel120D>(kRecords120D),
-                                       fuzz_models::FamilyOf<uc::CModel11C4>(kRecords11C4));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
   const size_t pick = data[0] % 4;
-  if (pick < 2) {
-    fuzz_models::OnOpenedDriver<uc::CModel120D>(kRecords120D[pick], kName, data, keep,
-                                                [&](uc::CModel120D& d) { DriveFromTheInput(d, data, size); });
-  } else {
-    fuzz_models::OnOpenedDriver<uc::CModel11C4>(kRecords11C4[pick - 2], kName, data, keep,
-                                                [&](uc::CModel11C4& d) { DriveFromTheInput(d, data, size); });
-  }
+  fuzz_models::OnOpenedCamera(kRecords[pick], kName, data, keep, [&](fuzz_models::OpenedCamera& d) {
+    DriveFromTheInput(d, data, size, pick >= 2);
+  });
   return 0;
 }
 

@@ -4,22 +4,22 @@
 // the opened camera, the depth, a region, the bandwidth, the exposure, the black level,
 // the trigger modes with a count and the version word, flags bit 1 answering every read
 // at random.
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_12a3.h"
 
 namespace open_fuzz_uncooled_d_12a3 {
 
-namespace ud = ostrel::models::uncooled_d;
-
-const fuzz_models::FuzzRecord<ud::Row12A3> kRecords[] = {{556, "SIM-M12A3", &ud::RowCPid12A3()},
-                                                         {557, "SIM-M12A3-USB2", &ud::RowCPid12A3()}};
+constexpr fuzz_models::CameraRecord kRecords[] = {{556, "SIM-M12A3", 0xFFFF, 0x174A},
+                                                  {557, "SIM-M12A3-USB2", 0xFFFF, 0x174A}};
 constexpr const char* kName = "uncooled_d_12a3_open_fuzz";
 
 // [4] the trigger count, the black level and the bandwidth; [12] the exposure in
 // milliseconds; [13-14] the region's right and bottom edges / 8.
 void SettingsOnTheOpenedCamera(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ud::CPid12A3>(kRecords[data[0] % 2], kName, data, keep, [&](ud::CPid12A3& d) {
+  fuzz_models::OnOpenedCamera(kRecords[data[0] % 2], kName, data, keep, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     if (FAILED(d.StartCamera(0))) return;
     (void)d.StartSensor();
@@ -40,7 +40,7 @@ void SettingsOnTheOpenedCamera(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ud::CPid12A3, ud::Row12A3>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

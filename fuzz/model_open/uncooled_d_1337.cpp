@@ -1,4 +1,4 @@
-// The open, start and frame reads of the 1280 x 1024 register-mapped camera (CPid1337: the
+// The open, start and frame reads of the 1280 x 1024 register-mapped camera (1337: the
 // chip id 0x9701 polled every 10 ms for 2 s at 0xFF00, the revision byte and the version
 // word at 0xFE00, then the EEPROM's marked records, two resolutions, the 68-byte trailer
 // with its frame counter 20 and its time stamp 12 bytes before the end) against simulated
@@ -9,20 +9,19 @@
 // in the format [6] picks, sets the speed level [5] picks, switches low noise on when [6]
 // bit 1 is set, reads the thermometer and a small region ([13-14]) with the input's
 // stream fault.
+#include <iterator>
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_1337.h"
 
 namespace open_fuzz_uncooled_d_1337 {
 
-namespace ud = ostrel::models::uncooled_d;
+constexpr fuzz_models::CameraRecord kRecords1337[] = {{534, "SIM-M1337", 0xFF00, 0x9701},
+                                                      {535, "SIM-M1337-USB2", 0xFF00, 0x9701}};
+constexpr const char* kName = "uncooled_d_1337_open_fuzz";
 
-const fuzz_models::FuzzRecord<ud::Row1337> (&Records1337())[2] {
-  static const fuzz_models::FuzzRecord<ud::Row1337> records[] = {{534, "SIM-M1337", &ud::RowCPid1337()},
-                                                                 {535, "SIM-M1337-USB2", &ud::RowCPid1337()}};
-  return records;
-}
-
-void SpeedLowNoiseAndRead(ud::CPid1337& d, const uint8_t* data, const camsim::Profile& profile,
+void SpeedLowNoiseAndRead(fuzz_models::OpenedCamera& d, const uint8_t* data, const camsim::Profile& profile,
                           camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
@@ -46,14 +45,13 @@ void SpeedLowNoiseAndRead(ud::CPid1337& d, const uint8_t* data, const camsim::Pr
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, "uncooled_d_1337_open_fuzz",
-                                       fuzz_models::FamilyOf<ud::CPid1337>(Records1337()));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1337), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   win::VirtualClockScope clock;
-  const auto& r = Records1337()[data[0] % std::size(Records1337())];
+  const auto& r = kRecords1337[data[0] % std::size(kRecords1337)];
   std::vector<uint8_t> eeprom;
-  fuzz_models::OnOpenedDriver<ud::CPid1337>(
-      r, "uncooled_d_1337_open_fuzz", data,
+  fuzz_models::OnOpenedCamera(
+      r, kName, data,
       [&](camsim::Profile& profile, std::vector<camsim::Responder>& answers) {
         fuzz_models::EepromFromInput(profile, eeprom, data, size, 72, 96);
         for (camsim::Responder& a : answers) {
@@ -63,7 +61,7 @@ int Run(const uint8_t* data, size_t size) {
           }
         }
       },
-      [&](ud::CPid1337& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         SpeedLowNoiseAndRead(d, data, profile, cam);
       });
   return 0;

@@ -1,5 +1,5 @@
-// The open, start and frame reads of the 4096 x 3000 sensor-port cameras (CPid1359 over
-// 1359, monochrome, and 135B, colour: the chip id 0x541A polled for 2 s at 0xFF00, the
+// The open, start and frame reads of the 4096 x 3000 sensor-port cameras (1359,
+// monochrome, and 135B, colour: the chip id 0x541A polled for 2 s at 0xFF00, the
 // version word at 0xFE00, three resolutions, the 68-byte trailer with its frame counter
 // 20 and its time stamp 12 bytes before the end) against simulated cameras whose chip id,
 // version word and other register answers and trailer bytes come from the input
@@ -11,19 +11,12 @@
 
 namespace open_fuzz_uncooled_d_1359 {
 
-namespace ud = ostrel::models::uncooled_d;
-
-// Built on first use, as the rows are.
-const fuzz_models::FuzzRecord<ud::Row1359> (&Records1359())[4] {
-  static const fuzz_models::FuzzRecord<ud::Row1359> records[] = {{526, "SIM-M1359", &ud::RowCPid1359()},
-                                                                 {527, "SIM-M1359-USB2", &ud::RowCPid1359()},
-                                                                 {530, "SIM-M135B", &ud::RowCPid135B()},
-                                                                 {531, "SIM-M135B-USB2", &ud::RowCPid135B()}};
-  return records;
-}
+constexpr fuzz_models::CameraRecord kRecords1359[] = {
+    {526, "SIM-M1359", 0xFF00, 0x541A}, {527, "SIM-M1359-USB2", 0xFF00, 0x541A},
+    {530, "SIM-M135B", 0xFF00, 0x541A}, {531, "SIM-M135B-USB2", 0xFF00, 0x541A}};
 
 int Run(const uint8_t* data, size_t size) {
-  return fuzz_models::FuzzIoLine1359<ud::CPid1359>(data, size, "uncooled_d_1359_open_fuzz", Records1359());
+  return fuzz_models::FuzzIoLine1359(data, size, "uncooled_d_1359_open_fuzz", kRecords1359);
 }
 
 }  // namespace open_fuzz_uncooled_d_1359

@@ -8,25 +8,23 @@
 // sequencer, the thermometer read and the stop.
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/common/model_13b3.h"
 
 namespace open_fuzz_uncooled_d_13b3 {
 
-namespace ud = ostrel::models::uncooled_d;
-
-constexpr fuzz_models::FuzzRecord<ud::Row13B3> kRecords[] = {
-    {536, "SIM-M13B3", &ud::kCUd07}, {537, "SIM-M13B3-USB2", &ud::kCUd07},
-    {538, "SIM-M14C0", &ud::kCUd08}, {539, "SIM-M14C0-USB2", &ud::kCUd08},
-    {540, "SIM-M13B1", &ud::kCUd09}, {541, "SIM-M13B1-USB2", &ud::kCUd09},
-    {542, "SIM-M14BE", &ud::kCUd10}, {543, "SIM-M14BE-USB2", &ud::kCUd10}};
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {536, "SIM-M13B3", 0xFFFF, 0x273A}, {537, "SIM-M13B3-USB2", 0xFFFF, 0x273A},
+    {538, "SIM-M14C0", 0xFFFF, 0x273A}, {539, "SIM-M14C0-USB2", 0xFFFF, 0x273A},
+    {540, "SIM-M13B1", 0xFFFF, 0x273A}, {541, "SIM-M13B1-USB2", 0xFFFF, 0x273A},
+    {542, "SIM-M14BE", 0xFFFF, 0x273A}, {543, "SIM-M14BE-USB2", 0xFFFF, 0x273A}};
 constexpr size_t kRecordCount = std::size(kRecords);
 constexpr const char* kName = "uncooled_d_13b3_open_fuzz";
 constexpr size_t kVersionWord = fuzz_models::kOpenHeader;
 constexpr size_t kThermometerWords = kVersionWord + 2;
 
 void RunOnTheInputsAnswers(const uint8_t* data, size_t size) {
-  const fuzz_models::FuzzRecord<ud::Row13B3>& record = kRecords[data[0] % kRecordCount];
+  const fuzz_models::CameraRecord& record = kRecords[data[0] % kRecordCount];
   const auto edit = [&](camsim::Profile&, std::vector<camsim::Responder>& responders) {
     for (camsim::Responder& r : responders) {
       if (r.address == 0xFEFF) r.value = fuzz_models::BigWordAt(data, size, kVersionWord);
@@ -36,7 +34,7 @@ void RunOnTheInputsAnswers(const uint8_t* data, size_t size) {
       responders.push_back({camsim::Space::kRegister, reg, camsim::ResponderKind::kConstant, word});
     }
   };
-  fuzz_models::OnOpenedDriver<ud::CPid13B3>(record, kName, data, edit, [&](ud::CPid13B3& d) {
+  fuzz_models::OnOpenedCamera(record, kName, data, edit, [&](fuzz_models::OpenedCamera& d) {
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     d.m_trigger_mode = data[11] % 3;
     (void)d.StartCamera(data[5] % 2);
@@ -56,7 +54,7 @@ void RunOnTheInputsAnswers(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ud::CPid13B3, ud::Row13B3>(data, size, kRecords, kName);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

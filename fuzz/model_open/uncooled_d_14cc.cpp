@@ -1,6 +1,6 @@
 // The open, start and frame reads of the second-generation 4096 x 3000 cameras on chip id
 // 0x304B (14CC monochrome on camera 1522's driver, with RAW12PACK frames padded to 16
-// bytes; 14CE colour, CPid14CE: the chip id polled for 2 s at 0xFF00, the version word at
+// bytes; 14CE colour: the chip id polled for 2 s at 0xFF00, the version word at
 // 0xFE00, three resolutions, the 68-byte trailer with its frame counter 20 and its time
 // stamp 12 bytes before the end) against simulated cameras whose chip id, version word and
 // other register answers and trailer bytes come from the input (model_open_fuzz.h gives
@@ -10,32 +10,26 @@
 // (bit 0 deep, bit 1 RAW12PACK, bit 2 a raw still), switches to the resolution [5] picks
 // while streaming, sets the strobe from [13-14], reads the thermometer and a small region
 // ([13-14]) with the input's stream fault and trailer patch.
+#include <vector>
+
+#include "base/plbase/pixel_formats.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_14cc.h"
 
 namespace open_fuzz_uncooled_d_14cc {
 
-namespace uc = ostrel::models::uncooled_c;
-namespace ud = ostrel::models::uncooled_d;
+// 14CC's records, then 14CE's.
+constexpr fuzz_models::CameraRecord kRecords[] = {
+    {528, "SIM-M14CC", 0xFF00, 0x304B}, {529, "SIM-M14CC-USB2", 0xFF00, 0x304B},
+    {532, "SIM-M14CE", 0xFF00, 0x304B}, {533, "SIM-M14CE-USB2", 0xFF00, 0x304B}};
+constexpr const char* kName = "uncooled_d_14cc_open_fuzz";
 
-// Built on first use, as the rows are.
-const fuzz_models::FuzzRecord<uc::Row1522> (&Records14cc())[2] {
-  static const fuzz_models::FuzzRecord<uc::Row1522> records[] = {{528, "SIM-M14CC", &ud::RowCPid14CC()},
-                                                                 {529, "SIM-M14CC-USB2", &ud::RowCPid14CC()}};
-  return records;
-}
-const fuzz_models::FuzzRecord<uc::Row1522> (&Records14ce())[2] {
-  static const fuzz_models::FuzzRecord<uc::Row1522> records[] = {{532, "SIM-M14CE", &ud::RowCPid14CE()},
-                                                                 {533, "SIM-M14CE-USB2", &ud::RowCPid14CE()}};
-  return records;
-}
-
-void SwitchAndRead14cc(uc::CModel1522& d, const uint8_t* data, size_t size, const camsim::Profile& profile,
-                       camsim::SimCamera& cam) {
+void SwitchAndRead14cc(fuzz_models::OpenedCamera& d, const uint8_t* data, size_t size,
+                       const camsim::Profile& profile, camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
   fuzz_models::InputStream stream(cam, profile, data, size);
-  d.m_pixel_format = (data[6] & 2) != 0 ? uc::kFormatRaw12Pack : (data[6] & 1) != 0 ? 2 : 0;
+  d.m_pixel_format = (data[6] & 2) != 0 ? ostrel::kFormatRaw12Pack : (data[6] & 1) != 0 ? 2 : 0;
   if (FAILED(d.StartCamera(0))) return;
   (void)d.StartSensor();
   (void)d.SwitchStill(uint8_t(data[5] % 3), 1, data[6] >> 2 & 1);
@@ -48,10 +42,12 @@ void SwitchAndRead14cc(uc::CModel1522& d, const uint8_t* data, size_t size, cons
   (void)d.StopCamera();
 }
 
-template <class Driver>
-void OpenAndRead14cc(const fuzz_models::FuzzRecord<uc::Row1522>& r, const uint8_t* data, size_t size) {
-  fuzz_models::OnOpenedDriver<Driver>(
-      r, "uncooled_d_14cc_open_fuzz", data,
+int Run(const uint8_t* data, size_t size) {
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords), kName);
+  if (size < fuzz_models::kOpenHeader) return 0;
+  win::VirtualClockScope clock;
+  fuzz_models::OnOpenedCamera(
+      kRecords[data[0] % 4], kName, data,
       [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
         fuzz_models::AnswerFromInput(answers, 0xFE00, 0xFE00, data, size, 7);
         for (camsim::Responder& a : answers) {
@@ -61,23 +57,9 @@ void OpenAndRead14cc(const fuzz_models::FuzzRecord<uc::Row1522>& r, const uint8_
           }
         }
       },
-      [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         SwitchAndRead14cc(d, data, size, profile, cam);
       });
-}
-
-int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, "uncooled_d_14cc_open_fuzz",
-                                       fuzz_models::FamilyOf<uc::CModel1522>(Records14cc()),
-                                       fuzz_models::FamilyOf<ud::CPid14CE>(Records14ce()));
-  if (size < fuzz_models::kOpenHeader) return 0;
-  win::VirtualClockScope clock;
-  const size_t pick = data[0] % 4;
-  if (pick < 2) {
-    OpenAndRead14cc<uc::CModel1522>(Records14cc()[pick], data, size);
-  } else {
-    OpenAndRead14cc<ud::CPid14CE>(Records14ce()[pick - 2], data, size);
-  }
   return 0;
 }
 

@@ -6,24 +6,23 @@
 // duration, a trigger mode and a count, the sequencer's step, the still switch to the
 // other row and back, the FPGA version read on demand, flags bit 1 answering every read
 // at random.
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_d/model_14dd.h"
 
 namespace open_fuzz_uncooled_d_14dd {
 
-namespace ud = ostrel::models::uncooled_d;
-
-constexpr fuzz_models::FuzzRecord<ud::Row14DD> kRecords14DD[] = {{552, "SIM-M14DD", &ud::kCUd15},
-                                                                  {553, "SIM-M14DD-USB2", &ud::kCUd15},
-                                                                  {554, "SIM-M14DB", &ud::kCUd16},
-                                                                  {555, "SIM-M14DB-USB2", &ud::kCUd16}};
+constexpr fuzz_models::CameraRecord kRecords14DD[] = {
+    {552, "SIM-M14DD", 0xFF00, 0x2210}, {553, "SIM-M14DD-USB2", 0xFF00, 0x2210},
+    {554, "SIM-M14DB", 0xFF00, 0x2210}, {555, "SIM-M14DB-USB2", 0xFF00, 0x2210}};
 constexpr const char* kName14DD = "uncooled_d_14dd_open_fuzz";
 
 // [4] the bandwidth, gain, strobe, trigger mode and count; [12] the exposure in 50 ms
 // steps; [13-14] the region's right and bottom edges / 8.
 void SettingsOnTheOpenedCamera14DD(const uint8_t* data) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<ud::CPid14DD>(kRecords14DD[data[0] % 4], kName14DD, data, keep, [&](ud::CPid14DD& d) {
+  fuzz_models::OnOpenedCamera(kRecords14DD[data[0] % 4], kName14DD, data, keep, [&](fuzz_models::OpenedCamera& d) {
     const uint8_t row = data[5] % 2;
     d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
     if (FAILED(d.StartCamera(row))) return;
@@ -53,7 +52,7 @@ void SettingsOnTheOpenedCamera14DD(const uint8_t* data) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<ud::CPid14DD, ud::Row14DD>(data, size, kRecords14DD, kName14DD);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords14DD), kName14DD);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -3,33 +3,20 @@
 // 0xFF00, the version word at 0xFE00 choosing the frame memory's packing, two readouts,
 // the 68-byte trailer with its frame counter and time stamp) against simulated cameras
 // whose chip id, version word and other register answers and trailer bytes come from
-// the input (model_open_fuzz.h gives the input's layout; [0] picks the class and one of
-// its records below). The second pass is io_line_1359_fuzz.h's: start, still switch
+// the input (model_open_fuzz.h gives the input's layout; [0] picks one of the
+// records below). The second pass is io_line_1359_fuzz.h's: start, still switch
 // while streaming (an index past the two readouts included), thermometer, a small region.
 #include "io_line_1359_fuzz.h"
-#include "models/uncooled_e/model_1361.h"
 
 namespace open_fuzz_uncooled_e_1361 {
 
-namespace ue = ostrel::models::uncooled_e;
-namespace ud = ostrel::models::uncooled_d;
-
-const fuzz_models::FuzzRecord<ud::Row1359> (&Records1361())[2] {
-  static const fuzz_models::FuzzRecord<ud::Row1359> records[] = {{602, "SIM-M1361", &ue::RowCPid1361()},
-                                                                 {603, "SIM-M1361-USB2", &ue::RowCPid1361()}};
-  return records;
-}
-const fuzz_models::FuzzRecord<ud::Row1359> (&Records1363())[2] {
-  static const fuzz_models::FuzzRecord<ud::Row1359> records[] = {{604, "SIM-M1363", &ue::RowCPid1363()},
-                                                                 {605, "SIM-M1363-USB2", &ue::RowCPid1363()}};
-  return records;
-}
+// [0] % 4 picks 0, 1 the monochrome camera, 2, 3 the colour one.
+constexpr fuzz_models::CameraRecord kRecords1361[] = {
+    {602, "SIM-M1361", 0xFF00, 0x541A}, {603, "SIM-M1361-USB2", 0xFF00, 0x541A},
+    {604, "SIM-M1363", 0xFF00, 0x541A}, {605, "SIM-M1363-USB2", 0xFF00, 0x541A}};
 
 int Run(const uint8_t* data, size_t size) {
-  // [0] picks the class and its record: 0, 1 the monochrome camera, 2, 3 the colour one.
-  if (size > 0 && data[0] % 4 >= 2)
-    return fuzz_models::FuzzIoLine1359<ue::CPid1363>(data, size, "uncooled_e_1361_open_fuzz", Records1363());
-  return fuzz_models::FuzzIoLine1359<ue::CPid1361>(data, size, "uncooled_e_1361_open_fuzz", Records1361());
+  return fuzz_models::FuzzIoLine1359(data, size, "uncooled_e_1361_open_fuzz", kRecords1361);
 }
 
 }  // namespace open_fuzz_uncooled_e_1361

@@ -9,30 +9,26 @@
 #include <algorithm>
 #include <vector>
 
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_122b.h"
-#include "models/uncooled_f/model_122d.h"
 
 namespace open_fuzz_uncooled_f_122b_122d {
 
-namespace uf = ostrel::models::uncooled_f;
-
-const fuzz_models::FuzzRecord<ostrel::FrameRow> kRecords122B[] = {{938, "SIM-M122B", &uf::FrameRowCPid122B()},
-                                                                  {939, "SIM-M122B-USB2", &uf::FrameRowCPid122B()}};
-const fuzz_models::FuzzRecord<ostrel::FrameRow> kRecords122D[] = {{940, "SIM-M122D", &uf::FrameRowCPid122D()},
-                                                                  {941, "SIM-M122D-USB2", &uf::FrameRowCPid122D()}};
+// 122B's two records, then 122D's.
+constexpr fuzz_models::CameraRecord kRecords122B122D[] = {
+    {938, "SIM-M122B", 0xFF00, 0x1200}, {939, "SIM-M122B-USB2", 0xFF00, 0x1200},
+    {940, "SIM-M122D", 0xFF00, 0x0806}, {941, "SIM-M122D-USB2", 0xFF00, 0x0806}};
 constexpr const char* kName122B122D = "uncooled_f_122b_122d_open_fuzz";
 // The link states: up to 12 words after the strobe's two.
 constexpr size_t kStateWords122B122D = fuzz_models::kOpenHeader + 4;
 
 // One frame of the input's region into a buffer of the record's frame size (the driver is
 // told it holds that much).
-template <class Driver>
-void ReadRegion122B122D(Driver& d, size_t record, const uint8_t* data) {
+void ReadRegion122B122D(fuzz_models::OpenedCamera& d, size_t record, const uint8_t* data) {
   const std::span<uint8_t> buffer =
       fuzz_models::FrameBuffer(std::max<size_t>(size_t(ostrel::Models().at(record)->framesize), 256 * 256 * 3 + 84));
   const ostrel::RoiRect region = d.AlignRoi({0, 0, 8 * int32_t(1 + data[13] % 32), 8 * int32_t(1 + data[14] % 32)});
-  d.ostrel::Cam::SetRoi(region);
+  d.SetRoi(region);
   d.WriteRoiRegisters(region);
   ostrel::PlbFrame frame;
   frame.data = buffer.data();
@@ -41,8 +37,7 @@ void ReadRegion122B122D(Driver& d, size_t record, const uint8_t* data) {
                     uint32_t(std::max(region.bottom - region.top, 1)), nullptr);
 }
 
-template <class Driver>
-void RunSettings122B122D(const fuzz_models::FuzzRecord<ostrel::FrameRow>& r, const uint8_t* data, size_t size) {
+void RunSettings122B122D(const fuzz_models::CameraRecord& r, const uint8_t* data, size_t size) {
   std::vector<uint16_t> states;
   for (size_t at = kStateWords122B122D; at + 1 < size && states.size() < 12; at += 2) {
     states.push_back(fuzz_models::BigWordAt(data, size, at));
@@ -53,8 +48,8 @@ void RunSettings122B122D(const fuzz_models::FuzzRecord<ostrel::FrameRow>& r, con
       if (a.address == 0x7E00) a.sequence = states;
     }
   };
-  fuzz_models::OnOpenedDriver<Driver>(r, kName122B122D, data, link,
-                                      [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(r, kName122B122D, data, link,
+                              [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
     d.m_status = S_OK;
     d.PlbFirstOpen2();
     const fuzz_models::InputStream stream(cam, profile, data, size);
@@ -63,7 +58,7 @@ void RunSettings122B122D(const fuzz_models::FuzzRecord<ostrel::FrameRow>& r, con
     (void)d.SetSpeed(uint16_t(data[4] % 8), true);
     fuzz_models::StrobeExposureAndGain(d, data, size, fuzz_models::kOpenHeader, fuzz_models::ExposureOf(data));
     ReadRegion122B122D(d, r.index, data);
-    (void)static_cast<ostrel::Cam&>(d).SetGlobalReset(data[6] & 2);
+    (void)d.SetGlobalReset(data[6] & 2);
     (void)d.SetConversionGain(data[6] % 3);
     for (const uint8_t mode : {uint8_t(1), uint8_t(2), uint8_t(0)}) {
       d.m_trigger_mode = mode;
@@ -75,17 +70,11 @@ void RunSettings122B122D(const fuzz_models::FuzzRecord<ostrel::FrameRow>& r, con
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, kName122B122D,
-                                       fuzz_models::FuzzFamily<uf::CPid122B, ostrel::FrameRow>{kRecords122B},
-                                       fuzz_models::FuzzFamily<uf::CPid122D, ostrel::FrameRow>{kRecords122D});
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords122B122D), kName122B122D);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  if (data[0] % 4 < 2) {
-    RunSettings122B122D<uf::CPid122B>(kRecords122B[data[0] % 2], data, size);
-  } else {
-    RunSettings122B122D<uf::CPid122D>(kRecords122D[data[0] % 2], data, size);
-  }
+  RunSettings122B122D(kRecords122B122D[data[0] % 4], data, size);
   return 0;
 }
 

@@ -7,33 +7,26 @@
 // an exposure of [7-10] microseconds, gain, a region of [13-14] x 8 pixels, the
 // thermometer, realtime, depth both ways, the sequencer and a trigger count of [12], in
 // video, trigger and an unknown mode.
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_122f.h"
-#include "models/uncooled_f/model_12a5.h"
-#include "models/uncooled_f/port_sensor_model.h"
 
 namespace open_fuzz_uncooled_f_122f {
 
-namespace uf = ostrel::models::uncooled_f;
-using Row12A5 = ostrel::models::uncooled_d::Row12A7;
-
-const fuzz_models::FuzzRecord<uf::Row122F> kRecords122F[] = {{946, "SIM-M122F", &uf::RowCPid122F()},
-                                                             {947, "SIM-M122F-USB2", &uf::RowCPid122F()},
-                                                             {948, "SIM-M1231", &uf::RowCPid1231()},
-                                                             {949, "SIM-M1231-USB2", &uf::RowCPid1231()}};
-const fuzz_models::FuzzRecord<Row12A5> kRecords12A5[] = {{924, "SIM-M12A5", &uf::RowCPid12A5()},
-                                                         {925, "SIM-M12A5-USB2", &uf::RowCPid12A5()}};
-const fuzz_models::FuzzRecord<uf::PortSensorRow> kRecords1284[] = {{934, "SIM-M1284", &uf::RowCPid1284()},
-                                                             {935, "SIM-M1284-USB2", &uf::RowCPid1284()}};
+// 122F and 1231, then 12A5, then 1284.
+constexpr fuzz_models::CameraRecord kRecords122F[] = {
+    {946, "SIM-M122F", 0xFFFF, 0x342A}, {947, "SIM-M122F-USB2", 0xFFFF, 0x342A},
+    {948, "SIM-M1231", 0xFFFF, 0x342A}, {949, "SIM-M1231-USB2", 0xFFFF, 0x342A},
+    {924, "SIM-M12A5", 0xFFFF, 0x249B}, {925, "SIM-M12A5-USB2", 0xFFFF, 0x249B},
+    {934, "SIM-M1284", 0xFFFF, 0x428A}, {935, "SIM-M1284-USB2", 0xFFFF, 0x428A}};
 constexpr const char* kName122F = "uncooled_f_122f_open_fuzz";
 
-template <class D, class Row>
-void RunSettings122F(const fuzz_models::FuzzRecord<Row>& record, uint8_t resolutions, const uint8_t* data,
-                     size_t size) {
+void RunSettings122F(const fuzz_models::CameraRecord& record, const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<D>(record, kName122F, data, keep, [&](D& d) {
+  fuzz_models::OnOpenedCamera(record, kName122F, data, keep, [&](fuzz_models::OpenedCamera& d) {
     d.m_trigger_mode = data[12] % 3;
-    fuzz_models::StartAtInputSettings(d, data, uint8_t(data[5] % resolutions));
+    fuzz_models::StartAtInputSettings(d, data, uint8_t(data[5] % fuzz_models::ResolutionsOf(record)));
     const uint32_t exposure = fuzz_models::ExposureOf(data);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(3)}) {
       d.m_trigger_mode = mode;
@@ -55,20 +48,11 @@ void RunSettings122F(const fuzz_models::FuzzRecord<Row>& record, uint8_t resolut
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelFamilies(data, size, kName122F, fuzz_models::FamilyOf<uf::CPid122F>(kRecords122F),
-                                       fuzz_models::FamilyOf<uf::CPid12A5>(kRecords12A5),
-                                       fuzz_models::FamilyOf<uf::CPortSensorModel>(kRecords1284));
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords122F), kName122F);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  const size_t pick = data[0] % 8;
-  if (pick < 4) {
-    RunSettings122F<uf::CPid122F>(kRecords122F[pick], 2, data, size);
-  } else if (pick < 6) {
-    RunSettings122F<uf::CPid12A5>(kRecords12A5[pick - 4], 1, data, size);
-  } else {
-    RunSettings122F<uf::CPortSensorModel>(kRecords1284[pick - 6], 2, data, size);
-  }
+  RunSettings122F(kRecords122F[data[0] % 8], data, size);
   return 0;
 }
 

@@ -7,30 +7,35 @@
 // of [15-16] in either strobe mode kept across an exposure of [7-10] microseconds, gain, a
 // region of [13-14] x 8 pixels, the thermometer, realtime, the still form, the sequencer
 // and a trigger count of [12], in video, trigger and an unknown mode.
+#include <iterator>
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/port_sensor_model.h"
 
 namespace open_fuzz_uncooled_f_1286 {
 
-namespace uf = ostrel::models::uncooled_f;
-
-const fuzz_models::FuzzRecord<uf::PortSensorRow> kRecords1286[] = {
-    {930, "SIM-M1286", &uf::RowCPid1286()}, {931, "SIM-M1286-USB2", &uf::RowCPid1286()},
-    {932, "SIM-M148B", &uf::RowCPid148B()}, {933, "SIM-M148B-USB2", &uf::RowCPid148B()},
-    {936, "SIM-M1489", &uf::RowCPid1489()}, {937, "SIM-M1489-USB2", &uf::RowCPid1489()}};
+constexpr fuzz_models::CameraRecord kRecords1286[] = {
+    {930, "SIM-M1286", 0xFFFF, 0x428A}, {931, "SIM-M1286-USB2", 0xFFFF, 0x428A},
+    {932, "SIM-M148B", 0xFF00, 0x428A}, {933, "SIM-M148B-USB2", 0xFF00, 0x428A},
+    {936, "SIM-M1489", 0xFF00, 0x428A}, {937, "SIM-M1489-USB2", 0xFF00, 0x428A}};
+// The version word's register: 1286's FPGA of register pairs keeps it at 0xFEFF, the
+// later FPGA of triples (148B, 1489) at 0xFE00.
+constexpr uint16_t kVersionRegister1286[] = {0xFEFF, 0xFEFF, 0xFE00, 0xFE00, 0xFE00, 0xFE00};
+static_assert(std::size(kVersionRegister1286) == std::size(kRecords1286));
 constexpr const char* kName1286 = "uncooled_f_1286_open_fuzz";
 constexpr size_t kStrobeWords1286 = fuzz_models::kOpenHeader;
 
 void RunSettings1286(const uint8_t* data, size_t size) {
-  const auto& record = kRecords1286[data[0] % std::size(kRecords1286)];
-  const uint16_t version_reg = record.row->fpga == uf::PortFpga::kTriples ? 0xFE00 : 0xFEFF;
+  const size_t pick = data[0] % std::size(kRecords1286);
+  const uint16_t version_reg = kVersionRegister1286[pick];
   const auto version = [&](camsim::Profile&, std::vector<camsim::Responder>& answers) {
     for (camsim::Responder& a : answers) {
       if (a.space == camsim::Space::kRegister && a.address == version_reg)
         a.value = 0x0100u + data[12] * 8u;
     }
   };
-  fuzz_models::OnOpenedDriver<uf::CPortSensorModel>(record, kName1286, data, version, [&](uf::CPortSensorModel& d) {
+  fuzz_models::OnOpenedCamera(kRecords1286[pick], kName1286, data, version, [&](fuzz_models::OpenedCamera& d) {
     d.m_trigger_mode = data[12] % 3;
     fuzz_models::StartAtInputSettings(d, data, data[5] % 2);
     const uint32_t exposure = fuzz_models::ExposureOf(data);
@@ -54,7 +59,7 @@ void RunSettings1286(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPortSensorModel, uf::PortSensorRow>(data, size, kRecords1286, kName1286);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1286), kName1286);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -6,26 +6,22 @@
 // microseconds, gain, a region of [13-14] x 8 pixels, the still switch there and back, reload
 // and a trigger count of [12] (0, the cancel, and 0xFFFF among them), in video, software,
 // external and an unknown trigger mode.
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_1291.h"
 
 namespace open_fuzz_uncooled_f_1291 {
 
-namespace uf = ostrel::models::uncooled_f;
-namespace g2 = ostrel::models::group2;
-// Both cameras run the group-2 driver of their sensor over their rows.
-using Driver1291 = g2::Cm2814Driver;
-
-const fuzz_models::FuzzRecord<g2::Cm2814Row> kRecords1291[] = {{952, "SIM-M1291", &uf::RowCPid1291()},
-                                                               {953, "SIM-M1291-USB2", &uf::RowCPid1291()},
-                                                               {950, "SIM-M128F", &uf::RowCPid128F()},
-                                                               {951, "SIM-M128F-USB2", &uf::RowCPid128F()}};
+constexpr fuzz_models::CameraRecord kRecords1291[] = {
+    {952, "SIM-M1291", 0xFFFF, 0x1291}, {953, "SIM-M1291-USB2", 0xFFFF, 0x1291},
+    {950, "SIM-M128F", 0xFFFF, 0x1291}, {951, "SIM-M128F-USB2", 0xFFFF, 0x1291}};
 constexpr const char* kName1291 = "uncooled_f_1291_open_fuzz";
 constexpr size_t kStrobeWords1291 = fuzz_models::kOpenHeader;
 
 void RunSettings1291(const uint8_t* data, size_t size) {
   const auto keep = [](camsim::Profile&, std::vector<camsim::Responder>&) {};
-  fuzz_models::OnOpenedDriver<Driver1291>(kRecords1291[data[0] % 4], kName1291, data, keep, [&](Driver1291& d) {
+  fuzz_models::OnOpenedCamera(kRecords1291[data[0] % 4], kName1291, data, keep, [&](fuzz_models::OpenedCamera& d) {
     fuzz_models::StartAtInputSettings(d, data, uint8_t(data[5] % 4));
     const uint32_t t = fuzz_models::ExposureOf(data);
     for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(3)}) {
@@ -44,7 +40,7 @@ void RunSettings1291(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<Driver1291, g2::Cm2814Row>(data, size, kRecords1291, kName1291);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1291), kName1291);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;

@@ -7,24 +7,23 @@
 // frame and for a sequencer step, gains, a region of [13-14] x 8 pixels, bin or skip, the
 // still switch, the thermometer (its word at random with flags bit 1), realtime and a
 // trigger count of [12], in video, software and external trigger mode.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_1351.h"
 #include "uncooled_f_4496_settings.h"
 
 namespace open_fuzz_uncooled_f_1351 {
 
-const fuzz_models::FuzzRecord<uf::Row1351> kRecords1351[] = {{795, "SIM-M1351", &uf::RowCPid1351()},
-                                                             {796, "SIM-M1351-USB2", &uf::RowCPid1351()},
-                                                             {799, "SIM-M1353", &uf::RowCPid1353()},
-                                                             {800, "SIM-M1353-USB2", &uf::RowCPid1353()}};
+constexpr fuzz_models::CameraRecord kRecords1351[] = {
+    {795, "SIM-M1351", 0xFFFF, 0x541A}, {796, "SIM-M1351-USB2", 0xFFFF, 0x541A},
+    {799, "SIM-M1353", 0xFFFF, 0x541A}, {800, "SIM-M1353-USB2", 0xFFFF, 0x541A}};
 constexpr const char* kName1351 = "uncooled_f_1351_open_fuzz";
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid1351, uf::Row1351>(data, size, kRecords1351, kName1351);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1351), kName1351);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  RunSettings4496(kRecords1351, kName1351, data, size);
+  fuzz_models::RunSettings4496(kRecords1351, kName1351, data, size);
   return 0;
 }
 

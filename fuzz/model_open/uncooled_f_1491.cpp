@@ -3,24 +3,23 @@
 // answers and trailers come from the input (model_open_fuzz.h gives the input's layout; [0]
 // picks one of the records below); then, on a camera that opened, the settings round of
 // uncooled_f_4496_settings.h, raw and processed stills among them.
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_1351.h"
 #include "uncooled_f_4496_settings.h"
 
 namespace open_fuzz_uncooled_f_1491 {
 
-const fuzz_models::FuzzRecord<uf::Row1351> kRecords1491[] = {{797, "SIM-M1491", &uf::RowCPid1491()},
-                                                             {798, "SIM-M1491-USB2", &uf::RowCPid1491()},
-                                                             {801, "SIM-M1493", &uf::RowCPid1493()},
-                                                             {802, "SIM-M1493-USB2", &uf::RowCPid1493()}};
+constexpr fuzz_models::CameraRecord kRecords1491[] = {
+    {797, "SIM-M1491", 0xFF00, 0x541A}, {798, "SIM-M1491-USB2", 0xFF00, 0x541A},
+    {801, "SIM-M1493", 0xFF00, 0x541A}, {802, "SIM-M1493-USB2", 0xFF00, 0x541A}};
 constexpr const char* kName1491 = "uncooled_f_1491_open_fuzz";
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid1351, uf::Row1351>(data, size, kRecords1491, kName1491);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1491), kName1491);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  RunSettings4496(kRecords1491, kName1491, data, size);
+  fuzz_models::RunSettings4496(kRecords1491, kName1491, data, size);
   return 0;
 }
 

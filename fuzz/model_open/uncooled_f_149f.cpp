@@ -8,16 +8,15 @@
 // [15-16] and duration of [17-18] kept across an exposure of [7-10] microseconds, gain,
 // a region of [13-14] x 8 pixels, the thermometer, low noise, global reset, HDR gains,
 // the sequencer and a trigger count of [12] in video and trigger mode.
+#include <vector>
+
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/uncooled_f/model_149f.h"
 
 namespace open_fuzz_uncooled_f_149f {
 
-namespace uf = ostrel::models::uncooled_f;
-using ostrel::models::cooled_d::FamilyRow;
-
-const fuzz_models::FuzzRecord<FamilyRow> kRecords149F[] = {{813, "SIM-M149F", &uf::RowCPid149F()},
-                                                           {814, "SIM-M149F-USB2", &uf::RowCPid149F()}};
+constexpr fuzz_models::CameraRecord kRecords149F[] = {{813, "SIM-M149F", 0xFF00, 0x1200},
+                                                      {814, "SIM-M149F-USB2", 0xFF00, 0x1200}};
 constexpr const char* kName149F = "uncooled_f_149f_open_fuzz";
 constexpr size_t kStrobeWords149F = fuzz_models::kOpenHeader;
 constexpr size_t kRecordsAt149F = 72;  // calibration marker and block, then the thermometer record
@@ -35,7 +34,7 @@ void RunSettings149F(const uint8_t* data, size_t size) {
       r.value = fuzz_models::BigWordAt(data, size, r.address == 0x1F01 ? 2 : 11);
     }
   };
-  fuzz_models::OnOpenedDriver<uf::CPid149F>(kRecords149F[data[0] % 2], kName149F, data, hostile, [&](uf::CPid149F& d) {
+  fuzz_models::OnOpenedCamera(kRecords149F[data[0] % 2], kName149F, data, hostile, [&](fuzz_models::OpenedCamera& d) {
     const uint8_t format = kFormats149F[data[6] % 6];
     d.m_pixel_format = format;
     (void)d.StartCamera(data[5] % 2);
@@ -63,7 +62,7 @@ void RunSettings149F(const uint8_t* data, size_t size) {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  (void)fuzz_models::FuzzModelOpen<uf::CPid149F, FamilyRow>(data, size, kRecords149F, kName149F);
+  (void)fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords149F), kName149F);
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
