@@ -19,10 +19,7 @@ inline void SwitchAndRead1359(OpenedCamera& d, const uint8_t* data, size_t size,
                               const camsim::Profile& profile, camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
-  camsim::FrameStream::Settings settings;
-  settings.frame = *profile.frame;
-  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-  camsim::FrameStream stream(cam, settings);
+  camsim::FrameStream stream(cam, LenientStreamSettings(profile));
   const std::span<const uint8_t> patch(data + kOpenHeader,
                                        std::min(kOpenTrailer, size - kOpenHeader));
   stream.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, kOpenTrailer));

@@ -42,7 +42,6 @@ ostrel_add_fuzz(model_open_fuzz SOURCES model_open_fuzz.cpp model_open_camera.cp
   model_open/cmos_b_c510.cpp
   model_open/cmos_b_c850.cpp
   model_open/cmosq.cpp
-  model_open/cooled_a10_a11_a9.cpp
   model_open/cooled_d_9568.cpp
   model_open/cooled_d_cd14.cpp
   model_open/group2.cpp

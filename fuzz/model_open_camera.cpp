@@ -184,4 +184,16 @@ void OnOpenedCameraOf(const CameraRecord& r, const char* name, const uint8_t* da
              });
 }
 
+void OnCameraPluggedOf(const CameraRecord& r, const char* name, const camsim::Profile& profile,
+                       uint8_t flags, const uint8_t* seed, OpenedBody body, const void* body_ctx) {
+  camsim::Simulator sim;
+  camsim::SimCamera& cam = sim.Plug(profile);
+  AnswerAtRandom(cam, flags, seed);
+  WithCamera(r, sim, cam, name,
+             [&](const ostrel::ModelRecord&, const CameraParts& p, ostrel::CIoUsb* io) {
+               OpenedCamera d(p.camera, p.usb, p.base, io);
+               body(d, cam, profile, body_ctx);
+             });
+}
+
 }  // namespace fuzz_models

@@ -158,6 +158,7 @@ class OpenedCamera {
   void PlbFirstOpen2() { base_.PlbFirstOpen2(); }
   HRESULT SetLowNoise(bool on) { return base_.SetLowNoise(on); }
   bool PlbIsHighDepth() const { return base_.PlbIsHighDepth(); }
+  bool IsSupported(uint8_t format) const { return base_.IsSupported(format); }
   int32_t ReadFrame(ostrel::PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
     return base_.ReadFrame(frame, width, height, stop);
   }
@@ -213,6 +214,25 @@ void OnOpenedCamera(const CameraRecord& r, const char* name, const uint8_t* data
         } else {
           b(d);
         }
+      },
+      &body);
+}
+
+// Opens `r` through the catalogue's camera object on `profile`, the record's simulated
+// camera as the caller edited it, every register read answered at random from the plug
+// on where flags bit 1 asks (from the four bytes at `seed`), so that the open meets the
+// random answers too; runs `body`(camera, simulated camera, profile) once the first open
+// succeeded.
+void OnCameraPluggedOf(const CameraRecord& r, const char* name, const camsim::Profile& profile,
+                       uint8_t flags, const uint8_t* seed, OpenedBody body, const void* body_ctx);
+
+template <class Body>
+void OnCameraPlugged(const CameraRecord& r, const char* name, const camsim::Profile& profile,
+                     uint8_t flags, const uint8_t* seed, const Body& body) {
+  OnCameraPluggedOf(
+      r, name, profile, flags, seed,
+      [](OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& p, const void* ctx) {
+        (*static_cast<const Body*>(ctx))(d, cam, p);
       },
       &body);
 }

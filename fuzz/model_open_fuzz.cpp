@@ -59,7 +59,6 @@ namespace open_fuzz_cmos_b_c014 { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_cmos_b_c510 { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_cmos_b_c850 { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_cmosq { int Run(const uint8_t* data, size_t size); }
-namespace open_fuzz_cooled_a10_a11_a9 { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_cooled_d_9568 { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_cooled_d_cd14 { int Run(const uint8_t* data, size_t size); }
 namespace open_fuzz_group2 { int Run(const uint8_t* data, size_t size); }
@@ -179,7 +178,7 @@ constexpr Case kCases[] = {
     {"cmos_b_c510", open_fuzz_cmos_b_c510::Run, {}},
     {"cmos_b_c850", open_fuzz_cmos_b_c850::Run, {}},
     {"cmosq", open_fuzz_cmosq::Run, {}},
-    {"cooled_a10_a11_a9", open_fuzz_cooled_a10_a11_a9::Run, {}},
+    Row("cooled_a10_a11_a9", fuzz_models::kCooledA10A11A9),
     Row("cooled_a1_a5_a3", fuzz_models::kCooledA1A5A3),
     Row("cooled_a2_a4_a6", fuzz_models::kCooledA2A4A6),
     Row("cooled_b_1600", fuzz_models::kCooledB1600),

@@ -87,12 +87,20 @@ inline camsim::StreamFaults StreamFaultsOf(uint8_t fault, uint8_t arg, uint8_t f
   return faults;
 }
 
+// A frame stream of the profile's frames in the geometry the registers program.
+inline camsim::FrameStream::Settings LenientStreamSettings(const camsim::Profile& profile) {
+  camsim::FrameStream::Settings settings;
+  settings.frame = *profile.frame;
+  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+  return settings;
+}
+
 // A second pass's frame stream on `cam`: the geometry the registers program, the input's
 // stream fault ([11], [12]) and trailer patch (the bytes after the header).
 class InputStream {
  public:
   InputStream(camsim::SimCamera& cam, const camsim::Profile& profile, const uint8_t* data, size_t size)
-      : stream_(cam, SettingsOf(profile)) {
+      : stream_(cam, LenientStreamSettings(profile)) {
     const std::span<const uint8_t> patch(data + kOpenHeader, std::min(kOpenTrailer, size - kOpenHeader));
     stream_.SetFaults(StreamFaultsOf(data[11], data[12], data[1], patch, kOpenTrailer));
   }
@@ -101,12 +109,6 @@ class InputStream {
   void ClearFaults() { stream_.SetFaults({}); }
 
  private:
-  static camsim::FrameStream::Settings SettingsOf(const camsim::Profile& profile) {
-    camsim::FrameStream::Settings settings;
-    settings.frame = *profile.frame;
-    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-    return settings;
-  }
   camsim::FrameStream stream_;
 };
 

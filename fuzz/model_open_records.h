@@ -20,6 +20,15 @@ inline constexpr CameraRecord kCm2809[] = {
     {86, "SIM-M152B", 0xFFFF, 0x1291}, {87, "SIM-M152B-USB2", 0xFFFF, 0x1291}};
 inline constexpr CameraRecord kCm2818[] = {
     {96, "SIM-M151C", 0xFF00, 0x426A}, {97, "SIM-M151C-USB2", 0xFF00, 0x426A}};
+// Family A10 (both boards), A11 and A9 (both boards).
+inline constexpr CameraRecord kCooledA10A11A9[] = {
+    {211, "SIM-M12BF", 0xFFFF, 0x1291}, {212, "SIM-M12BF-USB2", 0xFFFF, 0x1291},
+    {213, "SIM-M1428", 0xFF00, 0x1291}, {214, "SIM-M1428-USB2", 0xFF00, 0x1291},
+    {215, "SIM-M12B7", 0xFFFF, 0x1291}, {216, "SIM-M12B7-USB2", 0xFFFF, 0x1291},
+    {217, "SIM-M13DA", 0xFF00, 0x1291}, {218, "SIM-M13DA-USB2", 0xFF00, 0x1291},
+    {1009, "SIM-M12E4", 0xFFFF, 0x1291}, {1010, "SIM-M12E4-USB2", 0xFFFF, 0x1291},
+    {207, "SIM-M1258", 0xFFFF, 0x1258}, {208, "SIM-M1258-USB2", 0xFFFF, 0x1258},
+    {209, "SIM-M1473", 0xFF00, 0x269A}, {210, "SIM-M1473-USB2", 0xFF00, 0x269A}};
 inline constexpr CameraRecord kCooledA1A5A3[] = {
     {151, "SIM-M124D", 0xFFFF, 0x432A}, {152, "SIM-M124D-USB2", 0xFFFF, 0x432A},
     {153, "SIM-M14DF", 0xFF00, 0x432A}, {154, "SIM-M14DF-USB2", 0xFF00, 0x432A},

@@ -26,10 +26,7 @@ void SwitchAndRead(fuzz_models::OpenedCamera& d, const uint8_t* data, size_t siz
                    camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
-  camsim::FrameStream::Settings settings;
-  settings.frame = *profile.frame;
-  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-  camsim::FrameStream stream(cam, settings);
+  camsim::FrameStream stream(cam, fuzz_models::LenientStreamSettings(profile));
   const std::span<const uint8_t> patch(data + fuzz_models::kOpenHeader,
                                        std::min(fuzz_models::kOpenTrailer, size - fuzz_models::kOpenHeader));
   stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], patch, fuzz_models::kOpenTrailer));

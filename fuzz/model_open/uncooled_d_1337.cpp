@@ -25,10 +25,7 @@ void SpeedLowNoiseAndRead(fuzz_models::OpenedCamera& d, const uint8_t* data, con
                           camsim::SimCamera& cam) {
   d.m_status = S_OK;
   d.PlbFirstOpen2();
-  camsim::FrameStream::Settings settings;
-  settings.frame = *profile.frame;
-  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-  camsim::FrameStream stream(cam, settings);
+  camsim::FrameStream stream(cam, fuzz_models::LenientStreamSettings(profile));
   stream.SetFaults(fuzz_models::StreamFaultsOf(data[11], data[12], data[1], {}, fuzz_models::kOpenTrailer));
   d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
   if (FAILED(d.StartCamera(uint8_t(data[5] & 1)))) return;
