@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "models/uncooled_c/fpga_1920_model.h"
+#include "models/common/fpga_1920_model.h"
 #include "models/common/uncooled_c_frame_rows.h"
 
 namespace ostrel::models::uncooled_c {

@@ -12,7 +12,7 @@
 #include "models/common/step_chain.h"
 #include "models/common/uncooled_c_frame_rows.h"
 #include "models/common/model_14d5.h"
-#include "models/uncooled_c/model_14e5.h"
+#include "models/common/model_14e5.h"
 #include "models/common/model_150f.h"
 #include "models/common/uncooled_c_stop_still_forms.h"
 #include "win/clock.h"

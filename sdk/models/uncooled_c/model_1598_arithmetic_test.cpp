@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_c/fpga_1920_model.h"
+#include "models/common/fpga_1920_model.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

@@ -15,7 +15,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/fpga_1920_model.h"
+#include "models/common/fpga_1920_model.h"
 
 namespace ostrel::models::uncooled_c {
 namespace {

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "models/common/uncooled_c_frame_rows.h"
-#include "models/uncooled_c/model_14e5.h"
+#include "models/common/model_14e5.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/uncooled_d/fpga_timed_1920.h"
+#include "models/common/fpga_timed_1920.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -17,8 +17,8 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_d/cud17_bodies.h"
+#include "models/common/model_14e5.h"
+#include "models/common/cud17_bodies.h"
 #include "models/common/fpga_timed_1920_sim_test.h"
 #include "models/uncooled_d/model_12a3.h"
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "models/frame/step_list.h"
-#include "models/uncooled_d/model_12a7.h"
+#include "models/common/model_12a7.h"
 
 namespace ostrel::models::uncooled_d {
 

@@ -17,8 +17,8 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/chip_230b_test_support.h"
-#include "models/uncooled_c/model_14e5.h"
-#include "models/uncooled_d/cud17_bodies.h"
+#include "models/common/model_14e5.h"
+#include "models/common/cud17_bodies.h"
 #include "models/common/sim_test_1920_records.h"
 #include "models/uncooled_d/model_1335.h"
 

@@ -2,21 +2,21 @@
 
 #include <array>
 
-#include "models/uncooled_e/model_13c8.h"
+#include "models/common/model_13c8.h"
 #include "models/uncooled_e/model_1339.h"
 #include "models/uncooled_e/model_13ca.h"
-#include "models/uncooled_e/model_13f6.h"
+#include "models/common/model_13f6.h"
 #include "models/uncooled_e/model_13ce.h"
-#include "models/uncooled_e/model_13d4.h"
-#include "models/uncooled_e/model_13c6.h"
+#include "models/common/model_13d4.h"
+#include "models/common/model_13c6.h"
 #include "models/uncooled_e/model_1467.h"
-#include "models/uncooled_e/model_1519.h"
+#include "models/common/model_1519.h"
 // CPid1386, CPid1408
 #include "models/common/frame_row_tables.h"
 #include "models/uncooled_e/model_1361.h"
-#include "models/uncooled_e/model_1386.h"
+#include "models/common/model_1386.h"
 #include "models/uncooled_e/model_13e2.h"
-#include "models/uncooled_e/model_1408.h"
+#include "models/common/model_1408.h"
 
 namespace ostrel::models::uncooled_e {
 

@@ -9,7 +9,7 @@
 #include "models/common/family_2048.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_family_rows.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {

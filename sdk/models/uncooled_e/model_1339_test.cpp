@@ -25,7 +25,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "models/common/family_2048.h"
 #include "models/common/io_series_sim_test.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {

@@ -19,7 +19,7 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_e/model_1519.h"
+#include "models/common/model_1519.h"
 #include "models/common/sim_test_1519_12da.h"
 
 namespace ostrel::models::uncooled_e {

@@ -9,7 +9,7 @@
 #include "models/common/onboard_isp.h"
 #include "models/common/uncooled_c_frame_rows.h"
 #include "models/frame/frame_math.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {

@@ -13,8 +13,8 @@
 #include "models/common/cmodel_294a.h"
 #include "models/common/open_forms.h"
 #include "models/common/shutter_13c1.h"
-#include "models/uncooled_d/model_1479.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/model_1479.h"
+#include "models/common/service_aliases.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {

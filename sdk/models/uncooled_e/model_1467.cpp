@@ -6,7 +6,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/model_14d9.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {

@@ -19,7 +19,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/io_series_sim_test.h"
 #include "models/common/model_14d9.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "models/uncooled_e/model_1467.h"
 #include "models/common/sim_test_13c6_1467.h"
 

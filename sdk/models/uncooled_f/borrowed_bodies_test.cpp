@@ -18,10 +18,10 @@
 #include "models/common/ddr_frames.h"
 #include "models/common/family_5440_io.h"
 #include "models/frame/hw_list.h"
-#include "models/uncooled_d/model_12a7.h"
-#include "models/uncooled_d/service_aliases.h"
-#include "models/uncooled_e/model_13c6.h"
-#include "models/uncooled_e/model_1408.h"
+#include "models/common/model_12a7.h"
+#include "models/common/service_aliases.h"
+#include "models/common/model_13c6.h"
+#include "models/common/model_1408.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {

@@ -1,7 +1,7 @@
 #include "models/uncooled_f/frame_rows.h"
 
 #include "models/common/frame_row_tables.h"
-#include "models/uncooled_e/model_1519.h"
+#include "models/common/model_1519.h"
 #include "models/uncooled_f/model_1223.h"
 #include "models/uncooled_f/model_1227.h"
 #include "models/uncooled_f/model_122b.h"

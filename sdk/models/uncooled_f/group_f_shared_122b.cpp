@@ -1,7 +1,7 @@
 #include "models/uncooled_f/group_f_shared_122b.h"
 
 #include "base/usb/vendor_request.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {
 

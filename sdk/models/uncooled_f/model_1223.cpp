@@ -11,7 +11,7 @@
 #include "models/common/stop_still_forms.h"
 #include "models/frame/gain_codes.h"
 #include "models/common/model_1457.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_f {

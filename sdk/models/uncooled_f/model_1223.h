@@ -36,7 +36,7 @@
 #include "models/frame/step_list.h"
 #include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
-#include "models/uncooled_e/model_1408.h"
+#include "models/common/model_1408.h"
 #include "models/uncooled_f/group_f_shared_128a.h"
 
 namespace ostrel::models::uncooled_f {

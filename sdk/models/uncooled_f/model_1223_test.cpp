@@ -22,9 +22,9 @@
 #include "models/common/chip_230b_test_support.h"
 #include "models/frame/gain_codes.h"
 #include "models/common/model_1457.h"
-#include "models/uncooled_d/service_aliases.h"
-#include "models/uncooled_e/model_1386_1408_test_support.h"
-#include "models/uncooled_e/sim_test_178b_records.h"
+#include "models/common/service_aliases.h"
+#include "models/common/model_1386_1408_test_support.h"
+#include "models/common/sim_test_178b_records.h"
 #include "models/uncooled_f/model_1223.h"
 #include "win/clock.h"
 

@@ -9,8 +9,8 @@
 #include "models/common/step_chain.h"
 #include "models/common/onboard_isp.h"
 #include "models/common/ddr_frames.h"
-#include "models/uncooled_d/model_12a7.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/model_12a7.h"
+#include "models/common/service_aliases.h"
 #include "models/uncooled_f/model_12da.h"
 #include "win/clock.h"
 

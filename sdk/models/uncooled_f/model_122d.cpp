@@ -8,7 +8,7 @@
 #include "models/common/stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "models/uncooled_f/group_f_shared_122b.h"
 #include "models/uncooled_f/group_f_shared_128a.h"
 #include "win/clock.h"

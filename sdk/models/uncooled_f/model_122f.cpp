@@ -9,7 +9,7 @@
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "models/uncooled_f/model_128a.h"
 #include "models/uncooled_f/model_12da.h"
 #include "win/clock.h"

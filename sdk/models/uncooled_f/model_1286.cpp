@@ -6,7 +6,7 @@
 
 #include "models/frame/frame_math.h"
 #include "models/common/io_family_timing.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "models/uncooled_f/model_12da.h"
 #include "models/uncooled_f/port_sensor_model.h"
 

@@ -8,7 +8,7 @@
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cm2809_driver.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "models/uncooled_f/group_f_shared_1293.h"
 
 namespace ostrel::models::uncooled_f {

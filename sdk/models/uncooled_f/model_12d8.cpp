@@ -1,7 +1,7 @@
 #include "models/uncooled_f/model_12d8.h"
 
 #include "models/common/open_forms.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -8,7 +8,7 @@
 // A row of camera 13F6's class (uncooled_e::CPid13F6).
 #pragma once
 
-#include "models/uncooled_e/model_13f6.h"
+#include "models/common/model_13f6.h"
 
 namespace ostrel::models::uncooled_f {
 

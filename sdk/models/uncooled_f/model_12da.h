@@ -36,7 +36,7 @@
 #include "models/frame/step_list.h"
 #include "models/common/io_line_design.h"
 #include "models/common/uncooled_model.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {
 

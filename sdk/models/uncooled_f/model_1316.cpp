@@ -7,7 +7,7 @@
 #include "models/frame/open_form.h"
 #include "models/frame/usb_constants.h"
 #include "models/common/cm28_frame_rows.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {

@@ -22,7 +22,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/trace_sim_test.h"
 #include "models/common/io_series_sim_test.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "models/uncooled_f/model_1316.h"
 #include "models/uncooled_f/sensor_6224_test_support.h"
 #include "win/clock.h"

@@ -6,9 +6,9 @@
 #include "models/frame/usb_constants.h"
 #include "models/common/chip_264a.h"
 #include "models/common/open_forms.h"
-#include "models/uncooled_c/model_1209.h"
-#include "models/uncooled_c/model_1455.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/model_1209.h"
+#include "models/common/model_1455.h"
+#include "models/common/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "models/frame/step_list.h"
-#include "models/uncooled_e/model_13d4.h"
+#include "models/common/model_13d4.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -17,7 +17,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/common/uncooled_sim_test.h"
-#include "models/uncooled_c/model_1455.h"
+#include "models/common/model_1455.h"
 #include "models/uncooled_f/model_131a.h"
 
 namespace ostrel::models::uncooled_f {

@@ -7,11 +7,12 @@
 #include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
 #include "models/common/family_2048.h"
+#include "models/common/family_2048_variant_3.h"
+#include "models/common/io_series.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_b/model_12fc.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_f {
@@ -348,7 +349,7 @@ uint32_t HalfStepsOf(uint32_t gain_percent) { return (uint32_t(GainFloor(double(
 HwList GainList133B(const Row133B& row, uint32_t gain_percent, uint8_t conversion_gain) {
   const uint16_t g = uint16_t(std::min<uint32_t>(gain_percent, 0xFFFF));
   if (row.gain == GainForm133B::kSixSteps) {
-    const uint32_t s = uncooled_b::GainToStep(g);
+    const uint32_t s = cooled_d::GainToStep(g);
     const uint32_t base = conversion_gain == 0 ? 0x0930 : 0x0800;
     return HwList().Fpga(0x100C, (s & 1) != 0 ? 0xAA69 : 0x2A69).Fpga(0x100D, ((s + base) * 4 + s / 2) & 0xFFFF);
   }
@@ -614,7 +615,7 @@ HRESULT CPid133B::SetSequencerGain(uint32_t step, uint32_t gain) {
   HRESULT hr = WriteRegister(this, 0xEC52, uint16_t(step));
   if (FAILED(hr)) return hr;
   if (m_row133.gain == GainForm133B::kSixSteps) {
-    return WriteRegister(this, 0xEC40, uint16_t(uncooled_b::GainToStep(uint16_t(std::min<uint32_t>(gain, 0xFFFF))) + 1));
+    return WriteRegister(this, 0xEC40, uint16_t(cooled_d::GainToStep(uint16_t(std::min<uint32_t>(gain, 0xFFFF))) + 1));
   }
   const StepGain133B g = SequencerGainOf133B(gain);
   (void)WriteRegister(this, 0xEC40, uint16_t(g.coarse + 1));

@@ -23,9 +23,10 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/sensor_window_sim_test.h"
 #include "models/common/family_2048.h"
+#include "models/common/family_2048_variant_3.h"
+#include "models/common/io_series.h"
 #include "models/frame/driver_test_support.h"
 #include "models/common/io_series_sim_test.h"
-#include "models/uncooled_b/model_12fc.h"
 #include "models/uncooled_f/model_133b_149f_test_support.h"
 #include "win/clock.h"
 
@@ -559,7 +560,7 @@ TEST_P(Model133BDriverTest, SequencerConversionGainDenoiseAndPower) {
   if (Is133B()) {
     EXPECT_EQ(Writes(mark), (Pairs{{0xEC52, 1}, {0xEC40, 37}, {0xEC43, 34}}));
   } else {
-    EXPECT_EQ(Writes(mark), (Pairs{{0xEC52, 1}, {0xEC40, uint32_t(uncooled_b::GainToStep(1000) + 1)}}));
+    EXPECT_EQ(Writes(mark), (Pairs{{0xEC52, 1}, {0xEC40, uint32_t(cooled_d::GainToStep(1000) + 1)}}));
   }
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSequencerMode(0), S_OK);

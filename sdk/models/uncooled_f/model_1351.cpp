@@ -12,7 +12,7 @@
 #include "models/common/io_line_isp.h"
 #include "models/common/onboard_isp.h"
 #include "models/common/ddr_frames.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_f {

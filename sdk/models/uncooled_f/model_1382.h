@@ -11,7 +11,7 @@
 #include <span>
 
 #include "models/frame/step_list.h"
-#include "models/uncooled_e/model_13c6.h"
+#include "models/common/model_13c6.h"
 
 namespace ostrel::models::uncooled_f {
 

@@ -17,7 +17,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/io_series_sim_test.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "models/common/sim_test_13c6_1467.h"
 #include "models/uncooled_f/model_1382.h"
 

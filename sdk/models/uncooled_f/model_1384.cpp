@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "models/common/model_13b3.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 
 namespace ostrel::models::uncooled_f {
 

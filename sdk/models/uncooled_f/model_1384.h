@@ -10,7 +10,7 @@
 #include <span>
 
 #include "models/frame/hw_list.h"
-#include "models/uncooled_e/model_13c8.h"
+#include "models/common/model_13c8.h"
 
 namespace ostrel::models::uncooled_f {
 

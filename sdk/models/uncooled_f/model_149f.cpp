@@ -4,7 +4,7 @@
 #include "base/usb/usb_requests.h"
 #include "models/common/group_c_frame_rows.h"
 #include "models/frame/step_list.h"
-#include "models/uncooled_d/service_aliases.h"
+#include "models/common/service_aliases.h"
 #include "models/uncooled_f/model_133b.h"
 #include "win/clock.h"
 

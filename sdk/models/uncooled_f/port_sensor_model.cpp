@@ -8,7 +8,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/onboard_isp.h"
 #include "models/frame/frame_math.h"
-#include "models/uncooled_e/model_13c6.h"
+#include "models/common/model_13c6.h"
 #include "models/uncooled_f/group_f_shared_1286.h"
 #include "win/clock.h"
 

@@ -1,8 +1,8 @@
 // The binding table of the uncooled camera models, group F: the driver class and row of every
 // family key.
 #include "catalogue/model_binding.h"
-#include "models/uncooled_e/model_13c8.h"
-#include "models/uncooled_e/model_13f6.h"
+#include "models/common/model_13c8.h"
+#include "models/common/model_13f6.h"
 #include "models/uncooled_f/model_1223.h"
 #include "models/uncooled_f/model_1227.h"
 #include "models/uncooled_f/model_122b.h"
