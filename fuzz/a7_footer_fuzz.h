@@ -46,35 +46,94 @@ inline camsim::TrailerLayout CameraTrailer(const camsim::TrailerLayout& by_versi
   }
 }
 
-template <class Driver, class Row>
-void FuzzFooter(const uint8_t* data, size_t size, const FuzzRecord<Row>& rec, const char* name) {
-  camsim::Profile profile = *camsim::FindProfile(rec.profile);
-  const Row& row = *rec.row;
-  const uint8_t flags = data[1];
+// The profile of the leg: the footer registers' answer [2-3], the version word of [4]
+// where the camera answers one and the trailer of [15] (the third board's layout, `rev3`,
+// sends the short form below version 0x0300); `frame` holds the frames the profile then
+// points at, `responders` its answers.
+inline void FooterProfile(camsim::Profile& profile, camsim::FrameProfile& frame,
+                          std::vector<camsim::Responder>& responders, const uint8_t* data, bool rev3) {
   const uint16_t footer = Word(data + 2);
   const uint16_t version = uint16_t(0x0300 + int8_t(data[4]));
-  std::vector<camsim::Responder> responders = {
-      {camsim::Space::kRegister, 0xE200, camsim::ResponderKind::kConstant, footer},
-      {camsim::Space::kRegister, 0xE400, camsim::ResponderKind::kConstant, footer}};
+  responders = {{camsim::Space::kRegister, 0xE200, camsim::ResponderKind::kConstant, footer},
+                {camsim::Space::kRegister, 0xE400, camsim::ResponderKind::kConstant, footer}};
   for (camsim::Responder r : profile.responders) {
     if (r.space == camsim::Space::kRegister && r.address == 0xFEFF) r.value = version;
     responders.push_back(r);  // the first answer of an address wins
   }
   profile.responders = responders;
-  camsim::FrameProfile frame = *profile.frame;
-  // The third board sends the short form below version 0x0300.
-  const bool rev3 = row.frame.trailer.size() > 1;
+  frame = *profile.frame;
   const bool short_form = rev3 && version < 0x0300;
   frame.trailer =
       CameraTrailer(short_form ? camsim::TrailerLayout{.length = 20} : frame.trailer, data[15]);
   profile.frame = &frame;
+}
+
+// The leg on an opened camera of `record`: the long single frame armed and read twice
+// with a time limit, then the trigger cancelled and the camera stopped.
+template <class Driver>
+void FooterRound(Driver& d, camsim::SimCamera& cam, const camsim::FrameProfile& frame,
+                 const ostrel::ModelRecord* record, const uint8_t* data, size_t size) {
+  const uint8_t flags = data[1];
   const std::span<const uint8_t> patch(data + kFooterHeader,
                                        std::min(kOpenTrailer, size - kFooterHeader));
+  d.m_status = S_OK;
+  d.PlbFirstOpen2();
+  camsim::FrameStream::Settings settings;
+  settings.frame = frame;
+  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+  camsim::FrameStream stream(cam, settings);
+  stream.SetFaults(StreamFaultsOf(data[11], data[12], flags, patch, kOpenTrailer));
+  d.m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
+  d.m_trigger_mode = (flags & 16) != 0 ? 0 : 1;
+  const uint8_t resolutions = std::max<uint8_t>(record->info.preview, 1);
+  d.m_skip = data[6] >> 1 & 1;  // the variant's binned or skipped readout
+  if (FAILED(d.StartCamera(uint8_t(data[5] % resolutions)))) return;
+  const ostrel::RoiRect region =
+      d.AlignRoi({0, 0, 8 * int32_t(1 + data[13] % 64), 8 * int32_t(1 + data[14] % 64)});
+  d.WriteRoiRegisters(region);
+  (void)d.SetExpoTime(6000000);
+  (void)d.SoftwareTrigger(1);
+  if ((flags & 8) != 0) {
+    camsim::Faults faults;
+    faults.stall_request = 0x0A;
+    cam.SetFaults(faults);
+  }
+  // Read with a time limit (the video mode's wait): a frame that never comes ends
+  // the read instead of the run.
+  d.m_trigger_mode = 0;
+  const std::span<uint8_t> buffer = FrameBuffer(record->framesize + kOpenTrailer);
+  for (int i = 0; i < 2; ++i) {
+    ostrel::PlbFrame f;
+    f.data = buffer.data();
+    f.pixel_format = d.m_pixel_format;
+    f.use_effective = 1;
+    f.effective = region;
+    // The frame the region lies in: the mode's (the driver reads the whole mode
+    // where it has no region).
+    if (d.ReadFrame(f, uint32_t(region.right), uint32_t(region.bottom), nullptr) == 1) {
+      // The start may move only inside the rows after the picture.
+      const size_t moved = size_t(f.data - buffer.data());
+      if (moved > size_t(4944) * kFooterRowsAfter * 2) std::abort();
+    }
+  }
+  cam.SetFaults({});
+  (void)d.SoftwareTrigger(0);
+  (void)d.StopCamera();
+}
+
+template <class Driver, class Row>
+void FuzzFooter(const uint8_t* data, size_t size, const FuzzRecord<Row>& rec, const char* name) {
+  camsim::Profile profile = *camsim::FindProfile(rec.profile);
+  const Row& row = *rec.row;
+  camsim::FrameProfile frame;
+  std::vector<camsim::Responder> responders;
+  // The third board sends the short form below version 0x0300.
+  FooterProfile(profile, frame, responders, data, row.frame.trailer.size() > 1);
 
   camsim::Simulator sim;
   camsim::SimCamera& cam = sim.Plug(profile);
   ostrel::SetUsbBackendForTesting(&sim.backend());
-  AnswerAtRandom(cam, flags, data + 7);
+  AnswerAtRandom(cam, data[1], data + 7);
   {
     const std::filesystem::path ini =
         std::filesystem::temp_directory_path() / (std::string(name) + ".ini");
@@ -82,53 +141,7 @@ void FuzzFooter(const uint8_t* data, size_t size, const FuzzRecord<Row>& rec, co
     ostrel::Implcfg config("FuzzCam", "ini=" + ini.string());
     const ostrel::ModelRecord* record = ostrel::Models().at(rec.index);
     auto driver = std::make_unique<Driver>(row, record, &config, sim.Path(cam));
-    if (SUCCEEDED(driver->OpenUSB(nullptr))) {
-      driver->m_status = S_OK;
-      driver->PlbFirstOpen2();
-      camsim::FrameStream::Settings settings;
-      settings.frame = frame;
-      settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-      camsim::FrameStream stream(cam, settings);
-      stream.SetFaults(
-          StreamFaultsOf(data[11], data[12], flags, patch, kOpenTrailer));
-      driver->m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;
-      driver->m_trigger_mode = (flags & 16) != 0 ? 0 : 1;
-      const uint8_t resolutions = std::max<uint8_t>(record->info.preview, 1);
-      driver->m_skip = data[6] >> 1 & 1;  // the variant's binned or skipped readout
-      if (SUCCEEDED(driver->StartCamera(uint8_t(data[5] % resolutions)))) {
-        const ostrel::RoiRect region = driver->AlignRoi(
-            {0, 0, 8 * int32_t(1 + data[13] % 64), 8 * int32_t(1 + data[14] % 64)});
-        driver->WriteRoiRegisters(region);
-        (void)driver->SetExpoTime(6000000);
-        (void)driver->SoftwareTrigger(1);
-        if ((flags & 8) != 0) {
-          camsim::Faults faults;
-          faults.stall_request = 0x0A;
-          cam.SetFaults(faults);
-        }
-        // Read with a time limit (the video mode's wait): a frame that never comes ends
-        // the read instead of the run.
-        driver->m_trigger_mode = 0;
-        const std::span<uint8_t> buffer = FrameBuffer(record->framesize + kOpenTrailer);
-        for (int i = 0; i < 2; ++i) {
-          ostrel::PlbFrame f;
-          f.data = buffer.data();
-          f.pixel_format = driver->m_pixel_format;
-          f.use_effective = 1;
-          f.effective = region;
-          // The frame the region lies in: the mode's (the driver reads the whole mode
-          // where it has no region).
-          if (driver->ReadFrame(f, uint32_t(region.right), uint32_t(region.bottom), nullptr) == 1) {
-            // The start may move only inside the rows after the picture.
-            const size_t moved = size_t(f.data - buffer.data());
-            if (moved > size_t(4944) * kFooterRowsAfter * 2) std::abort();
-          }
-        }
-        cam.SetFaults({});
-        (void)driver->SoftwareTrigger(0);
-        (void)driver->StopCamera();
-      }
-    }
+    if (SUCCEEDED(driver->OpenUSB(nullptr))) FooterRound(*driver, cam, frame, record, data, size);
     driver.reset();
   }
   ostrel::SetUsbBackendForTesting(nullptr);

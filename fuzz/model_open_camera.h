@@ -155,6 +155,7 @@ class OpenedCamera {
   // The pipeline-base part.
   HRESULT SetSpeed(uint16_t speed, bool force) { return base_.SetSpeed(speed, force); }
   HRESULT SetPrecise(uint32_t value) { return base_.SetPrecise(value); }
+  HRESULT SetExpoTime(uint32_t time) { return base_.SetExpoTime(time); }
   void PlbFirstOpen2() { base_.PlbFirstOpen2(); }
   HRESULT SetLowNoise(bool on) { return base_.SetLowNoise(on); }
   bool PlbIsHighDepth() const { return base_.PlbIsHighDepth(); }

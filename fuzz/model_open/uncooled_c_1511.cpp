@@ -6,43 +6,55 @@
 // it, then up to nine windows of four 16-bit edges each.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
+#include "camsim/op_trace.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
 #include "models/uncooled_c/model_1511.h"
 
 namespace open_fuzz_uncooled_c_1511 {
 
-namespace uc = ostrel::models::uncooled_c;
-
-constexpr fuzz_models::FuzzRecord<uc::Row150F> kRecords1511[] = {{464, "SIM-M1511", &uc::kCModel1511},
-                                                                  {465, "SIM-M1511-USB2", &uc::kCModel1511}};
+constexpr fuzz_models::CameraRecord kRecords1511[] = {{464, "SIM-M1511", 0xFF00, 0x425A},
+                                                      {465, "SIM-M1511-USB2", 0xFF00, 0x425A}};
+constexpr const char* kName1511 = "uncooled_c_1511_open_fuzz";
 constexpr size_t kRecordAt = fuzz_models::kOpenHeader;
 constexpr size_t kRecordBytes = 34;
+// The sensor's self-trigger list: every row of it goes out with an accepted record.
+constexpr uint32_t kSelfTriggerRows = 36;
 
 void FuzzSelfTriggerAndWindows(const uint8_t* data, size_t size) {
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
   uint8_t record[kRecordBytes] = {};
   std::memcpy(record, data + kRecordAt, std::min(kRecordBytes, size - kRecordAt));
-  // An accepted record is always the whole 36-row list.
-  const std::optional<ostrel::HwList> list =
-      uc::SelfTriggerList1511(uc::SelfTriggerOf(record), fuzz_models::Word(data + 2), fuzz_models::Word(data + 7), 1216);
-  if (list && list->triples().size() != 36) __builtin_trap();
+  // The list builder alone, at the line length [2-3] and precise value [7-8] of the input
+  // (0 included), which no camera reaches: an accepted record is always the whole list.
+  const std::optional<ostrel::HwList> list = ostrel::models::uncooled_c::SelfTriggerList1511(
+      ostrel::models::uncooled_c::SelfTriggerOf(record), fuzz_models::Word(data + 2), fuzz_models::Word(data + 7),
+      1216);
+  if (list && list->triples().size() != kSelfTriggerRows) __builtin_trap();
   std::vector<ostrel::RoiRect> windows;
   for (size_t at = kRecordAt + kRecordBytes; at + 8 <= size && windows.size() < 9; at += 8) {
     windows.push_back({fuzz_models::Word(data + at), fuzz_models::Word(data + at + 2), fuzz_models::Word(data + at + 4),
                        fuzz_models::Word(data + at + 6)});
   }
   const auto& r = kRecords1511[data[0] % std::size(kRecords1511)];
-  fuzz_models::OnOpenedDriver<uc::CModel1511>(
-      r, "uncooled_c_1511_open_fuzz", data, [](auto&, auto&) {},
-      [&](uc::CModel1511& d) {
+  fuzz_models::OnOpenedCamera(
+      r, kName1511, data, [](auto&, auto&) {},
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile&) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         d.m_trigger_mode = (data[5] & 1) != 0 ? 4 : 0;
         (void)d.StartCamera(0);
         (void)d.SetBandwidth(uint8_t(std::clamp<int>(data[13], 1, 100)), false);
-        (void)d.SetSelfTrigger(record);
+        const size_t mark = cam.trace().Mark();
+        if (SUCCEEDED(d.SetSelfTrigger(record))) {
+          // An accepted record is always the whole list, sent as one.
+          const std::vector<camsim::Op> lists = cam.trace().Since(mark, camsim::OpKind::kBulkListBegin);
+          if (lists.empty() || lists.front().value != kSelfTriggerRows) __builtin_trap();
+        }
         ostrel::RoiRect bounding{};
         if (!windows.empty() && SUCCEEDED(d.CheckRoiList(&bounding, windows.data(), uint32_t(windows.size())))) {
           d.WriteRoiListRegisters(windows.data(), uint32_t(windows.size()), bounding);
@@ -56,8 +68,7 @@ int Run(const uint8_t* data, size_t size) {
     FuzzSelfTriggerAndWindows(data, size);
     return 0;
   }
-  return fuzz_models::FuzzModelFamilies(data, size, "uncooled_c_1511_open_fuzz",
-                                        fuzz_models::FamilyOf<uc::CModel1511>(kRecords1511));
+  return fuzz_models::FuzzCameraCase(data, size, fuzz_models::RowOf(kRecords1511), kName1511);
 }
 
 }  // namespace open_fuzz_uncooled_c_1511
