@@ -1,6 +1,6 @@
 // The CcdA cameras' open, start, frame reads and settings against simulated cameras whose
 // answers come from the input (model_open_fuzz.h gives the header's layout): [0] picks
-// the row (its first record), [4] is the camera's answer to the front-end form request
+// a family (its first record), [4] is the camera's answer to the front-end form request
 // (1 packed, anything else the legacy form), every read at random when [1] bit 1 is set;
 // the speed level [6] % 5 and a start at index [5] (one past those offered); two whole
 // frames read while the camera runs free (the stream's faults from [11], [12] and the
@@ -9,52 +9,40 @@
 // the speed levels and one past them, the depth change, software trigger mode with [12]
 // frames and back, the still switch to the last index and back, stop. Nothing may crash,
 // hang or write past a buffer.
-#include <string>
+#include <algorithm>
 #include <vector>
 
-#include "catalogue/family_drivers.h"
-#include "camsim/frame_stream.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/ccd/ccd_a_driver.h"
 
 namespace open_fuzz_ccd_a {
 
-namespace ccd = ostrel::models::ccd;
-
-struct CcdFuzzRecord {
-  std::string profile;
-  fuzz_models::FuzzRecord<ccd::CcdARow> record;
-};
-
-// The first record of every CcdA family key, with its simulated camera.
-const std::vector<CcdFuzzRecord>& CcdRecords() {
-  static const std::vector<CcdFuzzRecord> records = [] {
-    std::vector<CcdFuzzRecord> out;
-    for (const ostrel::FamilyDriver& f : ostrel::FamilyDrivers()) {
-      const ccd::CcdARow* row = ccd::CcdARowByLabel(f.label);
-      if (f.base != ostrel::SensorBase::kCcd || row == nullptr) continue;
-      for (size_t i = 0; i < ostrel::Models().size(); ++i) {
-        const ostrel::ModelRecord& m = *ostrel::Models().at(i);
-        if (m.family == nullptr || f.key != m.family) continue;
-        out.push_back({"SIM-" + std::string(f.key), {i, nullptr, row}});
-        break;
-      }
-    }
-    for (CcdFuzzRecord& r : out) r.record.profile = r.profile.c_str();
-    return out;
-  }();
-  return records;
-}
+// The first record of every CcdA family, with its simulated camera (the case flips no
+// chip id: [2-3] are unread).
+constexpr fuzz_models::CameraRecord kCcdARecords[] = {
+    {434, "SIM-M8306"}, {435, "SIM-M8307"}, {436, "SIM-M8309"},
+    {437, "SIM-M830A"}, {438, "SIM-M804D"}, {439, "SIM-M804C"},
+    {440, "SIM-M804B"}, {441, "SIM-M804A"}, {442, "SIM-M805A"},
+    {443, "SIM-M814D"}, {1062, "SIM-M8031"}, {1063, "SIM-M8045"},
+    {1064, "SIM-M8047"}, {1065, "SIM-M8044"}, {1066, "SIM-M8046"},
+    {1067, "SIM-M8142"}, {1068, "SIM-M814F"}, {1069, "SIM-M8141"},
+    {1070, "SIM-M814E"}, {1134, "SIM-M9142"}, {1135, "SIM-M9143"},
+    {1136, "SIM-M9141"}, {1137, "SIM-M9146"}, {1138, "SIM-M9520"},
+    {1196, "SIM-M8080"}, {1197, "SIM-M7140"}, {1198, "SIM-M7141"},
+    {1199, "SIM-M8149"}, {1200, "SIM-M8140"}, {1201, "SIM-M8146"},
+    {1202, "SIM-M8148"}, {1203, "SIM-M8200"}, {1204, "SIM-M8206"},
+    {1205, "SIM-M8311"}, {1206, "SIM-M8316"}, {1207, "SIM-M8500"},
+    {1208, "SIM-M8506"}, {1209, "SIM-M8510"}, {1210, "SIM-M8516"},
+    {1211, "SIM-M8527"}, {1212, "SIM-M8520"}, {1213, "SIM-M8526"}};
 
 constexpr const char* kNameCcdA = "ccd_a_open_fuzz";
 
 void RunCcdA(const uint8_t* data, size_t size) {
-  const auto& records = CcdRecords();
-  if (records.empty()) return;
-  const auto& r = records[data[0] % records.size()].record;
+  const fuzz_models::CameraRecord& r = kCcdARecords[data[0] % std::size(kCcdARecords)];
   const auto form = [data](camsim::Profile& p, std::vector<camsim::Responder>&) { p.feature_level = data[4]; };
-  fuzz_models::OnOpenedDriver<ccd::CcdADriver>(
-      r, kNameCcdA, data, form, [&](ccd::CcdADriver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+  fuzz_models::OnOpenedCamera(
+      r, kNameCcdA, data, form,
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         d.m_speed = uint16_t(data[6] % 5);
