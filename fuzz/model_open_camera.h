@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/plbase/plbase.h"
+#include "base/sensor/cio.h"
 #include "base/sensor/cio_usb.h"
 #include "base/usb/cusb.h"
 #include "camsim/profile.h"
@@ -125,6 +126,10 @@ class OpenedCamera {
   uint32_t GetMaxFrameRate() { return usb_.GetMaxFrameRate(); }
   HRESULT GetChamberHT(int32_t* value) { return usb_.GetChamberHT(value); }
   HRESULT GetUptime(uint32_t* seconds) { return usb_.GetUptime(seconds); }
+  HRESULT SetTecEnable(int32_t on) { return usb_.SetTecEnable(on); }
+  HRESULT SetTECTarget(int16_t target) { return usb_.SetTECTarget(target); }
+  HRESULT SetFanSpeed(int32_t speed) { return usb_.SetFanSpeed(speed); }
+  int32_t GetTecVoltage() { return usb_.GetTecVoltage(); }
   uint32_t GetMinFrameRate() { return usb_.GetMinFrameRate(); }
   HRESULT ReloadSensor() { return usb_.ReloadSensor(); }
   HRESULT Pause(int32_t on) { return usb_.Pause(on); }
@@ -164,6 +169,10 @@ class OpenedCamera {
     return base_.ReadFrame(frame, width, height, stop);
   }
   // The I/O part; E_NOTIMPL on a camera without one.
+  HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) {
+    ostrel::CIo* io = dynamic_cast<ostrel::CIo*>(&usb_);
+    return io != nullptr ? io->IoControl(line, type, value, out) : E_NOTIMPL;
+  }
   HRESULT SetStrobeDelayTime(int32_t us) {
     return io_ != nullptr ? io_->SetStrobeDelayTime(us) : E_NOTIMPL;
   }

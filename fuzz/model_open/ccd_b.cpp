@@ -15,44 +15,55 @@
 // temperature and version reads, software trigger mode with [12] frames and back, CcdB03's cooler,
 // CcdB13's PWM lines by [13-14], stop. Nothing may crash, hang or write past a buffer.
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "camsim/frame_stream.h"
-#include "family_fuzz_records.h"
+#include "catalogue/family_drivers.h"
+#include "model_open_camera.h"
 #include "model_open_fuzz.h"
-#include "models/ccd/ccd_b_driver.h"
 #include "record_frame_reads.h"
 
 namespace open_fuzz_ccd_b {
 
-namespace ccd = ostrel::models::ccd;
+using ostrel::IoMixin;
 
 constexpr const char* kNameCcdB = "ccd_b_open_fuzz";
 constexpr uint16_t kCcdBLevelsTried = 5;
 
-using CcdBFuzzRecord = fuzz_models::FamilyFuzzRecord<ccd::CcdBRow>;
+// A record of a CcdB family on the simulated camera of its product id, with the I/O part
+// its family's camera has.
+struct CcdBRecord {
+  fuzz_models::CameraRecord record;
+  IoMixin io;
+};
+// Every record of the CcdB families, in the order the family table gives them.
+constexpr CcdBRecord kCcdBRecords[] = {
+    {{147, "SIM-M103A"}, IoMixin::kNone}, {{148, "SIM-M103A-USB2"}, IoMixin::kNone},
+    {{149, "SIM-M1039"}, IoMixin::kNone}, {{150, "SIM-M1039-USB2"}, IoMixin::kNone},
+    {{666, "SIM-M13B7"}, IoMixin::kIoUsb}, {{667, "SIM-M13B7-USB2"}, IoMixin::kIoUsb},
+    {{959, "SIM-M11D4"}, IoMixin::kNone}, {{960, "SIM-M11D4-USB2"}, IoMixin::kNone},
+    {{961, "SIM-M101D"}, IoMixin::kNone}, {{962, "SIM-M101D-USB2"}, IoMixin::kNone},
+    {{963, "SIM-M1022"}, IoMixin::kNone}, {{964, "SIM-M1022-USB2"}, IoMixin::kNone},
+    {{965, "SIM-M1021"}, IoMixin::kNone}, {{966, "SIM-M1021-USB2"}, IoMixin::kNone},
+    {{1025, "SIM-M1083"}, IoMixin::kNone}, {{1026, "SIM-M1083-USB2"}, IoMixin::kNone},
+    {{1027, "SIM-M1082"}, IoMixin::kNone}, {{1028, "SIM-M1082-USB2"}, IoMixin::kNone},
+    {{1029, "SIM-M108C"}, IoMixin::kNone}, {{1030, "SIM-M108C-USB2"}, IoMixin::kNone},
+    {{1031, "SIM-M1090"}, IoMixin::kNone}, {{1032, "SIM-M1090-USB2"}, IoMixin::kNone},
+    {{1122, "SIM-M101A"}, IoMixin::kNone}, {{1123, "SIM-M101A-USB2"}, IoMixin::kNone},
+    {{1124, "SIM-M101C"}, IoMixin::kIo}, {{1125, "SIM-M101C-USB2"}, IoMixin::kIo},
+    {{1126, "SIM-M101B"}, IoMixin::kNone}, {{1127, "SIM-M101B-USB2"}, IoMixin::kNone},
+    {{1128, "SIM-M1016"}, IoMixin::kNone}, {{1129, "SIM-M1016-USB2"}, IoMixin::kNone},
+    {{1130, "SIM-M1015"}, IoMixin::kNone}, {{1131, "SIM-M1015-USB2"}, IoMixin::kNone},
+    {{1132, "SIM-M1012"}, IoMixin::kNone}, {{1133, "SIM-M1012-USB2"}, IoMixin::kNone},
+    {{1139, "SIM-M4020"}, IoMixin::kNone}, {{1140, "SIM-M4020-USB2"}, IoMixin::kNone},
+    {{1141, "SIM-M400A"}, IoMixin::kNone}, {{1142, "SIM-M400A-USB2"}, IoMixin::kNone},
+    {{1143, "SIM-M1085"}, IoMixin::kNone}, {{1144, "SIM-M1085-USB2"}, IoMixin::kNone},
+    {{1145, "SIM-M4004"}, IoMixin::kNone}, {{1146, "SIM-M4004-USB2"}, IoMixin::kNone},
+    {{1147, "SIM-M1089"}, IoMixin::kNone}, {{1148, "SIM-M1089-USB2"}, IoMixin::kNone},
+    {{1149, "SIM-M2106"}, IoMixin::kNone}, {{1150, "SIM-M2106-USB2"}, IoMixin::kNone}};
 
-// The simulated camera of a record: "SIM-<key>" or its twin, by the record's product id.
-std::string CcdBProfileOf(std::string_view key, const ostrel::ModelRecord& m) {
-  const std::string first = "SIM-" + std::string(key);
-  for (const std::string& name : {first, first + "-USB2"}) {
-    const camsim::Profile* p = camsim::FindProfile(name);
-    if (p != nullptr && p->product_id == m.pid0) return name;
-  }
-  return first;
-}
-
-// Every catalogue record of a CcdB family key, with its simulated camera.
-const std::vector<CcdBFuzzRecord>& CcdBRecords() {
-  static const std::vector<CcdBFuzzRecord> records =
-      fuzz_models::FamilyRecords<ccd::CcdBRow>(ccd::CcdBRowByLabel, false, CcdBProfileOf);
-  return records;
-}
-
-bool OwnProtocolRow(const ccd::CcdBRow& row) {
-  return row.io == ostrel::IoMixin::kIoUsb;
-}
+// CcdB03, on the board of its own protocol: the FPGA's registers and the I/O part over USB.
+bool OwnProtocol(const CcdBRecord& r) { return r.io == IoMixin::kIoUsb; }
 
 // A constant answer of (space, address) ahead of the profile's own.
 void AnswerFirst(std::vector<camsim::Responder>& answers, camsim::Space space, uint32_t address,
@@ -64,7 +75,7 @@ void AnswerFirst(std::vector<camsim::Responder>& answers, camsim::Space space, u
 struct CcdBCameraEdit {
   const uint8_t* data;
   size_t size;
-  const ccd::CcdBRow& row;
+  const CcdBRecord& record;
   std::vector<uint8_t>& eeprom;
   std::vector<camsim::WriteRule>& rules;
 
@@ -72,7 +83,7 @@ struct CcdBCameraEdit {
     const uint8_t flags = data[1];
     const uint16_t word = fuzz_models::Word(data + 13);
     const uint16_t flip = (flags & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
-    const bool own = OwnProtocolRow(row);
+    const bool own = OwnProtocol(record);
     const camsim::Space chip_space = own ? camsim::Space::kRegister : camsim::Space::kCcd32;
     const uint32_t chip_reg = own ? 0xFF00 : 0xFFFF;
     const uint32_t version_reg = own ? 0xFE00 : 0xFFF0;
@@ -98,8 +109,7 @@ struct CcdBCameraEdit {
   }
 };
 
-template <class Driver>
-void CcdBSettingsRound(Driver& d, const uint8_t* data) {
+void CcdBSettingsRound(fuzz_models::OpenedCamera& d, const uint8_t* data) {
   (void)d.SetExpoTimeInternal(fuzz_models::ExposureOf(data));
   (void)d.SetExpoGainInternal(uint16_t(data[4] * 8));
   for (uint16_t level = 0; level <= kCcdBLevelsTried; ++level) (void)d.SetSpeed(level, true);
@@ -116,30 +126,29 @@ void CcdBSettingsRound(Driver& d, const uint8_t* data) {
   d.SetTriggerMode(1);
 }
 
-template <ostrel::IoMixin kIo>
-void CcdBOwnParts(ccd::CcdBDriver<kIo>& d, const uint8_t* data) {
+// The I/O part of the record's camera: CcdB03's cooler and fan, CcdB13's PWM lines.
+void CcdBOwnParts(fuzz_models::OpenedCamera& d, IoMixin io, const uint8_t* data) {
   const int32_t value = int16_t(fuzz_models::Word(data + 13));
-  if constexpr (kIo == ostrel::IoMixin::kIoUsb) {
+  if (io == IoMixin::kIoUsb) {
     (void)d.SetTecEnable(1);
     (void)d.SetTECTarget(int16_t(value));
     (void)d.SetFanSpeed(value);
     (void)d.GetTecVoltage();
     (void)d.SetTecEnable(0);
-  } else if constexpr (kIo == ostrel::IoMixin::kIo) {
+  } else if (io == IoMixin::kIo) {
     int32_t out = 0;
     for (uint32_t type = 25; type <= 28; ++type) (void)d.IoControl(data[12] % 3, type, value, &out);
   }
 }
 
-template <ostrel::IoMixin kIo>
-void RunCcdBRecord(const CcdBFuzzRecord& r, const uint8_t* data, size_t size) {
-  using Driver = ccd::CcdBDriver<kIo>;
+void RunCcdB(const uint8_t* data, size_t size) {
+  const CcdBRecord& r = kCcdBRecords[data[0] % std::size(kCcdBRecords)];
   std::vector<uint8_t> eeprom;
   std::vector<camsim::WriteRule> rules;
-  const CcdBCameraEdit edit{data, size, *r.record.row, eeprom, rules};
-  fuzz_models::OnOpenedDriver<Driver>(
+  const CcdBCameraEdit edit{data, size, r, eeprom, rules};
+  fuzz_models::OnOpenedCamera(
       r.record, kNameCcdB, data, edit,
-      [&](Driver& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
+      [&](fuzz_models::OpenedCamera& d, camsim::SimCamera& cam, const camsim::Profile& profile) {
         d.m_status = S_OK;
         d.PlbFirstOpen2();
         d.m_speed = uint16_t(data[6] % kCcdBLevelsTried);
@@ -163,26 +172,9 @@ void RunCcdBRecord(const CcdBFuzzRecord& r, const uint8_t* data, size_t size) {
                                                   res.width, res.height);
         }
         CcdBSettingsRound(d, data);
-        CcdBOwnParts(d, data);
+        CcdBOwnParts(d, r.io, data);
         (void)d.StopCamera();
       });
-}
-
-void RunCcdB(const uint8_t* data, size_t size) {
-  const auto& records = CcdBRecords();
-  if (records.empty()) return;
-  const CcdBFuzzRecord& r = records[data[0] % records.size()];
-  switch (r.record.row->io) {
-    case ostrel::IoMixin::kIoUsb:
-      RunCcdBRecord<ostrel::IoMixin::kIoUsb>(r, data, size);
-      break;
-    case ostrel::IoMixin::kIo:
-      RunCcdBRecord<ostrel::IoMixin::kIo>(r, data, size);
-      break;
-    default:
-      RunCcdBRecord<ostrel::IoMixin::kNone>(r, data, size);
-      break;
-  }
 }
 
 int Run(const uint8_t* data, size_t size) {
