@@ -50,7 +50,7 @@ TEST(Chip1252IspArithmetic, LineLengthsByLevelLinkIndexAndDepth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.row->frame.label << " level " << c.level << (c.usb3 ? " USB 3" : " USB 2")
                                       << " index " << int(c.index) << (c.deep ? " deep" : ""));
-    EXPECT_EQ(LineLength12xx(c.row->lines, c.level, c.usb3, c.index, c.deep), c.want);
+    EXPECT_EQ(LineLength12xx(*c.row, c.level, c.usb3, c.index, c.deep), c.want);
   }
 }
 
@@ -72,7 +72,7 @@ TEST(Chip1252IspArithmetic, Oc26ExposureCountsBackFromTheWindowHeight) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Exposure1254(c.t, c.l, c.h), c.want);
+    EXPECT_EQ(Exposure1254(kOc26.s1254, c.t, c.l, c.h), c.want);
   }
   // S = 3644 = 0x0E3C: low byte, bits 8-11; then V's two words.
   EXPECT_EQ(ExposureList1254({340, 3984, 3644}).triples(),
@@ -114,7 +114,7 @@ TEST(Chip1252IspArithmetic, Oc26WindowByIndex) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto s = [](uint16_t reg, uint32_t v) { return HwTriple{kTargetFpga, 0x1002, uint16_t(reg << 8 | v)}; };
-    EXPECT_EQ(WindowList1254(c.index, c.w, c.h, c.x, c.y).triples(),
+    EXPECT_EQ(WindowList1254(kOc26.s1254, c.index, c.w, c.h, c.x, c.y).triples(),
               (std::vector<HwTriple>{s(0x0E, c.start & 0xFF), s(0x0F, (c.start >> 8) & 0x0F), s(0x10, c.rows & 0xFF),
                                      s(0x11, (c.rows >> 8) & 0x0F), {kTargetFpga, 0xA200, uint16_t(c.a200)},
                                      {kTargetFpga, 0xA400, uint16_t(c.h)}, {kTargetFpga, 0xA600, uint16_t(c.a600)},
@@ -141,13 +141,13 @@ TEST(Chip1252IspArithmetic, Oc26RegionOnFourColumnsAndTwoRows) {
 // Index 2's table is index 1's with five rows changed; the conversion-gain tables touch
 // the same eight registers.
 TEST(Chip1252IspArithmetic, Oc26ReadoutAndConversionGainTables) {
-  EXPECT_EQ(ReadoutTable1254(0).size(), 53u);
-  ASSERT_EQ(ReadoutTable1254(1).size(), 51u);
-  ASSERT_EQ(ReadoutTable1254(2).size(), 51u);
-  EXPECT_EQ(ReadoutTable1254(7).data(), ReadoutTable1254(0).data());
+  EXPECT_EQ(ReadoutOf(kOc26.s1254, 0).table.size(), 53u);
+  ASSERT_EQ(ReadoutOf(kOc26.s1254, 1).table.size(), 51u);
+  ASSERT_EQ(ReadoutOf(kOc26.s1254, 2).table.size(), 51u);
+  EXPECT_EQ(ReadoutOf(kOc26.s1254, 7).table.data(), ReadoutOf(kOc26.s1254, 0).table.data());
   std::vector<uint16_t> changed;
   for (size_t i = 0; i < 51; ++i) {
-    const ListTriple a = ReadoutTable1254(1)[i], b = ReadoutTable1254(2)[i];
+    const ListTriple a = ReadoutOf(kOc26.s1254, 1).table[i], b = ReadoutOf(kOc26.s1254, 2).table[i];
     EXPECT_EQ(a.reg, b.reg);
     EXPECT_EQ(a.value >> 8, b.value >> 8);
     if (a.value != b.value) changed.push_back(uint16_t(b.value));
@@ -254,7 +254,7 @@ TEST_P(Chip1252IspDriverTest, StartsAtEveryIndexAndDepthWithTheProcessorSetUpLas
       EXPECT_EQ(Reg(0x0200), deep ? 1u : 0u);
       EXPECT_EQ(Reg(0xA200), size.width / 4);
       EXPECT_EQ(Reg(0xA400), size.height);
-      EXPECT_EQ(d.line_length(), LineLength12xx(R().lines, d.m_speed, P().usb3, index, deep));
+      EXPECT_EQ(d.line_length(), LineLength12xx(R(), d.m_speed, P().usb3, index, deep));
       EXPECT_EQ(Reg(0x8000), d.line_length());
       const uint32_t bayer = Square() ? 2 : 4, demosaic = Square() ? 8 : 4;
       EXPECT_EQ(LastWrites(5), (std::vector<std::pair<uint32_t, uint32_t>>{
@@ -316,12 +316,12 @@ TEST_P(Chip1252IspDriverTest, ARefusedStartNeverSetsTheProcessorDone) {
 TEST_P(Chip1252IspDriverTest, ExposureGainSpeedAndDepth) {
   COc12xx& d = StartedAt(0, RAW8);
   ASSERT_EQ(d.SetSpeed(1, true), S_OK);
-  const uint32_t l = LineLength12xx(R().lines, 1, P().usb3, 0, false);
+  const uint32_t l = LineLength12xx(R(), 1, P().usb3, 0, false);
   EXPECT_EQ(Reg(0x8000), l);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
   const ShutterTiming t =
-      Square() ? Exposure1254(100000, l, 3952) : uncooled_a::Exposure1200(uncooled_a::kUa25, 100000, l, 0);
+      Square() ? Exposure1254(R().s1254, 100000, l, 3952) : uncooled_a::Exposure1200(uncooled_a::kUa25, 100000, l, 0);
   EXPECT_EQ(SensorValues(mark, Square() ? 0x0207 : 0x000B), Values{t.shutter & 0xFF});
   EXPECT_EQ(ValuesOf(mark, 0x4000), Values{t.frame >> 16});
   EXPECT_EQ(ValuesOf(mark, 0x5000), Values{t.frame & 0xFFFF});
@@ -339,7 +339,7 @@ TEST_P(Chip1252IspDriverTest, ExposureGainSpeedAndDepth) {
     mark = cam->trace().Mark();
     d.SetHighBitDepth(deep);
     EXPECT_EQ(ValuesOf(mark, 0x0200), Values{deep ? 1u : 0u});
-    EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength12xx(R().lines, 1, P().usb3, 0, deep)});
+    EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength12xx(R(), 1, P().usb3, 0, deep)});
   }
   EXPECT_EQ(Unknown(), 0u);
 }
@@ -360,7 +360,7 @@ TEST_P(Chip1252IspDriverTest, RegionOfInterest) {
   EXPECT_EQ(Reg(0xA600), 896u);
   EXPECT_EQ(Sensor(0x020E), 251u);
   EXPECT_EQ(d.window_height(), 1000u);
-  EXPECT_EQ(ValuesOf(mark, 0x5000).back(), Exposure1254(d.PlbGetExpoTime(), d.line_length(), 1000).frame & 0xFFFF);
+  EXPECT_EQ(ValuesOf(mark, 0x5000).back(), Exposure1254(R().s1254, d.PlbGetExpoTime(), d.line_length(), 1000).frame & 0xFFFF);
   ExpectFrames(d, 1000, 1000, false);
   d.WriteRoiRegisters({0, 0, 0, 0});
   EXPECT_EQ(Reg(0xA200), 988u);
@@ -393,6 +393,12 @@ TEST_P(Chip1252IspDriverTest, ConversionGain) {
   cam->SetFaults(faults);
   EXPECT_TRUE(FAILED(d.SetConversionGain(1)));  // a refused table row
   cam->SetFaults({});
+  // An index past the readouts reads out as index 0 but takes no table.
+  ASSERT_EQ(d.SwitchStill(5, 1, 0), S_OK);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetConversionGain(1), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0x0600), Values{1});
+  EXPECT_TRUE(SensorValues(mark, 0x03DE).empty());
 }
 
 TEST_P(Chip1252IspDriverTest, StillSwitchThenStopAndClose) {
@@ -404,7 +410,7 @@ TEST_P(Chip1252IspDriverTest, StillSwitchThenStopAndClose) {
     EXPECT_EQ(d.index(), index);
     EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 1}));
     EXPECT_EQ(ValuesOf(mark, 0xA400), Values{Size(index).height});
-    EXPECT_EQ(ValuesOf(mark, 0x8000).back(), LineLength12xx(R().lines, d.m_speed, P().usb3, index, false));
+    EXPECT_EQ(ValuesOf(mark, 0x8000).back(), LineLength12xx(R(), d.m_speed, P().usb3, index, false));
     EXPECT_TRUE(ValuesOf(mark, 0xF400).empty());
     if (Square()) {
       EXPECT_EQ(SensorValues(mark, 0x0200), (Values{1, 4}));

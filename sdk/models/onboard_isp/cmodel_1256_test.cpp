@@ -1,13 +1,13 @@
-// CModel1256, the 0x1254 sensor at its full width with on-camera processing: its
-// arithmetic against the camera's numbers (line lengths by level, record, readout and
-// depth; the exposure's two-line floor with a zero line length; the window of every
-// readout; the readout tables and mode words), then the driver on both
-// records' simulated cameras: open, start at every readout and depth with the processor
-// set-up and its gamma switched off last, stamped 60-byte frames, refused starts, the
-// enable decision, exposure, gain, speed, depth, regions, the conversion gain and its
-// refused writes, the still switch, stop and close. The camera has no frame-rate
-// control: no precise value reaches its arithmetic.
-#include "models/onboard_isp/cmodel_1256.h"
+// CModel1256, the 0x1254 sensor at its full width with on-camera processing (a row of
+// COc12xx): its arithmetic against the camera's numbers (line lengths by level, record,
+// readout and depth; the exposure's two-line floor with a zero line length; the window of
+// every readout; the readout tables and mode words), then the driver on both records'
+// simulated cameras: open, start at every readout and depth with the processor set-up
+// and its gamma switched off last, stamped 60-byte frames, refused starts, the enable
+// decision, exposure, gain, speed, depth, regions, the conversion gain and its refused
+// writes, the still switch, stop and close. The camera has no frame-rate control: no
+// precise value reaches its arithmetic.
+#include "models/onboard_isp/chip_1252_isp.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(CModel1256Arithmetic, LineLengthsByLevelRecordReadoutAndDepth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.usb3 ? " USB 3" : " USB 2") << " index "
                                       << int(c.index) << (c.deep ? " deep" : ""));
-    EXPECT_EQ(LineLength1256(c.level, c.usb3, c.index, c.deep), c.want);
+    EXPECT_EQ(LineLength12xx(kCModel1256, c.level, c.usb3, c.index, c.deep), c.want);
   }
 }
 
@@ -71,7 +71,7 @@ TEST(CModel1256Arithmetic, ExposureCountsBackFromTheWindowHeightWithTwoLinesAtLe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Exposure1256(c.t, c.l, c.h), c.want);
+    EXPECT_EQ(Exposure1254(kCModel1256.s1254, c.t, c.l, c.h), c.want);
   }
 }
 
@@ -93,7 +93,7 @@ TEST(CModel1256Arithmetic, WindowOfEveryReadout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto s = [](uint16_t reg, uint32_t v) { return HwTriple{kTargetFpga, 0x1002, uint16_t(reg << 8 | v)}; };
-    EXPECT_EQ(WindowList1256(c.index, c.w, c.h, c.x, c.t).triples(),
+    EXPECT_EQ(WindowList1254(kCModel1256.s1254, c.index, c.w, c.h, c.x, c.t).triples(),
               (std::vector<HwTriple>{s(0x0E, c.start & 0xFF), s(0x0F, (c.start >> 8) & 0x0F), s(0x10, c.rows & 0xFF),
                                      s(0x11, (c.rows >> 8) & 0x0F), {kTargetFpga, 0xA200, uint16_t(c.a200)},
                                      {kTargetFpga, 0xA400, uint16_t(c.h)}, {kTargetFpga, 0xA600, uint16_t(c.a600)},
@@ -104,12 +104,12 @@ TEST(CModel1256Arithmetic, WindowOfEveryReadout) {
 // Modes 0 and 1 read the whole sensor (A0); A3 is A2 with five rows changed and A4 is A3
 // with the readout byte 0x0F.
 TEST(CModel1256Arithmetic, ReadoutTablesAndModeWords) {
-  const Values words = {ModeWord1256(0), ModeWord1256(1), ModeWord1256(2),
-                        ModeWord1256(3), ModeWord1256(4), ModeWord1256(5)};
+  const Values words = {ReadoutOf(kCModel1256.s1254, 0).mode_word, ReadoutOf(kCModel1256.s1254, 1).mode_word, ReadoutOf(kCModel1256.s1254, 2).mode_word,
+                        ReadoutOf(kCModel1256.s1254, 3).mode_word, ReadoutOf(kCModel1256.s1254, 4).mode_word, ReadoutOf(kCModel1256.s1254, 5).mode_word};
   EXPECT_EQ(words, (Values{0, 0, 2, 3, 4, 0}));
-  ASSERT_EQ(ReadoutTable1256(0).size(), 53u);
-  EXPECT_EQ(ReadoutTable1256(1).data(), ReadoutTable1256(0).data());
-  EXPECT_EQ(ReadoutTable1256(9).data(), ReadoutTable1256(0).data());
+  ASSERT_EQ(ReadoutOf(kCModel1256.s1254, 0).table.size(), 53u);
+  EXPECT_EQ(ReadoutOf(kCModel1256.s1254, 1).table.data(), ReadoutOf(kCModel1256.s1254, 0).table.data());
+  EXPECT_EQ(ReadoutOf(kCModel1256.s1254, 9).table.data(), ReadoutOf(kCModel1256.s1254, 0).table.data());
   const auto changed = [](std::span<const ListTriple> a, std::span<const ListTriple> b) {
     std::vector<uint16_t> out;
     EXPECT_EQ(a.size(), b.size());
@@ -120,26 +120,26 @@ TEST(CModel1256Arithmetic, ReadoutTablesAndModeWords) {
     }
     return out;
   };
-  EXPECT_EQ(changed(ReadoutTable1256(2), ReadoutTable1256(3)),
+  EXPECT_EQ(changed(ReadoutOf(kCModel1256.s1254, 2).table, ReadoutOf(kCModel1256.s1254, 3).table),
             (std::vector<uint16_t>{0x010B, 0x34F3, 0x5605, 0x5701, 0x5815}));
-  EXPECT_EQ(changed(ReadoutTable1256(3), ReadoutTable1256(4)), (std::vector<uint16_t>{0x010F}));
-  const Values first = {ReadoutTable1256(0)[0].value, ReadoutTable1256(2)[0].value, ReadoutTable1256(3)[0].value,
-                        ReadoutTable1256(4)[0].value};
+  EXPECT_EQ(changed(ReadoutOf(kCModel1256.s1254, 3).table, ReadoutOf(kCModel1256.s1254, 4).table), (std::vector<uint16_t>{0x010F}));
+  const Values first = {ReadoutOf(kCModel1256.s1254, 0).table[0].value, ReadoutOf(kCModel1256.s1254, 2).table[0].value, ReadoutOf(kCModel1256.s1254, 3).table[0].value,
+                        ReadoutOf(kCModel1256.s1254, 4).table[0].value};
   EXPECT_EQ(first, (Values{0x0101, 0x0106, 0x010B, 0x010F}));
 }
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::PairRecord<Row1256>;
+using Record = testing::PairRecord<Row12xx>;
 
 const Record kRecords[] = {{"CModel1256_M1256", 394, "SIM-M1256", &kCModel1256, true},
                            {"CModel1256_M1256_USB2", 395, "SIM-M1256-USB2", &kCModel1256, false}};
 
-class CModel1256DriverTest : public testing::PairSensorSimTest<CModel1256, Row1256> {
+class CModel1256DriverTest : public testing::PairSensorSimTest<COc12xx, Row12xx> {
  protected:
   const OstrelResolution& Size(uint8_t index) const { return Models().at(P().record)->info.res[index]; }
-  CModel1256& StartedAt(uint8_t index, uint8_t format) {
-    CModel1256& d = OpenRecord();
+  COc12xx& StartedAt(uint8_t index, uint8_t format) {
+    COc12xx& d = OpenRecord();
     StreamAt(format != RAW8);
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(index), S_OK);
@@ -147,7 +147,7 @@ class CModel1256DriverTest : public testing::PairSensorSimTest<CModel1256, Row12
     return d;
   }
   // Two stamped frames at the sensor's 36 MHz line clock.
-  void ExpectFrames(CModel1256& d, uint32_t w, uint32_t h, bool deep) { ExpectStampedFrames(d, w, h, deep, 36.0); }
+  void ExpectFrames(COc12xx& d, uint32_t w, uint32_t h, bool deep) { ExpectStampedFrames(d, w, h, deep, 36.0); }
   // The processor's set-up as the start's last writes: IspInit with codes (2, 8) and the
   // enable, the gamma off again, then 0xEE00.
   std::vector<std::pair<uint32_t, uint32_t>> ProcessorSetUp(uint32_t enable) const {
@@ -156,7 +156,7 @@ class CModel1256DriverTest : public testing::PairSensorSimTest<CModel1256, Row12
 };
 
 TEST_P(CModel1256DriverTest, OpensOnItsOwnChipIdWithoutAVersionWord) {
-  CModel1256& d = OpenRecord();
+  COc12xx& d = OpenRecord();
   EXPECT_EQ((Models().at(P().record)->info.flag & kFlagUsb3) != 0, P().usb3);
   EXPECT_EQ(d.frame_row().label, "CModel1256");
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
@@ -179,11 +179,11 @@ TEST_P(CModel1256DriverTest, OpensOnItsOwnChipIdWithoutAVersionWord) {
 }
 
 TEST_P(CModel1256DriverTest, StartsAtEveryReadoutAndDepthWithTheGammaOffAfterTheProcessorSetUp) {
-  for (uint8_t index = 0; index < kModes1256; ++index) {
+  for (uint8_t index = 0; index < kCModel1256.s1254.readouts.size(); ++index) {
     for (const uint8_t format : {uint8_t(RAW8), uint8_t(RAW12)}) {
       SCOPED_TRACE(::testing::Message() << "mode " << int(index) << ", format " << int(format));
       const bool deep = format != RAW8;
-      CModel1256& d = StartedAt(index, format);
+      COc12xx& d = StartedAt(index, format);
       const OstrelResolution& size = Size(index);
       EXPECT_EQ(Reg(0x0200), deep ? 1u : 0u);
       EXPECT_EQ(ValuesOf(0, 0x2000), Values{(Values{0, 0, 2, 3, 4}[index])});
@@ -198,7 +198,7 @@ TEST_P(CModel1256DriverTest, StartsAtEveryReadoutAndDepthWithTheGammaOffAfterThe
       EXPECT_EQ(SensorValues(0, 0x0210), Values{rows & 0xFF});
       EXPECT_EQ(SensorValues(0, 0x0211), Values{(rows >> 8) & 0x0F});
       EXPECT_EQ(d.window_height(), size.height);
-      EXPECT_EQ(d.line_length(), LineLength1256(d.m_speed, P().usb3, index, deep));
+      EXPECT_EQ(d.line_length(), LineLength12xx(kCModel1256, d.m_speed, P().usb3, index, deep));
       EXPECT_EQ(Reg(0x8000), d.line_length());
       // The record's conversion gain is high: 0x0600 = 1 and, in modes 0 and 1, the high
       // table after the readout table's low rows.
@@ -232,7 +232,7 @@ TEST_P(CModel1256DriverTest, ARefusedStartNeverSetsTheProcessorDone) {
   Unplug();
   ExpectARefusedStartNeverSetsTheProcessorDone(0x0B);
   // A refused 0xEE00 is the start's answer.
-  CModel1256& d = OpenRecord();
+  COc12xx& d = OpenRecord();
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   const size_t before = RequestsBeforeWrite(mark, 0xEE00);
@@ -246,13 +246,13 @@ TEST_P(CModel1256DriverTest, ARefusedStartNeverSetsTheProcessorDone) {
 }
 
 TEST_P(CModel1256DriverTest, ExposureGainSpeedAndDepth) {
-  CModel1256& d = StartedAt(0, RAW8);
+  COc12xx& d = StartedAt(0, RAW8);
   ASSERT_EQ(d.SetSpeed(1, true), S_OK);
-  const uint32_t l = LineLength1256(1, P().usb3, 0, false);
+  const uint32_t l = LineLength12xx(kCModel1256, 1, P().usb3, 0, false);
   EXPECT_EQ(Reg(0x8000), l);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
-  const ShutterTiming t = Exposure1256(100000, l, 3954);
+  const ShutterTiming t = Exposure1254(kCModel1256.s1254, 100000, l, 3954);
   EXPECT_EQ(SensorValues(mark, 0x0207), Values{t.shutter & 0xFF});
   EXPECT_EQ(SensorValues(mark, 0x0208), Values{(t.shutter >> 8) & 0x0F});
   EXPECT_EQ(ValuesOf(mark, 0x4000), Values{t.frame >> 16});
@@ -277,7 +277,7 @@ TEST_P(CModel1256DriverTest, ExposureGainSpeedAndDepth) {
     mark = cam->trace().Mark();
     d.SetHighBitDepth(deep);
     EXPECT_EQ(ValuesOf(mark, 0x0200), Values{deep ? 1u : 0u});
-    EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength1256(1, P().usb3, 0, deep)});
+    EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength12xx(kCModel1256, 1, P().usb3, 0, deep)});
     EXPECT_EQ(ValuesOf(mark, 0x5000).size(), 1u);  // the exposure follows the line length
   }
   // Speed 0 in high depth on the full readout: 32000 on the USB 2 record.
@@ -291,7 +291,7 @@ TEST_P(CModel1256DriverTest, ExposureGainSpeedAndDepth) {
 // The column counts from the readout's right edge and the frame length follows the
 // window height; all zero is the readout's whole frame.
 TEST_P(CModel1256DriverTest, RegionOfInterest) {
-  CModel1256& d = StartedAt(0, RAW8);
+  COc12xx& d = StartedAt(0, RAW8);
   const RoiRect small = d.AlignRoi({1, 1, 10, 10});
   EXPECT_EQ((std::vector<int32_t>{small.left, small.top, small.right, small.bottom}),
             (std::vector<int32_t>{0, 0, 32, 32}));
@@ -305,7 +305,7 @@ TEST_P(CModel1256DriverTest, RegionOfInterest) {
   EXPECT_EQ(Reg(0xA600), (5280u - 1100u + 68u) / 4u);
   EXPECT_EQ(Sensor(0x020E), 251u);
   EXPECT_EQ(d.window_height(), 1000u);
-  EXPECT_EQ(ValuesOf(mark, 0x5000).back(), Exposure1256(d.PlbGetExpoTime(), d.line_length(), 1000).frame & 0xFFFF);
+  EXPECT_EQ(ValuesOf(mark, 0x5000).back(), Exposure1254(kCModel1256.s1254, d.PlbGetExpoTime(), d.line_length(), 1000).frame & 0xFFFF);
   ExpectFrames(d, 1000, 1000, false);
   ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
   mark = cam->trace().Mark();
@@ -319,7 +319,7 @@ TEST_P(CModel1256DriverTest, RegionOfInterest) {
 // The register follows the level in every mode, the tables only in modes 0 and 1. A
 // refused write is answered (the camera kept its old gain) and the rest still goes out.
 TEST_P(CModel1256DriverTest, ConversionGainAnswersItsFirstRefusedWrite) {
-  CModel1256& d = StartedAt(2, RAW8);
+  COc12xx& d = StartedAt(2, RAW8);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetConversionGain(1), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x0600), Values{1});
@@ -344,10 +344,16 @@ TEST_P(CModel1256DriverTest, ConversionGainAnswersItsFirstRefusedWrite) {
   cam->SetFaults(faults);
   EXPECT_TRUE(FAILED(d.SetConversionGain(1)));
   cam->SetFaults({});
+  // An index past the readouts reads out as mode 0, its table included.
+  ASSERT_EQ(d.SwitchStill(5, 1, 0), S_OK);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetConversionGain(1), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0x0600), Values{1});
+  EXPECT_EQ(SensorValues(mark, 0x03DE), Values{0xDA});
 }
 
 TEST_P(CModel1256DriverTest, StillSwitchThenStopAndClose) {
-  CModel1256& d = StartedAt(0, RAW8);
+  COc12xx& d = StartedAt(0, RAW8);
   for (const uint8_t index : {uint8_t(2), uint8_t(4), uint8_t(1), uint8_t(0)}) {
     SCOPED_TRACE(int(index));
     const size_t mark = cam->trace().Mark();
@@ -358,7 +364,7 @@ TEST_P(CModel1256DriverTest, StillSwitchThenStopAndClose) {
     EXPECT_EQ(ValuesOf(mark, 0x2000), Values{(Values{0, 0, 2, 3, 4}[index])});
     EXPECT_EQ(SensorValues(mark, 0x0201), Values{(Values{0x01, 0x01, 0x06, 0x0B, 0x0F}[index])});
     EXPECT_EQ(ValuesOf(mark, 0xA400), Values{Size(index).height});
-    EXPECT_EQ(ValuesOf(mark, 0x8000).back(), LineLength1256(d.m_speed, P().usb3, index, false));
+    EXPECT_EQ(ValuesOf(mark, 0x8000).back(), LineLength12xx(kCModel1256, d.m_speed, P().usb3, index, false));
     EXPECT_EQ(SensorValues(mark, 0x0502).size(), index <= 1 ? 2u : 1u);  // the readout, then the gain table
     EXPECT_TRUE(ValuesOf(mark, 0xF400).empty());  // the processor is not set up again
     EXPECT_TRUE(SensorValues(mark, 0x02EC).empty());  // nor the start tables

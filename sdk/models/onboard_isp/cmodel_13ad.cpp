@@ -88,14 +88,14 @@ constexpr auto kModeTable2 = Pairs(kModeRows2);
 // Readouts past 2 read out as the full one (its word, table and line lengths).
 constexpr uint8_t Readout13AD(uint8_t mode) { return mode == 1 || mode == 2 ? mode : 0; }
 
-// Line lengths [level][readout] as {8 bits, deep}; levels past 2 take the last row.
-constexpr std::array<LineCell, 3> kUsb3Lines13AD[] = {{{{4760, 9520}, {2448, 4896}, {1680, 3360}}},
-                                                      {{{3166, 6332}, {1628, 3256}, {1118, 2236}}},
-                                                      {{{2380, 4760}, {1224, 2448}, {840, 1680}}}};
-constexpr std::array<LineCell, 3> kUsb2Lines13AD[] = {{{{40000, 65530}, {20000, 40000}, {14000, 28000}}},
-                                                      {{{26600, 53200}, {13300, 26600}, {9310, 18620}}},
-                                                      {{{20000, 40000}, {10000, 20000}, {7000, 14000}}}};
-constexpr LineTable12xx kLines13AD{kUsb3Lines13AD, kUsb2Lines13AD};
+// Line lengths by level and readout as {8 bits, deep}; levels past 2 take the last row.
+constexpr LineCell kUsb3Lines13AD[] = {{4760, 9520}, {2448, 4896}, {1680, 3360},  //
+                                       {3166, 6332}, {1628, 3256}, {1118, 2236},  //
+                                       {2380, 4760}, {1224, 2448}, {840, 1680}};
+constexpr LineCell kUsb2Lines13AD[] = {{40000, 65530}, {20000, 40000}, {14000, 28000},  //
+                                       {26600, 53200}, {13300, 26600}, {9310, 18620},   //
+                                       {20000, 40000}, {10000, 20000}, {7000, 14000}};
+constexpr LineTable12xx kLines13AD{.usb3 = kUsb3Lines13AD, .usb2 = kUsb2Lines13AD, .columns = 3};
 
 // The window of a readout: R at 0x0089, HS = x / 2 + hs, HW = (w + hw) / 2, VS = t x
 // vs_mul / vs_div + 44, VH = (h + vh) / 2 and the processor's vertical offset Q.

@@ -10,7 +10,6 @@
 #include "models/onboard_isp/chip_264a_isp.h"
 #include "models/common/chip_294a_isp.h"
 #include "models/onboard_isp/chip_334b_isp.h"
-#include "models/onboard_isp/cmodel_1256.h"
 #include "models/onboard_isp/cmodel_13ad.h"
 #include "models/common/cmodel_294a.h"
 #include "models/common/io_line_isp.h"
@@ -55,7 +54,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<COc12xx, kOc26>("COc12xx/kOc26"),
     BindGolden<COc12xx, kOc27>("COc12xx/kOc27"),
     BindGolden<COc12xx, kOc29>("COc12xx/kOc29"),
-    BindGolden<CModel1256, kCModel1256>("CModel1256/kCModel1256"),
+    BindGolden<COc12xx, kCModel1256>("COc12xx/kCModel1256"),
     BindGolden<COcIoLine, kOc08>("COcIoLine/kOc08"),
     BindGolden<COcIoLine, kOc25>("COcIoLine/kOc25"),
     BindGolden<COcIoLine, kOc31>("COcIoLine/kOc31"),

@@ -8,7 +8,6 @@
 #include "models/onboard_isp/chip_264a_isp.h"
 #include "models/common/chip_294a_isp.h"
 #include "models/onboard_isp/chip_334b_isp.h"
-#include "models/onboard_isp/cmodel_1256.h"
 #include "models/onboard_isp/cmodel_13ad.h"
 #include "models/common/cmodel_294a.h"
 #include "models/common/io_line_isp.h"
@@ -44,7 +43,7 @@ constexpr ModelBinding kOnboardIspBindingRows[] = {
     {"M1304", MakeCamera<COc03, kOc03>},
     {"M11FA", MakeCamera<COc03, kOc14>},
     {"M12CB", MakeCamera<COc03, kOc15>},
-    {"M1256", MakeCamera<CModel1256, kCModel1256>},
+    {"M1256", MakeCamera<COc12xx, kCModel1256>},
     {"M13AD", MakeCamera<C13AD, kCModel13AD>},
     {"M1312", MakeCamera<CModel294a, kCModel1312>},
     {"M1324", MakeCamera<CModel294a, kCModel1324>},
