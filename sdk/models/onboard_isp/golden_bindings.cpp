@@ -42,10 +42,10 @@ void AddGoldenSteps(ostrel::testing::GoldenStepTable<COc22>& table) {
 namespace {
 
 const ostrel::testing::GoldenBinding kGoldenBindings[] = {
-    BindGolden<COc16, kOc16>("COc16/kOc16"),
-    BindGolden<COc16, kOc23>("COc16/kOc23"),
-    BindGolden<COc17, kOc17>("COc17/kOc17"),
-    BindGolden<COc17, kOc18>("COc17/kOc18"),
+    BindGolden<CPairSensor, kOc16>("CPairSensor/kOc16"),
+    BindGolden<CPairSensor, kOc23>("CPairSensor/kOc23"),
+    BindGolden<CPairSensor, kOc17>("CPairSensor/kOc17"),
+    BindGolden<CPairSensor, kOc18>("CPairSensor/kOc18"),
     BindGolden<COc21, kOc21>("COc21/kOc21"),
     BindGolden<COc05, kOc05>("COc05/kOc05"),
     BindGolden<COc03, kOc03>("COc03/kOc03"),

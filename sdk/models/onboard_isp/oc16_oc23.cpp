@@ -144,7 +144,7 @@ constexpr IspTrailerRows kTrailersOc23 = IspTrailers(kIspOc23);
 
 }  // namespace
 
-const RowOc16 kOc16{.frame = IspFrameRow("Oc16", 0x1388, 0x1389, kChipIdOc16, kTrailersOc16),
+const PairCameraRow kOc16{.frame = IspFrameRow("Oc16", 0x1388, 0x1389, kChipIdOc16, kTrailersOc16),
                     .sensor = {.isp = kIspOc16,
                                .writer = PairWriter::kList,
                                .sensor_width = 3840,
@@ -162,9 +162,14 @@ const RowOc16 kOc16{.frame = IspFrameRow("Oc16", 0x1388, 0x1389, kChipIdOc16, kT
                                .mode_full = kModeFullOc16,
                                .mode_half = kModeHalfOc16,
                                .power_up = kPowerUpOc16},
-                    .speeds = kSpeedsOc16};
+                    .line_law = LineLaw::kTable,
+                    .speeds = kSpeedsOc16,
+                    .rates = {},
+                    .speed_single_writes = false,
+                    .start_group = {},
+                    .reset = {}};
 
-const RowOc16 kOc23{.frame = IspFrameRow("Oc23", 0x14CA, 0x14CB, kChipIdOc23, kTrailersOc23),
+const PairCameraRow kOc23{.frame = IspFrameRow("Oc23", 0x14CA, 0x14CB, kChipIdOc23, kTrailersOc23),
                     .sensor = {.isp = kIspOc23,
                                .writer = PairWriter::kList,
                                .sensor_width = 3536,
@@ -182,18 +187,26 @@ const RowOc16 kOc23{.frame = IspFrameRow("Oc23", 0x14CA, 0x14CB, kChipIdOc23, kT
                                .mode_full = kModeFullOc23,
                                .mode_half = kModeHalfOc23,
                                .power_up = kPowerUpOc23},
+                    .line_law = LineLaw::kTable,
                     .speeds = kSpeedsOc23,
-                    .speed_single_writes = true};
+                    .rates = {},
+                    .speed_single_writes = true,
+                    .start_group = {},
+                    .reset = {}};
 
 // ---- Driver -------------------------------------------------------------------------------
 
-COc16::COc16(const RowOc16& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : PairSensorModel<COc16>(row.frame, row.sensor, model, config, path), m_oc_row(row) {}
+CPairSensor::CPairSensor(const PairCameraRow& row, const ModelRecord* model, Implcfg* config,
+                         const std::string& path)
+    : PairSensorModel<CPairSensor>(row.frame, row.sensor, model, config, path), m_oc_row(row) {}
 
-COc16::~COc16() = default;
+CPairSensor::~CPairSensor() = default;
 
-HRESULT COc16::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t l = LineLengthOf(m_oc_row.speeds, level, Usb3(), index(), PlbIsHighDepth());
+HRESULT CPairSensor::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const bool deep = PlbIsHighDepth();
+  const uint32_t l = m_oc_row.line_law == LineLaw::kRate
+                         ? RateLineLength(m_oc_row.rates, level, Usb3(), index(), deep, window_width())
+                         : LineLengthOf(m_oc_row.speeds, level, Usb3(), index(), deep);
   if (!m_oc_row.speed_single_writes) return KeepLineLength(l);
   StoreLineLength(l);
   HRESULT hr = S_OK;
@@ -202,6 +215,14 @@ HRESULT COc16::SetSpeedInternal(uint16_t level, bool /*force*/) {
   return hr;
 }
 
-HRESULT COc16::OwnBody(const Step& /*step*/) { return E_NOTIMPL; }
+HRESULT CPairSensor::ResetSensor() {
+  if (m_oc_row.reset.empty()) return PairSensorModel<CPairSensor>::ResetSensor();
+  return RunSteps(*this, *this, m_oc_row.reset);
+}
+
+HRESULT CPairSensor::OwnBody(const Step& step) {
+  if (step.id == kBodyStartGroup) return SendSensorWords(m_oc_row.start_group);
+  return E_NOTIMPL;
+}
 
 }  // namespace ostrel::models::onboard_isp

@@ -6,9 +6,11 @@
 // (VMAX) and shutter row (SHR) from the exposure, with HMAX doubled for very long
 // exposures so the line count fits the sensor's 20 bits.
 //
-// PairSensorModel is what these two and the bulk-written Oc17 / Oc18 (oc17_oc18.h)
-// share: the same sensor registers, hold bracket, camera window and resolutions, sent
-// by the writer their row names. A class supplies its speed and its power-up steps.
+// CPairSensor runs these two and the bulk-written Oc17 / Oc18 (oc17_oc18.h) over their
+// rows: the same sensor registers, hold bracket, camera window and resolutions, sent by
+// the writer the row names, with the row's power-up steps and line-length law.
+// PairSensorModel is that shared part, for COc22 (oc22.h) too, whose exposure, gain,
+// speed and window differ.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure reads (line length, window) are relaxed atomics.
@@ -328,33 +330,63 @@ class PairSensorModel : public uncooled_a::UncooledModel<D>, public StepHooks {
   std::atomic<uint32_t> m_window_h;
 };
 
-// ---- Oc16 and Oc23 ----------------------------------------------------------------------
+// ---- The members on register lists and bulk requests: Oc16, Oc23, Oc17, Oc18 ---------
 
-struct RowOc16 {
-  FrameRow frame{};
-  PairSensorRow sensor{};
-  std::span<const SpeedLevel> speeds{};
-  bool speed_single_writes = false;  // Oc23: the four speed pairs as single writes, the last answered
+// How a member's line length (HMAX) follows the speed level.
+enum class LineLaw : uint8_t {
+  kTable,  // a value by level, link, index and depth (LineLengthOf over `speeds`)
+  kRate,   // the window width over a rate value (RateLineLength over `rates`)
 };
 
-extern const RowOc16 kOc16;
-extern const RowOc16 kOc23;
+// A rate value R (8 bits, deep) and the shortest line length L of one column.
+struct RateCell {
+  uint16_t rate[2];
+  uint16_t min;
+};
+// A speed level's cells: USB 3 at index 0 and 1, USB 2 at index 0 and 1.
+struct RateLevel {
+  RateCell usb3_full, usb3_half, usb2_full, usb2_half;
+};
+
+// HMAX = width x 742,500,000 / (R x 8,640,000 at index 0, R x 4,320,000 at index 1),
+// truncated, at least L; a level past the table has R = L = 500. The divisor is taken in
+// 64 bits (R = 500 at index 0 would wrap 32) and the quotient held at 0xFFFF.
+uint32_t RateLineLength(std::span<const RateLevel> table, uint16_t level, bool usb3, uint8_t index, bool deep,
+                        uint32_t window_width);
+
+struct PairCameraRow {
+  FrameRow frame{};
+  PairSensorRow sensor{};
+  LineLaw line_law = LineLaw::kTable;
+  std::span<const SpeedLevel> speeds{};     // LineLaw::kTable
+  std::span<const RateLevel> rates{};       // LineLaw::kRate
+  bool speed_single_writes = false;         // the four speed pairs as single writes, the last answered
+  std::span<const uint16_t> start_group{};  // body kBodyStartGroup: the group after the sample depth
+  std::span<const Step> reset{};            // ResetSensor's steps; none: the base's answer
+};
+
+extern const PairCameraRow kOc16;
+extern const PairCameraRow kOc23;
 
 inline constexpr uint16_t kChipIdOc16 = 0x585C;
 inline constexpr uint16_t kChipIdOc23 = 0x676C;
 
-class COc16 : public PairSensorModel<COc16> {
+// The row's start group, for the power-up lists that name it.
+inline constexpr uint16_t kBodyStartGroup = pair_body::kOwn;
+
+class CPairSensor : public PairSensorModel<CPairSensor> {
  public:
-  COc16(const RowOc16& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~COc16() override;
+  CPairSensor(const PairCameraRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CPairSensor() override;
 
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  HRESULT ResetSensor() override;
   HRESULT OwnBody(const Step& step);
 
-  const RowOc16& oc_row() const { return m_oc_row; }
+  const PairCameraRow& oc_row() const { return m_oc_row; }
 
  private:
-  const RowOc16& m_oc_row;
+  const PairCameraRow& m_oc_row;
 };
 
 }  // namespace ostrel::models::onboard_isp

@@ -166,21 +166,21 @@ TEST(Oc16Oc23Arithmetic, StartTablesKeepTheirLengthsAndLeadingRows) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::PairRecord<RowOc16>;
+using Record = testing::PairRecord<PairCameraRow>;
 
 const Record kRecords[] = {{"Oc16_M1388", 360, "SIM-M1388", &kOc16, true},
                            {"Oc16_M1388_USB2", 361, "SIM-M1388-USB2", &kOc16, false},
                            {"Oc23_M14CA", 376, "SIM-M14CA", &kOc23, true},
                            {"Oc23_M14CA_USB2", 377, "SIM-M14CA-USB2", &kOc23, false}};
 
-class Oc16Oc23DriverTest : public testing::PairSensorSimTest<COc16, RowOc16> {
+class Oc16Oc23DriverTest : public testing::PairSensorSimTest<CPairSensor, PairCameraRow> {
  protected:
-  const RowOc16& Row() const { return R(); }
+  const PairCameraRow& Row() const { return R(); }
   bool IsOc16() const { return P().row == &kOc16; }
 };
 
 TEST_P(Oc16Oc23DriverTest, OpensOnItsChipIdWithTheVersionByteAndWord) {
-  COc16& d = OpenRecord();
+  CPairSensor& d = OpenRecord();
   ExpectTheOpen(d);
   EXPECT_EQ(d.line_length(), 1000u);
   EXPECT_EQ(d.window_height(), IsOc16() ? 2160u : 3840u);
@@ -197,7 +197,7 @@ TEST_P(Oc16Oc23DriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorSetUpLast
       SCOPED_TRACE(::testing::Message() << "index " << int(index) << ", format " << int(format));
       const bool deep = format != 0;
       const OstrelResolution& res = Models().at(GetParam().record)->info.res[index];
-      COc16& d = Started(index, format);
+      CPairSensor& d = Started(index, format);
       EXPECT_EQ(d.StartSensor(), S_OK);
       EXPECT_EQ(ValuesOf(0, 0x0200).front(), deep ? 1u : 0u);
       EXPECT_EQ(SensorWrites(0, 0x3015), Values{3});
@@ -242,7 +242,7 @@ TEST_P(Oc16Oc23DriverTest, AWholeHalfSizeFrameIsTwoBytesAPixelAndTheTrailer) { E
 // "isp" -1 switches the processor off, 1 on even in raw mode; the rest of the set-up is
 // written either way.
 TEST_P(Oc16Oc23DriverTest, TheIspValueChoosesTheEnableAtEveryStart) {
-  COc16& d = OpenRecord();
+  CPairSensor& d = OpenRecord();
   const struct {
     int32_t isp;
     bool raw;
@@ -261,8 +261,31 @@ TEST_P(Oc16Oc23DriverTest, TheIspValueChoosesTheEnableAtEveryStart) {
   }
 }
 
+// Oc16 sends the speed's four pairs as one list, which a refused request ends with its
+// failure; Oc23 writes them one by one, so the rest still go out and the release's
+// answer is the speed's.
+TEST_P(Oc16Oc23DriverTest, ARefusedSpeedWriteByTheRowsWriter) {
+  CPairSensor& d = Started(0, 0);
+  camsim::Faults faults;
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  const HRESULT hr = d.SetSpeedInternal(1, true);
+  cam->SetFaults({});
+  const uint32_t l = LineLengthOf(Row().speeds, 1, GetParam().usb3, 0, false);
+  EXPECT_EQ(d.line_length(), l);  // kept for the exposure either way
+  if (IsOc16()) {
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_TRUE(SensorWrites(mark, 0x302C).empty());
+  } else {
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(SensorWrites(mark, 0x302C), Values{l & 0xFF});
+    EXPECT_EQ(SensorWrites(mark, 0x3001), Values{0});  // the hold refused, the release sent
+  }
+}
+
 TEST_P(Oc16Oc23DriverTest, ExposureGainSpeedDepthAndSensorControls) {
-  COc16& d = Started(0, 0);
+  CPairSensor& d = Started(0, 0);
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
   const SensorTiming x = ExposureOf(Row().sensor.exposure, 10000, d.line_length(), 0, d.window_height());
   EXPECT_EQ(Vmax(), x.frame);
@@ -303,7 +326,7 @@ TEST_P(Oc16Oc23DriverTest, ExposureGainSpeedDepthAndSensorControls) {
 // Index 0 counts the sensor's columns from the right; the still switch changes the
 // readout and the window, not the processor's codes.
 TEST_P(Oc16Oc23DriverTest, RegionsAndTheStillSwitch) {
-  COc16& d = Started(0, 0);
+  CPairSensor& d = Started(0, 0);
   const uint32_t width = IsOc16() ? 3840 : 3536;
   size_t mark = cam->trace().Mark();
   const RoiRect right_edge = d.AlignRoi({int32_t(width) - 100, 0, int32_t(width), 100});

@@ -44,8 +44,6 @@ constexpr RateLevel kRates678e[] = {
     {{{400, 200}, 734}, {{450, 450}, 546}, {{40, 20}, 734}, {{130, 130}, 546}},
     {{{450, 225}, 534}, {{600, 600}, 446}, {{45, 22}, 534}, {{150, 150}, 446}}};
 
-constexpr uint16_t kBodyStartGroup = pair_body::kOwn;
-
 // The power-up, each group one bulk request; the ISP set-up ends it.
 constexpr Step kPowerUp678e[] = {step::Wait(100),
                                  SensorStep(0x3014, 0, OnFail::kIgnore),
@@ -87,35 +85,21 @@ constexpr PairSensorRow kSensor678e{.isp = kIsp678e,
 
 }  // namespace
 
-const RowOc17 kOc17{.frame = IspFrameRow("Oc17", 0x13A9, 0x13AA, kChipId678e, kTrailers678e),
-                    .sensor = kSensor678e,
-                    .rates = kRates678e,
-                    .start_group = kGroupOc17};
-const RowOc17 kOc18{.frame = IspFrameRow("Oc18", 0x14A9, 0x14AA, kChipId678e, kTrailers678e),
-                    .sensor = kSensor678e,
-                    .rates = kRates678e,
-                    .start_group = kGroupOc18,
-                    .resets = true};
-
-// ---- Driver -------------------------------------------------------------------------------
-
-COc17::COc17(const RowOc17& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : PairSensorModel<COc17>(row.frame, row.sensor, model, config, path), m_oc_row(row) {}
-
-COc17::~COc17() = default;
-
-HRESULT COc17::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  return KeepLineLength(RateLineLength(m_oc_row.rates, level, Usb3(), index(), PlbIsHighDepth(), window_width()));
-}
-
-HRESULT COc17::ResetSensor() {
-  if (!m_oc_row.resets) return PairSensorModel<COc17>::ResetSensor();
-  return RunSteps(*this, *this, kResetOc18);
-}
-
-HRESULT COc17::OwnBody(const Step& step) {
-  if (step.id == kBodyStartGroup) return SendSensorWords(m_oc_row.start_group);
-  return E_NOTIMPL;
-}
+const PairCameraRow kOc17{.frame = IspFrameRow("Oc17", 0x13A9, 0x13AA, kChipId678e, kTrailers678e),
+                          .sensor = kSensor678e,
+                          .line_law = LineLaw::kRate,
+                          .speeds = {},
+                          .rates = kRates678e,
+                          .speed_single_writes = false,
+                          .start_group = kGroupOc17,
+                          .reset = {}};
+const PairCameraRow kOc18{.frame = IspFrameRow("Oc18", 0x14A9, 0x14AA, kChipId678e, kTrailers678e),
+                          .sensor = kSensor678e,
+                          .line_law = LineLaw::kRate,
+                          .speeds = {},
+                          .rates = kRates678e,
+                          .speed_single_writes = false,
+                          .start_group = kGroupOc18,
+                          .reset = kResetOc18};
 
 }  // namespace ostrel::models::onboard_isp

@@ -97,21 +97,21 @@ TEST(Oc17Oc18Arithmetic, TablesKeepTheirLengthsAndTellingRows) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::PairRecord<RowOc17>;
+using Record = testing::PairRecord<PairCameraRow>;
 
 const Record kRecords[] = {{"Oc17_M13A9", 362, "SIM-M13A9", &kOc17, true},
                            {"Oc17_M13A9_USB2", 363, "SIM-M13A9-USB2", &kOc17, false},
                            {"Oc18_M14A9", 364, "SIM-M14A9", &kOc18, true},
                            {"Oc18_M14A9_USB2", 365, "SIM-M14A9-USB2", &kOc18, false}};
 
-class Oc17Oc18DriverTest : public testing::PairSensorSimTest<COc17, RowOc17> {
+class Oc17Oc18DriverTest : public testing::PairSensorSimTest<CPairSensor, PairCameraRow> {
  protected:
-  const RowOc17& Row() const { return R(); }
+  const PairCameraRow& Row() const { return R(); }
   bool IsOc18() const { return P().row == &kOc18; }
 };
 
 TEST_P(Oc17Oc18DriverTest, OpensOnItsChipIdWithTheVersionByteAndWord) {
-  COc17& d = OpenRecord();
+  CPairSensor& d = OpenRecord();
   ExpectTheOpen(d);
   EXPECT_EQ(d.window_width(), 3840u);
   EXPECT_EQ(d.window_height(), 2160u);
@@ -127,7 +127,7 @@ TEST_P(Oc17Oc18DriverTest, StartsAtBothIndexesAndDepthsInBulkWithTheProcessorSet
       SCOPED_TRACE(::testing::Message() << "index " << int(index) << ", format " << int(format));
       const bool deep = format != 0;
       const OstrelResolution& res = Models().at(GetParam().record)->info.res[index];
-      COc17& d = Started(index, format);
+      CPairSensor& d = Started(index, format);
       EXPECT_EQ(ValuesOf(0, 0x0200).front(), deep ? 1u : 0u);
       EXPECT_EQ(I2c(0x3460), 0x22u);
       EXPECT_EQ(I2c(0x3A14), 0xDEu);
@@ -169,7 +169,7 @@ TEST_P(Oc17Oc18DriverTest, StartsAtBothIndexesAndDepthsInBulkWithTheProcessorSet
 TEST_P(Oc17Oc18DriverTest, AWholeHalfSizeFrameIsTwoBytesAPixelAndTheTrailer) { ExpectAWholeDeepFrame(1); }
 
 TEST_P(Oc17Oc18DriverTest, ExposureGainSpeedDepthAndSensorControls) {
-  COc17& d = Started(0, 0);
+  CPairSensor& d = Started(0, 0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
   EXPECT_EQ(Requests(mark, 0xDB), 1u);
@@ -203,7 +203,7 @@ TEST_P(Oc17Oc18DriverTest, ExposureGainSpeedDepthAndSensorControls) {
 }
 
 TEST_P(Oc17Oc18DriverTest, TheStillSwitchAndTheSensorReset) {
-  COc17& d = Started(0, 0);
+  CPairSensor& d = Started(0, 0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
   EXPECT_EQ(d.index(), 1);
@@ -227,7 +227,7 @@ TEST_P(Oc17Oc18DriverTest, TheStillSwitchAndTheSensorReset) {
 
 // A refused bulk request ends the start before the processor is set up.
 TEST_P(Oc17Oc18DriverTest, AFailedBulkStartNeverSetsTheProcessorUp) {
-  COc17& d = OpenRecord();
+  CPairSensor& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_request = 0xDB;
   cam->SetFaults(faults);
