@@ -17,6 +17,11 @@
 // the host's tone curve, how the version query and a refused conversion-gain register
 // behave.
 //
+// Not a row of C13AD (cmodel_13ad.h), the other processor camera with its sensor behind
+// the window: these count the exposure back from the window height (or by Ua25's law)
+// and write one register at a time, where 13AD's base depends on the readout and its
+// writes go in bulk pair requests.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: line
 // length and window height are relaxed atomics.

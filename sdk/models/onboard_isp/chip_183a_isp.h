@@ -8,6 +8,11 @@
 // the version byte and word, start with a 30 ms pause and Ua24's tables, and set up the
 // processor last. Three fixed windows: full, 2 x 2 and 3 x 3 binned.
 //
+// Not a row of C230bIsp (chip_230b_isp.h), whose Oc11 also takes its line length from the
+// bandwidth: the 0x183A sensor runs Ua24's tables, shutter and gain and Oc30's frame
+// length follows the precise rate at 480 MHz, where 0x230B counts back from its members'
+// frame-length bases with Ua18's laws at 432 MHz.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, bandwidth or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -8,6 +8,10 @@
 // the FPGA only, and a version word that chooses trailer, Bayer codes and the readout
 // register's writes. All share Ua18's open, sensor start table, gain and window pairs.
 //
+// Not a row of COc03 (chip_334b_isp.h), the other sensor on its own I2C addresses: the
+// line and frame length here are the camera's (0x8000, 0x4000 / 0x5000) with Ua18's gain,
+// window and line packing, where 0x334B holds its timing and window in the sensor.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, bandwidth or
 // window: the members those paths share are relaxed atomics, each read once per call.

@@ -9,6 +9,10 @@
 // 4, 0xEE00 and the 60-byte trailer with time stamp (91.201 MHz) and sequence number;
 // other words get codes 4 / 2, no 0xEE00 and the 52-byte trailer.
 //
+// Not a row of COc250a (chip_250a_isp.h): it runs the 0x264A sensor's bodies of Ua11 /
+// Ua14 (exposure, line lengths, readout mode, the binned window as one list), where
+// 0x250A runs those of Ua15 / Ua21.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings; the
 // members the exposure shares with speed and window are relaxed atomics.
 #pragma once

@@ -9,6 +9,10 @@
 // One class over three rows: the members differ in row values (register map, clocks,
 // limits, speed tables, window form), not in code paths.
 //
+// Not a row of C230bIsp (chip_230b_isp.h): this sensor holds frame length, line length
+// and window itself (the FPGA only a crop), so exposure, speed and region are sensor
+// pairs, where 0x230B's timing sits in the camera's registers.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure reads (line length, window height) are relaxed atomics.
 #pragma once

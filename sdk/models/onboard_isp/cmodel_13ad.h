@@ -9,6 +9,10 @@
 // switch rewrites the readout in standby and carries the exposure across the readouts'
 // line periods. No thermometer, no trigger input, no frame-rate control.
 //
+// Not a row of COc12xx (chip_1252_isp.h): its count-back base depends on the readout
+// (H / 2 + 55, 35 or 27), its sensor and camera writes share one bulk pair request, and
+// its still switch carries the exposure across the readouts' line periods.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: line
 // length and window height are relaxed atomics, each read once per call.

@@ -7,6 +7,10 @@
 // (96.002 MHz) and sequence number in between. The mode is the resolution index (0
 // full, 1 2 x 2); the still switch stores it too.
 //
+// Not a row of COc05 (oc05.h): the 0x273A sensor goes through the camera's window and its
+// shutter counts back at 49.5 clocks a microsecond with Ua06's window, where 0x123A takes
+// its own I2C addresses and a window whose rows count from the bottom.
+//
 // Threads: not locked, the shared members relaxed atomics.
 #pragma once
 

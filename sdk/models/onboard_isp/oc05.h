@@ -10,6 +10,10 @@
 // one with time stamp (96.002 MHz) and sequence number in range. No still readout: the
 // still switch is the base's, which does nothing.
 //
+// Not a row of COc01 (oc01.h): the 0x123A sensor takes its own 16-bit I2C addresses, its
+// full window counts rows from the bottom and its second readout is cut by the camera
+// alone, where 0x273A goes through the camera's window with Ua06's window law.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure reads (line length, window height) are relaxed atomics.
 #pragma once

@@ -13,6 +13,11 @@
 // without on-camera processing on this chip runs them with its own clock (36) and its
 // page-1 drive value (0x02), both parameters here.
 //
+// Not a row of COc20 (oc20.h), the other paged sensor behind the camera's window: the
+// 0x274A laws at 48 clocks, the processor's codes by version and index written again at
+// the still switch and the window unit by firmware, where 0x533B bins or skips, uploads
+// its gamma and sends exposure and gain in bulk.
+//
 // Threads: not locked, the members the exposure reads relaxed atomics.
 #pragma once
 

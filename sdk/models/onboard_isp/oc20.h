@@ -8,6 +8,10 @@
 // anew) and every frame ends with the 68-byte trailer: sequence number 20 bytes before
 // the end, time stamp at 107 MHz 12 bytes before it.
 //
+// Not a row of COc13 (oc13.h): four resolutions that bin or skip as the pipeline says, the
+// low-noise readouts, 1024-byte line blocks, its own gamma upload, exposure and gain in
+// one bulk request each and a format change that runs the start again.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure and speed read (line length, window) are relaxed atomics.
 #pragma once

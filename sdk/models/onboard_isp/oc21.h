@@ -10,6 +10,11 @@
 // (the 52-byte trailer outside); from 0x0500 the mode register write around the sensor
 // tables and the 98.18 MHz time stamp (84.001 MHz below).
 //
+// Not a row of COc12xx (chip_1252_isp.h), whose 0x1252 cameras run the same sensor
+// family: Oc21 has its own start (tables G1, G2 and C, the mode register by version),
+// fixed camera windows without a region, a fixed count-back base by index and the
+// integer-quotient gain.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or depth: the
 // line length is a relaxed atomic, read once per call.

@@ -7,10 +7,11 @@
 // exposure and, past 65000 lines, is halved with the lines, the number of halvings
 // written beside them as a shift code.
 //
-// COc22 is a PairSensorModel (oc16_oc23.h) for what it shares with the register-list
-// cameras (the bulk writer, depth switch, region alignment, processor set-up, window
-// and line-length state); its exposure, gain, speed, window, readout modes, still
-// switch and stop are its own, and its step lists name only its own bodies for them.
+// Not a row of CPairSensor (oc16_oc23.h) but a PairSensorModel beside it for what they
+// share (the bulk writer, depth switch, region alignment, processor set-up, window and
+// line-length state): the SMIA map's exposure with its halvings, gain, speed, window,
+// readout modes, still switch and stop are its own computations, and its step lists
+// name only its own bodies for them.
 //
 // Threads: as PairSensorModel.
 #pragma once

@@ -5,6 +5,11 @@
 // and adds software and external triggering through the frame count 0x0A00. Index 1 is
 // the 2 x 2 binned read-out.
 //
+// Not a row of CUa08 (ua08.h), the other 1920 x 1200 sensor: this one takes its own I2C
+// addresses and its two members differ in where frame and line length live and in the
+// trigger, where 0x174A is written by page through the camera's window under the
+// I/O-line timing engine.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes the speed: the line
 // length is a relaxed atomic, read once per call.

@@ -7,6 +7,10 @@
 // 0x294A camera (gain code, hold, line-length and window pairs, black level, prologue)
 // are that camera's bodies over this sensor's rows.
 //
+// Not a row of CUa28 (common/chip_294a.h), whose bodies it calls over its own rows: the
+// frame length is the camera's (0x4000 / 0x5000), not the sensor's 20 bits, a hardware
+// reset opens every start and its long lists go by request 0xDA, not 0xDB.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

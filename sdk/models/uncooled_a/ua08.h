@@ -6,6 +6,10 @@
 // sequencer of the 0x541A cameras with its own register addresses. No thermometer, no
 // binning or skipping.
 //
+// Not a row of CUa3010 (chip_3010.h): the 0x174A sensor goes by page through the camera's
+// window, its lines are I/O-clock ticks, its frame length follows the window height and
+// the I/O-line engine times exposure and trigger.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -5,6 +5,10 @@
 // depth change and still switch resets the sensor and writes its set-up again; a still
 // is the second of two frames read.
 //
+// Not a row of CUa3010 (chip_3010.h): nothing of this sensor is read or checked, its 8-bit
+// addresses go through camera register 0x1000 + address, and every start, depth change
+// and still switch resets it and writes its set-up again.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread: the line lengths are relaxed atomics.
 #pragma once
