@@ -1,6 +1,10 @@
 // Row A2 of family A: a cooled camera whose sensor sits at I2C address 0x20 with the
 // hold register 0x302B and five readout modes; inverse-gain codes, sensor-side line
 // values, a hardware reset at start-up, and the version read on every call.
+//
+// Not a row of CooledA4Driver: its sensor at I2C address 0x20 behind the 0x302B hold
+// with five readout modes and inverse-gain codes, and a frame ring sized by window,
+// where A4's clock follows the FPGA version and its frames carry the receiver's block.
 #pragma once
 
 #include "models/common/cooled_sony_driver.h"

@@ -3,6 +3,10 @@
 // LED and tail light, and an optional satellite position receiver whose block rides
 // in a longer frame trailer. Built on SonyCmosDriver; the cooling controls are the
 // shared bodies of cooler.h.
+//
+// Not a row of CooledA2Driver: its line clock and line time follow the FPGA version, its
+// frame read and ring grow by the position receiver's block, and it sets the HDR K / B,
+// where A2 writes its sensor-side line values over five readout modes.
 #pragma once
 
 #include "models/common/cooled_sony_driver.h"

@@ -4,6 +4,10 @@
 // variant letters select one body each here. The start-up sequences are data run by
 // one interpreter (RunSteps).
 //
+// Not a row of CmosDriver: its members' sensors derive from CSonyCmos under the I/O
+// mix-in and start through step lists, where the generic-CMOS rows reach their sensor
+// through the FPGA's window with CCmos's requests.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The strobe delay times are written on the I/O-control caller's thread and read by
 // the exposure path, which also runs on the pipeline thread inside auto exposure; they

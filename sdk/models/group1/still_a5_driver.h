@@ -4,6 +4,12 @@
 // what both share on top of SonyCmosDriver (open with the version word, the USB
 // base's capability word, trigger, flush and real-time forms, the still switch);
 // StillA5Driver and StillA6Driver add their sensors.
+//
+// StillA5Driver and StillA6Driver are not rows of one class: beside their register maps
+// (A5's shutter, frame and line length at 0x3050 / 0x3028 / 0x302C in the 0x3001 hold,
+// A6's at 0x303B / 0x3038 / 0x3036 in the 0x303F hold) they compute differently: A5's
+// gain in 0.3 dB steps raised by the conversion gain and its window over two readouts,
+// A6's negative-gain quotient and its window formula over three.
 #pragma once
 
 #include "models/common/sony_cmos_driver.h"

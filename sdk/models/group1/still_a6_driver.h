@@ -1,6 +1,9 @@
 // Row A6 of family A: a sensor with its own timing in three readouts (full, 2x and 3x
 // binned), mirrored columns, no conversion gain, black level or temperature, and the
 // camera-side image processor set up at start. Built on StillReadoutDriver.
+//
+// Not a row of StillA5Driver: another register map, the negative-gain quotient instead
+// of A5's 0.3 dB steps, and a window formula by readout (still_a5_driver.h says more).
 #pragma once
 
 #include "models/group1/still_a5_driver.h"
