@@ -67,6 +67,9 @@ void CUsb::CommonInit(uint32_t transfer_size) {
 CUsb::~CUsb() {
   CloseUSB();
   DelHandle();
+  // The close above does nothing once the handle went (the camera object lets go of a
+  // legacy-firmware camera's handle alone); the blocks go with the object either way.
+  FreeBlocks();
   OSTREL_TRACE("%s: vid = 0x%04hx, pid = 0x%04hx, packet = %u, nopackettimeout = %d", "~CUsb", vendor_id_,
                product_id_, blocks_, 0);
 }

@@ -214,6 +214,19 @@ TEST_F(CUsbSimTest, EepromPiecesAndRefusals) {
   EXPECT_EQ(legacy_sized.ReadEEPROM(0x1800, buffer.data(), 0x1000), E_INVALIDARG);
 }
 
+// The camera object closes a camera on legacy firmware by letting go of its handle alone
+// (that firmware has no close request); the block buffers of the frame read still go
+// with the object. The sanitizer tree's leak check at the end of the program finds them
+// otherwise: the destructor's close returned at once for want of a handle.
+TEST_F(CUsbSimTest, BlockBuffersGoWithTheObjectWhenOnlyTheHandleWasLetGo) {
+  HRESULT hr = S_OK;
+  auto usb = Open(*sim.Plug("SIMLEGACY"), hr);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_TRUE(usb->legacy_firmware());
+  usb->DelHandle();
+  usb.reset();
+}
+
 TEST_F(CUsbSimTest, DefectStorageReadsInPieces) {
   camsim::SimCamera& cam = *sim.Plug("SIMCMOS");
   HRESULT hr = S_OK;
