@@ -7,6 +7,9 @@
 // binning at 640 x 480). The start waits for the sensor's identity 0x57 at 5:0x82 and ends
 // with 0x8007001F when it never comes (the private flag 0x80000 takes any answer).
 //
+// Not a row of CModel129E (same sensor): direct 16-bit sensor writes, not the bridge; the
+// exposure clock follows the readout and trims rows and columns.
+//
 // Threads: as camera 129E.
 #pragma once
 

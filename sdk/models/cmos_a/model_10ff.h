@@ -15,6 +15,9 @@
 // has its own tables, clocks, line lengths, legacy window and alignment, depth switch and
 // turns deep frames on both generations (the row's forms).
 //
+// Not a row of CModel14FF, whose FPGA map and bridge its newer generation shares: the
+// legacy generation writes the sensor directly, tested at every operation.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs
 // on the grab thread while a trigger may come from the caller's. The fields the settings
 // share (line length, window, realtime flag) are relaxed atomics.

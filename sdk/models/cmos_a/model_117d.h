@@ -17,6 +17,9 @@
 // 100 % counts as 100 %; the gain's two writes both go out and the first failure is
 // answered.
 //
+// Not a row of CModel132A (the other bridge sensor on the frame model): readout modes with
+// their tables, a region window and its own gain law.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // line length and window height are relaxed atomics, each read once per call.

@@ -11,6 +11,9 @@
 // and exposes the still for half the time binned, twice it at the full frame.
 //
 // Exposure, gain, speed and window are free functions answering register lists.
+//
+// Not a row of CModel120F (same frame): another sensor, whose exposure doubles the line
+// length past 12 bits and whose still restarts it at the still index.
 #pragma once
 
 #include <array>

@@ -7,6 +7,9 @@
 // frames are 8-bit, width x height bytes, no trailer. Trigger, region, black level and
 // conversion gain are the C2630 base's forms.
 //
+// Not a row of CModel10FF (same sensor): the C2630 chip replaces the camera FPGA, so frame
+// and line length are sensor registers and the chip's timing joins the start.
+//
 // Threads: the camera object serialises open, start, stop and settings; the line length
 // is a relaxed atomic (auto exposure runs on the pipeline thread).
 #pragma once

@@ -14,6 +14,9 @@
 // register 0x01) on every way out; a guide pulse whose 15 ms count does not fit the
 // request's 16-bit value is refused rather than sent wrapped.
 //
+// Not a row of CModel1005 (same sensor): writes through the bridge, exposure and gain as
+// held lists; the newer FPGA adds frame size, real time and the memory flush.
+//
 // Threads: the camera object serialises open, start, stop and settings; the exposure may
 // run on the pipeline thread while the caller changes the speed, so the fields they share
 // are relaxed atomics.

@@ -10,6 +10,9 @@
 // failed exposure list still releases the sensor's group hold (register 0x01), so later
 // timing is not ignored, and answers its failure.
 //
+// Not a row of CModel117D: one fixed window, no readout modes, region or still step; a
+// failed exposure list still releases the hold (0x01).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length is a relaxed atomic: the exposure may run on the pipeline thread while the
 // caller changes the speed.

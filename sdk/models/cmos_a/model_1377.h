@@ -16,6 +16,9 @@
 // grouped parameters (0x0104 = 1) and release them in their closing row, which is
 // written on every exit, also after a failed row.
 //
+// Not a row of CModel149B: the 0x0577 sensor holds at 0x0104 (not 0x3001), awaits its id
+// at every region, and its exposure, speed and chip code have two variants.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The line length and image size are relaxed atomics: auto exposure runs the exposure
 // on the pipeline thread while the speed setter or a region change may move them.

@@ -25,6 +25,9 @@
 // write of this driver touches otherwise. Replace them with the maker's values when a
 // real camera is at hand.
 //
+// Kept apart from CModel1430 (same register style): its start is a step list of its rows
+// with the sensor-ready wait; 1430 runs the frame model's forms.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // line length and the window height are relaxed atomics, each read once per call.

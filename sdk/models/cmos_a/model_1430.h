@@ -25,6 +25,9 @@
 // 0x3600 and up, which no other write of these cameras touches. Replace them with the
 // maker's values when a real camera is at hand.
 //
+// Kept apart from CModel1381 (same register style): the frame model's open, stop and still
+// forms, and a software trigger and black level 1381's rows lack.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // line length and the window height are relaxed atomics, each read once per call.

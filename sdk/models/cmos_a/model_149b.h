@@ -15,6 +15,9 @@
 // Exposure, gain, line length, window and region are free functions answering register
 // lists, so their cases need no device.
 //
+// Not a row of CModel1377: the 0x3001 hold, a 20-bit frame length, a shutter counted back
+// from the frame's end, black level and conversion gain.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length and image height are relaxed atomics: auto exposure runs the exposure on
 // the pipeline thread while the speed setter or a region change may store them.

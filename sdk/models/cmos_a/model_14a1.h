@@ -13,6 +13,9 @@
 // Exposure, gain, line length and window are free functions answering register values,
 // so their cases need no device.
 //
+// Not a row of CModel151B (the other sensor on this driver): a camera FPGA holds frame and
+// line length, cuts the binned window and is awaited at every start.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length and window are relaxed atomics: auto exposure runs the exposure on the
 // pipeline thread while the speed setter and the region write may change them.

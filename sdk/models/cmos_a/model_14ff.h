@@ -12,6 +12,9 @@
 //
 // The class is one over two rows: the cameras differ only in their records.
 //
+// Not a row of CModel10FF, which shares its FPGA map and bridge: no legacy generation, and
+// the LED, the tail light and an identity (0x462A) of its own.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs
 // on the grab thread while a software trigger may come from the caller's. The fields
 // the settings share (line length, window, realtime flag) are relaxed atomics: auto

@@ -14,6 +14,9 @@
 // word 0xFE00, the 60-byte trailer at 100 MHz, the still switch's form) is this group's
 // frame row "CModel1501".
 //
+// Not a row of another class here: it alone sends its writes as register triples in one
+// bulk request.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. Auto
 // exposure may run the exposure on the pipeline thread while the caller sets the speed,
 // depth or region: the line lengths and the row base are relaxed atomics.

@@ -11,6 +11,9 @@
 //
 // Exposure is a free function answering register rows, so its cases need no device.
 //
+// Not a row of CModel14A1: no camera FPGA; the sensor holds line and frame length, counts
+// the exposure in half lines, and the chip cuts the crops.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length is a relaxed atomic: auto exposure runs the exposure on the pipeline
 // thread while the speed setter may change it.

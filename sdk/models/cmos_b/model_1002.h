@@ -11,6 +11,9 @@
 // 0x80000 still accepts any id). Then the row's reset and start-up table, the whole
 // region (clocking, window, exposure).
 //
+// Not a row of CModelF132 (same sensor): a region, trigger, black level and deep samples,
+// a speed deferred to the region, frames let go by request 0x22.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs on
 // the grab thread and sends only the hold request of a triggered frame. The fields the
 // exposure shares with the region step (line lengths, long-exposure flag, window width)

@@ -8,6 +8,9 @@
 // new index's mode and line length while the output is held. Frames carry 4 bytes more
 // than the format's count; a still reads twice. Stop: 0x0A00 = 0, sensor 0x0000 = 0.
 //
+// Not a row of CModel113C, whose frame and shutter rule it uses: no sensor tables, window,
+// region or FPGA generations; the FPGA selects three fixed modes.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs on
 // the grab thread and touches none of the fields. The line length is a relaxed atomic:
 // auto exposure runs on the pipeline thread.

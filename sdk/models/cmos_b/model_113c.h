@@ -9,6 +9,9 @@
 // camera-side image processor on. The sensor's tables and exposure, gain and still rules
 // are sensor_113c_1189.h's.
 //
+// Not a row of CModel1189 (same sensor tables and rules): the CSonyCmos base, and 3016's
+// FPGA generation changes window, trailer, stream value and start.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs on
 // the grab thread and reads only the version word, set at open. The line length is a
 // relaxed atomic: auto exposure runs on the pipeline thread.

@@ -6,6 +6,9 @@
 // stream around a mode change; any other version (older, or 0x1000 on) uses 8 or 6
 // pixels. Every frame carries a 52-byte trailer; a still reads twice.
 //
+// Not a row of CModel1168 (same sensor and base): the depth switch writes only depth and
+// speed, the still holds the stream on the newer FPGA, the window follows the generation.
+//
 // Threads: as CModel1168 (model_1168.h).
 #pragma once
 

@@ -9,6 +9,9 @@
 // height. Regions are read by the sensor (columns mirrored). Frames carry a 52-byte
 // trailer.
 //
+// Not a row of CModel3018 (same sensor and base): it waits for the camera identity and the
+// chip id, writes regions the sensor reads and starts the image processor.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line-length fields, the window height and R are relaxed atomics: the pipeline thread's
 // exposure reads them.

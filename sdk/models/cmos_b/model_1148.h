@@ -13,6 +13,9 @@
 // gain registers (1148: 0x305E; the others the four colour channels), and whether the
 // stream writes around a clock change are looked at (1148).
 //
+// Not a row of CModelA010 (16-bit registers, same base): no region, the whole frame as
+// window, the PLL multiplier set at once; 1237 is this sensor on the C2630 base.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs on
 // the grab thread and reads only the newer-firmware flag (atomic). The line-length
 // fields are relaxed atomics: auto exposure runs on the pipeline thread.

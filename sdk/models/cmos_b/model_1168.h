@@ -5,6 +5,9 @@
 // output. Frames are the format's byte count plus 4; a still reads twice. Stop: frame
 // output 0, sensor 0x0000 = 0.
 //
+// Not a row of CModel113E (same sensor and base): a depth change reprograms the full
+// modes, a still restarts the sensor, the window follows the depth.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs on
 // the grab thread and touches none of the fields. The line length and window height are
 // relaxed atomics: auto exposure runs on the pipeline thread.

@@ -11,6 +11,9 @@
 // OpenUsb3m (the USB open with both optional steps), StopSensor3m (reset held) and
 // PipelineExposure3m (the exposure a still capture recomputes).
 //
+// Not a row of CModelF200 (the 1600 x 1200 sibling): the speed waits for the region write,
+// whose blanking and width set the line length; A312 adds the trigger.
+//
 // Threads: the camera object serialises open, start, stop and settings; the fields the
 // exposure shares with the region step (blanking, window width) are relaxed atomics:
 // auto exposure runs on the pipeline thread.

@@ -9,6 +9,9 @@
 // One class over the two rows: they differ in their clock tables, blanks, the open (F510
 // selects the interface as well), 1187's EEPROM request codes and F510's vertical blank.
 //
+// Not a row of CModelC510 (same sensor and base): the sensor reads the region itself, so
+// window, blanks and line length follow the region.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // blank and window width are written by the window and region (the grab thread while
 // streaming) and read by the exposure (the pipeline thread): relaxed atomics, as is the

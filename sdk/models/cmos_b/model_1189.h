@@ -8,6 +8,9 @@
 // with the exposure carried over by the binning factors; its end restores the level
 // through the pipeline. Stop: 0x0A00 = 0, sensor 0x0000 = 0.
 //
+// Not a row of CModel113C (same sensor tables and rules): the CCmos base, 8-bit frames
+// without a trailer, and no FPGA generations.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs on
 // the grab thread and touches none of the fields. The line length is a relaxed atomic:
 // auto exposure runs on the pipeline thread.

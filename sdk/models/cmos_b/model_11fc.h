@@ -6,6 +6,9 @@
 // The start: soft reset, the sensor table, the analogue table, the window, the line
 // length of the speed level (which re-applies the exposure), then 0x3228 = 0.
 //
+// Not a row of CModel1238, the same sensor behind the C2630 chip: a driver derives from
+// its base, and 1238 adds the chip's programme, format and larger window.
+//
 // Threads: the camera object serialises open, start, stop and settings; the line lengths
 // are relaxed atomics because auto exposure runs on the pipeline thread.
 #pragma once

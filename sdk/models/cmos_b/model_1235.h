@@ -9,6 +9,9 @@
 // 0x8000 fastest), row and column mode 0x22/0x23, channel gains 0x2B-0x2E. A speed
 // change is deferred to the next frame's region write.
 //
+// Not a row of CModel1186 (same sensor on CCmos): the C2630 base, whose older programme
+// every start, still and region loads, and a wait for the sensor's id.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length is a relaxed atomic: auto exposure writes the shutter width on the
 // pipeline thread while a region write may change the line length.

@@ -10,6 +10,9 @@
 // speed level with the exposure over it, the enlarged window, the chip's frame timing,
 // then 0x3228 = 0.
 //
+// Not a row of CModel11FC (same sensor on CCmos): the C2630 base, whose programme, packet
+// format and frame timing join the start and which crops a larger window.
+//
 // Threads: the camera object serialises open, start, stop and settings; the line lengths
 // are relaxed atomics because auto exposure runs on the pipeline thread.
 #pragma once

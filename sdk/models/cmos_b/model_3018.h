@@ -6,6 +6,9 @@
 // 1228 x 922 binned or skipped. Frames carry 52 bytes (new FPGA) or 4 after the picture.
 // Gain, line fitting, start-up table and temperature are camera 1142's.
 //
+// Not a row of CModel1142: no identity check, region or image processor; its FPGA
+// generation decides whether the FPGA or the sensor cuts the window.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line-length fields, the window height and R are relaxed atomics: the pipeline thread's
 // exposure reads them.

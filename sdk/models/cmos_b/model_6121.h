@@ -6,6 +6,9 @@
 // 1.3 MP camera A131's global gain at 0x35 (model_a131.h). No chip id, no FPGA; frames
 // are width x height bytes; no stop or still routine of its own.
 //
+// Not a row of CModelF132 (same sensor): one 324-entry table holds the whole set-up, the
+// speed picks the clock by request 0x0A; one resolution, no chip id or still.
+//
 // Threads: the camera object serialises open, start and settings; the class keeps no
 // state of its own.
 #pragma once

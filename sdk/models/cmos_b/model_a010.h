@@ -8,6 +8,9 @@
 // One class over the five rows: they differ in their window origins, line-length
 // constants, open, gain code, exposure clock, clock table, soft reset and default window.
 //
+// Not a row of CModel1148 (16-bit registers, same base): the whole timing follows the
+// region's readout window, and a new level or mode waits for the region write.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length is written by the region and the still window (the grab thread while
 // streaming) and read by the exposure (the pipeline thread): a relaxed atomic.

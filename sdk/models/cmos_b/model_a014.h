@@ -12,6 +12,9 @@
 // board does. FC15 reads eight centred crops at two speed levels, always with the
 // second board's set-up, and has no still or bin/skip choice.
 //
+// Not a row of CModelC014 (same sensor, USB 3): the board is asked by request 0x2E, not
+// told by the product id; no FPGA window or version; FC15's centred crops.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The line length is written by the speed (pipeline thread) and read by the exposure
 // (pipeline thread); the board flag is written once at open and read by the grab

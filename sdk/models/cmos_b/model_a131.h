@@ -7,6 +7,9 @@
 // out (no data) selects the clocking of A131, 6131 and F130. No camera FPGA in the
 // frame path: frames are width x height bytes, no trailer; no trigger.
 //
+// Not a row of another class here: these 1.3 MP and VGA sensors are no other class's;
+// camera 6121 only borrows A131's global gain.
+//
 // Threads: the camera object serialises open, start, stop and settings; the rows are
 // constant data and the class keeps no state of its own.
 #pragma once

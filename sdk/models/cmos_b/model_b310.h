@@ -6,6 +6,9 @@
 // microsecond, truncated; the line length is the 0x300C value itself. Black level at
 // 0x301E. No still readout of its own. Frames of width x height bytes on endpoint 2.
 //
+// Not a row of CModelC310 (same sensor and base): no still or clock multiplier; 20 clocks
+// a microsecond, truncated, over the line length as written; a black level.
+//
 // Threads: the camera object serialises open, start, stop and settings. The line-length
 // fields are relaxed atomics: auto exposure runs on the pipeline thread.
 #pragma once

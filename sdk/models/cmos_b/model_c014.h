@@ -17,6 +17,9 @@
 // - a sensor whose id never reads 0x2Exx ends the start after 3 s with 0x8007001F and
 //   the time-out line, nothing written after it.
 //
+// Not a row of CModelA014 (same sensor, USB 2): the board is the product id's, 3014 crops
+// by the newer FPGA's window, and 3BB4 changes speed by the sensor clock.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings;
 // ReadFrame runs on the grab thread and reads only the FPGA version, set at open. The
 // line-length fields are relaxed atomics: auto exposure runs on the pipeline thread.

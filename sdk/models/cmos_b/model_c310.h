@@ -7,6 +7,9 @@
 // the exposure. A still switches resolution, line length and the slowest clock and
 // recomputes the exposure at level 0; its end restores the level's clock.
 //
+// Not a row of CModelB310 (the sensor's older shape): the speed writes the clock
+// multiplier, a still takes the slowest clock, and the timing is the sensor arithmetic's.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs on
 // the grab thread and reads only the newer-firmware flag (atomic). The line-length fields
 // are relaxed atomics: auto exposure runs on the pipeline thread.

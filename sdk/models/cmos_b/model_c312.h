@@ -5,6 +5,9 @@
 // length, then the exposure); a still falls back to the level-0 line length and rescales
 // the exposure by the change of resolution; its end restores the level. Stop: 0x0D = 1.
 //
+// Not a row of CModelC310 (the 3.1 MP cameras on CCmos): the CSonyCmos base, every sensor
+// register through the FPGA's short-address window.
+//
 // Threads: the camera object serialises open, start, stop and settings; ReadFrame runs on
 // the grab thread and touches none of the fields. The line-length fields are relaxed
 // atomics: auto exposure runs on the pipeline thread.

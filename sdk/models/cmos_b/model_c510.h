@@ -11,6 +11,9 @@
 // any failure; 3510 writes register by register, ends the start only at the first reset
 // write, the clock list and 0x20, and skips 0x0A for ids 0x3511 and 0x4511.
 //
+// Not a row of CModel1187: a fixed window of the resolution (the pipeline cuts the region)
+// and a line length fixed by index, bin/skip mode and record.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // trailing-byte flag is set by the start and read by the grab thread: a relaxed atomic.
 #pragma once

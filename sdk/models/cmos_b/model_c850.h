@@ -9,6 +9,9 @@
 // One class over both rows: they differ only in whether the still switch waits before
 // its stream-on when the window failed (C850 waits only after a written window).
 //
+// Not a row of CModelC014 (same timing registers): another sensor, no chip id, a USB 2
+// window whose extra rows travel with the frame, no boards or FPGA generations.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line-length fields are relaxed atomics (the pipeline thread's exposure reads them), as
 // is the trailing-byte flag the grab thread reads.

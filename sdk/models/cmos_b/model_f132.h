@@ -8,6 +8,9 @@
 // 0x8007001F and the time-out line, nothing written after it (the private flag 0x80000
 // still accepts any id). Then the reset, the clock table, the set-up table and the window.
 //
+// Not a row of CModel1002 (same sensor): no region, trigger or flow request; the start
+// runs its clock and set-up tables, and a still runs at level 0.
+//
 // Threads: the camera object serialises open, start, stop and settings; the stored line
 // length (6122) is a relaxed atomic because auto exposure runs on the pipeline thread.
 #pragma once

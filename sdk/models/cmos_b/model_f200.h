@@ -5,6 +5,9 @@
 // A still capture drops to level 0 and rewrites the exposure for it; its end re-applies
 // the current speed through the pipeline.
 //
+// Not a row of CModel1186: the speed writes the clock at once, the window is the index's,
+// and the line length is the level's table value, not the region's.
+//
 // Threads: the camera object serialises open, start, stop and settings; the exposure
 // reads only the pipeline's resolution index and speed level.
 #pragma once
