@@ -9,7 +9,7 @@
 //
 // The bodies several cameras of this sensor share live here as free functions:
 // OpenUsb3m (the USB open with both optional steps), StopSensor3m (reset held) and
-// PipelineExposure3m (the exposure a still capture recomputes).
+// PipelineExposure3m and ReexposeStillAtLevel0 (the exposure a still capture recomputes).
 //
 // Not a row of CModelF200 (the 1600 x 1200 sibling): the speed waits for the region write,
 // whose blanking and width set the line length; A312 adds the trigger.
@@ -50,6 +50,16 @@ const Row1186& RowCModelA312();  // 1094
 HRESULT OpenUsb3m(CUsb& usb);
 // The exposure time (us) a pipeline object holds.
 uint32_t PipelineExposure3m(const PipelineRef& p);
+// A still capture's exposure written again at speed level 0: `write(time_us, 0)` with the
+// 8-bit pipeline's exposure, then on a model deeper than 8 bits the 16-bit one's, for each
+// pipeline that exists; what the writes answer is not looked at.
+template <class Write>
+void ReexposeStillAtLevel0(const PlBase& pipelines, uint32_t max_depth, Write&& write) {
+  if (const PipelineRef p = pipelines.pipeline8()) (void)write(PipelineExposure3m(p), uint16_t(0));
+  if (max_depth > 8) {
+    if (const PipelineRef p = pipelines.pipeline16()) (void)write(PipelineExposure3m(p), uint16_t(0));
+  }
+}
 // Holds the sensor in reset (0x0D = 1); the write's result is not the stop's.
 void StopSensor3m(CCmos& cmos);
 

@@ -407,10 +407,8 @@ HRESULT CModelC014::SetBinSkipMode(int32_t /*mode*/) {
 // The still's exposure at level 0: the 8-bit pipeline's, then the 16-bit one's where the
 // model goes past 8 bits.
 void CModelC014::WriteStillExposures() {
-  if (const PipelineRef p = PlBase::pipeline8()) (void)WriteExposure(PipelineExposure3m(p), 0);
-  if (Cam::m_model->maxbitdepth > 8) {
-    if (const PipelineRef p = PlBase::pipeline16()) (void)WriteExposure(PipelineExposure3m(p), 0);
-  }
+  ReexposeStillAtLevel0(*this, Cam::m_model->maxbitdepth,
+                        [this](uint32_t time, uint16_t level) { return WriteExposure(time, level); });
 }
 
 HRESULT CModelC014::InitSensor() {

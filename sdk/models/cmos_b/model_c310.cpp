@@ -165,10 +165,8 @@ HRESULT CModelC310::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
     (void)cmos_a::WriteCmosRows(*this, rows.Wait(5));
     // The still exposure at the slowest clock: the 8-bit pipeline's time, then the
     // 16-bit one's on a deeper model, whichever exists.
-    if (const PipelineRef p = PlBase::pipeline8()) (void)WriteShutterWidth(PipelineExposure3m(p), 0);
-    if (Cam::m_model->maxbitdepth > 8) {
-      if (const PipelineRef p = PlBase::pipeline16()) (void)WriteShutterWidth(PipelineExposure3m(p), 0);
-    }
+    ReexposeStillAtLevel0(*this, Cam::m_model->maxbitdepth,
+                          [this](uint32_t time, uint16_t level) { return WriteShutterWidth(time, level); });
   } else {
     (void)PlBase::SetSpeed(m_speed, true);
   }

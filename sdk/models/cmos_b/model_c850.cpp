@@ -208,10 +208,8 @@ HRESULT CModelC850::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
   (void)SetLineLength();
   if (still != 0) {
     (void)SetSpeedInternal(0, true);
-    if (const PipelineRef p = PlBase::pipeline8()) (void)WriteExposure(PipelineExposure3m(p), 0);
-    if (Cam::m_model->maxbitdepth > 8) {
-      if (const PipelineRef p = PlBase::pipeline16()) (void)WriteExposure(PipelineExposure3m(p), 0);
-    }
+    ReexposeStillAtLevel0(*this, Cam::m_model->maxbitdepth,
+                          [this](uint32_t time, uint16_t level) { return WriteExposure(time, level); });
   } else {
     (void)PlBase::SetSpeed(m_speed, true);
   }

@@ -80,10 +80,8 @@ HRESULT CModelF200::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
   if (still != 0) {
     (void)SetSpeedInternal(0, true);
     win::SleepMs(5);
-    if (const PipelineRef p = PlBase::pipeline8()) (void)WriteShutterWidth(PipelineExposure3m(p), 0);
-    if (Cam::m_model->maxbitdepth > 8) {
-      if (const PipelineRef p = PlBase::pipeline16()) (void)WriteShutterWidth(PipelineExposure3m(p), 0);
-    }
+    ReexposeStillAtLevel0(*this, Cam::m_model->maxbitdepth,
+                          [this](uint32_t time, uint16_t level) { return WriteShutterWidth(time, level); });
   } else {
     (void)PlBase::SetSpeed(m_speed, true);
   }
