@@ -532,11 +532,14 @@ std::vector<std::string> ModelsExportFlowTest::StreamAsProgrammed(const RecordCa
     // every full frame would cost most of the time (the library's own option: the camera
     // is told nothing of it).
     if (Ostrel_put_Option(h, kRawOption, 1) != S_OK) problems.push_back("raw output refused");
-    std::vector<uint8_t> image(size_t(record.maxwidth) * record.maxheight * 2 + 4096);
+    // Left unwritten: the library writes each frame into it, and zeroing a buffer of
+    // the whole sensor first touched every page of it once more for each record.
+    const std::unique_ptr<uint8_t[]> image =
+        std::make_unique_for_overwrite<uint8_t[]>(size_t(record.maxwidth) * record.maxheight * 2 + 4096);
     const uint32_t count = record.info.preview;
     const auto pull = [&](const std::string& step, uint32_t index) {
       FrameInfo info{};
-      const HRESULT hr = Ostrel_WaitImageV4(h, 5000, image.data(), 0, 8, 0, &info);
+      const HRESULT hr = Ostrel_WaitImageV4(h, 5000, image.get(), 0, 8, 0, &info);
       const OstrelResolution& want = record.info.res[index];
       if (hr != S_OK) {
         problems.push_back(step + ": no frame (" + Code(hr) + ")");
