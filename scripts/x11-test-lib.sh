@@ -176,6 +176,22 @@ x11_capture_settled() {
   echo "the screen did not settle within 20 s"; return 1
 }
 
+# The same once the window no longer shows <earlier>, a capture of it taken before the
+# input: for input that changes the window, which a loaded machine may paint only after
+# two equal captures of the old state.
+#   x11_capture_changed <picture> <earlier> [<window id>] [<region>]
+x11_capture_changed() {
+  local out="$1" earlier="$2" window="${3:-root}" part="${4:+[$4]}" i
+  for i in $(seq 1 40); do
+    import -window "$window" "$out"
+    if [ "$(compare -metric AE "$out$part" "$earlier$part" null: 2>&1 || true)" != 0 ]; then
+      x11_capture_settled "$out" "$window" "${4:-}"; return
+    fi
+    sleep 0.5
+  done
+  echo "the window did not change within 20 s"; return 1
+}
+
 # Pixels of <capture> differing from <golden> by more than 3 % in a channel, both
 # cut to <region> (WxH+X+Y) if one is given.
 x11_differing_pixels() {  # <capture> <golden> [<region>]

@@ -40,9 +40,9 @@ inner() {
   x11_click_in 220 172  # Add all
   x11_capture_settled "$work/stacking_select.png" "$dialog"
   x11_click_in 362 337  # Next >
-  x11_capture_settled "$work/stacking_method.png" "$dialog"
+  x11_capture_changed "$work/stacking_method.png" "$work/stacking_select.png" "$dialog"
   x11_click_in 362 337
-  x11_capture_settled "$work/stacking_parameters.png" "$dialog"
+  x11_capture_changed "$work/stacking_parameters.png" "$work/stacking_method.png" "$dialog"
   x11_click_closes 'Extended Depth of Field' 448 337
 
   xdotool windowfocus --sync "$wid"
@@ -53,7 +53,7 @@ inner() {
   x11_click_in 220 172  # Add all>>
   x11_capture_settled "$work/stitching_images.png" "$dialog"
   x11_click_in 277 337  # Next >
-  x11_capture_settled "$work/stitching_options.png" "$dialog"
+  x11_capture_changed "$work/stitching_options.png" "$work/stitching_images.png" "$dialog"
   x11_click_closes Stitching 448 337
 
   xdotool windowfocus --sync "$wid"
