@@ -8,8 +8,6 @@ namespace ostrel::models::cmos_a {
 
 namespace {
 
-using namespace step;
-
 constexpr uint16_t kOutputFrameCount = cmos_fpga::kFrameOutput;
 constexpr uint16_t kRunFrameCount = cmos_fpga::kFrameRun;
 constexpr uint8_t kSrcFrameCount = 1;  // the count the last step writes
@@ -23,23 +21,23 @@ constexpr Step IgnoringFrameCount(Step s) {
   return s;
 }
 
-constexpr Step kRunFrames[] = {ReturningFrameCount(Fpga(kOutputFrameCount, kRunFrameCount))};
-constexpr Step kStopFrames[] = {ReturningFrameCount(LegacyInit(0)),   Wait(10),
-                                ReturningFrameCount(Fpga(kOutputFrameCount, 0)), ReturningFrameCount(DdrFlush()),
-                                ReturningFrameCount(LegacyInit(3)),   Wait(10)};
-constexpr Step kCountFrames[] = {ReturningFrameCount(Fpga(kOutputFrameCount, 0)),
+constexpr Step kRunFrames[] = {ReturningFrameCount(step::Fpga(kOutputFrameCount, kRunFrameCount))};
+constexpr Step kStopFrames[] = {ReturningFrameCount(step::LegacyInit(0)),   step::Wait(10),
+                                ReturningFrameCount(step::Fpga(kOutputFrameCount, 0)), ReturningFrameCount(step::DdrFlush()),
+                                ReturningFrameCount(step::LegacyInit(3)),   step::Wait(10)};
+constexpr Step kCountFrames[] = {ReturningFrameCount(step::Fpga(kOutputFrameCount, 0)),
                                  {.kind = StepKind::kFpga, .reg = kOutputFrameCount, .src = kSrcFrameCount,
                                   .fail = OnFail::kReturn}};
-constexpr Step kModeSwitch[] = {IgnoringFrameCount(LegacyInit(0)),
-                                Wait(10),
-                                When(step_src::kTrigger, Cond::kNonZero, 0, 1),
-                                IgnoringFrameCount(Trigger(0)),
-                                When(step_src::kTrigger, Cond::kZero, 0, 1),
-                                IgnoringFrameCount(Trigger(kRunFrameCount)),
-                                IgnoringFrameCount(DdrFlush()),
-                                IgnoringFrameCount(LegacyInit(3)),
-                                IgnoringFrameCount(StreamReset()),
-                                Wait(30)};
+constexpr Step kModeSwitch[] = {IgnoringFrameCount(step::LegacyInit(0)),
+                                step::Wait(10),
+                                step::When(step_src::kTrigger, Cond::kNonZero, 0, 1),
+                                IgnoringFrameCount(step::Trigger(0)),
+                                step::When(step_src::kTrigger, Cond::kZero, 0, 1),
+                                IgnoringFrameCount(step::Trigger(kRunFrameCount)),
+                                IgnoringFrameCount(step::DdrFlush()),
+                                IgnoringFrameCount(step::LegacyInit(3)),
+                                IgnoringFrameCount(step::StreamReset()),
+                                step::Wait(30)};
 
 // The frame count as the count step's value.
 class FrameCountHooks final : public StepHooks {

@@ -12,8 +12,6 @@ namespace ostrel::models::cmos_a {
 
 namespace {
 
-using namespace step;
-
 constexpr double kClock1005 = 56.95;
 constexpr uint32_t kFrameBase1005 = 1100;
 constexpr uint32_t kIndex1Frame1005 = 550;
@@ -33,13 +31,13 @@ HwList Page2List1005(std::initializer_list<std::pair<uint8_t, uint32_t>> rows) {
   return l;
 }
 
-constexpr Step kTriggerMode1005[] = {When(step_src::kTrigger, Cond::kNonZero, 0, 1),
+constexpr Step kTriggerMode1005[] = {step::When(step_src::kTrigger, Cond::kNonZero, 0, 1),
                                      {.kind = StepKind::kTrigger, .value = 0, .fail = OnFail::kIgnore},
-                                     When(step_src::kTrigger, Cond::kZero, 0, 1),
+                                     step::When(step_src::kTrigger, Cond::kZero, 0, 1),
                                      {.kind = StepKind::kTrigger, .value = cmos_fpga::kFrameRun, .fail = OnFail::kIgnore},
-                                     Wait(20),
+                                     step::Wait(20),
                                      {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
-                                     Wait(30)};
+                                     step::Wait(30)};
 
 const Row1005 kRow1005{};
 

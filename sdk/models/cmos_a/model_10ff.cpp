@@ -18,8 +18,6 @@ namespace ostrel::models::cmos_a {
 
 namespace {
 
-using namespace step;
-
 // Short exposures keep the frame at the window plus 45 lines; the shutter counts from it.
 constexpr ShutterMargin kMargin10FF{.test_margin = 7, .long_frame = 8, .long_shutter = 7, .short_less = 1};
 constexpr uint32_t kFramePad10FF = 45;
@@ -110,14 +108,14 @@ constexpr std::array<Step, kWords / 2> SensorSteps10FF(const std::array<uint16_t
   std::array<Step, kWords / 2> s{};
   for (size_t i = 0; i < kWords / 2; ++i) {
     const uint16_t reg = words[2 * i], value = words[2 * i + 1];
-    s[i] = reg == 0xFFFF ? Wait(value) : new_fpga ? Fpga(BridgeOf10FF(reg), BridgeWordOf10FF(reg, value)) : Cmos(reg, value);
+    s[i] = reg == 0xFFFF ? step::Wait(value) : new_fpga ? step::Fpga(BridgeOf10FF(reg), BridgeWordOf10FF(reg, value)) : step::Cmos(reg, value);
     s[i].fail = OnFail::kReturn;
   }
   return s;
 }
 // One sensor write of the generation, its result not looked at.
 constexpr Step Sensor10FF(uint16_t reg, uint16_t value, bool new_fpga) {
-  return new_fpga ? Fpga(BridgeOf10FF(reg), BridgeWordOf10FF(reg, value)) : Cmos(reg, value);
+  return new_fpga ? step::Fpga(BridgeOf10FF(reg), BridgeWordOf10FF(reg, value)) : step::Cmos(reg, value);
 }
 
 template <size_t... kSizes>
@@ -148,65 +146,65 @@ constexpr Step Returning10FF(Step s) {
 // exposure, 600 ms of frames, the frames stopped, and continuous output again in video
 // mode only. Apart from the tables' rows nothing decides the start's result, which is 0.
 constexpr auto CloseSteps10FF(bool new_fpga) {
-  return std::to_array<Step>({Ignoring10FF(Body(kBodyFullWindow10FF)), Sensor10FF(0x3000, 0, new_fpga), Wait(30),
-                              Ignoring10FF(DdrFlush()), Ignoring10FF(Body(kBodyTenMs10FF)),
-                              Ignoring10FF(Trigger(kRun10FF)), Wait(600), Ignoring10FF(Trigger(0)),
-                              When(step_src::kVideo, Cond::kNonZero, 0, 1), Ignoring10FF(Trigger(kRun10FF)),
-                              Result0()});
+  return std::to_array<Step>({Ignoring10FF(step::Body(kBodyFullWindow10FF)), Sensor10FF(0x3000, 0, new_fpga), step::Wait(30),
+                              Ignoring10FF(step::DdrFlush()), Ignoring10FF(step::Body(kBodyTenMs10FF)),
+                              Ignoring10FF(step::Trigger(kRun10FF)), step::Wait(600), Ignoring10FF(step::Trigger(0)),
+                              step::When(step_src::kVideo, Cond::kNonZero, 0, 1), Ignoring10FF(step::Trigger(kRun10FF)),
+                              step::Result0()});
 }
 constexpr auto GainSteps10FF(bool new_fpga) {
-  return std::to_array<Step>({When(step_src::kConversionGain, Cond::kNonZero, 0, 1), Sensor10FF(0x3009, 0x12, new_fpga),
-                              When(step_src::kConversionGain, Cond::kZero, 0, 1), Sensor10FF(0x3009, 0x02, new_fpga)});
+  return std::to_array<Step>({step::When(step_src::kConversionGain, Cond::kNonZero, 0, 1), Sensor10FF(0x3009, 0x12, new_fpga),
+                              step::When(step_src::kConversionGain, Cond::kZero, 0, 1), Sensor10FF(0x3009, 0x02, new_fpga)});
 }
 
 // New FPGA: depth, reset, table A, standby, table B, conversion gain, window, operate.
 constexpr auto kStartNew10FF = Joined10FF(
-    std::to_array<Step>({Ignoring10FF(Body(kBodyDepth10FF)), Sensor10FF(0x3003, 1, true), Wait(10)}),
+    std::to_array<Step>({Ignoring10FF(step::Body(kBodyDepth10FF)), Sensor10FF(0x3003, 1, true), step::Wait(10)}),
     SensorSteps10FF(kTableA10FF, true), std::to_array<Step>({Sensor10FF(0x3000, 1, true)}),
     SensorSteps10FF(std::to_array(kTableB10FF), true), GainSteps10FF(true), CloseSteps10FF(true));
 // Legacy FPGA: reset, table A, table C, conversion gain, table D, depth, window, operate.
 constexpr auto kStartLegacy10FF = Joined10FF(
-    std::to_array<Step>({Sensor10FF(0x3003, 1, false), Wait(10)}), SensorSteps10FF(kTableA10FF, false),
+    std::to_array<Step>({Sensor10FF(0x3003, 1, false), step::Wait(10)}), SensorSteps10FF(kTableA10FF, false),
     SensorSteps10FF(std::to_array(kTableC10FF), false), GainSteps10FF(false),
-    SensorSteps10FF(std::to_array(kTableD10FF), false), std::to_array<Step>({Ignoring10FF(Body(kBodyDepthReg10FF))}),
+    SensorSteps10FF(std::to_array(kTableD10FF), false), std::to_array<Step>({Ignoring10FF(step::Body(kBodyDepthReg10FF))}),
     CloseSteps10FF(false));
 // Camera 1219: depth on both generations, no standby and no FPGA depth register.
 constexpr auto kStartNew1219 = Joined10FF(
-    std::to_array<Step>({Ignoring10FF(Body(kBodyDepth10FF)), Sensor10FF(0x3003, 1, true), Wait(10)}),
+    std::to_array<Step>({Ignoring10FF(step::Body(kBodyDepth10FF)), Sensor10FF(0x3003, 1, true), step::Wait(10)}),
     SensorSteps10FF(kTableAHead1219, true), SensorSteps10FF(std::to_array(kTableE1219), true),
     SensorSteps10FF(std::to_array(kTableF1219), true), GainSteps10FF(true), CloseSteps10FF(true));
 constexpr auto kStartLegacy1219 = Joined10FF(
-    std::to_array<Step>({Ignoring10FF(Body(kBodyDepth10FF)), Sensor10FF(0x3003, 1, false), Wait(10)}),
+    std::to_array<Step>({Ignoring10FF(step::Body(kBodyDepth10FF)), Sensor10FF(0x3003, 1, false), step::Wait(10)}),
     SensorSteps10FF(kTableAHead1219, false), SensorSteps10FF(std::to_array(kTableE1219), false),
     SensorSteps10FF(std::to_array(kTableG1219), false), GainSteps10FF(false),
     SensorSteps10FF(std::to_array(kTableH1219), false), CloseSteps10FF(false));
 
 // The trigger's forms; the first failing step ends each with its result.
-constexpr Step kTriggerRun10FF[] = {Returning10FF(Fpga(kOutput10FF, kRun10FF))};
-constexpr Step kTriggerStop10FF[] = {Returning10FF(LegacyInit(0)), Wait(10),  Returning10FF(Fpga(kOutput10FF, 0)),
-                                     Returning10FF(DdrFlush()),    Returning10FF(LegacyInit(3)), Wait(10)};
-constexpr Step kTriggerCount10FF[] = {Returning10FF(Fpga(kOutput10FF, 0)),
+constexpr Step kTriggerRun10FF[] = {Returning10FF(step::Fpga(kOutput10FF, kRun10FF))};
+constexpr Step kTriggerStop10FF[] = {Returning10FF(step::LegacyInit(0)), step::Wait(10),  Returning10FF(step::Fpga(kOutput10FF, 0)),
+                                     Returning10FF(step::DdrFlush()),    Returning10FF(step::LegacyInit(3)), step::Wait(10)};
+constexpr Step kTriggerCount10FF[] = {Returning10FF(step::Fpga(kOutput10FF, 0)),
                                       {.kind = StepKind::kFpga, .reg = kOutput10FF, .src = kSrcCount10FF,
                                        .fail = OnFail::kReturn}};
 // Legacy: output off, then the count; the count's write answers (camera 1219: a failed
 // stop answers first).
-constexpr Step kTriggerLegacy10FF[] = {Fpga(kOutput10FF, 0),
+constexpr Step kTriggerLegacy10FF[] = {step::Fpga(kOutput10FF, 0),
                                        {.kind = StepKind::kFpga, .reg = kOutput10FF, .src = kSrcCount10FF}};
-constexpr Step kTriggerLegacy1219[] = {Returning10FF(Fpga(kOutput10FF, 0)),
+constexpr Step kTriggerLegacy1219[] = {Returning10FF(step::Fpga(kOutput10FF, 0)),
                                        {.kind = StepKind::kFpga, .reg = kOutput10FF, .src = kSrcCount10FF}};
 
 // The trigger-mode switch: output off (a trigger mode) or on (video); the new FPGA wraps
 // it in the legacy steps 0 and 3 with a flush. Then a stream reset and 30 ms; nothing is
 // reported.
 constexpr auto kModeSwitch10FF =
-    std::to_array<Step>({When(step_src::kTrigger, Cond::kNonZero, 0, 1), Ignoring10FF(Trigger(0)),
-                         When(step_src::kTrigger, Cond::kZero, 0, 1), Ignoring10FF(Trigger(kRun10FF))});
+    std::to_array<Step>({step::When(step_src::kTrigger, Cond::kNonZero, 0, 1), Ignoring10FF(step::Trigger(0)),
+                         step::When(step_src::kTrigger, Cond::kZero, 0, 1), Ignoring10FF(step::Trigger(kRun10FF))});
 constexpr auto kTriggerModeNew10FF =
-    Joined10FF(std::to_array<Step>({Ignoring10FF(LegacyInit(0)), Wait(10)}), kModeSwitch10FF,
-               std::to_array<Step>({Ignoring10FF(DdrFlush()), Ignoring10FF(LegacyInit(3)),
-                                    Ignoring10FF(StreamReset()), Wait(30)}));
+    Joined10FF(std::to_array<Step>({Ignoring10FF(step::LegacyInit(0)), step::Wait(10)}), kModeSwitch10FF,
+               std::to_array<Step>({Ignoring10FF(step::DdrFlush()), Ignoring10FF(step::LegacyInit(3)),
+                                    Ignoring10FF(step::StreamReset()), step::Wait(30)}));
 constexpr auto kTriggerModeLegacy10FF = Joined10FF(
-    kModeSwitch10FF, std::to_array<Step>({Wait(20), Ignoring10FF(StreamReset()), Wait(30)}));
+    kModeSwitch10FF, std::to_array<Step>({step::Wait(20), Ignoring10FF(step::StreamReset()), step::Wait(30)}));
 
 // FPGA rows as one held list: the release goes out on every way.
 HRESULT HeldFpgaRows10FF(CUsb& usb, const HwList& rows) {
@@ -217,8 +215,8 @@ HRESULT HeldFpgaRows10FF(CUsb& usb, const HwList& rows) {
 }
 
 // The stop: frames off, the sensor reset, 10 ms; nothing is looked at.
-constexpr Step kStopNew10FF[] = {Ignoring10FF(Trigger(0)), Sensor10FF(0x3003, 1, true), Wait(10)};
-constexpr Step kStopLegacy10FF[] = {Ignoring10FF(Trigger(0)), Sensor10FF(0x3003, 1, false), Wait(10)};
+constexpr Step kStopNew10FF[] = {Ignoring10FF(step::Trigger(0)), Sensor10FF(0x3003, 1, true), step::Wait(10)};
+constexpr Step kStopLegacy10FF[] = {Ignoring10FF(step::Trigger(0)), Sensor10FF(0x3003, 1, false), step::Wait(10)};
 
 // The frame count as the count step's value.
 class CountHooks10FF final : public StepHooks {

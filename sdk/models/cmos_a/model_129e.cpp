@@ -16,8 +16,6 @@ namespace ostrel::models::cmos_a {
 
 namespace {
 
-using namespace step;
-
 constexpr double kClock129E = 27.0;  // line-length clocks per microsecond
 constexpr uint16_t kP2_129E = Page129E(2);
 constexpr uint16_t kP3_129E = Page129E(3);
@@ -72,9 +70,9 @@ constexpr Step Ignoring129E(Step s) {
   return s;
 }
 // The frame count on an FPGA before 0x300: 0, then the count; the last result answers.
-constexpr Step kCountOld129E[] = {Ignoring129E(Fpga(kOutput129E, 0)),
+constexpr Step kCountOld129E[] = {Ignoring129E(step::Fpga(kOutput129E, 0)),
                                   {.kind = StepKind::kFpga, .reg = kOutput129E, .src = kSrcCount129E}};
-constexpr Step kStopSteps129E[] = {Ignoring129E(Trigger(0)), Ignoring129E(Fpga(kP2_129E, 0x0301)), Wait(10)};
+constexpr Step kStopSteps129E[] = {Ignoring129E(step::Trigger(0)), Ignoring129E(step::Fpga(kP2_129E, 0x0301)), step::Wait(10)};
 
 constexpr uint16_t Lo129E(uint32_t v) { return uint16_t(v & 0xFF); }
 

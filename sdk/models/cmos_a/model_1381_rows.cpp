@@ -12,73 +12,72 @@ namespace ostrel::models::cmos_a {
 
 namespace {
 
-using namespace step;
 namespace b = direct_body;
 
 // ---- Tables ------------------------------------------------------------------------------
 
 // 1381 and 13C3.
 constexpr auto kBase1381 = PlaceholderRows<82>({}, {}, 0x11);
-constexpr ListTriple kStandby1381[] = {Pair(0x3000, 1), Pair(0x3005, 2), Pair(0x3006, 0), Pair(0x3007, 0x40),
-                                       Pair(0x3008, 1), Pair(0x3009, 2), Pair(0x300A, 0), Pair(0x300B, 0),
-                                       Pair(0x3010, 1)};
-constexpr ListTriple kReleaseNew1381[] = {Pair(0x3000, 0), Sleep(25), Pair(0x3044, 0xE5), Sleep(20),
-                                          Pair(0x3044, 0xA5)};
-constexpr ListTriple kReleaseOld1381[] = {Pair(0x3044, 2), Pair(0x3504, 0x0C), Pair(0x3505, 0x0C), Pair(0x350B, 1),
-                                          Pair(0x3000, 0)};
-constexpr auto kTiming1381 = PlaceholderRows<26>({Pair(0x3130, 0x4D), Pair(0x31EB, 0x44), Pair(0x351C, 0x10)},
-                                           {Pair(0x3586, 0x37), Pair(0x3587, 0)}, 0x23);
+constexpr ListTriple kStandby1381[] = {step::Pair(0x3000, 1), step::Pair(0x3005, 2), step::Pair(0x3006, 0), step::Pair(0x3007, 0x40),
+                                       step::Pair(0x3008, 1), step::Pair(0x3009, 2), step::Pair(0x300A, 0), step::Pair(0x300B, 0),
+                                       step::Pair(0x3010, 1)};
+constexpr ListTriple kReleaseNew1381[] = {step::Pair(0x3000, 0), step::Sleep(25), step::Pair(0x3044, 0xE5), step::Sleep(20),
+                                          step::Pair(0x3044, 0xA5)};
+constexpr ListTriple kReleaseOld1381[] = {step::Pair(0x3044, 2), step::Pair(0x3504, 0x0C), step::Pair(0x3505, 0x0C), step::Pair(0x350B, 1),
+                                          step::Pair(0x3000, 0)};
+constexpr auto kTiming1381 = PlaceholderRows<26>({step::Pair(0x3130, 0x4D), step::Pair(0x31EB, 0x44), step::Pair(0x351C, 0x10)},
+                                           {step::Pair(0x3586, 0x37), step::Pair(0x3587, 0)}, 0x23);
 
 // 1107.
-constexpr auto kBase1107 = PlaceholderRows<70>({Pair(0x3012, 0x0E), Pair(0x3013, 1), Pair(0x309D, 0x82)},
-                                         {Pair(0x333C, 1), Pair(0x333D, 3)}, 0x35);
-constexpr ListTriple kStandby1107[] = {Pair(0x3000, 1), Pair(0x3005, 2), Pair(0x3007, 0), Pair(0x3009, 2),
-                                       Pair(0x300A, 0), Pair(0x300B, 0), Pair(0x3010, 1)};
-constexpr ListTriple kRelease1107[] = {Pair(0x3000, 0),    Sleep(25), Pair(0x3044, 0xE5), Sleep(20),
-                                       Pair(0x3044, 0xA5), Sleep(30)};
+constexpr auto kBase1107 = PlaceholderRows<70>({step::Pair(0x3012, 0x0E), step::Pair(0x3013, 1), step::Pair(0x309D, 0x82)},
+                                         {step::Pair(0x333C, 1), step::Pair(0x333D, 3)}, 0x35);
+constexpr ListTriple kStandby1107[] = {step::Pair(0x3000, 1), step::Pair(0x3005, 2), step::Pair(0x3007, 0), step::Pair(0x3009, 2),
+                                       step::Pair(0x300A, 0), step::Pair(0x300B, 0), step::Pair(0x3010, 1)};
+constexpr ListTriple kRelease1107[] = {step::Pair(0x3000, 0),    step::Sleep(25), step::Pair(0x3044, 0xE5), step::Sleep(20),
+                                       step::Pair(0x3044, 0xA5), step::Sleep(30)};
 
 // 110F.
 constexpr auto kBase110F = PlaceholderRows<41>(
-    {Pair(0x305C, 0x2C), Pair(0x305D, 0), Pair(0x305E, 0x2C), Pair(0x305F, 0), Sleep(10), Pair(0x300F, 0)},
-    {Pair(0x329B, 0xF1), Pair(0x329C, 0x0C)}, 0x47);
-constexpr ListTriple kTail110F[] = {Pair(0x3009, 0x11), Pair(0x3044, 1), Pair(0x3054, 0x67), Pair(0x300A, 0),
-                                    Pair(0x300B, 0),    Pair(0x3000, 0), Sleep(30)};
+    {step::Pair(0x305C, 0x2C), step::Pair(0x305D, 0), step::Pair(0x305E, 0x2C), step::Pair(0x305F, 0), step::Sleep(10), step::Pair(0x300F, 0)},
+    {step::Pair(0x329B, 0xF1), step::Pair(0x329C, 0x0C)}, 0x47);
+constexpr ListTriple kTail110F[] = {step::Pair(0x3009, 0x11), step::Pair(0x3044, 1), step::Pair(0x3054, 0x67), step::Pair(0x300A, 0),
+                                    step::Pair(0x300B, 0),    step::Pair(0x3000, 0), step::Sleep(30)};
 
 // 1106.
-constexpr ListTriple kStart1106[] = {Pair(0x305C, 0x18), Pair(0x305D, 0),    Pair(0x305E, 0x20), Pair(0x305F, 1),
-                                     Pair(0x315E, 0x1A), Pair(0x3164, 0x1A), Pair(0x3480, 0x49), Sleep(10)};
-constexpr auto kBase1106 = PlaceholderRows<41>({Pair(0x300F, 0), Pair(0x3010, 0x21), Pair(0x3012, 0x64)},
-                                         {Pair(0x33B2, 0x1A), Pair(0x33B3, 4)}, 0x59);
-constexpr ListTriple kMode1106[] = {Pair(0x3005, 1),    Pair(0x3046, 1), Pair(0x3007, 0x40), Pair(0x3009, 0x12),
-                                    Pair(0x3012, 0x64), Pair(0x3013, 0), Pair(0x300A, 0),    Pair(0x300B, 0),
-                                    Pair(0x3129, 0),    Pair(0x317C, 0), Pair(0x31EC, 0x0E)};
+constexpr ListTriple kStart1106[] = {step::Pair(0x305C, 0x18), step::Pair(0x305D, 0),    step::Pair(0x305E, 0x20), step::Pair(0x305F, 1),
+                                     step::Pair(0x315E, 0x1A), step::Pair(0x3164, 0x1A), step::Pair(0x3480, 0x49), step::Sleep(10)};
+constexpr auto kBase1106 = PlaceholderRows<41>({step::Pair(0x300F, 0), step::Pair(0x3010, 0x21), step::Pair(0x3012, 0x64)},
+                                         {step::Pair(0x33B2, 0x1A), step::Pair(0x33B3, 4)}, 0x59);
+constexpr ListTriple kMode1106[] = {step::Pair(0x3005, 1),    step::Pair(0x3046, 1), step::Pair(0x3007, 0x40), step::Pair(0x3009, 0x12),
+                                    step::Pair(0x3012, 0x64), step::Pair(0x3013, 0), step::Pair(0x300A, 0),    step::Pair(0x300B, 0),
+                                    step::Pair(0x3129, 0),    step::Pair(0x317C, 0), step::Pair(0x31EC, 0x0E)};
 
 // 1208.
-constexpr ListTriple kClock1208[] = {Pair(0x300C, 0x3B), Pair(0x300D, 0x2A), Pair(0x314C, 0xC6), Pair(0x314D, 0),
-                                     Pair(0x315A, 2),    Pair(0x3168, 0xA0), Pair(0x316A, 0x7E), Pair(0x319E, 1),
-                                     Sleep(10)};
-constexpr auto kBase1208 = PlaceholderRows<67>({Pair(0x304C, 0x14), Pair(0x3288, 0x21)},
-                                         {Pair(0x3794, 0x7A), Pair(0x3796, 0xA1)}, 0x6B);
-constexpr ListTriple kSet1208[] = {Pair(0x37B0, 0x37), Pair(0x3A01, 3), Pair(0x319D, 1),    Pair(0x304E, 0),
-                                   Pair(0x304F, 0),    Pair(0x3302, 0), Pair(0x3303, 0),    Pair(0x31A0, 0x20),
-                                   Pair(0x31A1, 0x0F)};
-constexpr auto kBinned1208 = PlaceholderRows<63>({Pair(0x3018, 1), Pair(0x3050, 0), Pair(0x3199, 0x10), Pair(0x3300, 1),
-                                            Pair(0x341C, 0xFF), Pair(0x341D, 1)},
+constexpr ListTriple kClock1208[] = {step::Pair(0x300C, 0x3B), step::Pair(0x300D, 0x2A), step::Pair(0x314C, 0xC6), step::Pair(0x314D, 0),
+                                     step::Pair(0x315A, 2),    step::Pair(0x3168, 0xA0), step::Pair(0x316A, 0x7E), step::Pair(0x319E, 1),
+                                     step::Sleep(10)};
+constexpr auto kBase1208 = PlaceholderRows<67>({step::Pair(0x304C, 0x14), step::Pair(0x3288, 0x21)},
+                                         {step::Pair(0x3794, 0x7A), step::Pair(0x3796, 0xA1)}, 0x6B);
+constexpr ListTriple kSet1208[] = {step::Pair(0x37B0, 0x37), step::Pair(0x3A01, 3), step::Pair(0x319D, 1),    step::Pair(0x304E, 0),
+                                   step::Pair(0x304F, 0),    step::Pair(0x3302, 0), step::Pair(0x3303, 0),    step::Pair(0x31A0, 0x20),
+                                   step::Pair(0x31A1, 0x0F)};
+constexpr auto kBinned1208 = PlaceholderRows<63>({step::Pair(0x3018, 1), step::Pair(0x3050, 0), step::Pair(0x3199, 0x10), step::Pair(0x3300, 1),
+                                            step::Pair(0x341C, 0xFF), step::Pair(0x341D, 1)},
                                            {}, 0x7D);
-constexpr auto kFull1208 = PlaceholderRows<55>({Pair(0x3018, 4), Pair(0x3050, 1), Pair(0x3199, 0), Pair(0x3300, 0),
-                                          Pair(0x341C, 0x47), Pair(0x341D, 0)},
+constexpr auto kFull1208 = PlaceholderRows<55>({step::Pair(0x3018, 4), step::Pair(0x3050, 1), step::Pair(0x3199, 0), step::Pair(0x3300, 0),
+                                          step::Pair(0x341C, 0x47), step::Pair(0x341D, 0)},
                                          {}, 0x8F);
 
 // 128C and 1108.
-constexpr auto kBase128C = PlaceholderRows<40>({Pair(0x3011, 0), Pair(0x301B, 0x1E), Pair(0x3037, 8)},
-                                         {Pair(0x33B9, 0), Sleep(5)}, 0x91);
-constexpr auto kArrayFull128C = PlaceholderRows<47>({Pair(0x310C, 0), Pair(0x33BE, 0x0C)}, {}, 0xA3);
-constexpr auto kArrayReduced128C = PlaceholderRows<47>({Pair(0x310C, 1), Pair(0x33BE, 0x21)}, {}, 0xB5);
-constexpr auto kArray1108 = PlaceholderRows<48>({Pair(0x310C, 0), Pair(0x33BE, 0x0C)}, {}, 0xC7);
-constexpr ListTriple kSix128C[] = {Pair(0x3007, 1), Pair(0x3004, 3), Pair(0x3059, 0x31),
-                                   Pair(0x301B, 0x1E), Pair(0x3015, 0), Pair(0x3016, 0)};
-constexpr ListTriple kTail128C[] = {Pair(0x3007, 0), Pair(0x305E, 0), Pair(0x3000, 6), Sleep(3), Pair(0x3000, 0),
-                                    Sleep(25)};
+constexpr auto kBase128C = PlaceholderRows<40>({step::Pair(0x3011, 0), step::Pair(0x301B, 0x1E), step::Pair(0x3037, 8)},
+                                         {step::Pair(0x33B9, 0), step::Sleep(5)}, 0x91);
+constexpr auto kArrayFull128C = PlaceholderRows<47>({step::Pair(0x310C, 0), step::Pair(0x33BE, 0x0C)}, {}, 0xA3);
+constexpr auto kArrayReduced128C = PlaceholderRows<47>({step::Pair(0x310C, 1), step::Pair(0x33BE, 0x21)}, {}, 0xB5);
+constexpr auto kArray1108 = PlaceholderRows<48>({step::Pair(0x310C, 0), step::Pair(0x33BE, 0x0C)}, {}, 0xC7);
+constexpr ListTriple kSix128C[] = {step::Pair(0x3007, 1), step::Pair(0x3004, 3), step::Pair(0x3059, 0x31),
+                                   step::Pair(0x301B, 0x1E), step::Pair(0x3015, 0), step::Pair(0x3016, 0)};
+constexpr ListTriple kTail128C[] = {step::Pair(0x3007, 0), step::Pair(0x305E, 0), step::Pair(0x3000, 6), step::Sleep(3), step::Pair(0x3000, 0),
+                                    step::Sleep(25)};
 
 static_assert(kBase1381.size() == 82 && kTiming1381.size() == 26 && kBase1107.size() == 70);
 static_assert(kBase110F.size() == 41 && kBase1106.size() == 41 && kBase1208.size() == 67);
@@ -96,87 +95,87 @@ constexpr Step Fail(Step s, OnFail fail) {
 // stops the table there and goes on.
 constexpr Step Abort(std::span<const ListTriple> t) { return {.kind = StepKind::kBody, .table = t, .fail = OnFail::kReturn, .id = b::kTable}; }
 constexpr Step Silent(std::span<const ListTriple> t) { return {.kind = StepKind::kBody, .table = t, .fail = OnFail::kIgnore, .id = b::kTable}; }
-constexpr Step Do(uint16_t body, OnFail fail = OnFail::kIgnore) { return Body(body, fail); }
+constexpr Step Do(uint16_t body, OnFail fail = OnFail::kIgnore) { return step::Body(body, fail); }
 constexpr Step Ign(Step s) { return Fail(s, OnFail::kIgnore); }
-constexpr Step kOutputOff = Ign(Fpga(0x0A00, 0));
-constexpr Step kOutputOn = Fpga(0x0A00, 0xFFFF);  // its result is the list's
-constexpr Step kReady = Body(b::kReady, OnFail::kReturn);
+constexpr Step kOutputOff = Ign(step::Fpga(0x0A00, 0));
+constexpr Step kOutputOn = step::Fpga(0x0A00, 0xFFFF);  // its result is the list's
+constexpr Step kReady = step::Body(b::kReady, OnFail::kReturn);
 
 constexpr Step kInit1381[] = {kReady,
-                              Ign(Cmos(0x3003, 1)),
-                              Wait(10),
+                              Ign(step::Cmos(0x3003, 1)),
+                              step::Wait(10),
                               Do(b::kModeTable, OnFail::kReturn),
                               Abort(kBase1381),
                               Do(b::kRequest22),
                               Abort(kStandby1381),
-                              Ign(DdrFlush()),
+                              Ign(step::DdrFlush()),
                               Do(b::kProgramMode),
-                              When(step_src::kVersion, Cond::kAtLeast, 0x0103, 1),
+                              step::When(step_src::kVersion, Cond::kAtLeast, 0x0103, 1),
                               Abort(kReleaseNew1381),
-                              When(step_src::kVersion, Cond::kBelow, 0x0103, 1),
+                              step::When(step_src::kVersion, Cond::kBelow, 0x0103, 1),
                               Abort(kReleaseOld1381),
                               kOutputOff,
                               kOutputOn};
 
-constexpr Step kInit1107[] = {kReady,         Ign(Cmos(0x3003, 1)), Wait(10),           Do(b::kModeTable, OnFail::kReturn),
+constexpr Step kInit1107[] = {kReady,         Ign(step::Cmos(0x3003, 1)), step::Wait(10),           Do(b::kModeTable, OnFail::kReturn),
                               Abort(kBase1107), Do(b::kRequest22),  Abort(kStandby1107), Do(b::kProgramMode),
                               Abort(kRelease1107), kOutputOff,       kOutputOn};
 
-constexpr Step kInit110F[] = {kReady,          Ign(Cmos(0x3003, 1)), Wait(10),        Abort(kBase110F),
-                              Ign(Fpga(0x0200, 0)), Do(b::kReadoutRows), Do(b::kFullWindow), Abort(kTail110F),
+constexpr Step kInit110F[] = {kReady,          Ign(step::Cmos(0x3003, 1)), step::Wait(10),        Abort(kBase110F),
+                              Ign(step::Fpga(0x0200, 0)), Do(b::kReadoutRows), Do(b::kFullWindow), Abort(kTail110F),
                               kOutputOff,      kOutputOn};
 
-constexpr Step kInit1106[] = {kReady,          Ign(Cmos(0x3003, 1)), Wait(10),          Abort(kStart1106),
-                              Abort(kBase1106), Abort(kMode1106),    Ign(Fpga(0x0200, 0)), Do(b::kFullWindow),
-                              Ign(Cmos(0x3000, 0)), Wait(30),        kOutputOff,        kOutputOn};
+constexpr Step kInit1106[] = {kReady,          Ign(step::Cmos(0x3003, 1)), step::Wait(10),          Abort(kStart1106),
+                              Abort(kBase1106), Abort(kMode1106),    Ign(step::Fpga(0x0200, 0)), Do(b::kFullWindow),
+                              Ign(step::Cmos(0x3000, 0)), step::Wait(30),        kOutputOff,        kOutputOn};
 
-constexpr Step kInit1208[] = {Wait(50),
+constexpr Step kInit1208[] = {step::Wait(50),
                               {.kind = StepKind::kFpga, .reg = 0x2000, .src = step_src::kResolution, .fail = OnFail::kIgnore},
-                              Wait(10),
+                              step::Wait(10),
                               Abort(kClock1208),
                               Abort(kBase1208),
                               Abort(kSet1208),
                               Do(b::kProgramMode),
-                              Ign(Cmos(0x3000, 0)),
-                              Wait(100),
+                              Ign(step::Cmos(0x3000, 0)),
+                              step::Wait(100),
                               kOutputOff,
                               kOutputOn};
 
-constexpr Step kInit128C[] = {Ign(Cmos(0x3009, 1)),
-                              Wait(20),
+constexpr Step kInit128C[] = {Ign(step::Cmos(0x3009, 1)),
+                              step::Wait(20),
                               Abort(kBase128C),
-                              When(step_src::kResolution, Cond::kEqual, 0, 1),
+                              step::When(step_src::kResolution, Cond::kEqual, 0, 1),
                               Abort(kArrayFull128C),
-                              When(step_src::kResolution, Cond::kNotEqual, 0, 1),
+                              step::When(step_src::kResolution, Cond::kNotEqual, 0, 1),
                               Abort(kArrayReduced128C),
-                              Wait(10),
+                              step::Wait(10),
                               Do(b::kRequest22),
                               Abort(kSix128C),
                               Do(b::kProgramMode),
                               Abort(kTail128C),
                               kOutputOn};
 
-constexpr Step kInit1108[] = {kReady,           Ign(Cmos(0x3009, 1)), Wait(20),           Abort(kBase128C),
+constexpr Step kInit1108[] = {kReady,           Ign(step::Cmos(0x3009, 1)), step::Wait(20),           Abort(kBase128C),
                               Abort(kArray1108), Do(b::kRequest22),   Abort(kSix128C),    Do(b::kProgramMode),
                               Abort(kTail128C),  kOutputOff,          kOutputOn};
 
 // The still routines (entering: the still's line length and exposure; leaving: the speed).
-constexpr Step kEnterOrLeave[] = {When(step_src::kStillOn, Cond::kNonZero, 0, 1), Do(b::kEnterStill),
-                                  When(step_src::kStillOn, Cond::kZero, 0, 1), Do(b::kSpeedForced)};
-constexpr Step kStill1107[] = {Do(b::kSetIndex),    Ign(Cmos(0x3003, 1)), Wait(10),
+constexpr Step kEnterOrLeave[] = {step::When(step_src::kStillOn, Cond::kNonZero, 0, 1), Do(b::kEnterStill),
+                                  step::When(step_src::kStillOn, Cond::kZero, 0, 1), Do(b::kSpeedForced)};
+constexpr Step kStill1107[] = {Do(b::kSetIndex),    Ign(step::Cmos(0x3003, 1)), step::Wait(10),
                                Do(b::kModeTable),   Silent(kBase1107),    Do(b::kRequest22),
                                Silent(kStandby1107), Do(b::kProgramMode), kEnterOrLeave[0],
                                kEnterOrLeave[1],    kEnterOrLeave[2],     kEnterOrLeave[3],
                                Silent(kRelease1107), kOutputOff,          kOutputOn,
-                               Wait(200)};
+                               step::Wait(200)};
 constexpr Step kStill1208[] = {Do(b::kTakeTime),  Do(b::kSetIndex),  kOutputOff,        kOutputOff,
                                Do(b::kProgramMode), kEnterOrLeave[0], kEnterOrLeave[1], kEnterOrLeave[2],
-                               kEnterOrLeave[3],  Wait(25),          kOutputOff,        kOutputOn};
-constexpr ListTriple kRestart1108[] = {Pair(0x3000, 6), Sleep(3), Pair(0x3000, 0), Sleep(25)};
+                               kEnterOrLeave[3],  step::Wait(25),          kOutputOff,        kOutputOn};
+constexpr ListTriple kRestart1108[] = {step::Pair(0x3000, 6), step::Sleep(3), step::Pair(0x3000, 0), step::Sleep(25)};
 constexpr Step kStill1108[] = {Do(b::kSetIndex),   kOutputOff,          kOutputOff,       Do(b::kRequest22),
-                               Silent(kSix128C),   Do(b::kProgramMode), Ign(Cmos(0x3007, 0)), Ign(Cmos(0x305E, 0)),
+                               Silent(kSix128C),   Do(b::kProgramMode), Ign(step::Cmos(0x3007, 0)), Ign(step::Cmos(0x305E, 0)),
                                kEnterOrLeave[0],   kEnterOrLeave[1],    kEnterOrLeave[2], kEnterOrLeave[3],
-                               Silent(kRestart1108), kOutputOff,        kOutputOn,        Wait(200)};
+                               Silent(kRestart1108), kOutputOff,        kOutputOn,        step::Wait(200)};
 
 // ---- Line lengths ------------------------------------------------------------------------
 
@@ -323,14 +322,14 @@ void Append(HwList& l, std::span<const ListTriple> table) {
     }
   }
 }
-constexpr ListTriple kMode128CReduced[] = {Pair(0x300E, 0x23), Pair(0x300F, 0x12), Pair(0x3010, 1),
-                                           Pair(0x3066, 6),    Pair(0x300D, 0),    Pair(0x3101, 0x31)};
-constexpr ListTriple kMode128CFull[] = {Pair(0x300E, 0), Pair(0x300F, 0x12), Pair(0x3010, 0),
-                                        Pair(0x3066, 6), Pair(0x300D, 5),    Pair(0x3101, 0x30)};
-constexpr ListTriple kMode1108Reduced[] = {Pair(0x300E, 0x24), Pair(0x300F, 2), Pair(0x3010, 1),
-                                           Pair(0x3066, 4),    Pair(0x300D, 0), Pair(0x3101, 0x30)};
-constexpr ListTriple kMode1108Full[] = {Pair(0x300E, 0), Pair(0x300F, 0x32), Pair(0x3010, 0),
-                                        Pair(0x3066, 6), Pair(0x300D, 5),    Pair(0x3101, 0x30)};
+constexpr ListTriple kMode128CReduced[] = {step::Pair(0x300E, 0x23), step::Pair(0x300F, 0x12), step::Pair(0x3010, 1),
+                                           step::Pair(0x3066, 6),    step::Pair(0x300D, 0),    step::Pair(0x3101, 0x31)};
+constexpr ListTriple kMode128CFull[] = {step::Pair(0x300E, 0), step::Pair(0x300F, 0x12), step::Pair(0x3010, 0),
+                                        step::Pair(0x3066, 6), step::Pair(0x300D, 5),    step::Pair(0x3101, 0x30)};
+constexpr ListTriple kMode1108Reduced[] = {step::Pair(0x300E, 0x24), step::Pair(0x300F, 2), step::Pair(0x3010, 1),
+                                           step::Pair(0x3066, 4),    step::Pair(0x300D, 0), step::Pair(0x3101, 0x30)};
+constexpr ListTriple kMode1108Full[] = {step::Pair(0x300E, 0), step::Pair(0x300F, 0x32), step::Pair(0x3010, 0),
+                                        step::Pair(0x3066, 6), step::Pair(0x300D, 5),    step::Pair(0x3101, 0x30)};
 }  // namespace
 
 DirectMode ModeOf(const DirectRow& row, const DirectState& s) {

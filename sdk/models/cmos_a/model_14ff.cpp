@@ -18,8 +18,6 @@ namespace ostrel::models::cmos_a {
 
 namespace {
 
-using namespace step;
-
 // The sensor's clock per microsecond: lines are counted in 27 MHz clocks.
 constexpr uint32_t kClock14FF = 27;
 // Short exposures keep the frame at the window plus 45 lines; the shutter counts from it.
@@ -74,7 +72,7 @@ constexpr std::array<Step, kWords / 2> RowSteps(const std::array<uint16_t, kWord
   std::array<Step, kWords / 2> s{};
   for (size_t i = 0; i < kWords / 2; ++i) {
     const uint16_t reg = words[2 * i], value = words[2 * i + 1];
-    s[i] = reg == 0xFFFF ? Wait(value) : Fpga(reg, value);
+    s[i] = reg == 0xFFFF ? step::Wait(value) : step::Fpga(reg, value);
     s[i].fail = OnFail::kReturn;
   }
   return s;
@@ -96,15 +94,15 @@ constexpr Step Ignoring14FF(Step s) {
 // the full window, standby off and a flush, a 10 ms exposure, 600 ms of frames, the
 // frames stopped and flushed, and continuous output again in video mode only. Apart from
 // the tables' rows nothing it writes decides its result, which is 0.
-constexpr auto kStartHead14FF = std::to_array<Step>({Ignoring14FF(Body(kBodyDepth14FF)), Fpga(kBridge14FF, 0x0301),
-                                                     Wait(10)});
-constexpr auto kStartMiddle14FF = std::to_array<Step>({Fpga(kBridge14FF, 0x0001)});
+constexpr auto kStartHead14FF = std::to_array<Step>({Ignoring14FF(step::Body(kBodyDepth14FF)), step::Fpga(kBridge14FF, 0x0301),
+                                                     step::Wait(10)});
+constexpr auto kStartMiddle14FF = std::to_array<Step>({step::Fpga(kBridge14FF, 0x0001)});
 constexpr auto kStartTail14FF = std::to_array<Step>(
-    {When(step_src::kConversionGain, Cond::kNonZero, 0, 1), Fpga(kBridge14FF, 0x0912),
-     When(step_src::kConversionGain, Cond::kZero, 0, 1), Fpga(kBridge14FF, 0x0902),
-     Ignoring14FF(Body(kBodyFullWindow14FF)), Fpga(kBridge14FF, 0x0000), Wait(30), DdrFlush(),
-     Ignoring14FF(Body(kBodyTenMs14FF)), Fpga(kOutput14FF, kRun14FF), Wait(600), Trigger(0),
-     When(step_src::kVideo, Cond::kNonZero, 0, 1), Fpga(kOutput14FF, kRun14FF), Result0()});
+    {step::When(step_src::kConversionGain, Cond::kNonZero, 0, 1), step::Fpga(kBridge14FF, 0x0912),
+     step::When(step_src::kConversionGain, Cond::kZero, 0, 1), step::Fpga(kBridge14FF, 0x0902),
+     Ignoring14FF(step::Body(kBodyFullWindow14FF)), step::Fpga(kBridge14FF, 0x0000), step::Wait(30), step::DdrFlush(),
+     Ignoring14FF(step::Body(kBodyTenMs14FF)), step::Fpga(kOutput14FF, kRun14FF), step::Wait(600), step::Trigger(0),
+     step::When(step_src::kVideo, Cond::kNonZero, 0, 1), step::Fpga(kOutput14FF, kRun14FF), step::Result0()});
 constexpr auto kStart14FF = [] {
   std::array<Step, kStartHead14FF.size() + kBaseSteps14FF.size() + kStartMiddle14FF.size() + kSecondSteps14FF.size() +
                        kStartTail14FF.size()>

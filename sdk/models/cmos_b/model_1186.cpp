@@ -14,8 +14,6 @@ namespace ostrel::models::cmos_b {
 
 namespace {
 
-using namespace sensor3m;
-
 constexpr Row1186 kRow1186{.label = "CModel1186"};
 constexpr Row1186 kRowA310{.label = "CModelA310",
                            .second_blanking = true,
@@ -51,7 +49,7 @@ constexpr uint16_t kReadModeTrigger1186 = 0x8740;
 // The start-up table's pairs before the read mode.
 constexpr size_t kStartHeadWords1186 = 16;
 
-constexpr uint16_t kTriggerPulse1186[] = {kTriggerPulse, 0x00, kSleep, 1, kTriggerPulse, 0x02, kRestart, 0x01};
+constexpr uint16_t kTriggerPulse1186[] = {sensor3m::kTriggerPulse, 0x00, sensor3m::kSleep, 1, sensor3m::kTriggerPulse, 0x02, sensor3m::kRestart, 0x01};
 
 }  // namespace
 
@@ -69,7 +67,7 @@ uint32_t PipelineExposure3m(const PipelineRef& p) {
   return PL_ReadSettings(*p, [](const PlSettings& s) { return s.ExposureTime; });
 }
 
-void StopSensor3m(CCmos& cmos) { (void)cmos.CmosRegWrite(kReset, 1); }
+void StopSensor3m(CCmos& cmos) { (void)cmos.CmosRegWrite(sensor3m::kReset, 1); }
 
 // ---- Driver ---------------------------------------------------------------------------
 
@@ -135,7 +133,7 @@ HRESULT CModel1186::InitSensor() {
   const HRESULT hr = WriteRows(rows, true);
   if (FAILED(hr)) return hr;
   const bool triggered = m_trigger_mode.load(std::memory_order_relaxed) != 0;
-  (void)CmosRegWrite(kReadMode, triggered ? kReadModeTrigger1186 : kReadModeVideo1186);
+  (void)CmosRegWrite(sensor3m::kReadMode, triggered ? kReadModeTrigger1186 : kReadModeVideo1186);
   (void)CmosRegWrite(0x4E, 0x30);
   return CmosRegWrite(0x49, 0x00);
 }
@@ -150,8 +148,8 @@ HRESULT CModel1186::SetStillWindow() {
   HwList rows = cmos_a::CmosRows();
   AppendWords3m(rows, still.table);
   HRESULT first = WriteRows(rows, true);
-  const HRESULT h = CmosRegWrite(kHBlank, still.blanking.hb);
-  const HRESULT v = CmosRegWrite(kVBlank, still.blanking.vb);
+  const HRESULT h = CmosRegWrite(sensor3m::kHBlank, still.blanking.hb);
+  const HRESULT v = CmosRegWrite(sensor3m::kVBlank, still.blanking.vb);
   m_hblank.store(still.blanking.hb, std::memory_order_relaxed);
   m_width.store(still.width, std::memory_order_relaxed);
   if (SUCCEEDED(first)) first = h;
@@ -169,7 +167,7 @@ HRESULT CModel1186::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw
     win::SleepMs(5);
     ReexposeStillAtLevel0(*this, Cam::m_model->maxbitdepth,
                           [this](uint32_t time, uint16_t level) { return WriteShutterWidth(time, level); });
-    (void)CmosRegWrite(kRestart, 1);
+    (void)CmosRegWrite(sensor3m::kRestart, 1);
   } else {
     m_roi_changed.store(1);
   }

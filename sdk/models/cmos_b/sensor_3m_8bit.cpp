@@ -10,8 +10,6 @@ namespace ostrel::models::cmos_b {
 
 namespace {
 
-using namespace sensor3m;
-
 // The gain code of unity, and of gains the code cannot hold.
 
 // Base line and blanking offset by resolution index (any index above 1 takes the last).
@@ -36,17 +34,17 @@ struct Readout3m {
 };
 constexpr Readout3m kReadout3m[3] = {{1, 20, 32, 0x00}, {2, 20, 32, 0x11}, {3, 22, 36, 0x22}};
 
-constexpr uint16_t kStartTable3m[] = {kClockMode, 0x8000, kReset,   0x0001, kSleep,    10,     kReset,    0x0000,
-                                      kSleep,     10,     kRowStart, 0x0015, kColumnStart, 0x0021, 0x20, 0x0000,
-                                      kReadMode,  0x8040, 0x4E,     0x0030, 0x49,      0x0000};
+constexpr uint16_t kStartTable3m[] = {sensor3m::kClockMode, 0x8000, sensor3m::kReset,   0x0001, sensor3m::kSleep,    10,     sensor3m::kReset,    0x0000,
+                                      sensor3m::kSleep,     10,     sensor3m::kRowStart, 0x0015, sensor3m::kColumnStart, 0x0021, 0x20, 0x0000,
+                                      sensor3m::kReadMode,  0x8040, 0x4E,     0x0030, 0x49,      0x0000};
 static_assert(std::size(kStartTable3m) == 2 * 11);
 
-constexpr uint16_t kStill0_3m[] = {kRowStart, 0x0014, kColumnStart, 0x0020, kRowCount,   0x05FF, kColumnCount,
-                                   0x07FF,    kRowMode, 0x00,        kColumnMode,  0x00,  kClockMode, kClockSlowest};
-constexpr uint16_t kStill1_3m[] = {kRowStart, 0x0014, kColumnStart, 0x0020, kRowCount,   0x05FF, kColumnCount,
-                                   0x07FF,    kRowMode, 0x11,        kColumnMode,  0x11,  kClockMode, kClockSlowest};
-constexpr uint16_t kStill2_3m[] = {kRowStart, 0x0016, kColumnStart, 0x0024, kRowCount,   0x05F9, kColumnCount,
-                                   0x07F7,    kRowMode, 0x22,        kColumnMode,  0x22,  kClockMode, kClockSlowest};
+constexpr uint16_t kStill0_3m[] = {sensor3m::kRowStart, 0x0014, sensor3m::kColumnStart, 0x0020, sensor3m::kRowCount,   0x05FF, sensor3m::kColumnCount,
+                                   0x07FF,    sensor3m::kRowMode, 0x00,        sensor3m::kColumnMode,  0x00,  sensor3m::kClockMode, sensor3m::kClockSlowest};
+constexpr uint16_t kStill1_3m[] = {sensor3m::kRowStart, 0x0014, sensor3m::kColumnStart, 0x0020, sensor3m::kRowCount,   0x05FF, sensor3m::kColumnCount,
+                                   0x07FF,    sensor3m::kRowMode, 0x11,        sensor3m::kColumnMode,  0x11,  sensor3m::kClockMode, sensor3m::kClockSlowest};
+constexpr uint16_t kStill2_3m[] = {sensor3m::kRowStart, 0x0016, sensor3m::kColumnStart, 0x0024, sensor3m::kRowCount,   0x05F9, sensor3m::kColumnCount,
+                                   0x07F7,    sensor3m::kRowMode, 0x22,        sensor3m::kColumnMode,  0x22,  sensor3m::kClockMode, sensor3m::kClockSlowest};
 static_assert(std::size(kStill0_3m) == 14 && std::size(kStill1_3m) == 14 && std::size(kStill2_3m) == 14);
 constexpr uint16_t kStillWidth3m[3] = {2048, 1024, 680};
 
@@ -57,7 +55,7 @@ constexpr uint32_t kLineF200[3][6] = {{9400, 4700, 4300, 2350, 2150, 2050},
                                       {2050, 2050, 2050, 2050, 2050, 2050}};
 constexpr uint16_t kTimingF200[2][6] = {{381, 381, 181, 381, 181, 81}, {405, 405, 205, 405, 205, 105}};
 constexpr uint16_t kVBlankF200 = 100;
-constexpr uint16_t kWindowF200[] = {kRowStart, 188, kColumnStart, 256, kRowCount, 1199, kColumnCount, 1599};
+constexpr uint16_t kWindowF200[] = {sensor3m::kRowStart, 188, sensor3m::kColumnStart, 256, sensor3m::kRowCount, 1199, sensor3m::kColumnCount, 1599};
 constexpr uint16_t kResetWaitF200 = 30;
 
 // The sensor's start-up table with F200's longer reset waits.
@@ -65,7 +63,7 @@ constexpr std::array<uint16_t, std::size(kStartTable3m)> kStartTableF200 = [] {
   std::array<uint16_t, std::size(kStartTable3m)> t{};
   for (size_t i = 0; i < t.size(); i += 2) {
     t[i] = kStartTable3m[i];
-    t[i + 1] = kStartTable3m[i] == kSleep ? kResetWaitF200 : kStartTable3m[i + 1];
+    t[i + 1] = kStartTable3m[i] == sensor3m::kSleep ? kResetWaitF200 : kStartTable3m[i + 1];
   }
   return t;
 }();
@@ -81,7 +79,7 @@ uint32_t ShutterLinesAt3m(uint32_t time_us, uint32_t clocks_per_us, uint32_t lin
   return n > 0xFFFFFFFFull ? 0 : uint32_t(n);
 }
 
-uint32_t ShutterLines3m(uint32_t time_us, uint32_t line) { return ShutterLinesAt3m(time_us, kClockPerUs, line); }
+uint32_t ShutterLines3m(uint32_t time_us, uint32_t line) { return ShutterLinesAt3m(time_us, sensor3m::kClockPerUs, line); }
 
 uint32_t ShutterLine3m(uint8_t index, uint16_t hblank, uint16_t window_width, uint16_t level) {
   const size_t i = std::min<size_t>(index, 2);
@@ -92,14 +90,14 @@ uint32_t ShutterLine3m(uint8_t index, uint16_t hblank, uint16_t window_width, ui
 
 HwList ShutterList3m(uint32_t time_us, uint32_t line) {
   HwList rows(cmos_a::kTargetCmos);
-  rows.Sensor(kShutter, ShutterLines3m(time_us, line) & 0xFFFF);
+  rows.Sensor(sensor3m::kShutter, ShutterLines3m(time_us, line) & 0xFFFF);
   return rows;
 }
 
 
 std::array<uint16_t, 8> GainWords3m(uint16_t percent) {
   const uint16_t word = uint16_t(0x100 + GainCodeOf(kGain3m, percent));
-  return {kGains[0], word, kGains[1], word, kGains[2], word, kGains[3], word};
+  return {sensor3m::kGains[0], word, sensor3m::kGains[1], word, sensor3m::kGains[2], word, sensor3m::kGains[3], word};
 }
 
 HwList GainList3m(uint16_t percent) {
@@ -130,18 +128,18 @@ Window3m WindowOf3m(const RoiRect& rect, uint8_t index, uint16_t level, const Bl
   Blanking3m b{};
   if (index <= 2) {
     const Readout3m& r = kReadout3m[index];
-    out.rows.Sensor(kRowStart, r.factor * y + r.row0)
-        .Sensor(kColumnStart, r.factor * x + r.col0)
-        .Sensor(kRowCount, r.factor * h - 1)
-        .Sensor(kColumnCount, r.factor * w - 1)
-        .Sensor(kRowMode, r.mode)
-        .Sensor(kColumnMode, r.mode);
+    out.rows.Sensor(sensor3m::kRowStart, r.factor * y + r.row0)
+        .Sensor(sensor3m::kColumnStart, r.factor * x + r.col0)
+        .Sensor(sensor3m::kRowCount, r.factor * h - 1)
+        .Sensor(sensor3m::kColumnCount, r.factor * w - 1)
+        .Sensor(sensor3m::kRowMode, r.mode)
+        .Sensor(sensor3m::kColumnMode, r.mode);
     if (level < kClockOfLevel3m.size()) {
-      out.rows.Sensor(kClockMode, kClockOfLevel3m[level]);
+      out.rows.Sensor(sensor3m::kClockMode, kClockOfLevel3m[level]);
       b = table[index][level];
     }
   }
-  out.rows.Sensor(kHBlank, b.hb).Sensor(kVBlank, b.vb);
+  out.rows.Sensor(sensor3m::kHBlank, b.hb).Sensor(sensor3m::kVBlank, b.vb);
   out.hb = b.hb;
   return out;
 }
@@ -164,8 +162,8 @@ uint32_t LineF200(uint8_t index, uint16_t level) {
 HwList SpeedListF200(uint8_t index, uint16_t level, uint16_t target) {
   HwList rows(target);
   if (level >= kClockOfLevel3m.size()) return rows;
-  if (index <= 1) rows.Sensor(kHBlank, kTimingF200[index][level]).Sensor(kVBlank, kVBlankF200);
-  rows.Sensor(kClockMode, kClockOfLevel3m[level]);
+  if (index <= 1) rows.Sensor(sensor3m::kHBlank, kTimingF200[index][level]).Sensor(sensor3m::kVBlank, kVBlankF200);
+  rows.Sensor(sensor3m::kClockMode, kClockOfLevel3m[level]);
   return rows;
 }
 
@@ -174,7 +172,7 @@ HwList WindowListF200(uint8_t index, uint16_t target) {
   AppendWords3m(rows, kWindowF200);
   if (index <= 1) {
     const uint16_t mode = index == 0 ? 0x00 : 0x11;
-    rows.Sensor(kRowMode, mode).Sensor(kColumnMode, mode);
+    rows.Sensor(sensor3m::kRowMode, mode).Sensor(sensor3m::kColumnMode, mode);
   }
   return rows;
 }
@@ -183,7 +181,7 @@ std::span<const uint16_t> StartTableF200() { return kStartTableF200; }
 
 void AppendWords3m(HwList& rows, std::span<const uint16_t> words) {
   for (size_t i = 0; i + 1 < words.size(); i += 2) {
-    if (words[i] == kSleep) {
+    if (words[i] == sensor3m::kSleep) {
       rows.Wait(words[i + 1]);
     } else {
       rows.Sensor(words[i], words[i + 1]);

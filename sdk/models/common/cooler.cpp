@@ -7,8 +7,6 @@
 
 namespace ostrel {
 
-using namespace cooler_reg;
-
 namespace {
 
 HRESULT WriteStartPairs(RegisterPort& port, CoolerWrites form, uint16_t pause_ms) {
@@ -31,30 +29,30 @@ HRESULT WriteStartPairs(RegisterPort& port, CoolerWrites form, uint16_t pause_ms
 
 HRESULT SetTec(RegisterPort& port, bool& cooler_on, bool on, const CoolerRow& row) {
   cooler_on = false;
-  HRESULT hr = port.WriteRegister(kEnable, 0);
+  HRESULT hr = port.WriteRegister(cooler_reg::kEnable, 0);
   if (FAILED(hr)) return hr;
-  if (!on) return port.WriteRegister(kPowerStage, 0);
+  if (!on) return port.WriteRegister(cooler_reg::kPowerStage, 0);
   hr = WriteStartPairs(port, row.start, row.start_pause_ms);
   if (FAILED(hr)) return hr;
-  hr = port.WriteRegister(kEnable, 1);
+  hr = port.WriteRegister(cooler_reg::kEnable, 1);
   if (FAILED(hr)) return hr;
   cooler_on = true;
   return S_OK;
 }
 
 HRESULT SetHeat(RegisterPort& port, int32_t level, const CoolerRow& row) {
-  return WriteHeater(port, kHeaterEnable, kHeaterPeriod, level, row.heater_level4);
+  return WriteHeater(port, cooler_reg::kHeaterEnable, cooler_reg::kHeaterPeriod, level, row.heater_level4);
 }
 
 HRESULT SetTecTarget(RegisterPort& port, int16_t target) {
   win::SleepMs(20);
-  return port.WriteRegister(kTarget, uint16_t(target));
+  return port.WriteRegister(cooler_reg::kTarget, uint16_t(target));
 }
 
 HRESULT SetFan(RegisterPort& port, bool& cooler_on, int32_t level) {
   if (level != 0) return port.WriteRegister(0x4900, 0);
   cooler_on = false;
-  for (uint16_t reg : {kEnable, kFanOff, kPowerStage}) {
+  for (uint16_t reg : {cooler_reg::kEnable, cooler_reg::kFanOff, cooler_reg::kPowerStage}) {
     const HRESULT hr = port.WriteRegister(reg, 0);
     if (FAILED(hr)) return hr;
   }
@@ -63,9 +61,9 @@ HRESULT SetFan(RegisterPort& port, bool& cooler_on, int32_t level) {
 
 HRESULT ReadCoolerTemperature(RegisterPort& port, bool cooler_on, int16_t* out, const CoolerRow& row) {
   if (!cooler_on) {  // a failed priming still tries the read
-    (void)(row.priming == CoolerWrites::kBulk ? PrimeByBulk(port, kTemperature) : PrimeByPairs(port, kTemperature));
+    (void)(row.priming == CoolerWrites::kBulk ? PrimeByBulk(port, cooler_reg::kTemperature) : PrimeByPairs(port, cooler_reg::kTemperature));
   }
-  return ReadTenths(port, kTemperature, out);
+  return ReadTenths(port, cooler_reg::kTemperature, out);
 }
 
 int32_t ReadCoolerValue(RegisterPort& port, bool cooler_on, uint16_t reg) {
@@ -76,7 +74,7 @@ int32_t ReadCoolerValue(RegisterPort& port, bool cooler_on, uint16_t reg) {
 
 HRESULT SetLight(RegisterPort& port, int32_t state) {
   if (state == 2) return E_NOTIMPL;
-  return port.WriteRegister(kLight, state == 1 ? 1 : 0);
+  return port.WriteRegister(cooler_reg::kLight, state == 1 ? 1 : 0);
 }
 
 uint32_t LineTimeNs(uint32_t line_period, uint16_t fpga_version) {

@@ -76,31 +76,29 @@ constexpr A9WindowForm kWindowForms[5] = {{1, 23, 72, 72, 1, 1, 4},
 
 // ---- Steps -------------------------------------------------------------------------------
 
-using namespace a9_first;  // NOLINT: the body and source ids of the start-up
-
 // First board: the sensor rows, the readout, depth and conversion-gain registers, the
 // conversion-gain rows of the large readouts, the stream, the continuous run.
-constexpr Step kInitFirst[] = {step::Body(kBodyStart21, OnFail::kReturn),
-                               step::Body(kBodyStart9, OnFail::kReturn),
-                               step::Body(kBodyModeSetup, OnFail::kIgnore),
+constexpr Step kInitFirst[] = {step::Body(a9_first::kBodyStart21, OnFail::kReturn),
+                               step::Body(a9_first::kBodyStart9, OnFail::kReturn),
+                               step::Body(a9_first::kBodyModeSetup, OnFail::kIgnore),
                                {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
-                               {.kind = StepKind::kWrite, .reg = 0x0600, .src = kSrcConversionGain, .fail = OnFail::kIgnore},
-                               step::When(kSrcSmallIndex, Cond::kNonZero, 0, 1),
-                               step::Body(kBodyConversionGain, OnFail::kReturn),
+                               {.kind = StepKind::kWrite, .reg = 0x0600, .src = a9_first::kSrcConversionGain, .fail = OnFail::kIgnore},
+                               step::When(a9_first::kSrcSmallIndex, Cond::kNonZero, 0, 1),
+                               step::Body(a9_first::kBodyConversionGain, OnFail::kReturn),
                                step::Write(0x0800, 0),
                                step::Sensor8(0x0200, 0x04),
                                step::Write(0xEE00, 1),
                                step::Wait(10),
                                step::Result0(),
                                step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
-                               step::Body(kBodyRun, OnFail::kReturn)};
+                               step::Body(a9_first::kBodyRun, OnFail::kReturn)};
 // Fourth revision: the nine rows in bulk (not checked), depth, the readout, the
 // conversion-gain rows (a failure skips to the sensor start), the guarded sensor start.
-constexpr Step kInitRev4[] = {step::Body(kBodyStart9, OnFail::kIgnore),
+constexpr Step kInitRev4[] = {step::Body(a9_first::kBodyStart9, OnFail::kIgnore),
                               {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
-                              step::Body(kBodyModeSetup, OnFail::kIgnore),
-                              step::When(kSrcSmallIndex, Cond::kNonZero, 0, 1),
-                              step::Body(kBodyConversionGain, OnFail::kIgnore),
+                              step::Body(a9_first::kBodyModeSetup, OnFail::kIgnore),
+                              step::When(a9_first::kSrcSmallIndex, Cond::kNonZero, 0, 1),
+                              step::Body(a9_first::kBodyConversionGain, OnFail::kIgnore),
                               step::Guarded(0x1002, 0x0004, OnFail::kKeep)};
 
 constexpr Step kModeSettle[] = {step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
@@ -348,18 +346,18 @@ class CTecA9::Steps final : public StepHooks {
   uint32_t Source(uint8_t src) override {
     switch (src) {
       case step_src::kDepth: return d_.PlbIsHighDepth() ? 1 : 0;
-      case kSrcConversionGain: return d_.PlbGetCG() != 0 ? 1 : 0;
-      case kSrcSmallIndex: return d_.Index() <= 2 ? 1 : 0;
+      case a9_first::kSrcConversionGain: return d_.PlbGetCG() != 0 ? 1 : 0;
+      case a9_first::kSrcSmallIndex: return d_.Index() <= 2 ? 1 : 0;
       default: return 0;
     }
   }
   HRESULT Body(const Step& s) override {
     switch (s.id) {
-      case kBodyStart21: return d_.WriteSensorRows(A9StartList(true));
-      case kBodyStart9: return d_.Rev4() ? d_.Send(A9StartList(false)) : d_.WriteSensorRows(A9StartList(false));
-      case kBodyModeSetup: return d_.WriteModeSetupA9();
-      case kBodyConversionGain: return d_.WriteConversionGainTable();
-      case kBodyRun: return d_.SoftwareTrigger(0xFFFF);
+      case a9_first::kBodyStart21: return d_.WriteSensorRows(A9StartList(true));
+      case a9_first::kBodyStart9: return d_.Rev4() ? d_.Send(A9StartList(false)) : d_.WriteSensorRows(A9StartList(false));
+      case a9_first::kBodyModeSetup: return d_.WriteModeSetupA9();
+      case a9_first::kBodyConversionGain: return d_.WriteConversionGainTable();
+      case a9_first::kBodyRun: return d_.SoftwareTrigger(0xFFFF);
       default: return E_NOTIMPL;
     }
   }

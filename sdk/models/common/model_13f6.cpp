@@ -17,8 +17,6 @@ namespace ostrel::models::uncooled_e {
 
 namespace {
 
-using namespace steps13f6;
-
 // ---- Sensor start lists -------------------------------------------------------------------
 
 // Standby, the reset pulse, 5 ms.
@@ -63,30 +61,30 @@ constexpr auto kStart13f6 = StartSteps13f6(kMap13f6);
 // puts it on with the software source, external trigger on with the mixed flag. Then the
 // flush. Nothing is answered; the legacy start and its 10 ms run on every exit.
 constexpr Step kTriggerModeSteps13f6[] = {
-    Ign(step::LegacyInit(0)),
+    steps13f6::Ign(step::LegacyInit(0)),
     step::Wait(10),
     step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
-    Ign(step::Body(kBodyLeave)),
-    step::When(kSrcMode, Cond::kEqual, 1, 1),
-    Ign(step::Body(kBodyEnter)),
-    step::When(kSrcMode, Cond::kEqual, 2, 1),
-    Ign(step::Body(kBodyEnter)),
-    Ign(step::DdrFlush()),
+    steps13f6::Ign(step::Body(steps13f6::kBodyLeave)),
+    step::When(steps13f6::kSrcMode, Cond::kEqual, 1, 1),
+    steps13f6::Ign(step::Body(steps13f6::kBodyEnter)),
+    step::When(steps13f6::kSrcMode, Cond::kEqual, 2, 1),
+    steps13f6::Ign(step::Body(steps13f6::kBodyEnter)),
+    steps13f6::Ign(step::DdrFlush()),
 };
-constexpr Step kTriggerModeClose13f6[] = {Ign(step::LegacyInit(3)), step::Wait(10)};
+constexpr Step kTriggerModeClose13f6[] = {steps13f6::Ign(step::LegacyInit(3)), step::Wait(10)};
 constexpr StepList kTriggerMode13f6{.steps = kTriggerModeSteps13f6, .close = kTriggerModeClose13f6, .close_from = 0};
 
 // The cancel: the legacy stop holds the stream; the trigger off, 1 ms, on, 1 ms, the flush.
 // The first failure ends it; the legacy start and its 10 ms run on every exit, and the
 // failure is still answered.
-constexpr Step kRearmSteps13f6[] = {Ret(step::LegacyInit(0)),
+constexpr Step kRearmSteps13f6[] = {steps13f6::Ret(step::LegacyInit(0)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
+                                    step::Body(steps13f6::kBodyTriggerOff, OnFail::kReturn),
                                     step::Wait(1),
-                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
+                                    step::Body(steps13f6::kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(1),
-                                    Ret(step::DdrFlush())};
-constexpr Step kRearmClose13f6[] = {Ret(step::LegacyInit(3)), step::Wait(10)};
+                                    steps13f6::Ret(step::DdrFlush())};
+constexpr Step kRearmClose13f6[] = {steps13f6::Ret(step::LegacyInit(3)), step::Wait(10)};
 constexpr StepList kRearm13f6{.steps = kRearmSteps13f6, .close = kRearmClose13f6, .close_from = 0};
 
 // ---- Rows ------------------------------------------------------------------------------------
@@ -263,7 +261,7 @@ uint32_t CPid13F6::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
 uint32_t CPid13F6::Source(uint8_t src) {
   switch (src) {
     case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
-    case kSrcMode: return m_trigger_mode.load(std::memory_order_relaxed);
+    case steps13f6::kSrcMode: return m_trigger_mode.load(std::memory_order_relaxed);
     default: return 0;
   }
 }
@@ -273,19 +271,19 @@ HRESULT CPid13F6::Body(const Step& step) {
     return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
   };
   switch (step.id) {
-    case kBodyPowerUp: return sensor(kPowerUp13f6);
-    case kBodyClocks: return sensor(kClocks13f6);
-    case kBodyWindow: WriteWindow(kWidth13f6, kHeight13f6, 0, 0); return S_OK;
-    case kBodyListC: return sensor(kListC13f6);
-    case kBodyListD: return sensor(kListD13f6);
-    case kBodyIsp: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {.bayer = 4, .demosaic = 4});
-    case kBodyTriggerOn: return EnableTrigger(true);
-    case kBodyTriggerOff: return EnableTrigger(false);
-    case kBodySource: return CIoUsb::SetTriggerSource(m_trigger_source);
-    case kBodyEnter:
-      uncooled_a::EnterTriggerModeIoLine(*this, m_row.io, uint8_t(Source(kSrcMode)));
+    case steps13f6::kBodyPowerUp: return sensor(kPowerUp13f6);
+    case steps13f6::kBodyClocks: return sensor(kClocks13f6);
+    case steps13f6::kBodyWindow: WriteWindow(kWidth13f6, kHeight13f6, 0, 0); return S_OK;
+    case steps13f6::kBodyListC: return sensor(kListC13f6);
+    case steps13f6::kBodyListD: return sensor(kListD13f6);
+    case steps13f6::kBodyIsp: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {.bayer = 4, .demosaic = 4});
+    case steps13f6::kBodyTriggerOn: return EnableTrigger(true);
+    case steps13f6::kBodyTriggerOff: return EnableTrigger(false);
+    case steps13f6::kBodySource: return CIoUsb::SetTriggerSource(m_trigger_source);
+    case steps13f6::kBodyEnter:
+      uncooled_a::EnterTriggerModeIoLine(*this, m_row.io, uint8_t(Source(steps13f6::kSrcMode)));
       return S_OK;
-    case kBodyLeave: {
+    case steps13f6::kBodyLeave: {
       (void)EnableTrigger(false);
       // No sequencer to turn off, nor an exposure to apply again after it.
       if (!m_row.sequencer) return WriteRegister(this, m_row.io.mixed, 0);

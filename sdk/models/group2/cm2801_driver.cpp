@@ -235,8 +235,6 @@ RingRegisters Cm2801Ring(uint32_t w, uint32_t h, bool deep, uint8_t realtime) {
 
 namespace cm2801 {
 
-using namespace step;
-
 // Driver sources and bodies of the step lists below.
 constexpr uint8_t kSrcMixed = 1;
 constexpr uint8_t kSrcCgOn = 2;
@@ -285,62 +283,62 @@ constexpr ListTriple kStartClosing[] = {
 };
 
 constexpr Step kStartSteps[] = {
-    Triples(kStartHead),
-    Triples(kStartFirst),
-    Triples(kStartSecond),
-    Triples(kStartAnalogue),
-    Body(kBodyModeTable, OnFail::kReturn),
-    Triples(kStartClosing),
-    Body(kBodyIspInit, OnFail::kIgnore),
+    step::Triples(kStartHead),
+    step::Triples(kStartFirst),
+    step::Triples(kStartSecond),
+    step::Triples(kStartAnalogue),
+    step::Body(kBodyModeTable, OnFail::kReturn),
+    step::Triples(kStartClosing),
+    step::Body(kBodyIspInit, OnFail::kIgnore),
     // A trigger mode holds the stream while it sets the trigger up.
-    When(step_src::kTrigger, Cond::kNonZero, 1, 5),
-    Pause(1),
-    Body(kBodyStreamStart, OnFail::kIgnore),
-    Wait(50),
-    Body(kBodyTriggerMode, OnFail::kIgnore),
-    Pause(0),
-    When(step_src::kVideo, Cond::kNonZero, 1, 1),
-    Body(kBodyStreamStart, OnFail::kIgnore),
-    Write(0xEE00, 1),
+    step::When(step_src::kTrigger, Cond::kNonZero, 1, 5),
+    step::Pause(1),
+    step::Body(kBodyStreamStart, OnFail::kIgnore),
+    step::Wait(50),
+    step::Body(kBodyTriggerMode, OnFail::kIgnore),
+    step::Pause(0),
+    step::When(step_src::kVideo, Cond::kNonZero, 1, 1),
+    step::Body(kBodyStreamStart, OnFail::kIgnore),
+    step::Write(0xEE00, 1),
 };
 
 constexpr Step Flush(OnFail fail) { return {.kind = StepKind::kDdrFlush, .fail = fail}; }
 
-constexpr Step kStreamStartSteps[] = {Write(0xEC00, 0, OnFail::kReturn), Flush(OnFail::kReturn),
-                                      Write(0x0100, 0xFFFF, OnFail::kReturn)};
+constexpr Step kStreamStartSteps[] = {step::Write(0xEC00, 0, OnFail::kReturn), Flush(OnFail::kReturn),
+                                      step::Write(0x0100, 0xFFFF, OnFail::kReturn)};
 
 // Trigger-mode switches: the stream held, the mode's steps, then released on every exit.
-constexpr Step kTriggerTail[] = {Flush(OnFail::kIgnore), Wait(50), {.kind = StepKind::kPause, .fail = OnFail::kIgnore},
-                                 Wait(10)};
+constexpr Step kTriggerTail[] = {Flush(OnFail::kIgnore), step::Wait(50), {.kind = StepKind::kPause, .fail = OnFail::kIgnore},
+                                 step::Wait(10)};
 constexpr Step kToVideo[] = {
-    Pause(1), Wait(10), I2c(0x3008, 0), Write(0xEC69, 0), Body(kBodyStreamStart, OnFail::kIgnore), Write(0xEC29, 0),
-    Write(0xEC50, 0, OnFail::kReturn), Body(step_body::kExpoBoth),
+    step::Pause(1), step::Wait(10), step::I2c(0x3008, 0), step::Write(0xEC69, 0), step::Body(kBodyStreamStart, OnFail::kIgnore), step::Write(0xEC29, 0),
+    step::Write(0xEC50, 0, OnFail::kReturn), step::Body(step_body::kExpoBoth),
 };
 constexpr Step kToSoftware[] = {
-    Pause(1), Wait(10), Write(0x0100, 0, OnFail::kReturn), Flush(OnFail::kReturn), Write(0xEC00, 1, OnFail::kReturn),
-    Body(kBodyLineModeSoftware),
+    step::Pause(1), step::Wait(10), step::Write(0x0100, 0, OnFail::kReturn), Flush(OnFail::kReturn), step::Write(0xEC00, 1, OnFail::kReturn),
+    step::Body(kBodyLineModeSoftware),
 };
 constexpr Step kToExternal[] = {
-    Pause(1), Wait(10), Write(0x0100, 0, OnFail::kReturn), Flush(OnFail::kReturn), Write(0xEC00, 1, OnFail::kReturn),
+    step::Pause(1), step::Wait(10), step::Write(0x0100, 0, OnFail::kReturn), Flush(OnFail::kReturn), step::Write(0xEC00, 1, OnFail::kReturn),
     {.kind = StepKind::kWrite, .reg = 0xEC29, .src = kSrcMixed},
 };
 
 // The trigger cancel: the stream run once through and stopped again with the stored
 // count; released on every exit.
 constexpr Step kCancel[] = {
-    Pause(1),
-    Write(0xEC00, 0, OnFail::kReturn),
+    step::Pause(1),
+    step::Write(0xEC00, 0, OnFail::kReturn),
     Flush(OnFail::kReturn),
-    Write(0x0100, 0xFFFF, OnFail::kReturn),
-    Wait(10),
-    Write(0x0100, 0, OnFail::kReturn),
+    step::Write(0x0100, 0xFFFF, OnFail::kReturn),
+    step::Wait(10),
+    step::Write(0x0100, 0, OnFail::kReturn),
     Flush(OnFail::kReturn),
-    Write(0xEC00, 1, OnFail::kReturn),
-    Body(kBodyBurstAgain, OnFail::kReturn),
+    step::Write(0xEC00, 1, OnFail::kReturn),
+    step::Body(kBodyBurstAgain, OnFail::kReturn),
     Flush(OnFail::kReturn),
-    Result0(),
+    step::Result0(),
 };
-constexpr Step kCancelClose[] = {{.kind = StepKind::kPause, .fail = OnFail::kIgnore}, Wait(10)};
+constexpr Step kCancelClose[] = {{.kind = StepKind::kPause, .fail = OnFail::kIgnore}, step::Wait(10)};
 
 constexpr uint8_t kLineModeSoftware = 5;
 

@@ -300,8 +300,6 @@ HwList Cm2802SelfTriggerList(const Cm2802Timing& timing, const Cm2802SelfTrigger
 
 namespace cm2802 {
 
-using namespace step;
-
 constexpr uint8_t kSrcWide = 1, kSrcFormatSet = 2, kSrcFormat2 = 3, kSrcFormat8 = 4, kSrcOn = 5, kSrcOnTwice = 6,
                   kSrcMixed = 7, kSrcKeep = 8, kSrcCg = 9, kSrcDepthBit = 10, kSrcWideBit = 11;
 constexpr uint16_t kBodyWindowFull = 1, kBodyBandwidth = 2, kBodyRoi = 3, kBodyMode3On = 4, kBodyMode3Off = 5,
@@ -346,15 +344,15 @@ constexpr ListTriple kCgWords[] = {C(0x1002, kOpen), C(0x1007, 0x1000, kSrcCg), 
 constexpr ListTriple kClosing[] = {C(0x1002, 0x0C01), C(0x1002, 0x0001), C(0x1008, 0xE011), C(0x1008, 0xE100),
                                    C(0x1002, 0x0000)};
 // The closing list opens the frame gate: the camera sends frames from here on.
-constexpr ListTriple kFinal[] = {Pair(0x0100, 0xFFFF), Pair(0x1002, 0x0000), Pair(0x1002, 0x0C00)};
+constexpr ListTriple kFinal[] = {step::Pair(0x0100, 0xFFFF), step::Pair(0x1002, 0x0000), step::Pair(0x1002, 0x0C00)};
 
 constexpr Step kMonoStartSteps[] = {
-    Triples(kMonoStart), Triples(kMonoSecond), Triples(kFormatWords), Triples(kCgWords), Triples(kClosing),
-    Body(kBodyWindowFull), Table(kFinal, OnFail::kReturn),
+    step::Triples(kMonoStart), step::Triples(kMonoSecond), step::Triples(kFormatWords), step::Triples(kCgWords), step::Triples(kClosing),
+    step::Body(kBodyWindowFull), step::Table(kFinal, OnFail::kReturn),
 };
 constexpr Step kColourStartSteps[] = {
-    Triples(kColourStart), Triples(kColourSecond), Triples(kColourFormatWords), Triples(kCgWords), Triples(kClosing),
-    Body(kBodyWindowFull), Table(kFinal, OnFail::kReturn), Body(kBodyIspInit, OnFail::kReturn),
+    step::Triples(kColourStart), step::Triples(kColourSecond), step::Triples(kColourFormatWords), step::Triples(kCgWords), step::Triples(kClosing),
+    step::Body(kBodyWindowFull), step::Table(kFinal, OnFail::kReturn), step::Body(kBodyIspInit, OnFail::kReturn),
 };
 
 // Pixel-format switches; the stream is held from the first step and released on every exit.
@@ -363,56 +361,56 @@ constexpr ListTriple kNarrowFormat[] = {C(0x1002, kOpen), C(0x1004, 0x24), C(0x1
 constexpr ListTriple kWideFormat[] = {C(0x1002, kOpen), C(0x1004, 0x26), C(0x1007, 0x0478), C(0x1007, 0xA070),
                                       C(0x1002, kClose), C(0x0C00, 1)};
 constexpr Step kMonoFormat[] = {
-    Pause(1),
+    step::Pause(1),
     {.kind = StepKind::kTriples, .src = kSrcWide, .table = kNarrowFormat, .fail = OnFail::kIgnore, .alt = kWideFormat},
-    Write(0xB200, 1),
+    step::Write(0xB200, 1),
     {.kind = StepKind::kWrite, .reg = 0x0200, .src = kSrcFormatSet},
-    Body(kBodyBandwidth),
-    Body(kBodyRoi),
+    step::Body(kBodyBandwidth),
+    step::Body(kBodyRoi),
 };
-constexpr Step kMonoFormatClose[] = {StreamReset(), Wait(30), Write(0xB200, 0), Pause(0)};
+constexpr Step kMonoFormatClose[] = {step::StreamReset(), step::Wait(30), step::Write(0xB200, 0), step::Pause(0)};
 constexpr Step kColourFormat[] = {
-    Pause(1),
-    Write(0xB200, 1),
-    Wait(1),
-    StreamReset(),
-    Wait(1),
+    step::Pause(1),
+    step::Write(0xB200, 1),
+    step::Wait(1),
+    step::StreamReset(),
+    step::Wait(1),
     {.kind = StepKind::kWrite, .reg = 0x0200, .src = kSrcFormat2},
     {.kind = StepKind::kWrite, .reg = 0x1F01, .src = kSrcFormat8},
-    Body(kBodyBandwidth),
+    step::Body(kBodyBandwidth),
 };
-constexpr Step kColourFormatClose[] = {Write(0xB200, 0), Pause(0)};
+constexpr Step kColourFormatClose[] = {step::Write(0xB200, 0), step::Pause(0)};
 
 // The sensor's trigger input switch (on = source kSrcOn).
 constexpr ListTriple kMode3Words[] = {C(0x1002, 0x0001), C(0x1002, 0x0C01), C(0x1002, kOpen), C(0x1006, 0, kSrcOn),
                                       C(0x1004, 0x3061, kSrcOnTwice), C(0x1002, kClose), C(0x1002, 0x0000)};
-constexpr Step kMode3[] = {Triples(kMode3Words), Wait(10), Write(0x1002, 0x0C00, OnFail::kReturn),
+constexpr Step kMode3[] = {step::Triples(kMode3Words), step::Wait(10), step::Write(0x1002, 0x0C00, OnFail::kReturn),
                            {.kind = StepKind::kWrite, .reg = 0xEC00, .src = kSrcOn, .fail = OnFail::kReturn}};
 
 // Trigger-mode switches.
-constexpr Step kToVideo[] = {Pause(1), Wait(10), DdrFlush(), Pause(0), Write(0xEC29, 0), Write(0xEC50, 0),
-                             Body(step_body::kExpoBoth), Body(kBodyMode3Off)};
-constexpr Step kToSoftware[] = {Pause(1), Wait(10), When(kSrcKeep, Cond::kZero, 0, 1), Body(kBodyMode3On),
-                                Body(kBodyLineModeSoftware)};
-constexpr Step kToExternal[] = {Pause(1), Wait(10), When(kSrcKeep, Cond::kZero, 0, 1), Body(kBodyMode3On),
+constexpr Step kToVideo[] = {step::Pause(1), step::Wait(10), step::DdrFlush(), step::Pause(0), step::Write(0xEC29, 0), step::Write(0xEC50, 0),
+                             step::Body(step_body::kExpoBoth), step::Body(kBodyMode3Off)};
+constexpr Step kToSoftware[] = {step::Pause(1), step::Wait(10), step::When(kSrcKeep, Cond::kZero, 0, 1), step::Body(kBodyMode3On),
+                                step::Body(kBodyLineModeSoftware)};
+constexpr Step kToExternal[] = {step::Pause(1), step::Wait(10), step::When(kSrcKeep, Cond::kZero, 0, 1), step::Body(kBodyMode3On),
                                 {.kind = StepKind::kWrite, .reg = 0xEC29, .src = kSrcMixed}};
-constexpr Step kTriggerClose[] = {Body(step_body::kExpoBoth), DdrFlush(), Wait(10), Pause(0)};
+constexpr Step kTriggerClose[] = {step::Body(step_body::kExpoBoth), step::DdrFlush(), step::Wait(10), step::Pause(0)};
 // Self-trigger mode: the sensor triggers itself from its second window (0x60-0x67).
 constexpr ListTriple kSelfTriggerWords[] = {C(0x1002, 0x0C01), C(0x1002, 0x0001), C(0x1002, kOpen), C(0x1003, 0x0001),
                                             C(0x1003, 0x0403), C(0x1003, 0x0603), C(0x1004, 0x3061), C(0x1006, 0x0002),
                                             C(0x1002, kClose), C(0x1002, 0x0000), C(0x1002, 0x0C00)};
-constexpr Step kToSelfTrigger[] = {Pause(1), Wait(10), Triples(kSelfTriggerWords, OnFail::kIgnore)};
-constexpr Step kSelfTriggerClose[] = {DdrFlush(), Wait(10), Pause(0)};
+constexpr Step kToSelfTrigger[] = {step::Pause(1), step::Wait(10), step::Triples(kSelfTriggerWords, OnFail::kIgnore)};
+constexpr Step kSelfTriggerClose[] = {step::DdrFlush(), step::Wait(10), step::Pause(0)};
 
 // The trigger cancel: the sensor's trigger input cycled with a count of 1.
-constexpr Step kCancel[] = {Pause(1),
-                            Wait(10),
-                            Body(kBodyMode3Off, OnFail::kReturn),
-                            Body(kBodyBurst1, OnFail::kReturn),
-                            Wait(1),
-                            Body(kBodyMode3On, OnFail::kReturn),
+constexpr Step kCancel[] = {step::Pause(1),
+                            step::Wait(10),
+                            step::Body(kBodyMode3Off, OnFail::kReturn),
+                            step::Body(kBodyBurst1, OnFail::kReturn),
+                            step::Wait(1),
+                            step::Body(kBodyMode3On, OnFail::kReturn),
                             {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn}};
-constexpr Step kCancelClose[] = {{.kind = StepKind::kPause, .fail = OnFail::kIgnore}, Wait(10)};
+constexpr Step kCancelClose[] = {{.kind = StepKind::kPause, .fail = OnFail::kIgnore}, step::Wait(10)};
 
 constexpr uint8_t kLineModeSoftware = 5;
 constexpr uint8_t kSelfTriggerMode = 4;

@@ -21,8 +21,6 @@ namespace ostrel::models::group2 {
 // File-local names of this driver (a named namespace: unity builds join the folder's files).
 namespace cm2818 {
 
-using namespace step;
-
 constexpr uint8_t kSoftwareSource = 5;
 
 // Driver sources and members of the start-up list.
@@ -54,35 +52,35 @@ static_assert(kStartTable[5].reg == 0x1029 && kStartTable[104].reg == 0x1182 && 
 constexpr ListTriple kTrainingStart[] = {F(0x10C1, 0x4400, kSrcDeepC800), F(0x1030, 1), F(0x1040, 1),
                                          F(0x1070, 7), F(0x1F11, 1), {kTargetWait, kTargetWait, 25}};
 
-constexpr ListTriple kMode0[] = {Pair(0x1F31, 0), Pair(0x10C0, 0x088C), Pair(0x10C0, 0x088D), Pair(0x0E00, 0),
-                                 Pair(0x0D00, 0)};
-constexpr ListTriple kMode1[] = {Pair(0x1F31, 1),      Pair(0x10C0, 0x088C), Pair(0x10C1, 0x4400),
-                                 Pair(0x10C0, 0x088D), Pair(0x0E00, 0),      Pair(0x0D00, 0)};
-constexpr ListTriple kMode2[] = {Pair(0x1F31, 0), Pair(0x10C0, 0x088C), Pair(0x10C0, 0x088D), Pair(0x0E00, 1),
-                                 Pair(0x0D00, 1)};
-constexpr ListTriple kDepth8[] = {Pair(0x10C0, 0x080C), Pair(0x10C1, 0x4400), Pair(0x0200, 0), Pair(0x10C0, 0x080D)};
+constexpr ListTriple kMode0[] = {step::Pair(0x1F31, 0), step::Pair(0x10C0, 0x088C), step::Pair(0x10C0, 0x088D), step::Pair(0x0E00, 0),
+                                 step::Pair(0x0D00, 0)};
+constexpr ListTriple kMode1[] = {step::Pair(0x1F31, 1),      step::Pair(0x10C0, 0x088C), step::Pair(0x10C1, 0x4400),
+                                 step::Pair(0x10C0, 0x088D), step::Pair(0x0E00, 0),      step::Pair(0x0D00, 0)};
+constexpr ListTriple kMode2[] = {step::Pair(0x1F31, 0), step::Pair(0x10C0, 0x088C), step::Pair(0x10C0, 0x088D), step::Pair(0x0E00, 1),
+                                 step::Pair(0x0D00, 1)};
+constexpr ListTriple kDepth8[] = {step::Pair(0x10C0, 0x080C), step::Pair(0x10C1, 0x4400), step::Pair(0x0200, 0), step::Pair(0x10C0, 0x080D)};
 
 // Loading, training (the first state read without a pause, then up to nine more 2 ms
 // apart), trained, windowed, running.
 constexpr Step kInitSensor[] = {
-    Triples(kStartTable),
-    Triples(kTrainingStart),
-    Read(0x1F12, kMemberTraining, OnFail::kIgnore),
-    When(kSrcTraining, Cond::kNotEqual, 1, 1),
-    Poll(0x1F12, 1, 9, 2, "InitSensor", kMemberTraining),
-    Wait(2),
-    Write(0x1F11, 0, OnFail::kIgnore),
-    Wait(2),
-    Write(0x1060, 1, OnFail::kIgnore),
-    Body(kBodyWindow, OnFail::kIgnore),
-    When(kSrcModeList, Cond::kEqual, 0, 1),
-    Table(kMode0, OnFail::kIgnore),
-    When(kSrcModeList, Cond::kEqual, 1, 1),
-    Table(kMode1, OnFail::kIgnore),
-    When(kSrcModeList, Cond::kEqual, 2, 1),
-    Table(kMode2, OnFail::kIgnore),
-    Write(0x107B, 54, OnFail::kIgnore),
-    Write(0x1F13, 1, OnFail::kIgnore),
+    step::Triples(kStartTable),
+    step::Triples(kTrainingStart),
+    step::Read(0x1F12, kMemberTraining, OnFail::kIgnore),
+    step::When(kSrcTraining, Cond::kNotEqual, 1, 1),
+    step::Poll(0x1F12, 1, 9, 2, "InitSensor", kMemberTraining),
+    step::Wait(2),
+    step::Write(0x1F11, 0, OnFail::kIgnore),
+    step::Wait(2),
+    step::Write(0x1060, 1, OnFail::kIgnore),
+    step::Body(kBodyWindow, OnFail::kIgnore),
+    step::When(kSrcModeList, Cond::kEqual, 0, 1),
+    step::Table(kMode0, OnFail::kIgnore),
+    step::When(kSrcModeList, Cond::kEqual, 1, 1),
+    step::Table(kMode1, OnFail::kIgnore),
+    step::When(kSrcModeList, Cond::kEqual, 2, 1),
+    step::Table(kMode2, OnFail::kIgnore),
+    step::Write(0x107B, 54, OnFail::kIgnore),
+    step::Write(0x1F13, 1, OnFail::kIgnore),
     {.kind = StepKind::kWrite, .reg = 0x0200, .value = 0, .src = step_src::kDepth},
 };
 
@@ -100,10 +98,10 @@ constexpr Step Held(StepKind kind, uint16_t value = 0) { return {.kind = kind, .
 
 // The trigger stop: the stream paused around the trigger word's off and on, resumed on
 // every way out (a failure is still the answer).
-constexpr Step kTriggerStopSteps[] = {Held(StepKind::kPause, 1),  Wait(10), Body(kBodyTriggerOff, OnFail::kReturn),
-                                      Wait(1), Body(kBodyTriggerOn, OnFail::kReturn), Wait(1),
+constexpr Step kTriggerStopSteps[] = {Held(StepKind::kPause, 1),  step::Wait(10), step::Body(kBodyTriggerOff, OnFail::kReturn),
+                                      step::Wait(1), step::Body(kBodyTriggerOn, OnFail::kReturn), step::Wait(1),
                                       Held(StepKind::kDdrFlush)};
-constexpr Step kTriggerStopRelease[] = {Held(StepKind::kPause, 0), Wait(10)};
+constexpr Step kTriggerStopRelease[] = {Held(StepKind::kPause, 0), step::Wait(10)};
 constexpr StepList kTriggerStop{.steps = kTriggerStopSteps, .close = kTriggerStopRelease, .close_from = 0};
 
 struct Choice {

@@ -8,8 +8,6 @@
 
 namespace ostrel::models::uncooled_b {
 
-using namespace board230b_step;
-
 // ---- Arithmetic ---------------------------------------------------------------------------
 
 uncooled_a::ShutterTiming Exposure230b(const Board230bRow& row, uint32_t time_us, uint32_t line_length,
@@ -56,25 +54,25 @@ uint32_t CBoard230bModel::Source(uint8_t src) {
   const uint32_t deep = PlbIsHighDepth() ? 1 : 0, cg = PlbGetCG() != 0 ? 16 : 0;
   switch (src) {
     case step_src::kDepth: return deep;
-    case kSrcCg: return cg;
-    case kSrcCgDepth: return cg + deep;
+    case board230b_step::kSrcCg: return cg;
+    case board230b_step::kSrcCgDepth: return cg + deep;
     default: return 0;
   }
 }
 
 HRESULT CBoard230bModel::Body(const Step& step) {
   switch (step.id) {
-    case kBodySensorTable: {
+    case board230b_step::kBodySensorTable: {
       std::vector<uint16_t> pairs;
       pairs.reserve(step.table.size() * 2);
       for (const ListTriple& t : step.table) pairs.insert(pairs.end(), {t.reg, uint16_t(t.value + Source(t.src))});
       return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
     }
-    case kBodyReadout: WriteResolutionTable(); return S_OK;
-    case kBodyReadoutRows: return WriteReadoutRows();
-    case kBodySpeed: return SetSpeed(m_speed, true);
-    case kBodyExposure: return SetExpoTimeInternal(1000);
-    case kBodyResetHw: return ResetHW();
+    case board230b_step::kBodyReadout: WriteResolutionTable(); return S_OK;
+    case board230b_step::kBodyReadoutRows: return WriteReadoutRows();
+    case board230b_step::kBodySpeed: return SetSpeed(m_speed, true);
+    case board230b_step::kBodyExposure: return SetExpoTimeInternal(1000);
+    case board230b_step::kBodyResetHw: return ResetHW();
     default: return E_NOTIMPL;
   }
 }

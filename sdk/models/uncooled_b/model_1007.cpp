@@ -8,8 +8,6 @@ namespace ostrel::models::uncooled_b {
 
 namespace {
 
-using namespace direct_step;
-
 // After the table: the sensor's clamp, black level 0.
 constexpr uint16_t kSetup1007[] = {0x3054, 0x67, 0x300A, 0x00, 0x300B, 0x00, 0x300E, 0x00};
 // The binned mode's sensor rows (kBodySensorRows).
@@ -30,22 +28,22 @@ constexpr Step Body1007(uint16_t id) { return step::Body(id, OnFail::kIgnore); }
 // run of 100 ms, the binned mode's conversion word, then the fan word, which answers.
 constexpr Step kStart1007[] = {I2c1007(0x3003, 1),
                                step::Wait(10),
-                               step::Body(kBodyStartTable, OnFail::kReturn),
-                               step::Body(kBodySetup, OnFail::kReturn),
-                               Body1007(kBodyReadout),
-                               Body1007(kBodySpeed),
+                               step::Body(direct_step::kBodyStartTable, OnFail::kReturn),
+                               step::Body(direct_step::kBodySetup, OnFail::kReturn),
+                               Body1007(direct_step::kBodyReadout),
+                               Body1007(direct_step::kBodySpeed),
                                I2c1007(0x3000, 0),
                                step::Wait(25),
-                               Body1007(kBodyExposure),
+                               Body1007(direct_step::kBodyExposure),
                                Trigger1007(0xFFFF),
                                step::Wait(100),
-                               step::When(kSrcBinned, Cond::kNonZero, 0, 1),
-                               I2c1007(0x3009, 1, kSrcCg),
+                               step::When(direct_step::kSrcBinned, Cond::kNonZero, 0, 1),
+                               I2c1007(0x3009, 1, direct_step::kSrcCg),
                                step::Wait(25),
                                Trigger1007(0),
                                step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                Trigger1007(0xFFFF),
-                               {.kind = StepKind::kWrite, .reg = 0x0C00, .src = kSrcFan, .fail = OnFail::kKeep}};
+                               {.kind = StepKind::kWrite, .reg = 0x0C00, .src = direct_step::kSrcFan, .fail = OnFail::kKeep}};
 
 // Every mode's rows begin with the mode word 0x2000 cleared and 10 ms.
 constexpr Step kResolutionHead1007[] = {Write1007(0x2000, 0), step::Wait(10)};
@@ -56,15 +54,15 @@ constexpr Step kResolution0_1007[] = {I2c1007(0x3006, 0x00),
                                       Write1007(0x0200, 0, step_src::kDepth),
                                       I2c1007(0x3005, 0, step_src::kDepth),
                                       I2c1007(0x3044, 0xE0, step_src::kDepth),
-                                      I2c1007(0x3009, 0, kSrcCgDepth)};
+                                      I2c1007(0x3009, 0, direct_step::kSrcCgDepth)};
 // The skipping mode: the path in 0x0200, then (at start after 0x2000 once more) its rows.
 constexpr Step kSkipPath1007[] = {Write1007(0x0200, 0, step_src::kDepth)};
 constexpr Step kSkipRows1007[] = {I2c1007(0x3007, 0x00), I2c1007(0x3005, 0, step_src::kDepth),
                                   I2c1007(0x3044, 0xE0, step_src::kDepth), I2c1007(0x3006, 0x33),
-                                  I2c1007(0x3009, 0, kSrcCg)};
+                                  I2c1007(0x3009, 0, direct_step::kSrcCg)};
 // The binned mode: the sensor rows, the mode word, then 0x0200 with bit 1 at 8 bits.
-constexpr Step kBinRows1007Steps[] = {Body1007(kBodySensorRows),
-                                      I2c1007(0x3009, 2, kSrcCg),
+constexpr Step kBinRows1007Steps[] = {Body1007(direct_step::kBodySensorRows),
+                                      I2c1007(0x3009, 2, direct_step::kSrcCg),
                                       step::When(step_src::kDepth, Cond::kZero, 0, 1),
                                       Write1007(0x0200, 3),
                                       step::When(step_src::kDepth, Cond::kNonZero, 0, 1),
@@ -79,16 +77,16 @@ constexpr auto kReadoutSkipped1007 = JoinSteps(kResolutionHead1007, kSkipPath100
 // The bin/skip switch after its mode's rows (the binned mode also settles its conversion
 // word around a first exposure): the exposure, a first run of 100 ms, a stream reset, the
 // speed, the legacy start, which answers.
-constexpr Step kBinSettle1007[] = {Body1007(kBodyExposure), step::Wait(25), I2c1007(0x3009, 1, kSrcCg),
+constexpr Step kBinSettle1007[] = {Body1007(direct_step::kBodyExposure), step::Wait(25), I2c1007(0x3009, 1, direct_step::kSrcCg),
                                    step::Wait(25)};
-constexpr Step kBinSkipTail1007[] = {Body1007(kBodyExposure),
+constexpr Step kBinSkipTail1007[] = {Body1007(direct_step::kBodyExposure),
                                      Trigger1007(0xFFFF),
                                      step::Wait(100),
                                      Trigger1007(0),
                                      {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
                                      step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                      Trigger1007(0xFFFF),
-                                     Body1007(kBodySpeed),
+                                     Body1007(direct_step::kBodySpeed),
                                      step::LegacyInit(3)};
 constexpr auto kToSkipping1007 = JoinSteps(kSkipPath1007, kSkipRows1007);
 constexpr auto kToBinning1007 = JoinSteps(kBinRows1007Steps, kBinSettle1007);

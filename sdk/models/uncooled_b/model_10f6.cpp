@@ -10,8 +10,6 @@ namespace ostrel::models::uncooled_b {
 
 namespace {
 
-using namespace direct_step;
-
 // The sensor's start table: the camera's first eight rows, 0x33B9 as the 39th row (100B
 // pauses 5 ms after it) and its last five rows with the closing pause, as the 0x230B
 // I2C board sends them; the rows between are placeholder writes of 0 into sensor
@@ -48,20 +46,20 @@ constexpr Step Trigger10F6(uint16_t count) {
 constexpr Step kStart10F6[] = {step::Wait(30),
                                I2c10F6(0x3009, 1, OnFail::kIgnore),
                                step::Wait(100),
-                               step::Body(kBodyStartTable, OnFail::kReturn),
-                               step::Body(kBodySetup, OnFail::kReturn),
-                               step::Body(kBodyReadout, OnFail::kIgnore),
-                               step::Body(kBodySpeed, OnFail::kIgnore),
+                               step::Body(direct_step::kBodyStartTable, OnFail::kReturn),
+                               step::Body(direct_step::kBodySetup, OnFail::kReturn),
+                               step::Body(direct_step::kBodyReadout, OnFail::kIgnore),
+                               step::Body(direct_step::kBodySpeed, OnFail::kIgnore),
                                I2c10F6(0x3007, 0, OnFail::kIgnore),
                                I2c10F6(0x3000, 0, OnFail::kIgnore),
                                step::Wait(25),
-                               step::Body(kBodyExposure, OnFail::kIgnore),
+                               step::Body(direct_step::kBodyExposure, OnFail::kIgnore),
                                Trigger10F6(0xFFFF),
                                step::Wait(200),
                                Trigger10F6(0),
                                step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                Trigger10F6(0xFFFF),
-                               {.kind = StepKind::kWrite, .reg = 0x0C00, .src = kSrcFan, .fail = OnFail::kKeep}};
+                               {.kind = StepKind::kWrite, .reg = 0x0C00, .src = direct_step::kSrcFan, .fail = OnFail::kKeep}};
 
 // The readout rows; a refused row ends them (kEnd).
 constexpr Step kResolution0_10F6[] = {

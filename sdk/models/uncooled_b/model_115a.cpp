@@ -12,8 +12,6 @@ namespace ostrel::models::uncooled_b {
 
 namespace {
 
-using namespace board230b_step;
-
 // The sensor's start table: the camera's first ten rows, 0x33B9 as the 39th row with the
 // 5 ms pause after it and 0x310C = 1 after that, and its last five rows with the closing
 // pause; the rows between are placeholder writes of 0 into sensor registers 0x3300-0x331B
@@ -51,13 +49,13 @@ constexpr auto kSetupRows115A = SensorRows<std::size(kSetupRows10F6) / 2>(kSetup
 // refusal; the readout mode, out of hold and standby (nothing answered), 25 ms, then in
 // video mode the frame release, whose refusal answers where `release` says so.
 constexpr std::array<Step, 13> MakeStart115A(OnFail release) {
-  return {step::Body(kBodyResetHw, OnFail::kReturn),
+  return {step::Body(board230b_step::kBodyResetHw, OnFail::kReturn),
           step::Wait(100),
           SensorWrite(0x3009, 1, OnFail::kReturn),
           step::Wait(100),
           SensorTable(kStartTableRows115A, OnFail::kReturn),
           SensorTable(kSetupRows115A, OnFail::kReturn),
-          step::Body(kBodyReadout, OnFail::kIgnore),
+          step::Body(board230b_step::kBodyReadout, OnFail::kIgnore),
           SensorWrite(0x3007, 0, OnFail::kIgnore),
           SensorWrite(0x3000, 0, OnFail::kIgnore),
           step::Wait(25),

@@ -29,8 +29,6 @@ constexpr uint16_t kTiming117A[] = {0x305D, 0x00, 0x305E, 0x20, 0x305F, 0x00, 0x
 // Black level, the sensor's clamp and out of standby.
 constexpr uint16_t kRelease115E[] = {0x300A, 0x00, 0x300B, 0x00, 0x300E, 0xF0, 0x3000, 0x00, 0xFFFF, 30};
 
-using namespace board230b_step;
-
 // The readout rows by depth, one sensor list: 0x3005, 0x3129, 0x317C, 0x31EC, 0x3046.
 constexpr ListTriple kReadoutDeep115E[] = {step::Pair(0x3005, 0x01), step::Pair(0x3129, 0x00),
                                            step::Pair(0x317C, 0x00), step::Pair(0x31EC, 0x0E),
@@ -47,12 +45,12 @@ constexpr Step kReadoutFull115E[] = {SensorWrite(0x3007, 0x40, OnFail::kIgnore),
                                      SensorTable(kReadoutDeep115E, OnFail::kIgnore),
                                      step::When(step_src::kDepth, Cond::kZero, 0, 1),
                                      SensorTable(kReadout8Bit115E, OnFail::kIgnore),
-                                     SensorWrite(0x3009, 0, OnFail::kIgnore, kSrcCgDepth),
+                                     SensorWrite(0x3009, 0, OnFail::kIgnore, board230b_step::kSrcCgDepth),
                                      kPath115E};
 constexpr Step kReadoutFull117A[] = {SensorWrite(0x3007, 0x40, OnFail::kIgnore),
                                      SensorWrite(0x3005, 0, OnFail::kIgnore, step_src::kDepth),
                                      SensorWrite(0x3044, 0xF0, OnFail::kIgnore, step_src::kDepth),
-                                     SensorWrite(0x3009, 0, OnFail::kIgnore, kSrcCgDepth),
+                                     SensorWrite(0x3009, 0, OnFail::kIgnore, board230b_step::kSrcCgDepth),
                                      kPath115E};
 
 constexpr auto kTimingRows115E = SensorRows<std::size(kTiming115E) / 2>(kTiming115E);
@@ -68,7 +66,7 @@ constexpr Step kStart115E[] = {step::Wait(100),
                                step::Wait(10),
                                SensorTable(kTimingRows115E, OnFail::kReturn),
                                SensorTable(kStartRows115E, OnFail::kReturn),
-                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Body(board230b_step::kBodyReadout, OnFail::kIgnore),
                                SensorTable(kReleaseRows115E, OnFail::kReturn),
                                step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                {.kind = StepKind::kTrigger, .value = 0xFFFF, .fail = OnFail::kReturn},
@@ -81,7 +79,7 @@ constexpr Step kStart117A[] = {step::Wait(100),
                                step::When(step_src::kDepth, Cond::kZero, 0, 1),
                                SensorWrite(0x305C, 0x28, OnFail::kReturn),
                                SensorTable(kTimingRows117A, OnFail::kReturn),
-                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Body(board230b_step::kBodyReadout, OnFail::kIgnore),
                                SensorTable(kReleaseRows115E, OnFail::kReturn),
                                step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                {.kind = StepKind::kTrigger, .value = 0xFFFF, .fail = OnFail::kReturn},

@@ -8,8 +8,6 @@ namespace ostrel::models::uncooled_b {
 
 namespace {
 
-using namespace board230b_step;
-
 constexpr uint16_t kHold1162 = 0x3001;
 
 constexpr uint16_t kStartHead1162[] = {0x305C, 0x2C, 0x305D, 0x00, 0x305E, 0x2C, 0x305F, 0x00, 0xFFFF, 10};
@@ -28,9 +26,9 @@ constexpr Step kStart1162[] = {step::Wait(50),
                                step::Wait(10),
                                SensorTable(kHeadRows1162, OnFail::kReturn),
                                SensorTable(kSharedRows1162, OnFail::kReturn),
-                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Body(board230b_step::kBodyReadout, OnFail::kIgnore),
                                SensorTable(kSetup1162, OnFail::kReturn),
-                               step::Body(kBodyExposure, OnFail::kIgnore),
+                               step::Body(board230b_step::kBodyExposure, OnFail::kIgnore),
                                Trigger1162(0xFFFF),
                                step::Wait(100),
                                Trigger1162(0),
@@ -46,11 +44,11 @@ constexpr Step kReadoutFull1162[] = {SensorWrite(0x3006, 0x00, OnFail::kIgnore),
                                      {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
                                      SensorWrite(0x3005, 0, OnFail::kIgnore, step_src::kDepth),
                                      SensorWrite(0x3044, 0xE0, OnFail::kIgnore, step_src::kDepth),
-                                     SensorWrite(0x3009, 0, OnFail::kIgnore, kSrcCgDepth)};
+                                     SensorWrite(0x3009, 0, OnFail::kIgnore, board230b_step::kSrcCgDepth)};
 constexpr ListTriple kBinned1162[] = {step::Pair(0x3005, 0x00), step::Pair(0x3006, 0x22), step::Pair(0x3007, 0x00),
-                                      {0, 0x3009, 0, kSrcCg}, step::Pair(0x3044, 0xE1)};
+                                      {0, 0x3009, 0, board230b_step::kSrcCg}, step::Pair(0x3044, 0xE1)};
 constexpr ListTriple kSkipped1162[] = {step::Pair(0x3005, 0x00), step::Pair(0x3006, 0x33), step::Pair(0x3007, 0x00),
-                                       {0, 0x3009, 0, kSrcCg}, step::Pair(0x3044, 0xE0)};
+                                       {0, 0x3009, 0, board230b_step::kSrcCg}, step::Pair(0x3044, 0xE0)};
 constexpr Step kReadoutBinned1162[] = {
     SensorTable(kBinned1162, OnFail::kIgnore),
     {.kind = StepKind::kWrite, .reg = 0x0200, .value = 2, .src = step_src::kDepth, .fail = OnFail::kIgnore}};
@@ -63,10 +61,10 @@ constexpr Step kReadoutSkipped1162[] = {
 constexpr Step kBinSkip1162[] = {{.kind = StepKind::kLegacyInit, .value = 0, .fail = OnFail::kIgnore},
                                  SensorWrite(0x3000, 1, OnFail::kIgnore),
                                  step::When(step_src::kResolution, Cond::kNonZero, 0, 1),
-                                 step::Body(kBodyReadoutRows, OnFail::kIgnore),
+                                 step::Body(board230b_step::kBodyReadoutRows, OnFail::kIgnore),
                                  SensorWrite(0x3000, 0, OnFail::kIgnore),
                                  step::Wait(50),
-                                 step::Body(kBodySpeed, OnFail::kIgnore),
+                                 step::Body(board230b_step::kBodySpeed, OnFail::kIgnore),
                                  step::LegacyInit(3)};
 
 }  // namespace

@@ -8,8 +8,6 @@ namespace ostrel::models::uncooled_b {
 
 namespace {
 
-using namespace board230b_step;
-
 constexpr uint16_t kHold1176 = 0x3008;
 
 // The sensor's clocks; the set-up list by depth (0x300C, 0x3016: 1 deep, else 2; 0x3182:
@@ -44,7 +42,7 @@ constexpr Step kStart1176[] = {step::Wait(100),
                                SensorWrite(0x300C, 2, OnFail::kIgnore),
                                SensorWrite(0x3016, 2, OnFail::kIgnore),
                                SensorTable(kOutput1176, OnFail::kReturn),
-                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Body(board230b_step::kBodyReadout, OnFail::kIgnore),
                                SensorWrite(0x3000, 0, OnFail::kIgnore),
                                step::Wait(25),
                                step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
@@ -65,7 +63,7 @@ constexpr Step kDepth1176[] = {{.kind = StepKind::kLegacyInit, .value = 0, .fail
                                SensorWrite(0x300C, 2, OnFail::kIgnore),
                                SensorWrite(0x3016, 2, OnFail::kIgnore),
                                SensorWrite(kHold1176, 0, OnFail::kIgnore),
-                               step::Body(kBodySpeed, OnFail::kIgnore),
+                               step::Body(board230b_step::kBodySpeed, OnFail::kIgnore),
                                {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
                                {.kind = StepKind::kLegacyInit, .value = 3, .fail = OnFail::kIgnore}};
 

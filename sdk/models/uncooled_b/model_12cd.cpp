@@ -15,7 +15,6 @@ namespace {
 
 using cooled_a::A9Board;
 using cooled_a::A9Byte;
-using namespace cooled_a::a9_first;  // NOLINT: the start-up's body and source ids
 
 constexpr uint16_t kFrames12CD = 0x0A00;  // 0 stops, n frames, 0xFFFF runs
 constexpr uint16_t kSensorRun = 0x0200;   // sensor run mode: 1 standby, 4 streaming, 6 long
@@ -73,18 +72,18 @@ class CModel12CD::Steps final : public StepHooks {
   uint32_t Source(uint8_t src) override {
     switch (src) {
       case step_src::kDepth: return d_.PlbIsHighDepth() ? 1 : 0;
-      case kSrcConversionGain: return d_.PlbGetCG() != 0 ? 1 : 0;
-      case kSrcSmallIndex: return d_.Index() <= 2 ? 1 : 0;
+      case cooled_a::a9_first::kSrcConversionGain: return d_.PlbGetCG() != 0 ? 1 : 0;
+      case cooled_a::a9_first::kSrcSmallIndex: return d_.Index() <= 2 ? 1 : 0;
       default: return 0;
     }
   }
   HRESULT Body(const Step& s) override {
     switch (s.id) {
-      case kBodyStart21: return cooled_a::WriteSensorRowsA9(d_, cooled_a::A9StartList(true));
-      case kBodyStart9: return cooled_a::WriteSensorRowsA9(d_, cooled_a::A9StartList(false));
-      case kBodyModeSetup: return d_.WriteResolutionTable();
-      case kBodyConversionGain: return d_.WriteConversionGainRows(d_.PlbGetCG() != 0);
-      case kBodyRun: return d_.SoftwareTrigger(0xFFFF);
+      case cooled_a::a9_first::kBodyStart21: return cooled_a::WriteSensorRowsA9(d_, cooled_a::A9StartList(true));
+      case cooled_a::a9_first::kBodyStart9: return cooled_a::WriteSensorRowsA9(d_, cooled_a::A9StartList(false));
+      case cooled_a::a9_first::kBodyModeSetup: return d_.WriteResolutionTable();
+      case cooled_a::a9_first::kBodyConversionGain: return d_.WriteConversionGainRows(d_.PlbGetCG() != 0);
+      case cooled_a::a9_first::kBodyRun: return d_.SoftwareTrigger(0xFFFF);
       default: return E_NOTIMPL;
     }
   }

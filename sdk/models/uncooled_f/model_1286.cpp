@@ -14,8 +14,6 @@ namespace ostrel::models::uncooled_f {
 
 namespace {
 
-using namespace port_step;
-
 constexpr Step Ign1286(Step s) {
   s.fail = OnFail::kIgnore;
   return s;
@@ -102,20 +100,20 @@ constexpr ListTriple kStartTriples148B[] = {{kTargetFpga, 0x1002, 0x0000},
 #define OSTREL_SETUP_1286                                                                 \
   step::Table(kSetUpHost1286, OnFail::kReturn), step::Table(kExtraHost1286, OnFail::kReturn), \
       {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn}, \
-      step::Table(kReadout1286, OnFail::kReturn), Ign1286(step::Body(kBodyLines)),      \
-      Ign1286(step::Body(kBodyWindow)), step::Write(0x1002, 0x0000, OnFail::kIgnore),   \
+      step::Table(kReadout1286, OnFail::kReturn), Ign1286(step::Body(port_step::kBodyLines)),      \
+      Ign1286(step::Body(port_step::kBodyWindow)), step::Write(0x1002, 0x0000, OnFail::kIgnore),   \
       step::Wait(25)
 constexpr Step kStartUp1286[] = {OSTREL_SETUP_1286, step::Write(0x1002, 0x0C00, OnFail::kReturn),
                                  step::Result0()};
 // 1284 (the first generation's exact form): the master start is not looked at and the
 // colour processor's set-up answers.
 constexpr Step kStartUp1284[] = {OSTREL_SETUP_1286, step::Write(0x1002, 0x0C00, OnFail::kIgnore),
-                                 step::Result0(), step::Body(kBodyIsp, OnFail::kKeep)};
+                                 step::Result0(), step::Body(port_step::kBodyIsp, OnFail::kKeep)};
 #undef OSTREL_SETUP_1286
 #define OSTREL_SETUP_148B                                                    \
   step::Triples(kSetUpTriples148B), step::Triples(kExtraTriples148B),        \
-      step::Triples(kDepthReadout148B), Ign1286(step::Body(kBodyLines)), \
-      Ign1286(step::Body(kBodyWindow))
+      step::Triples(kDepthReadout148B), Ign1286(step::Body(port_step::kBodyLines)), \
+      Ign1286(step::Body(port_step::kBodyWindow))
 // 148B: the start triples with 0xEE00 answer.
 constexpr Step kStartUp148B[] = {OSTREL_SETUP_148B, step::Triples(kStartTriples148B),
                                  step::Result0()};
@@ -125,7 +123,7 @@ constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
                                  step::Wait(25),
                                  step::Write(0xEC32, 0x0001, OnFail::kIgnore),
                                  step::Write(0x1002, 0x0C00, OnFail::kIgnore),
-                                 step::Body(kBodyIsp, OnFail::kReturn),
+                                 step::Body(port_step::kBodyIsp, OnFail::kReturn),
                                  step::Result0()};
 #undef OSTREL_SETUP_148B
 
@@ -137,7 +135,7 @@ constexpr Step kStartUp1489[] = {OSTREL_SETUP_148B,
 constexpr Step kVideo1286[] = {
     Ign1286(step::LegacyInit(0)),
     step::Wait(10),
-    Ign1286(step::Body(kBodyTriggerOff)),
+    Ign1286(step::Body(port_step::kBodyTriggerOff)),
     step::Write(0xEC29, 0, OnFail::kIgnore),
     step::Write(0xEC50, 0, OnFail::kIgnore),
     Ign1286(step::Body(step_body::kExpoBoth)),
@@ -155,7 +153,7 @@ constexpr Step kVideo148B[] = {
     step::Write(0xEC29, 0, OnFail::kIgnore),
     step::Write(0xEC50, 0, OnFail::kIgnore),
     Ign1286(step::Body(step_body::kExpoBoth)),
-    Ign1286(step::Body(kBodyTriggerOff)),
+    Ign1286(step::Body(port_step::kBodyTriggerOff)),
 };
 // 1489: the flags, a short exposure, the sensor's trigger mode off, exposure and gain
 // again, the flush, the stream resumed.
@@ -164,8 +162,8 @@ constexpr Step kVideo1489[] = {
     step::Wait(10),
     step::Write(0xEC29, 0, OnFail::kIgnore),
     step::Write(0xEC50, 0, OnFail::kIgnore),
-    Ign1286(step::Body(kBodyExposure100)),
-    Ign1286(step::Body(kBodyTriggerOff)),
+    Ign1286(step::Body(port_step::kBodyExposure100)),
+    Ign1286(step::Body(port_step::kBodyTriggerOff)),
     step::Wait(10),
     Ign1286(step::Body(step_body::kExpoBoth)),
     Ign1286(step::DdrFlush()),
@@ -176,10 +174,10 @@ constexpr Step kVideo1489[] = {
 // mode, the software source (1) or the mixed flag (2). Any other mode changes nothing; the
 // closing section starts the stream again on every exit.
 #define OSTREL_TRIGGER_ENTRY_1286                                                            \
-  step::Wait(10), step::When(kSrcEnter, Cond::kNonZero, 0, 1),                           \
-      Ign1286(step::Body(kBodyTriggerOn)), step::When(kSrcMode, Cond::kEqual, 1, 1), \
-      Ign1286(step::Body(kBodySoftware)), step::When(kSrcMode, Cond::kEqual, 2, 1),  \
-      Ign1286(step::Body(kBodyMixed))
+  step::Wait(10), step::When(port_step::kSrcEnter, Cond::kNonZero, 0, 1),                           \
+      Ign1286(step::Body(port_step::kBodyTriggerOn)), step::When(port_step::kSrcMode, Cond::kEqual, 1, 1), \
+      Ign1286(step::Body(port_step::kBodySoftware)), step::When(port_step::kSrcMode, Cond::kEqual, 2, 1),  \
+      Ign1286(step::Body(port_step::kBodyMixed))
 // 1286 flushes after every mode.
 constexpr Step kTriggerSteps1286[] = {Ign1286(step::LegacyInit(0)), OSTREL_TRIGGER_ENTRY_1286,
                                       Ign1286(step::DdrFlush())};
@@ -187,7 +185,7 @@ constexpr Step kTriggerClose1286[] = {Ign1286(step::LegacyInit(3)), step::Wait(1
 // The later FPGA re-applies exposure and gain and flushes after modes 1 and 2 only.
 constexpr Step kTriggerSteps148B[] = {Ign1286(step::Pause(1)),
                                       OSTREL_TRIGGER_ENTRY_1286,
-                                      step::When(kSrcMode, Cond::kBelow, 3, 3),
+                                      step::When(port_step::kSrcMode, Cond::kBelow, 3, 3),
                                       Ign1286(step::Body(step_body::kExpoBoth)),
                                       Ign1286(step::DdrFlush()),
                                       step::Wait(10)};
@@ -198,26 +196,26 @@ constexpr Step kTriggerClose148B[] = {Ign1286(step::Pause(0))};
 // it; the stream restart and its 10 ms run on every exit, the failure answered.
 constexpr Step kRearmSteps1286[] = {Ret1286(step::LegacyInit(0)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
+                                    step::Body(port_step::kBodyTriggerOff, OnFail::kReturn),
                                     step::Wait(1),
-                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
+                                    step::Body(port_step::kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(1),
                                     Ret1286(step::DdrFlush())};
 constexpr Step kRearmClose1286[] = {Ret1286(step::LegacyInit(3)), step::Wait(10)};
 constexpr Step kRearmSteps148B[] = {Ret1286(step::Pause(1)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
+                                    step::Body(port_step::kBodyTriggerOff, OnFail::kReturn),
                                     step::Wait(1),
-                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
+                                    step::Body(port_step::kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(1),
                                     Ret1286(step::DdrFlush())};
 // 1489 sets a count of 1 between, with 10 ms pauses.
 constexpr Step kRearmSteps1489[] = {Ret1286(step::Pause(1)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
+                                    step::Body(port_step::kBodyTriggerOff, OnFail::kReturn),
                                     step::Write(0xEC03, 1, OnFail::kReturn),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
+                                    step::Body(port_step::kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(10),
                                     Ret1286(step::DdrFlush())};
 constexpr Step kRearmClose148B[] = {Ret1286(step::Pause(0)), step::Wait(10)};

@@ -15,8 +15,6 @@ namespace ostrel::models::uncooled_f {
 
 namespace {
 
-using namespace port_step;
-
 constexpr Step Ign(Step s) {
   s.fail = OnFail::kIgnore;
   return s;
@@ -69,7 +67,7 @@ constexpr ListTriple kStart128A[] = {step::Pair(0x1002, 0x0C00), step::Pair(0xEE
 constexpr Step kStartUp128A[] = {
     OSTREL_SETUP_128A(kReadout128A),
     step::BulkPairs(kLineDefault128A),
-    step::Body(kBodyWindow, OnFail::kReturn),
+    step::Body(port_step::kBodyWindow, OnFail::kReturn),
     step::Write(0x1002, 0x0000, OnFail::kReturn),
     step::Wait(25),
     step::BulkPairs(kStart128A),
@@ -80,16 +78,16 @@ constexpr Step kStartUp128A[] = {
 constexpr Step kStartUp1288[] = {
     OSTREL_SETUP_128A(kReadout1288),
     Ign(step::BulkPairs(kLineDefault128A)),
-    Ign(step::Body(kBodyWindow)),
+    Ign(step::Body(port_step::kBodyWindow)),
     step::Write(0x1002, 0x0000, OnFail::kReturn),
     step::Wait(25),
     step::Write(0x1002, 0x0C00, OnFail::kReturn),
-    step::Body(kBodyIspByVersion, OnFail::kReturn),
+    step::Body(port_step::kBodyIspByVersion, OnFail::kReturn),
     step::Write(0xEE00, 0x0001, OnFail::kReturn),
     step::Write(0xEC32, 0x0001, OnFail::kReturn),
     step::When(step_src::kTrigger, Cond::kNonZero, 0, 4),
-    Ign(step::Body(kBodyTriggerOn)),
-    Ign(step::Body(kBodyKeptSource)),
+    Ign(step::Body(port_step::kBodyTriggerOn)),
+    Ign(step::Body(port_step::kBodyKeptSource)),
     step::Wait(5),
     Ign(step::DdrFlush()),
     step::Result0(),
@@ -105,7 +103,7 @@ constexpr Step kVideoMode128A[] = {
     Ign(step::LegacyInit(0)),         step::Wait(10),
     Ign(step::DdrFlush()),            Ign(step::LegacyInit(3)),
     step::Write(0xEC29, 0, OnFail::kIgnore), step::Write(0xEC50, 0, OnFail::kIgnore),
-    Ign(step::Body(step_body::kExpoBoth)), Ign(step::Body(kBodyTriggerOff)),
+    Ign(step::Body(step_body::kExpoBoth)), Ign(step::Body(port_step::kBodyTriggerOff)),
 };
 // A trigger mode under the legacy stop: the sensor's trigger mode on with the software
 // source (1) or the mixed flag (2), exposure and gain again, the flush. Any other mode
@@ -113,13 +111,13 @@ constexpr Step kVideoMode128A[] = {
 constexpr Step kTriggerModeSteps128A[] = {
     Ign(step::LegacyInit(0)),
     step::Wait(10),
-    step::When(kSrcMode, Cond::kEqual, 1, 2),
-    Ign(step::Body(kBodyTriggerOn)),
-    Ign(step::Body(kBodySoftware)),
-    step::When(kSrcMode, Cond::kEqual, 2, 2),
-    Ign(step::Body(kBodyTriggerOn)),
-    Ign(step::Body(kBodyMixed)),
-    step::When(kSrcMode, Cond::kBelow, 3, 2),
+    step::When(port_step::kSrcMode, Cond::kEqual, 1, 2),
+    Ign(step::Body(port_step::kBodyTriggerOn)),
+    Ign(step::Body(port_step::kBodySoftware)),
+    step::When(port_step::kSrcMode, Cond::kEqual, 2, 2),
+    Ign(step::Body(port_step::kBodyTriggerOn)),
+    Ign(step::Body(port_step::kBodyMixed)),
+    step::When(port_step::kSrcMode, Cond::kBelow, 3, 2),
     Ign(step::Body(step_body::kExpoBoth)),
     Ign(step::DdrFlush()),
 };
@@ -130,10 +128,10 @@ constexpr StepList kTriggerMode128A{.steps = kTriggerModeSteps128A, .close = kTr
 // failure ends it; the legacy start and its 10 ms run on every exit, the failure answered.
 constexpr Step kRearmSteps128A[] = {Ret(step::LegacyInit(0)),
                                     step::Wait(10),
-                                    step::Body(kBodyTriggerOff, OnFail::kReturn),
-                                    step::Body(kBodyOneFrame, OnFail::kReturn),
+                                    step::Body(port_step::kBodyTriggerOff, OnFail::kReturn),
+                                    step::Body(port_step::kBodyOneFrame, OnFail::kReturn),
                                     step::Wait(1),
-                                    step::Body(kBodyTriggerOn, OnFail::kReturn),
+                                    step::Body(port_step::kBodyTriggerOn, OnFail::kReturn),
                                     step::Wait(1),
                                     Ret(step::DdrFlush())};
 constexpr Step kRearmClose128A[] = {Ret(step::LegacyInit(3)), step::Wait(10)};
@@ -147,7 +145,7 @@ constexpr Step kDepth128A[] = {
     Ign(step::StreamReset()),
     step::Wait(1),
     {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
-    Ign(step::Body(kBodyBandwidth)),
+    Ign(step::Body(port_step::kBodyBandwidth)),
     step::Result0(),
     step::Write(0xB200, 0),
 };
