@@ -497,7 +497,7 @@ uint32_t CModel120B::GetMaxFrameRate() {
 
 uint32_t CModel120B::GetMinFrameRate() {
   if (m_row.sensor_433a) return MinPrecise1264(base_line());
-  return MinPreciseOf(uint32_t(kFrameNumerator14D5), base_line(), 0xFFFFE);
+  return ::ostrel::MinPreciseOf(uint32_t(kFrameNumerator14D5), base_line(), 0xFFFFE);
 }
 
 HRESULT CModel120B::GetTemperature(int16_t* temperature) {

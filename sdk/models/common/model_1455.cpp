@@ -129,7 +129,7 @@ uint32_t MaxPrecise1455(bool trigger, uint32_t trigger_frame_lines, uint32_t lin
 
 uint32_t MinPrecise1455(bool trigger, uint32_t line_length, uint32_t line_length_base) {
   if (trigger) return uncooled_a::TriggerPreciseMin(kPixelClock1455, line_length);
-  return MinPreciseOf(kFrameNumerator1455, line_length_base, kLargestFrame1455);
+  return ::ostrel::MinPreciseOf(kFrameNumerator1455, line_length_base, kLargestFrame1455);
 }
 
 Ring1455 RingOf1455(uint32_t w, uint32_t h, bool deep, bool realtime, const FpgaMap1455& map) {

@@ -124,7 +124,7 @@ uint32_t MaxPrecise14E5(uint32_t numerator, uint32_t vmax_min, uint32_t line_len
 }
 
 uint32_t MinPrecise14E5(uint32_t numerator, uint32_t line_length_base) {
-  return MinPreciseOf(numerator, line_length_base, 4085);
+  return ::ostrel::MinPreciseOf(numerator, line_length_base, 4085);
 }
 
 // ---- Window, frame memory, line length ----------------------------------------------------

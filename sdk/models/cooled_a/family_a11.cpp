@@ -102,7 +102,7 @@ constexpr A11Byte kStartRows[] = {{0x00E9, 0x80}, {0x00D9, 0x60}, {0x04E6, 0x00}
                                   {0x0003, 0x01}, {0x0043, 0x02}, {0x00CE, 0x00}};
 
 // A sensor row as a host pair.
-constexpr ListTriple S(uint16_t reg, uint8_t data) {
+constexpr ListTriple SensorA11(uint16_t reg, uint8_t data) {
   return step::Pair(uint16_t(0x1000 + (reg >> 8)), uint16_t((reg & 0xFF) << 8 | data));
 }
 
@@ -138,22 +138,22 @@ constexpr Step kInit[] = {{.kind = StepKind::kWrite, .reg = 0xDF00, .src = kSrcL
 constexpr Step kFlushSteps[] = {step::Guarded(0xB200, 1, OnFail::kReturn), step::Wait(1),
                                 {.kind = StepKind::kStreamReset, .fail = OnFail::kReturn}, step::Wait(30)};
 constexpr Step kFlushClose[] = {step::Write(0xB200, 0, OnFail::kKeep), step::Wait(1)};
-constexpr StepList kFlush{.steps = kFlushSteps, .close = kFlushClose, .close_from = 0};
+constexpr StepList kFlushA11{.steps = kFlushSteps, .close = kFlushClose, .close_from = 0};
 
 constexpr Step kFlushStep = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
 constexpr Step kModeSettle[] = {step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
                                 step::Wait(30)};
 
 // The sensor's run state, written first by every trigger.
-constexpr ListTriple kTriggerHead[] = {S(0x0000, 0x04), S(0x00C5, 0x00), S(0x00C6, 0x00), S(0x00CA, 0x01)};
+constexpr ListTriple kTriggerHead[] = {SensorA11(0x0000, 0x04), SensorA11(0x00C5, 0x00), SensorA11(0x00C6, 0x00), SensorA11(0x00CA, 0x01)};
 // Above 1 s: the frame counted once, the sensor held; flushed; held by the camera and
 // released; then the sensor's external exposure, 100 ms, the hold armed.
-constexpr ListTriple kLongArm[] = {step::Pair(0xB600, 0), S(0x0002, 0x00),  step::Pair(0x0A00, 0),
+constexpr ListTriple kLongArm[] = {step::Pair(0xB600, 0), SensorA11(0x0002, 0x00),  step::Pair(0x0A00, 0),
                                    step::Pair(0x0A00, 1), step::Sleep(10),  step::Pair(0x0A00, 0),
-                                   S(0x0002, 0x01)};
+                                   SensorA11(0x0002, 0x01)};
 constexpr ListTriple kLongRelease[] = {step::Pair(0xB600, 1), step::Pair(0x0A00, 1)};
-constexpr ListTriple kLongExit[] = {step::Sleep(5),   S(0x00CA, 0x00), step::Sleep(1),   S(0x00C5, 0x03),
-                                    S(0x00C6, 0x01),  S(0x0000, 0x06), step::Sleep(100), step::Pair(0xB600, 1)};
+constexpr ListTriple kLongExit[] = {step::Sleep(5),   SensorA11(0x00CA, 0x00), step::Sleep(1),   SensorA11(0x00C5, 0x03),
+                                    SensorA11(0x00C6, 0x01),  SensorA11(0x0000, 0x06), step::Sleep(100), step::Pair(0xB600, 1)};
 constexpr Step kLong[] = {step::Table(kTriggerHead, OnFail::kReturn),
                           step::Table(kLongArm, OnFail::kReturn),
                           kFlushStep,
@@ -162,14 +162,14 @@ constexpr Step kLong[] = {step::Table(kTriggerHead, OnFail::kReturn),
                           step::Table(kLongExit, OnFail::kReturn),
                           step::Result0()};
 // Up to 1 s: one frame counted, flushed, counted again.
-constexpr ListTriple kSingleRows[] = {step::Pair(0xB600, 0), S(0x0002, 0x00), step::Pair(0x0A00, 0),
-                                      step::Pair(0x0A00, 1), step::Sleep(10), S(0x0002, 0x00),
+constexpr ListTriple kSingleRows[] = {step::Pair(0xB600, 0), SensorA11(0x0002, 0x00), step::Pair(0x0A00, 0),
+                                      step::Pair(0x0A00, 1), step::Sleep(10), SensorA11(0x0002, 0x00),
                                       step::Pair(0x0A00, 0), step::Sleep(1)};
 constexpr Step kSingle[] = {step::Table(kTriggerHead, OnFail::kReturn), step::Table(kSingleRows, OnFail::kReturn),
                             kFlushStep, step::Wait(10), step::Write(0x0A00, 1, OnFail::kKeep)};
 // Any other count: the hold cleared in the directly issued form, the count cleared,
 // flushed, then the count.
-constexpr ListTriple kCountRows[] = {S(0x0002, 0x00), step::Pair(0x0A00, 0), step::Sleep(1)};
+constexpr ListTriple kCountRows[] = {SensorA11(0x0002, 0x00), step::Pair(0x0A00, 0), step::Sleep(1)};
 
 // ---- Row ------------------------------------------------------------------------------------
 
@@ -427,7 +427,7 @@ HRESULT CTecA11::SetLowNoiseInternal(int32_t /*on*/) {
 
 HRESULT CTecA11::DdrFlush() {
   NoStepHooks hooks;
-  return RunSteps(*this, hooks, kFlush);
+  return RunSteps(*this, hooks, kFlushA11);
 }
 
 HRESULT CTecA11::SoftwareTrigger(uint16_t count) {

@@ -72,12 +72,12 @@ constexpr A12TableFacts kTableFacts[] = {
 // The deep tables differ from the 8-bit ones in 71 rows: the camera's seven and the
 // first 64 placeholder trims.
 constexpr size_t kDeepTrims = 64;
-constexpr uint8_t Trim(uint16_t reg, size_t trim_index, bool deep) {
+constexpr uint8_t TrimA12(uint16_t reg, size_t trim_index, bool deep) {
   const uint8_t v = uint8_t((reg * 37 + 0x2B) & 0xFF);
   return deep && trim_index < kDeepTrims ? uint8_t(v ^ 0x40) : v;
 }
 
-constexpr uint8_t DataOf(const A12TableFacts& f, uint16_t reg, size_t trim_index) {
+constexpr uint8_t DataOfA12(const A12TableFacts& f, uint16_t reg, size_t trim_index) {
   switch (reg) {
     case 0x0000: return 0x04;
     case 0x0001: return f.mode_byte;
@@ -92,7 +92,7 @@ constexpr uint8_t DataOf(const A12TableFacts& f, uint16_t reg, size_t trim_index
     case 0x0513: return f.deep ? 0x70 : 0xFF;
     case 0x0514: return f.deep ? 0x70 : 0xFF;
     case 0x0A96: return 0x01;
-    default: return Trim(reg, trim_index, f.deep);
+    default: return TrimA12(reg, trim_index, f.deep);
   }
 }
 constexpr bool IsQuoted(uint16_t reg) {
@@ -111,7 +111,7 @@ constexpr A12TableRows BuildTable(const A12TableFacts& f) {
   A12TableRows t;
   size_t trims = 0;
   const auto add = [&](uint16_t reg) {
-    const uint8_t data = IsQuoted(reg) ? DataOf(f, reg, 0) : DataOf(f, reg, trims++);
+    const uint8_t data = IsQuoted(reg) ? DataOfA12(f, reg, 0) : DataOfA12(f, reg, trims++);
     t.rows[t.count++] = {kTargetFpga, uint16_t(0x1000 + (reg >> 8)), uint16_t((reg & 0xFF) << 8 | data)};
   };
   const auto crop = [&](uint16_t reg) {
@@ -129,7 +129,7 @@ constexpr A12TableRows BuildTable(const A12TableFacts& f) {
   for (const uint16_t r : kPage0A) add(r);
   return t;
 }
-constexpr std::array<A12TableRows, 6> kTables = {BuildTable(kTableFacts[0]), BuildTable(kTableFacts[1]),
+constexpr std::array<A12TableRows, 6> kTablesA12 = {BuildTable(kTableFacts[0]), BuildTable(kTableFacts[1]),
                                                  BuildTable(kTableFacts[2]), BuildTable(kTableFacts[3]),
                                                  BuildTable(kTableFacts[4]), BuildTable(kTableFacts[5])};
 constexpr size_t DifferingRows(const A12TableRows& a, const A12TableRows& b) {
@@ -137,10 +137,10 @@ constexpr size_t DifferingRows(const A12TableRows& a, const A12TableRows& b) {
   for (size_t i = 0; i < a.count; ++i) n += a.rows[i].value != b.rows[i].value ? 1 : 0;
   return n;
 }
-static_assert(kTables[0].count == 158 && kTables[3].count == 158 && kTables[4].count == 163 &&
-              kTables[5].count == 163);
-static_assert(DifferingRows(kTables[0], kTables[1]) == 1 && DifferingRows(kTables[0], kTables[2]) == 71 &&
-              DifferingRows(kTables[4], kTables[5]) == 3);
+static_assert(kTablesA12[0].count == 158 && kTablesA12[3].count == 158 && kTablesA12[4].count == 163 &&
+              kTablesA12[5].count == 163);
+static_assert(DifferingRows(kTablesA12[0], kTablesA12[1]) == 1 && DifferingRows(kTablesA12[0], kTablesA12[2]) == 71 &&
+              DifferingRows(kTablesA12[4], kTablesA12[5]) == 3);
 
 // ---- Start-up ---------------------------------------------------------------------------
 
@@ -193,10 +193,10 @@ constexpr Step kBeginRev4[] = {step::When(step_src::kVideo, Cond::kNonZero, 0, 1
 
 // The flush: the hold in the directly issued form, the reset, the release. The first
 // failure is answered; the release runs on every exit once the hold was sent.
-constexpr Step kFlushSteps[] = {step::Guarded(0xB200, 1, OnFail::kReturn), step::Wait(1),
+constexpr Step kFlushStepsA12[] = {step::Guarded(0xB200, 1, OnFail::kReturn), step::Wait(1),
                                 {.kind = StepKind::kStreamReset, .fail = OnFail::kReturn}, step::Wait(30)};
-constexpr Step kFlushClose[] = {step::Write(0xB200, 0, OnFail::kKeep), step::Wait(1)};
-constexpr StepList kFlush{.steps = kFlushSteps, .close = kFlushClose, .close_from = 0};
+constexpr Step kFlushCloseA12[] = {step::Write(0xB200, 0, OnFail::kKeep), step::Wait(1)};
+constexpr StepList kFlushA12{.steps = kFlushStepsA12, .close = kFlushCloseA12, .close_from = 0};
 
 // ---- Line lengths --------------------------------------------------------------------------
 
@@ -222,7 +222,7 @@ constexpr OpenForm kOpenRev4{.chip_reg = 0xFFFF,
                              .limit_ms = 2000,
                              .give_up = GiveUp::kAtLeast,
                              .tail = kVersionRev4};
-constexpr VersionedTrailer kTrailer[] = {{0, {.length = 68, .divisor = 180.0}}};
+constexpr VersionedTrailer kTrailerA12[] = {{0, {.length = 68, .divisor = 180.0}}};
 
 }  // namespace
 
@@ -343,7 +343,7 @@ A12Table A12TableOf(uint8_t mode, bool deep, bool low_noise) {
 }
 
 HwList A12TableList(A12Table table) {
-  const A12TableRows& t = kTables[size_t(table)];
+  const A12TableRows& t = kTablesA12[size_t(table)];
   HwList l;
   for (size_t i = 0; i < t.count; ++i) l.Fpga(t.rows[i].reg, t.rows[i].value);
   return l;
@@ -439,32 +439,32 @@ constexpr ThreeReadoutSensor kSensorA12{
 constexpr ThreeReadoutBoard kBoardFirst{
     .board = A5Board::kFirst, .start_window = 0, .begin = {},
     .speed_clock = {.reg = 0x1D00, .deep = 0x2000, .shallow = 0x0400}, .depth_region = false, .depth_speed = true,
-    .flush = &kFlush, .controls = {.first = &kThreeReadoutCoolerFirst, .second = {}, .register_lights = false},
+    .flush = &kFlushA12, .controls = {.first = &kThreeReadoutCoolerFirst, .second = {}, .register_lights = false},
     .paced_cooler = false, .taillight_from = 0, .stop_fan = true};
 constexpr ThreeReadoutBoard kBoardRev4{
     .board = A5Board::kRev4, .start_window = 0, .begin = kBeginRev4,
     .speed_clock = {.reg = 0x1A00, .deep = 0x2000, .shallow = 0x0400}, .depth_region = true, .depth_speed = true,
-    .flush = &kFlush, .controls = {.first = nullptr, .second = {}, .register_lights = true},
+    .flush = &kFlushA12, .controls = {.first = nullptr, .second = {}, .register_lights = true},
     .paced_cooler = true, .taillight_from = 0x0420, .stop_fan = false};
 
 }  // namespace
 
 const ThreeReadoutRow kCTecA12Color = {
     .frame = CooledFrameRow("CTecA12Color", 0x12E0, 0x12E1, cooled_b::kCoolBChipId, &cooled_b::kOpenUsbCoolB,
-                            kTrailer, false),
+                            kTrailerA12, false),
     .sensor = &kSensorA12, .board = &kBoardFirst, .init = kInitFirst, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
 const ThreeReadoutRow kCTecA12Mono = {
     .frame = CooledFrameRow("CTecA12Mono", 0x12E2, 0x12E3, cooled_b::kCoolBChipId, &cooled_b::kOpenUsbCoolB,
-                            kTrailer, false),
+                            kTrailerA12, false),
     .sensor = &kSensorA12, .board = &kBoardFirst, .init = kInitFirst, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
 const ThreeReadoutRow kCTecA12ColorRev4 = {
-    .frame = CooledFrameRow("CTecA12ColorRev4", 0x146B, 0x146C, 0x1291, &kOpenRev4, kTrailer, true),
+    .frame = CooledFrameRow("CTecA12ColorRev4", 0x146B, 0x146C, 0x1291, &kOpenRev4, kTrailerA12, true),
     .sensor = &kSensorA12, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 100, .single_frame_mark = false, .long_settle = true};
 const ThreeReadoutRow kCTecA12MonoRev4 = {
-    .frame = CooledFrameRow("CTecA12MonoRev4", 0x1469, 0x146A, 0x1291, &kOpenRev4, kTrailer, true),
+    .frame = CooledFrameRow("CTecA12MonoRev4", 0x1469, 0x146A, 0x1291, &kOpenRev4, kTrailerA12, true),
     .sensor = &kSensorA12, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 50, .single_frame_mark = false, .long_settle = true};
 

@@ -116,7 +116,7 @@ constexpr StartTable720Io kStart02[] = {{kTable02A, 5}, {kTable02B, 10}, {kTable
 
 constexpr uint16_t kStandby = 0x0200;  // sensor 2:00: 1 standby, 0 operating
 
-HwList& Hold(HwList& l, const Sensor720IoRow& row, bool on) { return Sensor720Io(l, row.hold, on ? 1 : 0); }
+HwList& Hold720Io(HwList& l, const Sensor720IoRow& row, bool on) { return Sensor720Io(l, row.hold, on ? 1 : 0); }
 
 // A three-byte sensor value, low byte first; the top byte keeps the row's bits.
 HwList& ThreeBytes(HwList& l, const Sensor720IoRow& row, uint16_t first, uint32_t v) {
@@ -225,10 +225,10 @@ uint32_t LineLength720Io(const Sensor720IoRow& row, uint8_t percent, bool usb3) 
 
 HwList LineLengthList720Io(const Sensor720IoRow& row, uint32_t line_length) {
   HwList l;
-  Hold(l, row, true);
+  Hold720Io(l, row, true);
   Sensor720Io(l, row.line_length, uint8_t(line_length));
   Sensor720Io(l, uint16_t(row.line_length + 1), uint8_t(line_length >> 8));
-  return Hold(l, row, false);
+  return Hold720Io(l, row, false);
 }
 
 uint32_t PreciseMax720Io(const Timing720Io& t) {
@@ -270,10 +270,10 @@ Exposure720Io ExposureOf720Io(const Sensor720IoRow& row, uint32_t time_us, const
                                           1.0))
                            .value);
   HwList& l = x.list;
-  Hold(l, row, true);
+  Hold720Io(l, row, true);
   ThreeBytes(l, row, row.shutter, x.shutter);
   ThreeBytes(l, row, row.frame_length, x.frame);
-  Hold(l, row, false);
+  Hold720Io(l, row, false);
   l.Fpga(0xEC05, x.ticks >> 16)
       .Fpga(0xEC06, x.ticks & 0xFFFF)
       .Fpga(0xEC26, uint32_t(row.offset_us * kIoClock720Io))
@@ -287,10 +287,10 @@ uint16_t GainCode720Io(uint32_t gain_percent) { return GainSteps(double(gain_per
 HwList GainList720Io(const Sensor720IoRow& row, uint32_t gain_percent) {
   const uint16_t code = GainCode720Io(gain_percent);
   HwList l;
-  Hold(l, row, true);
+  Hold720Io(l, row, true);
   Sensor720Io(l, row.gain, uint8_t(code));
   Sensor720Io(l, uint16_t(row.gain + 1), uint8_t((code >> 8) & 1));
-  return Hold(l, row, false);
+  return Hold720Io(l, row, false);
 }
 
 Ring720Io RingOf720Io(uint32_t w, uint32_t h, bool deep, bool realtime) {
@@ -336,9 +336,9 @@ HwList SensorTriggerList720Io(const Sensor720IoRow& row, uint8_t on) {
   HwList l;
   Sensor720Io(l, kStandby, 0x01);
   Sensor720Io(l, row.release, 0x01);
-  if (row.trigger_held) Hold(l, row, true);
+  if (row.trigger_held) Hold720Io(l, row, true);
   for (const TriggerRow720Io& r : row.trigger_rows) Sensor720Io(l, r.page_address, uint8_t(r.base + r.step * on));
-  if (row.trigger_held) Hold(l, row, false);
+  if (row.trigger_held) Hold720Io(l, row, false);
   return Sensor720Io(l, kStandby, 0x00);
 }
 

@@ -20,7 +20,7 @@ const SwirRow kC28{.frame = *FrameRowOf("CCooledC28"), .small = false, .low_nois
 
 namespace {
 
-constexpr uint32_t kShutterMargin = 15;
+constexpr uint32_t kShutterMarginSwirFirst = 15;
 constexpr uint32_t kFrameAddend = 46;      // the frame: the window + 46 lines
 constexpr uint32_t kBinnedReadout = 1070;  // lines of a binned readout
 constexpr double kOldBoardClock = 50.0;    // old board: exposure lines at 50 MHz over L + 4
@@ -63,12 +63,12 @@ SwirFirstExposure SwirFirstExposureOf(uint32_t time_us, uint32_t line_length, ui
   e.vmax = window_height + kFrameAddend;
   e.readout = binned ? kBinnedReadout : window_height + kFrameAddend;
   if (e.lines == 0) {
-    e.shutter = kShutterMargin;
-  } else if (e.vmax > kShutterMargin && e.lines < e.vmax - kShutterMargin) {
+    e.shutter = kShutterMarginSwirFirst;
+  } else if (e.vmax > kShutterMarginSwirFirst && e.lines < e.vmax - kShutterMarginSwirFirst) {
     e.shutter = e.vmax - e.lines;
   } else {
-    e.vmax = e.lines >= 0xFFFFFFFFu - kShutterMargin ? 0xFFFFFFFFu : e.lines + kShutterMargin;
-    e.shutter = kShutterMargin;
+    e.vmax = e.lines >= 0xFFFFFFFFu - kShutterMarginSwirFirst ? 0xFFFFFFFFu : e.lines + kShutterMarginSwirFirst;
+    e.shutter = kShutterMarginSwirFirst;
     e.fits = false;
   }
   e.expo_ticks = TicksOf(double(u), kTriggerTicksPerUs);

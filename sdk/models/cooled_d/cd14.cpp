@@ -132,7 +132,7 @@ constexpr std::array<WindowRowCd14, 6> kWindowsCd14 = {{
     {false, 1, 1, 6, 31, 2, 0, 8, 0x0B},
 }};
 
-HwList& Page(HwList& l, uint8_t page, uint8_t address, uint32_t data) {
+HwList& PageCd14(HwList& l, uint8_t page, uint8_t address, uint32_t data) {
   return l.Fpga(uint16_t(0x1000 + page), uint32_t(address) << 8 | (data & 0xFF));
 }
 
@@ -206,8 +206,8 @@ HwList ExposurePairsCd14(uint32_t time_us, const ExposureCd14& x, uint32_t line_
   HwList l;
   l.Fpga(sm::kFrameHigh, x.frame >> 16).Fpga(sm::kFrameLow, x.frame & 0xFFFF);
   l.Fpga(0x4100, time_us >> 16).Fpga(0x4200, time_us & 0xFFFF);
-  Page(l, 0, 0x16, x.start & 0xFF);
-  Page(l, 0, 0x17, (x.start >> 8) & 0x7F);
+  PageCd14(l, 0, 0x16, x.start & 0xFF);
+  PageCd14(l, 0, 0x17, (x.start >> 8) & 0x7F);
   // The engine's counts saturate at their widths, never wrapped.
   io::AppendTicks(l, kIoLineCd14.exposure, x.ticks);
   io::AppendTicks(l, kStartTicks, uint64_t(line_length) * x.start);
@@ -280,20 +280,20 @@ HwList WindowListCd14(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_
   if (r.sensor_columns) {
     const uint32_t X = x / r.x_div;
     const uint32_t W = (r.w_mul * w + 40) & 0xFFFF;
-    Page(l, 0, 0xA5, 0x01);
-    Page(l, 1, 0x87, 0x04);
-    Page(l, 0, 0xA6, X & 0xFF);
-    Page(l, 0, 0xA7, (X >> 8) & 3);
-    Page(l, 1, 0x8C, W & 0xFF);
-    Page(l, 1, 0x8D, (W >> 8) & 0x7F);
+    PageCd14(l, 0, 0xA5, 0x01);
+    PageCd14(l, 1, 0x87, 0x04);
+    PageCd14(l, 0, 0xA6, X & 0xFF);
+    PageCd14(l, 0, 0xA7, (X >> 8) & 3);
+    PageCd14(l, 1, 0x8C, W & 0xFF);
+    PageCd14(l, 1, 0x8D, (W >> 8) & 0x7F);
   } else {
-    Page(l, 0, 0xA5, 0x00);
-    Page(l, 1, 0x87, 0x00);
+    PageCd14(l, 0, 0xA5, 0x00);
+    PageCd14(l, 1, 0x87, 0x00);
   }
-  Page(l, 0, 0x06, Y & 0xFF);
-  Page(l, 0, 0x07, (Y >> 8) & 0x3F);
-  Page(l, 0, 0x08, H & 0xFF);
-  Page(l, 0, 0x09, (H >> 8) & 0x3F);
+  PageCd14(l, 0, 0x06, Y & 0xFF);
+  PageCd14(l, 0, 0x07, (Y >> 8) & 0x3F);
+  PageCd14(l, 0, 0x08, H & 0xFF);
+  PageCd14(l, 0, 0x09, (H >> 8) & 0x3F);
   const uint32_t a = r.sensor_columns ? r.a : ((x + r.a_bias) / 4) & 0xFFFF;
   return l.Fpga(sm::kWindowWidth, w / 4).Fpga(sm::kWindowHeight, h).Fpga(sm::kWindowColumn, a).Fpga(sm::kWindowMode,
                                                                                                         r.b);

@@ -37,8 +37,8 @@ constexpr A6Window kWindowA6[] = {{1, 3694, 16, 32, 0x30, 0x10, 4, 0x10},
                                   {2, 1824, 16, 20, 0x70, 4, 2, 8},
                                   {3, 1234, 32, 36, 0x30, 4, 1, 4}};
 
-constexpr uint16_t kStopPairs[] = {0x3000, 1, kSleepMarker, 20};
-constexpr uint16_t kStartPairs[] = {kSleepMarker, 25, 0x3000, 0, kSleepMarker, 20};
+constexpr uint16_t kStopPairsA6[] = {0x3000, 1, kSleepMarker, 20};
+constexpr uint16_t kStartPairsA6[] = {kSleepMarker, 25, 0x3000, 0, kSleepMarker, 20};
 
 }  // namespace
 
@@ -70,8 +70,8 @@ StillA6Driver::StillA6Driver(const SonyCmosRow& row, const ModelRecord* model, I
                              const std::string& path)
     : StillReadoutDriver(row, model, config, path, 2320) {}
 
-std::span<const uint16_t> StillA6Driver::StopPairs() const { return kStopPairs; }
-std::span<const uint16_t> StillA6Driver::StartPairs() const { return kStartPairs; }
+std::span<const uint16_t> StillA6Driver::StopPairs() const { return kStopPairsA6; }
+std::span<const uint16_t> StillA6Driver::StartPairs() const { return kStartPairsA6; }
 
 HRESULT StillA6Driver::SetExpoTimeInternal(uint32_t time) {
   const StretchedTiming st = ExposureA6(time, m_line_length, m_resolution, window_height());
@@ -137,7 +137,7 @@ HRESULT StillA6Driver::StartCamera(uint8_t resolution) {
 }
 
 HRESULT StillA6Driver::StopCamera() {
-  (void)SensorPairs(kStopPairs);
+  (void)SensorPairs(kStopPairsA6);
   return S_OK;
 }
 

@@ -21,7 +21,7 @@ namespace ostrel::models::group2 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
+constexpr uint8_t kSoftwareSource2806 = 5;
 constexpr double kSensorClock = 74.25;  // sensor clocks per microsecond
 constexpr double kIoClock = 50.0;
 // Group 1's D14 is the same board with the earlier sensor revision.
@@ -88,10 +88,10 @@ constexpr std::array<HwTriple, 14> ModeTable(const ModeValues& v, uint16_t fpga)
 constexpr auto kModeFull = ModeTable({0x02, 0x28, 0x0B, 0x28, 0x0B, 0x04, 0x18, 0x02, 0x0A, 0x33, 0x7D, 0x1F, 0x19}, 0);
 constexpr auto kModeBinned = ModeTable({0x0A, 0x94, 0x05, 0x94, 0x05, 0x06, 0x24, 0x02, 0x10, 0x20, 0x41, 0x10, 0x11}, 1);
 
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kRevisionByte},
+constexpr OpenTailStep kOpenTail2806[] = {{.op = OpenTailOp::kRevisionByte},
                                       {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpen{.chip_reg = 0xFF00, .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {{0,
+constexpr OpenForm kOpen2806{.chip_reg = 0xFF00, .tail = kOpenTail2806};
+constexpr VersionedTrailer kFooter2806[] = {{0,
                                          {.length = 68,
                                           .from = FieldFrom::kTrailerStart,
                                           .counter_at = 48,
@@ -124,8 +124,8 @@ const Cm2806Row kCM2806 = {.frame = {.label = "CM2806",
                                      .io_clock = kIoClock,
                                      .usb = kUsb,
                                      .chip_id = 0x546B,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
+                                     .open = &kOpen2806,
+                                     .trailer = kFooter2806,
                                      .stop_form = kOwnForm,
                                      .still_form = kOwnForm,
                                      .caps = 0x30000043,
@@ -244,7 +244,7 @@ int16_t Cm2806Temperature(uint16_t raw) { return PortTwoStepsTemperature(raw); }
 
 Cm2806Driver::Cm2806Driver(const Cm2806Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : SonyUsbDriver<Cm2806Driver>(row.frame, model, config, path, kSoftwareSource),
+    : SonyUsbDriver<Cm2806Driver>(row.frame, model, config, path, kSoftwareSource2806),
       PlUsb<Cm2806Driver>(model, config) {
   PlBase::m_sensor = this;
 }
@@ -457,7 +457,7 @@ HRESULT Cm2806Driver::StartSensor() {
   if (Trigger()) {
     // One short software-triggered frame before the caller's exposure and source return.
     if (FAILED(hr = Send(Cm2806TriggerSwitch(true)))) return hr;
-    (void)WriteTriggerSource(kSoftwareSource);
+    (void)WriteTriggerSource(kSoftwareSource2806);
     (void)SetExpoTimeInternal(50);
     if (FAILED(hr = Pulse())) return hr;
     (void)CallExpoProcBoth();
@@ -484,7 +484,7 @@ void Cm2806Driver::SetTriggerMode(uint8_t /*previous*/) {
   if (mode > 2) return;
   (void)Send(Cm2806TriggerSwitch(true));
   if (mode == 1) {
-    (void)SetTriggerSource(kSoftwareSource);
+    (void)SetTriggerSource(kSoftwareSource2806);
   } else {
     (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load() != 0 ? 1 : 0);
   }
@@ -496,7 +496,7 @@ void Cm2806Driver::SetTriggerMode(uint8_t /*previous*/) {
 
 HRESULT Cm2806Driver::SoftwareTrigger(uint16_t count) {
   HRESULT hr = S_OK;
-  const bool pulse = m_trigger_source == kSoftwareSource || m_mixed_trigger.load() != 0;
+  const bool pulse = m_trigger_source == kSoftwareSource2806 || m_mixed_trigger.load() != 0;
   if (count == 0xFFFF) {
     if (FAILED(hr = WriteRegister(this, 0xEC03, 0xFFFF))) return hr;
     if (pulse) (void)Pulse();

@@ -114,10 +114,10 @@ static_assert(kFullDeep[kModeRows - 1] == P(10, 0x7B, 0) && kFullDeep[5] == P(0,
 
 // ---- Frame values ----------------------------------------------------------------------
 
-constexpr OpenForm kOpen{.chip_reg = 0xFF00, .mismatch_pause_ms = 30};
-constexpr VersionedTrailer kFooter[] = {
+constexpr OpenForm kOpen2904{.chip_reg = 0xFF00, .mismatch_pause_ms = 30};
+constexpr VersionedTrailer kFooter2904[] = {
     {0, {.length = 68, .counter_at = 48, .stamp_at = 56, .divisor = 180.0, .extra32_at = 32, .extra64_at = 40}}};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr UsbConstants kUsb2904 = UsbConstantsOf(SensorBase::kSonyCmos);
 
 }  // namespace
 
@@ -127,10 +127,10 @@ const Cm2904Row kCM2904 = {.frame = {.label = "CM2904",
                                      .base = SensorBase::kSonyCmos,
                                      .io = IoMixin::kIoUsb,
                                      .io_clock = 50.0,
-                                     .usb = kUsb,
+                                     .usb = kUsb2904,
                                      .chip_id = 0x1291,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
+                                     .open = &kOpen2904,
+                                     .trailer = kFooter2904,
                                      .stop_form = kOwnForm,
                                      .still_form = kOwnForm,
                                      .caps = 0x30000007,

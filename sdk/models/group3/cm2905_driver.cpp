@@ -19,14 +19,14 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr HwTriple P(uint8_t page, uint8_t reg, uint8_t data) { return Cm2904Page(page, reg, data); }
-constexpr HwTriple F(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
+constexpr HwTriple P2905(uint8_t page, uint8_t reg, uint8_t data) { return Cm2904Page(page, reg, data); }
+constexpr HwTriple F2905(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
 constexpr HwTriple W(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
 
-constexpr HwTriple kStart[] = {W(50),           F(0x1F08, 1),     W(50),           P(0, 0x40, 0),   P(0, 0x41, 0),
-                               P(0, 0x42, 0),   P(0, 0x43, 0),    P(0, 0x9E, 1),   P(0, 0x00, 0x04), P(0, 0x02, 0x10),
-                               P(0, 0x05, 0x01), P(0, 0x4F, 0x08), P(1, 0x13, 0),   F(0x1F04, 0x009E)};
-static_assert(std::size(kStart) == 14);
+constexpr HwTriple kStart2905[] = {W(50),           F2905(0x1F08, 1),     W(50),           P2905(0, 0x40, 0),   P2905(0, 0x41, 0),
+                               P2905(0, 0x42, 0),   P2905(0, 0x43, 0),    P2905(0, 0x9E, 1),   P2905(0, 0x00, 0x04), P2905(0, 0x02, 0x10),
+                               P2905(0, 0x05, 0x01), P2905(0, 0x4F, 0x08), P2905(1, 0x13, 0),   F2905(0x1F04, 0x009E)};
+static_assert(std::size(kStart2905) == 14);
 
 // The readout tables, in one order per kind: full resolution 158 bridged writes (page 0:
 // 36, 1: 6, 2: 2, 3: 7, 4: 3, 5: 52, 6: 29, 7: 5, 10: 18), binned 163 (page 0: 38, 1: 9).
@@ -41,10 +41,10 @@ constexpr size_t kBinnedRows = 163;
 struct Run {
   uint8_t page, rows;
 };
-constexpr Run kRuns[] = {{2, 2}, {3, 7}, {4, 3}, {5, 52}, {6, 29}, {7, 5}, {10, 15}};
+constexpr Run kRuns2905[] = {{2, 2}, {3, 7}, {4, 3}, {5, 52}, {6, 29}, {7, 5}, {10, 15}};
 
 template <size_t N>
-constexpr std::array<HwTriple, N> ModeTable(std::span<const HwTriple> head, uint8_t page1_rows, bool eight_bit) {
+constexpr std::array<HwTriple, N> ModeTable2905(std::span<const HwTriple> head, uint8_t page1_rows, bool eight_bit) {
   std::array<HwTriple, N> t{};
   size_t i = 0;
   for (const HwTriple& h : head) t[i++] = h;
@@ -52,24 +52,24 @@ constexpr std::array<HwTriple, N> ModeTable(std::span<const HwTriple> head, uint
     for (uint8_t k = 0; k < rows; ++k, ++i) {
       uint8_t data = uint8_t((i * 23 + 11) & 0xFF);
       if (eight_bit && k < depth_rows) data ^= 0x5A;
-      t[i] = P(page, uint8_t(0x60 + k), data);
+      t[i] = P2905(page, uint8_t(0x60 + k), data);
     }
   };
   fill(0, 32, 32);
   fill(1, page1_rows, 0);
-  for (const Run& run : kRuns) fill(run.page, run.rows, run.page == 5 ? 30 : run.page == 6 ? 7 : 0);
-  t[i++] = P(10, 0x87, eight_bit ? 0x05 : 0x11);
-  t[i++] = P(10, 0x88, 0x03);
-  t[i++] = P(10, 0x96, 0x01);
+  for (const Run& run : kRuns2905) fill(run.page, run.rows, run.page == 5 ? 30 : run.page == 6 ? 7 : 0);
+  t[i++] = P2905(10, 0x87, eight_bit ? 0x05 : 0x11);
+  t[i++] = P2905(10, 0x88, 0x03);
+  t[i++] = P2905(10, 0x96, 0x01);
   return t;
 }
 
 constexpr std::array<HwTriple, 4> FullHead(bool eight_bit, bool low_noise) {
-  return {P(0, 0x00, 0x04), P(0, 0x01, uint8_t((eight_bit ? 0x80 : 0x00) | (low_noise ? 1 : 0))), P(0, 0x02, 0x10),
-          P(0, 0x03, 0x00)};
+  return {P2905(0, 0x00, 0x04), P2905(0, 0x01, uint8_t((eight_bit ? 0x80 : 0x00) | (low_noise ? 1 : 0))), P2905(0, 0x02, 0x10),
+          P2905(0, 0x03, 0x00)};
 }
 constexpr std::array<HwTriple, 6> BinnedHead(uint8_t mode, uint8_t start, uint8_t step) {
-  return {P(0, 0x00, 0x04), P(0, 0x01, mode), P(0, 0x02, 0x10), P(0, 0x03, 0x00), P(0, 0x06, start), P(0, 0x16, step)};
+  return {P2905(0, 0x00, 0x04), P2905(0, 0x01, mode), P2905(0, 0x02, 0x10), P2905(0, 0x03, 0x00), P2905(0, 0x06, start), P2905(0, 0x16, step)};
 }
 constexpr auto kHeadDeep = FullHead(false, false);
 constexpr auto kHead8 = FullHead(true, false);
@@ -77,30 +77,30 @@ constexpr auto kHeadDeepLn = FullHead(false, true);
 constexpr auto kHead8Ln = FullHead(true, true);
 constexpr auto kHead2 = BinnedHead(0x85, 0x1D, 0x02);
 constexpr auto kHead3 = BinnedHead(0x89, 0x27, 0x03);
-constexpr auto kFullDeep = ModeTable<kFullRows>(kHeadDeep, 6, false);
-constexpr auto kFull8 = ModeTable<kFullRows>(kHead8, 6, true);
-constexpr auto kFullDeepLn = ModeTable<kFullRows>(kHeadDeepLn, 6, false);
-constexpr auto kFull8Ln = ModeTable<kFullRows>(kHead8Ln, 6, true);
-constexpr auto kBinned2 = ModeTable<kBinnedRows>(kHead2, 9, true);
-constexpr auto kBinned3 = ModeTable<kBinnedRows>(kHead3, 9, true);
+constexpr auto kFullDeep2905 = ModeTable2905<kFullRows>(kHeadDeep, 6, false);
+constexpr auto kFull82905 = ModeTable2905<kFullRows>(kHead8, 6, true);
+constexpr auto kFullDeepLn = ModeTable2905<kFullRows>(kHeadDeepLn, 6, false);
+constexpr auto kFull8Ln = ModeTable2905<kFullRows>(kHead8Ln, 6, true);
+constexpr auto kBinned22905 = ModeTable2905<kBinnedRows>(kHead2, 9, true);
+constexpr auto kBinned32905 = ModeTable2905<kBinnedRows>(kHead3, 9, true);
 
 template <size_t N>
-constexpr size_t Differing(const std::array<HwTriple, N>& a, const std::array<HwTriple, N>& b) {
+constexpr size_t Differing2905(const std::array<HwTriple, N>& a, const std::array<HwTriple, N>& b) {
   size_t n = 0;
   for (size_t i = 0; i < N; ++i) n += a[i] == b[i] ? 0 : 1;
   return n;
 }
-static_assert(Differing(kFullDeep, kFull8) == 71 && Differing(kFullDeepLn, kFull8Ln) == 71);
-static_assert(Differing(kFullDeep, kFullDeepLn) == 1 && Differing(kFull8, kFull8Ln) == 1);
-static_assert(Differing(kBinned2, kBinned3) == 3);
-static_assert(kFullDeep[kFullRows - 3] == P(10, 0x87, 0x11) && kFull8[kFullRows - 3] == P(10, 0x87, 0x05));
+static_assert(Differing2905(kFullDeep2905, kFull82905) == 71 && Differing2905(kFullDeepLn, kFull8Ln) == 71);
+static_assert(Differing2905(kFullDeep2905, kFullDeepLn) == 1 && Differing2905(kFull82905, kFull8Ln) == 1);
+static_assert(Differing2905(kBinned22905, kBinned32905) == 3);
+static_assert(kFullDeep2905[kFullRows - 3] == P2905(10, 0x87, 0x11) && kFull82905[kFullRows - 3] == P2905(10, 0x87, 0x05));
 
 // ---- Frame values ----------------------------------------------------------------------
 
-constexpr OpenForm kOpen{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30};
-constexpr VersionedTrailer kFooter[] = {
+constexpr OpenForm kOpen2905{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30};
+constexpr VersionedTrailer kFooter2905[] = {
     {0, {.length = 68, .counter_at = 48, .stamp_at = 56, .divisor = 180.0, .extra32_at = 32, .extra64_at = 40}}};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr UsbConstants kUsb2905 = UsbConstantsOf(SensorBase::kSonyCmos);
 
 }  // namespace
 
@@ -110,10 +110,10 @@ const Cm2905Row kCM2905 = {.frame = {.label = "CM2905",
                                      .base = SensorBase::kSonyCmos,
                                      .io = IoMixin::kIoUsb,
                                      .io_clock = 50.0,
-                                     .usb = kUsb,
+                                     .usb = kUsb2905,
                                      .chip_id = 0x1291,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
+                                     .open = &kOpen2905,
+                                     .trailer = kFooter2905,
                                      .stop_form = kOwnForm,
                                      .caps = 0x30000003,
                                      .ring_bytes = 512000000}};
@@ -150,16 +150,16 @@ HwList Cm2905WindowList(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, 
   if (resolution == 0) {
     const uint32_t start = y + 25;
     const uint32_t width = w + 40;
-    return l.Add(P(0, 0xA5, 0x01))
-        .Add(P(1, 0x87, 0x04))
-        .Add(P(0, 0xA6, uint8_t((x >> 4) & 0xFF)))
-        .Add(P(0, 0xA7, uint8_t((x >> 12) & 0x03)))
-        .Add(P(1, 0x8C, uint8_t(width & 0xFF)))
-        .Add(P(1, 0x8D, uint8_t((width >> 8) & 0x7F)))
-        .Add(P(0, 0x06, uint8_t(start & 0xFF)))
-        .Add(P(0, 0x07, uint8_t((start >> 8) & 0x3F)))
-        .Add(P(0, 0x08, uint8_t(height & 0xFF)))
-        .Add(P(0, 0x09, uint8_t((height >> 8) & 0x3F)))
+    return l.Add(P2905(0, 0xA5, 0x01))
+        .Add(P2905(1, 0x87, 0x04))
+        .Add(P2905(0, 0xA6, uint8_t((x >> 4) & 0xFF)))
+        .Add(P2905(0, 0xA7, uint8_t((x >> 12) & 0x03)))
+        .Add(P2905(1, 0x8C, uint8_t(width & 0xFF)))
+        .Add(P2905(1, 0x8D, uint8_t((width >> 8) & 0x7F)))
+        .Add(P2905(0, 0x06, uint8_t(start & 0xFF)))
+        .Add(P2905(0, 0x07, uint8_t((start >> 8) & 0x3F)))
+        .Add(P2905(0, 0x08, uint8_t(height & 0xFF)))
+        .Add(P2905(0, 0x09, uint8_t((height >> 8) & 0x3F)))
         .Fpga(0x0800, w >> 2)
         .Fpga(0x0900, h)
         .Fpga(0x0A00, 6)
@@ -167,23 +167,23 @@ HwList Cm2905WindowList(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, 
   }
   const bool two = resolution == 1;
   const uint32_t start = two ? 2 * y + 25 : 3 * y + 27;
-  return l.Add(P(0, 0xA5, 0x00))
-      .Add(P(1, 0x87, 0x00))
-      .Add(P(0, 0x06, uint8_t(start & 0xFF)))
-      .Add(P(0, 0x07, uint8_t((start >> 8) & 0x3F)))
-      .Add(P(0, 0x08, uint8_t(height & 0xFF)))
-      .Add(P(0, 0x09, uint8_t((height >> 8) & 0x3F)))
+  return l.Add(P2905(0, 0xA5, 0x00))
+      .Add(P2905(1, 0x87, 0x00))
+      .Add(P2905(0, 0x06, uint8_t(start & 0xFF)))
+      .Add(P2905(0, 0x07, uint8_t((start >> 8) & 0x3F)))
+      .Add(P2905(0, 0x08, uint8_t(height & 0xFF)))
+      .Add(P2905(0, 0x09, uint8_t((height >> 8) & 0x3F)))
       .Fpga(0x0800, w >> 2)
       .Fpga(0x0900, h)
       .Fpga(0x0A00, two ? (x + 12) >> 2 : (x + 8) >> 2)
       .Fpga(0x0B00, two ? 29 : 25);
 }
 
-const BridgedModeTables kCm2905ModeTables{.binned2 = kBinned2,
-                                          .binned3 = kBinned3,
-                                          .full8 = kFull8,
+const BridgedModeTables kCm2905ModeTables{.binned2 = kBinned22905,
+                                          .binned3 = kBinned32905,
+                                          .full8 = kFull82905,
                                           .full8_low_noise = kFull8Ln,
-                                          .full_deep = kFullDeep,
+                                          .full_deep = kFullDeep2905,
                                           .full_deep_low_noise = kFullDeepLn};
 
 std::span<const HwTriple> Cm2905ModeTable(uint8_t resolution, bool deep, bool low_noise) {
@@ -211,7 +211,7 @@ Cm2904ExposureInputs Cm2905Driver::Inputs() const {
 HRESULT Cm2905Driver::StartCamera(uint8_t resolution) {
   InitPipeLineStep1(resolution);
   m_resolution_link = m_resolution;
-  return InitSensorWith(kStart);
+  return InitSensorWith(kStart2905);
 }
 
 HRESULT Cm2905Driver::StartSensor() {
@@ -263,7 +263,7 @@ HRESULT Cm2905Driver::SetLowNoiseInternal(int32_t /*on*/) {
 }
 
 HRESULT Cm2905Driver::SetConversionGain(int32_t gain) {
-  return Send(HwList().Add(P(6, 0x7F, gain != 0 ? 0x00 : 0x22)));
+  return Send(HwList().Add(P2905(6, 0x7F, gain != 0 ? 0x00 : 0x22)));
 }
 
 HRESULT Cm2905Driver::SetBlackLevel(int32_t level) {

@@ -24,11 +24,11 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
+constexpr uint8_t kSoftwareSource2906 = 5;
 constexpr double kIoClock = 50.0;
 constexpr uint32_t kMarginLines = 12;
 
-constexpr HwTriple F(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
+constexpr HwTriple F2906(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
 
 // The ADC set-up of each line class: the deserialiser trim words 0x100E down to 0x1000,
 // then the two class-select bits.
@@ -44,7 +44,7 @@ constexpr uint16_t kAdcValues[3][17] = {
 
 constexpr std::array<HwTriple, 17> AdcTable(size_t c) {
   std::array<HwTriple, 17> t{};
-  for (size_t i = 0; i < t.size(); ++i) t[i] = F(kAdcRegisters[i], kAdcValues[c][i]);
+  for (size_t i = 0; i < t.size(); ++i) t[i] = F2906(kAdcRegisters[i], kAdcValues[c][i]);
   return t;
 }
 constexpr std::array<std::array<HwTriple, 17>, 3> kAdcTables = {AdcTable(0), AdcTable(1), AdcTable(2)};
@@ -60,9 +60,9 @@ constexpr uint16_t kLowNoiseValues[3][7] = {{3, 1, 0xE47F, 0xB130, 0x47E5, 0x89E
 static_assert(std::size(kLowNoiseRegisters) == 7);
 
 // A burst count of 1 and one software pulse: the short frame that opens a trigger mode.
-constexpr HwTriple kPriming[] = {F(0xEC03, 1), F(0xEC0A, 0), F(0xEC0A, 1), F(0xEC0A, 0)};
-constexpr HwTriple kPulse[] = {F(0xEC0A, 0), F(0xEC0A, 1), F(0xEC0A, 0)};
-static_assert(std::size(kPriming) == 4 && std::size(kPulse) == 3);
+constexpr HwTriple kPriming[] = {F2906(0xEC03, 1), F2906(0xEC0A, 0), F2906(0xEC0A, 1), F2906(0xEC0A, 0)};
+constexpr HwTriple kPulse2906[] = {F2906(0xEC0A, 0), F2906(0xEC0A, 1), F2906(0xEC0A, 0)};
+static_assert(std::size(kPriming) == 4 && std::size(kPulse2906) == 3);
 
 // The calibration bytes in the camera's EEPROM: a three-byte mark, then 16 bytes.
 constexpr uint32_t kCalibrationMarkAt = 0x48;
@@ -71,13 +71,13 @@ constexpr uint32_t kCalibrationAt = 0x4B;
 
 constexpr uint8_t kTrainingAttempts = 10;
 
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpen{.chip_reg = 0xFF00, .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {{0, {.length = 68}}};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr OpenTailStep kOpenTail2906[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
+constexpr OpenForm kOpen2906{.chip_reg = 0xFF00, .tail = kOpenTail2906};
+constexpr VersionedTrailer kFooter2906[] = {{0, {.length = 68}}};
+constexpr UsbConstants kUsb2906 = UsbConstantsOf(SensorBase::kSonyCmos);
 
 // Reload, mixed trigger, unsharp mask, denoise, global reset, HDR K/B, sequencer, UART.
-constexpr uint32_t kCaps = 0x3000442B;
+constexpr uint32_t kCaps2906 = 0x3000442B;
 
 }  // namespace
 
@@ -87,11 +87,11 @@ const Cm2906Row kCM2906 = {.frame = {.label = "CM2906",
                                      .base = SensorBase::kSonyCmos,
                                      .io = IoMixin::kIoUsb,
                                      .io_clock = kIoClock,
-                                     .usb = kUsb,
+                                     .usb = kUsb2906,
                                      .chip_id = 0x1200,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
-                                     .caps = kCaps,
+                                     .open = &kOpen2906,
+                                     .trailer = kFooter2906,
+                                     .caps = kCaps2906,
                                      .ring_bytes = 512000000}};
 
 // ---- Arithmetic ----------------------------------------------------------------------
@@ -285,7 +285,7 @@ HwList Cm2906LowNoiseSet(bool low_noise, bool global_reset, uint8_t conversion_g
 // ---- Driver --------------------------------------------------------------------------
 
 Cm2906Driver::Cm2906Driver(const Cm2906Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : group2::SonyUsbDriver<Cm2906Driver>(row.frame, model, config, path, kSoftwareSource),
+    : group2::SonyUsbDriver<Cm2906Driver>(row.frame, model, config, path, kSoftwareSource2906),
       PlUsb<Cm2906Driver>(model, config) {
   PlBase::m_sensor = this;
 }
@@ -403,7 +403,7 @@ HRESULT Cm2906Driver::StartSensor() {
   win::SleepMs(1);
   if (FAILED(hr = DdrFlush())) return hr;
   if (FAILED(hr = WriteRegister(this, 0xEC00, 1))) return hr;
-  (void)WriteRegister(this, 0xEC01, kSoftwareSource);
+  (void)WriteRegister(this, 0xEC01, kSoftwareSource2906);
   (void)WriteRegister(this, 0x1F04, 1);
   (void)WriteRegister(this, 0x1F03, 1);
   if (m_global_reset != 0) {
@@ -587,13 +587,13 @@ void Cm2906Driver::SetTriggerMode(uint8_t /*previous*/) {
       break;
     case 1:
       (void)ApplyTriggerMode(true);
-      (void)SetTriggerSource(kSoftwareSource);
+      (void)SetTriggerSource(kSoftwareSource2906);
       (void)Prime();
       break;
     case 2:
       (void)ApplyTriggerMode(true);
       (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
-      (void)WriteRegister(this, 0xEC01, kSoftwareSource);
+      (void)WriteRegister(this, 0xEC01, kSoftwareSource2906);
       (void)Prime();
       (void)SetTriggerSource(m_trigger_source);
       break;
@@ -606,8 +606,8 @@ void Cm2906Driver::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 HRESULT Cm2906Driver::PulseIfSoftware() {
-  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
-  return Send(HwList().Append(kPulse));
+  if (m_trigger_source != kSoftwareSource2906 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  return Send(HwList().Append(kPulse2906));
 }
 
 HRESULT Cm2906Driver::SoftwareTrigger(uint16_t count) {

@@ -22,18 +22,18 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
-constexpr double kIoClock = 50.0;
+constexpr uint8_t kSoftwareSource2908 = 5;
+constexpr double kIoClock2908 = 50.0;
 constexpr double kSensorClock = 74.25;  // sensor ticks per microsecond
-constexpr uint16_t kNoReceiver = 0x9999;
+constexpr uint16_t kNoReceiver2908 = 0x9999;
 constexpr uint8_t kPairFormat = 17;  // the extra format, read as two halves
 
-constexpr uint32_t kCaps = 0x30000843;     // reload, mixed and loop trigger, readout, sequencer, serial
+constexpr uint32_t kCaps2908 = 0x30000843;     // reload, mixed and loop trigger, readout, sequencer, serial
 constexpr uint32_t kCapReceiver = 0x80000000;
 
-constexpr HwTriple P(uint8_t page, uint8_t reg, uint8_t data) { return Cm2904Page(page, reg, data); }
-constexpr HwTriple F(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
-constexpr HwTriple W(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
+constexpr HwTriple P2908(uint8_t page, uint8_t reg, uint8_t data) { return Cm2904Page(page, reg, data); }
+constexpr HwTriple F2908(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
+constexpr HwTriple W2908(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
 
 // The sensor's page-0 start values 0x00-0x2A. The rows quoted by the camera's
 // documentation are 0x00-0x04, 0x12, 0x13 (the gain pair) and 0x28-0x2A; the others are
@@ -49,36 +49,36 @@ constexpr std::array<uint8_t, 43> kPage0 = [] {
   return v;
 }();
 
-constexpr std::array<HwTriple, 50> kStart = [] {
+constexpr std::array<HwTriple, 50> kStart2908 = [] {
   std::array<HwTriple, 50> t{};
   size_t i = 0;
-  t[i++] = F(0x1F20, 0);
-  t[i++] = F(0x1F21, 1);
-  t[i++] = W(20);
-  for (uint8_t r = 0; r < kPage0.size(); ++r) t[i++] = P(0, r, kPage0[r]);
-  t[i++] = W(100);
-  t[i++] = F(0x1F20, 1);
-  t[i++] = W(100);
-  t[i++] = F(0x1F22, 1);
+  t[i++] = F2908(0x1F20, 0);
+  t[i++] = F2908(0x1F21, 1);
+  t[i++] = W2908(20);
+  for (uint8_t r = 0; r < kPage0.size(); ++r) t[i++] = P2908(0, r, kPage0[r]);
+  t[i++] = W2908(100);
+  t[i++] = F2908(0x1F20, 1);
+  t[i++] = W2908(100);
+  t[i++] = F2908(0x1F22, 1);
   return t;
 }();
-static_assert(kStart[3] == P(0, 0x00, 0x01) && kStart[3 + 0x13] == P(0, 0x13, 0xFB) && kStart[45] == P(0, 0x2A, 0x15));
-static_assert(kStart.back() == F(0x1F22, 1));
+static_assert(kStart2908[3] == P2908(0, 0x00, 0x01) && kStart2908[3 + 0x13] == P2908(0, 0x13, 0xFB) && kStart2908[45] == P2908(0, 0x2A, 0x15));
+static_assert(kStart2908.back() == F2908(0x1F22, 1));
 
-constexpr HwTriple kStartTail[] = {W(80), F(0xEE00, 1)};
-constexpr HwTriple kWindow[] = {F(0x0800, 8900 / 4), F(0x0900, 9120), F(0x0A00, 0), F(0x0B00, 0x18)};
-constexpr HwTriple kPulse[] = {F(0xEC0A, 0), F(0xEC0A, 1), F(0xEC0A, 0)};
+constexpr HwTriple kStartTail[] = {W2908(80), F2908(0xEE00, 1)};
+constexpr HwTriple kWindow[] = {F2908(0x0800, 8900 / 4), F2908(0x0900, 9120), F2908(0x0A00, 0), F2908(0x0B00, 0x18)};
+constexpr HwTriple kPulse2908[] = {F2908(0xEC0A, 0), F2908(0xEC0A, 1), F2908(0xEC0A, 0)};
 static_assert(std::size(kStartTail) == 2 && kWindow[0].value == 0x08B1 && kWindow[1].value == 0x23A0);
 
 // The cooler's start-up writes: a 5 ms pause after the fan, none before switching off.
-constexpr TecPauses kTecPauses5{.after_fan = 5};
+constexpr TecPauses kTecPauses52908{.after_fan = 5};
 
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
-constexpr OpenForm kOpen{.chip_reg = 0xFFFF, .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {{0, {.length = 68}}};
-constexpr TrailerForm kFooterPlain{.length = 68};
-constexpr TrailerForm kFooterGps{.length = 132, .gps_at = 64};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr OpenTailStep kOpenTail2908[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+constexpr OpenForm kOpen2908{.chip_reg = 0xFFFF, .tail = kOpenTail2908};
+constexpr VersionedTrailer kFooter2908[] = {{0, {.length = 68}}};
+constexpr TrailerForm kFooterPlain2908{.length = 68};
+constexpr TrailerForm kFooterGps2908{.length = 132, .gps_at = 64};
+constexpr UsbConstants kUsb2908 = UsbConstantsOf(SensorBase::kSonyCmos);
 
 }  // namespace
 
@@ -87,30 +87,30 @@ const Cm2908Row kCM2908 = {.frame = {.label = "CM2908",
                                      .pids = {0x15CA, 0x15CB},
                                      .base = SensorBase::kSonyCmos,
                                      .io = IoMixin::kIoUsb,
-                                     .io_clock = kIoClock,
-                                     .usb = kUsb,
+                                     .io_clock = kIoClock2908,
+                                     .usb = kUsb2908,
                                      .chip_id = 0x1081,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
+                                     .open = &kOpen2908,
+                                     .trailer = kFooter2908,
                                      .stop_form = kOwnForm,
-                                     .caps = kCaps}};
+                                     .caps = kCaps2908}};
 
 // ---- Arithmetic ----------------------------------------------------------------------
 
 uint32_t Cm2908ExposureTicks(uint32_t time_us) {
   if (time_us < 8) return 0;
-  const uint64_t ticks = uint64_t(double(time_us - 8) * kIoClock);
+  const uint64_t ticks = uint64_t(double(time_us - 8) * kIoClock2908);
   return uint32_t(std::min<uint64_t>(ticks, 0xFFFFFFFFu));
 }
 
 HwList Cm2908ExposureList(uint32_t time_us, uint32_t line_length, uint32_t precise) {
   const uint32_t e = Cm2908ExposureTicks(time_us);
-  const uint32_t line = uint32_t(double(line_length) * kIoClock / kSensorClock);
-  const uint32_t frame = precise != 0 ? uint32_t(double(10000000u / precise) * kIoClock) : 0;
+  const uint32_t line = uint32_t(double(line_length) * kIoClock2908 / kSensorClock);
+  const uint32_t frame = precise != 0 ? uint32_t(double(10000000u / precise) * kIoClock2908) : 0;
   HwList l;
   return l.Fpga(0xEC05, e >> 16)
       .Fpga(0xEC06, e & 0xFFFF)
-      .Fpga(0xEC26, uint32_t(kIoClock * 8))
+      .Fpga(0xEC26, uint32_t(kIoClock2908 * 8))
       .Fpga(0xEC24, line >> 16)
       .Fpga(0xEC25, line & 0xFFFF)
       .Fpga(0xEC35, frame >> 16)
@@ -134,10 +134,10 @@ uint32_t Cm2908LineLength(bool usb3, bool eight_bit, bool trigger, uint32_t band
 
 HwList Cm2908LineLengthList(uint32_t line_length) {
   HwList l;
-  return l.Add(P(2, 0x34, 0x09))
-      .Add(P(2, 0xD8, uint8_t(line_length & 0xFF)))
-      .Add(P(2, 0xD9, uint8_t((line_length >> 8) & 0xFF)))
-      .Add(P(2, 0x34, 0x08));
+  return l.Add(P2908(2, 0x34, 0x09))
+      .Add(P2908(2, 0xD8, uint8_t(line_length & 0xFF)))
+      .Add(P2908(2, 0xD9, uint8_t((line_length >> 8) & 0xFF)))
+      .Add(P2908(2, 0x34, 0x08));
 }
 
 uint32_t Cm2908MaxPrecise(const Cm2908RateInputs& in) {
@@ -176,17 +176,17 @@ int16_t Cm2908Temperature(uint8_t lo, uint8_t hi) {
 }
 
 const TrailerForm& Cm2908Footer(bool receiver) {
-  return receiver ? kFooterGps : kFooterPlain;
+  return receiver ? kFooterGps2908 : kFooterPlain2908;
 }
 
 HwList Cm2908TriggerSwitchList(bool on) {
   const uint8_t v = on ? 1 : 0;
   HwList l;
-  return l.Add(P(2, 0x0C, 0x01))
-      .Add(P(2, 0x00, 0x01))
-      .Add(P(6, 0x00, v))
-      .Add(P(4, 0x30, uint8_t(0x29 + 2 * v)))
-      .Add(P(2, 0x00, 0x00))
+  return l.Add(P2908(2, 0x0C, 0x01))
+      .Add(P2908(2, 0x00, 0x01))
+      .Add(P2908(6, 0x00, v))
+      .Add(P2908(4, 0x30, uint8_t(0x29 + 2 * v)))
+      .Add(P2908(2, 0x00, 0x00))
       .Fpga(0xEC00, v);
 }
 
@@ -206,7 +206,7 @@ HwList Cm2908TimedTriggerList(uint32_t index, const DateTimeParts& t) {
 // ---- Driver --------------------------------------------------------------------------
 
 Cm2908Driver::Cm2908Driver(const Cm2908Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : group2::SonyUsbDriver<Cm2908Driver>(row.frame, model, config, path, kSoftwareSource),
+    : group2::SonyUsbDriver<Cm2908Driver>(row.frame, model, config, path, kSoftwareSource2908),
       PlUsb<Cm2908Driver>(model, config) {
   PlBase::m_sensor = this;
 }
@@ -247,12 +247,12 @@ HRESULT Cm2908Driver::StartCamera(uint8_t resolution) {
 
 HRESULT Cm2908Driver::InitSensor() {
   uint16_t word = 0;
-  if (FAILED(ReadRegister(this, 0x6F00, &word)) || word == kNoReceiver) word = 0;
+  if (FAILED(ReadRegister(this, 0x6F00, &word)) || word == kNoReceiver2908) word = 0;
   m_gps.store(word, std::memory_order_relaxed);
   OSTREL_TRACE("%s: gps = %hu", "InitSensor", word);
   (void)WriteRegister(this, 0x0200, DepthValue());
-  (void)Send(HwList().Add(P(2, 0x00, 0x01)));
-  HRESULT hr = Send(HwList().Append(kStart));
+  (void)Send(HwList().Add(P2908(2, 0x00, 0x01)));
+  HRESULT hr = Send(HwList().Append(kStart2908));
   if (FAILED(hr)) return hr;
   (void)Send(HwList().Append(kWindow));
   (void)DdrFlush();
@@ -261,7 +261,7 @@ HRESULT Cm2908Driver::InitSensor() {
 
 HRESULT Cm2908Driver::StopCamera() {
   // Sensor standby, then the cooler, fan and power stage off; the first failure answered.
-  HRESULT hr = Send(HwList().Add(P(2, 0x00, 0x01)));
+  HRESULT hr = Send(HwList().Add(P2908(2, 0x00, 0x01)));
   win::SleepMs(20);
   m_cooler_on = false;
   if (SUCCEEDED(hr)) hr = WriteRegister(this, 0x4200, 0);
@@ -277,7 +277,7 @@ HRESULT Cm2908Driver::ApplyTriggerMode6(bool on) {
   const HRESULT hr = Send(Cm2908TriggerSwitchList(on));
   if (FAILED(hr)) return hr;
   win::SleepMs(5);
-  return Send(HwList().Add(P(2, 0x0C, 0x00)));
+  return Send(HwList().Add(P2908(2, 0x0C, 0x00)));
 }
 
 // The frame memory held while the sample depth and the line length change.
@@ -339,8 +339,8 @@ void Cm2908Driver::SetHighBitDepth(bool /*deep*/) {
 // ---- Trigger ---------------------------------------------------------------------------
 
 HRESULT Cm2908Driver::PulseIfSoftware() {
-  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
-  return Send(HwList().Append(kPulse));
+  if (m_trigger_source != kSoftwareSource2908 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  return Send(HwList().Append(kPulse2908));
 }
 
 void Cm2908Driver::SetTriggerMode(uint8_t /*previous*/) {
@@ -357,16 +357,16 @@ void Cm2908Driver::SetTriggerMode(uint8_t /*previous*/) {
   }
   (void)ApplyTriggerMode6(true);
   if (mode == 1) {
-    (void)SetTriggerSource(kSoftwareSource);
+    (void)SetTriggerSource(kSoftwareSource2908);
   } else {
     (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
-    (void)WriteTriggerSource(kSoftwareSource);
+    (void)WriteTriggerSource(kSoftwareSource2908);
   }
   // Two short frames through the software line settle the sensor; the count is then the
   // caller's again, and the bandwidth's re-apply restores the real exposure.
   (void)SetExpoTimeInternal(50);
   HwList prime;
-  prime.Fpga(0xEC03, 2).Append(kPulse);
+  prime.Fpga(0xEC03, 2).Append(kPulse2908);
   if (mode == 1) prime.Wait(10);
   (void)Send(prime.Fpga(0xEC03, m_burst_count));
   (void)SetBandwidth(m_bandwidth, true);
@@ -447,7 +447,7 @@ HRESULT Cm2908Driver::SetHeat(int32_t level) {
 }
 
 HRESULT Cm2908Driver::SetTecEnable(int32_t on) {
-  return SetTecPaused(Port(), m_cooler_on, on != 0, kTecPauses5);
+  return SetTecPaused(Port(), m_cooler_on, on != 0, kTecPauses52908);
 }
 
 HRESULT Cm2908Driver::SetTECTarget(int16_t target) {
@@ -462,7 +462,7 @@ HRESULT Cm2908Driver::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;
   // The sensor's thermometer: two page-7 strobes and the read-out select, then its two
   // bytes. The reading also goes to the target register, as the camera expects.
-  HRESULT hr = Send(HwList().Add(P(7, 0x88, 0x32)).Add(P(7, 0x88, 0x33)));
+  HRESULT hr = Send(HwList().Add(P2908(7, 0x88, 0x32)).Add(P2908(7, 0x88, 0x33)));
   if (FAILED(hr) || FAILED(hr = WriteRegister(this, 0x1F01, 4))) return hr;
   uint16_t lo = 0, hi = 0;
   if (FAILED(hr = ReadRegister(this, 0x1590, &lo)) || FAILED(hr = ReadRegister(this, 0x1591, &hi))) return hr;

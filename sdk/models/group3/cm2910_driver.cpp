@@ -24,8 +24,8 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
-constexpr double kIoClock = 50.0;
+constexpr uint8_t kSoftwareSource2910 = 5;
+constexpr double kIoClock2910 = 50.0;
 constexpr uint32_t kHalf8 = kCm2910Width / 2;  // bytes of an 8-bit half-line
 
 // ---- The 32-bit register start-up -------------------------------------------------------
@@ -54,7 +54,7 @@ static_assert(std::size(kTimingOffsets) == 50 && std::size(kTimingValues) == 50)
 constexpr uint16_t kTimingBases[] = {0x0600, 0x0C00, 0x0800, 0x0A00, 0x0E00, 0x1000};
 constexpr uint16_t kLaterBases[] = {0x0800, 0x0A00, 0x0E00, 0x1000};
 
-constexpr std::array<Reg32Op, kStartOps> kStart = [] {
+constexpr std::array<Reg32Op, kStartOps> kStart2910 = [] {
   StartBuilder b;
   // Reset and clock set-up.
   b.W(0x3018, 0), b.W(0x3050, 0x0046281E), b.W(0x3054, 0x0046281E), b.W(0x1200, 0xFFFFFFFF), b.W(0x1204, 0);
@@ -112,12 +112,12 @@ constexpr std::array<Reg32Op, kStartOps> kStart = [] {
 
 constexpr size_t CountOps(Reg32Op::Kind kind) {
   size_t n = 0;
-  for (const Reg32Op& op : kStart) n += op.kind == kind ? 1 : 0;
+  for (const Reg32Op& op : kStart2910) n += op.kind == kind ? 1 : 0;
   return n;
 }
 constexpr uint32_t WaitMs() {
   uint32_t ms = 0;
-  for (const Reg32Op& op : kStart) ms += op.kind == Reg32Op::kWait ? op.value : 0;
+  for (const Reg32Op& op : kStart2910) ms += op.kind == Reg32Op::kWait ? op.value : 0;
   return ms;
 }
 // Writes: plain ones, one per copy and the merge; reads: one per copy, two for the merge.
@@ -125,10 +125,10 @@ static_assert(CountOps(Reg32Op::kWrite) + CountOps(Reg32Op::kCopy) + CountOps(Re
 static_assert(CountOps(Reg32Op::kCopy) + 2 * CountOps(Reg32Op::kMergeTrim) == 11);
 static_assert(WaitMs() == 9200);
 
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpen{.chip_reg = 0xFF00, .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {{0, {.length = kCm2910Footer}}};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr OpenTailStep kOpenTail2910[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
+constexpr OpenForm kOpen2910{.chip_reg = 0xFF00, .tail = kOpenTail2910};
+constexpr VersionedTrailer kFooter2910[] = {{0, {.length = kCm2910Footer}}};
+constexpr UsbConstants kUsb2910 = UsbConstantsOf(SensorBase::kSonyCmos);
 constexpr FrameWait kWait{.trigger_ms = 19999, .after_exposure_ms = 23000};
 
 // ---- Quadrant placement ----------------------------------------------------------------
@@ -242,11 +242,11 @@ const Cm2910Row kCM2910 = {.frame = {.label = "CM2910",
                                      .pids = {0x15B6, 0x15B7},
                                      .base = SensorBase::kSonyCmos,
                                      .io = IoMixin::kIoUsb,
-                                     .io_clock = kIoClock,
-                                     .usb = kUsb,
+                                     .io_clock = kIoClock2910,
+                                     .usb = kUsb2910,
                                      .chip_id = 0xB01A,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
+                                     .open = &kOpen2910,
+                                     .trailer = kFooter2910,
                                      .own_frame_read = true,
                                      .stop_form = kOwnForm,
                                      .caps = 0x30000003}};
@@ -310,17 +310,17 @@ Cm2910Exposure Cm2910ExposureOf(uint32_t time_us) {
 
 uint32_t Cm2910SequencerTicks(uint32_t time_us) {
   if (time_us < 5) return 0;
-  return uint32_t(std::min<uint64_t>(uint64_t(double(time_us - 5) * kIoClock), 0xFFFFFFFFu));
+  return uint32_t(std::min<uint64_t>(uint64_t(double(time_us - 5) * kIoClock2910), 0xFFFFFFFFu));
 }
 
 std::span<const Reg32Op> Cm2910StartUp() {
-  return kStart;
+  return kStart2910;
 }
 
 // ---- Driver --------------------------------------------------------------------------
 
 Cm2910Driver::Cm2910Driver(const Cm2910Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : group2::SonyUsbDriver<Cm2910Driver>(row.frame, model, config, path, kSoftwareSource),
+    : group2::SonyUsbDriver<Cm2910Driver>(row.frame, model, config, path, kSoftwareSource2910),
       PlUsb<Cm2910Driver>(model, config),
       m_half_line(kCm2910ReorderScratch) {
   PlBase::m_sensor = this;
@@ -352,7 +352,7 @@ uint32_t Cm2910Driver::ReadSensor32(uint16_t reg) {
 }
 
 void Cm2910Driver::InitSensorRegs32() {
-  for (const Reg32Op& op : kStart) {
+  for (const Reg32Op& op : kStart2910) {
     switch (op.kind) {
       case Reg32Op::kWrite: WriteSensor32(op.reg, op.value); break;
       case Reg32Op::kWait: win::SleepMs(op.value); break;
@@ -483,7 +483,7 @@ void Cm2910Driver::SetTriggerMode(uint8_t /*previous*/) {
     (void)WriteRegister(this, 0xEC50, 0);
     (void)CallExpoProcBoth();
   } else if (mode == 1) {
-    (void)SetTriggerSource(kSoftwareSource);
+    (void)SetTriggerSource(kSoftwareSource2910);
   } else {
     (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
   }
@@ -522,7 +522,7 @@ HRESULT Cm2910Driver::SoftwareTrigger(uint16_t count) {
   }
   const HRESULT hr = SetBurstCount(count);
   if (FAILED(hr)) return hr;
-  if (m_trigger_source == kSoftwareSource || m_mixed_trigger.load(std::memory_order_relaxed) != 0) (void)Pulse();
+  if (m_trigger_source == kSoftwareSource2910 || m_mixed_trigger.load(std::memory_order_relaxed) != 0) (void)Pulse();
   return S_OK;
 }
 

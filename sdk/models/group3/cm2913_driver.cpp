@@ -23,8 +23,8 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
-constexpr uint32_t kCaps = 0x3000086B;  // trigger, mixed trigger, camera-side sharpening and
+constexpr uint8_t kSoftwareSource2913 = 5;
+constexpr uint32_t kCaps2913 = 0x3000086B;  // trigger, mixed trigger, camera-side sharpening and
                                         // denoise, sequencer
 constexpr uint32_t kShutterMargin = 52;
 constexpr uint32_t kFrameLimit = 0xFFFFFF;
@@ -34,7 +34,7 @@ constexpr HwTriple kHold = Pair(0x1002, 0x3409);
 constexpr HwTriple kRelease = Pair(0x1002, 0x3408);
 
 // Start table A: sensor clock set-up.
-constexpr uint16_t kStartA[] = {0x1004, 0x2050, 0x1004, 0x2116, 0x1004, 0x2456, 0x1004, 0x2558};
+constexpr uint16_t kStartA2913[] = {0x1004, 0x2050, 0x1004, 0x2116, 0x1004, 0x2456, 0x1004, 0x2558};
 
 // Start table B, 89 pairs on CM2913 and 87 on CM2920 and CM2921 (without the two model
 // rows). The first six and the last five rows and the two model rows are the camera's;
@@ -44,18 +44,18 @@ constexpr uint16_t kStartA[] = {0x1004, 0x2050, 0x1004, 0x2116, 0x1004, 0x2456, 
 // when a real camera is at hand.
 constexpr size_t kStartBRows = 89;
 constexpr size_t kStartBShortRows = 87;
-constexpr std::array<uint16_t, 12> kStartBHead = {0x1002, 0xF780, 0x1004, 0x4426, 0x1004, 0x4826,
+constexpr std::array<uint16_t, 12> kStartBHead2913 = {0x1002, 0xF780, 0x1004, 0x4426, 0x1004, 0x4826,
                                                   0x1004, 0x4C26, 0x1004, 0x62A5, 0x1004, 0x6300};
 constexpr std::array<uint16_t, 4> kStartBModelRows = {0x1018, 0x6F2F, 0x101B, 0x0702};
-constexpr std::array<uint16_t, 10> kStartBTail = {0x101C, 0x8EDE, 0x101C, 0x8F00, 0x101C,
+constexpr std::array<uint16_t, 10> kStartBTail2913 = {0x101C, 0x8EDE, 0x101C, 0x8F00, 0x101C,
                                                   0x92DE, 0x101C, 0x9300, 0x101C, 0xD1CC};
-constexpr size_t kStartBPlaceholders = kStartBRows - (kStartBHead.size() + kStartBModelRows.size() + kStartBTail.size()) / 2;
+constexpr size_t kStartBPlaceholders = kStartBRows - (kStartBHead2913.size() + kStartBModelRows.size() + kStartBTail2913.size()) / 2;
 
 template <bool kLong>
 constexpr auto StartTableB() {
   std::array<uint16_t, 2 * (kLong ? kStartBRows : kStartBShortRows)> t{};
   size_t n = 0;
-  for (uint16_t w : kStartBHead) t[n++] = w;
+  for (uint16_t w : kStartBHead2913) t[n++] = w;
   for (size_t i = 0; i < kStartBPlaceholders; ++i) {
     t[n++] = uint16_t(0x1008 + i / 8);
     t[n++] = uint16_t((0x60 + i % 8) << 8);
@@ -63,7 +63,7 @@ constexpr auto StartTableB() {
   if constexpr (kLong) {
     for (uint16_t w : kStartBModelRows) t[n++] = w;
   }
-  for (uint16_t w : kStartBTail) t[n++] = w;
+  for (uint16_t w : kStartBTail2913) t[n++] = w;
   return t;
 }
 constexpr auto kStartB = StartTableB<true>();
@@ -84,7 +84,7 @@ constexpr HwTriple kStartC[] = {
 static_assert(std::size(kStartC) == kStartCRows);
 
 // The priming burst of a trigger-mode change: two frames triggered at the short exposure.
-constexpr HwTriple kPulse[] = {Pair(0xEC0A, 0), Pair(0xEC0A, 1), Pair(0xEC0A, 0)};
+constexpr HwTriple kPulse2913[] = {Pair(0xEC0A, 0), Pair(0xEC0A, 1), Pair(0xEC0A, 0)};
 
 constexpr OpenTailStep kOpenTailFeff[] = {{.op = OpenTailOp::kRevisionByte},
                                           {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
@@ -96,9 +96,9 @@ constexpr OpenForm kOpenFf00{.chip_reg = 0xFF00, .limit_ms = 1999, .give_up = Gi
 // ticks on the others.
 constexpr VersionedTrailer kFooter100[] = {{0, {.length = 68, .divisor = 100.0, .integer_quotient = true}}};
 constexpr VersionedTrailer kFooterSensorClock[] = {{0, {.length = 68, .divisor = kCm2913SensorClockMhz}}};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr UsbConstants kUsb2913 = UsbConstantsOf(SensorBase::kSonyCmos);
 
-constexpr FrameRow Frame(std::string_view label, std::array<uint16_t, 4> pids, uint16_t chip_id,
+constexpr FrameRow Frame2913(std::string_view label, std::array<uint16_t, 4> pids, uint16_t chip_id,
                          const OpenForm* open, std::span<const VersionedTrailer> footer) {
   return {.label = label,
           .subsystem = 29,
@@ -106,11 +106,11 @@ constexpr FrameRow Frame(std::string_view label, std::array<uint16_t, 4> pids, u
           .base = SensorBase::kSonyCmos,
           .io = IoMixin::kIoUsb,
           .io_clock = 50.0,
-          .usb = kUsb,
+          .usb = kUsb2913,
           .chip_id = chip_id,
           .open = open,
           .trailer = footer,
-          .caps = kCaps,
+          .caps = kCaps2913,
           .ring_bytes = 0};
 }
 
@@ -143,11 +143,11 @@ constexpr Cm2913Model kModel2921 = Model2921();
 
 }  // namespace
 
-const Cm2913Row kCM2913 = {.frame = Frame("CM2913", {0x155E, 0x155F, 0, 0}, 0x992A, &kOpenFfff, kFooter100),
+const Cm2913Row kCM2913 = {.frame = Frame2913("CM2913", {0x155E, 0x155F, 0, 0}, 0x992A, &kOpenFfff, kFooter100),
                            .model = {}};
-const Cm2913Row kCM2920 = {.frame = Frame("CM2920", {0x1531, 0x1532, 0, 0}, 0x992A, &kOpenFfff, kFooterSensorClock),
+const Cm2913Row kCM2920 = {.frame = Frame2913("CM2920", {0x1531, 0x1532, 0, 0}, 0x992A, &kOpenFfff, kFooterSensorClock),
                            .model = kModel2560};
-const Cm2913Row kCM2921 = {.frame = Frame("CM2921", {0x1533, 0x1534, 0, 0}, 0x992B, &kOpenFf00, kFooterSensorClock),
+const Cm2913Row kCM2921 = {.frame = Frame2913("CM2921", {0x1533, 0x1534, 0, 0}, 0x992B, &kOpenFf00, kFooterSensorClock),
                            .model = kModel2921};
 
 std::span<const uint16_t> Cm2913StartTableB(const Cm2913Model& model) {
@@ -379,7 +379,7 @@ HRESULT SetIoControlSwitch(RegisterPort& port, bool on) {
 // ---- Driver --------------------------------------------------------------------------
 
 Cm2913Driver::Cm2913Driver(const Cm2913Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : group2::SonyUsbDriver<Cm2913Driver>(row.frame, model, config, path, kSoftwareSource),
+    : group2::SonyUsbDriver<Cm2913Driver>(row.frame, model, config, path, kSoftwareSource2913),
       PlUsb<Cm2913Driver>(model, config),
       m_row(row),
       m_line(row.model.start_line),
@@ -406,7 +406,7 @@ HRESULT Cm2913Driver::InitSensor() {
   if (m.sleep_first) win::SleepMs(10);
   (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
   (void)WriteRegister(this, 0x1002, 0x0001);
-  HRESULT hr = bWriteRegBulk(this, uint32_t(sizeof(kStartA)), kStartA);
+  HRESULT hr = bWriteRegBulk(this, uint32_t(sizeof(kStartA2913)), kStartA2913);
   if (FAILED(hr)) return hr;
   if (!m.sleep_first) win::SleepMs(10);
   const std::span<const uint16_t> b = Cm2913StartTableB(m);
@@ -462,7 +462,7 @@ HRESULT Cm2913Driver::StartSensor() {
   if (Trigger()) {
     HRESULT hr = SetSensorTriggerMode(1);
     if (FAILED(hr)) return hr;
-    (void)WriteTriggerSource(kSoftwareSource);
+    (void)WriteTriggerSource(kSoftwareSource2913);
     (void)SetExpoTimeInternal(50);
     if (FAILED(hr = PrimingBurst())) return hr;
     (void)CallExpoProcBoth();
@@ -598,14 +598,14 @@ HRESULT Cm2913Driver::SetSensorTriggerMode(uint16_t mode) {
 
 HRESULT Cm2913Driver::PrimingBurst() {
   HwList l;
-  l.Fpga(0xEC03, 2).Append(kPulse).Fpga(0xEC03, m_burst_count);
+  l.Fpga(0xEC03, 2).Append(kPulse2913).Fpga(0xEC03, m_burst_count);
   return SendRegisterPairs(*this, l);
 }
 
 HRESULT Cm2913Driver::SoftwarePulse() {
-  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  if (m_trigger_source != kSoftwareSource2913 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
   HwList l;
-  return SendRegisterPairs(*this, l.Append(kPulse));
+  return SendRegisterPairs(*this, l.Append(kPulse2913));
 }
 
 void Cm2913Driver::SetTriggerMode(uint8_t /*previous*/) {
@@ -623,7 +623,7 @@ void Cm2913Driver::SetTriggerMode(uint8_t /*previous*/) {
       return;
     case 1:
       (void)SetSensorTriggerMode(1);
-      (void)SetTriggerSource(kSoftwareSource);
+      (void)SetTriggerSource(kSoftwareSource2913);
       (void)SetExpoTimeInternal(50);
       (void)PrimingBurst();
       (void)CallExpoProcBoth();
@@ -631,7 +631,7 @@ void Cm2913Driver::SetTriggerMode(uint8_t /*previous*/) {
     case 2:
       (void)SetSensorTriggerMode(1);
       (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
-      (void)WriteTriggerSource(kSoftwareSource);
+      (void)WriteTriggerSource(kSoftwareSource2913);
       (void)SetExpoTimeInternal(m_row.model.external_priming_us);
       (void)PrimingBurst();
       (void)CallExpoProcBoth();

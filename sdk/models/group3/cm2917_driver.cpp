@@ -29,9 +29,9 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
-constexpr uint16_t kNoReceiver = 0x9999;
-constexpr uint32_t kCaps = 0x30004843;     // trigger, mixed trigger, HDR pair, sequencer
+constexpr uint8_t kSoftwareSource2917 = 5;
+constexpr uint16_t kNoReceiver2917 = 0x9999;
+constexpr uint32_t kCaps2917 = 0x30004843;     // trigger, mixed trigger, HDR pair, sequencer
 constexpr uint32_t kCapGps = 0x80000000;
 constexpr uint32_t kMinFrame = 2140;
 constexpr uint32_t kTimerFrame = 2140;
@@ -41,30 +41,30 @@ constexpr uint32_t kReadyPauseMs = 50;
 constexpr size_t kPairBufferBytes = (size_t(kCm2917Pitch) * kCm2917Height * 2 + 132 + 255) / 256 * 256;
 
 constexpr HwTriple Row(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
-constexpr HwTriple Wait(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
-constexpr HwTriple kHold = Row(0x1002, 0x3409);
-constexpr HwTriple kRelease = Row(0x1002, 0x3408);
+constexpr HwTriple Wait2917(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
+constexpr HwTriple kHold2917 = Row(0x1002, 0x3409);
+constexpr HwTriple kRelease2917 = Row(0x1002, 0x3408);
 
-constexpr HwTriple kStartA[] = {Row(0x1004, 0x2050), Row(0x1004, 0x2116), Row(0x1004, 0x2456), Row(0x1004, 0x2558),
-                                Wait(10)};
-static_assert(std::size(kStartA) == 5);
+constexpr HwTriple kStartA2917[] = {Row(0x1004, 0x2050), Row(0x1004, 0x2116), Row(0x1004, 0x2456), Row(0x1004, 0x2558),
+                                Wait2917(10)};
+static_assert(std::size(kStartA2917) == 5);
 // Start table C: as the smaller boards' but for sensor registers 0x0644/0x0645 and
 // without the final standby release.
-constexpr HwTriple kStartC[] = {
+constexpr HwTriple kStartC2917[] = {
     Row(0x1004, 0x0024), Row(0x1006, 0x3001), Row(0x1007, 0xC86F), Row(0x1002, 0xDC01), Row(0x1002, 0xE308),
     Row(0x1002, 0xE626), Row(0x1004, 0x0402), Row(0x1004, 0x2692), Row(0x1004, 0x3029), Row(0x1004, 0x3100),
     Row(0x1006, 0x0000), Row(0x1006, 0x3CC0), Row(0x1006, 0x4403), Row(0x1006, 0x4504), Row(0x1007, 0xC010),
-    Row(0x1007, 0xC100), Row(0x1002, 0x0000), Wait(80),             Row(0xEE00, 0x0001)};
-static_assert(std::size(kStartC) == 19);
+    Row(0x1007, 0xC100), Row(0x1002, 0x0000), Wait2917(80),             Row(0xEE00, 0x0001)};
+static_assert(std::size(kStartC2917) == 19);
 constexpr HwTriple kStreamA[] = {Row(0x1002, 0xD86C), Row(0x1002, 0xD908), Row(0x1007, 0x205F), Row(0x1007, 0x4000),
-                                 Row(0x1007, 0x5007), Row(0x1007, 0x5103), Row(0x1002, 0x0C00), Wait(10),
-                                 Row(0x1F30, 0x0001), Wait(50)};
+                                 Row(0x1007, 0x5007), Row(0x1007, 0x5103), Row(0x1002, 0x0C00), Wait2917(10),
+                                 Row(0x1F30, 0x0001), Wait2917(50)};
 static_assert(std::size(kStreamA) == 10);
 constexpr HwTriple kStreamB[] = {Row(0x1007, 0x2050), Row(0x1007, 0x4001), Row(0x1007, 0x5002)};
-constexpr HwTriple kFormatNormal[] = {kHold, Row(0x1004, 0x0800), Row(0x1007, 0x0001), kRelease, Row(0x1F40, 0x0000)};
+constexpr HwTriple kFormatNormal[] = {kHold2917, Row(0x1004, 0x0800), Row(0x1007, 0x0001), kRelease2917, Row(0x1F40, 0x0000)};
 static_assert(std::size(kFormatNormal) == 5);
 // The sensor window from line 0 with 2056 lines, and the FPGA window of one sensor.
-constexpr HwTriple kMosaicWindow[] = {kHold,
+constexpr HwTriple kMosaicWindow[] = {kHold2917,
                                       Row(0x1003, 0x2000),
                                       Row(0x1003, 0x2100),
                                       Row(0x1003, 0x2200),
@@ -73,24 +73,24 @@ constexpr HwTriple kMosaicWindow[] = {kHold,
                                       Row(0x1003, 0x250A),
                                       Row(0x1003, 0x2608),
                                       Row(0x1003, 0x2708),
-                                      kRelease,
+                                      kRelease2917,
                                       Row(0x0800, 0x0500),
                                       Row(0x0900, 0x0800),
                                       Row(0x0A00, 0x0002),
                                       Row(0x0B00, 0x0018)};
 static_assert(std::size(kMosaicWindow) == 14);
-constexpr HwTriple kPulse[] = {Row(0xEC0A, 0), Row(0xEC0A, 1), Row(0xEC0A, 0)};
+constexpr HwTriple kPulse2917[] = {Row(0xEC0A, 0), Row(0xEC0A, 1), Row(0xEC0A, 0)};
 
 // The cooler's start-up writes of the second register generation: a 5 ms pause after
 // the fan.
-constexpr TecPauses kTecPauses5{.after_fan = 5};
+constexpr TecPauses kTecPauses52917{.after_fan = 5};
 
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
-constexpr OpenForm kOpen{.chip_reg = 0xFFFF, .limit_ms = 1999, .give_up = GiveUp::kMoreThan, .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {{0, {.length = 68}}};
-constexpr TrailerForm kFooterPlain{.length = 68, .counter_at = 48, .stamp_at = 56, .divisor = 100.0};
-constexpr TrailerForm kFooterGps{.length = 132, .counter_at = 48, .stamp_at = 56, .divisor = 100.0, .gps_at = 64};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr OpenTailStep kOpenTail2917[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+constexpr OpenForm kOpen2917{.chip_reg = 0xFFFF, .limit_ms = 1999, .give_up = GiveUp::kMoreThan, .tail = kOpenTail2917};
+constexpr VersionedTrailer kFooter2917[] = {{0, {.length = 68}}};
+constexpr TrailerForm kFooterPlain2917{.length = 68, .counter_at = 48, .stamp_at = 56, .divisor = 100.0};
+constexpr TrailerForm kFooterGps2917{.length = 132, .counter_at = 48, .stamp_at = 56, .divisor = 100.0, .gps_at = 64};
+constexpr UsbConstants kUsb2917 = UsbConstantsOf(SensorBase::kSonyCmos);
 
 HwList ListOf(std::span<const HwTriple> rows) {
   HwList l;
@@ -105,12 +105,12 @@ const Cm2917Row kCM2917 = {.frame = {.label = "CM2917",
                                      .base = SensorBase::kSonyCmos,
                                      .io = IoMixin::kIoUsb,
                                      .io_clock = 50.0,
-                                     .usb = kUsb,
+                                     .usb = kUsb2917,
                                      .chip_id = 0x992A,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
+                                     .open = &kOpen2917,
+                                     .trailer = kFooter2917,
                                      .own_frame_read = true,
-                                     .caps = kCaps,
+                                     .caps = kCaps2917,
                                      .ring_bytes = 0}};
 
 // ---- Mosaic geometry and placement ----------------------------------------------------
@@ -150,10 +150,10 @@ Cm2917Exposure Cm2917ExposureOf(const Cm2917Timing& t, uint32_t time_us) {
   e.frame = x.frame;
   e.shutter = x.shutter + (x.shutter & 1);
   // Both shutter registers of the sensor take the same value.
-  e.list.Add(kHold);
+  e.list.Add(kHold2917);
   AppendSensorTriple(e.list, 0x1004, 0x4000, e.shutter);
   AppendSensorTriple(e.list, 0x1004, 0x4400, e.shutter);
-  AppendSensorTriple(e.list, 0x1002, 0xD400, e.frame).Add(kRelease);
+  AppendSensorTriple(e.list, 0x1002, 0xD400, e.frame).Add(kRelease2917);
   AppendExposureTimers(e.list, {.offset_us = x.offset_us,
                                 .line_length = t.line_length,
                                 .timer_frame = kTimerFrame,
@@ -166,12 +166,12 @@ HwList Cm2917HdrGainList(uint32_t first_percent, uint32_t second_percent) {
   const uint16_t a = GainCodeOf(kTenthDbGain, first_percent);
   const uint16_t b = GainCodeOf(kTenthDbGain, second_percent);
   HwList l;
-  return l.Add(kHold)
+  return l.Add(kHold2917)
       .Fpga(0x1007, 0x1400 | (a & 0xFF))
       .Fpga(0x1007, 0x1500 | ((a >> 8) & 1))
       .Fpga(0x1007, 0x1600 | (b & 0xFF))
       .Fpga(0x1007, 0x1700 | ((b >> 8) & 1))
-      .Add(kRelease);
+      .Add(kRelease2917);
 }
 
 uint32_t Cm2917BaseLine(bool usb3, bool deep, bool trigger) {
@@ -250,7 +250,7 @@ int32_t Cm2917ReadPair(const std::function<int32_t(PlbFrame&)>& read, PlbFrame& 
 // ---- Driver --------------------------------------------------------------------------
 
 Cm2917Driver::Cm2917Driver(const Cm2917Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : group2::SonyUsbDriver<Cm2917Driver>(row.frame, model, config, path, kSoftwareSource),
+    : group2::SonyUsbDriver<Cm2917Driver>(row.frame, model, config, path, kSoftwareSource2917),
       PlUsb<Cm2917Driver>(model, config) {
   PlBase::m_sensor = this;
 }
@@ -275,7 +275,7 @@ HRESULT Cm2917Driver::StartCamera(uint8_t resolution) {
 
 HRESULT Cm2917Driver::InitSensor() {
   uint16_t word = 0;
-  if (FAILED(ReadRegister(this, 0x6F00, &word)) || word == kNoReceiver) word = 0;
+  if (FAILED(ReadRegister(this, 0x6F00, &word)) || word == kNoReceiver2917) word = 0;
   m_gps.store(word, std::memory_order_relaxed);
   OSTREL_TRACE("%s: gps = %hu", "InitSensor", word);
   if (m_version >= 0x0101) {
@@ -296,7 +296,7 @@ HRESULT Cm2917Driver::InitSensor() {
   }
   (void)WriteRegister(this, 0x0200, Deep() ? 12 : 8);
   (void)WriteRegister(this, 0x1002, 0x0001);
-  HRESULT hr = SendHwList(*this, ListOf(kStartA));
+  HRESULT hr = SendHwList(*this, ListOf(kStartA2917));
   if (FAILED(hr)) return hr;
   // The main table is the 2560 x 2048 boards' start table B.
   const std::span<const uint16_t> b = Cm2913StartTableB(kCM2920.model);
@@ -307,7 +307,7 @@ HRESULT Cm2917Driver::InitSensor() {
   (void)WriteRegister(this, 0x1002, 0x3C00);
   (void)SendHwList(*this, ListOf(kMosaicWindow));
   (void)DdrFlush();
-  if (FAILED(hr = SendHwList(*this, ListOf(kStartC)))) return hr;
+  if (FAILED(hr = SendHwList(*this, ListOf(kStartC2917)))) return hr;
   (void)SetBlackLevel(m_black_level);
   return S_OK;
 }
@@ -329,10 +329,10 @@ HRESULT Cm2917Driver::StartSensor() {
   if (Trigger()) {
     HRESULT hr = SetSensorTriggerMode(1);
     if (FAILED(hr)) return hr;
-    (void)WriteTriggerSource(kSoftwareSource);
+    (void)WriteTriggerSource(kSoftwareSource2917);
     (void)SetExpoTimeInternal(50);
     HwList burst;
-    burst.Fpga(0xEC03, 2).Append(kPulse).Fpga(0xEC03, m_burst_count);
+    burst.Fpga(0xEC03, 2).Append(kPulse2917).Fpga(0xEC03, m_burst_count);
     if (FAILED(hr = SendHwList(*this, burst))) return hr;
     (void)CallExpoProcBoth();
     if (FAILED(hr = SetTriggerSource(m_trigger_source))) return hr;
@@ -363,8 +363,8 @@ bool Cm2917Driver::OnGrabPacket(GrabPlan& plan, uint32_t index) {
 }
 
 int32_t Cm2917Driver::ReadMosaicFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
-  FrameReadPlan plan = TrailerPlan(kFooter, m_version);
-  plan.trailer = gps_word() != 0 ? &kFooterGps : &kFooterPlain;
+  FrameReadPlan plan = TrailerPlan(kFooter2917, m_version);
+  plan.trailer = gps_word() != 0 ? &kFooterGps2917 : &kFooterPlain2917;
   plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
   plan.capacity = Cam::m_model != nullptr ? Cam::m_model->framesize : 0;
   const std::optional<RawFrameSize> size = RawFrameBytes(frame, width, height, plan);
@@ -447,10 +447,10 @@ void Cm2917Driver::SetPixelFormat(uint8_t format) {
   (void)SendHwList(*this, depth.Fpga(0xB200, 1).Fpga(0x0200, format == 0 ? 8 : 12));
   if (format == HDR12HL) {
     HwList l;
-    l.Add(kHold).Fpga(0x1004, 0x0801).Fpga(0x1007, 0x0041);
+    l.Add(kHold2917).Fpga(0x1004, 0x0801).Fpga(0x1007, 0x0041);
     const HwList gains = Cm2917HdrGainList(m_hdr_first, m_hdr_second);
     l.Append(std::span<const HwTriple>(gains.triples()).subspan(1, 4));
-    (void)SendHwList(*this, l.Add(kRelease).Fpga(0x1F40, 1));
+    (void)SendHwList(*this, l.Add(kRelease2917).Fpga(0x1F40, 1));
   } else {
     (void)SendHwList(*this, ListOf(kFormatNormal));
   }
@@ -489,15 +489,15 @@ HRESULT Cm2917Driver::SetSensorTriggerMode(uint16_t mode) {
 }
 
 HRESULT Cm2917Driver::SoftwarePulse() {
-  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
-  return SendHwList(*this, ListOf(kPulse));
+  if (m_trigger_source != kSoftwareSource2917 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  return SendHwList(*this, ListOf(kPulse2917));
 }
 
 void Cm2917Driver::SetTriggerMode(uint8_t /*previous*/) {
   (void)Pause(1);
   const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
   HwList burst;
-  burst.Fpga(0xEC03, 2).Append(kPulse);
+  burst.Fpga(0xEC03, 2).Append(kPulse2917);
   switch (mode) {
     case 0:
       (void)DdrFlush();
@@ -509,7 +509,7 @@ void Cm2917Driver::SetTriggerMode(uint8_t /*previous*/) {
       return;
     case 1:
       (void)SetSensorTriggerMode(1);
-      (void)SetTriggerSource(kSoftwareSource);
+      (void)SetTriggerSource(kSoftwareSource2917);
       (void)SetExpoTimeInternal(50);
       (void)SendHwList(*this, burst.Wait(10).Fpga(0xEC03, m_burst_count));
       (void)SetBandwidth(m_bandwidth, true);
@@ -517,7 +517,7 @@ void Cm2917Driver::SetTriggerMode(uint8_t /*previous*/) {
     case 2:
       (void)SetSensorTriggerMode(1);
       (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
-      (void)WriteTriggerSource(kSoftwareSource);
+      (void)WriteTriggerSource(kSoftwareSource2917);
       (void)SetExpoTimeInternal(50);
       (void)SendHwList(*this, burst.Fpga(0xEC03, m_burst_count));
       (void)SetBandwidth(m_bandwidth, true);
@@ -592,7 +592,7 @@ HRESULT Cm2917Driver::SetSequencerGain(uint32_t step, uint32_t gain) {
 // ---- Cooling ---------------------------------------------------------------------------
 
 HRESULT Cm2917Driver::SetTecEnable(int32_t on) {
-  const HRESULT hr = SetTecPaused(Port(), m_cooler_on, on != 0, kTecPauses5);
+  const HRESULT hr = SetTecPaused(Port(), m_cooler_on, on != 0, kTecPauses52917);
   m_cooler_mode = m_cooler_on ? 1 : 0;
   return hr;
 }

@@ -22,7 +22,7 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
+constexpr uint8_t kSoftwareSource2919 = 5;
 constexpr uint32_t kCapSequencerSensor = 0x10000;  // the record's flag bit 56
 constexpr uint64_t kFlagBit56 = 1ull << 56;
 
@@ -46,14 +46,14 @@ constexpr HwTriple kClosing[] = {T(0x1004, 0x0024), T(0x1006, 0x3001), T(0x1007,
                                  T(0x8000, 0x0008)};
 static_assert(std::size(kClosing) == 21);
 
-constexpr HwTriple kPulse[] = {T(0xEC0A, 0), T(0xEC0A, 1), T(0xEC0A, 0)};
+constexpr HwTriple kPulse2919[] = {T(0xEC0A, 0), T(0xEC0A, 1), T(0xEC0A, 0)};
 
 }  // namespace
 
 // ---- Driver --------------------------------------------------------------------------
 
 Cm2919Driver::Cm2919Driver(const Cm2919Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : group2::SonyUsbDriver<Cm2919Driver>(row.frame, model, config, path, kSoftwareSource),
+    : group2::SonyUsbDriver<Cm2919Driver>(row.frame, model, config, path, kSoftwareSource2919),
       PlUsb<Cm2919Driver>(model, config),
       m_row(row),
       m_line_length(row.model.start_line),
@@ -141,7 +141,7 @@ HRESULT Cm2919Driver::StartSensor() {
   if (Trigger()) {
     HRESULT hr = SetSensorTriggerMode(1);
     if (FAILED(hr)) return hr;
-    (void)WriteTriggerSource(kSoftwareSource);
+    (void)WriteTriggerSource(kSoftwareSource2919);
     (void)SetExpoTimeInternal(10);
     hr = Priming(false);
     if (FAILED(hr)) return hr;
@@ -322,8 +322,8 @@ HRESULT Cm2919Driver::Priming(bool wait) {
 }
 
 HRESULT Cm2919Driver::PulseIfSoftware() {
-  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
-  return Send(HwList().Append(kPulse));
+  if (m_trigger_source != kSoftwareSource2919 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  return Send(HwList().Append(kPulse2919));
 }
 
 void Cm2919Driver::SetTriggerMode(uint8_t /*previous*/) {
@@ -340,7 +340,7 @@ void Cm2919Driver::SetTriggerMode(uint8_t /*previous*/) {
       return;
     case 1:
       (void)SetSensorTriggerMode(1);
-      (void)SetTriggerSource(kSoftwareSource);
+      (void)SetTriggerSource(kSoftwareSource2919);
       (void)SetExpoTimeInternal(10);
       (void)Priming(m_row.model.priming_wait);
       (void)CallExpoProcBoth();
@@ -350,7 +350,7 @@ void Cm2919Driver::SetTriggerMode(uint8_t /*previous*/) {
     case 2:
       (void)SetSensorTriggerMode(1);
       (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
-      (void)WriteTriggerSource(kSoftwareSource);
+      (void)WriteTriggerSource(kSoftwareSource2919);
       (void)SetExpoTimeInternal(10);
       (void)Priming(false);
       (void)CallExpoProcBoth();

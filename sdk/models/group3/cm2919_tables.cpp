@@ -14,7 +14,7 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr HwTriple T(uint16_t reg, uint16_t value) {
+constexpr HwTriple T2919Tables(uint16_t reg, uint16_t value) {
   return {kTargetFpga, reg, value};
 }
 
@@ -28,22 +28,22 @@ struct PlaceholderRun {
   uint16_t reg;
   uint8_t rows;
 };
-constexpr HwTriple kStartBHead[] = {T(0x1002, 0xF780), T(0x1004, 0x4426), T(0x1004, 0x4826), T(0x1004, 0x4C26),
-                                    T(0x1004, 0x62A5), T(0x1004, 0x6300), T(0x1004, 0xD0FF), T(0x1004, 0xD10F),
-                                    T(0x1005, 0x80FF), T(0x1005, 0x810F), T(0x1006, 0x8020), T(0x1007, 0x4205),
-                                    T(0x1007, 0x4BB8), T(0x1007, 0x9800)};
+constexpr HwTriple kStartBHead[] = {T2919Tables(0x1002, 0xF780), T2919Tables(0x1004, 0x4426), T2919Tables(0x1004, 0x4826), T2919Tables(0x1004, 0x4C26),
+                                    T2919Tables(0x1004, 0x62A5), T2919Tables(0x1004, 0x6300), T2919Tables(0x1004, 0xD0FF), T2919Tables(0x1004, 0xD10F),
+                                    T2919Tables(0x1005, 0x80FF), T2919Tables(0x1005, 0x810F), T2919Tables(0x1006, 0x8020), T2919Tables(0x1007, 0x4205),
+                                    T2919Tables(0x1007, 0x4BB8), T2919Tables(0x1007, 0x9800)};
 constexpr PlaceholderRun kStartBMiddle[] = {{0x1008, 20}, {0x1009, 10}, {0x100A, 10}};
-constexpr HwTriple kStartBPages[] = {T(0x100C, 0x6AA5), T(0x100C, 0x6B00), T(0x100C, 0xE8FF), T(0x100C, 0xE90F),
-                                     T(0x100D, 0x8CFF), T(0x100D, 0x8D0F), T(0x1011, 0x14D7), T(0x1011, 0x84D7),
-                                     T(0x1013, 0xD011), T(0x1013, 0xD511)};
+constexpr HwTriple kStartBPages[] = {T2919Tables(0x100C, 0x6AA5), T2919Tables(0x100C, 0x6B00), T2919Tables(0x100C, 0xE8FF), T2919Tables(0x100C, 0xE90F),
+                                     T2919Tables(0x100D, 0x8CFF), T2919Tables(0x100D, 0x8D0F), T2919Tables(0x1011, 0x14D7), T2919Tables(0x1011, 0x84D7),
+                                     T2919Tables(0x1013, 0xD011), T2919Tables(0x1013, 0xD511)};
 constexpr PlaceholderRun kStartBLate[] = {{0x1019, 18}};
-constexpr HwTriple kStartBTail[] = {T(0x101C, 0x8EDE), T(0x101C, 0x8F00), T(0x101C, 0x92DE), T(0x101C, 0x9300),
-                                    T(0x101C, 0xD1CC)};
+constexpr HwTriple kStartBTail[] = {T2919Tables(0x101C, 0x8EDE), T2919Tables(0x101C, 0x8F00), T2919Tables(0x101C, 0x92DE), T2919Tables(0x101C, 0x9300),
+                                    T2919Tables(0x101C, 0xD1CC)};
 
 template <size_t N>
 constexpr void AddRuns(std::array<HwTriple, 87>& out, size_t& n, const PlaceholderRun (&runs)[N]) {
   for (const PlaceholderRun& r : runs) {
-    for (uint8_t i = 0; i < r.rows; ++i) out[n++] = T(r.reg, uint16_t((0x60 + i) << 8));
+    for (uint8_t i = 0; i < r.rows; ++i) out[n++] = T2919Tables(r.reg, uint16_t((0x60 + i) << 8));
   }
 }
 template <size_t N>
@@ -68,11 +68,11 @@ constexpr bool Same(const HwTriple& a, const HwTriple& b) {
 }
 
 // CM2918: without the rows below, and with two rows before {0x1007, 0x4205}.
-constexpr HwTriple kCm2918Without[] = {T(0x1004, 0x62A5), T(0x1004, 0x6300), T(0x1004, 0xD0FF), T(0x1004, 0xD10F),
-                                       T(0x1005, 0x80FF), T(0x1005, 0x810F), T(0x1006, 0x8020), T(0x1007, 0x4BB8),
-                                       T(0x1007, 0x9800), T(0x100C, 0x6AA5), T(0x100C, 0x6B00), T(0x100C, 0xE8FF),
-                                       T(0x100C, 0xE90F), T(0x100D, 0x8CFF), T(0x100D, 0x8D0F), T(0x1011, 0x14D7),
-                                       T(0x1011, 0x84D7), T(0x1013, 0xD011), T(0x1013, 0xD511)};
+constexpr HwTriple kCm2918Without[] = {T2919Tables(0x1004, 0x62A5), T2919Tables(0x1004, 0x6300), T2919Tables(0x1004, 0xD0FF), T2919Tables(0x1004, 0xD10F),
+                                       T2919Tables(0x1005, 0x80FF), T2919Tables(0x1005, 0x810F), T2919Tables(0x1006, 0x8020), T2919Tables(0x1007, 0x4BB8),
+                                       T2919Tables(0x1007, 0x9800), T2919Tables(0x100C, 0x6AA5), T2919Tables(0x100C, 0x6B00), T2919Tables(0x100C, 0xE8FF),
+                                       T2919Tables(0x100C, 0xE90F), T2919Tables(0x100D, 0x8CFF), T2919Tables(0x100D, 0x8D0F), T2919Tables(0x1011, 0x14D7),
+                                       T2919Tables(0x1011, 0x84D7), T2919Tables(0x1013, 0xD011), T2919Tables(0x1013, 0xD511)};
 constexpr std::array<HwTriple, 70> kStartB2918 = [] {
   std::array<HwTriple, 70> out{};
   size_t n = 0;
@@ -80,9 +80,9 @@ constexpr std::array<HwTriple, 70> kStartB2918 = [] {
     bool drop = false;
     for (const HwTriple& w : kCm2918Without) drop = drop || Same(t, w);
     if (drop) continue;
-    if (Same(t, T(0x1007, 0x4205)) && n + 2 < out.size()) {
-      out[n++] = T(0x1007, 0x205F);
-      out[n++] = T(0x1007, 0x4000);
+    if (Same(t, T2919Tables(0x1007, 0x4205)) && n + 2 < out.size()) {
+      out[n++] = T2919Tables(0x1007, 0x205F);
+      out[n++] = T2919Tables(0x1007, 0x4000);
     }
     if (n < out.size()) out[n++] = t;
   }
@@ -99,11 +99,11 @@ constexpr std::array<HwTriple, 89> kStartB2914 = [] {
   for (const HwTriple& t : kStartB2919) {
     if (t.reg == 0x1019 && !page19) {
       page19 = true;
-      out[n++] = T(0x1018, 0x6F2F);
+      out[n++] = T2919Tables(0x1018, 0x6F2F);
     }
     if (t.reg == 0x101C && !page1c) {
       page1c = true;
-      out[n++] = T(0x101B, 0x0702);
+      out[n++] = T2919Tables(0x101B, 0x0702);
     }
     out[n++] = t;
   }
@@ -120,7 +120,7 @@ constexpr VersionedTrailer kFooter110[] = {{0, {.length = 68, .divisor = 110.0}}
 constexpr VersionedTrailer kFooter120[] = {{0, {.length = 68, .divisor = 120.0}}};
 constexpr UsbConstants kCm2919Usb = UsbConstantsOf(SensorBase::kSonyCmos);
 
-constexpr FrameRow Frame(std::string_view label, std::array<uint16_t, 4> pids, std::span<const VersionedTrailer> footer,
+constexpr FrameRow Frame2919Tables(std::string_view label, std::array<uint16_t, 4> pids, std::span<const VersionedTrailer> footer,
                          uint32_t caps) {
   return {.label = label,
           .subsystem = 29,
@@ -143,9 +143,9 @@ constexpr uint32_t kCapsPlain = 0x30000843;    // as above without denoise
 
 }  // namespace
 
-const Cm2919Row kCM2919 = {.frame = Frame("CM2919", {0x1535, 0x1536, 0, 0}, kFooter110, kCapsDenoise),
+const Cm2919Row kCM2919 = {.frame = Frame2919Tables("CM2919", {0x1535, 0x1536, 0, 0}, kFooter110, kCapsDenoise),
                            .model = {.start_b = kStartB2919}};
-const Cm2919Row kCM2918 = {.frame = Frame("CM2918", {0x1548, 0x1549, 0, 0}, kFooter120, kCapsDenoise),
+const Cm2919Row kCM2918 = {.frame = Frame2919Tables("CM2918", {0x1548, 0x1549, 0, 0}, kFooter120, kCapsDenoise),
                            .model = {.overclock_w = 0,
                                      .depth = Cm2919DepthSwitch::kHighBitDepthNoClock,
                                      .usb3 = {.plain = 560},
@@ -158,7 +158,7 @@ const Cm2919Row kCM2918 = {.frame = Frame("CM2918", {0x1548, 0x1549, 0, 0}, kFoo
                                      .source_before_expo = false,
                                      .cancel_flushes_first = false,
                                      .stop_second_wait = 10}};
-const Cm2919Row kCM2914 = {.frame = Frame("CM2914", {0x1562, 0x1563, 0, 0}, kFooter110, kCapsPlain),
+const Cm2919Row kCM2914 = {.frame = Frame2919Tables("CM2914", {0x1562, 0x1563, 0, 0}, kFooter110, kCapsPlain),
                            .model = {.start_line = 489,
                                      .start_width = 2048,
                                      .start_height = 1536,

@@ -12,18 +12,18 @@ constexpr uint16_t kSensorRun = 0x301A;
 constexpr uint16_t kSensorStopped = 0x10D8;
 constexpr uint16_t kSensorStreaming = 0x10DE;
 
-uint16_t Held(uint64_t count) { return uint16_t(std::min<uint64_t>(count, 0xFFFF)); }
+uint16_t HeldLongLines(uint64_t count) { return uint16_t(std::min<uint64_t>(count, 0xFFFF)); }
 
 }  // namespace
 
 CmosLineCount CmosLongLinesOf(uint32_t time_us, uint32_t line_length, bool deep, bool long_exposure) {
   const uint64_t l = line_length;
   if (l == 0) return {0, 0};
-  if (long_exposure) return {Held((16 * uint64_t(time_us) + (3 * l) / 2) / (3 * l)), line_length};
+  if (long_exposure) return {HeldLongLines((16 * uint64_t(time_us) + (3 * l) / 2) / (3 * l)), line_length};
   const uint64_t a = uint64_t(time_us) * (deep ? 21 : 42);
   const uint64_t q = a / l;
   if (q <= 0xFFFF) return {uint16_t(q), line_length};
-  return {Held(a / kStretchedLine), kStretchedLine};
+  return {HeldLongLines(a / kStretchedLine), kStretchedLine};
 }
 
 HRESULT CmosLongExposureLines(CmosLongLineFields& fields, uint32_t time_us, uint16_t speed, uint16_t* lines) {

@@ -17,7 +17,7 @@ using cooled_a::A9Board;
 using cooled_a::A9Byte;
 
 constexpr uint16_t kFrames12CD = 0x0A00;  // 0 stops, n frames, 0xFFFF runs
-constexpr uint16_t kSensorRun = 0x0200;   // sensor run mode: 1 standby, 4 streaming, 6 long
+constexpr uint16_t kSensorRun12CD = 0x0200;   // sensor run mode: 1 standby, 4 streaming, 6 long
 
 // ---- Readout tables ----
 // Table A (55 rows) for the full, square and 2 x 2 readouts, tables B and C (51 rows) for
@@ -111,7 +111,7 @@ HRESULT CModel12CD::InitSensor() {
 
 void CModel12CD::ShutdownCamera() {
   (void)WriteRegister(this, kFrames12CD, 0);
-  (void)WriteSensorReg8(this, kSensorRun, 0x01);  // standby
+  (void)WriteSensorReg8(this, kSensorRun12CD, 0x01);  // standby
   (void)WriteRegister(this, 0x0C00, 0);            // fan off
 }
 

@@ -170,7 +170,7 @@ std::span<const ListTriple> SensorTable11C4(uint8_t table) {
 // ---- Driver ------------------------------------------------------------------------------------
 
 CModel11C4::CModel11C4(const Row11C4& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : FrameCountCamera<CModel11C4>(row.frame, model, config, path), m_row(row) {}
+    : FrameCountCamera<CModel11C4>(row.frame, model, config, path) {}
 
 CModel11C4::~CModel11C4() = default;
 

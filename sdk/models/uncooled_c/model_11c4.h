@@ -103,7 +103,6 @@ class CModel11C4 : public FrameCountCamera<CModel11C4> {
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
 
  private:
-  const Row11C4& m_row;
   std::atomic<uint32_t> m_line_length{kInitialLine11C4};
   uint8_t m_still_target = 0;  // the resolution a still switch goes to
 };

@@ -253,10 +253,10 @@ constexpr PortSensorRow kRow1288 = [] {
 
 // Sensor offset `offset` of port 0x1002 (the timing page).
 HwList& Timing(HwList& l, uint8_t offset, uint32_t data) { return SensorPort(l, 0x1002, offset, data); }
-HwList& Hold(HwList& l) { return l.Fpga(0x1002, 0x3401); }
+HwList& Hold128A(HwList& l) { return l.Fpga(0x1002, 0x3401); }
 HwList& Release(HwList& l) { return l.Fpga(0x1002, 0x3400); }
 
-uint32_t Ticks32(double microseconds) { return uint32_t(SplitTicks(TicksOf(microseconds, kTicks128A)).value); }
+uint32_t Ticks32Of128A(double microseconds) { return uint32_t(SplitTicks(TicksOf(microseconds, kTicks128A)).value); }
 
 }  // namespace
 
@@ -282,10 +282,10 @@ Exposure128A ExposureOf128A(const ExposureInputs128A& in) {
   // A line length of 0 leaves no line count: one line.
   const double lines = in.line_length == 0 ? 0.0 : double(t5) * c / h + 0.5;
   const uint32_t l = lines < 4294967296.0 ? uint32_t(lines) : 0;  // past 32 bits: 0
-  e.exposure = Ticks32(double(t5));
-  e.loop = in.precise == 0 ? 0 : Ticks32(double(10000000u / in.precise));
-  e.readout = Ticks32((double(in.window_height) + in.readout_pad) * h / c);
-  e.min_wait = in.wait_divisor > 0 ? Ticks32(h * in.wait_lines / in.wait_divisor) : 0;
+  e.exposure = Ticks32Of128A(double(t5));
+  e.loop = in.precise == 0 ? 0 : Ticks32Of128A(double(10000000u / in.precise));
+  e.readout = Ticks32Of128A((double(in.window_height) + in.readout_pad) * h / c);
+  e.min_wait = in.wait_divisor > 0 ? Ticks32Of128A(h * in.wait_lines / in.wait_divisor) : 0;
   const uint64_t whole = TicksOf(double(in.time_us), kTicks128A);
   e.wait = uint64_t(e.readout) > whole + e.min_wait ? uint32_t(e.readout - whole) : e.min_wait;
   uint32_t v = std::max(FrameLines({.numerator = in.numerator,
@@ -306,7 +306,7 @@ Exposure128A ExposureOf128A(const ExposureInputs128A& in) {
 
 HwList ExposureList128A(const Exposure128A& e, uint32_t pre_delay_ticks, uint32_t delay_ticks) {
   HwList l;
-  Hold(l);
+  Hold128A(l);
   SensorPort(l, 0x1004, 0x40, e.shutter);
   SensorPort(l, 0x1004, 0x41, e.shutter >> 8);
   SensorPort(l, 0x1004, 0x42, e.shutter >> 16);
@@ -328,7 +328,7 @@ HwList ExposureList128A(const Exposure128A& e, uint32_t pre_delay_ticks, uint32_
 HwList GainList128A(uint32_t gain_percent) {
   const uint16_t code = uncooled_a::GainTenthsDb(gain_percent);
   HwList l;
-  Hold(l);
+  Hold128A(l);
   SensorPort(l, 0x1007, 0x14, code);
   SensorPort(l, 0x1007, 0x15, (code >> 8) & 1);
   return Release(l);
@@ -375,7 +375,7 @@ uint16_t ReadoutWait128A(bool usb3, bool deep) {
 
 HwList BandwidthList128A(uint32_t line_length, uint16_t wait) {
   HwList l;
-  Hold(l);
+  Hold128A(l);
   Timing(l, 0xD8, line_length);
   Timing(l, 0xD9, line_length >> 8);
   return Release(l).Fpga(0xEC28, wait);
@@ -385,7 +385,7 @@ HwList SensorTriggerList128A(bool on, bool ec00) {
   const uint16_t v = on ? 1 : 0;
   HwList l;
   l.Fpga(0x1002, 0x0001).Fpga(0x1002, 0x0C01);
-  Hold(l).Fpga(0x1006, v).Fpga(0x1004, uint16_t(0x3031 | v * 2));
+  Hold128A(l).Fpga(0x1006, v).Fpga(0x1004, uint16_t(0x3031 | v * 2));
   Release(l).Fpga(0x1002, 0x0000);
   if (ec00) l.Fpga(0xEC00, v);
   return l;

@@ -73,21 +73,21 @@ constexpr auto kRes3Head = ReducedHead(0x0004, 0xB7, 0x6B, 0x0F, {});
 // The 9x readout differs from the 2x one in 42 rows: 14 of its head and 28 placeholders.
 constexpr size_t kRes3Altered = 28;
 
-constexpr auto kFullDeep = Table<72>(kFullDeepHead, 0x01);
-constexpr auto kFull8 = Table<72>(kFull8Head, 0x00);
-constexpr auto kCommon = Table<85>(kCommonHead, 0x00);
+constexpr auto kFullDeepTable1291 = Table<72>(kFullDeepHead, 0x01);
+constexpr auto kFull8Table1291 = Table<72>(kFull8Head, 0x00);
+constexpr auto kCommonTable1291 = Table<85>(kCommonHead, 0x00);
 constexpr auto kRes1 = Table<147>(kRes1Head, 0x00);
 constexpr auto kRes2 = Table<147>(kRes2Head, 0x00);
 constexpr auto kRes3 = Table<147>(kRes3Head, 0x00, kRes3Altered);
 
-constexpr HwTriple kPulse[] = {Fpga(0xEC0A, 0), Fpga(0xEC0A, 1), Fpga(0xEC0A, 0)};
+constexpr HwTriple kPulse1291[] = {Fpga(0xEC0A, 0), Fpga(0xEC0A, 1), Fpga(0xEC0A, 0)};
 
 // Map A carries no low-noise readout: its two slots repeat the normal tables.
 constexpr group2::Cm2814Tables kTables1291 = {.start = kStart,
-                                              .full = {kFullDeep, kFull8, kFullDeep, kFull8},
-                                              .full_common = kCommon,
+                                              .full = {kFullDeepTable1291, kFull8Table1291, kFullDeepTable1291, kFull8Table1291},
+                                              .full_common = kCommonTable1291,
                                               .reduced = {kRes1, kRes2, kRes3},
-                                              .pulse = kPulse};
+                                              .pulse = kPulse1291};
 
 // The 68-byte footer: counter at 48, ticks at 56.
 constexpr VersionedTrailer kFooter1291[] = {{0,
