@@ -130,6 +130,17 @@ class FileLocalTwins(unittest.TestCase):
                 self.assertEqual(len(found), 1, found)
                 self.assertIn("`kX`", found[0])
 
+    def test_a_using_declaration_meets_a_file_local_object_of_its_name(self):
+        # Families A11 and A12: one file's kBodyModeSetup, the other's taken from the
+        # three-readout steps; in one batch the using-declaration does not compile.
+        own = "namespace a {\nnamespace {\nconstexpr uint16_t kBodyModeSetup = 1;\n}\n}\n"
+        taken = "namespace a {\nnamespace {\nusing three_readout_step::kBodyModeSetup;\n}\n}\n"
+        found = findings_of({"a/a11.cpp": own, "a/a12.cpp": taken})
+        self.assertEqual(len(found), 1, found)
+        self.assertIn("`kBodyModeSetup`", found[0])
+        # The same entity taken by both files is one declaration.
+        self.assertEqual(findings_of({"a/a11.cpp": taken, "a/a12.cpp": taken}), [])
+
     def test_names_that_never_meet_pass(self):
         a = "namespace a {\nnamespace {\nconstexpr int kX = 1;\n}\n}\n"
         cases = {
