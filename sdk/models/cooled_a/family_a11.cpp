@@ -118,7 +118,7 @@ constexpr uint32_t kBase[3][2][3][2] = {
 // ---- Start-up, trigger, flush -----------------------------------------------------------
 
 constexpr uint8_t kSrcLowNoise = 1;
-constexpr uint16_t kBodyModeSetup = 1;
+constexpr uint16_t kBodyModeSetupA11 = 1;
 constexpr uint16_t kBodyStartRows = 2;
 
 // The start-up: low noise (ignored), the start rows and the depth flag (each failure
@@ -127,7 +127,7 @@ constexpr uint16_t kBodyStartRows = 2;
 constexpr Step kInit[] = {{.kind = StepKind::kWrite, .reg = 0xDF00, .src = kSrcLowNoise, .fail = OnFail::kIgnore},
                           step::Body(kBodyStartRows, OnFail::kReturn),
                           {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
-                          step::Body(kBodyModeSetup, OnFail::kIgnore),
+                          step::Body(kBodyModeSetupA11, OnFail::kIgnore),
                           step::Wait(10),
                           step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                           step::Write(0x0A00, 0xFFFF, OnFail::kIgnore),
@@ -288,7 +288,7 @@ class CTecA11::Steps final : public StepHooks {
     }
   }
   HRESULT Body(const Step& s) override {
-    if (s.id == kBodyModeSetup) return d_.WriteModeSetupA11();
+    if (s.id == kBodyModeSetupA11) return d_.WriteModeSetupA11();
     if (s.id == kBodyStartRows) return d_.SendPairs(A11StartList());
     return E_NOTIMPL;
   }

@@ -31,32 +31,32 @@ constexpr int32_t kMaxSharpen = 500;
 constexpr uint32_t kLineUsb3[4] = {4740, 2370, 1896, 1580};
 constexpr uint32_t kLineUsb2[2][4] = {{7900, 3950, 2634, 1936}, {15800, 7900, 5268, 3872}};
 
-struct Pair {
+struct Pair132D {
   uint16_t reg, value;
 };
-constexpr Pair kSensorHead[] = {{0x1000, 0x12}, {0x1002, 0x0E}, {0x1004, 0x07},
+constexpr Pair132D kSensorHead[] = {{0x1000, 0x12}, {0x1002, 0x0E}, {0x1004, 0x07},
                                 {0x1005, 0x4A}, {0x1006, 0x03}, {0x100F, 0x40},
                                 {0x1010, 0x00}, {0x1011, 0x00}, {0x1013, 0x14}};
-constexpr Pair kSensorTail[] = {{0x11D9, 0x69}, {0x11DA, 0x00}, {0x11DB, 0x00}, {0x11DC, 0x00}};
+constexpr Pair132D kSensorTail[] = {{0x11D9, 0x69}, {0x11DA, 0x00}, {0x11DB, 0x00}, {0x11DC, 0x00}};
 // The sensor's start-up set: the head and tail rows as the camera takes them; the rows
 // between are placeholders (0 into 0x1020 onwards, below the gain pair 0x111F / 0x1120
 // and clear of the shutter and window rows), which no setting of the driver reads back.
 constexpr uint16_t kPlaceholderFirst = 0x1020;
-constexpr std::array<Pair, kSensorSet132D> SensorSet() {
-  std::array<Pair, kSensorSet132D> set{};
+constexpr std::array<Pair132D, kSensorSet132D> SensorSet() {
+  std::array<Pair132D, kSensorSet132D> set{};
   size_t n = 0;
-  for (const Pair& p : kSensorHead) set[n++] = p;
+  for (const Pair132D& p : kSensorHead) set[n++] = p;
   const size_t middle = kSensorSet132D - std::size(kSensorHead) - std::size(kSensorTail);
   for (size_t i = 0; i < middle; ++i) set[n++] = {uint16_t(kPlaceholderFirst + i), 0};
-  for (const Pair& p : kSensorTail) set[n++] = p;
+  for (const Pair132D& p : kSensorTail) set[n++] = p;
   return set;
 }
-constexpr std::array<Pair, kSensorSet132D> kSensorSet = SensorSet();
+constexpr std::array<Pair132D, kSensorSet132D> kSensorSet = SensorSet();
 static_assert(kPlaceholderFirst + kSensorSet132D - 13 <= 0x111F);
 
 HwList SensorSetList() {
   HwList l;
-  for (const Pair& p : kSensorSet) l.Fpga(p.reg, p.value);
+  for (const Pair132D& p : kSensorSet) l.Fpga(p.reg, p.value);
   return l;
 }
 

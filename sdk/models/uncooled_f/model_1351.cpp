@@ -19,7 +19,7 @@ namespace ostrel::models::uncooled_f {
 
 namespace {
 
-constexpr HwTriple Pair(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
+constexpr HwTriple Pair1351(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
 
 // trunc(x) as an unsigned count: 0 below 0, saturated at 32 bits.
 uint32_t Count32(double x) {
@@ -30,10 +30,10 @@ uint32_t Count32(double x) {
 // ---- Start tables -----------------------------------------------------------------------------
 
 constexpr HwTriple kTableA[] = {
-    Pair(0x1002, 0x14F0), Pair(0x1002, 0x15D2), Pair(0x1002, 0x1680), Pair(0x1002, 0x1817), Pair(0x1002, 0x1903),
-    Pair(0x1002, 0x1B2A), Pair(0x1004, 0x1C80), Pair(0x1004, 0x1D05), Pair(0x1004, 0x1E34), Pair(0x1004, 0x1F01),
-    Pair(0x1004, 0x2080), Pair(0x1004, 0x2105), Pair(0x1004, 0x2234), Pair(0x1004, 0x2301), Pair(0x1004, 0x2480),
-    Pair(0x1004, 0x2514), Pair(0x1004, 0x26B0), Pair(0x1004, 0x2790)};
+    Pair1351(0x1002, 0x14F0), Pair1351(0x1002, 0x15D2), Pair1351(0x1002, 0x1680), Pair1351(0x1002, 0x1817), Pair1351(0x1002, 0x1903),
+    Pair1351(0x1002, 0x1B2A), Pair1351(0x1004, 0x1C80), Pair1351(0x1004, 0x1D05), Pair1351(0x1004, 0x1E34), Pair1351(0x1004, 0x1F01),
+    Pair1351(0x1004, 0x2080), Pair1351(0x1004, 0x2105), Pair1351(0x1004, 0x2234), Pair1351(0x1004, 0x2301), Pair1351(0x1004, 0x2480),
+    Pair1351(0x1004, 0x2514), Pair1351(0x1004, 0x26B0), Pair1351(0x1004, 0x2790)};
 static_assert(std::size(kTableA) == 18);
 
 // Table B: the windows in ascending order. The camera's rows are the first (0x1002 =
@@ -54,20 +54,20 @@ constexpr std::array<HwTriple, kTableBRows> MakeTableB() {
                      : w + 1 == std::size(kTableBWindows)
                          ? kTableBRows - kTableBFirstWindow - kTableBPerWindow * (std::size(kTableBWindows) - 2)
                          : kTableBPerWindow;
-    for (size_t k = 0; k < n; ++k, ++i) t[i] = Pair(kTableBWindows[w], uint16_t((0xF0 + k % 16) << 8));
+    for (size_t k = 0; k < n; ++k, ++i) t[i] = Pair1351(kTableBWindows[w], uint16_t((0xF0 + k % 16) << 8));
   }
-  t[0] = Pair(0x1002, 0x04A8);
-  t[2] = Pair(0x1002, 0x3C01);
-  t[kTableBRows - 1] = Pair(0x101A, 0xBC85);
+  t[0] = Pair1351(0x1002, 0x04A8);
+  t[2] = Pair1351(0x1002, 0x3C01);
+  t[kTableBRows - 1] = Pair1351(0x101A, 0xBC85);
   return t;
 }
 constexpr auto kTableB = MakeTableB();
 static_assert(kTableB[kTableBRows - 2].reg == 0x101A && kTableB[kTableBFirstWindow].reg == 0x1004);
 
 constexpr HwTriple kTableC[] = {
-    Pair(0x1002, 0xDC00), Pair(0x1004, 0x0015), Pair(0x1004, 0x0402), Pair(0x1004, 0x2B06), Pair(0x1004, 0x3C19),
-    Pair(0x1004, 0x3D00), Pair(0x1006, 0x0000), Pair(0x1006, 0x3001), Pair(0x1006, 0x3CC0), Pair(0x1006, 0x4401),
-    Pair(0x1007, 0x0208), Pair(0x1007, 0xB410), Pair(0x1007, 0xB500), Pair(0x1008, 0x0D04), Pair(0x100B, 0x0400)};
+    Pair1351(0x1002, 0xDC00), Pair1351(0x1004, 0x0015), Pair1351(0x1004, 0x0402), Pair1351(0x1004, 0x2B06), Pair1351(0x1004, 0x3C19),
+    Pair1351(0x1004, 0x3D00), Pair1351(0x1006, 0x0000), Pair1351(0x1006, 0x3001), Pair1351(0x1006, 0x3CC0), Pair1351(0x1006, 0x4401),
+    Pair1351(0x1007, 0x0208), Pair1351(0x1007, 0xB410), Pair1351(0x1007, 0xB500), Pair1351(0x1008, 0x0D04), Pair1351(0x100B, 0x0400)};
 static_assert(std::size(kTableC) == 15);
 
 // ---- Readout modes ---------------------------------------------------------------------------
@@ -106,10 +106,10 @@ static_assert(std::size(kModes1353) == 17);
 
 // List D, the sensor running and the frames on: the first board row by row, the second
 // map's as one triple table that also starts the strobe's timing (0xEC32).
-constexpr HwTriple kRunList1351[] = {Pair(0x1002, 0x0000), {kTargetWait, kTargetWait, 10}, Pair(0x1002, 0x1000),
-                                     Pair(0xEE00, 0x0001)};
-constexpr HwTriple kRunList1491[] = {Pair(0x1002, 0x0000), {kTargetWait, kTargetWait, 10}, Pair(0x1002, 0x1000),
-                                     Pair(0xEC32, 0x0001), Pair(0xEE00, 0x0001)};
+constexpr HwTriple kRunList1351[] = {Pair1351(0x1002, 0x0000), {kTargetWait, kTargetWait, 10}, Pair1351(0x1002, 0x1000),
+                                     Pair1351(0xEE00, 0x0001)};
+constexpr HwTriple kRunList1491[] = {Pair1351(0x1002, 0x0000), {kTargetWait, kTargetWait, 10}, Pair1351(0x1002, 0x1000),
+                                     Pair1351(0xEC32, 0x0001), Pair1351(0xEE00, 0x0001)};
 
 // The chip-id poll at 0xFFFF, then the version word at 0xFEFF, whose read answers the open.
 inline constexpr uncooled_d::ServiceOpen kOpen1351{0x541A, uncooled_d::kOpenFfffFeff};
