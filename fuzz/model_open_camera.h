@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <span>
 #include <type_traits>
@@ -53,6 +54,16 @@ struct CameraCase {
 // The resolutions record `r`'s camera offers (its catalogue record's count).
 inline uint8_t ResolutionsOf(const CameraRecord& r) {
   return uint8_t(std::max<uint32_t>(ostrel::Models().at(r.index)->info.preview, 1));
+}
+
+// The catalogue record whose first product id is `pid`; every case's cameras are in
+// the catalogue, so a missing one ends the run.
+inline size_t RecordOfProduct(uint16_t pid) {
+  const ostrel::ModelTable& table = ostrel::Models();
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (table.at(i) != nullptr && table.at(i)->pid0 == pid) return i;
+  }
+  std::abort();
 }
 
 // The common round over `records`.

@@ -58,23 +58,14 @@ void Run1239(const Record& record, uint8_t resolutions, const uint8_t* data, siz
       });
 }
 
-// The catalogue record whose first product id is `pid`.
-size_t RecordOf1239(uint16_t pid) {
-  const ostrel::ModelTable& table = ostrel::Models();
-  for (size_t i = 0; i < table.size(); ++i) {
-    if (table.at(i) != nullptr && table.at(i)->pid0 == pid) return i;
-  }
-  std::abort();
-}
-
 int Run(const uint8_t* data, size_t size) {
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  static const Record kRecords[] = {{RecordOf1239(0x1239), "SIM-M1239"},
-                                    {RecordOf1239(0x123A), "SIM-M1239-USB2"},
-                                    {RecordOf1239(0x120F), "SIM-M120F"},
-                                    {RecordOf1239(0x1210), "SIM-M120F-USB2"}};
+  static const Record kRecords[] = {{fuzz_models::RecordOfProduct(0x1239), "SIM-M1239"},
+                                    {fuzz_models::RecordOfProduct(0x123A), "SIM-M1239-USB2"},
+                                    {fuzz_models::RecordOfProduct(0x120F), "SIM-M120F"},
+                                    {fuzz_models::RecordOfProduct(0x1210), "SIM-M120F-USB2"}};
   const size_t pick = data[0] % 4;
   if (pick < 2) {
     Run1239(kRecords[pick], 2, data, size);

@@ -26,17 +26,9 @@ const Record149B kRecords149B[] = {
 };
 constexpr const char* kName149B = "cmos_a_149b_open_fuzz";
 
-size_t IndexOf149B(uint16_t pid) {
-  const ostrel::ModelTable& models = ostrel::Models();
-  for (size_t i = 0; i < models.size(); ++i) {
-    if (models.at(i) != nullptr && models.at(i)->pid0 == pid) return i;
-  }
-  std::abort();  // every record of these cameras is in the catalogue
-}
-
 void Run149B(const Record149B& r, const uint8_t* data, size_t size) {
-  const fuzz_models::CameraRecord record{IndexOf149B(r.pid), r.profile, r.chip_reg, 0,
-                                         camsim::Space::kSensor};
+  const fuzz_models::CameraRecord record{fuzz_models::RecordOfProduct(r.pid), r.profile, r.chip_reg,
+                                         0, camsim::Space::kSensor};
   camsim::Profile profile = *camsim::FindProfile(r.profile);
   const uint8_t flags = data[1];
   const uint16_t flip = (flags & 1) != 0 ? 0 : fuzz_models::Word(data + 2);
