@@ -8,6 +8,11 @@
 // frames on three sequences (the ordinary count up to 200 ms, a flushed single frame up
 // to 1 s, the camera's frame hold with an externally timed exposure above that).
 //
+// Not a row of CTecThreeReadout (family A5's board, cooled_three_readout.h) yet: its
+// arithmetic would fit a sensor row's functions (a shutter in line pairs, the gain code
+// twice with a high-gain pair), but its low-noise switch stops, flushes and re-runs the
+// whole start-up: a row would take that form added to LowNoiseSwitch (common).
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the members those
 // paths share are relaxed atomics, each read once per call.

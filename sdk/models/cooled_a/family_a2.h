@@ -10,6 +10,11 @@
 // the start-up, trigger-source, trigger-mode and flush sequences are step lists on the
 // frame's interpreter. The two classes run one body over one row each.
 //
+// Not a row of CTecA4 (the same request 0x26 and bulk-triple style, frame memory and
+// cooler): its sensor is reached over the I2C bridge without A4's 0x3001 hold, its gain
+// is a coarse and fine code, each conversion gain has its own tables and line lengths,
+// and its exposure fills a 48-bit frame period in 27 MHz ticks.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The line length is a relaxed atomic: auto exposure runs the exposure on the pipeline
 // thread while the speed setter may change it.

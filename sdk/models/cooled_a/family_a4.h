@@ -11,6 +11,11 @@
 // functions answering register lists; the start-up, trigger and flush sequences are
 // step lists on the frame's interpreter.
 //
+// Not a row of CTecA2 (the same request 0x26 and bulk-triple style): its groups are held
+// by sensor 0x3001, its clock follows the FPGA version, its gain is 0.3 dB steps raised at
+// high conversion gain, the camera merges the HDR exposures, and its frame memory and
+// trailer grow by the position receiver's block.
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread (auto exposure) while the caller changes speed or window,
 // and the grab thread reads the trailer form: those members are relaxed atomics.

@@ -6,6 +6,12 @@
 // exposure, window, line packing and region are those of the same sensor on group A's
 // first board (family_a1.h); the start-up and hold are this family's (family_1600_first.h).
 //
+// Not a row of CTb1600LaterIo (the same sensor on the board with the I/O block): here
+// the camera paces frames in 20 MHz ticks and releases them by the frame count 0x0A00,
+// one write per request, where that board holds line and frame length in 50 MHz ticks,
+// sends bulk triples and runs a trigger engine. CTb3200Later and CTb5440Later share the
+// base (LaterBoardModel) but program other sensors.
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the line length and
 // frame height are relaxed atomics, each read once per call.

@@ -7,6 +7,11 @@
 // where triggers and the frames-per-trigger count release the frames. The colour row
 // sets up its image processor at start.
 //
+// Not a row of CTb1600First (the same sensor and base, common/family_1600_first.h): the
+// camera holds line and frame length in 50 MHz ticks and gives the sensor only its
+// shutter, where the first board's sensor counts its own lines at 74.0371 MHz; and the
+// frame output runs continuously in video mode and stops in a trigger mode.
+//
 // Threads: as the first-board class (Sensor1600Model).
 #pragma once
 

@@ -7,6 +7,11 @@
 // counter 0x0A00. A single triggered frame longer than 5 s runs the long-exposure
 // sequence; there is no long-exposure state.
 //
+// Not a row of CTb2992Io (the same sensor, common/driver_2992.h): this board takes single
+// and pair writes, paces frames in lines of 0x8000 clocks, crops the full readout's
+// columns in the sensor, keeps no frame ring and triggers by the frame counter 0x0A00,
+// where the I/O boards' bodies send bulk triples, keep a ring and run the trigger engine.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

@@ -9,6 +9,11 @@
 // The stop switches the cooler off as well (flag cleared, 0x4200, 0x4A00, 0x4500 = 0):
 // a restart leaves the cooler off until it is switched on again.
 //
+// Not a row of CCooledC08 (the same sensor and bodies, Sensor2992Io): another variant and
+// another frame, CooledBIoFrame with the group-B row's controls against GroupCModel's
+// trigger block and fixed cooler registers, and a stop that switches the cooler off; a
+// row would take one frame for both groups.
+//
 // Threads: as Sensor2992Io.
 #pragma once
 

@@ -8,6 +8,12 @@
 // with the I/O block (family_3200_io.h). The rows differ in the binned readout-mode
 // registers, the USB 3 line lengths and whether a still keeps the exposure.
 //
+// Not a row of CTb3200Io (the same sensor, common/family_3200_io.h): here the camera
+// holds the frame length in lines of 20 MHz ticks and times the exposure in them,
+// releases frames by the frame count 0x0A00 and sends one write per request, where the
+// sensor there counts lines of its 74.25 MHz clock, the I/O block times the exposure and
+// every group goes out as one bulk request of triples.
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the line length,
 // mode and frame height are relaxed atomics, each read once per call.

@@ -6,6 +6,11 @@
 // frame rate follows the bandwidth and the precise frame-rate value (line length in
 // 24 MHz ticks); index 0 reads the full frame mirrored, index 1 bins 2 x 2.
 //
+// Not a row of Cm2901Driver (the same sensor, board and bodies, common/cm2901_driver.h):
+// another base, CooledBModel with the group-B row's cooling and board controls, where
+// CM2901 runs on Cm2807Base with the fixed second-generation cooler; and the colour
+// processor at start. A row would take the group-B controls into CM2901's row (common).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth or
 // window: the timing members it reads are relaxed atomics, each read once.

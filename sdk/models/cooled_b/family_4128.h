@@ -8,6 +8,12 @@
 // frame. The sensor tables are the group-A first board's (family_a6.h), the rows'
 // differences are columns of Sensor4128Row.
 //
+// Not a row of CTecA6First (the same sensor on group A's first board, common/family_a6.h),
+// whose start-up, mode, exposure and packing bodies it calls: its own line lengths by
+// speed level, its gain a staged inverse code over the row's factor and limit, and its
+// own window form, on CooledBModel with the group-B row's controls. Nor of CTb4128Rev3,
+// which picks two firmware generations by its version word and runs by bandwidth.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed or window:
 // the members those paths share are relaxed atomics, each read once per call.

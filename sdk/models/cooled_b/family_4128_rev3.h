@@ -7,6 +7,11 @@
 // region rule this class shares). The readout rate goes by bandwidth, with a precise
 // frame-rate control.
 //
+// Not a row of CTb4128 (the same sensor and tables): the version word at open picks two
+// firmware generations, the later one pacing frames in the camera and counting triggered
+// frames at 0x0A00, and the readout rate goes by bandwidth with a precise frame rate,
+// where CTb4128 has one generation, its sensor timing and speed levels.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth or
 // window: the members those paths share are relaxed atomics, each read once per call.

@@ -8,6 +8,11 @@
 // counter 0x0A00; a single triggered frame longer than 5 s runs its long-exposure
 // sequence, armed until the next trigger of any kind.
 //
+// Not a row of CTb5280Io (the same sensor programming): one sensor write per request
+// through the window registers, frames paced in lines of 0x8000 clocks at 36 MHz and
+// released by the frame counter 0x0A00, where the I/O board sends bulk triples, paces in
+// lines of 0x0700 at 50 MHz, keeps a frame ring and runs the I/O block's trigger engine.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

@@ -6,6 +6,11 @@
 // long sequence on 0x1F03 and fires the software trigger itself; the next trigger or the
 // switch to video mode ends it.
 //
+// Not a row of CTb5280 (the same sensor programming): bulk triples, a frame ring, the
+// I/O block's trigger engine at 50 ticks a microsecond and a long single frame on 0x1F03
+// that fires its own software trigger, where CTb5280 writes one request at a time and
+// triggers by its frame counter.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

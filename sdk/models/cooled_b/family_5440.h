@@ -7,6 +7,12 @@
 // the start-up (TB41 walks 43 pairs, TB43 30 pairs and one list of its sensor settings)
 // and in TB43's USB 3 line lengths, which do not depend on the depth.
 //
+// Not a row of CTecA8 (the same first board, common/family_a8.h), whose exposure, line
+// base, window writer, region rule and trigger sequences it calls: its gain is the
+// inverse 11-bit code in two single writes (A8's a list in one bulk request), its binned
+// and crop modes write their own sensor values, and it runs on LaterBoardModel with the
+// group-B row's controls. A row of CTecA8 would take those as row columns (in common).
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the line length,
 // mode and frame rows are relaxed atomics, each read once per call.

@@ -6,6 +6,11 @@
 // 72 MHz), crops the lines in every mode, and triggers by its frame counter 0x0A00. A
 // single triggered frame longer than 5 s runs the long-exposure sequence.
 //
+// Not a row of CTb6224Io (the same sensor programming, common/family_6224_io.h): single
+// and pair writes, frames paced in lines of 0x8000 clocks, lines cropped in every mode
+// and the frame counter 0x0A00 for triggers, where the I/O board sends bulk triples,
+// keeps a frame ring and runs the I/O block's trigger engine.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

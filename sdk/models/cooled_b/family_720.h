@@ -4,6 +4,11 @@
 // the camera counts frames in 0x0A00 (0 stops, n frames, 0xFFFF runs). Besides the
 // group's controls it sharpens and denoises in the camera.
 //
+// Not a row of CTb720Io (the same sensor on the board with the I/O block): lines of
+// L + 4 clocks at 50 MHz and the frame count 0x0A00, pair lists, and the camera's
+// sharpening and denoising, where that class counts lines of a 74.25 MHz clock from the
+// precise frame rate, times the exposure in the I/O block and sends bulk pairs.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

@@ -7,6 +7,11 @@
 // registers 0x1000 + page. The two drivers are one class over a row each: the sensor
 // registers, timing constants, window form and start-up tables are row columns.
 //
+// Not a row of CTb720 (the same 720 x 540 sensor without the I/O lines): the lines and
+// frame rate come from the 74.25 MHz clock and the precise value, the I/O block times
+// the exposure and every group is one bulk request of pairs, where CTb720 counts lines of
+// L + 4 clocks at 50 MHz and releases frames by the frame count.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth,
 // window or depth: the members those paths share are relaxed atomics, each read once

@@ -7,6 +7,11 @@
 // lengths, ring, window and start-up tables are those of the uncooled camera of this
 // sensor (group2/cm2805_driver.h); the rows below carry what these two boards change.
 //
+// Not a row of Cm2805Driver (the same sensor's bodies, common/cm2805_driver.h): another
+// base, CooledBModel with the group-B row's cooling and board controls and the I/O
+// mix-in, where CM2805 runs on SonyUsbDriver. Nor of CTb8256: that board has no trigger
+// engine and picks one of two firmware generations by its version word.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.
