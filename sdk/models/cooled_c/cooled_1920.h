@@ -7,6 +7,10 @@
 // held) and still switch (the sensor table, the stream held, the whole readout's window,
 // the flush); the cooler registers 0x4000-0x4E00, the target after 40 ms.
 //
+// Not a row of CTb1920 (the same sensor and bodies, Sensor1920Io): the bodies run over
+// another frame, GroupCModel's trigger block and fixed cooler registers against the
+// group-B row's controls of CooledBIoFrame; a row would take one frame for both groups.
+//
 // Threads: as Sensor1920Io.
 #pragma once
 

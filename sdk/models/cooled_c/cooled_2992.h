@@ -10,6 +10,10 @@
 // the cooler switch. Time stamps at 180 MHz up to FPGA version 0x0420, 150 MHz from
 // 0x0421.
 //
+// Not a row of CTb2992Io (the same sensor and bodies, Sensor2992Io): another variant and
+// another frame, GroupCModel's trigger block and fixed cooler registers against the
+// group-B row's controls of CooledBIoFrame; a row would take one frame for both groups.
+//
 // Threads: as Sensor2992Io.
 #pragma once
 

@@ -6,6 +6,11 @@
 // and still switch (the readout, the bandwidth kept, exposure and gain again, the
 // flush); the cooler registers 0x4000-0x4E00 with the target after 40 ms.
 //
+// Not a row of CCooledC02 (the same write ports 0x1002-0x1019 and group frame): the
+// sensor times its lines and frames in its own registers at 74.25 MHz, with a
+// long-exposure set above 5 s and the FPGA 1035 trigger rule, where C02's camera holds
+// frame length x line length x precise at 50 MHz.
+//
 // Threads: as GroupCModel.
 #pragma once
 

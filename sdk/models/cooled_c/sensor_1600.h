@@ -6,6 +6,10 @@
 // x line length x precise = 500,000,000 (50 MHz x 10); the trigger block measures
 // exposure and readout in clock ticks.
 //
+// Not a row of CCooledC06 (the same write ports and group frame): the camera holds the
+// frame and line lengths at 50 MHz (x precise = 500,000,000) and grouped updates are
+// bracketed by 0x1002 = 0x3401 / 0x3400, where C06's sensor times itself at 74.25 MHz.
+//
 // Threads: as GroupCModel.
 #pragma once
 

@@ -12,6 +12,11 @@
 // again) and still switch (the whole start-up in the new readout), the cooler registers
 // 0x4000-0x4E00.
 //
+// Not a row of CTb4128Io (the same sensor arithmetic and tables, common/family_4128_io.h):
+// the global-reset shutter with counts sent as 2n - 1, the sequencer, the mixed external
+// trigger, the reload strobe and the group-C frame's stop and still forms are this
+// pair's own; a row there would need those paths and the group frame in common.
+//
 // Threads: as GroupCModel.
 #pragma once
 

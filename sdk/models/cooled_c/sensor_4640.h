@@ -5,6 +5,11 @@
 //
 // The arithmetic is free functions; their register lists hold sensor rows (written as
 // register pairs through the window) and camera rows.
+//
+// Not a row of CTb4640 (the same sensor and gate, common/family_4640.h): its exposure
+// counts 54 ticks a microsecond over a frame of the window + 303 lines, where CTb4640's
+// counts 588.929 / 10 (12 at the deep full readout) over the window + 101, and its line
+// lengths and window rows are this camera's own.
 #pragma once
 
 #include <atomic>

@@ -6,6 +6,11 @@
 // The arithmetic is free functions answering register lists (sensor rows as rows of the
 // window registers); the driver class writes them. A single triggered frame longer than
 // 5 s runs the sensor's long-exposure drive (2:02 = 0xA5, 0x1F03 = 1).
+//
+// Not a row of CTb5280Io (the same chip 0x269A, 50 MHz lines): its frame follows the
+// precise frame rate over each mode's shortest frame, where TB46's is a fixed base of the
+// window height; and its mode, window and sequencer rows are its own, on the group-C
+// frame.
 #pragma once
 
 #include <algorithm>

@@ -12,6 +12,10 @@
 // board adds is here: the readout values of its mode table, the frame ring and the
 // class itself on the group frame (trigger block, stop form 5, still form 6).
 //
+// Not a row of CTb5440Io (the same sensor, whose bodies it calls): its own mode-table
+// readout values and a frame ring in 1024-byte blocks of a row, on the group-C frame
+// (trigger block, stop form 5, still form 6) instead of CooledBModel.
+//
 // Threads: as GroupCModel.
 #pragma once
 

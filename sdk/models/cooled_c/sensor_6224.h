@@ -9,6 +9,10 @@
 // (common/family_6224_io.h): its tables, exposure, long-exposure switch, gain, region and
 // window serve here. What this board adds is here: the line length by bandwidth, the
 // frame rate's bounds, the sequencer steps and the black level.
+//
+// Not a row of CTb6224Io (the same sensor, whose bodies it calls): the line length by
+// bandwidth, the frame rate's bounds, the sequencer steps and the black level are its
+// own, on the group-C frame instead of CooledBModel.
 #pragma once
 
 #include <atomic>

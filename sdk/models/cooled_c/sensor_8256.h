@@ -8,6 +8,10 @@
 // The arithmetic is free functions answering register lists. Where the earlier
 // generation computes what the group-B board of this sensor computes (its first
 // firmware: line lengths, mode tables, transfer layout, window), it calls those bodies.
+//
+// Not a row of CTb8256 or CTb8256Io (the same sensor, group B): its two generations
+// (gate 0x0A00 with pair bulks against gate 0x0100 with bulk triples) in one class and
+// the global-reset shutter, on CooledModel with the I/O mix-in.
 #pragma once
 
 #include <atomic>

@@ -4,6 +4,11 @@
 // transport, almost every group of writes one camera-side burst of triples with the
 // camera's own pauses in it, and the register map (kSwirBurstMap). The stream is held
 // with Pause 1 / 0, the cooler, fan and sharpening are the base's.
+//
+// Not a row of CCooledC17 (the same sensor programming): its writes go as camera-side
+// bursts of triples with the camera's own pauses in them and its register map is
+// kSwirBurstMap, where C17 sends every group as bulk pairs through the window; a row
+// would take the transport as a column of SwirRow.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,11 @@
 //
 // Two pixel clocks: 74.25 MHz, and 115.0875 MHz while the overclock level is not 0; the
 // trigger block counts 50 ticks a microsecond.
+//
+// CCooledC17 is the class of the four rows above. CCooledC19 (swir_burst.h) and
+// CCooledC28 (swir_first.h) run its sensor logic but are not rows of it: C19 sends bursts
+// of triples over its own register map, C28 runs without the I/O mix-in on speed levels
+// and tells two boards apart by its version word.
 #pragma once
 
 #include <cstdint>

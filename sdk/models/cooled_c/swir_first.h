@@ -8,6 +8,11 @@
 //     keeps the frame length in 0xAC00 / 0xAE00 and releases frames by the count 0x0A00;
 //   the new board (0x0300 on) is programmed like the family: the sensor's frame length,
 //     the trigger block 0xEC00-0xEC26 with its source written directly.
+//
+// Not a row of CCooledC17 (the same sensor): no I/O mix-in (CooledModel, not
+// GroupCModel), a speed level instead of a frame rate, no overclock, sequencer, low
+// noise or region lists, and an old board that counts lines at 50 MHz and releases
+// frames by the count 0x0A00.
 #pragma once
 
 #include <atomic>

@@ -12,6 +12,11 @@
 // frame with the I/O mix-in (GroupCModel) over the row, its trigger counts, pulse and
 // sequencer the I/O-line design's bodies over this map's registers and clock.
 //
+// Not a camera on SecondMapModel (second_map.h, the same second map as D11-D13): its
+// trigger counts, pulse and sequencer are the I/O-line design's bodies over four lines
+// with output delays, its cooler holds a voltage limit, and it adds the digital gain,
+// the chamber sensors and the statistics trailer over six readouts of its own line table.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // depth, and the cooling reads on any thread: the members those paths share are relaxed

@@ -9,6 +9,11 @@
 // The arithmetic is free functions answering register lists; the class is the second
 // map's shared operations over the row (stop form 7, still form 15).
 //
+// Not a row of CCooledD12 (the same second map and SecondMapModel): its readouts go pair
+// by pair from their lists, low noise halves the exposure clock and re-initialises the
+// sensor, and a region's horizontal start counts from the right edge, where D12 sends a
+// readout table as one bulk pair request and its full readout crops in the sensor.
+//
 // Threads: as GroupCModel.
 #pragma once
 

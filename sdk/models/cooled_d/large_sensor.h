@@ -12,6 +12,11 @@
 // The arithmetic is free functions answering register lists; the class is the group-C
 // frame (trigger block, stop form 6, still form 14) over the row.
 //
+// Not a row of the second map's cameras (SecondMapModel, second_map.h): the first map
+// sends bulk triples, gates the stream at 0x0100, times the exposure itself in 48-bit
+// tick counts and has the fixed cooler registers, where the second takes pairs by request
+// 0xDA, gates at 0x0A00 and counts the frame in 0x4000 / 0x5000 lines of 0x8000 ticks.
+//
 // Threads: as GroupCModel.
 #pragma once
 
