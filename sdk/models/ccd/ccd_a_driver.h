@@ -17,6 +17,11 @@
 //   and gain inside it); CcdA40/CcdA42 fold the gain into the exposure and wait before
 //   each still frame.
 //
+// Not one class with CcdBDriver (ccd_b_driver.h), the other CCD driver: its base is CCcd,
+// whose analog front end and timing generator take the legacy or packed register form and
+// whose FPGA holds the frame timing and trigger register, where CcdB's CSonyCcd programs
+// the sensor through 32-bit CCD registers and checks a chip identity at open.
+//
 // Threads: the camera object serialises open, start, stop, still switch and settings on
 // the caller's thread; ReadFrame and OnGrabPacket run on the grab thread and touch only
 // the frame being read (its layout state). The timing is written by the speed setter

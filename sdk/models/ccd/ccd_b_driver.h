@@ -16,6 +16,11 @@
 // - CcdB03 adds the cooler, its frame memory and the I/O mix-in; CcdB13's own I/O part is
 //   its two PWM output lines.
 //
+// Not one class with CcdADriver (ccd_a_driver.h), the other CCD driver: its base is
+// CSonyCcd (32-bit CCD registers, the chip identity at open, speed padding pushing the
+// exposure), where CcdA's CCcd writes an analog front end's timing generator and releases
+// frames by the FPGA's trigger register; the I/O part is a template argument of the row.
+//
 // Threads: the camera object serialises open, start, stop and settings on the caller's
 // thread; the grab thread reads frames by the plan only. CcdB03's temperature read runs
 // beside exposure changes (both only send requests); the camera object keeps it apart from

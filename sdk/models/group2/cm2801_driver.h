@@ -9,6 +9,11 @@
 // serve later models as well (black level on 0x3042, the 0xB600 real-time word, the
 // frame-memory ring and its packing).
 //
+// Not a row of CTb4128Io (the same 4128 x 2808 sensor behind target 0x0120 on a 48 MHz
+// I/O clock, common/family_4128_io.h): another base, SonyUsbDriver with the CM28 frame
+// row, where TB16 runs on CooledBModel with the group-B cooling. Each keeps its own
+// exposure law of the same shape; a row would take one set of the sensor's bodies.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

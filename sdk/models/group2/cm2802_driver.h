@@ -8,6 +8,11 @@
 // register lists, tested by tables without a device. ApplyTriggerMode3 and the
 // self-trigger mode are bodies later models borrow.
 //
+// Not a row of CTb1600First (the same 1600 x 1100 sensor, 74.0371 MHz and 50 I/O ticks a
+// microsecond, common/family_1600_first.h): the sensor is reached through the ports
+// 0x1002-0x1008 in 0x3401 / 0x3400 bursts, not the window registers 0x1000 + page in
+// bulk triples, with up to eight readout windows and a self-trigger mode, on SonyUsbDriver.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The strobe delays are written on the I/O-control caller's thread and read by the
 // exposure: relaxed atomics, read once per exposure.

@@ -5,6 +5,11 @@
 // thermometer decode are D14's (models/group1); the start-up tables and the readout
 // mode table are this model's own.
 //
+// Not a row of group 1's I/O family (D14, the same board, over common's io_family
+// bodies): it runs on SonyUsbDriver and by a precise frame rate and a bandwidth share,
+// where D14 takes speed levels; a row there would take that timing form besides this
+// model's start-up and readout tables.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The timing members the exposure reads are relaxed atomics (auto exposure runs the
 // exposure on the pipeline thread), read once per exposure.

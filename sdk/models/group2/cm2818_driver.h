@@ -5,6 +5,11 @@
 // 1/18 us); the frame count register is scaled by the window area; gain has seven
 // fractional bits.
 //
+// Not a row of Cm2804Driver (the nearest board: an ADC link trained at every start and a
+// frame count register, common/cm2804_driver.h): its exposure is a 16-bit count times a
+// unit chosen by time, speed, mode and depth, where CM2804 counts lines of 534 ticks; its
+// frame count scales with the window area and its gain has seven fractional bits.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

@@ -7,6 +7,11 @@
 // The register arithmetic is free functions over a snapshot of the driver's values
 // (Cm2819Timing), answering register lists, so the tables of cases run without a device.
 //
+// Not a row of Cm2805Driver (the same style: a sensor on I2C by 16-bit address,
+// common/cm2805_driver.h): this sensor takes the exposure in lines and its own frame and
+// line lengths, with gain as an analogue step and a digital fine factor, and the FPGA only
+// cuts the region, where CM2805's FPGA times the frame in 50 MHz ticks and keeps a ring.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 
