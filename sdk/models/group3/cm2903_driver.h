@@ -5,6 +5,11 @@
 // rows: the rows differ in the gain register, the frame-rate bound and the HDR offsets
 // of the 2 x 2 readout.
 //
+// Not a row of Cm2908Driver (the other group-3 camera whose FPGA times the exposure, with
+// the same 132-byte GPS footer): the exposure goes out in microseconds over the precise
+// frame rate alone, with two readouts and dual-gain samples, where CM2908 counts in its
+// clock's ticks over a line length set by bandwidth, on one fixed window.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The GPS word is written at start and read by the frame read on the grab thread
 // (the start precedes the stream), so it is a relaxed atomic.

@@ -6,6 +6,11 @@
 // block's trigger logic with a priming frame when a trigger mode starts; HDR gain pair
 // and K/B coefficients; sequencer; cooler, fan and heater.
 //
+// Not a row of CCooledD07 (the 2048 x 2048 camera of the same ADC design, common/
+// hdr_2048.h): three line classes, HDR11HL apart from RAW8 / RAW11, where D07 has two
+// (11-bit and 12-bit), each with its own exposure offset, on SonyUsbDriver rather than
+// Family2048Model; a row there would take the third class and one frame for both.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The blanking is a relaxed atomic: the actual-exposure answer runs on the pipeline
 // thread.

@@ -6,6 +6,11 @@
 // cooler, fan, heater and the sensor's own thermometer. One resolution, no region: the
 // window is always the whole sensor.
 //
+// Not a row of Cm2903Driver (the other group-3 camera whose FPGA times the exposure,
+// with the same GPS footer): here the exposure is counted in the FPGA's ticks over a line
+// length set by bandwidth, the gain is a 6-bit code in the sensor's two gain registers and
+// the GPS schedules triggers, where CM2903 sends microseconds and reads two readouts.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The GPS word is written at start and read by the frame read on the grab thread (the
 // start precedes the stream), and the line length by the exposure on the pipeline

@@ -8,6 +8,11 @@
 // crops rows only: the camera always sends whole lines, and the driver cuts the
 // columns of the region asked for.
 //
+// Not a row of Cm2917Driver (the other driver that places a frame while it arrives):
+// four streams of half-lines with interleaved taps and byte-reversed words, re-ordered
+// after the transfer, and a sensor of 32-bit registers behind three camera registers,
+// where CM2917 places nine whole sensor images and reaches its sensors through the window.
+//
 // Threads: the placement runs in OnGrabPacket on the thread that completes USB blocks;
 // its layout, position and work buffer belong to the frame being read (set before the
 // read starts) and the block count it advances is atomic. Settings run on the caller's thread under

@@ -9,6 +9,10 @@
 // Sensor registers are reached through the FPGA's window as on CM2913 (camera register
 // 0x10HH, value (LL << 8) | D); register lists go out as the camera's triple request.
 //
+// Not a row of Cm2913Driver (the same window form): the nine-sensor mosaic placed block
+// by block in OnGrabPacket, the dual-gain frame pairs merged into one 16-bit frame, the
+// timed trigger and the GPS footer are this camera's own computations.
+//
 // Threads: the camera object serialises open, start, stop and settings. OnGrabPacket
 // runs for each completed block during a frame read and counts blocks atomically; the
 // placement state belongs to the frame being read (set up before its read starts). The

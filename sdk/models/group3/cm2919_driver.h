@@ -10,6 +10,10 @@
 // Also used by other models: the open (chip id 0x992B), the standby stop (0x1002 = 1)
 // and the sensor trigger switch.
 //
+// Not a row of Cm2913Driver (the same sensor family, window and timing hold): triple
+// bursts instead of the pair request, a sensor clock that follows the overclocked 8-bit
+// readout, the black level and a pixel-format switch; see cm2913_driver.h.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 
