@@ -4,6 +4,8 @@
 // the frame read of pixel bytes alone, the start, the still form, the region alignment
 // and the bin/skip change. The model class (`Self`) brings InitSensor and ApplyRoi.
 //
+// Runs on it: cameras 1235, 1237, 123B, 1375, 14A1 and 151B (cmos_a, cmos_b and here).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

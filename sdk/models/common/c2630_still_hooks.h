@@ -1,5 +1,7 @@
 // The still form's bodies of the C2630 sensor drivers: the switch's resolution stored,
 // the driver's InitSensor as the start-up, and the pipeline's gain re-applied.
+//
+// Used by C2630SensorDriver's still form and by camera 1235's.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 // CCmosFrameModel<itself> and supplies InitSensor and SetupStep (the set-up step the
 // still forms call between stopping and restarting the frame output).
 //
+// Runs on it: cmos_a's cameras 1005, 117D, 129E, 132A, 1380 and 1430.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

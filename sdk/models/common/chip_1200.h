@@ -8,6 +8,10 @@
 // two rows: the rows carry the start, still and stop sequences, the line lengths, the
 // frame bases of the exposure and the gain law.
 //
+// Not a row of COc12xx (onboard_isp/chip_1252_isp.h), whose Oc27 and Oc29 run Ua25's lists,
+// exposure and gain: these have no processor set-up, no trailer and no region, and Ua20's
+// still entry (line length and exposure) and Ua25's readout-mode body are this class's own.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or depth: the
 // line length is a relaxed atomic, read once per call.

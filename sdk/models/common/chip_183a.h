@@ -7,6 +7,11 @@
 // stops, n frames, 0xFFFF runs). The sensor block, readout words, gain and shutter
 // words below also serve the frame-memory camera Ua01 (chip_183a_frame_memory.h).
 //
+// Not a row of CUa01 (chip_183a_frame_memory.h), which sends this sensor block, gain and
+// shutter: these run on a speed level at 48 clocks a microsecond and count frames in
+// 0x0A00, where Ua01's line length follows the bandwidth and its frame length the precise
+// rate.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

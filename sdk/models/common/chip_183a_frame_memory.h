@@ -7,6 +7,11 @@
 // processor, and a 68-byte trailer with sequence number and a time stamp of 102.094
 // ticks per microsecond. Three readouts: full, 2 x 2 and 3 x 3 binned.
 //
+// Not a row of CUa183a (chip_183a.h), whose sensor block, gain and shutter words it sends:
+// the line length follows the bandwidth, the frame length the precise rate, the exposure
+// goes to the FPGA in pixel clocks; frame memory, motors, processor and trailer are its
+// own.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -5,6 +5,10 @@
 // the frame count in 0x0A00, four bytes after every frame. The mode is the resolution
 // index (0 full, 1 2 x 2); the still switch stores it too.
 //
+// Not a row of CUa287a (chip_287a.h), the same window register style: a second readout mode
+// with its own line lengths, V0 and camera-only window, nine depth words instead of three,
+// and a still switch that rescales the exposure; no trigger or black level.
+//
 // Threads: as the 0x287A class: not locked, the shared members relaxed atomics.
 #pragma once
 

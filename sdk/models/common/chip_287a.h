@@ -5,6 +5,9 @@
 // microsecond, the frame count in 0x0A00 (0 stops, n frames, 0xFFFF runs), four bytes
 // after every frame.
 //
+// Not a row of CUa06 (chip_273a.h), the same window register style: one readout mode and no
+// still switch, three depth words, and the software trigger and black level of Ua29 / Ua30.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -7,6 +7,11 @@
 // lengths written to the sensor only, the line packing chosen by the version word, its own
 // gamma upload and the 68-byte trailer at 100 MHz at every version word.
 //
+// Not a row of CUa28 (chip_294a.h), whose open and stop it runs: the start, the exposure
+// from half the window, the split gain, sensor-only line lengths and the gamma upload are
+// its own, where CModel294a (cmodel_294a.h) has the processor in the FPGA and bands the
+// gain.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

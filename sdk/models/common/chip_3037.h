@@ -9,6 +9,10 @@
 // The open checks nothing of the sensor; every start resets it and waits up to 2 s for
 // its ready value before the first sensor write.
 //
+// Not a row of CUa12 (ua12.h), the other sensor on its own addresses with the 2 s wait at
+// start: each start resets this sensor first, its index 1 bins, and the FPGA members keep
+// frame and line length in the camera and count triggered frames; Ua12 has neither.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed: the line
 // length is a relaxed atomic, read once per call.

@@ -6,6 +6,11 @@
 // trailer and two registers. Index 1 is the half-size read-out, binned or (Ua04 with
 // the skip setting) skipped, which the FPGA crops.
 //
+// Not a row of CDirectSensorModel (uncooled_b/direct_sensor_model.h), whose camera 1007
+// runs this sensor's row too: the FPGA version word picks the trailer, the readout word and
+// 0x5200, and a row may reach the sensor through the FPGA's bridge (uncooled_c's 1596),
+// where those boards drop torn frames by the frame marker. 10C1 and 1596 are rows.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // members those paths share are relaxed atomics, each read once per call.

@@ -7,6 +7,11 @@
 // Its gain map, its low-conversion-gain test, its frame-rate bound and its real-time
 // switch serve other models as well: they are free functions here.
 //
+// Not a row of CCooledD01 (family_2048_variant_1.h), the same 534-tick line and link
+// trained at every start: here the frame count 0x7500 carries the frames per trigger and
+// 0x7300 latches window, resolution and trigger, where D01 runs the trigger block 0xEC00,
+// the DDR ring and the cooler of the 2048 x 2048 anatomy.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

@@ -10,6 +10,11 @@
 // count), the 0x492A open, the black level on 0x3042, the conversion gain on 0x3092 by
 // readout mode, the low-noise re-apply and the standby 0x3033 = 0x10.
 //
+// Not a row of CTb8256Io (cooled_b/family_8256_io.h), which runs these readouts, exposure,
+// gain, ring, window and tables on group B's I/O frame: here the sensor takes I2C single
+// requests and 0xDB pair bulks and stills are read twice per frame step, where TB09 / TB19
+// send the sensor's registers as bulk triples on target 0x0120.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The members the exposure reads are relaxed atomics: auto exposure re-applies the
 // exposure on the pipeline thread.

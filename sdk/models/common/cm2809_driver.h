@@ -9,6 +9,11 @@
 // so tables of cases check them without a camera. The frame-memory body, the frame-rate
 // bounds and the capability constant serve later models too.
 //
+// Not a row of Cm2811Driver (cm2811_driver.h), the same page-window register scheme on
+// another sensor: this FPGA takes bulk triples with the video gate 0x0100 and frame length
+// 0x0500 / 0x0600, where CM2811's takes pairs with the gate 0x0A00. Cm2812Driver
+// (cm2812_driver.h) derives from this class.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The timing members the exposure reads (it also runs on the pipeline thread inside
 // auto exposure) are relaxed atomics read once per exposure.

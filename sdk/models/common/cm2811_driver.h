@@ -8,6 +8,11 @@
 // so tables of cases check them without a camera. The line packing, the frame timing and
 // the conversion gain by gain code serve later models too.
 //
+// Not a row of Cm2812Driver (cm2812_driver.h), the same 6224 x 4168 sensor on the
+// triple-list FPGA of the CM2809 design: this FPGA takes pairs with the video gate 0x0A00
+// and its own line packing, frame timing and conversion gain. uncooled_f's CPid1293 and
+// CPid1316 derive from it.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // timing members the exposure reads are relaxed atomics read once per exposure.
 #pragma once

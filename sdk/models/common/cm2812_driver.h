@@ -3,6 +3,11 @@
 // and trigger) with its own readout tables, a low-noise readout in mode 0, a shutter
 // form chosen by the FPGA version and a dummy frame after a depth change in trigger mode.
 //
+// A subclass of Cm2809Driver, not a row of it: its own readout tables, the low-noise
+// readout in mode 0, the shutter form by FPGA version and the dummy frame after a depth
+// change; not a row of Cm2811Driver (the same sensor on the pair FPGA). uncooled_f's
+// CPid154C derives from it.
+//
 // Threads: as the CM2809 design.
 #pragma once
 

@@ -4,6 +4,11 @@
 // readout, conversion gain and the exposure sequencer). What tells the rows apart is
 // data: the FPGA register map, the table transport and the few model columns.
 //
+// Not a row of Cm2905Driver (group3/cm2905_driver.h), the cooled camera of this sensor
+// size: here the line follows the bandwidth over cm2814_timing.h's two register maps, where
+// CM2905 paces by three speed levels with a frame of the window height + 60 lines on the
+// bridged-sensor bodies.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

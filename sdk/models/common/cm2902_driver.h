@@ -8,6 +8,11 @@
 // register lists, so their tables need no device; start, stop, flush and the trigger
 // arming are step lists for the frame's interpreter.
 //
+// Not a row of CCooledD11 (cooled_d/colour_6064.h), the same 6064 x 4040 size and readouts:
+// here no I/O block, the frame gate 0x0100 doubling as the trigger count and a single-frame
+// trigger arming long exposures, where D11 runs group C's second map with its trigger
+// block.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The line length and frame length are relaxed atomics: auto exposure runs the
 // exposure on the pipeline thread while the speed setter may change them.

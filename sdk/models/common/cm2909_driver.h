@@ -9,6 +9,11 @@
 // switch-off). The cooled group C's 1280 x 1024 camera of this design (CCooledC18)
 // derives from this class over a row of its own.
 //
+// Not a row of Cm2913Driver (group3/cm2913_driver.h), the short-wave infrared family on
+// another FPGA design: here the FPGA times the exposure in microseconds and holds defect,
+// fixed-pattern and CDS correction, where CM2913's sensors take several regions at once and
+// carry their own thermometer.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

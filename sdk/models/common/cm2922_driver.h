@@ -9,6 +9,11 @@
 // Exposure, gain and line length are free functions answering register tables, so
 // their cases need no device.
 //
+// Not a row of OlderBridgeCamera (older_bridge_camera.h), the C2630 cameras 1239 and 120F:
+// CM2922 sends its own 70-row bridge table in place of the chip's 43-register programme,
+// its exposure counts sixteenths of a line scaled by the readout, and its start, stop and
+// still are its own functions, not the frame table's forms.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The line length is a relaxed atomic: auto exposure runs the exposure on the pipeline
 // thread while the speed setter may change it.

@@ -3,6 +3,11 @@
 // 0x1000 + b = (a << 8) | d), with 0.1 dB gain steps, its own window and frame-ring
 // writers (SetSensorWindow6, ConfigDdrFrames6, which another group's driver reuses),
 // and its own list forms of the cooler switch and temperature read.
+//
+// Not a row of CooledA4Driver (group1/cooled_a4_driver.h), its sibling on CooledSonyDriver:
+// this sensor is reached only through the FPGA's sensor window with 0.1 dB gain steps and
+// its own window, ring, cooler-switch and temperature forms, where A2 and A4 write over
+// I2C.
 #pragma once
 
 #include "models/common/cooled_sony_driver.h"

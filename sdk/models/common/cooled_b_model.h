@@ -6,6 +6,10 @@
 // CooledBModel<itself> (and CIoUsb where its board has the I/O block) and supplies
 // InitSensor and ShutdownCamera.
 //
+// Runs on it: every TB family class (cooled_b's and the family_* files here) directly or
+// through CooledBIoFrame (TB11 / TB12, TB14 / TB15 on the shared sensor bodies),
+// LaterBoardModel and Sensor1600Model (TB03 / TB04, TB10 / TB29).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

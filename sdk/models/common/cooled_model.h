@@ -7,6 +7,11 @@
 // depends on more than the version word, and names its cooling controls with
 // Controls() to take the shared cooler, fan, heater, temperature and light bodies.
 //
+// Runs on it: the cooled group-A families (A1 to A12, CTecHoldSensor, CTecThreeReadout),
+// every uncooled class through UncooledModel (uncooled_model.h), the group-B, group-C and
+// 2048 x 2048 anatomies (cooled_b_model.h, group_c_model.h, family_2048_model.h) and group
+// C's classes that take none of them (CCooled4640, CCooled8256, CCooledC28).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

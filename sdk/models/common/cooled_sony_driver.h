@@ -1,6 +1,9 @@
 // The cooled family-A rows (A2, A3, A4) on the shared driver: the version word read at
 // open, the tail-light bit from FPGA version 1056, and the cooling and device controls
 // through the shared bodies of cooler.h. Rows with their own forms override them.
+//
+// Runs on it: CooledA3Driver (cooled_a3_driver.h) and group 1's CooledA2Driver and
+// CooledA4Driver.
 #pragma once
 
 #include "models/common/sony_cmos_driver.h"

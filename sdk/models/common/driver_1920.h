@@ -14,6 +14,9 @@
 // StoreLineLength(), StoreWindow()); it supplies variant(), InitColourIsp() (Bayer 4,
 // demosaic 2), its open, stop and still switch.
 //
+// Runs on it: CCooledC04 (cooled_c/cooled_1920.h) over GroupCModel and CTb1920
+// (family_1920.h) over CooledBIoFrame.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth,
 // window, depth or conversion gain: the timing members it reads are relaxed atomics,

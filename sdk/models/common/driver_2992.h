@@ -12,6 +12,9 @@
 // CIoUsb and the timing members (line_length(), window_width(), window_height(),
 // StoreLineLength(), StoreWindow()); it supplies variant() and InitColourIsp().
 //
+// Runs on it: CCooledC08 (cooled_c/cooled_2992.h) over GroupCModel and CTb2992Io
+// (cooled_b/family_2992_io.h) over CooledBIoFrame.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

@@ -6,6 +6,11 @@
 // table, or plain writes and the image processor's set-up) and in the colour row's
 // still switch.
 //
+// Not a row of CTb1600LaterIo (cooled_b/family_1600_later_io.h), its sibling on
+// Sensor1600Model, which serves both: on this first board the sensor keeps the line length
+// in its own clocks and the I/O block times the exposure, where the later board holds line
+// and frame length itself and gives the sensor only its shutter.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth,
 // window or depth: the members those paths share are relaxed atomics, each read once

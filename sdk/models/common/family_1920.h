@@ -2,6 +2,10 @@
 // the monochrome TB11 and the colour TB12, over the sensor's arithmetic (sensor_1920.h)
 // and shared bodies (common/driver_1920.h), with the group-C open and stop bodies.
 //
+// Not a row of CCooledC04 (cooled_c/cooled_1920.h), which runs the same sensor bodies over
+// its variant row: this class stands on group B's I/O frame with the cooling and board
+// controls of its row, opens by the 0x2110 poll at 0xFF00 and has its own still switch.
+//
 // Threads: as Sensor1920Io.
 #pragma once
 

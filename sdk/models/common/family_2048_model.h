@@ -9,6 +9,9 @@
 // the row's numbers. A class derives from Family2048Model<itself> and supplies the
 // window routine (ApplyWindow), InitSensor, ResolutionRoutine and its exposure.
 //
+// Runs on it: CCooledD01, CCooledD02, CCooledD03 (family_2048_variant_<n>.h) and CCooledD07
+// (hdr_2048.h), on which uncooled_f's CPid149F builds.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

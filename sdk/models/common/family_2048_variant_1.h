@@ -6,6 +6,10 @@
 // bypass; exposure counts lines and writes the trigger block's times in ticks. One class
 // over two rows: the earlier model's differences are its row's.
 //
+// Not a row of CCooledD02 (family_2048_variant_2.h), the same anatomy: this line is fixed
+// and a slower speed adds whole lines to the frame, where variant 2 stretches the line by E
+// and writes E to the camera; the denoise bypass and link training follow this sensor.
+//
 // Threads: as Family2048Model.
 #pragma once
 

@@ -6,6 +6,10 @@
 // ring, the mode registers, the denoise control and the conversion gain. One class over
 // two rows: the models' differences are their rows'.
 //
+// Not a row of CCooledD01 (family_2048_variant_1.h): the speed's extension E lengthens the
+// line and is written to the camera, and the link training is acknowledged with 0x3B32.
+// CCooledD07 (hdr_2048.h) is this variant with the ADC classes and HDR paths.
+//
 // Threads: as Family2048Model.
 #pragma once
 

@@ -8,6 +8,10 @@
 // unless the camera reports it primed already. One class over two rows: the models'
 // differences are their rows'.
 //
+// Not a row of CCooledD02 (family_2048_variant_2.h): the sensor timed from 25 MHz with the
+// sum 518 + E written, a gain of seven analogue steps, a link training without acknowledge,
+// and a trigger mode primed by one short software-triggered frame.
+//
 // Threads: as Family2048Model.
 #pragma once
 

@@ -9,6 +9,11 @@
 // periods and offsets its output window otherwise. The rows differ in how the start-up
 // ends, in the still switch, the stop and which failed tables stop an operation.
 //
+// Not a row of CTb3200Later (cooled_b/family_3200.h), the same sensor and start-up table
+// without the I/O block: the sensor counts HMAX here, VMAX follows the frame rate and the
+// I/O block times exposure and readout in bulk triples; that board counts 20 MHz ticks
+// instead.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth,
 // window or depth: the members those paths share are relaxed atomics, each read once

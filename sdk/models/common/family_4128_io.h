@@ -7,6 +7,11 @@
 // 4096 x 2160, binned 2048 x 1080 and 1360 x 720). The sensor tables are the group-A
 // fourth revision's (family_a6.h): the same sensor and start-up data.
 //
+// Not a row of CTb4128 (cooled_b/family_4128.h), the same sensor without the I/O block:
+// here the camera paces the frames, keeps a ring and triggers by the I/O engine in bulk
+// triples, where that board leaves the timing to the sensor and re-runs the start-up for a
+// trigger.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

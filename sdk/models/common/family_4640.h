@@ -7,6 +7,11 @@
 // mode (4632 x 3506, 2 x 2 binned 2304 x 1750, 3 x 3 binned 1536 x 1168); the first
 // revision has no long-exposure state, its exposures stretch the frame instead.
 //
+// Not a row of CTecA7 / CTecA7Rev3 (family_a7.h), which drive this sensor's later revisions
+// TB37, TB39 and TB40 as rows: this first revision has no long-exposure state (exposures
+// stretch the frame), the line length at 0x4A00, its own exposure and dB gain law by mode
+// and depth, and a sensor crop for the 8-bit full readout.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

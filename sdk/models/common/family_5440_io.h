@@ -8,6 +8,10 @@
 // software pulse, the image processor, the sequencer (first board only) and the
 // start-up and still restart of each board.
 //
+// Not a row of CUa01 (chip_183a_frame_memory.h), which sends this family's exposure numbers
+// on an uncooled board in one bulk beside its frame memory, motors and processor; these
+// rows run group B's I/O frame, trigger and the first board's sequencer.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth,
 // window or depth: the members those paths share are relaxed atomics, each read once

@@ -8,6 +8,10 @@
 // binned 2064 x 1386). Exposures of 5 s and more in a trigger mode put the sensor in its
 // long-exposure state, where each trigger counts 2n - 1 frames for n.
 //
+// Not a row of CTb6224 (cooled_b/family_6224.h), which runs this sensor programming without
+// the I/O block: here frames pass the camera's ring under the I/O engine's trigger in bulk
+// triples, where that board writes singly, crops every mode's lines and counts 0x0A00.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

@@ -5,6 +5,10 @@
 // engine; its version word picks one of two firmware generations (below 1024 the
 // first: 20 clocks a microsecond, no conversion gain; from 1024 the second: 48).
 //
+// Not a row of CCooledC26 (cooled_c/sensor_8256.h), which calls this class's first-firmware
+// bodies on group C's frame: here the version word also selects the second generation (48
+// clocks, conversion gain), where C26 adds the global-reset shutter and its 2n - 1 count.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window
 // or depth: the members those paths share are relaxed atomics, each read once per call.

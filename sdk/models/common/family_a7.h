@@ -15,6 +15,12 @@
 // through FPGA 0x1002); FPGA rows WriteRegister rows; a table stops at its first failed
 // write.
 //
+// A class per board, not rows of one: CTecA7 (first board, line length at 0x8000) and
+// CTecA7Rev3 (third, 0x4200) have their own exposure laws and window writers over
+// A7SensorBoard; CTecA7B, another sensor size, has its own exposure, region rule and footer
+// over A7Board. cooled_b's TB37, TB39 and TB40 are rows of CTecA7 and CTecA7Rev3, and
+// uncooled_b's CUncooled4640 runs these bodies.
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window, and the grab
 // thread reads the long-exposure flag and the window width: those members are relaxed

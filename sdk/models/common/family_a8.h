@@ -14,6 +14,11 @@
 // The first board's window writer and both boards' trigger sequences serve other
 // groups' cameras too: their registers come from the free functions and lists below.
 //
+// Not a row for cooled_b's TB41 / TB43 (family_5440.h), which run this first board's timing
+// and window writer on LaterBoardModel: there the frame count 0x0A00 releases frames and a
+// still switch rewrites the mode table, where A8 holds the stream at 0xE800 and has no
+// still switch; the fourth revision's bulk triples and frame memory are A8's alone.
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the members those
 // paths share are relaxed atomics, each read once per call.

@@ -10,6 +10,12 @@
 // triples, keeps frames in its frame memory, starts the stream in StartSensor, switches
 // its readout in place for stills and runs its long frame on 0x1F03 with a flush.
 //
+// Not a row for cooled_b's TB45 (family_5280.h), which sends this family's start,
+// conversion-gain and window lists: TB45 triggers by its frame counter 0x0A00 with the long
+// sequence armed until any trigger, where A9's first board holds the stream at 0xE800 and
+// clears the long flag with a 0xB800 pulse; the fourth revision's frame memory, in-place
+// still readout and I/O mix-in (CTecA9Io) are A9's alone.
+//
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the members those
 // paths share are relaxed atomics, each read once per call.

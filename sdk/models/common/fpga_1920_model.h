@@ -15,6 +15,11 @@
 // laid out, and its step lists give the start-up, the depth switch and the format switch
 // over the named bodies below. What stays computed here is the same for all.
 //
+// Runs on it besides its own rows: uncooled_d's camera 14E1 (model_12a7.h), over its own
+// row. Not a row of FpgaTimed1920 (fpga_timed_1920.h), 12A3's design, whose classes write
+// the sensor by page inside the page 2 0x0C hold, count the exposure from t - 14 us and
+// prime a trigger mode with a short software frame.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once.

@@ -21,6 +21,9 @@
 // already its roster row's) adds a field to FrameMemoryRow whose default keeps today's
 // members as they are, and a test of both settings, rather than a copy of a body.
 //
+// Runs on it: CFrameMemory2210 (model_14d0.h, whose header says why it is a subclass) and
+// uncooled_b's CModel146F and CModel1495.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window:
 // line length and window size are relaxed atomics.

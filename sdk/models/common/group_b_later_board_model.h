@@ -4,6 +4,8 @@
 // derives from LaterBoardModel<itself> and supplies InitSensor and RewriteWindow (its
 // window writer with the window last programmed).
 //
+// Runs on it: TB47 (family_8256.h) and cooled_b's TB28 / TB30, TB31 / TB33 and TB41 / TB43.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

@@ -7,6 +7,10 @@
 // numbers. A class derives from GroupCModel<itself> and supplies InitSensor and the
 // resolution routine the still forms call.
 //
+// Runs on it: group C's classes on the I/O board (C01, C02, C04, C06, C08, C10, C12, C14,
+// C15, C17, C19, C23, C24) and group D's CCooledD04, CCd14 and SecondMapModel (D11, D12,
+// D13).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth or
 // window: the timing members it reads are relaxed atomics, each read once per call.

@@ -7,6 +7,11 @@
 // extension E. Its lists go as bulk triple requests; the ring counts 16-bit words.
 // Changing the format between the classes retrains the ADC link with the stream paused.
 //
+// Not a row of CCooledD02 (family_2048_variant_2.h), the same sensor variant and map: the
+// ADC class by format with its own line (330 or 560 ticks), the HDR gain and k / b, low
+// noise, global reset and the EEPROM calibration are its own. uncooled_f's CPid149F runs
+// these bodies without the cooler.
+//
 // Threads: as Family2048Model.
 #pragma once
 

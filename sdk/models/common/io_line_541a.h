@@ -11,6 +11,12 @@
 // three rows: what sets the members apart (tables, mode words, window formulas, margins,
 // base line lengths, Ua26's line-length dependent timing value) is data.
 //
+// Not a row of CUa08 (uncooled_a/ua08.h), the I/O-line design at other addresses: the
+// 0x541A lists go in bulk triples, the frame length follows the precise rate and the line
+// length the bandwidth, where 0x174A takes a speed level and a frame fixed by the window
+// height. COcIoLine (io_line_isp.h) and uncooled_d's CPid1359 (model_1359.h) derive from
+// this class.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

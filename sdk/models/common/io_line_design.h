@@ -11,6 +11,13 @@
 // (a long exposure never comes out short); no bound divides by a precise value or a line
 // length of 0.
 //
+// Mixed into: uncooled_a's CUa541a and CUa08; here the sensor-port, bridge-triple and
+// FPGA-timed drivers (120B, 1264, 14D5, 150F, 1513, 1522, 1455, 1457, 13B3, 13C6, 13C8,
+// 13D4, 13F6, 1386, 1408, 1479, 1519, CFpga1920Model, FpgaTimed1920); group D's CCd14; and
+// the later groups' drivers (uncooled_c's 1268, uncooled_d's 1337, 148F, 14DD, 14F9,
+// uncooled_e's 13CE, 13E2, 1467, uncooled_f's 1223, 1227, 122F, 12DA, 1351 and
+// CPortSensorModel).
+//
 // Threads: not locked; the camera object serialises the trigger and sequencer calls.
 #pragma once
 

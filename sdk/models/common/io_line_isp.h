@@ -7,6 +7,10 @@
 // frame-length minimums and line lengths, and the processor's set-up after table D,
 // whose 0xEE00 = 1 is written only once the processor took its set-up.
 //
+// A subclass rather than a row of CUa541a: it overrides the still switch (exposure and gain
+// re-applied, not rescaled), the readout and window lists, the always-skipping bin/skip and
+// table D's processor set-up; the rest is the twins' driver over their rows.
+//
 // Threads: as the twins' driver.
 #pragma once
 

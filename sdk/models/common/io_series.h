@@ -13,11 +13,12 @@
 // sets apart) that supplies InitSensor, its window list, exposure, gain, speed and
 // trigger-mode switch; it overrides a shared body where its camera differs.
 //
-// Members built on it: CModel12FE and CModel12FC. The other members of the series
-// (12AF, 12D6, 12FA, 12F4) and the two cameras of the older register map (1205, 1203:
-// window 0x8040 / 0x8240, exposure 0x9640 / 0x9E40, training 0x9040 / 0x9240) join as
-// rows: their map in `map`, their training waits and confirm word in `training`, their
-// initial line extension and whether the level range splits its pixels.
+// Members built on it: uncooled_b's CModel12FE, CModel12FC, CModel12AF (CModel12D6 and the
+// 560 series' CModel12FA and CModel12F4 derive from it) and CModel132D, uncooled_e's
+// CPid1339 and uncooled_f's CPid133B; a member's row sets its map (`map`), training waits
+// and confirm word (`training`), initial line extension and whether the level range splits
+// its pixels. The older register map's cameras 1205 and 1203 (uncooled_b/model_1205.h) have
+// a class of their own.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the

@@ -12,6 +12,10 @@
 // band row (sensor_port_window.h), the start-up as a step list, and the initial members.
 // Start, trigger-mode change and the cancel's re-arm run on the frame's step interpreter.
 //
+// Cameras 1264 (model_1264.h) and 14D5 (model_14d5.h) could be rows of this class: they run
+// its exposure and gain over 1266's and 10CA's timing rows and the window and bandwidth
+// writers its rows run, and differ in start lists, readout and window lists.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -11,6 +11,12 @@
 // (GetTemperature1264) and the lower frame-rate bound (MinPrecise1264) are free functions:
 // the 800 x 620 colour camera on the same sensor takes them as they are.
 //
+// Could be a row of CModel120B (model_120b.h), as its colour twin 1266 is: exposure, gain,
+// bandwidth, region rule, trigger sync and sequencer already run 120B's bodies over 1266's
+// timing and window rows. What differs is data and order: the start as code (lists A to D
+// with the window between C and D, where 1266 runs 120B's step list over these tables) and
+// its own window list (rows from the bottom) in place of 120B's writer over kWindow1266.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -16,6 +16,10 @@
 // A refused line-length or trigger-period write is answered and the frame rate is not
 // re-applied for a line length the FPGA never took. No formula divides by a precise
 // value or a line length of 0, and gains below unity are taken as unity.
+//
+// Not a row of CPid12A3 (uncooled_d/model_12a3.h), its sibling on FpgaTimed1920: the open
+// applies the FPGA revision's clocks, and the line lengths, realtime switch and frame ring
+// (none below revision 1280) follow the revision, where 12A3's are fixed.
 
 #pragma once
 
@@ -97,6 +101,9 @@ class CPid12A7 : public FpgaTimed1920<CPid12A7> {
 // sample depth again just before the frame count; a trigger mode re-syncs the sensor only
 // when it comes from video; a depth switch in a trigger mode fires the start's short frame
 // again, flushed, so the next trigger takes the new depth.
+//
+// Could be a row of CPid12A3: the start's order is a table, and the other two differences
+// are a flag each (re-sync only from video, the short frame again after a depth switch).
 
 inline constexpr uint32_t kCaps12A1 = 0x30000003;
 

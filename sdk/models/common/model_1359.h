@@ -27,6 +27,10 @@
 //   SensorWindowIsp541a (colour), ComputeRing forms D and B;
 // - StrobeDelayTicks1359 / StrobeDurationTicks1359.
 //
+// A subclass of CUa541a rather than a row of it, for the three additions above.
+// uncooled_d's CPid134D / CPid134F and uncooled_e's CPid1361 / CPid1363 derive from this
+// class.
+//
 // Threads: as the design's driver (the camera object serialises the slots; the members
 // the exposure reads from the pipeline thread are relaxed atomics).
 #pragma once

@@ -16,6 +16,11 @@
 // carry; no division by a precise value or a line length of 0 (the frame is then the
 // minimum frame, the exposure one line); a gain below 100 % counts as 100 %.
 //
+// Not a row of CPid1408 (model_1408.h), the 0x178B camera whose open, start rows, shutter
+// list and trigger switch it shares: one 4 x 4 readout with the frame period following the
+// burst count, where 1408's firmware revision decides ring, mixed trigger, sequencer,
+// offset registers and stamp rate, and 1408 has two readouts and a strobe.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -17,6 +17,10 @@
 // line; a precise value or line length of 0 divides nothing (the frame is the vmaxMin
 // frame); tick counts saturate at their 32-bit registers; a gain below 100 % is 100 %.
 //
+// Not a row of CUa06 (chip_273a.h), the same 0x273A sensor: here the I/O-line design with
+// the sensor-port exposure, a 50 MHz engine and 14D5's readout and sequencer map, where
+// Ua06 runs at 73.84 clocks on a speed level with the frame count 0x0A00 and no I/O block.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

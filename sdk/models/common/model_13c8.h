@@ -14,6 +14,11 @@
 // (never a wrapped count); no division by a precise value or a line length of 0 (the
 // frame is then the shortest); a gain below 100 % counts as 100 %.
 //
+// Not a row of CUa287a (chip_287a.h), the same 0x287A sensor: here the I/O-line design
+// (ticks of 50 a microsecond, ring, trigger counts, sequencer) with the hold at 0x1002:0x08
+// and lines at 74.25 MHz, where Ua02-Ua30 run a speed level at 74 clocks and count frames
+// in 0x0A00.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -18,6 +18,11 @@
 // value or a line length of 0; a gain below 100 % counts as 100 %; the cancel's re-arm
 // resumes the stream on every exit.
 //
+// Could be a row of CModel1455 (model_1455.h): it runs 1455's exposure, timing list, gain,
+// line length, bounds, ring, window and trigger bodies already. What differs is data: lists
+// as one 0xDA pair bulk against bridge triples, the crop row 10, the thermometer at 0x111E,
+// the colour rows' image block and processor set-up, and the strobe kept in microseconds.
+//
 // Threads: not locked; the camera object serialises the setters. The values the exposure,
 // strobe, bounds and frame ring share are relaxed atomics, so a reader on another thread
 // (the temperature, the bounds) never tears them.

@@ -13,6 +13,12 @@
 // No formula divides by a precise value or a line length of 0 (the shortest frame
 // answers until both are known); an exposure at or below the 14 us offset is one line
 // and 0 ticks, never t - 14 wrapped round.
+//
+// Not a row of CModel150F (model_150f.h), whose exposure computation it runs: the sensor
+// takes its timing writes through the write ports 0x1002-0x1012 as bridge triples, its
+// strobe follows the shutter in video mode, with gain form D12 and ring form D.
+// uncooled_e's 13D4 (model_13d4.h) could be a row of this class: it runs these bodies and
+// differs in data.
 #pragma once
 
 #include <array>

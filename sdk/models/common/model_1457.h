@@ -12,6 +12,11 @@
 // time to sensor lines) and the precise bounds MaxPrecise1457 / MinPrecise1457. They read
 // only the values a caller passes, so any class holding the same members calls them.
 //
+// Not a row of CModel1268 (uncooled_c/model_1268.h), which runs this sensor's exposure,
+// gain, regions and readout rows: here bulk bridge triples, the line length by bandwidth
+// (0x0700) and the frame length by precise rate (0x0500 / 0x0600) with a ring, where 1268
+// writes pairs and keeps 0x4000 / 0x5000 and 0x8000 with the gate 0x0A00.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

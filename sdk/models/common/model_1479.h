@@ -13,6 +13,11 @@
 // Rules every function keeps: tick counts in 64 bits, saturated at the 32 bits their two
 // registers carry; no division by a precise value or a line length of 0 (the frame is
 // then the sensor's shortest, the bound 0 or 1); a gain below 100 % counts as 100 %.
+//
+// Not a row of Cm2818Driver (group2/cm2818_driver.h), the other 5120 x 5120 sensor at FPGA
+// 0x1000 + n: there the ADC outputs are trained at every start and the exposure is a 16-bit
+// count times a chosen unit, where this sensor holds a byte per register, cuts the window's
+// rows itself and runs the I/O block's count and sequencer.
 #pragma once
 
 #include <array>

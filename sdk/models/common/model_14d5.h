@@ -12,6 +12,11 @@
 // functions over the members they share (Window12State), so the register-pair sensor-port
 // drivers with the same member layout call them as they are.
 //
+// Could be a row of CModel120B (model_120b.h): its exposure and gain are 120B's over 10CA's
+// timing row, and its window writer and bandwidth body are the ones 120B's rows run. What
+// differs is data: its start pairs, readout-mode list and trigger-sync list, which 120B's
+// rows would carry as a start step list and timing row.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

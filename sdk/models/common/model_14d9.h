@@ -10,6 +10,10 @@
 // The window writer (SetSensorWindow2) and the frame-memory body (ConfigDdrFrames5) are
 // free functions over the values they need, for the other drivers that call them.
 //
+// A subclass of CModel150F, not a row of it: another sensor with two readouts and the
+// FPGA's crop, one exposure list with the 12 / 16-line margin, and a trigger switch that
+// holds the sensor in standby. uncooled_e's CPid13CA derives from this class.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

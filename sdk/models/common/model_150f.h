@@ -19,6 +19,11 @@
 // shortest frame until both are known); an exposure at or below the offset is 0 ticks
 // and one line, never t - offset wrapped.
 //
+// Not a row of CModel1513 (model_1513.h), whose 1600 x 1100 members run at the same clocks
+// on the page window: these bridge-triple bodies are virtual here, so CModel14D9 and
+// uncooled_c's 1511 derive and CModel1455 calls the exposure, where 1513's rows size memory
+// and line length by pixel format and set a readout mode.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

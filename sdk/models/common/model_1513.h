@@ -14,6 +14,11 @@
 // The arithmetic and the register lists are free functions so the members of the next
 // designs that run the same sensor bodies call them with their own rows.
 //
+// Not a row of CModel150F (model_150f.h), the bridge-triple camera at the same clocks: the
+// colour members size frame memory and line length by pixel format, the rows set a readout
+// mode and read direction, and the sequencer takes a step count, where 150F has none of
+// these.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes strobe, trigger,
 // bandwidth or window: the members those paths share are relaxed atomics, each read once

@@ -20,6 +20,11 @@
 // 100 % counts as 100 %. Every sequence that halts the stream starts it again on every
 // exit (the step lists' closing sections).
 //
+// Not a row of Cm2807Driver (cm2807_driver.h), whose 0x585A sensor 1431 drives at the same
+// 24 MHz: these rows choose the FPGA map, list transport and gain re-writes over this
+// family's exposure, window and readout rows, where the CM2807 pair runs the group-2 set-up
+// with its own tables, ring and sequencer entry.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

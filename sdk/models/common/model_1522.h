@@ -18,6 +18,11 @@
 // formula divides by a precise value or a line length of 0 (the frame runs at its
 // shortest until both are known).
 //
+// Not a row of CPid1359 (model_1359.h), the other 4096 x 3000 camera with three
+// resolutions: the 0x304B sensor counts line and frame at the 74.25 MHz line clock and
+// switches still resolutions while streaming, where 1359 is the 0x541A I/O-line design with
+// its strobe rewrite. uncooled_d's CPid14CE derives from this class.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

@@ -5,6 +5,10 @@
 // block 0xEC00-0xEC52 measures exposure and readout in clock ticks; a frame-memory ring
 // sized from the window; the cooler, fan and heater on 0x4200-0x4E00.
 //
+// Not a row of CCooledC02 (cooled_c/sensor_1600.h), the group frame's other sensor with a
+// precise-rate frame law: here the sensor's byte registers lie in the camera's bank at
+// 48 MHz, where 0x432A goes through the write ports 0x1002-0x1019 at 50 MHz.
+//
 // Threads: as GroupCModel.
 #pragma once
 

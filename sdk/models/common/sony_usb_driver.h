@@ -3,6 +3,9 @@
 // the frame read of the row's trailer, the capability constant and the register-list
 // sender. `D` is the driver on PlUsb<D>; a driver whose open reads more than the version
 // word declares its own OpenDevice, which hides this one.
+//
+// Runs on it: group 2's CM2801-CM2819 drivers (the CM28 drivers here among them, and
+// Cm2807Base), group 3's CM29 drivers (BridgedDriver for CM2904 / CM2905) and Cm2909Driver.
 #pragma once
 
 #include <atomic>

@@ -1,5 +1,8 @@
 // Step chains and the trigger-count bodies the software-trigger drivers share. A driver
 // brings its own way of halting the stream and the register that parks its sensor.
+//
+// Used by CM2809 / CM2812 and CM2811 here, group 3's bridged-sensor boards (BridgedDriver)
+// and the 1600 x 1100 boards with the I/O block (TB03 / TB04, cooled_b's TB10 / TB29).
 #pragma once
 
 #include <cstdint>

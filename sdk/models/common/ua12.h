@@ -7,6 +7,10 @@
 // The open checks nothing of the sensor; every start waits up to 2 s for its
 // identification and writes the whole set-up again; the stop only puts it in standby.
 //
+// Not a row of CUa3037 (chip_3037.h), the same open and start wait: no reset before the
+// wait, index 1 is a readout mode of its own (0x2000) with its exposure factor, not a
+// binned frame, and no trigger. uncooled_c's camera 10C7 runs this class over its own row.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length is a relaxed atomic, read once per exposure.
 #pragma once
