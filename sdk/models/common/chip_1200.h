@@ -9,8 +9,9 @@
 // frame bases of the exposure and the gain law.
 //
 // Not a row of COc12xx (onboard_isp/chip_1252_isp.h), whose Oc27 and Oc29 run Ua25's lists,
-// exposure and gain: these have no processor set-up, no trailer and no region, and Ua20's
-// still entry (line length and exposure) and Ua25's readout-mode body are this class's own.
+// exposure and gain: these have no processor set-up and no region, their trailers follow
+// the frame row's version forms where those end every frame in the 60-byte trailer, and
+// Ua20's still entry and Ua25's readout-mode body are this class's own.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or depth: the

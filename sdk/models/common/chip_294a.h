@@ -8,8 +8,9 @@
 // past 0xFFFF lines, and a 68-byte trailer with the counter and a 100 MHz tick count.
 //
 // Not a row of CModel294a (cmodel_294a.h), the same sensor and window rows: the low-noise
-// clock from version 0x0401 and the one gain code (1 - 100 / g) x 2048, where those members
-// band the gain and set up the processor. CUa27 (uncooled_a/chip_492a.h) runs these bodies.
+// clock from version 0x0401 and the one gain code (1 - 100 / g) x 2048 (which only 138E of
+// those takes), where those members band the gain and set up the processor. CUa27
+// (uncooled_a/chip_492a.h) runs these bodies.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or

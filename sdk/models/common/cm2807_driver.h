@@ -9,9 +9,9 @@
 // values, so the tables of cases test it without a device.
 //
 // Not a row of Cm2901Driver (cm2901_driver.h), its sibling on Cm2807Base (the base both run
-// on): this pair writes its own window rows and ring and has the I/O block's trigger and
-// sequencer, where CM2901 takes group 1's D21 forms, a cooler and the software trigger
-// only. cooled_b's TB21 and group C's C24 call the pair's bodies.
+// on): this pair writes its own window rows and ring and has the sequencer and bit range,
+// where CM2901 takes group 1's D21 forms, a cooler and a still switch. cooled_b's TB21 and
+// group C's C24 call the pair's bodies.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The timing members the exposure reads are relaxed atomics (auto exposure runs the

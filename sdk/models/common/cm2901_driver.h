@@ -5,9 +5,9 @@
 // ring are group 1's D21 forms; the cooler is group 1's cooler.h.
 //
 // Not a row of Cm2807Driver (cm2807_driver.h), its sibling on Cm2807Base: the window writer
-// and ring are group 1's D21 forms, the second-generation cooler is its own and the trigger
-// is software only. TB21 (cooled_b/family_3840_io.h) runs the same sensor on group B's
-// frame.
+// and ring are group 1's D21 forms, and it has the second-generation cooler and a still
+// switch but no sequencer. TB21 (cooled_b/family_3840_io.h) runs the same sensor on group
+// B's frame.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The timing members the exposure reads are relaxed atomics (auto exposure runs the

@@ -14,8 +14,9 @@
 // 68-byte trailer at 100 MHz whatever the version word (the roster's frame row).
 //
 // Not a row of CUa28 (chip_294a.h), whose window rows it takes: the banded gain (bands at
-// 20, 40 and 80 times, the fine flag), line blocks of 512 or 1024 bytes by generation and
-// the processor's set-up, sharpening and denoise; the clock is 54 at every version word.
+// 20, 40 and 80 times, the fine flag; 138E takes Ua28's code), line blocks of 512 or
+// 1024 bytes by generation and the processor's set-up, sharpening and denoise; the clock is
+// 54 at every version word.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or

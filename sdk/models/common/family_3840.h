@@ -6,8 +6,8 @@
 // mirrored and cropped in the sensor, index 1 bins 2 x 2.
 //
 // Not a row of CCooledC23 (sensor_3840.h), which runs this class's arithmetic of the sensor
-// on group C's frame and adds the trigger block's timers, sequencer rows, black level and
-// realtime switch; this board counts frames in 0x0A00 alone.
+// on group C's frame and adds the trigger block's timers, the transfer layout, its mode
+// lists and sequencer rows; this board counts frames in 0x0A00 alone.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window

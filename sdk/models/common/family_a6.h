@@ -18,11 +18,11 @@
 // sensor again.
 //
 // CTecA6Rev4 is not a row of CTb4128Io (family_4128_io.h), the same sensor tables: it
-// counts triggered frames in 0x0100 with no I/O engine and has the taillight and TEC
-// switch. CTecA6First could be a row of CTb4128 (cooled_b/family_4128.h), which sends the
-// same A6 tables, packing and trigger restart: what differs is the version word's choice of
-// window and packing layout (fixed per row there), the window formulas by board and the
-// first cooler generation's slots, which CooledBModel takes from a row.
+// counts triggered frames in 0x0100 with no I/O engine and has its own taillight.
+// CTecA6First could be a row of CTb4128 (cooled_b/family_4128.h), which sends the same A6
+// tables, packing and trigger restart: what differs is the version word's choice of window
+// and packing layout (fixed per row there), the window formulas by board and the first
+// cooler generation's slots, which CooledBModel takes from a row.
 //
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread (auto exposure) while the caller changes speed or window:

@@ -17,7 +17,7 @@
 // Not a row for cooled_b's TB41 / TB43 (family_5440.h), which run this first board's timing
 // and window writer on LaterBoardModel: there the frame count 0x0A00 releases frames and a
 // still switch rewrites the mode table, where A8 holds the stream at 0xE800 and has no
-// still switch; the fourth revision's bulk triples and frame memory are A8's alone.
+// still switch of its own; the fourth revision's bulk triples and frame memory are A8's.
 //
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the members those

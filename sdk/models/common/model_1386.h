@@ -18,8 +18,8 @@
 //
 // Not a row of CPid1408 (model_1408.h), the 0x178B camera whose open, start rows, shutter
 // list and trigger switch it shares: one 4 x 4 readout with the frame period following the
-// burst count, where 1408's firmware revision decides ring, mixed trigger, sequencer,
-// offset registers and stamp rate, and 1408 has two readouts and a strobe.
+// burst count, where 1408 has two readouts and its firmware revision decides ring, mixed
+// trigger, sequencer, offset registers and stamp rate.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or

@@ -23,7 +23,7 @@
 // Not a row of CPid1408 (model_1408.h), the same register style (sensor on its own
 // addresses from 0x3000, timing in the FPGA): the 0x464A sensor's exposure, gain code,
 // window and region grid at a 50 MHz unit with 14D9's frame memory, where the 0x178B
-// cameras count 27 MHz with features chosen by the revision word.
+// cameras count 27 MHz and 1408's features follow its revision word.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or

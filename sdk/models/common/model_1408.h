@@ -16,9 +16,9 @@
 // precise value or line length of 0, gains below 100 % counted as 100 %.
 //
 // Not a row of CPid1386 (model_1386.h), the 0x178B camera with the same open, start rows
-// and trigger switch: two readouts windowed by sensor and FPGA, a strobe and sequencer, and
-// the revision word's choices above; 1386 reads one 4 x 4 readout. CModel1457 drives this
-// sensor through bridge triples.
+// and trigger switch: two readouts windowed by sensor and FPGA and the revision word's
+// choices above; 1386 reads one 4 x 4 readout. CModel1457 drives this sensor through bridge
+// triples.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or

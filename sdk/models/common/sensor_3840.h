@@ -21,9 +21,9 @@
 //
 // Two classes, not rows of one: the generations differ in gate, clock, the line length's
 // source (speed level or bandwidth) and cooler generation. C23 is not a row of CTb3840
-// (family_3840.h), whose arithmetic it runs: it adds group C's trigger-block timers,
-// sequencer rows and first-generation cooler; C24 is not a row of TB21
-// (cooled_b/family_3840_io.h), the same sensor's tables on group B's frame.
+// (family_3840.h), whose arithmetic it runs: it adds the group-C additions above and the
+// first-generation cooler; C24 is not a row of TB21 (cooled_b/family_3840_io.h), the same
+// sensor's tables on group B's frame.
 //
 // Threads: as GroupCModel.
 #pragma once

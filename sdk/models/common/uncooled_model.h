@@ -4,6 +4,10 @@
 // the shutter back from a minimum frame length, and the bodies named by chip id or
 // register that other groups' classes call too.
 //
+// Runs on it (UncooledModel<D>): every uncooled class, of uncooled_a to uncooled_f and
+// onboard_isp and the uncooled ones here (the chip_* and model_* files, CFrameMemory,
+// CFpga1920Model, FpgaTimed1920, CIoSeries).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 
