@@ -5,6 +5,7 @@
 #include "base/sensor/sensor_temperature.h"
 #include "models/frame/roi_align.h"
 #include "models/common/chip_287a.h"
+#include "models/common/onboard_isp.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -53,6 +54,16 @@ static_assert(kMainUa14[3].value == 0x14E4 && kMainUa14[4].value == 0x1503);
 constexpr auto kStartUa11 = StartSteps264a(kMainUa11, kClosing264a);
 constexpr auto kStartUa14 = StartSteps264a(kMainUa14, kClosing264a);
 
+// Bodies of a processor board's start (the readout mode is body 1).
+constexpr uint16_t kBodySensorStart264a = 2;
+constexpr uint16_t kBodyIspSetup264a = 3;
+static_assert(kReadoutModeBody264a != kBodySensorStart264a && kReadoutModeBody264a != kBodyIspSetup264a);
+
+// The sensor's start (its failures end this one), then the processor set-up, whose first
+// refused write is answered with 0xEE00 left unwritten.
+constexpr Step kStartIsp264a[] = {step::Body(kBodySensorStart264a, OnFail::kReturn),
+                                  step::Body(kBodyIspSetup264a, OnFail::kReturn), step::Result0()};
+
 constexpr FrameRow FrameRow264a(std::string_view label, uint16_t pid) {
   return UncooledFrameRow(label, pid, uint16_t(pid + 1), kChipId264a, &kOpenUsb264aFpga, kTrailer264a);
 }
@@ -61,18 +72,12 @@ constexpr FrameRow FrameRow264a(std::string_view label, uint16_t pid) {
 
 constexpr OpenForm kOpenUsb264aFpga{.chip_reg = 0xFFFF, .second_id = kChipId264b, .tail = kOpenTail264a};
 
-const Row264a kUa11{.frame = FrameRow264a("Ua11", 0x1174),
-                    .model = Model264a::kUa11,
-                    .width = 2048,
-                    .height = 1536,
-                    .binned_frame = 814,
-                    .main_table = kMainUa11};
-const Row264a kUa14{.frame = FrameRow264a("Ua14", 0x1172),
-                    .model = Model264a::kUa14,
-                    .width = 2448,
-                    .height = 2048,
-                    .binned_frame = 1070,
-                    .main_table = kMainUa14};
+constinit const Row264a kUa11 = [] {
+  Row264a row = Row264aOf(Model264a::kUa11, FrameRow264a("Ua11", 0x1174));
+  row.binned_pair_by_pair = true;
+  return row;
+}();
+constinit const Row264a kUa14 = Row264aOf(Model264a::kUa14, FrameRow264a("Ua14", 0x1172));
 
 std::span<const Step> StartList264a(Model264a model) {
   return model == Model264a::kUa11 ? std::span<const Step>(kStartUa11) : std::span<const Step>(kStartUa14);
@@ -146,19 +151,28 @@ CUa264a::Size CUa264a::SizeOf(uint8_t resolution) const {
 uint32_t CUa264a::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
 
 HRESULT CUa264a::Body(const Step& step) {
-  if (step.id != kReadoutModeBody264a) return E_NOTIMPL;
-  WriteReadoutMode();
-  return S_OK;
+  switch (step.id) {
+    case kReadoutModeBody264a: WriteReadoutMode(); return S_OK;
+    case kBodySensorStart264a: return RunSteps(*this, *this, StartList264a(m_row.model));
+    case kBodyIspSetup264a:
+      return onboard_isp::IspSetupWritten(Port(), onboard_isp::IspEnableDecision(Cam::m_config),
+                                          onboard_isp::CodesOf(*m_row.processor, m_version, resolution()), in_range());
+    default: return E_NOTIMPL;
+  }
 }
 
 // ---- Start, stop, still -------------------------------------------------------------------
 
-HRESULT CUa264a::InitSensor() { return RunSteps(*this, *this, StartList264a(m_row.model)); }
+HRESULT CUa264a::InitSensor() {
+  if (m_row.processor != nullptr) return RunSteps(*this, *this, kStartIsp264a);
+  return RunSteps(*this, *this, StartList264a(m_row.model));
+}
 
 void CUa264a::ShutdownCamera() { (void)RunSteps(*this, *this, kStop264a); }
 
 HRESULT CUa264a::StartSensor() { return S_OK; }
 
+// No processor step: its codes do not follow the index.
 HRESULT CUa264a::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
   this->m_resolution = resolution;
   m_resolution_link = resolution;
@@ -166,7 +180,8 @@ HRESULT CUa264a::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*fl
 }
 
 void CUa264a::WriteReadoutMode() {
-  const uint8_t r = resolution();
+  uint8_t r = resolution();
+  if (m_row.binned_past_index_1 && r > 1) r = 1;
   if (r > 1) return;
   if (VersionInRange264a(m_version)) (void)WriteRegister(this, 0x2000, r);
   (void)SendPairs(ReadoutModeList264a(r));
@@ -184,7 +199,7 @@ HRESULT CUa264a::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
     (void)SendPairs(WindowList287a(w, h, x, y));
   } else if (r == 1) {
     const HwList binned = BinnedWindowList264a(w, h, x, y);
-    if (m_row.model == Model264a::kUa11) {
+    if (m_row.binned_pair_by_pair) {
       for (const HwTriple& t : binned.triples()) (void)WriteRegister(this, t.reg, t.value);
     } else {
       (void)SendPairs(binned);
@@ -215,10 +230,11 @@ HRESULT CUa264a::SetExpoTimeInternal(uint32_t time) {
 
 HRESULT CUa264a::SetExpoGainInternal(uint16_t gain) { return SendPairs(GainList0404(gain)); }
 
-// The thermometer moved to 0x121E / 0x121F with the version words in range.
+// The thermometer moved to 0x121E / 0x121F with the version words in range; the
+// processor boards carry it there on every firmware.
 HRESULT CUa264a::GetTemperature(int16_t* temperature) {
-  return VersionInRange264a(m_version) ? GetTemperature121E(Port(), temperature)
-                                        : GetTemperature321E(Port(), temperature);
+  return m_row.processor != nullptr || VersionInRange264a(m_version) ? GetTemperature121E(Port(), temperature)
+                                                                     : GetTemperature321E(Port(), temperature);
 }
 
 // ---- Region -------------------------------------------------------------------------------

@@ -1,9 +1,13 @@
-// The two monochrome cameras on the sensor with chip id 0x264A (or its 0x264B revision):
-// Ua11 (2048 x 1536, binned 1024 x 768) and Ua14 (2448 x 2048, binned 1224 x 1024).
-// The sensor sits behind the camera's window (register 0x1000 + page, value
+// The cameras on the sensor with chip id 0x264A (or its 0x264B revision), on the sensor
+// programming of Ua11 (2048 x 1536, binned 1024 x 768) or Ua14 (2448 x 2048, binned
+// 1224 x 1024): the two monochrome cameras and the colour boards with an image processor
+// (Oc04 on Ua11's, Oc07 on Ua14's), whose processor row adds its set-up at the end of the
+// start, the 0x121E thermometer on every firmware and the trailer of the processor's
+// firmware. The sensor sits behind the camera's window (register 0x1000 + page, value
 // address << 8 | data), lines of L clocks at 49.078 per microsecond, the frame count in
 // 0x0A00 (0 stops, 0xFFFF runs); FPGA version words 0x0500-0x0FFF add the readout-mode
-// register 0x2000, a 60-byte trailer and the 0x121E thermometer.
+// register 0x2000 and, on the monochrome cameras, a 60-byte trailer and the 0x121E
+// thermometer.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
@@ -19,6 +23,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
+#include "models/common/onboard_isp.h"
 #include "models/common/uncooled_model.h"
 
 namespace ostrel::models::uncooled_a {
@@ -45,12 +50,27 @@ enum class Model264a : uint8_t { kUa11, kUa14 };
 
 struct Row264a {
   FrameRow frame{};
-  Model264a model = Model264a::kUa11;
+  Model264a model = Model264a::kUa11;  // the sensor programming: start tables and line lengths
   uint32_t width = 0;          // resolution 0; the binned resolution is half of it
   uint32_t height = 0;
   uint32_t binned_frame = 0;   // the fixed frame length of the binned resolution
-  std::span<const ListTriple> main_table{};
+  bool binned_pair_by_pair = false;  // the binned window's pairs one by one, each failure passed over
+  bool binned_past_index_1 = false;  // every index but 0 reads out binned
+  // The board's image processor, or none: its set-up (written by the driver, the first
+  // refused write answered) ends the start, and the board reads the 0x121E thermometer
+  // on every firmware.
+  const onboard_isp::ProcessorRow* processor = nullptr;
 };
+
+// The sensor side of a board on Ua11's or Ua14's programming.
+constexpr Row264a Row264aOf(Model264a model, const FrameRow& frame) {
+  const bool ua11 = model == Model264a::kUa11;
+  return {.frame = frame,
+          .model = model,
+          .width = ua11 ? 2048u : 2448u,
+          .height = ua11 ? 1536u : 2048u,
+          .binned_frame = ua11 ? 814u : 1070u};
+}
 
 extern const Row264a kUa11;
 extern const Row264a kUa14;
@@ -89,8 +109,8 @@ constexpr std::array<Step, 11> StartSteps264a(std::span<const ListTriple> main, 
           step::Write(kFrames264a, 0xFFFF)};
 }
 
-// The start of the Ua11 or Ua14 board over its main table (StartSteps264a); the
-// image-processing twins run it before their processor set-up.
+// The start of the Ua11 or Ua14 board over its main table (StartSteps264a); a board with
+// a processor runs it before the processor's set-up.
 std::span<const Step> StartList264a(Model264a model);
 
 // Only the standby word's result counts.
@@ -154,9 +174,9 @@ class CUa264a : public UncooledModel<CUa264a>, public StepHooks {
 
   // The readout mode of the current resolution, then its full window; nothing answered.
   void WriteReadoutMode();
-  // The window writer of the model: resolution 0 sets H and sends the twelve pairs as one
-  // list, the binned resolution the four camera pairs (Ua11 one by one, each failure
-  // passed over; Ua14 as one list); then the speed with force, whose result is answered.
+  // Resolution 0 sets H and sends the twelve pairs as one list, the binned resolution the
+  // four camera pairs (one list, or one by one on the row's word); then the speed with
+  // force, whose result is answered.
   HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
   // ---- Step hooks ----------------------------------------------------------------------
@@ -167,6 +187,8 @@ class CUa264a : public UncooledModel<CUa264a>, public StepHooks {
   uint8_t resolution() const { return uint8_t(m_resolution_link); }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  // The processor's current firmware (codes, 0xEE00, the stamped trailer); false without one.
+  bool in_range() const { return m_row.processor != nullptr && onboard_isp::VersionInRange(*m_row.processor, m_version); }
 
  private:
   struct Size {

@@ -10,9 +10,9 @@
 // register 0x2000 and the camera window in units of 4 pixels, 0x0202-0x0FFF the 0xEE00
 // write and the 60-byte trailer with time stamp (86.401 MHz) and sequence number.
 //
-// Not a row of COc264a (chip_264a_isp.h), the other processing twin of uncooled cameras:
-// it runs the 0x250A sensor's bodies of Ua15 / Ua21 (exposure, readout words, the paged
-// black level), where 0x264A runs those of Ua11 / Ua14.
+// Not a row of CUa264a (chip_264a.h), whose processor rows are the other processing
+// twins of uncooled cameras: it runs the 0x250A sensor's bodies of Ua15 / Ua21 (exposure,
+// readout words, the paged black level), where 0x264A runs those of Ua11 / Ua14.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure shares with speed and window are relaxed atomics.

@@ -25,6 +25,7 @@ namespace ostrel::models::onboard_isp {
 namespace {
 
 using camsim::OpKind;
+using uncooled_a::CUa264a;
 using uncooled_a::ShutterTiming;
 using Values = std::vector<uint32_t>;
 
@@ -41,12 +42,12 @@ TEST(Oc264aArithmetic, TheVersionWordChoosesCodesAndTrailer) {
   } cases[] = {{0x0000, false, {4, 2}, 52}, {0x01FF, false, {4, 2}, 52}, {0x0200, true, {2, 4}, 60},
                {0x0300, true, {2, 4}, 60},  {0x04FF, true, {2, 4}, 60},  {0x0FFF, true, {2, 4}, 60},
                {0x1000, false, {4, 2}, 52}, {0xFFFF, false, {4, 2}, 52}};
-  const IspTrailerRows rows = IspTrailers(kOc04.processor);
-  for (const Row264aIsp* row : {&kOc04, &kOc07}) {
+  const IspTrailerRows rows = IspTrailers(*kOc04.processor);
+  for (const uncooled_a::Row264a* row : {&kOc04, &kOc07}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(::testing::Message() << row->frame.label << " version 0x" << std::hex << c.version);
-      EXPECT_EQ(VersionInRange(row->processor, c.version), c.in_range);
-      for (const uint8_t index : {uint8_t(0), uint8_t(1)}) EXPECT_EQ(CodesOf(row->processor, c.version, index), c.codes);
+      EXPECT_EQ(VersionInRange(*row->processor, c.version), c.in_range);
+      for (const uint8_t index : {uint8_t(0), uint8_t(1)}) EXPECT_EQ(CodesOf(*row->processor, c.version, index), c.codes);
       const FrameReadPlan plan = TrailerPlan(rows, c.version);
       ASSERT_NE(plan.trailer, nullptr);
       EXPECT_EQ(plan.trailer->length, c.trailer);
@@ -67,7 +68,7 @@ TEST(Oc264aArithmetic, TimeStampsAt91201Ticks) {
   const struct {
     uint64_t ticks, us;
   } cases[] = {{91201, 1000}, {91200, 999}, {0, 0}, {91201000000ull, 1000000000ull}};
-  const IspTrailerRows rows = IspTrailers(kOc04.processor);
+  const IspTrailerRows rows = IspTrailers(*kOc04.processor);
   const TrailerForm& form = rows[1].form;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ticks);
@@ -87,7 +88,7 @@ TEST(Oc264aArithmetic, TimeStampsAt91201Ticks) {
 TEST(Oc264aArithmetic, ExposureOfBothIndexesOnBothCameras) {
   const struct {
     const char* name;
-    const Row264aIsp& row;
+    const uncooled_a::Row264a& row;
     uint32_t t, l;
     uint8_t index;
     ShutterTiming want;
@@ -102,7 +103,7 @@ TEST(Oc264aArithmetic, ExposureOfBothIndexesOnBothCameras) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t v0 = c.index == 1 ? c.row.sensor->binned_frame : c.row.sensor->height + 46;
+    const uint32_t v0 = c.index == 1 ? c.row.binned_frame : c.row.height + 46;
     EXPECT_EQ(uncooled_a::Exposure264a(c.t, c.l, v0), c.want);
   }
 }
@@ -113,7 +114,7 @@ struct Record {
   const char* name;
   size_t record;
   const char* model;
-  const Row264aIsp* row;
+  const uncooled_a::Row264a* row;
   bool usb3;
 };
 void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
@@ -123,16 +124,15 @@ const Record kRecords[] = {{"Oc04_M1138", 336, "SIM-M1138", &kOc04, true},
                            {"Oc07_M114C", 342, "SIM-M114C", &kOc07, true},
                            {"Oc07_M114C_USB2", 343, "SIM-M114C-USB2", &kOc07, false}};
 
-class Oc264aDriverTest : public cooled_a::testing::SensorWindowSimTest<COc264a, Row264aIsp>,
+class Oc264aDriverTest : public cooled_a::testing::SensorWindowSimTest<CUa264a, uncooled_a::Row264a>,
                          public ::testing::WithParamInterface<Record> {
  protected:
-  const Row264aIsp& Row() const { return *GetParam().row; }
-  const uncooled_a::Row264a& Mono() const { return *Row().sensor; }
-  COc264a& OpenRecord(const char* model = nullptr) {
+  const uncooled_a::Row264a& Row() const { return *GetParam().row; }
+  CUa264a& OpenRecord(const char* model = nullptr) {
     return Open(GetParam().record, model != nullptr ? model : GetParam().model, Row());
   }
-  COc264a& Started(uint8_t index, uint8_t format, const char* model = nullptr) {
-    COc264a& d = OpenRecord(model);
+  CUa264a& Started(uint8_t index, uint8_t format, const char* model = nullptr) {
+    CUa264a& d = OpenRecord(model);
     stream_ = Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(index), S_OK);
@@ -165,7 +165,7 @@ class Oc264aDriverTest : public cooled_a::testing::SensorWindowSimTest<COc264a, 
 TEST_P(Oc264aDriverTest, OpensOnEitherChipIdAndKeepsTheVersionWord) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, Usb3());
-  COc264a& d = OpenRecord();
+  CUa264a& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Requests(0, 0x10), 1u);
   const size_t version_reads = Reads(0, 0xFEFF);
@@ -176,7 +176,7 @@ TEST_P(Oc264aDriverTest, OpensOnEitherChipIdAndKeepsTheVersionWord) {
   EXPECT_EQ(Reads(0, 0xFEFF), version_reads);  // answered from the open's copy
   EXPECT_TRUE(d.in_range());
   EXPECT_EQ(d.line_length(), 736u);
-  EXPECT_EQ(d.window_height(), Mono().width);
+  EXPECT_EQ(d.window_height(), Row().width);
   Unplug();
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, Row(), 0x264B, 0xFFFF), S_OK);
   Unplug();
@@ -190,8 +190,8 @@ TEST_P(Oc264aDriverTest, StartsAtEveryIndexAndDepthWithTheProcessorAndStampedFra
     for (const uint8_t format : {uint8_t(RAW8), uint8_t(RAW12)}) {
       SCOPED_TRACE(::testing::Message() << "index " << int(r) << ", format " << int(format));
       const bool deep = format != RAW8;
-      const uint32_t w = r == 0 ? Mono().width : Mono().width / 2, h = r == 0 ? Mono().height : Mono().height / 2;
-      COc264a& d = Started(r, format);
+      const uint32_t w = r == 0 ? Row().width : Row().width / 2, h = r == 0 ? Row().height : Row().height / 2;
+      CUa264a& d = Started(r, format);
       // The monochrome camera's tables: prefix, main head and tail, closing.
       EXPECT_EQ(Sensor(0x0289), 0x16u);
       EXPECT_EQ(Sensor(0x0201), 0xD0u);
@@ -205,13 +205,13 @@ TEST_P(Oc264aDriverTest, StartsAtEveryIndexAndDepthWithTheProcessorAndStampedFra
       EXPECT_EQ(Reg(0xA400), h);
       EXPECT_EQ(Reg(0xA600), r == 0 ? 2u : 1u);
       EXPECT_EQ(Reg(0xA800), 12u);
-      EXPECT_EQ(Reg(0x8000), uncooled_a::LineLength264a(Mono().model, d.m_speed, Usb3(), r, deep));
+      EXPECT_EQ(Reg(0x8000), uncooled_a::LineLength264a(Row().model, d.m_speed, Usb3(), r, deep));
       EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF}));
       // After the stream: the processor on, its gamma, the current firmware's codes and
       // the word that lets the firmware act on them.
       EXPECT_EQ(Tail(0, 6), (Values{0x0A00FFFF, 0xF2000001, 0xFA000001, 0xF4000002, 0xF6000004, 0xEE000001}));
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-      const uint32_t v0 = r == 1 ? Mono().binned_frame : h + 46;
+      const uint32_t v0 = r == 1 ? Row().binned_frame : h + 46;
       EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), uncooled_a::Exposure264a(10000, d.line_length(), v0).frame);
       const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 60);
       ASSERT_EQ(frames.size(), 2u);
@@ -245,7 +245,7 @@ TEST_P(Oc264aDriverTest, BothVersionRangesAcrossTheirBounds) {
                {"SIM-M1138-V1000", false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
-    COc264a& d = Started(0, RAW8, c.model);
+    CUa264a& d = Started(0, RAW8, c.model);
     EXPECT_EQ(d.in_range(), c.processor_range);
     EXPECT_EQ(ValuesOf(0, 0x2000), c.sensor_range ? Values{0} : Values{});
     EXPECT_EQ(ValuesOf(0, 0xF400), Values{c.processor_range ? 2u : 4u});
@@ -278,7 +278,7 @@ TEST_P(Oc264aDriverTest, ARefusedWriteEndsTheStartWithoutTheDoneWord) {
     uint32_t reg, value;
     Values enable;  // 0xF200 before the refusal
   } cases[] = {{"the Bayer code", 0xF400, 2, {1}}, {"the stream", 0x0A00, 0xFFFF, {}}};
-  COc264a& d = OpenRecord();
+  CUa264a& d = OpenRecord();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     size_t mark = cam->trace().Mark();
@@ -299,17 +299,17 @@ TEST_P(Oc264aDriverTest, ARefusedWriteEndsTheStartWithoutTheDoneWord) {
 }
 
 TEST_P(Oc264aDriverTest, SpeedFormatGainRegionAndTemperature) {
-  COc264a& d = Started(0, RAW8);
+  CUa264a& d = Started(0, RAW8);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSpeed(1, true), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x8000), Values{uncooled_a::LineLength264a(Mono().model, 1, Usb3(), 0, false)});
+  EXPECT_EQ(ValuesOf(mark, 0x8000), Values{uncooled_a::LineLength264a(Row().model, 1, Usb3(), 0, false)});
   for (const bool deep : {true, false}) {
     SCOPED_TRACE(deep ? "to RAW12" : "to RAW8");
     d.m_pixel_format = deep ? RAW12 : RAW8;
     mark = cam->trace().Mark();
     d.SetHighBitDepth(deep);
     EXPECT_EQ(ValuesOf(mark, 0x0200), Values{deep ? 1u : 0u});
-    EXPECT_EQ(ValuesOf(mark, 0x8000), Values{uncooled_a::LineLength264a(Mono().model, 1, Usb3(), 0, deep)});
+    EXPECT_EQ(ValuesOf(mark, 0x8000), Values{uncooled_a::LineLength264a(Row().model, 1, Usb3(), 0, deep)});
   }
   ASSERT_EQ(d.SetExpoGainInternal(5000), S_OK);  // log10(50) x 200 = 339
   EXPECT_EQ(Sensor(0x0404), 0x53u);
@@ -320,15 +320,15 @@ TEST_P(Oc264aDriverTest, SpeedFormatGainRegionAndTemperature) {
   mark = cam->trace().Mark();
   d.WriteRoiRegisters(r);
   EXPECT_EQ(Sensor(0x0510, mark), 8u);
-  EXPECT_EQ(Sensor(0x0512, mark), (Mono().height - 72) & 0xFF);
-  EXPECT_EQ(Sensor(0x0513, mark), (Mono().height - 72) >> 8);
+  EXPECT_EQ(Sensor(0x0512, mark), (Row().height - 72) & 0xFF);
+  EXPECT_EQ(Sensor(0x0513, mark), (Row().height - 72) >> 8);
   EXPECT_EQ(Reg(0xA200), 272u / 4);
   EXPECT_EQ(Reg(0xA400), 64u);
   EXPECT_EQ(d.window_height(), 64u);
   EXPECT_EQ(ValuesOf(mark, 0x8000).size(), 1u);  // the speed again
   mark = cam->trace().Mark();
   d.WriteRoiRegisters({0, 0, 0, 0});
-  EXPECT_EQ(Reg(0xA400), Mono().height);
+  EXPECT_EQ(Reg(0xA400), Row().height);
   // A thermometer that cannot be read: the read's failure, the caller's value untouched.
   camsim::Faults faults;
   faults.stall_next = 64;
@@ -343,7 +343,7 @@ TEST_P(Oc264aDriverTest, SpeedFormatGainRegionAndTemperature) {
 // Both cameras write the binned window as one list: a refused first pair leaves the
 // other three unwritten (the monochrome 2048 x 1536 camera writes them one by one).
 TEST_P(Oc264aDriverTest, TheBinnedWindowIsOneList) {
-  COc264a& d = Started(1, RAW8);
+  CUa264a& d = Started(1, RAW8);
   const RoiRect r = d.AlignRoi({10, 10, 100, 20});
   EXPECT_EQ((std::vector<int32_t>{r.left, r.top, r.right, r.bottom}), (std::vector<int32_t>{8, 8, 104, 20}));
   size_t mark = cam->trace().Mark();
@@ -352,7 +352,7 @@ TEST_P(Oc264aDriverTest, TheBinnedWindowIsOneList) {
   EXPECT_EQ(Reg(0xA400), 12u);
   EXPECT_EQ(Reg(0xA600), (8u + 4) / 4);
   EXPECT_EQ(Reg(0xA800), 8u + 12);
-  EXPECT_EQ(d.window_height(), Mono().width);  // H follows index 0 only: as constructed
+  EXPECT_EQ(d.window_height(), Row().width);  // H follows index 0 only: as constructed
   camsim::Faults faults;
   faults.stall_next = 1;
   cam->SetFaults(faults);
@@ -365,24 +365,38 @@ TEST_P(Oc264aDriverTest, TheBinnedWindowIsOneList) {
 // The still switch stores the index and changes the readout mode with the stream
 // stopped; the processor is not written again.
 TEST_P(Oc264aDriverTest, StillSwitchChangesTheReadoutModeOnly) {
-  COc264a& d = Started(0, RAW8);
+  CUa264a& d = Started(0, RAW8);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
   EXPECT_EQ(d.resolution(), 1);
   EXPECT_EQ(ValuesOf(mark, 0x2000), Values{1});
   EXPECT_EQ(Sensor(0x020D, mark), 0x11u);
-  EXPECT_EQ(Reg(0xA200), Mono().width / 8);
+  EXPECT_EQ(Reg(0xA200), Row().width / 8);
   EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0, 0, 0xFFFF}));
   EXPECT_EQ(SensorValues(mark, 0x0200), (Values{1, 0}));
   EXPECT_TRUE(ValuesOf(mark, 0xF200).empty());
   EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
   ASSERT_EQ(d.SetExpoTimeInternal(0), S_OK);
-  EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), Mono().binned_frame);
+  EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), Row().binned_frame);
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x2000), Values{0});
-  EXPECT_EQ(Reg(0xA400), Mono().height);
+  EXPECT_EQ(Reg(0xA400), Row().height);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+// An index past the two readouts: Oc07 reads out binned (0x2000 = 1, the binned words),
+// Oc04 writes no readout at all; neither writes a window for it.
+TEST_P(Oc264aDriverTest, AnIndexPastTheReadoutsIsBinnedOnlyOnOc07) {
+  CUa264a& d = Started(0, RAW8);
+  const bool binned = &Row() == &kOc07;
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SwitchStill(2, 1, 0), S_OK);
+  EXPECT_EQ(d.resolution(), 2);
+  EXPECT_EQ(ValuesOf(mark, 0x2000), binned ? Values{1} : Values{});
+  EXPECT_EQ(SensorValues(mark, 0x020D), binned ? Values{0x11} : Values{});
+  for (const uint32_t reg : {0xA200u, 0xA400u, 0xA600u, 0xA800u}) EXPECT_TRUE(ValuesOf(mark, reg).empty()) << reg;
+  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0, 0, 0xFFFF}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Oc264aDriverTest, ::testing::ValuesIn(kRecords),
