@@ -20,6 +20,10 @@
 // grids; and the sensor's own tables and lists (line lengths, gain, black level, sensor
 // window, conversion word). What stays computed here is the same for all of them.
 //
+// Not rows of CDirectSensorModel (the same 16-bit sensor addressing on the 0x230A / 0x230B
+// boards): the board family's open, frame read and 0x0A00 trigger (family_230b.h) against
+// that driver's frame-marker open and read.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // members those paths share are relaxed atomics, each read once per call.

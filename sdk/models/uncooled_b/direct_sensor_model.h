@@ -13,6 +13,10 @@
 // Frames: as FrameMarkerModel says (a torn frame is dropped while the frame-marker flag
 // is set).
 //
+// Not rows of CBoard230bModel (the same addressing on the later board generation): the
+// frame-marker open and read against that family's, and two readout modes with their
+// frame bases and count-back rule in the row.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // members those paths share are relaxed atomics, each read once per call.

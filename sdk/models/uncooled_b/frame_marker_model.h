@@ -3,6 +3,8 @@
 // open (0 when refused) says whether it does; while it does, a frame whose two words
 // differ is dropped and the grab reads the next, a whole one moves down so its pixels
 // start the buffer (the 0x230B window boards' check).
+//
+// The base of CDirectSensorModel (cameras 1007, 10F6 and 100B).
 #pragma once
 
 #include <optional>

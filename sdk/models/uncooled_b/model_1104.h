@@ -14,6 +14,10 @@
 // Gain code and the exposure's arithmetic are the cooled 4640 board's bodies
 // (common/family_4640.h); only the frame-length register and 8-bit frame differ.
 //
+// Not a row of CUncooled4640 (same sensor on the cooled boards): the simpler board's
+// exposure and gain rows sent one by one against the A7 boards' bodies, no region, long
+// exposure, flush or realtime switch, and 1158's continuous start and still switch.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or depth: the
 // line length is a relaxed atomic, read once per call.

@@ -10,6 +10,10 @@
 // the square of the bin ratio ((old + 1)^2 / (new + 1)^2), without touching the
 // pipeline's exposure; on the way back the pipeline's exposure is applied again.
 //
+// Not a row of CModel11C2 (same sensor, start-up and exposure rows): a still switch that
+// changes the readout and carries the exposure by the bin ratio, none of 11C2's trigger,
+// window writer, regions or black level.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed: the line
 // length is a relaxed atomic, read once per call.

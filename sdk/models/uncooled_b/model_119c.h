@@ -17,6 +17,10 @@
 // boards' bodies (chip_230b.h), which the two-mode, direct-addressing and bin-and-skip
 // cameras on this sensor reuse as well.
 //
+// Not a row of CModel11C2 (the same paged FPGA registers): the 0x230B boards' exposure
+// and gain lists against the 0x230A sensor's, counted back from the window height or a
+// fixed frame, and its own open and frame read (frame marker, trailers).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window:
 // line length and window size are relaxed atomics, each read once per call.

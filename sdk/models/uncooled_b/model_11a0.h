@@ -19,6 +19,10 @@
 // takes the start-up table, the run-control table, the readout-mode words, the gain
 // code, the exposure rule and the window words from the functions and tables below.
 //
+// Not a row of CModel11EC (same sensor on the second board): the speed-level sensors'
+// exposure rule (chip_183a.h), 1112's still switch and readouts, and none of the second
+// board's transfer blocks, trigger flush or long exposure.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -10,6 +10,9 @@
 // still divides the exposure), has no region of interest, writes its mode rows inline in
 // the start and does not look at its start's frame counts. What differs is row data.
 //
+// Not a row of CModel1156 (same sensor and start-up): the trigger and counted software
+// trigger, the window writer with its regions and its own black level, no still switch.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // members those paths share are relaxed atomics, each read once per call.

@@ -10,6 +10,10 @@
 // sensor's long-exposure mode carries it. In software trigger mode the sensor starts only
 // inside a software trigger, which restarts the stream for its frame.
 //
+// Not a row of CModel1330 (same sensor and sensor tables): a software trigger that restarts
+// the sensor and a frame read that stops it after each triggered frame, 60 clocks against
+// 54, the conversion gain in the gain law, its own black level and fan, no still switch.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: line
 // length and window height are relaxed atomics, each read once per call.

@@ -16,6 +16,10 @@
 // depth (11E6 programs only the FPGA's output window there, 11EC also the sensor's row
 // crop) and the smallest region height (160 and 32 rows).
 //
+// Not a row of CModel11A0 (same sensor, start-up, gain code and FPGA registers): the second
+// board's transfer blocks, flush in every trigger change and long exposure above 5 s, and
+// the cooled 5440 x 3648 camera's exposure laws, trigger lists and window writer.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // members those paths share are relaxed atomics, each read once per call.

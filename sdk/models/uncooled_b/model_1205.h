@@ -10,6 +10,12 @@
 // lengths, the frame memory held around a depth change, and denoise from version 768.
 // The transfer blocks and the denoise weights are the series' bodies.
 //
+// Not members of CIoSeries (the series' later controller): the older register map without
+// the I/O mix-in and the second chip id before each training. 1203 is not a row of 1205:
+// its exposure counts half-rounded lines against a line register where 1205 carries the
+// speed's blanking in the exposure, and the version word gates its second conversion gain
+// and denoise.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 

@@ -7,6 +7,12 @@
 // bytes on 12AF and 2140 on 12D6). 12AF always reads the full frame; 12D6 reads the
 // series' regions. A version word that never comes leaves version 0: the open holds.
 //
+// Not rows of CModel12FC (the series' other line register at 0x8800): a coarse gain with a
+// fine extension against seven steps, a line of extension + 560 ticks, the I/O clock and
+// capability bits by version. 12D6 is not a row of 12AF, whose start and exposure it runs:
+// it takes the series' window, regions, trigger switch and conversion gain instead of
+// 12AF's full frame and own forms, and its own line extensions.
+//
 // Threads: as CIoSeries.
 #pragma once
 

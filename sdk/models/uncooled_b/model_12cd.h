@@ -13,6 +13,10 @@
 // exposure of at least one line, the start with a 100 us dummy frame in trigger mode,
 // the board thermometer and fan, and the stop.
 //
+// Not a row of cooled_a's CTecA9 (the cooled camera on the same board and sensor): the
+// uncooled base without its cooler and still switch, its own readout tables, and the start,
+// exposure floor, thermometer, fan and stop named above.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window:
 // line length and frame height are relaxed atomics, each read once per call.

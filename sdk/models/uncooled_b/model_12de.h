@@ -7,6 +7,10 @@
 // = 0), so a stream running before a depth change stops until the start-up releases it
 // again or the next trigger.
 //
+// Not yet a row of CBoard230bModel, which runs 115E, 1160 and 117A of its register family:
+// that row would need window rows that carry the depth word, a line length from the stored
+// speed, 14C2's gain and conversion gain and a shutter one line short of the count-back.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings (the
 // shared fields as FullHdModel keeps them).
 #pragma once

@@ -9,6 +9,12 @@
 // from version 0x0200) reads the full and the binned frame through the series' window
 // form and opens even when the version word never comes.
 //
+// CIoSeries560 is the base of both: 12D6's bodies with the series' capability word and
+// the exposure in lines of extension + 560 ticks. Not rows of one class: 12FA bins or
+// skips five resolutions (0x8400) with whole-frame transfer blocks and its own window,
+// regions and line extensions; 12F4 opens even without the version word, its clock by
+// version, and keeps 12D6's window and regions at two resolutions.
+//
 // Threads: as CIoSeries.
 #pragma once
 

@@ -7,6 +7,10 @@
 // cooled family's earlier sensor-variant-3 model, whose gain steps, window form and line
 // extensions it takes as they are.
 //
+// Not a row of CModel12AF (the series' other line register at 0x8800): seven gain steps
+// and set-up words by conversion gain against the coarse and fine code, extension + 518
+// ticks of its 21 MHz clock, the series' trigger switch and window.
+//
 // Threads: as CIoSeries.
 #pragma once
 

@@ -5,6 +5,10 @@
 // gain table and the HDR conversion gain's fixed pair; software and external trigger
 // with the stream stopped, flushed and started again around each mode change.
 //
+// Not a row of CModel12FC: a fixed 534-tick line whose speed only stores the blanking the
+// exposure then writes (0x7800) where 12FC writes 0x8800, the 64-code gain table with the
+// HDR pair, and a start that arms one software-sourced frame in a trigger mode.
+//
 // Threads: as CIoSeries.
 #pragma once
 

@@ -10,6 +10,10 @@
 // The board and sensor are the cooled 3840 x 2160 camera's (common/family_3840.h):
 // gain code, region rounding and window rows are those bodies.
 //
+// Not a row of CTb3840 (common/family_3840.h, the cooled camera on the same board): the
+// uncooled base, a sensor clock and line lengths chosen by the version word, its own
+// black level, realtime, fan and thermometer, and no still switch.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window:
 // line length and window size are relaxed atomics, each read once per call.

@@ -10,6 +10,10 @@
 // One class serves the three: what differs is row data (mode count, window rows, grid,
 // crop codes, colour codes) and the one `fpga_frame` choice of the 13C1 board.
 //
+// Not a row of CModel11C6 (same sensor and sensor tables): the still switch that restarts
+// the sensor in the still's mode, 13C1's frame length and trigger counts in the FPGA, and
+// the plain trigger of the sensor base where 11C6 restarts the sensor per trigger.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // members those paths share are relaxed atomics, each read once per call.

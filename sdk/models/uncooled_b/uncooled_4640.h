@@ -19,6 +19,10 @@
 // window writer, trigger and frame read each camera runs, and its gain offset, fan and
 // stop; the rest is the same for all of them.
 //
+// Not a row of CModel1104 (same sensor on the simpler board): the A7 boards' bodies with
+// regions, the long single frame, the frame memory's flush, realtime and reload, which that
+// board has none of.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window;
 // those members are relaxed atomics (cooled_a::A7State), each read once per use.

@@ -7,6 +7,10 @@
 // identification (0x3484 = 0x23, 0x3485 = 0x01) and writes the whole set-up again; the
 // stop puts the sensor in standby (0x3003 = 1).
 //
+// A class over CUa12 only for its region: every region is the whole frame of the
+// resolution. A flag of RowUa12 (common/ua12.h) choosing that AlignRoi would make it a
+// row of CUa12, outside this group's folder.
+//
 // Threads: as Ua12's driver, whose body this camera runs over its own row.
 #pragma once
 

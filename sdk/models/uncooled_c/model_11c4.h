@@ -8,6 +8,10 @@
 // by the legacy stop. The camera writes no region: the whole frame of the resolution is
 // read and the pipeline cuts the region out of it.
 //
+// Not a row of onboard_isp's COc21 (the other camera on the 0x226A board): four readouts
+// each with a six-word FPGA crop against two fixed camera windows, its own exposure and
+// gain step lists, the frame-count trigger and a still switch under the legacy stop.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length the exposure reads is a relaxed atomic.
 #pragma once

@@ -12,6 +12,10 @@
 // processor's set-up (codes 8, 2) close its start. Exposure and gain go as one bulk pair
 // list each. Frames carry a 52-byte trailer with nothing decoded.
 //
+// CModel120D is not yet a row of COc02 (common/oc02.h), whose sensor bodies it runs: that
+// row would need FrameCountCamera's frame-count trigger, exposure and gain as bulk pair
+// lists, its start-up steps and stop form, and no version-chosen trailer or 0xEE00.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure reads (line length, window height) are relaxed atomics.
 #pragma once

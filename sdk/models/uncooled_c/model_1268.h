@@ -18,6 +18,10 @@
 // crop rows and the precise bounds. The line-block geometry is the register-pair
 // sensor-port design's (LinePacking12List).
 //
+// Not a row of CModel1457 (common/model_1457.h, same sensor and arithmetic): the FPGA's
+// older map (frame length 0x4000 / 0x5000, line length 0x8000, sensor ports in register
+// pairs against bridge triples), line blocks without 1457's frame ring, the 0x0A00 gate.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -11,6 +11,9 @@
 // or whose levels pass 12 bits, answer E_INVALIDARG and write nothing; the self-trigger
 // counts are computed in 64 bits and saturate at the sensor's 24 bits.
 //
+// Not a row of CModel150F: the very short exposures, HDR formats, multiple windows, the
+// self-trigger and the low-power mode are paths 150F has none of.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 
