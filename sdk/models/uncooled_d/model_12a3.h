@@ -16,6 +16,10 @@
 //
 // What it shares with camera 12A7 (start, exposure, gain, window, region, trigger and
 // sequencer) is fpga_timed_1920's.
+//
+// Not a row of CPid12A7 (common/model_12a7.h, over which 1335 and 12A5 are rows): it keeps
+// the base's open, bandwidth, realtime and frame memory where 12A7 has its own, and takes
+// 14E5's start table and black level with its own depth switch.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,10 @@
 // thermometer; the exposure is its window scheme (ComputeExposure over kExposure1337),
 // the gain its D2 steps, the sequencer its window form.
 //
+// Not a row of group1's IoFamilyDriver, whose D2 board bodies it calls: it runs on the
+// uncooled skeleton in place of CSonyCmos and that driver's pipeline part, with its own
+// exposure table (kExposure1337), open and low-noise restart.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure reads from the pipeline thread are relaxed atomics.
 #pragma once

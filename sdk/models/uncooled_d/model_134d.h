@@ -13,6 +13,10 @@
 // variant (onboard_isp's COcIoLine) over the same rows: always skipping, columns counted
 // from the left, the frame rate limited in the exposure, one timing table.
 //
+// CPid134D is a class over CPid1359 only for its readout-mode lists, index 2 taking a
+// copy of its row with the quarter mode's rows: a per-index mode row in Row541a
+// (uncooled_a's 0x541A design) would make it a row, outside this group's folder.
+//
 // Threads: as the design's driver (not locked; relaxed atomics where the pipeline
 // thread's exposure meets the caller's bandwidth and window).
 #pragma once

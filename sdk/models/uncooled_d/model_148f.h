@@ -19,6 +19,10 @@
 // the vmaxMin frame, with that frame's period, until both are known); an exposure at or
 // below the 5 us offset is 0 ticks and one line, never t - 5 wrapped.
 //
+// Not a row of CModel150F (common/model_150f.h, same sensor, whose shutter, strobe, gain
+// and line-length bodies it calls): its exposure adds the wait before readout, and its
+// rows' pair lists, camera processing, ISP state and still switch are paths 150F lacks.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes strobe, trigger,
 // bandwidth or window: the members those paths share are relaxed atomics.

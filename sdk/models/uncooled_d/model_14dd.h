@@ -16,6 +16,10 @@
 // a precise value, a line length or a line time of 0 (a frame without a rate runs at the
 // mode's shortest frame); gains below 100 % count as 100 %.
 //
+// Not a row of CFrameMemory2210 (common/model_14d0.h, same sensor and line stretching): the
+// I/O-line design's base with trigger sync, sequencer, bandwidth and the FPGA's 27 MHz
+// exposure and readout-wait ticks, where 14D0 runs on the frame-memory family's base.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes trigger, bandwidth or
 // window: the members those paths share are relaxed atomics.

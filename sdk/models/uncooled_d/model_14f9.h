@@ -11,6 +11,10 @@
 // Neither a precise value nor a line length of 0 divides: the frame is then the shortest
 // one. A gain below 100 % counts as 100 % (no logarithm of 0).
 //
+// Not a row of onboard_isp's CPairSensor (Oc23, the same 0x676C sensor): the FPGA times
+// the frame (0x0500 / 0x0600, 0x0700) where Oc23 writes HMAX and VMAX to the sensor, with
+// the I/O-line design's trigger, counts and sequencer, and no camera-side processor.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure reads from the pipeline thread are relaxed atomics.
 #pragma once

@@ -19,6 +19,10 @@
 // the marker changes nothing. Every sequence that halts the stream (bLegacyInit(0))
 // resumes it on every way out. No formula divides by a precise value of 0.
 //
+// Not a row of uncooled_f's CPid133B (the series' other 2048 x 2048 member on register map
+// 1): bandwidth and frame-rate timing by the controller against 133B's four speed levels,
+// the multi-region readout, and the HDR merge with its EEPROM defaults.
+//
 // Threads: as CIoSeries.
 #pragma once
 

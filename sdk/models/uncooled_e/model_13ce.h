@@ -14,6 +14,10 @@
 // over by the modes' factors; a failed start-up is answered. Still frames are read twice.
 // No formula divides by a line length of 0; a gain below 100 % counts as 100 %.
 //
+// Not a row of uncooled_b's CModel1330 (the same sensor's tables): the FPGA keeps frame
+// length, line length and window crop and times the exposure in I/O ticks where 1330 keeps
+// the frame in the sensor, with the I/O block's trigger, sequencer and still restart.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
 // members those paths share are relaxed atomics, each read once per call.

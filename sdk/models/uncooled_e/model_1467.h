@@ -17,6 +17,10 @@
 // registers; no division by a precise value or a line length of 0 (the frame is then the
 // shortest); a gain below 100 % counts as 100 %.
 //
+// Not a row of CCooledC01 (common/sensor_800.h, the cooled camera on this sensor): the
+// uncooled base without its cooler, and the sensor table, exposure list, HDR gain pair,
+// frame memory and start and trigger sequences named above as its own.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

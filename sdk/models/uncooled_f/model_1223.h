@@ -20,6 +20,10 @@
 // frame is then the minimum frame, the exposure one line); a gain below 100 % counts as
 // 100 %; a sequence that holds the stream releases it on every exit.
 //
+// Not yet a row of uncooled_e's CPid1408 (common/model_1408.h: the same sensor, 27 MHz
+// frame timing and map change at version 0x0700): that row would need this class's step
+// start-up, black level, frame slots and its sensor window and frame geometry writers.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -15,6 +15,10 @@
 // frame's rule (the shortest frame, one line, a bound of 0), a gain below 100 % counts as
 // 100 %, and a sequence that halts the stream starts it again on every exit.
 //
+// Not a row of uncooled_b's CModel11A0 (same sensor): the FPGA's write ports in place of
+// the page window, the frame made from the precise value at 49.005 MHz, and the I/O block's
+// trigger, strobe, sequencer and bandwidth, which that board has none of.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once.

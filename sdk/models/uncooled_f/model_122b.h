@@ -14,6 +14,10 @@
 // otherwise give the highest gain); the flush releases 0xE800 on every way out; every
 // sequence that halts the stream (bLegacyInit(0)) starts it again on every exit.
 //
+// Not a row of CPid133B (the same 560-tick lines, speed levels and global reset behind the
+// series' controller): its FPGA shows the sensor as plain registers with its own training
+// (0x7000 / 0x7E00) and flush (0xE800) outside CIoSeries' maps, and reads no version word.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // window size is read by the exposure and speed paths, which may run on the pipeline
 // thread: relaxed atomics, each read once.

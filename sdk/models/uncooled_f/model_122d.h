@@ -11,6 +11,11 @@
 // line length of 0 counts no lines and no readout; every sequence that halts the stream
 // (bLegacyInit(0)) starts it again on every exit.
 //
+// Not a row of CPid122B (the other link-trained camera, whose trailer, counted trigger
+// and speed table form it shares): its own sensor, open and training (0x7400, five
+// attempts), lines of the speed's length at 41.67 MHz, no global reset, conversion gain
+// or flush of its own.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length and window size are read by the exposure, which may run on the pipeline
 // thread: relaxed atomics, each read once.

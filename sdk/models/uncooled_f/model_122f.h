@@ -17,6 +17,10 @@
 // frame's rule (the shortest frame, a bound of 0), and every sequence that halts the
 // stream starts it again on every exit.
 //
+// Not yet a row of CPortSensorModel (the same write ports, hold and 50-tick FPGA): that
+// row would need this sensor's exposure, bounds, line lengths and window as its functions,
+// the trigger and cancel lists of group_f_shared_122f.h and 1231's start and depth forms.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once.

@@ -18,6 +18,10 @@
 // starts it again on every exit (the step lists' closing sections); an operation answers
 // the first of its writes that failed.
 //
+// Not a row of CPortSensorModel (sensor writes through the same FPGA ports): the FPGA
+// keeps frame and line length (0x4000 / 0x5000, 0x8000) where those rows' sensors take
+// the frame length, at 50.629 clocks a microsecond, with lists in one 0xDA pair request.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.

@@ -17,6 +17,10 @@
 // The reduced readouts' table is the 8-bit full readout's and the common table merged in
 // window and register order, built from them at compile time.
 //
+// A class over Cm2811Driver only for that stop: a stop form of the driver's row whose
+// result is answered (common/cm2811_driver.h answers S_OK after any stop form) would make
+// it a row, outside this group's folder.
+//
 // Threads: as the group-2 driver (not locked; the camera object serialises open, start,
 // stop and settings).
 #pragma once

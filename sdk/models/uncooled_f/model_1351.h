@@ -20,6 +20,10 @@
 // VMAX floor, the lines 0); a gain below 100 % counts as 100 %; a thermometer word past the
 // 16-bit range saturates (so the camera object's range check refuses it).
 //
+// Not a row of CUa541a (common/io_line_541a.h, whose Ua26 row is the same 4496 x 4496
+// sensor): the FPGA's window banks and hold in place of the page window, and its own
+// exposure, gain, line-length and timing-word functions over its rows.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 
