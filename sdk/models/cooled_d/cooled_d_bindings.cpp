@@ -19,7 +19,7 @@ constexpr ModelBinding kCooledDBindingRows[] = {
     {"M12EC", MakeCamera<CCooledD11, kD11>},
     {"M14A5", MakeCamera<CCooledD07, kD07>},
     {"M12E8", MakeCamera<CCooledD12, kD12>},
-    {"M12EA", MakeCamera<CCooledD13, kD13>},
+    {"M12EA", MakeCamera<CCooledD12, kD13>},
     {"M1507", MakeCamera<CCooledD04, kD04>},
     {"M1594", MakeCamera<CCooledD04, kD05>},
     {"M1515", MakeCamera<CCooledD04, kD06>},

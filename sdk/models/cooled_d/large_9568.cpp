@@ -105,7 +105,7 @@ constexpr auto kD12Bin9 = ModeTable<151>(0xB7, false, 7);
 constexpr Modes9568 kModesD12{kD12FullDeep, kD12Full8, kD12FullDeepLowNoise, kD12Full8LowNoise,
                               kD12Bin2,     kD12Bin3,  kD12Bin9};
 
-// CCooledD13: five pairs fewer in every table.
+// kD13, the monochrome camera: five pairs fewer in every table.
 constexpr auto kD13FullDeep = ModeTable<154>(kFullDeepHead, kFullTail, 11);
 constexpr auto kD13Full8 = ModeTable<154>(kFull8Head, kFullTail, 12);
 constexpr auto kD13FullDeepLowNoise = ModeTable<154>(kFullDeepLowNoiseHead, kFullDeepLowNoiseTail, 13);

@@ -1,6 +1,6 @@
 // The cooled 9568 x 6380 cameras on the second FPGA register map of the large-sensor
-// design (chip id 0x1291 at 0xFFFF, 72 clock ticks a microsecond): CCooledD12 (colour)
-// and CCooledD13 (monochrome), one sensor. The FPGA hosts the sensor (its 8-bit
+// design (chip id 0x1291 at 0xFFFF, 72 clock ticks a microsecond), one sensor: CCooledD12
+// over two rows, kD12 (colour) and kD13 (monochrome). The FPGA hosts the sensor (its 8-bit
 // registers behind 0x1000 + page), takes register lists as {register, value} pairs
 // (request 0xDA), gates the stream at 0x0A00 and counts the frame in 0x4000 / 0x5000
 // lines of 0x8000 ticks. Four readouts (full, 2 x 2, 3 x 3, 9 x 9) with seven readout
@@ -51,7 +51,7 @@ struct Window9568 {
 
 struct Sensor9568Row {
   FrameRow frame{};
-  bool mono = false;  // CCooledD13: no ring, gamma, black level, chamber sensor, uptime
+  bool mono = false;  // kD13: no ring, gamma, black level, chamber sensor, uptime
   std::array<Window9568, 4> window{};  // [0] unused: the full readout's are below
   uint16_t full_start = 6;             // 0xA600 in the full readout
   uint16_t full_mode = 0x2E, full_mode_low_noise = 0x2C;
@@ -124,23 +124,8 @@ uint32_t UptimeOf(std::span<const uint16_t, 4> words);
 // full-readout writers' answer, which callers elsewhere in the library rely on).
 HRESULT WriteModeTable9568(CUsb* usb, std::span<const uint16_t> table);
 
-// The four full-readout table writers of a camera, for the cameras of the library that
-// drive the same sensor: each sends its table as one bulk pair request and answers 1, or
-// the failure; none writes the readout mode 0x2000 or the window (the caller does).
-template <const Sensor9568Row& kRow>
-struct FullModeTableWriters9568 {
-  static HRESULT WriteFullModeTableHighDepth(CUsb* usb) { return WriteModeTable9568(usb, kRow.modes->full_deep); }
-  static HRESULT WriteFullModeTableLowDepth(CUsb* usb) { return WriteModeTable9568(usb, kRow.modes->full_8); }
-  static HRESULT WriteFullModeTableHighDepthLowNoise(CUsb* usb) {
-    return WriteModeTable9568(usb, kRow.modes->full_deep_low_noise);
-  }
-  static HRESULT WriteFullModeTableLowDepthLowNoise(CUsb* usb) {
-    return WriteModeTable9568(usb, kRow.modes->full_8_low_noise);
-  }
-};
-
-// Both cameras over their rows; CCooledD13 adds its own table writers.
-class CCooledD12 : public SecondMapModel<CCooledD12>, public FullModeTableWriters9568<kD12> {
+// Both cameras, one class over their rows.
+class CCooledD12 : public SecondMapModel<CCooledD12> {
  public:
   static constexpr uint32_t kCaps = 0;  // the row's word, added in GetCaps
 
@@ -196,6 +181,18 @@ class CCooledD12 : public SecondMapModel<CCooledD12>, public FullModeTableWriter
   // after the one before it.
   HRESULT ApplyTriggerEnable(bool on);
 
+  // The four full-readout table writers, for the cameras of the library that drive the
+  // same sensor: each sends the row's table as one bulk pair request and answers 1, or
+  // the failure; none writes the readout mode 0x2000 or the window (the caller does).
+  HRESULT WriteFullModeTableHighDepth() { return WriteModeTable9568(this, m_row.modes->full_deep); }
+  HRESULT WriteFullModeTableLowDepth() { return WriteModeTable9568(this, m_row.modes->full_8); }
+  HRESULT WriteFullModeTableHighDepthLowNoise() {
+    return WriteModeTable9568(this, m_row.modes->full_deep_low_noise);
+  }
+  HRESULT WriteFullModeTableLowDepthLowNoise() {
+    return WriteModeTable9568(this, m_row.modes->full_8_low_noise);
+  }
+
   const Sensor9568Row& row() const { return m_row; }
 
  private:
@@ -206,15 +203,6 @@ class CCooledD12 : public SecondMapModel<CCooledD12>, public FullModeTableWriter
   bool LongSingleFrameAsked();
 
   const Sensor9568Row& m_row;
-};
-
-class CCooledD13 : public CCooledD12, public FullModeTableWriters9568<kD13> {
- public:
-  using FullModeTableWriters9568<kD13>::WriteFullModeTableHighDepth;
-  using FullModeTableWriters9568<kD13>::WriteFullModeTableLowDepth;
-  using FullModeTableWriters9568<kD13>::WriteFullModeTableHighDepthLowNoise;
-  using FullModeTableWriters9568<kD13>::WriteFullModeTableLowDepthLowNoise;
-  using CCooledD12::CCooledD12;
 };
 
 }  // namespace ostrel::models::cooled_d

@@ -573,9 +573,8 @@ TEST_P(Large9568DriverTest, RefusedWritesAreAnswered) {
           {"fan level", RefusedNext(1), [](CCooledD12& c) { return c.SetFanSpeed(2); }}});
   if (Mono()) {
     ExpectRefusalsAnswered(d, {{"black level", RefusedBulkPairs(), [](CCooledD12& c) { return c.SetBlackLevel(3); }},
-                               {"the full readout's table", RefusedBulkPairs(), [](CCooledD12& c) {
-                                  return CCooledD13::WriteFullModeTableHighDepth(&c);
-                                }}});
+                               {"the full readout's table", RefusedBulkPairs(),
+                                [](CCooledD12& c) { return c.WriteFullModeTableHighDepth(); }}});
   }
   // A refused first write of the start-up ends it before the depth and the readout.
   const size_t mark = cam->trace().Mark();
@@ -590,22 +589,18 @@ TEST_P(Large9568DriverTest, RefusedWritesAreAnswered) {
 TEST_P(Large9568DriverTest, TheFullReadoutTableWritersAnswerOneAndWriteOnlyTheirTable) {
   CCooledD12& d = OpenRecord();
   struct Writer {
-    HRESULT (*write)(CUsb*);
+    HRESULT (CCooledD12::*write)();
     std::span<const uint16_t> table;
   };
+  // Each camera's writers send its own row's tables (the monochrome ones five pairs shorter).
   const Modes9568& m = *TheRow().modes;
-  const std::vector<Writer> writers =
-      Mono() ? std::vector<Writer>{{&CCooledD13::WriteFullModeTableHighDepth, m.full_deep},
-                                   {&CCooledD13::WriteFullModeTableLowDepth, m.full_8},
-                                   {&CCooledD13::WriteFullModeTableHighDepthLowNoise, m.full_deep_low_noise},
-                                   {&CCooledD13::WriteFullModeTableLowDepthLowNoise, m.full_8_low_noise}}
-             : std::vector<Writer>{{&CCooledD12::WriteFullModeTableHighDepth, m.full_deep},
-                                   {&CCooledD12::WriteFullModeTableLowDepth, m.full_8},
-                                   {&CCooledD12::WriteFullModeTableHighDepthLowNoise, m.full_deep_low_noise},
-                                   {&CCooledD12::WriteFullModeTableLowDepthLowNoise, m.full_8_low_noise}};
+  const std::vector<Writer> writers = {{&CCooledD12::WriteFullModeTableHighDepth, m.full_deep},
+                                       {&CCooledD12::WriteFullModeTableLowDepth, m.full_8},
+                                       {&CCooledD12::WriteFullModeTableHighDepthLowNoise, m.full_deep_low_noise},
+                                       {&CCooledD12::WriteFullModeTableLowDepthLowNoise, m.full_8_low_noise}};
   for (const Writer& w : writers) {
     const size_t mark = cam->trace().Mark();
-    EXPECT_EQ(w.write(&d), HRESULT(1));
+    EXPECT_EQ((d.*w.write)(), HRESULT(1));
     EXPECT_EQ(Requests(mark, 0xDA), 1u);
     WriteList expected;
     for (size_t i = 0; i < w.table.size(); i += 2) expected.emplace_back(w.table[i], w.table[i + 1]);

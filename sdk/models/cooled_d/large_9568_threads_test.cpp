@@ -20,10 +20,10 @@ constexpr int kRounds = 12;
 constexpr int kFrames = 8;
 uint32_t ExposureOfRound(int i) { return uint32_t(1000 + i * 500); }
 
-struct Large9568ThreadsTest : ostrel::testing::DriverSimTest<CCooledD13, Sensor9568Row> {};
+struct Large9568ThreadsTest : ostrel::testing::DriverSimTest<CCooledD12, Sensor9568Row> {};
 
 TEST_F(Large9568ThreadsTest, FramesArriveWhileTheThermometersAreReadAndTheExposureChanges) {
-  CCooledD13& d = Open(835, "SIM-M12EA", kD13);
+  CCooledD12& d = Open(835, "SIM-M12EA", kD13);
   camsim::FrameStream::Settings settings;
   settings.frame = *cam->profile().frame;
   settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
