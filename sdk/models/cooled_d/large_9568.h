@@ -13,6 +13,12 @@
 // The arithmetic is free functions answering register lists; the class is the group-C
 // frame (trigger block, stop form 7, still form 15) over the row.
 //
+// Not a row of CCooledD11 (the same second map and SecondMapModel): each readout table
+// goes as one bulk pair request and the full readout crops in the sensor with a line
+// period that follows the window's width, over four readouts and seven tables, where D11
+// writes its three readouts pair by pair, halves its exposure clock in low noise and
+// counts a region's horizontal start from the right edge.
+//
 // Threads: as GroupCModel.
 #pragma once
 
