@@ -5,10 +5,11 @@
 // thermometer decode are D14's (models/group1); the start-up tables and the readout
 // mode table are this model's own.
 //
-// Not a row of group 1's I/O family (D14, the same board, over common's io_family
-// bodies): it runs on SonyUsbDriver and by a precise frame rate and a bandwidth share,
-// where D14 takes speed levels; a row there would take that timing form besides this
-// model's start-up and readout tables.
+// Not a row of group 1's IoFamilyDriver (D14 on the same board), whose exposure, gain,
+// line, window, ring, trigger, sequencer and thermometer bodies it runs from common's
+// io_family files: that class lives in group1, which no group may include, and stands on
+// the I/O family's base where this one runs on SonyUsbDriver. With that class in common,
+// this model's start-up and readout-mode tables would make it a row of it.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The timing members the exposure reads are relaxed atomics (auto exposure runs the
