@@ -10,9 +10,9 @@
 // {0x1002, 0x3409} and {0x1002, 0x3408}. Register lists go out as the pair request.
 //
 // Not a row of Cm2919Driver (the same sensor family, window and 0x3409 / 0x3408 hold):
-// its lists go as the pair request where CM2919 sends triple bursts, its exposure runs on
-// one I/O clock where CM2919's follows the overclock, and it adds sharpening and the
-// output switch. The laws share a shape: a row would take those as columns.
+// its lists go as the pair request where CM2919 sends triple bursts, its sensor clock is
+// fixed where CM2919's follows the overclock, and it adds sharpening and the output
+// switch. The laws share a shape: a row would take those as columns.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
