@@ -37,6 +37,7 @@ constexpr uint16_t kBodyStart14D5 = 6;      // 14D5's clocks, main table and fix
 constexpr uint16_t kBodyRun14D5 = 7;        // 14D5's run rows
 constexpr uint16_t kBodyTables1264 = 8;     // 1264's clocks, set-up and fixed rows (its lists A to C)
 constexpr uint16_t kBodyIsp120B = 9;        // the image processor with the row's codes
+constexpr uint16_t kBodyRun1264 = 10;       // 1264's run rows (its list D)
 
 constexpr Step Ign120B(Step s) {
   s.fail = OnFail::kIgnore;
@@ -237,6 +238,13 @@ constexpr std::array kRun1266{Ret120B(step::Write(0x1002, 0x0000)), step::Wait(3
                               Ret120B(step::Write(0x1002, 0x0C00)), step::Body(kBodyIsp120B, OnFail::kReturn),
                               Ret120B(step::Write(0xEE00, 1))};
 constexpr auto kStart1266 = Join120B(kFront10C8, kTables1266, kWindow120BSteps, kRun1266, kTailReset120B);
+// 1264: the same tables, the window, its run rows pair by pair, the answered trigger tail.
+constexpr std::array kRun1264{step::Body(kBodyRun1264, OnFail::kReturn)};
+constexpr auto kStart1264 = Join120B(kFront10C8, kTables1266, kWindow120BSteps, kRun1264, kTailAnswered120B);
+// One resolution: the index is always 0.
+HwList WindowListOf1264(uint8_t /*index*/, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  return WindowList1264(w, h, x, y);
+}
 
 // The image-processor members: the start-up tables of model_1209.h, the readout mode, the
 // window, the run rows, then the processor. 123F and 123D answer their run table and not
@@ -295,6 +303,12 @@ const Row120B kCModel125E = Row120BOf("CModel125E", kTiming125E, kWindow125E, kS
 // Its width is never read: the older interface packs no lines.
 const Row120B kCModel1266 = WithIsp120B(
     Row120BOf("CModel1266", kTiming1266, kWindow1266, kStart1266, {648, 800, 620, 688, 648}, true, true), {4, 8});
+// 1266's row with 1264's start and window list: no processor.
+const Row120B kCModel1264 = [] {
+  Row120B r = Row120BOf("CModel1264", kTiming1266, kWindow1266, kStart1264, {648, 800, 620, 688, 648}, true, true);
+  r.window_list = WindowListOf1264;
+  return r;
+}();
 const Row120B kCModel1209 = [] {
   Row120B r =
       WithIsp120B(Row120BOf("CModel1209", kTiming120B, kWindow1209, kStart1209, {300, 1440, 1080, 1126, 300}), {4, 2});
@@ -398,6 +412,7 @@ HRESULT CModel120B::Body(const Step& step) {
       return hr;
     }
     case kBodyIsp120B: return onboard_isp::IspInitByRule(Port(), Cam::m_config, m_row.isp);
+    case kBodyRun1264: return SendHostPairs(*this, *this, StartListD1264());
     case step_body::kExpoBoth: return CallExpoProcBoth();
     default: return E_NOTIMPL;
   }

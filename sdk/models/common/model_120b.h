@@ -1,20 +1,21 @@
-// CModel120B: the sensor-port cameras 120B (1440 x 1080), 10C8 and 125C (2048 x 1536),
-// 10CA and 125E (2448 x 2048), each binned 2 x 2 at index 1, and 1266 (800 x 620 on the
-// 0x433A sensor, one resolution), on CSonyCmos with the I/O mix-in. The sensor is written through the FPGA's page ports; the FPGA times exposure,
-// readout, trigger and sequencer at its I/O clock, 50 ticks a microsecond, or 48.001 on
-// an FPGA older than 0x0300, which the open finds: such a board also takes its window in
-// units of 8 pixels (where the camera's form says so), packs no lines, skips the flush on
-// trigger changes and sends a 60-byte trailer. 1266 runs on that older interface always
-// (48.001 MHz, no packing or flush, the 60-byte trailer) and takes 1264's open, feature
-// word, thermometer and lower frame-rate bound, which serve its sensor.
+// CModel120B: the sensor-port cameras 120B (1440 x 1080), 10C8 and 125C (2048 x 1536), 10CA
+// and 125E (2448 x 2048), each binned 2 x 2 at index 1, and 1266 and 1264 (800 x 620 on the
+// 0x433A sensor, one resolution), on CSonyCmos with the I/O mix-in. The sensor is written
+// through the FPGA's page ports; the FPGA times exposure, readout, trigger and sequencer at
+// its I/O clock, 50 ticks a microsecond, or 48.001 on an FPGA older than 0x0300, which the
+// open finds: such a board also takes its window in units of 8 pixels (where the camera's
+// form says so), packs no lines, skips the flush on trigger changes and sends a 60-byte
+// trailer. 1266 and 1264 run on that older interface always (48.001 MHz, no packing or
+// flush) and take the 0x433A sensor's open, feature word, thermometer and lower frame-rate
+// bound (model_1264.h).
 //
 // One class over rows: the exposure and gain row (sensor_port_timing.h), the window and
 // band row (sensor_port_window.h), the start-up as a step list, and the initial members.
 // Start, trigger-mode change and the cancel's re-arm run on the frame's step interpreter.
 //
-// Cameras 1264 (model_1264.h) and 14D5 (model_14d5.h) could be rows of this class: they run
-// its exposure and gain over 1266's and 10CA's timing rows and the window and bandwidth
-// writers its rows run, and differ in start lists, readout and window lists.
+// Camera 14D5 (model_14d5.h) could be a row of this class: it runs its exposure and gain
+// over 10CA's timing row and the window and bandwidth writers its rows run, and differs in
+// its start lists and readout list.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
@@ -70,6 +71,9 @@ extern const Row120B kCModel125C;
 extern const Row120B kCModel10CA;
 extern const Row120B kCModel125E;
 extern const Row120B kCModel1266;
+// 1264, 1266's monochrome twin: the same sensor tables, its own run rows and window list,
+// no processor, the trigger tail answered.
+extern const Row120B kCModel1264;
 // The image-processor members on the same sensors and FPGA (their window, band and
 // start-up tables in model_1209.h): 1209 on 120B's timing with its own window writer,
 // 123F on 10C8's timing, 1260 on 125C's, 123D on 10CA's.

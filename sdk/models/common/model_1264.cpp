@@ -1,16 +1,11 @@
 #include "models/common/model_1264.h"
 
-#include <algorithm>
-
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/usb_requests.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
 #include "models/common/io_family_timing.h"
-#include "models/common/uncooled_c_frame_rows.h"
-#include "models/common/uncooled_c_stop_still_forms.h"
-#include "win/clock.h"
 
 namespace ostrel::models::uncooled_c {
 
@@ -67,16 +62,7 @@ constexpr ListTriple kListD1264[] = {Pair(0x1002, 0x0000), Sleep(30), Pair(0x100
 
 }  // namespace
 
-const Row1264 kCModel1264{.frame = RequireFrameRow("CModel1264")};
-
-// 14D5's design on the older FPGA's clock (constant-initialised there, so read safely here).
-const uncooled_a::IoLineRow kIoLine1264 = [] {
-  uncooled_a::IoLineRow row = kIoLine14D5;
-  row.ticks_per_us = 48.001;
-  return row;
-}();
-
-// ---- Shared bodies ------------------------------------------------------------------------
+// ---- Sensor bodies ------------------------------------------------------------------------
 
 HRESULT OpenUsb1264(CUsb& usb, const FrameRow& row, uint16_t* version) {
   OpenOutcome out;
@@ -118,129 +104,5 @@ std::span<const ListTriple> StartListA1264() { return kListA1264; }
 std::span<const ListTriple> StartListB1264() { return kListB1264; }
 std::span<const ListTriple> StartListC1264() { return kListC1264; }
 std::span<const ListTriple> StartListD1264() { return kListD1264; }
-
-// ---- Driver ------------------------------------------------------------------------------------
-
-CModel1264::CModel1264(const Row1264& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CModel1264>(row.frame, model, config, path), m_row(row) {
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  m_trigger_source = kIoLine1264.software_source;
-  m_window.line_length = 648;
-  m_window.height = kHeight1264;
-  m_window.min_frame = kHeight1264 + kWindow1266.band.margin;
-  m_window.base_line = 648;
-}
-
-CModel1264::~CModel1264() = default;
-
-HRESULT CModel1264::OpenDevice() { return OpenUsb1264(*this, m_frame, &m_version); }
-
-uint32_t CModel1264::GetCaps() { return Caps1264(CUsb::GetCaps(), m_version); }
-
-// ---- Start and stop ----------------------------------------------------------------------------
-
-HRESULT CModel1264::InitSensor() {
-  win::SleepMs(50);
-  HRESULT hr = WriteRegister(this, 0x1002, 0x0001);
-  if (FAILED(hr)) return hr;
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  NoStepHooks none;
-  for (const std::span<const ListTriple> list : {StartListA1264(), StartListB1264(), StartListC1264()}) {
-    if (FAILED(hr = SendHostPairs(*this, none, list))) return hr;
-  }
-  WriteSensorWindow(kWidth1264, kHeight1264, 0, 0);
-  if (FAILED(hr = SendHostPairs(*this, none, StartListD1264()))) return hr;
-  if (Trigger()) {
-    if (FAILED(hr = IoLineTriggerWriter(true))) return hr;
-    (void)CIoUsb::SetTriggerSource(m_trigger_source);
-    win::SleepMs(5);
-    if (FAILED(hr = ostrel::StreamReset(*this))) return hr;
-    win::SleepMs(30);
-  }
-  return S_OK;
-}
-
-// The roster's stop form (sensor standby); its results are not looked at.
-void CModel1264::ShutdownCamera() {
-  NoStepHooks none;
-  (void)RunSteps(*this, none, StopForm(m_frame.stop_form));
-}
-
-void CModel1264::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-  m_window.height.store(h, std::memory_order_relaxed);
-  (void)SendPairs(WindowList1264(w, h, x, y));
-}
-
-// ---- Bandwidth, depth, region ---------------------------------------------------------------------
-
-Link12 CModel1264::link() const { return {.index = 0, .deep = PlbIsHighDepth(), .usb3 = Usb3(), .new_fpga = false}; }
-
-HRESULT CModel1264::SetBandwidth(uint8_t percent, bool apply) {
-  const HRESULT hr = SetBandwidth12(Port(), m_window, link(), kWindow1266.band, percent);
-  if (FAILED(hr)) return hr;
-  if (apply) (void)SetPrecise(m_precise);
-  return S_OK;
-}
-
-// The deep flag is not looked at: the pipeline has switched the format already.
-void CModel1264::SetHighBitDepth(bool /*deep*/) {
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
-RoiRect CModel1264::AlignRoi(const RoiRect& rect) { return AlignRoi120B(kWindow1266, rect, 0); }
-
-// All zero: the whole frame. The sensor counts rows from the bottom edge.
-void CModel1264::WriteRoiRegisters(const RoiRect& rect) {
-  const WindowPlace120B w = WindowOfRegion120B(kWindow1266, rect, 0, kWidth1264, kHeight1264);
-  WriteSensorWindow(w.width, w.height, w.x, w.y);
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
-// ---- Exposure, gain, frame-rate bounds, thermometer ------------------------------------------------
-
-HRESULT CModel1264::SetExpoTimeInternal(uint32_t time) {
-  const uint32_t l = line_length(), min = min_frame();
-  const Exposure14D5 e = ExposureOf120B(
-      kTiming1266, {.time_us = time, .line_length = l, .precise = m_precise, .min_frame = min, .io_clock = m_clock_factor});
-  // The frame length the frame rate asks, before the exposure may lengthen it.
-  const uint32_t asked =
-      std::max(FrameLines({.numerator = kFrameNumerator1264, .line_length = l, .precise = m_precise, .min_frame = min}), min);
-  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", asked, m_precise, l);
-  return SendBulkPairs(ExposureList120B(kTiming1266, e));
-}
-
-HRESULT CModel1264::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(GainList120B(kTiming1266, gain)); }
-
-uint32_t CModel1264::GetMaxFrameRate() {
-  return MaxPreciseOf(uint32_t(kFrameNumerator1264), min_frame(), line_length());
-}
-
-uint32_t CModel1264::GetMinFrameRate() { return MinPrecise1264(base_line()); }
-
-HRESULT CModel1264::GetTemperature(int16_t* temperature) { return GetTemperature1264(Port(), temperature); }
-
-// ---- Trigger, sequencer ------------------------------------------------------------------------------
-
-HRESULT CModel1264::IoLineTriggerWriter(bool on) { return SendPairs(TriggerSyncList120B(kTiming1266, on)); }
-
-HRESULT CModel1264::IoLineRearm() { return RearmTriggerLegacy(*this, false); }
-
-void CModel1264::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerModeLegacy(*this, kIoLine1264, false); }
-
-HRESULT CModel1264::SoftwareTrigger(uint16_t count) { return TriggerFramesIoLine(*this, kIoLine1264, count); }
-
-HRESULT CModel1264::SetSequencerMode(uint8_t mode) { return SetSequencerIoLine(*this, kIoLine1264, mode); }
-
-HRESULT CModel1264::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return SendPairs(
-      uncooled_a::SequencerExposureList(kIoLine1264, step, SequencerTicks120B(kTiming1266, time, m_clock_factor)));
-}
-
-HRESULT CModel1264::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendPairs(uncooled_a::SequencerGainList(kIoLine1264, step, gain));
-}
 
 }  // namespace ostrel::models::uncooled_c

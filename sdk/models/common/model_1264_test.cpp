@@ -1,12 +1,12 @@
-// CModel1264, the 800 x 620 monochrome camera on the 0x433A sensor: its arithmetic against
-// the camera's numbers (exposure with the 5 us offset and the 15-line margin, below the
-// offset, precise 0 and line length 0, the 24-bit frame length, ticks that saturate; gain
-// codes; line lengths and the bandwidth's words; the window; the frame-rate bounds; the
-// feature word; the trigger switch and the start-up lists), then the driver on its
-// simulated camera over both records: open on the chip id (a wrong one times out, nothing
-// written), start in both depths with frames, bandwidth, exposure and gain on the wire,
-// depth, region from the bottom edge, trigger with counts and re-arm, the sequencer, the
-// I/O lines, the thermometer, stop.
+// Camera 1264, the 800 x 620 monochrome camera on the 0x433A sensor (a row of CModel120B):
+// its arithmetic against the camera's numbers (exposure with the 5 us offset and the
+// 15-line margin, below the offset, precise 0 and line length 0, the 24-bit frame length,
+// ticks that saturate; gain codes; line lengths and the bandwidth's words; the window; the
+// frame-rate bounds; the feature word; the trigger switch and the start-up lists), then the
+// driver on its simulated camera over both records: open on the chip id (a wrong one times
+// out, nothing written), start in both depths with frames, bandwidth, exposure and gain on
+// the wire, depth, region from the bottom edge, trigger with counts and re-arm, the
+// sequencer, the I/O lines, the thermometer, stop.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,6 +21,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/common/model_120b.h"
 #include "models/common/model_1264.h"
 
 namespace ostrel::models::uncooled_c {
@@ -172,26 +173,26 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 const Record kRecords[] = {{"M1264", 856, "SIM-M1264", true}, {"M1264_USB2", 857, "SIM-M1264-USB2", false}};
 constexpr uint32_t kTrailer = 12;
 
-class Model1264DriverTest : public uncooled_a::testing::UncooledSimTest<CModel1264, Row1264>,
+class Model1264DriverTest : public uncooled_a::testing::UncooledSimTest<CModel120B, Row120B>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CModel1264& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1264); }
+  CModel120B& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1264); }
   // Started with a frame source; the base's sensor start answers S_FALSE, a success.
-  CModel1264& Begin(CModel1264& d, uint8_t format = 0) {
+  CModel120B& Begin(CModel120B& d, uint8_t format = 0) {
     stream_ = Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(0), S_OK);
     EXPECT_TRUE(SUCCEEDED(d.StartSensor()));
     return d;
   }
-  CModel1264& StartedAt(uint8_t format) { return Begin(OpenRecord(), format); }
+  CModel120B& StartedAt(uint8_t format) { return Begin(OpenRecord(), format); }
   uint32_t Shutter() const { return Sensor(0x0440) | Sensor(0x0441) << 8 | Sensor(0x0442) << 16; }
   uint32_t FrameLength() const { return Sensor(0x02D4) | Sensor(0x02D5) << 8 | Sensor(0x02D6) << 16; }
   uint32_t LineLength() const { return Sensor(0x02D8) | Sensor(0x02D9) << 8; }
   uint32_t WindowY() const { return Sensor(0x0322) | Sensor(0x0323) << 8; }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   // The sensor and FPGA hold the exposure the driver computes for `t`.
-  void ExpectExposureOnTheWire(const CModel1264& d, uint32_t t) {
+  void ExpectExposureOnTheWire(const CModel120B& d, uint32_t t) {
     const Exposure14D5 e = Exposure1264(t, d.line_length(), d.m_precise, d.min_frame());
     EXPECT_EQ(Shutter(), e.shs);
     EXPECT_EQ(FrameLength(), e.vmax);
@@ -199,7 +200,7 @@ class Model1264DriverTest : public uncooled_a::testing::UncooledSimTest<CModel12
     EXPECT_EQ(Engine(0xEC24, 0xEC25), e.frame_ticks);
     EXPECT_EQ(Reg(0xEC26), 240u);
   }
-  void ExpectRegion(CModel1264& d, const RoiRect& in, const RoiRect& want) {
+  void ExpectRegion(CModel120B& d, const RoiRect& in, const RoiRect& want) {
     uncooled_a::testing::ExpectRect(d.AlignRoi(in), want);
   }
 };
@@ -208,7 +209,7 @@ TEST_P(Model1264DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string("M1264"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel1264& d = OpenRecord();
+  CModel120B& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 2u);  // one read: two requests
   EXPECT_EQ(Requests(0, 0x10), 1u);  // the revision byte
@@ -228,7 +229,7 @@ TEST_P(Model1264DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCModel1264, 0x433B, 0xFFFF), HRESULT(0x8007001F));
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
-  CModel1264& early = OpenWithVersion(GetParam().record, GetParam().model, kCModel1264, 0x01FF);
+  CModel120B& early = OpenWithVersion(GetParam().record, GetParam().model, kCModel1264, 0x01FF);
   EXPECT_EQ(early.GetCaps() & kCaps1264, 0u);
 }
 
@@ -236,7 +237,7 @@ TEST_P(Model1264DriverTest, StartsInBothDepthsWithStampedFrames) {
   for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
     SCOPED_TRACE(::testing::Message() << "format " << int(format));
     const bool deep = format != 0;
-    CModel1264& d = StartedAt(format);
+    CModel120B& d = StartedAt(format);
     EXPECT_EQ(Writes(0).front(), (std::pair<uint32_t, uint32_t>{0x1002, 0x0001}));  // standby first
     EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
     EXPECT_EQ(Sensor(0x1928), 0x00u);   // list B's last row reached the camera
@@ -272,7 +273,7 @@ TEST_P(Model1264DriverTest, StartsInBothDepthsWithStampedFrames) {
 }
 
 TEST_P(Model1264DriverTest, BandwidthExposureAndGainOnTheWire) {
-  CModel1264& d = StartedAt(0);
+  CModel120B& d = StartedAt(0);
   ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
   EXPECT_EQ(d.GetMaxFrameRate(), 742500000u / (d.min_frame() * d.line_length()));
   EXPECT_EQ(d.GetMinFrameRate(), 1u);
@@ -319,7 +320,7 @@ TEST_P(Model1264DriverTest, BandwidthExposureAndGainOnTheWire) {
 }
 
 TEST_P(Model1264DriverTest, DepthAndRegionFromTheBottomEdge) {
-  CModel1264& d = StartedAt(0);
+  CModel120B& d = StartedAt(0);
   ASSERT_EQ(d.SetPrecise(50), S_OK);  // a frame rate set: depth and region re-apply it
   d.m_pixel_format = 2;
   size_t mark = cam->trace().Mark();
@@ -358,7 +359,7 @@ TEST_P(Model1264DriverTest, DepthAndRegionFromTheBottomEdge) {
 }
 
 TEST_P(Model1264DriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer) {
-  CModel1264& d = StartedAt(0);
+  CModel120B& d = StartedAt(0);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   d.m_trigger_mode = 1;
   size_t mark = cam->trace().Mark();
@@ -422,7 +423,7 @@ TEST_P(Model1264DriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer)
 // A re-arm whose trigger writes are refused answers the failure and still sends the
 // legacy start, so the stream is never left stopped.
 TEST_P(Model1264DriverTest, AFailedReArmStillRestartsTheStream) {
-  CModel1264& d = StartedAt(0);
+  CModel120B& d = StartedAt(0);
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
   const size_t mark = cam->trace().Mark();
@@ -440,7 +441,7 @@ TEST_P(Model1264DriverTest, AFailedReArmStillRestartsTheStream) {
 
 // A start in trigger mode switches the sensor's trigger on and writes the source kept.
 TEST_P(Model1264DriverTest, AStartInTriggerModeArmsTheTrigger) {
-  CModel1264& d = OpenRecord();
+  CModel120B& d = OpenRecord();
   d.m_trigger_mode = 2;
   d.m_trigger_source = 1;
   Begin(d, 0);
@@ -449,10 +450,36 @@ TEST_P(Model1264DriverTest, AStartInTriggerModeArmsTheTrigger) {
   EXPECT_EQ(StreamResets(0), 1u);
 }
 
+// A start in trigger mode answers a refused trigger switch and goes no further: no source,
+// no stream reset.
+TEST_P(Model1264DriverTest, AStartInTriggerModeAnswersARefusedTriggerSwitch) {
+  CModel120B& d = OpenRecord();
+  d.m_trigger_mode = 2;
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.InitSensor(), S_OK);
+  // The requests up to the run's last write (0xEE00), which the switch follows.
+  uint32_t before_switch = 0;
+  for (const camsim::Op& op : cam->trace().Since(mark)) {
+    before_switch += op.kind == OpKind::kVendorRequest;
+    if (op.kind == OpKind::kRegisterWrite && op.address == 0xEE00) break;
+  }
+  mark = cam->trace().Mark();
+  camsim::Faults faults;
+  faults.stall_after = before_switch;
+  faults.stall_next = 2;  // a request is sent twice before it counts as failed
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.InitSensor()));
+  cam->SetFaults({});
+  EXPECT_EQ(ValuesOf(mark, 0xEE00), Values{1});  // the run went through
+  EXPECT_TRUE(ValuesOf(mark, 0xEC00).empty());   // the switch did not
+  EXPECT_TRUE(ValuesOf(mark, 0xEC01).empty());
+  EXPECT_EQ(StreamResets(mark), 0u);
+}
+
 // The I/O mix-in's lines on the 48.001 MHz clock (strobe delay, trigger delay, source,
 // frames per trigger; a count of 0 refused with nothing written).
 TEST_P(Model1264DriverTest, TheIoLinesRunOnTheOldFpgaClock) {
-  CModel1264& d = StartedAt(0);
+  CModel120B& d = StartedAt(0);
   ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, 48);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
@@ -478,7 +505,7 @@ TEST_P(Model1264DriverTest, TheThermometerAndItsFailures) {
     profile.responders = answers;
     cam = &sim.Plug(profile);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel1264>(kCModel1264, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    driver = std::make_unique<CModel120B>(kCModel1264, Models().at(GetParam().record), config.get(), sim.Path(*cam));
     ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
     const size_t mark = cam->trace().Mark();
     int16_t tenths = 1234;
@@ -501,7 +528,7 @@ TEST_P(Model1264DriverTest, TheThermometerAndItsFailures) {
 
 // A refused start-up row ends the start: no window, no run.
 TEST_P(Model1264DriverTest, ARefusedStartUpRowEndsTheStart) {
-  CModel1264& d = OpenRecord();
+  CModel120B& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_after = 20;
   faults.stall_next = 1;

@@ -8,7 +8,6 @@
 #include "models/uncooled_c/model_11c4.h"
 #include "models/common/model_120b.h"
 #include "models/uncooled_c/model_120d.h"
-#include "models/common/model_1264.h"
 #include "models/uncooled_c/model_1268.h"
 #include "models/common/model_1455.h"
 #include "models/common/model_1457.h"
@@ -32,7 +31,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CFpga1920Model, kCModel13B9>("CFpga1920Model/kCModel13B9"),
     BindGolden<CModel150F, kCModel150F>("CModel150F/kCModel150F"),
     BindGolden<CModel120D, kCModel120D>("CModel120D/kCModel120D"),
-    BindGolden<CModel1264, kCModel1264>("CModel1264/kCModel1264"),
+    BindGolden<CModel120B, kCModel1264>("CModel120B/kCModel1264"),
     BindGolden<CModel1455, kCModel1455>("CModel1455/kCModel1455"),
     BindGolden<CModel14D5, kCModel14D5>("CModel14D5/kCModel14D5"),
     BindGolden<CModel14D9, kCModel14D9>("CModel14D9/kCModel14D9"),

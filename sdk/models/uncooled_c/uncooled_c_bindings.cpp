@@ -9,7 +9,6 @@
 #include "models/uncooled_c/model_11c4.h"
 #include "models/common/model_120b.h"
 #include "models/uncooled_c/model_120d.h"
-#include "models/common/model_1264.h"
 #include "models/uncooled_c/model_1268.h"
 #include "models/common/model_1455.h"
 #include "models/common/model_1457.h"
@@ -40,7 +39,7 @@ constexpr ModelBinding kUncooledCBindingRows[] = {
     {"M123D", MakeCamera<CModel120B, kCModel123D>},
     {"M1262", MakeCamera<CModel120B, kCModel1262>},
     {"M120D", MakeCamera<CModel120D, kCModel120D>},
-    {"M1264", MakeCamera<CModel1264, kCModel1264>},
+    {"M1264", MakeCamera<CModel120B, kCModel1264>},
     {"M1268", MakeCamera<CModel1268, kCModel1268>},
     {"M126A", MakeCamera<CModel1268, kCModel126A>},
     {"M1455", MakeCamera<CModel1455, kCModel1455>},
