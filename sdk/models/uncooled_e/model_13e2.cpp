@@ -119,7 +119,6 @@ CPid13E2::CPid13E2(const Row13E2& row, const ModelRecord* model, Implcfg* config
 }
 
 CPid13E2::~CPid13E2() = default;
-CPid149D::~CPid149D() = default;
 
 uint32_t CPid13E2::GetCaps() {
   uint32_t caps = CUsb::GetCaps() | m_frame.caps;

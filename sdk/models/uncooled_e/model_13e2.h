@@ -1,4 +1,4 @@
-// Cameras 13E2 (CPid13E2, product ids 0x13E2 / 0x13E3) and 149D (CPid149D, 0x149D /
+// Cameras 13E2 (kRow13E2, product ids 0x13E2 / 0x13E3) and 149D (kRow149D, 0x149D /
 // 0x149E): one 2848 x 2848 sensor of chip id 0x487A read in full or as 1408 x 1408 (bin
 // or skip by the pipeline's skip flag), behind the FPGA's sensor windows 0x1002-0x101C,
 // a timing engine at 50 ticks a microsecond, a 512,000,000-byte frame memory, the I/O
@@ -131,13 +131,6 @@ class CPid13E2 : public uncooled_a::UncooledModel<CPid13E2>, public CIoUsb, publ
   std::atomic<uint32_t> m_strobe_duration{0};
   uint16_t m_ring_count = 0;
   std::atomic<uint8_t> m_realtime_on{0};
-};
-
-// The 149D camera: the same class over its row.
-class CPid149D : public CPid13E2 {
- public:
-  using CPid13E2::CPid13E2;
-  ~CPid149D() override;
 };
 
 }  // namespace ostrel::models::uncooled_e

@@ -177,7 +177,7 @@ class Model13E2Test : public uncooled_a::testing::UncooledSimTest<Driver, Row13E
 };
 
 using Model13E2DriverTest = Model13E2Test<CPid13E2>;
-using Model149DDriverTest = Model13E2Test<CPid149D>;
+using Model149DDriverTest = Model13E2Test<CPid13E2>;
 
 TEST_P(Model13E2DriverTest, FullScenario) { RunScenario(kRow13E2); }
 TEST_P(Model149DDriverTest, FullScenario) { RunScenario(kRow149D); }
@@ -215,7 +215,7 @@ TEST_P(Model13E2DriverTest, TheStillSwitchKeepsTheExposure) {
   ExpectTheStillSwitch(d, 1);
 }
 TEST_P(Model149DDriverTest, TheStillSwitchCarriesTheExposureByTheBinningFactor) {
-  CPid149D& d = Started(Open(GetParam().record, GetParam().model, kRow149D), 0, 0);
+  CPid13E2& d = Started(Open(GetParam().record, GetParam().model, kRow149D), 0, 0);
   ExpectTheStillSwitch(d, 4);
 }
 
@@ -262,7 +262,7 @@ TEST_P(Model149DDriverTest, RevisionThresholds) {
   };
   for (const Case& c : {Case{512, false}, Case{515, false}, Case{516, true}}) {
     SCOPED_TRACE(c.version);
-    CPid149D& d = Started(OpenAtRevision(kRow149D, c.version), 0, 0);
+    CPid13E2& d = Started(OpenAtRevision(kRow149D, c.version), 0, 0);
     EXPECT_EQ(Reg(0x5A00), 4u << 8);
     EXPECT_EQ(Reg(0x5C00), 7921u);
     EXPECT_EQ((d.GetCaps() & 0x40800000u) == 0x40800000u, c.stamp);
@@ -277,7 +277,7 @@ TEST_P(Model149DDriverTest, RevisionThresholds) {
 // through the I/O part come back with every exposure change (the shutter's count-back
 // from the delay, the duration) instead of the values of 0.
 TEST_P(Model149DDriverTest, TheStrobeSurvivesExposureChanges) {
-  CPid149D& d = Started(Open(GetParam().record, GetParam().model, kRow149D), 0, 0);
+  CPid13E2& d = Started(Open(GetParam().record, GetParam().model, kRow149D), 0, 0);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
   ASSERT_EQ(d.SetExpoTimeInternal(20000), S_OK);
@@ -304,7 +304,7 @@ TEST_P(Model13E2DriverTest, ARefusedCancelStillReleasesTheStream) {
   ExpectTheStreamIsReleased(d, 0x01, 0, 3);
 }
 TEST_P(Model149DDriverTest, ARefusedCancelStillReleasesTheStream) {
-  CPid149D& d = Started(Open(GetParam().record, GetParam().model, kRow149D), 0, 0);
+  CPid13E2& d = Started(Open(GetParam().record, GetParam().model, kRow149D), 0, 0);
   ExpectTheStreamIsReleased(d, 0x89, 1, 0);
 }
 

@@ -36,7 +36,7 @@ constexpr ModelBinding kUncooledEBindingRows[] = {
     {"M140A", MakeCamera<CPid13D4, kRow140a>},
     {"M13D2", MakeCamera<CPid13D4, kRow13d2>},
     {"M13E2", MakeCamera<CPid13E2, kRow13E2>},
-    {"M149D", MakeCamera<CPid149D, kRow149D>},
+    {"M149D", MakeCamera<CPid13E2, kRow149D>},
     {"M13F6", MakeCamera<CPid13F6, RowCPid13F6>},
     {"M1408", MakeCamera<CPid1408, kRow1408>},
     {"M1467", MakeCamera<CPid1467, RowCPid1467>},
