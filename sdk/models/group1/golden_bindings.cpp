@@ -11,8 +11,7 @@
 #include "models/group1/cooled_a4_driver.h"
 #include "models/group1/io_family_driver.h"
 #include "models/common/sony_cmos_driver.h"
-#include "models/group1/still_a5_driver.h"
-#include "models/group1/still_a6_driver.h"
+#include "models/group1/still_driver.h"
 
 namespace ostrel {
 
@@ -67,8 +66,8 @@ const testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CooledA2Driver, kRowA2>("CooledA2Driver/kRowA2"),
     BindGolden<CooledA3Driver, kRowA3>("CooledA3Driver/kRowA3"),
     BindGolden<CooledA4Driver, kRowA4>("CooledA4Driver/kRowA4"),
-    BindGolden<StillA5Driver, kRowA5>("StillA5Driver/kRowA5"),
-    BindGolden<StillA6Driver, kRowA6>("StillA6Driver/kRowA6"),
+    BindGolden<StillDriver, kStillA5>("StillDriver/kStillA5"),
+    BindGolden<StillDriver, kStillA6>("StillDriver/kStillA6"),
     BindGolden<SonyCmosDriver, kRowA7>("SonyCmosDriver/kRowA7"),
     BindGolden<SonyCmosDriver, kRowA8>("SonyCmosDriver/kRowA8"),
     BindGolden<SonyCmosDriver, kRowA9>("SonyCmosDriver/kRowA9"),

@@ -8,8 +8,7 @@
 #include "models/group1/cooled_a4_driver.h"
 #include "models/group1/io_family_driver.h"
 #include "models/common/sony_cmos_driver.h"
-#include "models/group1/still_a5_driver.h"
-#include "models/group1/still_a6_driver.h"
+#include "models/group1/still_driver.h"
 
 namespace ostrel {
 namespace {
@@ -27,8 +26,8 @@ constexpr ModelBinding kGroup1BindingRows[] = {
     {"M12A9", MakeCamera<CooledA2Driver, kRowA2>},
     {"M15CE", MakeCamera<CooledA3Driver, kRowA3>},
     {"M157C", MakeCamera<CooledA4Driver, kRowA4>},
-    {"M15BA", MakeCamera<StillA5Driver, kRowA5>},
-    {"M1556", MakeCamera<StillA6Driver, kRowA6>},
+    {"M15BA", MakeCamera<StillDriver, kStillA5>},
+    {"M1556", MakeCamera<StillDriver, kStillA6>},
     {"M15B2", MakeCamera<SonyCmosDriver, kRowA7>},
     {"M1558", MakeCamera<SonyCmosDriver, kRowA8>},
     {"M157E", MakeCamera<SonyCmosDriver, kRowA9>},

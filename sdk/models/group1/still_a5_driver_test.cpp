@@ -1,6 +1,6 @@
 // Row A5 on a simulated camera of its record: sensor-side timing as pair lists, the
-// USB2 line length saturating, the mirrored window, and the still switch.
-#include "models/group1/still_a5_driver.h"
+// mirrored window, and the still switch; the line lengths of both still rows.
+#include "models/group1/still_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,40 @@
 namespace ostrel {
 namespace {
 
-TEST(StillA5, LineLengthsSaturateAt16Bits) {
-  EXPECT_EQ(LineLengthA5(0, true, false, true), 6560u);
-  EXPECT_EQ(LineLengthA5(4, true, true, false), 546u);
-  EXPECT_EQ(LineLengthA5(1, false, false, true), 32800u);
-  // 32800 doubled would be 65600: the register holds 16 bits.
-  EXPECT_EQ(LineLengthA5(0, false, false, true), 0xFFFFu);
-  EXPECT_EQ(LineLengthA5(0, false, true, true), 29648u);
-  EXPECT_EQ(LineLengthA5(9, true, false, false), 500u);
+// The line-length laws of both rows, through their rows: A5's USB2 values saturate at
+// the 16-bit register, A6's follow the readout index.
+TEST(StillRows, LineLengthsOfEachRow) {
+  const struct {
+    const StillRow* row;
+    uint16_t level;
+    bool usb3;
+    uint8_t resolution;
+    bool deep;
+    uint32_t line_length;
+  } kCases[] = {
+      {&kStillA5, 0, true, 0, true, 6560},
+      {&kStillA5, 4, true, 1, false, 546},
+      {&kStillA5, 1, false, 0, true, 32800},
+      {&kStillA5, 0, false, 0, true, 0xFFFF},  // 32800 doubled would be 65600
+      {&kStillA5, 0, false, 1, true, 29648},
+      {&kStillA5, 9, true, 0, false, 500},
+      {&kStillA6, 0, true, 0, true, 4800},
+      {&kStillA6, 1, true, 1, false, 482},
+      {&kStillA6, 2, true, 2, true, 284},
+      {&kStillA6, 0, false, 0, true, 40000},
+      {&kStillA6, 5, true, 0, false, 740},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(c.row->line_length(c.level, c.usb3, c.resolution, c.deep), c.line_length)
+        << c.row->sensor.name << " level " << c.level << " usb3 " << c.usb3 << " index " << int(c.resolution)
+        << " deep " << c.deep;
+  }
 }
 
-using StillA5Test = testing::DriverSimTest<StillA5Driver, SonyCmosRow>;
+using StillA5Test = testing::DriverSimTest<StillDriver, StillRow>;
 
 TEST_F(StillA5Test, TimingWindowAndStillSwitch) {
-  StillA5Driver& d = Open(8, "SIM-M15BA", kRowA5);
+  StillDriver& d = Open(8, "SIM-M15BA", kStillA5);
   EXPECT_EQ(d.feature_level(), 56);
   EXPECT_EQ(d.GetCaps() & 0x20000u, 0x20000u);  // firmware byte 56 or more
   ASSERT_EQ(d.StartCamera(0), S_OK);

@@ -1,6 +1,6 @@
 // Row A6 on a simulated camera of its record: inverse gain, the mirrored window in
 // three readouts, the image-processor set-up at start, and the still switch.
-#include "models/group1/still_a6_driver.h"
+#include "models/group1/still_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,10 @@
 namespace ostrel {
 namespace {
 
-TEST(StillA6, LineLengths) {
-  EXPECT_EQ(LineLengthA6(0, true, 0, true), 4800u);
-  EXPECT_EQ(LineLengthA6(1, true, 1, false), 482u);
-  EXPECT_EQ(LineLengthA6(2, true, 2, true), 284u);
-  EXPECT_EQ(LineLengthA6(0, false, 0, true), 40000u);
-  EXPECT_EQ(LineLengthA6(5, true, 0, false), 740u);
-}
-
-using StillA6Test = testing::DriverSimTest<StillA6Driver, SonyCmosRow>;
+using StillA6Test = testing::DriverSimTest<StillDriver, StillRow>;
 
 TEST_F(StillA6Test, GainWindowAndStillSwitch) {
-  StillA6Driver& d = Open(10, "SIM-M1556", kRowA6);
+  StillDriver& d = Open(10, "SIM-M1556", kStillA6);
   uint16_t version = 0;
   ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
   EXPECT_EQ(version, 0x0103);  // register 0xFE00 on this row
