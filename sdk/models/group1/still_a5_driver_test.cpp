@@ -71,9 +71,37 @@ TEST_F(StillA5Test, TimingWindowAndStillSwitch) {
   EXPECT_EQ(Reg(0xA600), 1u);  // (0 + 4) / 4
   EXPECT_EQ(Reg(0xA800), 18u);
   EXPECT_EQ(I2c(0x3002), 0u);  // master start again
+  // Binned, the columns run as they come: the FPGA cuts from the region's left edge.
+  d.WriteRoiRegisters({100, 100, 900, 500});
+  EXPECT_EQ(Reg(0xA600), 26u);  // (100 + 4) / 4
+  EXPECT_EQ(Reg(0xA800), 118u);
   d.StopCamera();
   EXPECT_EQ(I2c(0x3002), 1u);
   EXPECT_EQ(I2c(0x3000), 1u);
+}
+
+// The controls A6 lacks: the conversion gain at 0x3030, the black level in the 10-bit
+// 0x30DC/0x30DD, and the board's temperature.
+TEST_F(StillA5Test, ConversionGainBlackLevelAndTemperature) {
+  StillDriver& d = Open(8, "SIM-M15BA", kStillA5);
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  for (const int32_t mode : {1, 0}) {
+    ASSERT_EQ(d.SetConversionGain(mode), S_OK);
+    EXPECT_EQ(I2c(0x3030), uint32_t(mode));
+  }
+  // 8-bit samples count four each; the register keeps two bits above its low byte.
+  const struct {
+    int32_t level;
+    uint32_t reg;
+  } kLevels[] = {{100, 400}, {300, 0x0B0}};  // 1200 is 0x4B0
+  for (const auto& c : kLevels) {
+    ASSERT_EQ(d.SetBlackLevel(c.level), S_OK);
+    EXPECT_EQ(I2c(0x30DC) | I2c(0x30DD) << 8, c.reg) << c.level;
+  }
+  cam->SetTemperatureEighths(-36);  // -4.5 degrees
+  int16_t tenths = 0;
+  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+  EXPECT_EQ(tenths, -45);
 }
 
 }  // namespace

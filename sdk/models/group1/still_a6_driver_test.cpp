@@ -42,9 +42,26 @@ TEST_F(StillA6Test, GainWindowAndStillSwitch) {
   EXPECT_EQ(Reg(0x0400), 2u);
   EXPECT_EQ(Reg(0x0A00), 1u);
   EXPECT_EQ(Reg(0x0900), 1216u);
+  // The binned readouts run mirrored too: readout 2 (1824 wide) starts at three columns
+  // a step from the right edge.
+  d.WriteRoiRegisters({96, 0, 912, 400});
+  EXPECT_EQ(I2c(0x3058) | I2c(0x3059) << 8, (1824u - 912) * 3 + 120);
   EXPECT_EQ(I2c(0x3000), 0u);
   d.StopCamera();
   EXPECT_EQ(I2c(0x3000), 1u);
+}
+
+// A6 has no conversion gain, black level or temperature of its own: the base's answers,
+// and nothing goes to the camera.
+TEST_F(StillA6Test, NoConversionGainBlackLevelOrTemperature) {
+  StillDriver& d = Open(10, "SIM-M1556", kStillA6);
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetConversionGain(1), E_NOTIMPL);
+  EXPECT_EQ(d.SetBlackLevel(100), E_NOTIMPL);
+  int16_t tenths = 0;
+  EXPECT_EQ(d.GetTemperature(&tenths), E_NOTIMPL);
+  EXPECT_TRUE(cam->trace().Since(mark).empty());
 }
 
 }  // namespace
