@@ -176,6 +176,10 @@ constexpr std::array kTables10CA{step::Body(kBodyStart14D5, OnFail::kReturn)};
 constexpr std::array kRun10CASteps{step::Body(kBodyRun14D5, OnFail::kReturn)};
 constexpr auto kStart10CA =
     Join120B(kFront10C8, kTables10CA, kReadoutList120B, kWindow120BSteps, kRun10CASteps, kTailReset120B);
+// 14D5: 10CA's start with the depth word answered.
+constexpr std::array kFront14D5{step::Wait(50), Ret120B(step::Write(0x1002, 0x0001)), Depth120B(OnFail::kReturn)};
+constexpr auto kStart14D5 =
+    Join120B(kFront14D5, kTables10CA, kReadoutList120B, kWindow120BSteps, kRun10CASteps, kTailReset120B);
 
 constexpr std::array kTables125E{step::Table(kSetUp125E, OnFail::kReturn), step::Table(kFixed125C, OnFail::kReturn)};
 constexpr std::array kRun125ESteps{step::Table(kRun125E, OnFail::kReturn)};
@@ -299,6 +303,7 @@ const Row120B kCModel120B = Row120BOf("CModel120B", kTiming120B, kWindow120B, kS
 const Row120B kCModel10C8 = Row120BOf("CModel10C8", kTiming10C8, kWindow10C8, kStart10C8, {424, 2048, 1536, 2094, 390});
 const Row120B kCModel125C = Row120BOf("CModel125C", kTiming125C, kWindow125C, kStart125C, {846, 2048, 1536, 2094, 846});
 const Row120B kCModel10CA = Row120BOf("CModel10CA", kTiming10CA, kWindow10CA, kStart10CA, {510, 2448, 2048, 2094, 396});
+const Row120B kCModel14D5 = Row120BOf("CModel14D5", kTiming10CA, kWindow10CA, kStart14D5, {510, 2448, 2048, 2094, 396});
 const Row120B kCModel125E = Row120BOf("CModel125E", kTiming125E, kWindow125E, kStart125E, {996, 2448, 2048, 2094, 996});
 // Its width is never read: the older interface packs no lines.
 const Row120B kCModel1266 = WithIsp120B(

@@ -1,21 +1,17 @@
-// CModel120B: the sensor-port cameras 120B (1440 x 1080), 10C8 and 125C (2048 x 1536), 10CA
-// and 125E (2448 x 2048), each binned 2 x 2 at index 1, and 1266 and 1264 (800 x 620 on the
-// 0x433A sensor, one resolution), on CSonyCmos with the I/O mix-in. The sensor is written
-// through the FPGA's page ports; the FPGA times exposure, readout, trigger and sequencer at
-// its I/O clock, 50 ticks a microsecond, or 48.001 on an FPGA older than 0x0300, which the
-// open finds: such a board also takes its window in units of 8 pixels (where the camera's
-// form says so), packs no lines, skips the flush on trigger changes and sends a 60-byte
-// trailer. 1266 and 1264 run on that older interface always (48.001 MHz, no packing or
-// flush) and take the 0x433A sensor's open, feature word, thermometer and lower frame-rate
-// bound (model_1264.h).
+// CModel120B: the sensor-port cameras 120B (1440 x 1080), 10C8 and 125C (2048 x 1536),
+// 10CA, 14D5 and 125E (2448 x 2048), each binned 2 x 2 at index 1, and 1266 and 1264 (800 x
+// 620 on the 0x433A sensor, one resolution), on CSonyCmos with the I/O mix-in. The sensor
+// is written through the FPGA's page ports; the FPGA times exposure, readout, trigger and
+// sequencer at its I/O clock, 50 ticks a microsecond, or 48.001 on an FPGA older than
+// 0x0300, which the open finds: such a board also takes its window in units of 8 pixels
+// (where the camera's form says so), packs no lines, skips the flush on trigger changes and
+// sends a 60-byte trailer. 1266 and 1264 run on that older interface always (48.001 MHz, no
+// packing or flush) and take the 0x433A sensor's open, feature word, thermometer and lower
+// frame-rate bound (model_1264.h).
 //
 // One class over rows: the exposure and gain row (sensor_port_timing.h), the window and
 // band row (sensor_port_window.h), the start-up as a step list, and the initial members.
 // Start, trigger-mode change and the cancel's re-arm run on the frame's step interpreter.
-//
-// Camera 14D5 (model_14d5.h) could be a row of this class: it runs its exposure and gain
-// over 10CA's timing row and the window and bandwidth writers its rows run, and differs in
-// its start lists and readout list.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or
@@ -69,6 +65,9 @@ extern const Row120B kCModel120B;
 extern const Row120B kCModel10C8;
 extern const Row120B kCModel125C;
 extern const Row120B kCModel10CA;
+// 14D5: 10CA's row (the 0x250A sensor's start pairs, readout list and trigger switch of
+// model_14d5.h), its start answering the depth word.
+extern const Row120B kCModel14D5;
 extern const Row120B kCModel125E;
 extern const Row120B kCModel1266;
 // 1264, 1266's monochrome twin: the same sensor tables, its own run rows and window list,

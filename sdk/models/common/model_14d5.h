@@ -1,25 +1,18 @@
-// CModel14D5: the 2448 x 2048 camera on the sensor with chip id 0x250A (binned 2 x 2 to
-// 1224 x 1024 at index 1, the FPGA cropping the binned picture), on CSonyCmos with the
-// I/O mix-in. The sensor is written through the FPGA's page window (0x1000 + page,
-// address << 8 | data) in register pairs only: single writes, host register lists and one
-// request-0xDA bulk list for the exposure. The sensor counts lines at 74.25 MHz; the
-// FPGA's exposure counter runs at the I/O clock, 50 ticks a microsecond, or 48.001 on an
-// FPGA older than 0x0300, which the open finds: such a board also takes its window in
-// units of 8 pixels, packs no lines, skips the flush on trigger changes and sends a
-// 60-byte trailer.
+// The 2448 x 2048 camera 14D5 on the sensor with chip id 0x250A (binned 2 x 2 to 1224 x
+// 1024 at index 1, the FPGA cropping the binned picture): a row of CModel120B (kCModel14D5
+// in model_120b.h), 10CA's with its start answering the depth word. The sensor is written
+// through the FPGA's page window (0x1000 + page, address << 8 | data) in register pairs
+// only: single writes, host register lists and one request-0xDA bulk list for the
+// exposure. The sensor counts lines at 74.25 MHz; the FPGA's exposure counter runs at the
+// I/O clock, 50 ticks a microsecond, or 48.001 on an FPGA older than 0x0300, which the open
+// finds: such a board also takes its window in units of 8 pixels, packs no lines, skips the
+// flush on trigger changes and sends a 60-byte trailer.
 //
-// The window writer (SetSensorWindow12) and the bandwidth body (SetBandwidth12) are free
-// functions over the members they share (Window12State), so the register-pair sensor-port
-// drivers with the same member layout call them as they are.
-//
-// Could be a row of CModel120B (model_120b.h): its exposure and gain are 120B's over 10CA's
-// timing row, and its window writer and bandwidth body are the ones 120B's rows run. What
-// differs is data: its start pairs, readout-mode list and trigger-sync list, which 120B's
-// rows would carry as a start step list and timing row.
-//
-// Threads: not locked; the camera object serialises open, start, stop and settings. The
-// exposure may run on the pipeline thread while the caller changes bandwidth, window or
-// depth: the members those paths share are relaxed atomics, each read once per call.
+// What this file holds is the sensor's and the design's shared part: the start pairs,
+// readout-mode list and trigger switch of the 0x250A sensor; the window writer
+// (SetSensorWindow12) and the bandwidth body (SetBandwidth12), free functions over the
+// members they share (Window12State), so the register-pair sensor-port drivers with the
+// same member layout call them as they are.
 #pragma once
 
 #include <array>
@@ -47,11 +40,6 @@ inline constexpr uint32_t kMax20Bits = 0xFFFFF;             // the sensor's shut
 inline constexpr uint32_t kCaps14D5 = 0x30000003;           // from FPGA 0x0500 on
 inline constexpr uint16_t kCapsVersion14D5 = 0x0500;
 inline constexpr uint16_t kFineCropVersion14D5 = 0x0402;    // binned crop row y + 10 from here, else y + 12
-
-struct Row14D5 {
-  FrameRow frame{};  // the roster's row
-};
-extern const Row14D5 kCModel14D5;
 
 // The I/O design of the board: register pairs, a continuous count leaves trigger mode,
 // the count's pulse three single writes, sequencer steps at 0xEC41 / 0xEC42 and 0xEC40.
@@ -89,7 +77,7 @@ struct Band12 {
   uint8_t hold = 0x08;
   uint8_t line_first = 0x14;
 };
-// CModel14D5: USB 3 500 / 1000 full, 396 / 510 binned; USB 2 5470 / 10940, 2780 / 5560.
+// 14D5 and 10CA: USB 3 500 / 1000 full, 396 / 510 binned; USB 2 5470 / 10940, 2780 / 5560.
 extern const Band12 kBand14D5;
 
 uint32_t BaseLine12(const Band12& band, const Link12& link);
@@ -183,110 +171,5 @@ HwList TriggerSync14D5(bool on);
 HwList StartPairs14D5();
 // Its last pairs: run, 5 ms, readout start, page 7 0x20 / 0x40, 0xEE00 = 1.
 HwList RunPairs14D5();
-
-// ---- Trigger under the legacy stop, shared with the bridge boards of the same design ------
-
-// The trigger-mode switch between bLegacyInit(0) and bLegacyInit(3): video leaves trigger
-// mode (the sensor's writer, mixed flag and sequencer off) and re-applies exposure and
-// gain; software (1) and external (2) switch the writer on and take the software source
-// or the mixed flag; then a stream reset and, where `flush`, the frame-memory flush.
-// Results are not looked at: a mode change carries on.
-template <class D>
-void SwitchTriggerModeLegacy(D& d, const uncooled_a::IoLineRow& io, bool flush) {
-  const uint8_t mode = d.m_trigger_mode.load(std::memory_order_relaxed);
-  (void)d.bLegacyInit(0);
-  win::SleepMs(10);
-  if (mode == 0) {
-    (void)d.IoLineTriggerWriter(false);
-    (void)uncooled_a::LeaveTriggerWritesIoLine(d, io);
-    (void)d.CallExpoProcBoth();
-  } else if (mode == 1 || mode == 2) {
-    uncooled_a::EnterTriggerModeIoLine(d, io, mode);
-  }
-  (void)ostrel::StreamReset(d);
-  win::SleepMs(30);
-  if (flush) (void)d.DdrFlush();
-  (void)d.bLegacyInit(3);
-  win::SleepMs(10);
-}
-
-// Count 0: the trigger writer off and on again between bLegacyInit(0) and (3), a stream
-// reset and, where `flush`, the flush. The first failure is answered; the legacy start
-// runs whichever step fails, so the stream is never left stopped.
-template <class D>
-HRESULT RearmTriggerLegacy(D& d, bool flush) {
-  StepChain c;
-  c.Then([&] { return d.bLegacyInit(0); })
-      .Wait(10)
-      .Then([&] { return d.IoLineTriggerWriter(false); })
-      .Wait(1)
-      .Then([&] { return d.IoLineTriggerWriter(true); })
-      .Then([&] { return ostrel::StreamReset(d); })
-      .Wait(30)
-      .Then([&] { return flush ? d.DdrFlush() : S_OK; })
-      .Then([&] { return d.bLegacyInit(3); })
-      .Wait(10);
-  if (FAILED(c.result())) (void)d.bLegacyInit(3);
-  return c.result();
-}
-
-// ---- Driver ----------------------------------------------------------------------------
-
-class CModel14D5 : public uncooled_a::UncooledModel<CModel14D5>, public CIoUsb, public uncooled_a::IoLineDriver {
- public:
-  CModel14D5(const Row14D5& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CModel14D5() override;
-
-  // The open of the roster's form; an FPGA older than 0x0300 gives the old clock and
-  // clears the new-FPGA flag.
-  HRESULT OpenDevice();
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT GetTemperature(int16_t* temperature) override;
-  uint32_t GetMaxFrameRate() override;
-  uint32_t GetMinFrameRate() override;
-  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
-  HRESULT SetSequencerMode(uint8_t mode) override;
-  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
-  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-
-  // ---- What the anatomy calls --------------------------------------------------------
-  HRESULT InitSensor();
-  void ShutdownCamera();
-
-  // ---- I/O-line design ----------------------------------------------------------------
-  CIoUsb& IoLines() override { return *this; }
-  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
-  HRESULT IoLineTriggerWriter(bool on) override;
-  // Count 0: trigger mode left and entered again under the legacy stop; the stream is
-  // started again whichever step fails.
-  HRESULT IoLineRearm() override;
-  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
-
-  Link12 link() const;
-  const Row14D5& row() const { return m_row; }
-  uint8_t index() const { return uint8_t(m_resolution_link); }
-  bool new_fpga() const { return m_new_fpga; }
-  uint32_t line_length() const { return m_window.line_length.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window.width.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window.height.load(std::memory_order_relaxed); }
-  uint32_t min_frame() const { return m_window.min_frame.load(std::memory_order_relaxed); }
-  uint32_t base_line() const { return m_window.base_line.load(std::memory_order_relaxed); }
-
- private:
-  const OstrelResolution& IndexSize() const;
-
-  const Row14D5& m_row;
-  Window12State m_window;
-  bool m_new_fpga = true;
-};
 
 }  // namespace ostrel::models::uncooled_c

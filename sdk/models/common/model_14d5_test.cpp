@@ -1,11 +1,11 @@
-// CModel14D5, the 2448 x 2048 register-pair camera on the 0x250A sensor: its arithmetic
-// against the camera's numbers (exposure with the 14 us offset and the 15-line margin,
-// below the offset, precise 0 and line length 0, the 20-bit frame length, ticks that
-// saturate, the old FPGA's clock; gain codes; base line lengths and the bandwidth's
-// clamping; the window in both readouts and FPGA generations; line packing; precise
-// bounds), then the driver on its simulated camera over both records: open on the chip id
-// (a wrong one times out, nothing written), the old FPGA found at open, start at every
-// resolution and depth with frames, bandwidth, exposure and gain on the wire, depth,
+// Camera 14D5, the 2448 x 2048 register-pair camera on the 0x250A sensor (a row of
+// CModel120B): its arithmetic against the camera's numbers (exposure with the 14 us offset
+// and the 15-line margin, below the offset, precise 0 and line length 0, the 20-bit frame
+// length, ticks that saturate, the old FPGA's clock; gain codes; base line lengths and the
+// bandwidth's clamping; the window in both readouts and FPGA generations; line packing;
+// precise bounds), then the driver on its simulated camera over both records: open on the
+// chip id (a wrong one times out, nothing written), the old FPGA found at open, start at
+// every resolution and depth with frames, bandwidth, exposure and gain on the wire, depth,
 // region, trigger with counts, I/O lines, the sequencer, the thermometer, stop.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "models/common/io_family_timing.h"
 #include "models/common/chip_230b_test_support.h"
 #include "models/common/uncooled_sim_test.h"
+#include "models/common/model_120b.h"
 #include "models/common/model_14d5.h"
 
 namespace ostrel::models::uncooled_c {
@@ -179,23 +180,23 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 constexpr Size kSizes[] = {{2448, 2048}, {1224, 1024}};
 const Record kRecords[] = {{"M14D5", 472, "SIM-M14D5", true}, {"M14D5_USB2", 473, "SIM-M14D5-USB2", false}};
 
-class Model14D5DriverTest : public uncooled_a::testing::UncooledSimTest<CModel14D5, Row14D5>,
+class Model14D5DriverTest : public uncooled_a::testing::UncooledSimTest<CModel120B, Row120B>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CModel14D5& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel14D5); }
+  CModel120B& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel14D5); }
   // Started with a frame source; the base's sensor start answers S_FALSE, a success.
-  CModel14D5& Begin(CModel14D5& d, uint8_t resolution, uint8_t format = 0) {
+  CModel120B& Begin(CModel120B& d, uint8_t resolution, uint8_t format = 0) {
     stream_ = Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(resolution), S_OK);
     EXPECT_TRUE(SUCCEEDED(d.StartSensor()));
     return d;
   }
-  CModel14D5& StartedAt(uint8_t resolution, uint8_t format) { return Begin(OpenRecord(), resolution, format); }
+  CModel120B& StartedAt(uint8_t resolution, uint8_t format) { return Begin(OpenRecord(), resolution, format); }
   // The camera with an FPGA older than 0x0300 (version word 0x0200), which takes its
   // window width in units of 8 pixels and sends 60 trailer bytes, its counter in the last
   // four and its ticks at 96.002 MHz twelve before the end; opened.
-  CModel14D5& OpenOld() {
+  CModel120B& OpenOld() {
     const camsim::Profile* base = camsim::FindProfile(GetParam().model);
     EXPECT_NE(base, nullptr);
     old_answers_.assign(base->responders.begin(), base->responders.end());
@@ -210,7 +211,7 @@ class Model14D5DriverTest : public uncooled_a::testing::UncooledSimTest<CModel14
     old_profile_.frame = &old_frame_;
     cam = &sim.Plug(old_profile_);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel14D5>(kCModel14D5, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    driver = std::make_unique<CModel120B>(kCModel14D5, Models().at(GetParam().record), config.get(), sim.Path(*cam));
     EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
     return *driver;
   }
@@ -219,7 +220,7 @@ class Model14D5DriverTest : public uncooled_a::testing::UncooledSimTest<CModel14
   uint32_t LineLength() const { return Sensor(0x0214) | Sensor(0x0215) << 8; }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   // The sensor and FPGA hold the exposure the driver computes for `t`.
-  void ExpectExposureOnTheWire(const CModel14D5& d, uint32_t t) {
+  void ExpectExposureOnTheWire(const CModel120B& d, uint32_t t) {
     const Exposure14D5 e = ExposureOf14D5(
         {t, d.line_length(), d.m_precise, d.min_frame(), d.index(), d.m_clock_factor});
     EXPECT_EQ(Shutter(), e.shs);
@@ -239,7 +240,7 @@ TEST_P(Model14D5DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string("M14D5"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel14D5& d = OpenRecord();
+  CModel120B& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 2u);  // one read: two requests
   uint16_t version = 0;
@@ -257,7 +258,7 @@ TEST_P(Model14D5DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCModel14D5, 0x250B, 0xFFFF), HRESULT(0x8007001F));
   EXPECT_TRUE(Writes(0).empty());
   Unplug();
-  CModel14D5& later = OpenWithVersion(GetParam().record, GetParam().model, kCModel14D5, 0x0500);
+  CModel120B& later = OpenWithVersion(GetParam().record, GetParam().model, kCModel14D5, 0x0500);
   EXPECT_EQ(later.GetCaps() & kCaps14D5, kCaps14D5);
 }
 
@@ -267,7 +268,7 @@ TEST_P(Model14D5DriverTest, StartsAtEveryResolutionAndDepthWithFrames) {
       SCOPED_TRACE(::testing::Message() << "resolution " << int(resolution) << ", format " << int(format));
       const bool deep = format != 0;
       const Size s = kSizes[resolution];
-      CModel14D5& d = StartedAt(resolution, format);
+      CModel120B& d = StartedAt(resolution, format);
       EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
       EXPECT_EQ(ValuesOf(0, 0x2000), Values{resolution});
       EXPECT_EQ(Sensor(0x020D), resolution == 0 ? 0x00u : 0x11u);
@@ -307,7 +308,7 @@ TEST_P(Model14D5DriverTest, StartsAtEveryResolutionAndDepthWithFrames) {
 // An FPGA older than 0x0300: the 48.001 MHz clock, windows in units of 8, no line
 // packing, no flush in the trigger re-arm, and the 60-byte trailer.
 TEST_P(Model14D5DriverTest, AnOldFpgaTakesItsClockUnitsAndTrailer) {
-  CModel14D5& d = OpenOld();
+  CModel120B& d = OpenOld();
   EXPECT_FALSE(d.new_fpga());
   EXPECT_EQ(d.m_clock_factor, 48.001);
   Begin(d, 0, 0);
@@ -331,7 +332,7 @@ TEST_P(Model14D5DriverTest, AnOldFpgaTakesItsClockUnitsAndTrailer) {
 }
 
 TEST_P(Model14D5DriverTest, BandwidthExposureAndGainOnTheWire) {
-  CModel14D5& d = StartedAt(0, 0);
+  CModel120B& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetBandwidth(100, true), S_OK);
   EXPECT_EQ(d.GetMaxFrameRate(), 742500000u / (d.min_frame() * d.line_length()));
   EXPECT_EQ(d.GetMinFrameRate(), 742500000u / (d.base_line() * 1048574u) + 1);
@@ -372,7 +373,7 @@ TEST_P(Model14D5DriverTest, BandwidthExposureAndGainOnTheWire) {
 }
 
 TEST_P(Model14D5DriverTest, DepthAndRegion) {
-  CModel14D5& d = StartedAt(0, 0);
+  CModel120B& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetPrecise(50), S_OK);  // a frame rate set: the region re-applies it
   d.m_pixel_format = 2;
   size_t mark = cam->trace().Mark();
@@ -406,7 +407,7 @@ TEST_P(Model14D5DriverTest, DepthAndRegion) {
 TEST_P(Model14D5DriverTest, TheBinnedCropFollowsTheVersionWord) {
   for (const auto& [version, row] : {std::pair{uint16_t(0x0402), 10u}, {uint16_t(0x0401), 12u}}) {
     SCOPED_TRACE(version);
-    CModel14D5& d = OpenWithVersion(GetParam().record, GetParam().model, kCModel14D5, version);
+    CModel120B& d = OpenWithVersion(GetParam().record, GetParam().model, kCModel14D5, version);
     Begin(d, 1, 0);
     uncooled_a::testing::ExpectRect(d.AlignRoi({3, 5, 70, 70}), {0, 4, 72, 72});  // rounding only
     d.WriteRoiRegisters({64, 0, 576, 256});
@@ -420,7 +421,7 @@ TEST_P(Model14D5DriverTest, TheBinnedCropFollowsTheVersionWord) {
 }
 
 TEST_P(Model14D5DriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer) {
-  CModel14D5& d = StartedAt(0, 0);
+  CModel120B& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   d.m_trigger_mode = 1;
   size_t mark = cam->trace().Mark();
@@ -477,7 +478,7 @@ TEST_P(Model14D5DriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer)
 
 // A start in trigger mode switches the sensor's trigger on and writes the source kept.
 TEST_P(Model14D5DriverTest, AStartInTriggerModeArmsTheTrigger) {
-  CModel14D5& d = OpenRecord();
+  CModel120B& d = OpenRecord();
   d.m_trigger_mode = 2;
   d.m_trigger_source = 1;
   Begin(d, 0, 0);
@@ -488,7 +489,7 @@ TEST_P(Model14D5DriverTest, AStartInTriggerModeArmsTheTrigger) {
 // The I/O mix-in's lines on the 50-tick clock (strobe delay, trigger delay, source,
 // frames per trigger; a count of 0 refused with nothing written).
 TEST_P(Model14D5DriverTest, TheIoLinesRunOnTheFiftyTickClock) {
-  CModel14D5& d = StartedAt(0, 0);
+  CModel120B& d = StartedAt(0, 0);
   ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, 50);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
@@ -499,7 +500,7 @@ TEST_P(Model14D5DriverTest, TheThermometerAndItsFailures) {
 
 // A refused start-up row ends the start: no readout mode, no run.
 TEST_P(Model14D5DriverTest, ARefusedStartUpRowEndsTheStart) {
-  CModel14D5& d = OpenRecord();
+  CModel120B& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_after = 20;
   faults.stall_next = 1;
@@ -508,6 +509,16 @@ TEST_P(Model14D5DriverTest, ARefusedStartUpRowEndsTheStart) {
   cam->SetFaults({});
   EXPECT_TRUE(ValuesOf(0, 0x2000).empty());
   EXPECT_TRUE(ValuesOf(0, 0xEE00).empty());
+  // A refused depth word ends it before the start pairs.
+  const size_t mark = cam->trace().Mark();
+  faults.stall_after = 1;  // standby goes through, the depth word alone is refused
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.InitSensor()));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0x0200).empty());
+  EXPECT_EQ(ValuesOf(mark, 0x1002), Values{0x0001});
+  EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model14D5DriverTest, ::testing::ValuesIn(kRecords),

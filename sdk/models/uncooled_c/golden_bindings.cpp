@@ -11,7 +11,6 @@
 #include "models/uncooled_c/model_1268.h"
 #include "models/common/model_1455.h"
 #include "models/common/model_1457.h"
-#include "models/common/model_14d5.h"
 #include "models/common/model_14d9.h"
 #include "models/common/model_150f.h"
 #include "models/uncooled_c/model_1511.h"
@@ -33,7 +32,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel120D, kCModel120D>("CModel120D/kCModel120D"),
     BindGolden<CModel120B, kCModel1264>("CModel120B/kCModel1264"),
     BindGolden<CModel1455, kCModel1455>("CModel1455/kCModel1455"),
-    BindGolden<CModel14D5, kCModel14D5>("CModel14D5/kCModel14D5"),
+    BindGolden<CModel120B, kCModel14D5>("CModel120B/kCModel14D5"),
     BindGolden<CModel14D9, kCModel14D9>("CModel14D9/kCModel14D9"),
     BindGolden<uncooled_a::CUa3054, kCModel10C1>("CUa3054/kCModel10C1"),
     BindGolden<uncooled_a::CUa3054, kCModel1596>("CUa3054/kCModel1596"),

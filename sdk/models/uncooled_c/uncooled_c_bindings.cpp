@@ -12,7 +12,6 @@
 #include "models/uncooled_c/model_1268.h"
 #include "models/common/model_1455.h"
 #include "models/common/model_1457.h"
-#include "models/common/model_14d5.h"
 #include "models/common/model_14d9.h"
 #include "models/common/model_150f.h"
 #include "models/uncooled_c/model_1511.h"
@@ -44,7 +43,7 @@ constexpr ModelBinding kUncooledCBindingRows[] = {
     {"M126A", MakeCamera<CModel1268, kCModel126A>},
     {"M1455", MakeCamera<CModel1455, kCModel1455>},
     {"M1457", MakeCamera<CModel1457, kCModel1457>},
-    {"M14D5", MakeCamera<CModel14D5, kCModel14D5>},
+    {"M14D5", MakeCamera<CModel120B, kCModel14D5>},
     {"M14D9", MakeCamera<CModel14D9, kCModel14D9>},
     {"M14E5", MakeCamera<CFpga1920Model, kCModel14E5>},
     {"M13BD", MakeCamera<CFpga1920Model, kCModel13BD>},
