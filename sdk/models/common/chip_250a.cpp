@@ -3,6 +3,7 @@
 #include <array>
 
 #include "models/common/family_a10.h"
+#include "models/common/onboard_isp.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -37,23 +38,13 @@ constexpr auto kStart15 = StartSteps264a(kMain13, kClosing15);
 constexpr auto kStart21 = StartSteps264a(kMain21, kClosing21);
 constexpr std::span<const Step> WithoutPause(std::span<const Step> steps) { return steps.subspan(1); }
 
-constexpr RoiGrid kGrid13{.column_step = 8, .row_step = 4, .min_width = 272, .min_height = 64};
 constexpr RoiGrid kGrid21{.column_step = 8, .row_step = 4, .min_width = 320, .min_height = 16};
 
-// Ua13 and Ua15: the 2448 x 2048 board without version word, lines of 24.539 clocks.
+// Ua13 and Ua15: the 2448 x 2048 board without version word.
 constexpr Row250a Row2448(std::string_view label, uint16_t pid, uint16_t twin, Model250a model,
                           std::span<const Step> start) {
-  return {.frame = UncooledFrameRow(label, pid, twin, kChipId250a, &kOpenUsb250a, kTrailerPlus4),
-          .model = model,
-          .width = 2448,
-          .height = 2048,
-          .clock = 24.539,
-          .height_margin = 46,
-          .binned_frame = 1070,
-          .min_offset = 10,
-          .grid = kGrid13,
-          .start = WithoutPause(start),
-          .bin_skip = model == Model250a::kUa13};
+  return Row2448Of250a(UncooledFrameRow(label, pid, twin, kChipId250a, &kOpenUsb250a, kTrailerPlus4), model,
+                       WithoutPause(start));
 }
 }  // namespace
 
@@ -170,6 +161,30 @@ RoiRect AlignRoi250a(const Row250a& row, const RoiRect& rect, uint8_t resolution
   return AlignRegion(rect, grid, int32_t(row.width), int32_t(row.height));
 }
 
+uint32_t LineLengthOfBoard250a(const ProcessorBoard250a& board, uint16_t level, bool usb3, uint8_t resolution,
+                               bool deep) {
+  const Speed250a& s = level < board.speeds.size() ? board.speeds[level] : board.other;
+  const int d = deep ? 1 : 0;
+  if (usb3) return resolution == 0 ? s.usb3_full[d] : s.usb3_binned;
+  return resolution == 0 ? s.usb2_full[d] : s.usb2_binned[d];
+}
+
+HwList BoardWindowList250a(const BoardWindow250a& form, bool fine, uint8_t resolution, uint32_t w, uint32_t h,
+                           uint32_t x, uint32_t y) {
+  HwList l;
+  if (resolution > 1) return l;
+  const uint32_t shift = fine ? 2 : 3;
+  l.Fpga(0xA200, (w >> shift) & 0xFFFF).Fpga(0xA400, h & 0xFFFF);
+  if (resolution == 0) return l.Fpga(0xA600, fine ? form.fine_column : form.full_column).Fpga(0xA800, form.full_row);
+  return l.Fpga(0xA600, ((x + form.column_offset) >> shift) & 0xFFFF).Fpga(0xA800, (y + form.row_offset) & 0xFFFF);
+}
+
+HwList BlackLevelList250a(uint16_t level, bool deep) {
+  const uint16_t v = deep ? level : uint16_t(level * 16u);
+  HwList l;
+  return l.Fpga(0x1004, 0x5400 | (v & 0xFF)).Fpga(0x1004, 0x5500 | ((v >> 8) & 0x0F));
+}
+
 // ---- Driver -------------------------------------------------------------------------------
 
 // H starts at the width, as the cameras' driver always had it; the start's window sets it.
@@ -180,12 +195,18 @@ CUa250a::~CUa250a() = default;
 
 CUa250a::Size CUa250a::SizeOf(uint8_t resolution) const {
   if (resolution == 0) return {m_row.width, m_row.height};
+  if (m_row.board != nullptr) return {m_row.board->binned_width, m_row.board->binned_height};
   return {m_row.width / 2, m_row.height / 2};
 }
 
 uint32_t CUa250a::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
 
 HRESULT CUa250a::Body(const Step& step) {
+  if (step.id == kBodyIspSetup250a && m_row.board != nullptr) {
+    return onboard_isp::IspSetupStandard(Port(), onboard_isp::IspEnableDecision(Cam::m_config),
+                                         onboard_isp::CodesOf(m_row.board->processor, m_version, resolution()),
+                                         in_range(), onboard_isp::DoneWrite::kInRangeUnchecked);
+  }
   if (step.id != kReadoutModeBody264a) return E_NOTIMPL;
   WriteReadoutMode();
   if (!m_still.active) return S_OK;
@@ -233,9 +254,13 @@ void CUa250a::WriteReadoutMode() {
 
 HRESULT CUa250a::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  if (m_row.board != nullptr) {
+    WriteBoardWindow(w, h, x, y);
+    return SetSpeed(m_speed, true);
+  }
   const uint8_t r = resolution();
   const bool ua21 = m_row.model == Model250a::kUa21;
-  const HwList camera = CameraWindow250a(m_row.model, FineWindow(), r, w, h, x, y);
+  const HwList camera = CameraWindow250a(m_row.model, fine_window(), r, w, h, x, y);
   if (r == 0) {
     m_window_h.store(h, std::memory_order_relaxed);
     HwList sensor;
@@ -253,9 +278,37 @@ HRESULT CUa250a::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   return SetSpeed(m_speed, true);
 }
 
+// Unlike the monochrome boards', the binned index's camera words go one by one where the
+// form says, and no window is written past index 1.
+void CUa250a::WriteBoardWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  const uint8_t r = resolution();
+  const BoardWindow250a& form = m_row.board->window;
+  const HwList camera = BoardWindowList250a(form, fine_window(), r, w, h, x, y);
+  const auto send_camera = [&] {
+    if (!form.single_writes) return (void)SendPairs(camera);
+    for (const HwTriple& t : camera.triples()) (void)WriteRegister(this, t.reg, t.value);
+  };
+  if (r == 0) {
+    m_window_h.store(h, std::memory_order_relaxed);
+    HwList sensor;
+    // The sensor's window counts h + 8 rows; a larger margin passes the difference.
+    SensorWindow5(sensor, w, h + form.sensor_height_extra - 8, x, y);
+    if (form.single_writes) {
+      (void)SendPairs(sensor);
+      send_camera();
+    } else {
+      (void)SendPairs(sensor.Append(camera.triples()));
+    }
+  } else if (r == 1) {
+    send_camera();
+  }
+}
+
 // L is stored before the write: the exposure that follows uses it even when the write fails.
 HRESULT CUa250a::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t l = LineLength250a(m_row.model, level, Usb3(), resolution(), skip(), PlbIsHighDepth());
+  const bool deep = PlbIsHighDepth();
+  const uint32_t l = m_row.board != nullptr ? LineLengthOfBoard250a(*m_row.board, level, Usb3(), resolution(), deep)
+                                            : LineLength250a(m_row.model, level, Usb3(), resolution(), skip(), deep);
   m_line_length.store(l, std::memory_order_relaxed);
   return WriteRegister(this, 0x8000, uint16_t(l));
 }
@@ -290,8 +343,15 @@ HRESULT CUa250a::SetExpoTimeInternal(uint32_t time) {
 HRESULT CUa250a::SetExpoGainInternal(uint16_t gain) { return SendPairs(GainList0404(gain)); }
 
 HRESULT CUa250a::GetTemperature(int16_t* temperature) {
-  return m_row.model == Model250a::kUa21 ? GetTemperature121E(Port(), temperature)
-                                         : GetTemperature321E(Port(), temperature);
+  return m_row.model == Model250a::kUa21 || m_row.board != nullptr ? GetTemperature121E(Port(), temperature)
+                                                                   : GetTemperature321E(Port(), temperature);
+}
+
+HRESULT CUa250a::SetBlackLevel(int32_t level) {
+  if (m_row.board == nullptr || !m_row.board->black_level) return CSonyCmos::SetBlackLevel(level);
+  const HwList words = BlackLevelList250a(uint16_t(level), PlbIsHighDepth());
+  (void)WriteRegister(this, words.triples()[0].reg, words.triples()[0].value);
+  return WriteRegister(this, words.triples()[1].reg, words.triples()[1].value);
 }
 
 // Ua21 answers the word of its open; Ua13 and Ua15 keep none and read it now.
@@ -305,12 +365,12 @@ HRESULT CUa250a::ReadFpgaVersion(uint16_t* version) {
 RoiRect CUa250a::AlignRoi(const RoiRect& rect) { return AlignRoi250a(m_row, rect, resolution()); }
 
 // All zero, or a region outside the frame: the whole frame of the resolution. Ua21's
-// sensor counts the rows of resolution 0 from the bottom.
+// sensor and the processor boards count the rows of resolution 0 from the bottom.
 void CUa250a::WriteRoiRegisters(const RoiRect& rect) {
   const uint8_t r = resolution();
   const Size full = SizeOf(r);
   const RoiRect g = RegionOrFrame(rect, full.width, full.height);
-  const bool from_bottom = m_row.model == Model250a::kUa21 && r == 0;
+  const bool from_bottom = (m_row.model == Model250a::kUa21 || m_row.board != nullptr) && r == 0;
   const uint32_t y = from_bottom ? m_row.height - uint32_t(g.bottom) : uint32_t(g.top);
   (void)WriteWindow(uint32_t(g.right - g.left), uint32_t(g.bottom - g.top), uint32_t(g.left), y);
 }

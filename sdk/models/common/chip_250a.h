@@ -8,6 +8,12 @@
 // readout-mode register 0x2000, the camera window in units of 4 pixels and a 60-byte
 // trailer.
 //
+// The colour boards with an image processor on this sensor are rows too: Oc06 on Ua15's
+// programming and Oc19 and Oc24 on Ua21's, each with a processor board row (the
+// processor's set-up at the end of the start, its own line lengths, binned size and camera
+// window, region rows counted from the bottom, the 0x121E thermometer, on the 4096-wide
+// boards the black level).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.
@@ -25,6 +31,7 @@
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/common/chip_264a.h"
+#include "models/common/onboard_isp.h"
 #include "models/common/open_1200.h"
 #include "models/common/uncooled_model.h"
 
@@ -45,6 +52,42 @@ inline constexpr OpenForm kOpenUsb250aVer{
 
 enum class Model250a : uint8_t { kUa13, kUa15, kUa21 };
 
+// The line lengths of one speed level on a processor board: USB 3 at index 0 (8 bits,
+// deep) and at the binned index; USB 2 at index 0 and at the binned index (8 bits, deep
+// each).
+struct Speed250a {
+  uint16_t usb3_full[2];
+  uint16_t usb3_binned;
+  uint16_t usb2_full[2];
+  uint16_t usb2_binned[2];
+};
+
+// A processor board's camera window 0xA200-0xA800 of the two indexes: index 0 starts at
+// column `full_column` (`fine_column` in units of 4 pixels) and row `full_row`; the binned
+// index at (x + `column_offset`) and y + `row_offset`; no window past index 1.
+struct BoardWindow250a {
+  uint16_t full_column = 1;
+  uint16_t fine_column = 2;
+  uint16_t full_row = 16;
+  uint16_t column_offset = 8;
+  uint16_t row_offset = 14;
+  uint16_t sensor_height_extra = 8;  // the sensor window's h + this
+  bool single_writes = false;        // the camera's words one by one, not in the sensor's list
+};
+
+// A board with an image processor beside the sensor: the processor (its set-up, the start's
+// body kBodyIspSetup250a, ends the start; its codes, range and trailer), the board's line
+// lengths, binned size and camera window. Such a board counts the region rows of index 0
+// from the bottom and reads the 0x121E thermometer, whatever the sensor programming.
+struct ProcessorBoard250a {
+  onboard_isp::ProcessorRow processor{};
+  uint32_t binned_width = 0, binned_height = 0;
+  std::span<const Speed250a> speeds{};
+  Speed250a other{};  // levels past the table
+  BoardWindow250a window{};
+  bool black_level = false;  // the paged black-level words (4:54, 4:55)
+};
+
 struct Row250a {
   FrameRow frame{};
   Model250a model = Model250a::kUa13;
@@ -57,7 +100,17 @@ struct Row250a {
   RoiGrid grid{};              // region steps and smallest window in resolution 0
   std::span<const Step> start{};
   bool bin_skip = false;  // Ua13: the bin/skip setting chooses readout, clock and line length
+  const ProcessorBoard250a* board = nullptr;  // the processor board, or none
 };
+
+// The 2448 x 2048 board's sensor side (Ua13, Ua15 and the processor board on Ua15's
+// programming): lines of 24.539 clocks, V0 = H + 46, 1070 lines binned, margin 10.
+inline constexpr RoiGrid kGrid2448Of250a{.column_step = 8, .row_step = 4, .min_width = 272, .min_height = 64};
+constexpr Row250a Row2448Of250a(const FrameRow& frame, Model250a model, std::span<const Step> start) {
+  return {.frame = frame, .model = model, .width = 2448, .height = 2048, .clock = 24.539, .height_margin = 46,
+          .binned_frame = 1070, .min_offset = 10, .grid = kGrid2448Of250a, .start = start,
+          .bin_skip = model == Model250a::kUa13};
+}
 
 extern const Row250a kUa13;
 extern const Row250a kUa15;
@@ -109,6 +162,9 @@ inline constexpr ListTriple kMain21[] = {
 static_assert(std::size(kMain21) == 36);
 
 inline constexpr uint32_t kInitialLine250a = 736;
+// The processor board's set-up in its start list (the readout mode is body 1).
+inline constexpr uint16_t kBodyIspSetup250a = 2;
+static_assert(kBodyIspSetup250a != kReadoutModeBody264a);
 // Ua13's clock in resolution 1 when it bins (bin/skip setting 0): the still path's clock.
 inline constexpr double kBinnedClockUa13 = 49.078;
 
@@ -150,6 +206,20 @@ HwList CameraWindow250a(Model250a model, bool fine, uint8_t resolution, uint32_t
 // inside the full frame, in resolution 1 only the rounding.
 RoiRect AlignRoi250a(const Row250a& row, const RoiRect& rect, uint8_t resolution);
 
+// A processor board's line length of `level` on a USB 3 or USB 2 record at index 0 or the
+// binned index, 8 bits or deep, from its table (its `other` row past the table).
+uint32_t LineLengthOfBoard250a(const ProcessorBoard250a& board, uint16_t level, bool usb3, uint8_t resolution,
+                               bool deep);
+
+// A processor board's camera window of `resolution`: width in units of 8 pixels (4 when
+// `fine`), height, then the form's start column and row; nothing for an index past 1.
+HwList BoardWindowList250a(const BoardWindow250a& form, bool fine, uint8_t resolution, uint32_t w, uint32_t h,
+                           uint32_t x, uint32_t y);
+
+// The black-level words: 8-bit samples count 16 times (kept in 16 bits); the low byte at
+// page 4 address 0x54, bits 8-11 at 0x55.
+HwList BlackLevelList250a(uint16_t level, bool deep);
+
 // ---- Driver ----------------------------------------------------------------------------
 
 class CUa250a : public UncooledModel<CUa250a>, public StepHooks {
@@ -168,6 +238,8 @@ class CUa250a : public UncooledModel<CUa250a>, public StepHooks {
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT GetTemperature(int16_t* temperature) override;
   HRESULT ReadFpgaVersion(uint16_t* version) override;
+  // A processor board with the black level: the two words, the second's result answered.
+  HRESULT SetBlackLevel(int32_t level) override;
 
   // ---- What the anatomy calls --------------------------------------------------------
   HRESULT InitSensor();
@@ -179,9 +251,9 @@ class CUa250a : public UncooledModel<CUa250a>, public StepHooks {
   // The readout mode of the current resolution (0x2000 first on Ua21 in the version
   // range), then the full window of the resolution; nothing answered.
   void WriteReadoutMode();
-  // The window writer (Ua13 and Ua15's SetSensorWindow13, Ua21's own): resolution 0 sets
-  // H and writes the sensor window with the camera window, then the speed with force,
-  // whose result is answered.
+  // The window writer (Ua13 and Ua15's SetSensorWindow13, Ua21's own, the processor
+  // board's): resolution 0 sets H and writes the sensor window with the camera window,
+  // then the speed with force, whose result is answered.
   HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
   // ---- Step hooks ----------------------------------------------------------------------
@@ -193,14 +265,22 @@ class CUa250a : public UncooledModel<CUa250a>, public StepHooks {
   bool skip() const { return m_skip != 0; }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  // Ua21's programming keeps the version word of its open; 0x0500-0x0FFF give the
+  // readout register 0x2000 and the camera window in units of 4 pixels.
+  bool fine_window() const { return KeepsVersionWord() && VersionInRange264a(m_version); }
+  // The processor's current firmware (0xEE00, the stamped trailer): only with a kept word.
+  bool in_range() const {
+    return m_row.board != nullptr && KeepsVersionWord() && onboard_isp::VersionInRange(m_row.board->processor, m_version);
+  }
 
  private:
   struct Size {
     uint32_t width, height;
   };
   Size SizeOf(uint8_t resolution) const;
-  // Ua21's camera window in units of 4 pixels.
-  bool FineWindow() const { return m_row.model == Model250a::kUa21 && VersionInRange264a(m_version); }
+  bool KeepsVersionWord() const { return m_row.model == Model250a::kUa21; }
+  // The processor board's window: the form's words, one by one where it says.
+  void WriteBoardWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
   const Row250a& m_row;
   std::atomic<uint32_t> m_line_length{kInitialLine250a};

@@ -26,6 +26,7 @@ namespace ostrel::models::onboard_isp {
 namespace {
 
 using camsim::OpKind;
+using uncooled_a::CUa250a;
 using uncooled_a::ShutterTiming;
 using Values = std::vector<uint32_t>;
 
@@ -34,7 +35,7 @@ using Values = std::vector<uint32_t>;
 TEST(Chip250aIspArithmetic, ExposureByModelAndIndex) {
   const struct {
     const char* name;
-    const Row250aIsp* row;
+    const uncooled_a::Row250a* row;
     uint32_t t, l;
     uint8_t resolution;
     uint32_t h;
@@ -53,13 +54,13 @@ TEST(Chip250aIspArithmetic, ExposureByModelAndIndex) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(uncooled_a::Exposure250a(c.row->sensor, c.t, c.l, c.resolution, false, c.h), c.want);
+    EXPECT_EQ(uncooled_a::Exposure250a(*c.row, c.t, c.l, c.resolution, false, c.h), c.want);
   }
 }
 
 TEST(Chip250aIspArithmetic, LineLengthsByLinkIndexAndDepth) {
   const struct {
-    const Row250aIsp* row;
+    const uncooled_a::Row250a* row;
     uint16_t level;
     bool usb3;
     uint8_t resolution;
@@ -82,14 +83,14 @@ TEST(Chip250aIspArithmetic, LineLengthsByLinkIndexAndDepth) {
     SCOPED_TRACE(::testing::Message()
                  << c.row->frame.label << " level " << c.level << (c.usb3 ? " USB 3" : " USB 2")
                  << " index " << int(c.resolution) << (c.deep ? " deep" : ""));
-    EXPECT_EQ(LineLength250aIsp(*c.row, c.level, c.usb3, c.resolution, c.deep), c.want);
+    EXPECT_EQ(uncooled_a::LineLengthOfBoard250a(*c.row->board, c.level, c.usb3, c.resolution, c.deep), c.want);
   }
 }
 
 TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
   const struct {
     const char* name;
-    const Row250aIsp* row;
+    const uncooled_a::Row250a* row;
     bool fine;
     uint8_t resolution;
     uint32_t w, h, x, y;
@@ -108,7 +109,7 @@ TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
   for (const auto& c : windows) {
     SCOPED_TRACE(c.name);
     const HwList l =
-        CameraWindowList250aIsp(c.row->window, c.fine, c.resolution, c.w, c.h, c.x, c.y);
+        uncooled_a::BoardWindowList250a(c.row->board->window, c.fine, c.resolution, c.w, c.h, c.x, c.y);
     Values got;
     for (const HwTriple& t : l.triples()) got.push_back(t.value);
     EXPECT_EQ(got, c.want);
@@ -127,7 +128,7 @@ TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
                 {0xFFFF, true, 0x54FF, 0x550F}};
   for (const auto& c : levels) {
     SCOPED_TRACE(::testing::Message() << "black level " << c.level << (c.deep ? " deep" : ""));
-    const HwList l = BlackLevelList250aIsp(c.level, c.deep);
+    const HwList l = uncooled_a::BlackLevelList250a(c.level, c.deep);
     ASSERT_EQ(l.triples().size(), 2u);
     EXPECT_EQ(l.triples()[0].reg, 0x1004);
     EXPECT_EQ(l.triples()[0].value, c.low);
@@ -135,7 +136,7 @@ TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
   }
   // 86,401 ticks are 1000 us on both 4096-wide boards; their sequence number 4 bytes
   // before the end.
-  for (const Row250aIsp* row : {&kOc19, &kOc24}) {
+  for (const uncooled_a::Row250a* row : {&kOc19, &kOc24}) {
     const FrameReadPlan plan = TrailerPlan(row->frame.trailer, 0x0600);
     ASSERT_NE(plan.trailer, nullptr);
     EXPECT_EQ(plan.trailer->length, 60u);
@@ -165,7 +166,7 @@ struct Record {
   size_t record;
   const char* model;
   bool usb3;
-  const Row250aIsp* row;
+  const uncooled_a::Row250a* row;
 };
 void PrintTo(const Record& r, std::ostream* out) {
   *out << r.name;
@@ -178,16 +179,16 @@ const Record kRecords[] = {{"Oc06_M111C", 340, "SIM-M111C", true, &kOc06},
                            {"Oc24_M118A", 378, "SIM-M118A", true, &kOc24},
                            {"Oc24_M118A_USB2", 379, "SIM-M118A-USB2", false, &kOc24}};
 
-class Chip250aIspDriverTest : public cooled_a::testing::SensorWindowSimTest<COc250a, Row250aIsp>,
+class Chip250aIspDriverTest : public cooled_a::testing::SensorWindowSimTest<CUa250a, uncooled_a::Row250a>,
                               public ::testing::WithParamInterface<Record> {
  protected:
-  const Row250aIsp& R() const { return *GetParam().row; }
+  const uncooled_a::Row250a& R() const { return *GetParam().row; }
   bool Oc06() const { return R().frame.label == "Oc06"; }
-  COc250a& OpenRecord(const char* model = nullptr) {
+  CUa250a& OpenRecord(const char* model = nullptr) {
     return Open(GetParam().record, model != nullptr ? model : GetParam().model, R());
   }
-  COc250a& Started(uint8_t resolution, uint8_t format, const char* model = nullptr) {
-    COc250a& d = OpenRecord(model);
+  CUa250a& Started(uint8_t resolution, uint8_t format, const char* model = nullptr) {
+    CUa250a& d = OpenRecord(model);
     stream_ = Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(resolution), S_OK);
@@ -217,7 +218,7 @@ class Chip250aIspDriverTest : public cooled_a::testing::SensorWindowSimTest<COc2
     return requests;
   }
   // Fails the request that writes `value` to `reg` in the next start.
-  void RefuseAtNextStart(COc250a& d, uint32_t reg, uint32_t value) {
+  void RefuseAtNextStart(CUa250a& d, uint32_t reg, uint32_t value) {
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.StartCamera(0), S_OK);
     const size_t before = RequestsBeforeWrite(mark, reg, value);
@@ -236,7 +237,7 @@ class Chip250aIspDriverTest : public cooled_a::testing::SensorWindowSimTest<COc2
 TEST_P(Chip250aIspDriverTest, OpensOnItsChipId) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, Usb3());
-  COc250a& d = OpenRecord();
+  CUa250a& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Requests(0, 0x10), 1u);
   uint16_t version = 0;
@@ -260,7 +261,7 @@ TEST_P(Chip250aIspDriverTest, OpensOnItsChipId) {
   }
   EXPECT_EQ(version, 0x0600);
   EXPECT_EQ(d.line_length(), 736u);
-  EXPECT_EQ(d.window_height(), R().sensor.width);
+  EXPECT_EQ(d.window_height(), R().width);
   Unplug();
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, R(), 0x250B, 0xFFFF),
             HRESULT(0x8007001F));
@@ -275,9 +276,9 @@ TEST_P(Chip250aIspDriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorAndFra
       SCOPED_TRACE(::testing::Message()
                    << "resolution " << int(resolution) << ", format " << int(format));
       const bool deep = format != RAW8;
-      const uint32_t w = resolution == 0 ? R().sensor.width : R().binned_width;
-      const uint32_t h = resolution == 0 ? R().sensor.height : R().binned_height;
-      COc250a& d = Started(resolution, format);
+      const uint32_t w = resolution == 0 ? R().width : R().board->binned_width;
+      const uint32_t h = resolution == 0 ? R().height : R().board->binned_height;
+      CUa250a& d = Started(resolution, format);
       EXPECT_EQ(Sensor(0x0289), 0x16u);                     // the prefix
       EXPECT_EQ(Sensor(0x0236), 0xF0u);                     // every closing table's last row
       EXPECT_EQ(Sensor(0x1294), Oc06() ? 0xFFFFu : 0x06u);  // 0x9406 ends both 4096-wide tables
@@ -290,7 +291,7 @@ TEST_P(Chip250aIspDriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorAndFra
       EXPECT_EQ(ValuesOf(0, 0x2000), Oc06() ? Values{} : Values{resolution});
       EXPECT_EQ(Reg(0xA200), Oc06() ? w / 8 : w / 4);
       EXPECT_EQ(Reg(0xA400), h);
-      EXPECT_EQ(Reg(0x8000), LineLength250aIsp(R(), d.m_speed, Usb3(), resolution, deep));
+      EXPECT_EQ(Reg(0x8000), uncooled_a::LineLengthOfBoard250a(*R().board, d.m_speed, Usb3(), resolution, deep));
       EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF}));
       // After the stream, the processor: enable, gamma, codes, then 0xEE00 on the
       // 4096-wide boards in range.
@@ -299,7 +300,7 @@ TEST_P(Chip250aIspDriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorAndFra
       Values tail;
       for (size_t i = writes.size() - n; i < writes.size(); ++i)
         tail.push_back(writes[i].first << 16 | writes[i].second);
-      const uint32_t bayer = R().processor.codes.bayer;
+      const uint32_t bayer = R().board->processor.codes.bayer;
       Values want{0xF2000001, 0xFA000001, 0xF4000000 | bayer, 0xF6000002};
       if (!Oc06()) want.push_back(0xEE000001);
       EXPECT_EQ(tail, want);
@@ -343,12 +344,12 @@ TEST_P(Chip250aIspDriverTest, TheVersionRangesAcrossTheirBounds) {
   for (const auto& c : all) {
     if (c.model.rfind(key, 0) != 0) continue;
     SCOPED_TRACE(c.model);
-    COc250a& d = Started(0, RAW8, c.model.c_str());
+    CUa250a& d = Started(0, RAW8, c.model.c_str());
     EXPECT_EQ(d.in_range(), c.processor);
     EXPECT_EQ(d.fine_window(), c.sensor);
     EXPECT_EQ(ValuesOf(0, 0xEE00), c.processor ? Values{1} : Values{});
     EXPECT_EQ(ValuesOf(0, 0xF400),
-              Values{R().processor.codes.bayer});  // one set of codes either way
+              Values{R().board->processor.codes.bayer});  // one set of codes either way
     EXPECT_EQ(ValuesOf(0, 0x2000), c.sensor ? Values{0} : Values{});
     EXPECT_EQ(Reg(0xA200), 4096u / (c.sensor ? 4 : 8));
     EXPECT_EQ(Reg(0xA600), c.sensor ? 2u : 1u);
@@ -364,8 +365,8 @@ TEST_P(Chip250aIspDriverTest, TheVersionRangesAcrossTheirBounds) {
 
 // A refused processor write ends the start with its failure and 0xEE00 is never written.
 TEST_P(Chip250aIspDriverTest, ARefusedProcessorWriteFailsTheStart) {
-  COc250a& d = OpenRecord();
-  RefuseAtNextStart(d, 0xF400, R().processor.codes.bayer);
+  CUa250a& d = OpenRecord();
+  RefuseAtNextStart(d, 0xF400, R().board->processor.codes.bayer);
   const size_t mark = cam->trace().Mark();
   EXPECT_TRUE(FAILED(d.StartCamera(0)));
   cam->SetFaults({});
@@ -377,7 +378,7 @@ TEST_P(Chip250aIspDriverTest, ARefusedProcessorWriteFailsTheStart) {
 // The frame count that runs the stream: Oc06 answers its failure before the processor;
 // the 4096-wide boards go on to the processor and start.
 TEST_P(Chip250aIspDriverTest, ARefusedStreamWrite) {
-  COc250a& d = OpenRecord();
+  CUa250a& d = OpenRecord();
   RefuseAtNextStart(d, 0x0A00, 0xFFFF);
   const size_t mark = cam->trace().Mark();
   const HRESULT hr = d.StartCamera(0);
@@ -393,10 +394,10 @@ TEST_P(Chip250aIspDriverTest, ARefusedStreamWrite) {
 }
 
 TEST_P(Chip250aIspDriverTest, SpeedFormatGainBlackLevelAndTemperature) {
-  COc250a& d = Started(0, RAW8);
+  CUa250a& d = Started(0, RAW8);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSpeed(1, true), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength250aIsp(R(), 1, Usb3(), 0, false)});
+  EXPECT_EQ(ValuesOf(mark, 0x8000), Values{uncooled_a::LineLengthOfBoard250a(*R().board, 1, Usb3(), 0, false)});
   for (const bool deep : {true, false}) {
     SCOPED_TRACE(deep ? "to RAW12" : "to RAW8");
     d.m_pixel_format = deep ? RAW12 : RAW8;
@@ -406,7 +407,7 @@ TEST_P(Chip250aIspDriverTest, SpeedFormatGainBlackLevelAndTemperature) {
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[0], (std::pair<uint32_t, uint32_t>{0x0200, deep ? 1u : 0u}));
     EXPECT_EQ(writes[1],
-              (std::pair<uint32_t, uint32_t>{0x8000, LineLength250aIsp(R(), 1, Usb3(), 0, deep)}));
+              (std::pair<uint32_t, uint32_t>{0x8000, uncooled_a::LineLengthOfBoard250a(*R().board, 1, Usb3(), 0, deep)}));
   }
   ASSERT_EQ(d.SetExpoGainInternal(5000), S_OK);
   EXPECT_EQ(Sensor(0x0404), 0x53u);
@@ -436,14 +437,14 @@ TEST_P(Chip250aIspDriverTest, SpeedFormatGainBlackLevelAndTemperature) {
 // Index 0 counts the sensor window's rows from the bottom (Oc06 (0, 100, 2448, 300): y
 // 1748, h 200); Oc19's sensor window is 16 rows taller than the image, the others' 8.
 TEST_P(Chip250aIspDriverTest, RegionsCountRowsFromTheBottom) {
-  COc250a& d = Started(0, RAW8);
-  const RoiRect r = d.AlignRoi({0, 100, int32_t(R().sensor.width), 300});
+  CUa250a& d = Started(0, RAW8);
+  const RoiRect r = d.AlignRoi({0, 100, int32_t(R().width), 300});
   EXPECT_EQ(r.top, 100);
   EXPECT_EQ(r.bottom, 300);
   size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(r);
-  EXPECT_EQ(SensorY(mark), R().sensor.height - 300);
-  EXPECT_EQ(SensorH(mark), 200u + R().window.sensor_height_extra);
+  EXPECT_EQ(SensorY(mark), R().height - 300);
+  EXPECT_EQ(SensorH(mark), 200u + R().board->window.sensor_height_extra);
   EXPECT_EQ(Reg(0xA400), 200u);
   EXPECT_EQ(d.window_height(), 200u);
   EXPECT_EQ(ValuesOf(mark, 0x8000).size(), 1u);  // the speed again
@@ -454,26 +455,26 @@ TEST_P(Chip250aIspDriverTest, RegionsCountRowsFromTheBottom) {
   mark = cam->trace().Mark();
   d.WriteRoiRegisters({0, 0, 0, 0});
   EXPECT_EQ(SensorY(mark), 0u);
-  EXPECT_EQ(SensorH(mark), R().sensor.height + R().window.sensor_height_extra);
+  EXPECT_EQ(SensorH(mark), R().height + R().board->window.sensor_height_extra);
   // The binned index: the camera's window alone, rows from the top.
   ASSERT_EQ(d.SwitchStill(1, 0, 0), S_OK);
   mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({16, 8, 656, 72}));
   EXPECT_TRUE(SensorValues(mark, 0x0512).empty());
-  EXPECT_EQ(Reg(0xA800), 8u + R().window.row_offset);
-  EXPECT_EQ(Reg(0xA600), (16u + R().window.column_offset) >> (d.fine_window() ? 2 : 3));
+  EXPECT_EQ(Reg(0xA800), 8u + R().board->window.row_offset);
+  EXPECT_EQ(Reg(0xA600), (16u + R().board->window.column_offset) >> (d.fine_window() ? 2 : 3));
 }
 
 // The still switch stores the index and changes the readout with the stream stopped; the
 // processor is not written.
 TEST_P(Chip250aIspDriverTest, StillSwitchChangesTheReadoutOnly) {
-  COc250a& d = Started(1, RAW8);
+  CUa250a& d = Started(1, RAW8);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(0, 1, 0), S_OK);
   EXPECT_EQ(d.resolution(), 0);
   EXPECT_EQ(Sensor(0x020D, mark), 0x00u);
   EXPECT_EQ(ValuesOf(mark, 0x2000), Oc06() ? Values{} : Values{0});
-  EXPECT_EQ(Reg(0xA400), R().sensor.height);
+  EXPECT_EQ(Reg(0xA400), R().height);
   EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0, 0, 0xFFFF}));
   EXPECT_EQ(SensorValues(mark, 0x0200), (Values{1, 0}));
   EXPECT_TRUE(ValuesOf(mark, 0xF200).empty());
@@ -481,7 +482,7 @@ TEST_P(Chip250aIspDriverTest, StillSwitchChangesTheReadoutOnly) {
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(1, 0, 0), S_OK);
   EXPECT_EQ(Sensor(0x020D, mark), 0x11u);
-  EXPECT_EQ(Reg(0xA400), R().binned_height);
+  EXPECT_EQ(Reg(0xA400), R().board->binned_height);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 

@@ -76,9 +76,9 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<C230bIsp, kOc09>("C230bIsp/kOc09"),
     BindGolden<C230bIsp, kOc10>("C230bIsp/kOc10"),
     BindGolden<C230bIsp, kOc11>("C230bIsp/kOc11"),
-    BindGolden<COc250a, kOc06>("COc250a/kOc06"),
-    BindGolden<COc250a, kOc19>("COc250a/kOc19"),
-    BindGolden<COc250a, kOc24>("COc250a/kOc24"),
+    BindGolden<uncooled_a::CUa250a, kOc06>("CUa250a/kOc06"),
+    BindGolden<uncooled_a::CUa250a, kOc19>("CUa250a/kOc19"),
+    BindGolden<uncooled_a::CUa250a, kOc24>("CUa250a/kOc24"),
     BindGolden<COc22, kOc22>("COc22/kOc22"),
 };
 
