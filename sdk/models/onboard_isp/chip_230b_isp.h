@@ -6,11 +6,17 @@
 // length the precise value), sharpening and denoise in the camera, and Oc09 another
 // processor board: its own line clock (30.857) and speeds, a binned window cropped in
 // the FPGA only, and a version word that chooses trailer, Bayer codes and the readout
-// register's writes. All share Ua18's open, sensor start table, gain and window pairs.
+// register's writes. All share Ua18's open, sensor start table, gain and stop; Oc10 and
+// Oc11 its sensor window pairs, Oc11 its camera window and still switch too.
 //
-// Not a row of COc03 (chip_334b_isp.h), the other sensor on its own I2C addresses: the
-// line and frame length here are the camera's (0x8000, 0x4000 / 0x5000) with Ua18's gain,
-// window and line packing, where 0x334B holds its timing and window in the sensor.
+// Not a row of CUa18 (chip_230b_i2c.h), the same sensor on the same I2C addresses: the
+// exposure counts back from H + 80 (2 x H + 80 binned; Oc09 2200 past index 0, Oc11 the
+// precise rate's frame length, at least H + 60) where Ua18 counts from H + 60; the line
+// lengths are Oc09's own table, Ua18's with 344 at USB 3 level 2 (Oc10) or the bandwidth's
+// (Oc11); the packing unit follows the version word; the start ends with the processor's
+// set-up instead of the accessories' words; and it writes the black level, sharpening
+// (Oc09, Oc11) and denoise (Oc11), which Ua18 lacks. Nor of COc03 (chip_334b_isp.h), the
+// other sensor on its own I2C addresses, which holds its timing and window in the sensor.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, bandwidth or
