@@ -16,10 +16,10 @@
 // sensor's 24 bits; no division by a precise value or a line length of 0 (the frame is
 // then the shortest); a gain below 100 % counts as 100 %.
 //
-// Not a row of CModel1264 (model_1264.h), the other 800 x 620 camera with its hold at
-// 2:0x34: another chip id (0x426A) with its own start tables, exposure and gain functions,
-// the I/O block at 50 ticks and two FPGA maps by row, where 1264 runs 120B's bodies at
-// 48.001 MHz on the older interface.
+// Not a row of CModel120B, whose row kCModel1264 is the other 800 x 620 camera with its
+// hold at 2:0x34: another chip id (0x426A) with its own start tables, exposure and gain
+// functions, the I/O block at 50 ticks and two FPGA maps by row, where 1264 runs 120B's
+// bodies at 48.001 MHz on the older interface.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or

@@ -3,7 +3,7 @@
 // Used by group 1's I/O family trigger, the I/O-line design (io_line_design.cpp), the CM28
 // drivers' trigger bodies and the uncooled drivers of groups C to F whose trigger and start
 // paths stop at the first failure (1268, 1337, 13C8, 13CE, 13E2, 13F6, 1351, 1386, 1457,
-// 14D5, 14D9, 14E5, 14F9, 1513, 1519, 1227).
+// 14D9, 14E5, 14F9, 1513, 1519, 1227).
 #pragma once
 
 #include <cstdint>
