@@ -64,7 +64,7 @@ class BorrowedOn : public ostrel::testing::DriverSimTest<Driver, Row> {
   camsim::Profile profile_;
 };
 
-using Borrowed1375 = BorrowedOn<CModel1375, C2630Row>;
+using Borrowed1375 = BorrowedOn<CModel1375, Row0457>;
 using Borrowed149B = BorrowedOn<CModel149B, Row149B>;
 using Borrowed1381 = BorrowedOn<CModel1381, DirectRow>;
 
@@ -126,7 +126,7 @@ TEST_F(Borrowed1375, SpeedWritesTheLineLengthOfBothForms) {
   struct Case {
     uint16_t pid;
     const char* profile;
-    const C2630Row& row;
+    const Row0457& row;
     uint16_t lengths[4];  // at levels 0, 1, 2, 5
   };
   const Case cases[] = {

@@ -24,14 +24,14 @@ using cmos_a::testing::WrittenRows;
 constexpr const char* kProfile1236 = "SIM-M1236";
 constexpr size_t kRecord1236 = 1055;
 
-class Camera1236Test : public cmos_a::testing::OlderBridgeSimTest<CModel1236> {
+class Camera1236Test : public cmos_a::testing::OlderBridgeSimTest<cmos_a::CModel120F> {
  protected:
-  CModel1236& OpenOn(const camsim::Profile& profile) {
+  cmos_a::CModel120F& OpenOn(const camsim::Profile& profile) {
     return OlderBridgeSimTest::OpenOn(profile, kRecord1236, RowCModel1236());
   }
-  CModel1236& Standard() { return OpenOn(*camsim::FindProfile(kProfile1236)); }
+  cmos_a::CModel120F& Standard() { return OpenOn(*camsim::FindProfile(kProfile1236)); }
   // The window, clock and exposure writes of a window of `w` x `h` at (`x`, `y`).
-  static Pairs WindowWrites1236(CModel1236& d, uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
+  static Pairs WindowWrites1236(cmos_a::CModel120F& d, uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
     const cmos_a::Window120F win = cmos_a::Window120FOf(d.index(), d.m_skip != 0, w, h, x, y);
     Pairs p = WrittenRows(win.rows);
     cmos_a::testing::Append(p, WrittenRows(cmos_a::Clock120FOf(d.m_speed, false, d.index())));
@@ -42,7 +42,7 @@ class Camera1236Test : public cmos_a::testing::OlderBridgeSimTest<CModel1236> {
 };
 
 TEST_F(Camera1236Test, TheOpenOnlyOpensTheDeviceOnTheUsb2Record) {
-  CModel1236& d = Standard();
+  cmos_a::CModel120F& d = Standard();
   EXPECT_FALSE(d.Usb3());
   ExpectTheOpenOnlyOpened();
 }
@@ -50,7 +50,7 @@ TEST_F(Camera1236Test, TheOpenOnlyOpensTheDeviceOnTheUsb2Record) {
 TEST_F(Camera1236Test, StartAtEachResolution) {
   for (const uint8_t index : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
     SCOPED_TRACE(int(index));
-    CModel1236& d = Standard();
+    cmos_a::CModel120F& d = Standard();
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.StartCamera(index), S_OK);
     const cmos_a::SensorOutput o = d.OutputOf(index);
@@ -79,7 +79,7 @@ TEST_F(Camera1236Test, ExposureAndClockByIndexModeAndLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " skip " << c.skip << " level " << c.level);
-    CModel1236& d = Standard();
+    cmos_a::CModel120F& d = Standard();
     d.m_skip = c.skip ? 1 : 0;
     ASSERT_EQ(d.StartCamera(c.index), S_OK);
     EXPECT_EQ(d.line_length(), c.line);
@@ -96,7 +96,7 @@ TEST_F(Camera1236Test, ExposureAndClockByIndexModeAndLevel) {
 }
 
 TEST_F(Camera1236Test, GainCodesHalveUpTo126WithTheFloor) {
-  CModel1236& d = Standard();
+  cmos_a::CModel120F& d = Standard();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   struct Case {
     uint16_t percent;
@@ -114,7 +114,7 @@ TEST_F(Camera1236Test, GainCodesHalveUpTo126WithTheFloor) {
 }
 
 TEST_F(Camera1236Test, AnIdentityThatNeverComesFailsTheStartBeforeAnySensorWrite) {
-  CModel1236& d = OpenOn(WithIdentity(kProfile1236, 0x1900));
+  cmos_a::CModel120F& d = OpenOn(WithIdentity(kProfile1236, 0x1900));
   TraceCapture trace;
   const size_t mark = cam->trace().Mark();
   const uint64_t start = win::TickCount64();
@@ -127,12 +127,12 @@ TEST_F(Camera1236Test, AnIdentityThatNeverComesFailsTheStartBeforeAnySensorWrite
 // The region restarts the sensor for its window between legacy steps 4 and 3, the
 // window's horizontal offset counted from the right edge.
 TEST_F(Camera1236Test, TheRegionRestartsTheSensorForItsWindow) {
-  CModel1236& d = Standard();
+  cmos_a::CModel120F& d = Standard();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   EXPECT_EQ(d.AlignRoi({100, 101, 150, 120}), (RoiRect{96, 100, 176, 132})) << "at least 80 x 32 on the grid";
   const size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters({96, 100, 200, 200});
-  EXPECT_EQ(d.region_result(), S_OK);
+  EXPECT_EQ(d.roi_result(), S_OK);
   EXPECT_EQ(cmos_a::testing::LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2, 3}));
   cmos_a::testing::ExpectOneFormat(*cam, mark, {104, 100});
   const Pairs w = cmos_a::testing::SensorWrites(*cam, mark);
@@ -148,11 +148,11 @@ TEST_F(Camera1236Test, TheRegionRestartsTheSensorForItsWindow) {
 // still run: the sensor's restart and legacy step 3 (the gain again once the stream has
 // started). Nothing of the start table or window is written.
 TEST_F(Camera1236Test, ARegionWhoseIdentityNeverComesLogsItAndStillClosesTheRestart) {
-  CModel1236& d = OpenOn(WithIdentity(kProfile1236, 0x4321));
+  cmos_a::CModel120F& d = OpenOn(WithIdentity(kProfile1236, 0x4321));
   TraceCapture trace;
   const size_t mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({100, 100, 200, 200}));
-  EXPECT_EQ(d.region_result(), cmos_a::kSensorIdTimeout);
+  EXPECT_EQ(d.roi_result(), cmos_a::kSensorIdTimeout);
   EXPECT_EQ(trace.Count("ApplyRoi: chipid timeout, chipid = 0x4321"), 1u);
   EXPECT_EQ(cmos_a::testing::LegacySteps(*cam, mark), (std::vector<uint16_t>{4, 2, 3}));
   const Pairs w = cmos_a::testing::SensorWrites(*cam, mark);
@@ -162,7 +162,7 @@ TEST_F(Camera1236Test, ARegionWhoseIdentityNeverComesLogsItAndStillClosesTheRest
 }
 
 TEST_F(Camera1236Test, BinSkipMarksTheRegionAndTheStillRestartsTheSensor) {
-  CModel1236& d = Standard();
+  cmos_a::CModel120F& d = Standard();
   ASSERT_EQ(d.StartCamera(1), S_OK);
   d.m_roi_changed = 0;
   size_t mark = cam->trace().Mark();
@@ -182,7 +182,7 @@ TEST_F(Camera1236Test, BinSkipMarksTheRegionAndTheStillRestartsTheSensor) {
 }
 
 TEST_F(Camera1236Test, AFrameIsReadWhole) {
-  CModel1236& d = Standard();
+  cmos_a::CModel120F& d = Standard();
   ASSERT_EQ(d.StartCamera(2), S_OK);
   ExpectAFrameWithAShortLastPacketReadWhole(d, d.OutputOf(2));
 }

@@ -48,13 +48,13 @@ TEST(Model1237Arithmetic, LineLengthByIndexModeAndRecord) {
                         {0, true, false, 8200},  {1, false, false, 4200}, {1, true, false, 4200},
                         {2, false, false, 2040}, {2, true, false, 2040},  {5, false, false, 8200}};
   for (const Case& c : cases) {
-    EXPECT_EQ(LineLength1237(c.index, c.skip, c.usb3), c.want) << int(c.index) << c.skip << c.usb3;
+    EXPECT_EQ(cmos_a::LineLengthOf2C01(RowCModel1237().lines, c.index, c.skip, c.usb3), c.want) << int(c.index) << c.skip << c.usb3;
   }
 }
 
 TEST(Model1237Arithmetic, WindowAndTheInterfaceChipsTiming) {
   // 1000 x 800 at (24, 12) at index 0 on the USB 2 record.
-  const cmos_a::Window2C01 v = Window1237(0, 1000, 800, 24, 12, false, false);
+  const cmos_a::Window2C01 v = cmos_a::WindowOf2C01(RowCModel1237().lines, 0, 1000, 800, 24, 12, false, false);
   EXPECT_EQ(v.x_start, 116);
   EXPECT_EQ(v.x_end, 1123);
   EXPECT_EQ(v.y_start, 16);
@@ -85,7 +85,7 @@ TEST(Model1237Arithmetic, WindowAndTheInterfaceChipsTiming) {
                         {2, false, 2040, 0x07C7, 4 * 24 + 92, 4 * 24 + 92 + 4000 + 9, 1018, 214, 2},
                         {2, true, 1200, 0x03C7, 4 * 24 + 92, 4 * 24 + 92 + 4000 + 9, 1018, 214, 2}};
   for (const Case& c : cases) {
-    const cmos_a::Window2C01 w = Window1237(c.index, 1000, 800, 24, 12, true, c.skip);
+    const cmos_a::Window2C01 w = cmos_a::WindowOf2C01(RowCModel1237().lines, c.index, 1000, 800, 24, 12, true, c.skip);
     EXPECT_EQ(w.line_length, c.line) << int(c.index) << c.skip;
     EXPECT_EQ(w.read_mode, c.mode) << int(c.index) << c.skip;
     EXPECT_EQ(w.x_start, c.x_start) << int(c.index);
@@ -98,9 +98,8 @@ TEST(Model1237Arithmetic, WindowAndTheInterfaceChipsTiming) {
 }
 
 TEST(Model1237Arithmetic, GainFloorExposureAndSpeed) {
-  EXPECT_EQ(GainRows1237(40), GainRows1237(100)) << "below 100 % counts as 100 %";
-  EXPECT_EQ(GainRows1237(100)[3], 0x1069);
-  EXPECT_EQ(GainRows1237(100)[5], 0x1078);
+  EXPECT_EQ(cmos_a::GainRows2C01(100)[3], 0x1069);
+  EXPECT_EQ(cmos_a::GainRows2C01(100)[5], 0x1078);
   struct Case {
     uint32_t time, line;
     uint16_t level;
@@ -123,17 +122,17 @@ TEST(Model1237Arithmetic, GainFloorExposureAndSpeed) {
 
 // ---- On the simulated camera -------------------------------------------------------
 
-class Model1237Test : public cmos_a::testing::C2630DriverTest<CModel1237> {
+class Model1237Test : public cmos_a::testing::C2630DriverTest<cmos_a::CModel123B, cmos_a::Row2C01> {
  protected:
-  CModel1237& Open1237() { return Open(kRecord1237, kProfile1237, RowCModel1237()); }
-  CModel1237& OpenOn(const camsim::Profile& profile) {
+  cmos_a::CModel123B& Open1237() { return Open(kRecord1237, kProfile1237, RowCModel1237()); }
+  cmos_a::CModel123B& OpenOn(const camsim::Profile& profile) {
     return C2630DriverTest::OpenOn(profile, kRecord1237, RowCModel1237());
   }
   const camsim::Profile& WithChipId(uint32_t id) { return variant_.Of(kProfile1237, 0x3000, id); }
 };
 
 TEST_F(Model1237Test, TheOpenTouchesNeitherSensorNorInterfaceChipAndTheRawCurveIsSet) {
-  CModel1237& d = Open1237();
+  cmos_a::CModel123B& d = Open1237();
   EXPECT_FALSE(d.usb3());
   EXPECT_TRUE(SensorReads(*cam, 0).empty());
   EXPECT_TRUE(SensorWrites(*cam, 0).empty());
@@ -145,7 +144,7 @@ TEST_F(Model1237Test, StartAtEachResolution) {
   const uint16_t sizes[3][2] = {{3664, 2748}, {1832, 1374}, {912, 686}};
   for (uint8_t index = 0; index < 3; ++index) {
     SCOPED_TRACE(int(index));
-    CModel1237& d = Open1237();
+    cmos_a::CModel123B& d = Open1237();
     const uint16_t w = sizes[index][0], h = sizes[index][1];
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.StartCamera(index), S_OK);
@@ -153,7 +152,7 @@ TEST_F(Model1237Test, StartAtEachResolution) {
     ASSERT_EQ(format.size(), 1u);
     EXPECT_EQ(format[0].wire_value, w);
     EXPECT_EQ(format[0].wire_index, h);
-    const cmos_a::Window2C01 v = Window1237(index, w, h, 0, 0, false, d.m_skip.load() != 0);
+    const cmos_a::Window2C01 v = cmos_a::WindowOf2C01(RowCModel1237().lines, index, w, h, 0, 0, false, d.m_skip.load() != 0);
     Pairs1237 bridge = Rows(cmos_a::BridgeTable2C01());
     bridge.pop_back();  // the pause is no write
     ASSERT_EQ(bridge.size(), 42u);
@@ -176,7 +175,7 @@ TEST_F(Model1237Test, StartAtEachResolution) {
 }
 
 TEST_F(Model1237Test, AChipIdThatNeverComesFailsTheStartWithItsLine) {
-  CModel1237& d = OpenOn(WithChipId(0x2C02));
+  cmos_a::CModel123B& d = OpenOn(WithChipId(0x2C02));
   const size_t mark = cam->trace().Mark();
   const uint64_t start = win::TickCount64();
   const ostrel::testing::CollectedTrace lines;
@@ -188,13 +187,12 @@ TEST_F(Model1237Test, AChipIdThatNeverComesFailsTheStartWithItsLine) {
 
 // The region restarts the sensor; its window's x offset is counted from the right edge.
 TEST_F(Model1237Test, TheRegionRestartsTheSensorForItsWindow) {
-  CModel1237& d = Open1237();
+  cmos_a::CModel123B& d = Open1237();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   EXPECT_EQ(d.AlignRoi({1000, 11, 1100, 30}), (RoiRect{1000, 10, 1192, 42})) << "at least 192 x 32";
   EXPECT_EQ(d.AlignRoi({3600, 100, 3664, 200}), (RoiRect{3472, 100, 3664, 200})) << "widened to the roomier left";
   const size_t mark = cam->trace().Mark();
-  d.WriteRoiRegisters({1000, 12, 2000, 812});
-  EXPECT_EQ(d.region_result(), S_OK);
+  EXPECT_EQ(d.ApplyRoi({1000, 12, 2000, 812}), S_OK);
   EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 3}));
   EXPECT_EQ(Reg(0x0344), uint32_t(3664 - 2000 + 92));
   EXPECT_EQ(Reg(0x034C), 1008u);
@@ -208,12 +206,11 @@ TEST_F(Model1237Test, TheRegionRestartsTheSensorForItsWindow) {
 // Where the chip id never comes the region's time-out is logged and its closing steps
 // still run (the gain again, legacy step 3): nothing of the tables or window is written.
 TEST_F(Model1237Test, ARegionWhoseChipIdNeverComesLogsItAndStillCloses) {
-  CModel1237& d = OpenOn(WithChipId(0x1234));
+  cmos_a::CModel123B& d = OpenOn(WithChipId(0x1234));
   d.InitPipeLineStep1(0);  // as a start would: the pipeline the gain comes from
   const size_t mark = cam->trace().Mark();
   const ostrel::testing::CollectedTrace lines;
-  d.WriteRoiRegisters({0, 0, 192, 32});
-  EXPECT_EQ(d.region_result(), cmos_a::testing::kIdTimeout);
+  EXPECT_EQ(d.ApplyRoi({0, 0, 192, 32}), cmos_a::testing::kIdTimeout);
   EXPECT_EQ(lines.Count("ApplyRoi: chipid timeout, chipid = 0x1234"), 1u);
   EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 3}));
   const Pairs1237 sensor = SensorWrites(*cam, mark);
@@ -225,7 +222,7 @@ TEST_F(Model1237Test, ARegionWhoseChipIdNeverComesLogsItAndStillCloses) {
 }
 
 TEST_F(Model1237Test, ExposureDoublesTheLineAndSpeedRestartsStreaming) {
-  CModel1237& d = Open1237();
+  cmos_a::CModel123B& d = Open1237();
   d.m_skip = 1;
   ASSERT_EQ(d.StartCamera(2), S_OK);
   EXPECT_EQ(d.line_length(), 2040u);
@@ -243,8 +240,22 @@ TEST_F(Model1237Test, ExposureDoublesTheLineAndSpeedRestartsStreaming) {
   EXPECT_EQ(SensorWrites(*cam, mark), (Pairs1237{{0x0100, 1}, {0x0100, 0x0101}})) << "no multiplier above level 3";
 }
 
+// Gains below 100 % write the codes of 100 %; the sensor's own codes run on above it.
+TEST_F(Model1237Test, GainsBelowOneHundredPercentWriteTheCodesOfOneHundred) {
+  cmos_a::CModel123B& d = Open1237();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const struct {
+    uint16_t asked, written;
+  } cases[] = {{40, 100}, {99, 100}, {100, 100}, {250, 250}};
+  for (const auto& c : cases) {
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetExpoGainInternal(c.asked), S_OK);
+    EXPECT_EQ(SensorWrites(*cam, mark), Rows(cmos_a::GainRows2C01(c.written))) << c.asked << " %";
+  }
+}
+
 TEST_F(Model1237Test, BinSkipMarksTheRegionAndTheStillRestartsTheSensor) {
-  CModel1237& d = Open1237();
+  cmos_a::CModel123B& d = Open1237();
   ASSERT_EQ(d.StartCamera(1), S_OK);
   d.m_roi_changed = 0;
   size_t mark = cam->trace().Mark();
@@ -265,7 +276,7 @@ TEST_F(Model1237Test, BinSkipMarksTheRegionAndTheStillRestartsTheSensor) {
 class Model1237CameraTest : public cmos_a::testing::C2630CameraTest {};
 
 TEST_F(Model1237CameraTest, OpensStreamsAndStops) {
-  ExpectOpensStreamsAndStops({kRecord1237, kProfile1237, 3664, 2748, 300, Rows(GainRows1237(300)), 0x3000, 0});
+  ExpectOpensStreamsAndStops({kRecord1237, kProfile1237, 3664, 2748, 300, Rows(cmos_a::GainRows2C01(300)), 0x3000, 0});
 }
 
 TEST_F(Model1237CameraTest, AWrongChipIdFailsTheStart) {

@@ -22,6 +22,8 @@
 namespace ostrel::models::cmos_b {
 namespace {
 
+using cmos_a::CModel1375;
+using cmos_a::Row0457;
 using cmos_a::testing::C2630CameraTest;
 using cmos_a::testing::C2630DriverTest;
 using cmos_a::testing::kIdTimeout;
@@ -31,7 +33,7 @@ struct Record1346 {
   const char* name;
   size_t record;
   const char* profile;
-  const C2630Row* row;
+  const Row0457* row;
   std::array<std::pair<uint16_t, uint16_t>, 3> sizes;  // by resolution index
   bool usb3;                                          // the record's line lengths
   uint8_t default_index;                              // the record's first resolution
@@ -51,10 +53,10 @@ const Record1346 kRecords1346[] = {
     {"M14C7", 1162, "SIM-M14C6-USB2", &RowCModel14C6(), k5Mp14C6, false, 1},
 };
 
-class Model1346Test : public C2630DriverTest<CModel1346> {
+class Model1346Test : public C2630DriverTest<CModel1375, Row0457> {
  protected:
-  CModel1346& Open1346(const Record1346& r) { return OpenOn(*camsim::FindProfile(r.profile), r.record, *r.row); }
-  CModel1346& WithChipId(uint32_t id) {
+  CModel1375& Open1346(const Record1346& r) { return OpenOn(*camsim::FindProfile(r.profile), r.record, *r.row); }
+  CModel1375& WithChipId(uint32_t id) {
     return OpenOn(variant_.Of("SIM-M1346", 0x0000, id), 1056, RowCModel1346());
   }
 };
@@ -65,7 +67,7 @@ class Model1346RecordTest : public Model1346Test, public ::testing::WithParamInt
 // and the line length at speed 0 (factor 20 on USB 3, 44 on USB 2), and a whole frame.
 TEST_P(Model1346RecordTest, StartsEveryResolutionWithTheRecordsLineLengths) {
   const Record1346& r = GetParam();
-  CModel1346& d = Open1346(r);
+  CModel1375& d = Open1346(r);
   ASSERT_EQ(d.SetSpeedInternal(0, true), S_OK);
   d.m_speed = 0;
   struct Case {
@@ -97,7 +99,7 @@ TEST_F(Model1346Test, LineLengthsOf1392AtIndexOneOnBothConnections) {
   for (const auto& [record, profile, base, line] :
        {std::tuple{size_t(1104), "SIM-M1392", 3700, 7400}, std::tuple{size_t(1105), "SIM-M1392-USB2", 3000, 13200}}) {
     SCOPED_TRACE(profile);
-    CModel1346& d = OpenOn(*camsim::FindProfile(profile), record, RowCModel1392());
+    CModel1375& d = OpenOn(*camsim::FindProfile(profile), record, RowCModel1392());
     d.m_speed = 0;
     ASSERT_EQ(d.StartCamera(1), S_OK);
     EXPECT_EQ(d.base_line_length(), base);
@@ -108,7 +110,7 @@ TEST_F(Model1346Test, LineLengthsOf1392AtIndexOneOnBothConnections) {
 }
 
 TEST_F(Model1346Test, ExposureGainAndSpeed) {
-  CModel1346& d = Open1346(kRecords1346[0]);
+  CModel1375& d = Open1346(kRecords1346[0]);
   d.m_speed = 0;
   ASSERT_EQ(d.StartCamera(0), S_OK);
   ASSERT_EQ(d.line_length(), 25872);  // (2592 + 3288) x 44 / 10
@@ -142,7 +144,7 @@ TEST_F(Model1346Test, ExposureGainAndSpeed) {
 }
 
 TEST_F(Model1346Test, AlignRoiToEightColumnsAndTheLeastWindow) {
-  CModel1346& d = Open1346(kRecords1346[6]);  // 14C6: 2560 x 1922
+  CModel1375& d = Open1346(kRecords1346[6]);  // 14C6: 2560 x 1922
   ASSERT_EQ(d.StartCamera(0), S_OK);
   struct Case {
     uint8_t index;
@@ -168,7 +170,7 @@ TEST_F(Model1346Test, AlignRoiToEightColumnsAndTheLeastWindow) {
 }
 
 TEST_F(Model1346Test, TheRegionWriteRestartsTheSensorAndFollowsTheBinSkipFlag) {
-  CModel1346& d = Open1346(kRecords1346[0]);
+  CModel1375& d = Open1346(kRecords1346[0]);
   ASSERT_EQ(d.StartCamera(1), S_OK);
   d.m_roi_changed = 0;
   EXPECT_EQ(d.SetBinSkipMode(1), S_OK);
@@ -189,7 +191,7 @@ TEST_F(Model1346Test, TheRegionWriteRestartsTheSensorAndFollowsTheBinSkipFlag) {
 }
 
 TEST_F(Model1346Test, AChipIdThatNeverComesFailsTheStartBeforeAnySensorWrite) {
-  CModel1346& d = WithChipId(0x1234);
+  CModel1375& d = WithChipId(0x1234);
   const ostrel::testing::CollectedTrace lines;
   const size_t mark = cam->trace().Mark();
   EXPECT_EQ(d.StartCamera(0), kIdTimeout);
@@ -197,21 +199,26 @@ TEST_F(Model1346Test, AChipIdThatNeverComesFailsTheStartBeforeAnySensorWrite) {
   EXPECT_TRUE(SensorWrites(*cam, mark).empty());
 }
 
-// The region write that gives up on the chip id says so and lets the held stream go.
+// The region write that gives up on the chip id says so and lets the held stream go, on
+// every row.
 TEST_F(Model1346Test, ARegionWriteWithoutTheChipIdIsLoggedAndLetsTheStreamGo) {
-  CModel1346& d = WithChipId(0x1234);
-  const ostrel::testing::CollectedTrace lines;
-  const size_t mark = cam->trace().Mark();
-  d.WriteRoiRegisters({0, 0, 320, 32});
-  EXPECT_EQ(lines.Count("ApplyRoi: chipid timeout, chipid = 0x1234"), 1u);
-  EXPECT_TRUE(SensorWrites(*cam, mark).empty());
-  EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 3}));
+  for (const Record1346& r : kRecords1346) {
+    SCOPED_TRACE(r.name);
+    CModel1375& d = OpenOn(variant_.Of(r.profile, 0x0000, 0x1234), r.record, *r.row);
+    const ostrel::testing::CollectedTrace lines;
+    const size_t mark = cam->trace().Mark();
+    d.WriteRoiRegisters({0, 0, 320, 32});
+    EXPECT_EQ(lines.Count("ApplyRoi: chipid timeout, chipid = 0x1234"), 1u);
+    EXPECT_TRUE(SensorWrites(*cam, mark).empty());
+    EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 3}));
+    Replug();
+  }
 }
 
 // The still switch answers its first failure, not its closing step; the stream is let
 // go all the same.
 TEST_F(Model1346Test, TheStillSwitchAnswersItsFirstFailure) {
-  CModel1346& good = Open1346(kRecords1346[0]);
+  CModel1375& good = Open1346(kRecords1346[0]);
   ASSERT_EQ(good.StartCamera(0), S_OK);
   size_t mark = cam->trace().Mark();
   EXPECT_EQ(good.SwitchStill(1, 1, 0), S_OK);
@@ -219,7 +226,7 @@ TEST_F(Model1346Test, TheStillSwitchAnswersItsFirstFailure) {
   EXPECT_EQ(LegacySteps(mark), (std::vector<uint16_t>{4, 2, 3}));
   EXPECT_EQ(Reg(0x034C), 1300u);
   Replug();
-  CModel1346& bad = WithChipId(0x1234);
+  CModel1375& bad = WithChipId(0x1234);
   mark = cam->trace().Mark();
   EXPECT_EQ(bad.SwitchStill(1, 1, 0), kIdTimeout);
   EXPECT_TRUE(SensorWrites(*cam, mark).empty());

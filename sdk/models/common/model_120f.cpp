@@ -146,7 +146,7 @@ std::span<const uint8_t, 256> RawTable120F() { return std::span<const uint8_t, 2
 // ---- Driver --------------------------------------------------------------------------
 
 CModel120F::CModel120F(const OlderBridgeRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : OlderBridgeCamera<CModel120F>(row, model, config, path) {
+    : OlderBridgeCamera<CModel120F>(row, model, config, path), m_region_closes(row.region_closes_without_identity) {
   // The 8-bit pipeline maps every raw sample through the sensor's table: the pipeline
   // made later takes it from here, one that exists already is given it now. A caller's
   // own linear table replaces it.
@@ -200,16 +200,24 @@ HRESULT CModel120F::ApplyRoi(const RoiRect& rect) {
   const RoiRect r = RegionOrFrame(rect, o.width, o.height);
   const uint16_t w = uint16_t(r.right - r.left), h = uint16_t(r.bottom - r.top);
   RestartBridge({w, h});
-  if (FAILED(AwaitIdentity(TimeoutLine::kNone))) {
+  const bool found =
+      SUCCEEDED(AwaitIdentity(m_region_closes ? TimeoutLine::kShort : TimeoutLine::kNone, "ApplyRoi"));
+  if (!found && !m_region_closes) {
     // Nothing is programmed; the stream the restart held goes on.
     (void)bLegacyInit(3);
     return kSensorIdTimeout;
   }
-  (void)WriteRows(kReset120F);
-  (void)WriteWindow(w, h, uint16_t(o.width - r.right), uint16_t(r.top));
+  if (found) {
+    // A failed table write ends the table; the window still goes out.
+    (void)WriteRows(kReset120F);
+    (void)WriteWindow(w, h, uint16_t(o.width - r.right), uint16_t(r.top));
+  }
+  // The closing steps: the restart held the stream.
   (void)PlBase::CallExpoProcGain();
-  (void)CmosRegWrite(0x0B, 1);
-  return bLegacyInit(3);
+  const HRESULT restart = CmosRegWrite(0x0B, 1);
+  const HRESULT resume = bLegacyInit(3);
+  if (!found) return kSensorIdTimeout;
+  return FAILED(restart) ? restart : resume;
 }
 
 void CModel120F::WriteRoiRegisters(const RoiRect& rect) {

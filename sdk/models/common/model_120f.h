@@ -9,6 +9,9 @@
 // The window sets the line length, the divisor of the exposure; the speed sets the
 // sensor's clock multiplier and the exposure's factor. Exposure, gain, clock and window
 // are free functions answering register lists.
+//
+// One class over its row and camera 1236's (cmos_b: the same sensor on a USB 2 record),
+// whose region logs an identity that never comes and still runs its closing steps.
 #pragma once
 
 #include <array>
@@ -74,6 +77,9 @@ class CModel120F : public OlderBridgeCamera<CModel120F> {
   RoiRect AlignRoi(const RoiRect& rect) override;
   // The region's restart: the sensor programmed again for the window (ApplyRoi).
   void WriteRoiRegisters(const RoiRect& rect) override;
+  // The first failure of the identity wait (0x8007001F), the sensor's restart 0x0B and
+  // legacy step 3.
+  HRESULT ApplyRoi(const RoiRect& rect);
 
   // ---- What the frame calls ----------------------------------------------------------
   // Answers the first failure of the reset table and the window; both run.
@@ -89,8 +95,7 @@ class CModel120F : public OlderBridgeCamera<CModel120F> {
   HRESULT WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
 
  private:
-  HRESULT ApplyRoi(const RoiRect& rect);
-
+  bool m_region_closes;
   std::atomic<uint16_t> m_line_length{kLineLength120F};
   // Written where the region is written (the grab thread while streaming).
   std::atomic<HRESULT> m_roi_result{S_OK};

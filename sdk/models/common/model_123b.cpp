@@ -7,7 +7,9 @@
 #include "models/common/frame_row_named.h"
 #include "models/common/gain_to_code.h"
 #include "models/common/held_register_list.h"
+#include "models/frame/frame_math.h"
 #include "models/frame/open_form.h"
+#include "pipeline/pipeline.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cmos_a {
@@ -39,16 +41,15 @@ constexpr uint16_t kMultiplier2C01[] = {30, 40, 48, 56};
 // The window by resolution index (index 0 for any other).
 struct WindowColumn2C01 {
   SensorWindowRule sensor;
-  uint32_t line_usb3, line_usb2;
-  uint32_t line_usb3_binned;  // with a non-zero bin/skip mode on a USB 3 record; 0: line_usb3
   uint16_t crop;
   uint16_t t[5];
 };
 constexpr WindowColumn2C01 kWindow2C01[] = {
-    {{8, 1, 92, 4, 1, 256, 577, 0}, 3900, 8600, 0, 4, {100, 100, 116, 12000, 12016}},
-    {{4, 2, 46, 2, 3, 226, 707, 0x400}, 2200, 4200, 0, 2, {50, 50, 66, 6000, 6016}},
-    {{4, 4, 23, 1, 7, 214, 967, 0x400}, 2040, 2040, 1200, 2, {20, 20, 36, 3000, 3016}},
+    {{8, 1, 92, 4, 1, 256, 577, 0}, 4, {100, 100, 116, 12000, 12016}},
+    {{4, 2, 46, 2, 3, 226, 707, 0x400}, 2, {50, 50, 66, 6000, 6016}},
+    {{4, 4, 23, 1, 7, 214, 967, 0x400}, 2, {20, 20, 36, 3000, 3016}},
 };
+constexpr LineTable2C01 kLines123B = {{{3900, 3900, 8600}, {2200, 2200, 4200}, {2040, 1200, 2040}}};
 
 // The chip-id wait: 0x3000 at once and every 50 ms after.
 constexpr OpenForm ChipIdWait2C01(bool logged) { return SensorIdWait2630(0x3000, 0, 50, logged); }
@@ -86,10 +87,16 @@ std::array<uint16_t, 12> GainRows2C01(uint16_t gain_percent) {
 
 uint16_t MultiplierOf2C01(uint16_t level) { return level < std::size(kMultiplier2C01) ? kMultiplier2C01[level] : 0; }
 
-Window2C01 WindowOf2C01(uint8_t index, uint16_t w, uint16_t h, uint16_t x, uint16_t y, bool usb3, bool bin_skip) {
+uint32_t LineLengthOf2C01(const LineTable2C01& lines, uint8_t index, bool bin_skip, bool usb3) {
+  const Lines2C01& l = lines[index < lines.size() ? index : 0];
+  return !usb3 ? l.usb2 : (bin_skip ? l.usb3_bin_skip : l.usb3);
+}
+
+Window2C01 WindowOf2C01(const LineTable2C01& lines, uint8_t index, uint16_t w, uint16_t h, uint16_t x, uint16_t y,
+                        bool usb3, bool bin_skip) {
   const WindowColumn2C01& c = kWindow2C01[index == 1 || index == 2 ? index : 0];
   Window2C01 v{SensorWindowOf(c.sensor, w, h, x, y, bin_skip), 0, {}};
-  v.line_length = !usb3 ? c.line_usb2 : (bin_skip && c.line_usb3_binned != 0 ? c.line_usb3_binned : c.line_usb3);
+  v.line_length = LineLengthOf2C01(lines, index, bin_skip, usb3);
   v.timing = {.width = w,
               .h_crop = c.crop,
               .height = h,
@@ -134,13 +141,23 @@ std::span<const uint16_t> BridgeTable2C01() { return kBridge2C01; }
 
 // ---- Row -----------------------------------------------------------------------------
 
-const C2630Row& RowCModel123B() {
-  static const C2630Row row{FrameRowNamed("CModel123B"), {{{3664, 2748}, {1832, 1374}, {912, 686}}}, true,
-                            kRoiRule2C01};
+const Row2C01& RowCModel123B() {
+  static const Row2C01 row{
+      .c2630 = {FrameRowNamed("CModel123B"), {{{3664, 2748}, {1832, 1374}, {912, 686}}}, true, kRoiRule2C01},
+      .lines = kLines123B};
   return row;
 }
 
 // ---- Driver --------------------------------------------------------------------------
+
+CModel123B::CModel123B(const Row2C01& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : C2630SensorDriver(row.c2630, model, config, path), m_sensor_row(row) {
+  if (row.raw8_curve != nullptr) {
+    // The pipeline made later takes the curve from here, one that exists already is given it now.
+    PlBase::m_linear8 = row.raw8_curve;
+    if (const PipelineRef p = PlBase::pipeline8()) (void)PL_SetLinear(p, row.raw8_curve, nullptr);
+  }
+}
 
 CModel123B::~CModel123B() = default;
 
@@ -164,7 +181,7 @@ HRESULT CModel123B::InitSensor() {
 }
 
 HRESULT CModel123B::WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
-  const Window2C01 v = WindowOf2C01(m_resolution, w, h, x, y, usb3(), m_skip.load() != 0);
+  const Window2C01 v = WindowOf2C01(m_sensor_row.lines, m_resolution, w, h, x, y, usb3(), m_skip.load() != 0);
   m_line_length.store(v.line_length, std::memory_order_relaxed);
   const std::array<uint16_t, 26> rows = WindowRows2C01(v);
   // Twelve pairs in the hold, then the control word (not after a failed row).
@@ -175,9 +192,15 @@ HRESULT CModel123B::WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) 
 
 HRESULT CModel123B::ApplyRoi(const RoiRect& rect) {
   const C2630Region g = RegionOf(rect);
-  const HRESULT id = BeginRegion(g, kBridge2C01, ChipIdWait2C01(false), kChipId2C01);
+  const bool closes = m_sensor_row.region_closes_without_id;
+  OpenForm wait = ChipIdWait2C01(closes);
+  wait.tag = "ApplyRoi";
+  const HRESULT id = BeginRegion(g, kBridge2C01, wait, kChipId2C01);
   if (FAILED(id)) {
-    (void)bLegacyInit(3);  // nothing programmed; the stream the head held goes on
+    // Nothing programmed; legacy step 3 lets the stream the head held go on, after the
+    // gain again where the row runs the closing steps.
+    if (closes) (void)CallExpoProcGain();
+    (void)bLegacyInit(3);
     return id;
   }
   (void)WriteSensor(kPll2C01);
@@ -195,7 +218,9 @@ HRESULT CModel123B::SetExpoTimeInternal(uint32_t time) {
   return WriteExposure2C01(*this, m_line_length, time, m_speed);
 }
 
-HRESULT CModel123B::SetExpoGainInternal(uint16_t gain) { return WriteHeldList(*this, GainRows2C01(gain)); }
+HRESULT CModel123B::SetExpoGainInternal(uint16_t gain) {
+  return WriteHeldList(*this, GainRows2C01(m_sensor_row.gain_floor ? uint16_t(GainFloor(gain)) : gain));
+}
 
 HRESULT CModel123B::SetSpeedInternal(uint16_t level, bool /*force*/) { return WriteSpeed2C01(*this, level); }
 

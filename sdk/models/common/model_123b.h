@@ -9,6 +9,11 @@
 // exposure in lines 0x3012, line length 0x300C, frame length 0x300A, window
 // 0x0344-0x034E, read mode 0x3040, control words 0x301A and 0x301D, gains 0x3056-0x305C.
 //
+// One class over its row and camera 1237's (cmos_b: the same sensor on a USB 2 record),
+// which has its own line lengths, floors the gain at 100 %, maps 8-bit samples through
+// the sensor's raw curve, and whose region logs a chip id that never comes and still
+// runs its closing steps.
+//
 // Threads: as cameras 1375 and 1396 (not locked; the line length a relaxed atomic).
 #pragma once
 
@@ -16,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "models/common/bridge.h"
 #include "models/common/c2630_sensor_driver.h"
@@ -53,13 +59,22 @@ HRESULT WriteExposure2C01(CCmos& sensor, std::atomic<uint32_t>& line, uint32_t t
 // whatever the writes between answered; the first failure is the answer.
 HRESULT WriteSpeed2C01(CCmos& sensor, uint16_t level);
 
+// The line lengths of a resolution: on a USB 3 record, there with a non-zero bin/skip
+// mode, and on a USB 2 record.
+struct Lines2C01 {
+  uint32_t usb3 = 0, usb3_bin_skip = 0, usb2 = 0;
+};
+using LineTable2C01 = std::array<Lines2C01, 3>;  // by resolution index; index 0's for another
+uint32_t LineLengthOf2C01(const LineTable2C01& lines, uint8_t index, bool bin_skip, bool usb3);
+
 // The sensor window of resolution `index` for an output of w x h at offsets x, y, and the
 // interface chip's frame timing that goes with it.
 struct Window2C01 : SensorWindow2630 {
   uint32_t line_length;
   BridgeTiming timing;
 };
-Window2C01 WindowOf2C01(uint8_t index, uint16_t w, uint16_t h, uint16_t x, uint16_t y, bool usb3, bool bin_skip);
+Window2C01 WindowOf2C01(const LineTable2C01& lines, uint8_t index, uint16_t w, uint16_t h, uint16_t x, uint16_t y,
+                        bool usb3, bool bin_skip);
 // The thirteen sensor pairs: twelve in the hold, then the control word.
 std::array<uint16_t, 26> WindowRows2C01(const Window2C01& w);
 
@@ -69,11 +84,25 @@ std::span<const uint16_t> BridgeTable2C01();
 
 // ---- Row and driver ------------------------------------------------------------------
 
-const C2630Row& RowCModel123B();  // records 251-252
+struct Row2C01 {
+  C2630Row c2630;
+  LineTable2C01 lines;
+  bool gain_floor = false;  // gains below 100 % count as 100 %
+  // The 256-byte raw curve the 8-bit pipeline maps samples through (a caller's linear
+  // table replaces it); none where null.
+  const uint8_t* raw8_curve = nullptr;
+  // A region whose chip id never comes logs the time-out and still runs the closing steps
+  // (the gain again, legacy step 3), so the stream the region held goes on; else legacy
+  // step 3 alone, unlogged.
+  bool region_closes_without_id = false;
+};
+inline const FrameRow& FrameRowOf(const Row2C01& row) { return row.c2630.frame; }
+
+const Row2C01& RowCModel123B();  // records 251-252
 
 class CModel123B : public C2630SensorDriver<CModel123B> {
  public:
-  using C2630SensorDriver::C2630SensorDriver;
+  CModel123B(const Row2C01& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CModel123B() override;
 
   HRESULT SetExpoTimeInternal(uint32_t time) override;
@@ -89,6 +118,7 @@ class CModel123B : public C2630SensorDriver<CModel123B> {
  private:
   HRESULT WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
 
+  const Row2C01& m_sensor_row;
   std::atomic<uint32_t> m_line_length{kStartLineLength2C01};
 };
 

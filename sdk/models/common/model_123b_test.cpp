@@ -96,7 +96,7 @@ TEST(Model123BArithmetic, WindowAndFrameTimingByResolution) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << int(c.index) << " usb3 " << c.usb3 << " bin/skip " << c.bin_skip);
-    const Window2C01 v = WindowOf2C01(c.index, c.w, c.h, c.x, c.y, c.usb3, c.bin_skip);
+    const Window2C01 v = WindowOf2C01(RowCModel123B().lines, c.index, c.w, c.h, c.x, c.y, c.usb3, c.bin_skip);
     EXPECT_EQ(v.x_size, c.x_size);
     EXPECT_EQ(v.y_size, c.y_size);
     EXPECT_EQ(v.x_start, c.x_start);
@@ -119,7 +119,7 @@ TEST(Model123BArithmetic, WindowAndFrameTimingByResolution) {
     EXPECT_EQ(v.timing.t[0], c.t1);
     EXPECT_EQ(v.timing.t[4], c.t5);
   }
-  const Window2C01 v = WindowOf2C01(0, 3664, 2748, 0, 0, true, false);
+  const Window2C01 v = WindowOf2C01(RowCModel123B().lines, 0, 3664, 2748, 0, 0, true, false);
   EXPECT_EQ(Rows(WindowRows2C01(v)),
             (Pairs{{0x0104, 0x0100}, {0x300C, 3900}, {0x0344, 92}, {0x0348, 3763}, {0x0346, 4}, {0x034A, 2759},
                    {0x034C, 3672}, {0x034E, 2756}, {0x3040, 577}, {0x300A, 3012}, {0x3170, 0x0071}, {0x0104, 0},
@@ -146,7 +146,7 @@ TEST(Model123BArithmetic, TablesAsGiven) {
 
 // ---- On the simulated camera ----------------------------------------------------------
 
-class Model123BTest : public C2630DriverTest<CModel123B> {
+class Model123BTest : public C2630DriverTest<CModel123B, Row2C01> {
  protected:
   CModel123B& Open123B(size_t record = kRecord123B) {
     return Open(record, record == kRecord123B ? "SIM-M123B" : "SIM-M123B-USB2", RowCModel123B());
@@ -191,7 +191,7 @@ TEST_P(Model123BStartTest, FormatLegacyStepBridgeChipIdTablesWindowTimingSpeedEx
   ASSERT_EQ(Requests(*cam, mark, 0x01).size(), 1u);
 
   // The interface chip: the older programme (42 writes and a pause), then the frame timing.
-  const Window2C01 v = WindowOf2C01(c.index, c.width, c.height, 0, 0, d.usb3(), d.m_skip.load() != 0);
+  const Window2C01 v = WindowOf2C01(RowCModel123B().lines, c.index, c.width, c.height, 0, 0, d.usb3(), d.m_skip.load() != 0);
   Pairs bridge = Rows(BridgeTable2C01());
   bridge.erase(std::remove(bridge.begin(), bridge.end(), std::pair<uint32_t, uint32_t>{0xFFFF, 10}), bridge.end());
   ASSERT_EQ(bridge.size(), 42u);

@@ -132,17 +132,20 @@ std::span<const uint16_t> BridgeTable0457() { return kBridge0457; }
 
 // ---- Rows ----------------------------------------------------------------------------
 
-const C2630Row& RowCModel1375() {
-  static const C2630Row row{FrameRowNamed("CModel1375"), {{{2592, 1944}, {1296, 972}, {648, 486}}}, true, kRoiRule0457};
+const Row0457& RowCModel1375() {
+  static const Row0457 row{{FrameRowNamed("CModel1375"), {{{2592, 1944}, {1296, 972}, {648, 486}}}, true, kRoiRule0457}};
   return row;
 }
 
-const C2630Row& RowCModel1396() {
-  static const C2630Row row{FrameRowNamed("CModel1396"), {{{2592, 1944}, {1296, 972}, {648, 486}}}, false, kRoiRule0457};
+const Row0457& RowCModel1396() {
+  static const Row0457 row{{FrameRowNamed("CModel1396"), {{{2592, 1944}, {1296, 972}, {648, 486}}}, false, kRoiRule0457}};
   return row;
 }
 
 // ---- Driver --------------------------------------------------------------------------
+
+CModel1375::CModel1375(const Row0457& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : C2630SensorDriver(row.c2630, model, config, path), m_region_timeout_logged(row.region_timeout_logged) {}
 
 CModel1375::~CModel1375() = default;
 
@@ -171,7 +174,9 @@ HRESULT CModel1375::WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) 
 
 HRESULT CModel1375::ApplyRoi(const RoiRect& rect) {
   const C2630Region g = RegionOf(rect);
-  const HRESULT id = BeginRegion(g, kBridge0457, ChipIdWait0457(false), kChipId0457);
+  OpenForm wait = ChipIdWait0457(m_region_timeout_logged);
+  wait.tag = "ApplyRoi";
+  const HRESULT id = BeginRegion(g, kBridge0457, wait, kChipId0457);
   if (FAILED(id)) {
     (void)bLegacyInit(3);  // nothing programmed; the stream the head held goes on
     return id;

@@ -1,7 +1,9 @@
 // Cameras 1375 (USB 3, twin 0x1376) and 1396 (USB 2): the 2592 x 1944 colour sensor with
 // 16-bit registers (chip id 0x0457 at 0x0000) behind the C2630 interface chip, in three
-// readouts (full, 2 x 2 to 1296 x 972, 4 x 4 to 648 x 486). One class over two rows: 1396
-// takes the USB 2 line lengths whatever its record says.
+// readouts (full, 2 x 2 to 1296 x 972, 4 x 4 to 648 x 486). One class over their rows and
+// those of cameras 1346, 137B, 1392, 1399 and 14C6 (cmos_b): 1396 takes the USB 2 line
+// lengths whatever its record says, 14C6 reads 2560 x 1922, and 1346's rows log a region's
+// chip-id time-out.
 //
 // The sensor: clock block 0x0300-0x030A, grouped-parameter hold 0x0104, exposure in lines
 // 0x3012, line length 0x300C, frame length 0x300A, window 0x0344-0x034E, read mode 0x3040,
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "models/common/c2630_sensor_driver.h"
 #include "models/common/c2630_sensor_window.h"
@@ -65,12 +68,20 @@ std::span<const uint16_t> BridgeTable0457();
 
 // ---- Rows and driver -----------------------------------------------------------------
 
-const C2630Row& RowCModel1375();  // records 247-248
-const C2630Row& RowCModel1396();  // record 625
+struct Row0457 {
+  C2630Row c2630;
+  // A region write whose chip id never comes logs it ("ApplyRoi: chipid timeout ...");
+  // either way nothing is programmed and the held stream is let go.
+  bool region_timeout_logged = false;
+};
+inline const FrameRow& FrameRowOf(const Row0457& row) { return row.c2630.frame; }
+
+const Row0457& RowCModel1375();  // records 247-248
+const Row0457& RowCModel1396();  // record 625
 
 class CModel1375 : public C2630SensorDriver<CModel1375> {
  public:
-  using C2630SensorDriver::C2630SensorDriver;
+  CModel1375(const Row0457& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CModel1375() override;
 
   HRESULT SetExpoTimeInternal(uint32_t time) override;
@@ -92,6 +103,7 @@ class CModel1375 : public C2630SensorDriver<CModel1375> {
   HRESULT WriteWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
 
  private:
+  bool m_region_timeout_logged;
   std::atomic<uint16_t> m_line_length{kStartLineLength0457};
   std::atomic<uint16_t> m_base_line_length{kStartLineLength0457};
 };

@@ -163,7 +163,7 @@ TEST(Model1375Arithmetic, TablesHoldTheirGivenRows) {
 
 // ---- On the simulated camera ----------------------------------------------------------
 
-class Model1375Test : public C2630DriverTest<CModel1375> {
+class Model1375Test : public C2630DriverTest<CModel1375, Row0457> {
  protected:
   CModel1375& Open1375() { return Open(kRecord1375, "SIM-M1375", RowCModel1375()); }
   // A camera whose sensor answers `id` at 0x0000.
@@ -182,7 +182,7 @@ struct StartCase {
   const char* name;
   size_t record;
   const char* profile;
-  const C2630Row* row;
+  const Row0457* row;
   uint8_t index;
   uint16_t width, height;
   uint16_t line_length;  // at the record's default speed

@@ -59,6 +59,10 @@ struct OlderBridgeRow {
   std::string_view label;  // the frame table's row
   std::span<const SensorOutput> outputs;
   IdentityByte identity;
+  // A region whose identity never comes logs the time-out and still runs the region's
+  // closing steps, so the stream the restart held goes on (camera 1236); else it stops
+  // quietly after legacy step 3.
+  bool region_closes_without_identity = false;
 };
 
 // The identity wait of `identity`: more than 2000 ms give up with `line` ("InitSensor"),
@@ -159,9 +163,11 @@ class OlderBridgeCamera : public C2630, public PlUsb<Model>, public StepHooks {
     (void)bLegacyInit(2);
     (void)InitSensorRegs();
   }
-  HRESULT AwaitIdentity(TimeoutLine line) {
+  HRESULT AwaitIdentity(TimeoutLine line, const char* tag = "InitSensor") {
     const IdentityByte& id = m_row.identity;
-    return PollIdentity(*this, IdentityWait(id, GetReadRequest(), line), uint16_t(id.byte << 8));
+    OpenForm wait = IdentityWait(id, GetReadRequest(), line);
+    wait.tag = tag;
+    return PollIdentity(*this, wait, uint16_t(id.byte << 8));
   }
   void WriteTiming(const BridgeTiming& t) { (void)WriteBridgeTiming(*this, t, /*masked=*/true); }
   HRESULT WriteHeld(std::span<const uint16_t> rows) { return WriteHeldList(*this, rows); }
