@@ -25,8 +25,11 @@
 // write of this driver touches otherwise. Replace them with the maker's values when a
 // real camera is at hand.
 //
-// Kept apart from CModel1430 (same register style): its start is a step list of its rows
-// with the sensor-ready wait; 1430 runs the frame model's forms.
+// Not the class of cameras 1430, 1345 and 10B9 (CModel1430, same register style): none
+// of its exposure orders checks the shutter list after an unchecked frame length, it
+// writes the frame memory's rows and 0xB600 one by one where 1430 sends a list and leaves
+// real time to the base, its stop answers its form and its still forms have no set-up
+// step; it has neither a black level nor a software trigger.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the

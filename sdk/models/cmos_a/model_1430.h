@@ -25,8 +25,12 @@
 // 0x3600 and up, which no other write of these cameras touches. Replace them with the
 // maker's values when a real camera is at hand.
 //
-// Kept apart from CModel1381 (same register style): the frame model's open, stop and still
-// forms, and a software trigger and black level 1381's rows lack.
+// Not rows of CModel1381 (same register style and start-up shape): the exposure writes
+// hold and frame length unchecked before a shutter list whose failure answers, the speed
+// sends the frame memory's rows as one FPGA list and real time goes to the base's switch,
+// the still forms' set-up step reloads the mode tables and the stop answers S_OK (the
+// frame model's forms), the identity wait takes the private flag; 1345's black level and
+// 10B9's software trigger are features 1381's rows lack.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: the
