@@ -62,7 +62,4 @@ const Row1359& RowCPid1363() {
   return row;
 }
 
-CPid1361::~CPid1361() = default;
-CPid1363::~CPid1363() = default;
-
 }  // namespace ostrel::models::uncooled_e

@@ -367,8 +367,8 @@ class Model1361Test : public uncooled_d::testing::IoLine541aSimTest<Driver>,
   }
 };
 
-using Model1361DriverTest = Model1361Test<CPid1361>;
-using Model1363DriverTest = Model1361Test<CPid1363>;
+using Model1361DriverTest = Model1361Test<uncooled_d::CPid1359>;
+using Model1363DriverTest = Model1361Test<uncooled_d::CPid1359>;
 
 TEST_P(Model1361DriverTest, FullScenario) { RunScenario(RowCPid1361()); }
 TEST_P(Model1363DriverTest, FullScenario) { RunScenario(RowCPid1363()); }
@@ -377,7 +377,7 @@ TEST_P(Model1363DriverTest, FullScenario) { RunScenario(RowCPid1363()); }
 // mode: the exposure counts delay 1 back from its shutter line ((12,514 + 4) x 534 /
 // 74.25 - 100 us) and keeps the duration, instead of writing them from 0.
 TEST_P(Model1361DriverTest, TheStrobeSurvivesExposureChanges) {
-  CPid1361& d = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 0, 0);
+  uncooled_d::CPid1359& d = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 0, 0);
   if (!GetParam().usb3) GTEST_SKIP() << "the numbers are the USB 3 record's line length";
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
@@ -396,7 +396,7 @@ TEST_P(Model1361DriverTest, TheStrobeSurvivesExposureChanges) {
 // Bin or skip by the pipeline's skip flag at the reduced readout; at the full readout
 // nothing is written but the region again.
 TEST_P(Model1361DriverTest, BinOrSkipAtTheReducedReadoutOnly) {
-  CPid1361& d = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 0, 0);
+  uncooled_d::CPid1359& d = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 0, 0);
   size_t mark = cam->trace().Mark();
   d.m_skip = 1;
   ASSERT_EQ(d.SetBinSkipMode(1), S_OK);
@@ -412,7 +412,7 @@ TEST_P(Model1361DriverTest, BinOrSkipAtTheReducedReadoutOnly) {
   // Skipping: the FPGA crops (x / 4 + 2); binning: the sensor does, column 1.
   for (const Case& c : {Case{1, 0x3C0B, 2}, Case{0, 0x3C13, 1}}) {
     SCOPED_TRACE(int(c.skip));
-    CPid1361& r = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 1, 0);
+    uncooled_d::CPid1359& r = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 1, 0);
     r.m_skip = c.skip;
     mark = cam->trace().Mark();
     ASSERT_EQ(r.SetBinSkipMode(c.skip), S_OK);
@@ -434,7 +434,7 @@ TEST_P(Model1361DriverTest, WholeFramePackingFromRevision1280) {
   };
   for (const Case& c : {Case{1279, 0x1902, 6144, false}, Case{1280, 0x0400, 4896, true}}) {
     SCOPED_TRACE(c.version);
-    CPid1361& d = Started(OpenAtRevision(RowCPid1361(), c.version), 0, 0);
+    uncooled_d::CPid1359& d = Started(OpenAtRevision(RowCPid1361(), c.version), 0, 0);
     EXPECT_EQ(Reg(0xB600), 101u);
     EXPECT_EQ(Reg(0x5A00), c.a);
     EXPECT_EQ(Reg(0x5C00), c.c);
@@ -447,7 +447,7 @@ TEST_P(Model1361DriverTest, WholeFramePackingFromRevision1280) {
 
 // The colour camera packs per line whatever its revision.
 TEST_P(Model1363DriverTest, PerLinePackingAtEveryRevision) {
-  CPid1363& d = Started(OpenAtRevision(RowCPid1363(), 1280), 0, 0);
+  uncooled_d::CPid1359& d = Started(OpenAtRevision(RowCPid1363(), 1280), 0, 0);
   EXPECT_EQ(Reg(0x5A00), 0x1902u);
   EXPECT_EQ(Reg(0x5C00), 6144u);
   EXPECT_TRUE(ValuesOf(0, 0x5E00).empty());
@@ -457,7 +457,7 @@ TEST_P(Model1363DriverTest, PerLinePackingAtEveryRevision) {
 // The thermometer: (v - 51.784) x 7.619 tenths; a failed read is answered and leaves the
 // caller's value.
 TEST_P(Model1361DriverTest, TheThermometerAnswersItsFailures) {
-  CPid1361& d = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 0, 0);
+  uncooled_d::CPid1359& d = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 0, 0);
   cam->SetTemperatureEighths(200);  // 25 degrees
   int16_t tenths = 0;
   const size_t mark = cam->trace().Mark();
@@ -476,7 +476,7 @@ TEST_P(Model1361DriverTest, TheThermometerAnswersItsFailures) {
 // A cancel whose trigger switch is refused answers the failure and still resumes the
 // stream: the pause, then its release.
 TEST_P(Model1361DriverTest, ARefusedCancelStillResumesTheStream) {
-  CPid1361& d = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 0, 0);
+  uncooled_d::CPid1359& d = Started(Open(GetParam().record, GetParam().model, RowCPid1361()), 0, 0);
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
   camsim::Faults faults;
@@ -515,8 +515,8 @@ class Model1361StillTest : public Model1361Test<Driver> {
     this->ExpectTheStillSwitch(d, {2448, 2048}, {1216, 1024}, factor);
   }
 };
-using Model1361StillTest1361 = Model1361StillTest<CPid1361>;
-using Model1361StillTest1363 = Model1361StillTest<CPid1363>;
+using Model1361StillTest1361 = Model1361StillTest<uncooled_d::CPid1359>;
+using Model1361StillTest1363 = Model1361StillTest<uncooled_d::CPid1359>;
 TEST_P(Model1361StillTest1361, TheStillSwitchCarriesTheExposureAndTheWindow) { RunStillSwitch(RowCPid1361(), 4); }
 TEST_P(Model1361StillTest1363, TheStillSwitchCarriesTheExposureAndTheWindow) { RunStillSwitch(RowCPid1363(), 1); }
 INSTANTIATE_TEST_SUITE_P(First, Model1361StillTest1361, ::testing::Values(Record1361{"M1361", 602, "SIM-M1361", true}),

@@ -13,10 +13,10 @@ namespace {
 
 using namespace uncooled_c::testing;
 
-struct Model1361ThreadsTest : ostrel::testing::DriverSimTest<CPid1361, uncooled_d::Row1359> {};
+struct Model1361ThreadsTest : ostrel::testing::DriverSimTest<uncooled_d::CPid1359, uncooled_d::Row1359> {};
 
 TEST_F(Model1361ThreadsTest, StrobeAndExposureChangeWhileFramesStreamAndTheTemperatureIsRead) {
-  CPid1361& d = Open(602, "SIM-M1361", RowCPid1361());
+  uncooled_d::CPid1359& d = Open(602, "SIM-M1361", RowCPid1361());
   StreamWhileStrobeExposureAndTemperatureChange(d, *cam);
   const int last_round = kStrobeRounds - 1;
   EXPECT_EQ(d.strobe_delay(), uint32_t(StrobeDelayOfRound(last_round)));

@@ -21,8 +21,8 @@ namespace {
 
 constexpr ModelBinding kUncooledEBindingRows[] = {
     {"M1339", MakeCamera<CPid1339, RowCPid1339>},
-    {"M1361", MakeCamera<CPid1361, RowCPid1361>},
-    {"M1363", MakeCamera<CPid1363, RowCPid1363>},
+    {"M1361", MakeCamera<uncooled_d::CPid1359, RowCPid1361>},
+    {"M1363", MakeCamera<uncooled_d::CPid1359, RowCPid1363>},
     {"M1386", MakeCamera<CPid1386, kRow1386>},
     {"M13C6", MakeCamera<CPid13C6, RowCPid13C6>},
     {"M13B5", MakeCamera<CPid13C6, RowCPid13B5>},
