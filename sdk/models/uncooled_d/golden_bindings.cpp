@@ -40,7 +40,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CPid1335, RowCPid1335>("CPid1335/RowCPid1335"),
     BindGolden<CPid1337, RowCPid1337>("CPid1337/RowCPid1337"),
     BindGolden<CPid134D, RowCPid134D>("CPid134D/RowCPid134D"),
-    BindGolden<CPid134F, RowCPid134F>("CPid134F/RowCPid134F"),
+    BindGolden<CPid1359, RowCPid134F>("CPid1359/RowCPid134F"),
     BindGolden<CPid1359, RowCPid1359>("CPid1359/RowCPid1359"),
     BindGolden<CPid1359, RowCPid135B>("CPid1359/RowCPid135B"),
     BindGolden<uncooled_c::CModel1522, RowCPid14CC>("CModel1522/RowCPid14CC"),

@@ -140,6 +140,5 @@ std::span<const HwTriple> StartTableB134D() { return kTableB134D; }
 CPid134D::~CPid134D() = default;
 HwList CPid134D::ReadoutModeList() const { return ReadoutModeList134D(index(), skipping()); }
 
-CPid134F::~CPid134F() = default;
 
 }  // namespace ostrel::models::uncooled_d

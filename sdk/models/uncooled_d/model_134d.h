@@ -1,5 +1,5 @@
 // Cameras 134D (CPid134D, monochrome, bins or skips at the reduced readouts) and 134F
-// (CPid134F, colour, the camera-side image processor), product ids 0x134D / 0x134F and
+// (RowCPid134F, colour, the camera-side image processor), product ids 0x134D / 0x134F and
 // their USB 2 twins 0x134E / 0x1350: the 5312 x 4592 member of the I/O-line cameras on
 // the 0x541A sensor family, at full size and reduced by 2 and by 4.
 //
@@ -36,7 +36,9 @@ namespace ostrel::models::uncooled_d {
 inline constexpr uint32_t kWidth134D = 5312;
 inline constexpr uint32_t kHeight134D = 4592;
 
-// The rows of the two cameras (records 564-567) and the colour camera's processor row.
+// The rows of the two cameras (records 564-567) and the colour camera's processor row. The
+// colour row runs on CPid1359 itself: its processor after the start's closing table,
+// always skipping, the frame rate limited in the exposure.
 const Row1359& RowCPid134D();
 const Row1359& RowCPid134F();
 const onboard_isp::RowIoLineIsp& IspRowCPid134F();
@@ -55,14 +57,6 @@ class CPid134D : public CPid1359 {
   using CPid1359::CPid1359;
   ~CPid134D() override;
   HwList ReadoutModeList() const override;
-};
-
-// The same driver over the colour row: its processor after the start's closing table,
-// always skipping, the frame rate limited in the exposure.
-class CPid134F : public CPid1359 {
- public:
-  using CPid1359::CPid1359;
-  ~CPid134F() override;
 };
 
 }  // namespace ostrel::models::uncooled_d

@@ -315,7 +315,7 @@ TEST_P(Model134DDriverTest, ARefusedCancelStillResumesTheStream) {
   EXPECT_EQ(pauses, (Values{1, 0}));
   EXPECT_TRUE(ValuesOf(mark, 0xB200).empty());  // no flush after the failed step
 }
-using Model134FDriverTest = Model134Test<CPid134F>;
+using Model134FDriverTest = Model134Test<CPid1359>;
 
 TEST_P(Model134DDriverTest, FullScenario) { RunScenario(RowCPid134D()); }
 TEST_P(Model134FDriverTest, FullScenario) { RunScenario(RowCPid134F()); }
@@ -364,7 +364,7 @@ class Model134StillTest : public Model134Test<Driver> {
   }
 };
 using Model134DStillTest = Model134StillTest<CPid134D>;
-using Model134FStillTest = Model134StillTest<CPid134F>;
+using Model134FStillTest = Model134StillTest<CPid1359>;
 TEST_P(Model134DStillTest, TheStillSwitchCarriesTheExposureAndTheWindow) { RunStillSwitch(RowCPid134D(), 4); }
 TEST_P(Model134FStillTest, TheStillSwitchCarriesTheExposureAndTheWindow) { RunStillSwitch(RowCPid134F(), 1); }
 INSTANTIATE_TEST_SUITE_P(First, Model134DStillTest, ::testing::Values(Record134D{"M134D", 564, "SIM-M134D", true}),
