@@ -10,8 +10,8 @@
 // words 0x0202-0x0FFF add 0xEE00 and the 60-byte trailer with time stamp (90.668 MHz)
 // and sequence number, other words the 52-byte trailer.
 //
-// Not a row of COc250a (onboard_isp/chip_250a_isp.h), the chip's processor twin of Ua15 /
-// Ua21: this sensor answers on other registers, so exposure, gain, line lengths, window and
+// Not a row of CUa250a (chip_250a.h), whose processor board rows (Oc06, Oc19, Oc24) are
+// the chip's processor twins of Ua15 / Ua21: this sensor answers on other registers, so exposure, gain, line lengths, window and
 // power-up above are its own, with one resolution and no readout mode.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
