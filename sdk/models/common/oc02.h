@@ -11,8 +11,9 @@
 // and sequence number, other words the 52-byte trailer.
 //
 // Not a row of CUa250a (chip_250a.h), whose processor board rows (Oc06, Oc19, Oc24) are
-// the chip's processor twins of Ua15 / Ua21: this sensor answers on other registers, so exposure, gain, line lengths, window and
-// power-up above are its own, with one resolution and no readout mode.
+// the chip's processor twins of Ua15 / Ua21: this sensor answers on other registers, so
+// exposure, gain, line lengths, window and power-up above are its own, with one
+// resolution and no readout mode.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // members the exposure reads (line length, window height) are relaxed atomics.
