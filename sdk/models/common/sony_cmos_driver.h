@@ -8,7 +8,7 @@
 // calls; every window change re-runs the speed setter (ring, line period, exposure).
 //
 // Runs on it besides the four rows: CooledSonyDriver (A2, A3, A4) and group 1's
-// StillReadoutDriver (A5, A6).
+// StillDriver (rows A5 and A6).
 //
 // Threads: not locked; the camera object serialises the calls (see PlBase and CUsb).
 #pragma once
