@@ -102,6 +102,11 @@ class UsingDirectives(unittest.TestCase):
 
 
 class FileLocalTwins(unittest.TestCase):
+    def assertOneTwin(self, files, name):
+        found = findings_of(files)
+        self.assertEqual(len(found), 1, found)
+        self.assertIn(f"`{name}`", found[0])
+
     def test_the_same_file_local_name_in_two_files_of_a_namespace_is_refused(self):
         fixed_128a = OLD_128A.replace("using namespace port_step;\n", "").replace(
             "(kBodyKeptSource)", "(port_step::kBodyKeptSource)")
@@ -126,9 +131,7 @@ class FileLocalTwins(unittest.TestCase):
         for what, decl in kinds.items():
             with self.subTest(what):
                 one = "namespace a {\nnamespace {\n" + decl + "\n}\n}\n"
-                found = findings_of({"a/one.cpp": one, "a/two.cpp": one})
-                self.assertEqual(len(found), 1, found)
-                self.assertIn("`kX`", found[0])
+                self.assertOneTwin({"a/one.cpp": one, "a/two.cpp": one}, "kX")
 
     def test_a_using_declaration_meets_a_file_local_object_of_its_name(self):
         # Families A11 and A12: one file's kBodyModeSetup, the other's taken from the
@@ -140,6 +143,46 @@ class FileLocalTwins(unittest.TestCase):
         self.assertIn("`kBodyModeSetup`", found[0])
         # The same entity taken by both files is one declaration.
         self.assertEqual(findings_of({"a/a11.cpp": taken, "a/a12.cpp": taken}), [])
+
+    def test_internal_names_at_a_namespaces_own_scope_are_file_local_too(self):
+        # Outside the anonymous namespace, `static` and a const object that is not inline
+        # are as file-local and meet the other file's anonymous kX; names with external
+        # linkage would not link twice, which is the linker's to refuse.
+        anon = "namespace a {\nnamespace {\nconstexpr int kX = 1;\n}\n}\n"
+        global_anon = "namespace {\nint kX = 1;\n}\n"
+        cases = [  # (what, the other file, this file, refused)
+            ("static function", anon, "namespace a {\nstatic int kX(long v) { return int(v); }\n}\n", True),
+            ("constexpr object", anon, "namespace a {\nconstexpr std::array<int, 2> kX = {1, 2};\n}\n", True),
+            ("const object", anon, "namespace a {\nconst Row kX{.id = 2};\n}\n", True),
+            ("const pointer", anon, "namespace a {\nconst char* const kX = \"x\";\n}\n", True),
+            ("static at global scope", global_anon, "static int kX = 2;\n", True),
+            ("inline constexpr", anon, "namespace a {\ninline constexpr int kX = 2;\n}\n", False),
+            ("extern const", anon, "namespace a {\nextern const int kX = 2;\n}\n", False),
+            ("constexpr function", anon, "namespace a {\nconstexpr int kX(int v) { return v; }\n}\n", False),
+            ("pointer to const", anon, "namespace a {\nconst char* kX = \"x\";\n}\n", False),
+            ("const reference", anon, "namespace a {\nconst Row& kX = Other();\n}\n", False),
+            ("out-of-line static member", anon, "namespace a {\nconstexpr int Cls::kX;\n}\n", False),
+        ]
+        for what, other, text, refused in cases:
+            with self.subTest(what):
+                files = {"a/one.cpp": other, "a/two.cpp": text}
+                if refused:
+                    self.assertOneTwin(files, "kX")
+                else:
+                    self.assertEqual(findings_of(files), [])
+
+    def test_a_namespace_alias_is_named_by_its_alias(self):
+        # The 9568 x 6380 cameras and cd14 both alias the second map's namespace as sm:
+        # one namespace under one name, which a batch declares once.
+        def alias(target):
+            return "namespace a {\nnamespace {\nnamespace sm = " + target + ";\n}\n}\n"
+        self.assertEqual(findings_of({"a/one.cpp": alias("second_map"), "a/two.cpp": alias("second_map")}), [])
+        found = findings_of({"a/one.cpp": alias("second_map"), "a/two.cpp": alias("::b::third_map")})
+        self.assertEqual(len(found), 1, found)
+        self.assertIn("file-local `sm`", found[0])
+        # The target is not a name of the file.
+        target_twin = "namespace a {\nnamespace {\nconstexpr int second_map = 1;\n}\n}\n"
+        self.assertEqual(findings_of({"a/one.cpp": alias("second_map"), "a/two.cpp": target_twin}), [])
 
     def test_names_that_never_meet_pass(self):
         a = "namespace a {\nnamespace {\nconstexpr int kX = 1;\n}\n}\n"
