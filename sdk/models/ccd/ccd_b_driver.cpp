@@ -17,16 +17,16 @@ namespace {
 
 constexpr UsbConstants kUsbCcdB = UsbConstantsOf(SensorBase::kSonyCcd);
 
-constexpr CcdBRow Row(std::string_view label, uint8_t number, IoMixin io = IoMixin::kNone) {
+constexpr CcdBRow RowCcdB(std::string_view label, uint8_t number, IoMixin io = IoMixin::kNone) {
   return {.label = label, .number = number, .io = io};
 }
 
 constexpr std::array<CcdBRow, kCcdBRows> kCcdBDriverRows = {{
-    Row("CcdB01", 1),  Row("CcdB02", 2),  Row("CcdB03", 3, IoMixin::kIoUsb), Row("CcdB04", 4),
-    Row("CcdB05", 5),  Row("CcdB06", 6),  Row("CcdB07", 7),  Row("CcdB08", 8),  Row("CcdB09", 9),
-    Row("CcdB10", 10), Row("CcdB11", 11), Row("CcdB12", 12), Row("CcdB13", 13, IoMixin::kIo),
-    Row("CcdB14", 14), Row("CcdB15", 15), Row("CcdB16", 16), Row("CcdB17", 17), Row("CcdB18", 18),
-    Row("CcdB19", 19), Row("CcdB20", 20), Row("CcdB21", 21), Row("CcdB22", 22), Row("CcdB23", 23),
+    RowCcdB("CcdB01", 1),  RowCcdB("CcdB02", 2),  RowCcdB("CcdB03", 3, IoMixin::kIoUsb), RowCcdB("CcdB04", 4),
+    RowCcdB("CcdB05", 5),  RowCcdB("CcdB06", 6),  RowCcdB("CcdB07", 7),  RowCcdB("CcdB08", 8),  RowCcdB("CcdB09", 9),
+    RowCcdB("CcdB10", 10), RowCcdB("CcdB11", 11), RowCcdB("CcdB12", 12), RowCcdB("CcdB13", 13, IoMixin::kIo),
+    RowCcdB("CcdB14", 14), RowCcdB("CcdB15", 15), RowCcdB("CcdB16", 16), RowCcdB("CcdB17", 17), RowCcdB("CcdB18", 18),
+    RowCcdB("CcdB19", 19), RowCcdB("CcdB20", 20), RowCcdB("CcdB21", 21), RowCcdB("CcdB22", 22), RowCcdB("CcdB23", 23),
 }};
 
 constexpr bool CcdBRowsNumbered() {

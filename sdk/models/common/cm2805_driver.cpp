@@ -19,24 +19,24 @@ namespace ostrel::models::group2 {
 
 namespace {
 
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpen492A{.chip_reg = 0xFF00, .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {
+constexpr UsbConstants kUsb2805 = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr OpenTailStep kOpenTail2805[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
+constexpr OpenForm kOpen492A{.chip_reg = 0xFF00, .tail = kOpenTail2805};
+constexpr VersionedTrailer kFooter2805[] = {
     {0, {.length = 68, .from = FieldFrom::kTrailerStart, .counter_at = 48, .stamp_at = 56, .divisor = 100.0}}};
 
-constexpr uint8_t kSoftwareSource = 5;
+constexpr uint8_t kSoftwareSource2805 = 5;
 
 // The (register, value) words of a list as the pair bulks (0xDA, 0xDB) and the host
 // register lists take them.
 template <class Rows>
-std::vector<uint16_t> PairWords(const Rows& rows) {
+std::vector<uint16_t> PairWords2805(const Rows& rows) {
   std::vector<uint16_t> words;
   words.reserve(rows.size() * 2);
   for (const auto& r : rows) words.insert(words.end(), {r.reg, r.value});
   return words;
 }
-std::vector<uint16_t> PairWords(const HwList& list) { return PairWords(list.triples()); }
+std::vector<uint16_t> PairWords2805(const HwList& list) { return PairWords2805(list.triples()); }
 HRESULT SensorPairs(RegisterPort& port, const std::vector<uint16_t>& words) {
   return bWriteSonyI2CBulk(port, uint32_t(words.size() * 2), words.data());
 }
@@ -64,8 +64,8 @@ constexpr EightModeWindowRule W(uint32_t a, uint32_t b, uint32_t v_div, uint32_t
 // clang-format off
 const EightModeRow kRowCM2805 = {
     .frame = {.label = "CM2805", .subsystem = 28, .pids = {0x15A4, 0x15A5}, .base = SensorBase::kSonyCmos,
-              .io = IoMixin::kIoUsb, .io_clock = 50.0, .usb = kUsb, .chip_id = 0x492A, .open = &kOpen492A,
-              .trailer = kFooter, .still_reads = 2, .stop_form = kOwnForm, .still_form = kOwnForm,
+              .io = IoMixin::kIoUsb, .io_clock = 50.0, .usb = kUsb2805, .chip_id = 0x492A, .open = &kOpen492A,
+              .trailer = kFooter2805, .still_reads = 2, .stop_form = kOwnForm, .still_form = kOwnForm,
               .caps = 0x30000043, .ring_bytes = kFrameMemoryBytes, .ring_margin = kRingMargin},
     .modes = {{
         Full(5716, {0x1C, 0x06, 0x00, 0xA7}, W(96, 184, 8, 0, 5616, 8, 0x20, 78, 46, 15, 31)),
@@ -375,7 +375,7 @@ class Cm2805Driver::Steps final : public StepHooks {
       case kBodyArm: return RunSteps(d_, *this, kArm);
       case kBodyVideo: return RunSteps(d_, *this, kVideo);
       case kBodyStoredSource: return d_.SetTriggerSource(d_.m_trigger_source);
-      case kBodySoftware: return d_.SetTriggerSource(kSoftwareSource);
+      case kBodySoftware: return d_.SetTriggerSource(kSoftwareSource2805);
       case kBodySequencerOff: return d_.SetSequencerMode(0);
       case kBodyStoredBurst: return d_.SetBurstCount(d_.m_burst_count);
       default: return E_NOTIMPL;
@@ -383,7 +383,7 @@ class Cm2805Driver::Steps final : public StepHooks {
   }
 
  private:
-  HRESULT Sensor(std::span<const ListTriple> table) { return SensorPairs(d_.Port(), PairWords(table)); }
+  HRESULT Sensor(std::span<const ListTriple> table) { return SensorPairs(d_.Port(), PairWords2805(table)); }
   Cm2805Driver& d_;
 };
 
@@ -391,7 +391,7 @@ class Cm2805Driver::Steps final : public StepHooks {
 
 Cm2805Driver::Cm2805Driver(const EightModeRow& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : SonyUsbDriver<Cm2805Driver>(row.frame, model, config, path, kSoftwareSource),
+    : SonyUsbDriver<Cm2805Driver>(row.frame, model, config, path, kSoftwareSource2805),
       PlUsb<Cm2805Driver>(model, config),
       m_row(row),
       m_line_length(row.start_line_length),
@@ -413,11 +413,11 @@ const EightModeReadout& Cm2805Driver::Mode() const {
 }
 
 HRESULT Cm2805Driver::SendPairs(const HwList& list) {
-  const std::vector<uint16_t> words = PairWords(list);
+  const std::vector<uint16_t> words = PairWords2805(list);
   return bWriteRegBulk(this, uint32_t(words.size() * 2), words.data());
 }
 
-HRESULT Cm2805Driver::SendSensor(const HwList& list) { return SensorPairs(Port(), PairWords(list)); }
+HRESULT Cm2805Driver::SendSensor(const HwList& list) { return SensorPairs(Port(), PairWords2805(list)); }
 
 HRESULT Cm2805Driver::SetExpoTimeInternal(uint32_t time) {
   const uint32_t line = line_length();
@@ -457,7 +457,7 @@ HRESULT Cm2805Driver::Pulse() {
 }
 
 HRESULT Cm2805Driver::PulseRule() {
-  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load() == 0) return S_OK;
+  if (m_trigger_source != kSoftwareSource2805 && m_mixed_trigger.load() == 0) return S_OK;
   return Pulse();
 }
 
@@ -508,7 +508,7 @@ void Cm2805Driver::SetSensorWindow(uint32_t width, uint32_t height, uint32_t rig
 
 void Cm2805Driver::WriteModeTable() {
   const std::span<const ListTriple> table = EightModeTable(m_resolution);
-  if (!table.empty()) (void)SensorPairs(Port(), PairWords(table));
+  if (!table.empty()) (void)SensorPairs(Port(), PairWords2805(table));
   const ResolutionEntry& res = Resolution();
   SetSensorWindow(res.width, res.height, 0, 0);
 }
@@ -545,7 +545,7 @@ HRESULT Cm2805Driver::SetSequencerMode(uint8_t mode) {
 HRESULT Cm2805Driver::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   const uint32_t line = line_length();
   const EightModeExposure e = EightModeExposureOf(Mode(), time, line, window_height(), m_row.frame.io_clock);
-  const std::vector<uint16_t> pairs = PairWords(EightModeSequencerExposure(step, e, line));
+  const std::vector<uint16_t> pairs = PairWords2805(EightModeSequencerExposure(step, e, line));
   return WriteRegisterList(this, pairs.data(), uint32_t(pairs.size()));
 }
 

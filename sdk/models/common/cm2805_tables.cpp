@@ -53,8 +53,8 @@ constexpr auto kTableB = WithPlaceholders<205>(
       Pair(0x3039, b_hi), Pair(0x312F, 0x08), Pair(0x3130, 0x18), Pair(0x3131, 0x05), Pair(0x3132, 0x10), \
       Pair(0x3133, 0x05)
 
-constexpr auto kMode0 = WithPlaceholders<56>({READOUT(0x1C, 0x06, 0x00, 0xA7), LINE_CLEARED}, 0x3E00, {});
-constexpr auto kMode1 = WithPlaceholders<24>({READOUT(0x00, 0x06, 0x00, 0xA0)}, 0x3E20, {});
+constexpr auto kMode0_2805 = WithPlaceholders<56>({READOUT(0x1C, 0x06, 0x00, 0xA7), LINE_CLEARED}, 0x3E00, {});
+constexpr auto kMode1_2805 = WithPlaceholders<24>({READOUT(0x00, 0x06, 0x00, 0xA0)}, 0x3E20, {});
 constexpr auto kMode2 = WithPlaceholders<56>({READOUT(0x1C, 0x06, 0x02, 0xA7), LINE_CLEARED}, 0x3E40, {});
 constexpr auto kMode3 = WithPlaceholders<35>({READOUT(0x00, 0x06, 0x02, 0xA0)}, 0x3E60, {});
 constexpr auto kMode4 = WithPlaceholders<71>({READOUT(0x1C, 0x06, 0x00, 0xA7), LINE_CLEARED}, 0x3E80, {});
@@ -68,7 +68,7 @@ constexpr auto kMode7 = WithPlaceholders<33>({READOUT(0x4F, 0x35, 0x00, 0xA0), F
 #undef LINE_CLEARED
 #undef FIXED_WINDOW
 
-constexpr std::array<std::span<const ListTriple>, 8> kModes = {kMode0, kMode1, kMode2, kMode3,
+constexpr std::array<std::span<const ListTriple>, 8> kModes2805 = {kMode0_2805, kMode1_2805, kMode2, kMode3,
                                                                kMode4, kMode5, kMode6, kMode7};
 
 }  // namespace
@@ -76,7 +76,7 @@ constexpr std::array<std::span<const ListTriple>, 8> kModes = {kMode0, kMode1, k
 std::span<const ListTriple> EightModeTableA() { return kTableA; }
 std::span<const ListTriple> EightModeTableB() { return kTableB; }
 std::span<const ListTriple> EightModeTable(uint8_t mode) {
-  return mode < kModes.size() ? kModes[mode] : std::span<const ListTriple>{};
+  return mode < kModes2805.size() ? kModes2805[mode] : std::span<const ListTriple>{};
 }
 
 }  // namespace ostrel::models::group2

@@ -46,7 +46,7 @@ constexpr ExposureRule kExposure = {.scheme = ExposureScheme::kDirect,
                                     .long_cap = 0xFFFFFFFF,
                                     .lines_from_ticks = true,
                                     .readout = ReadoutValue::kD16};
-constexpr double kTicksPerUs = 24.0;
+constexpr double kTicksPerUs2807 = 24.0;
 
 // ---- Start-up tables ---------------------------------------------------------------
 
@@ -55,14 +55,14 @@ constexpr HwTriple S(uint16_t reg, uint16_t value) {
 }
 
 // The 19 sensor rows of each readout mode, in the camera's order.
-constexpr std::array<HwTriple, 19> ModeTable(uint16_t r3018, uint16_t r301b, uint16_t r30d5) {
+constexpr std::array<HwTriple, 19> ModeTable2807(uint16_t r3018, uint16_t r301b, uint16_t r30d5) {
   return {S(0x3018, r3018), S(0x301B, r301b), S(0x3022, 0x02),  S(0x3023, 0x01), S(0x3040, 0x03),
           S(0x30A4, 0xA0),  S(0x30A6, 0x0F),  S(0x30D5, r30d5), S(0x3930, 0x0C), S(0x3931, 0x01),
           S(0x3A4C, 0x39),  S(0x3A4D, 0x01),  S(0x3A4E, 0x14),  S(0x3A50, 0x48), S(0x3A51, 0x01),
           S(0x3E10, 0x10),  S(0x4231, 0x08),  S(0x493C, 0x23),  S(0x4940, 0x23)};
 }
-constexpr auto kModeFull = ModeTable(0x14, 0x00, 0x04);
-constexpr auto kModeBinned = ModeTable(0x10, 0x01, 0x02);
+constexpr auto kModeFull2807 = ModeTable2807(0x14, 0x00, 0x04);
+constexpr auto kModeBinned2807 = ModeTable2807(0x10, 0x01, 0x02);
 
 // Leaving standby; CM2807 lets the camera wait the 20 ms settling time after the last
 // row, CM2808 waits on the host.
@@ -74,17 +74,17 @@ constexpr ListTriple kReleaseTableWaiting[] = {Cm2807Sensor(0x3020, 0x01), Cm280
 
 // ---- Frame rows ----------------------------------------------------------------------
 
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kRevisionByte},
+constexpr OpenTailStep kOpenTail2807[] = {{.op = OpenTailOp::kRevisionByte},
                                       {.op = OpenTailOp::kVariantWord},
                                       {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpen{.chip_reg = 0xFF00, .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {{0,
+constexpr OpenForm kOpen2807{.chip_reg = 0xFF00, .tail = kOpenTail2807};
+constexpr VersionedTrailer kFooter2807[] = {{0,
                                          {.length = 68,
                                           .from = FieldFrom::kTrailerStart,
                                           .counter_at = 48,
                                           .stamp_at = 56,
                                           .divisor = 100.0}}};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr UsbConstants kUsb2807 = UsbConstantsOf(SensorBase::kSonyCmos);
 
 constexpr FrameRow PairFrame(std::string_view label, uint16_t pid) {
   return {.label = label,
@@ -93,10 +93,10 @@ constexpr FrameRow PairFrame(std::string_view label, uint16_t pid) {
           .base = SensorBase::kSonyCmos,
           .io = IoMixin::kIoUsb,
           .io_clock = 24.0,
-          .usb = kUsb,
+          .usb = kUsb2807,
           .chip_id = 0x585A,
-          .open = &kOpen,
-          .trailer = kFooter,
+          .open = &kOpen2807,
+          .trailer = kFooter2807,
           .start_form = 1,
           .stop_form = kOwnForm,
           .caps = 0x30000803,
@@ -126,7 +126,7 @@ ExposureResult Cm2807Exposure(const Cm2807Timing& in, uint32_t time_us) {
   e.min_frame = in.min_frame;
   e.precise = in.precise;
   e.resolution = in.mode;
-  e.tick_factor = kTicksPerUs;
+  e.tick_factor = kTicksPerUs2807;
   return ComputeExposure(kExposure, e);
 }
 
@@ -363,8 +363,8 @@ HRESULT Cm2807Driver::InitSensor() {
 
 void Cm2807Driver::WriteModeTable() {
   const uint8_t mode = m_resolution;
-  if (mode == 0) (void)Send(HwList().Append(kModeFull));
-  if (mode == 1) (void)Send(HwList().Append(kModeBinned));
+  if (mode == 0) (void)Send(HwList().Append(kModeFull2807));
+  if (mode == 1) (void)Send(HwList().Append(kModeBinned2807));
   (void)WriteRegister(this, 0x0400, mode);
   if (mode == 0) SetSensorWindow(kFullWidth, kFullHeight, 0, 0);
   if (mode == 1) SetSensorWindow(kFullWidth / 2, kFullHeight / 2, 0, 0);

@@ -36,7 +36,7 @@ struct Cm2812Shutter {
 };
 
 // The two shutter rules: single lines, or pairs of lines (d the lines the shutter stands for).
-Cm2812Shutter ShutterOf(uint32_t lines, uint32_t frame, uint64_t line_length, bool single_line) {
+Cm2812Shutter ShutterOf2812(uint32_t lines, uint32_t frame, uint64_t line_length, bool single_line) {
   Cm2812Shutter s;
   s.frame = frame;
   if (single_line) {
@@ -75,7 +75,7 @@ Cm2812Exposure Cm2812ExposureOf(uint32_t time_us, const Cm2812Inputs& in) {
   frame = std::max(frame, in.min_frame);
   if ((frame & 1) != 0 && frame < 0xFFFFFFFF) ++frame;
   const uint64_t l = in.line_length;
-  Cm2812Shutter s = ShutterOf(Cm2809ExposureLines(time_us, kCm2812Clock, in.line_length), frame, l,
+  Cm2812Shutter s = ShutterOf2812(Cm2809ExposureLines(time_us, kCm2812Clock, in.line_length), frame, l,
                               Cm2812SingleLine(in.mode, in.low_noise));
   Cm2812Exposure e;
   e.lines = s.lines;
@@ -165,7 +165,7 @@ HwList Cm2812SequencerExposure(uint32_t index, uint32_t time_us, bool single_lin
                                      .line_length = t.line_length,
                                      .precise = t.precise,
                                      .min_frame = t.min_frame});
-  const Cm2812Shutter s = ShutterOf(lines, frame, l, single_line);
+  const Cm2812Shutter s = ShutterOf2812(lines, frame, l, single_line);
   const TickWords exposure = SplitTicks(l * s.shutter);
   HwList list;
   list.Fpga(0xEC52, index).Fpga(0xEC44, ticks.top).Fpga(0xEC45, ticks.high).Fpga(0xEC46, ticks.low);
@@ -225,15 +225,15 @@ constexpr Cm2812Row kShallowLowNoise[] = {{0, 0x1000, 0x0101},
                                           {2, 0x1000, 0x0E18},
                                           {28, 0x1002, 0xD301},
                                           {107, 0x1006, 0x7733}};
-constexpr Cm2812Row kMode1[] = {{0, 0x1000, 0x0105}, {1, 0x1000, 0x0254}, {2, 0x1000, 0x0E18}};
-constexpr Cm2812Row kMode2[] = {{0, 0x2000, 0x0002}, {1, 0x1000, 0x0107}, {2, 0x1000, 0x0254}};
+constexpr Cm2812Row kMode1_2812[] = {{0, 0x1000, 0x0105}, {1, 0x1000, 0x0254}, {2, 0x1000, 0x0E18}};
+constexpr Cm2812Row kMode2_2812[] = {{0, 0x2000, 0x0002}, {1, 0x1000, 0x0107}, {2, 0x1000, 0x0254}};
 
 constexpr auto kCm2812DeepNormal = Cm2812Table<125>(kDeepNormal);
 constexpr auto kCm2812ShallowNormal = Cm2812Table<125>(kShallowNormal);
 constexpr auto kCm2812DeepLowNoise = Cm2812Table<125>(kDeepLowNoise);
 constexpr auto kCm2812ShallowLowNoise = Cm2812Table<125>(kShallowLowNoise);
-constexpr auto kCm2812Mode1 = Cm2812Table<125>(kMode1);
-constexpr auto kCm2812Mode2 = Cm2812Table<126>(kMode2);
+constexpr auto kCm2812Mode1 = Cm2812Table<125>(kMode1_2812);
+constexpr auto kCm2812Mode2 = Cm2812Table<126>(kMode2_2812);
 
 constexpr HwTriple kCm2812Start[] = {{kTargetFpga, 0x1000, 0x4200}, {kTargetFpga, 0x1000, 0x4300},
                                      {kTargetFpga, 0x1000, 0x4400}, {kTargetFpga, 0x1000, 0x4500},

@@ -16,8 +16,8 @@
 namespace ostrel::models::group2 {
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
-constexpr uint32_t kFrameNumerator = 720000000;
+constexpr uint8_t kSoftwareSource2814 = 5;
+constexpr uint32_t kFrameNumerator2814 = 720000000;
 constexpr uint16_t kPair = 0;  // map A tables: {register, value} pairs (the target is dropped)
 
 // ---- Register tables ----------------------------------------------------------------------
@@ -54,7 +54,7 @@ constexpr std::array<HwTriple, N> Altered(std::array<HwTriple, N> t, size_t from
 
 // Map B's rows of a map A table: without the mode-number row, as FPGA triples.
 template <size_t N>
-constexpr std::array<HwTriple, N - 1> AsTriples(const std::array<HwTriple, N>& a) {
+constexpr std::array<HwTriple, N - 1> AsTriples2814(const std::array<HwTriple, N>& a) {
   std::array<HwTriple, N - 1> t{};
   for (size_t i = 1; i < N; ++i) t[i - 1] = {kTargetFpga, a[i].reg, a[i].value};
   return t;
@@ -103,9 +103,9 @@ constexpr auto kFullDeepNormal = Table<156>(kTargetFpga, kFullDeepB, kFullTailB,
 constexpr auto kFull8Normal = Table<156>(kTargetFpga, kFull8B, kFullTailB, 6);
 constexpr auto kFullDeepLowNoise = Table<154>(kTargetFpga, kFullDeepLowNoiseB, kFullTailB, 7);
 constexpr auto kFull8LowNoise = Table<154>(kTargetFpga, kFull8LowNoiseB, kFullTailB, 8);
-constexpr auto kRes1B = AsTriples(kRes1A);
-constexpr auto kRes2B = AsTriples(kRes2A);
-constexpr auto kRes3B = AsTriples(kRes3A);
+constexpr auto kRes1B = AsTriples2814(kRes1A);
+constexpr auto kRes2B = AsTriples2814(kRes2A);
+constexpr auto kRes3B = AsTriples2814(kRes3A);
 
 constexpr HwTriple kPulseA[] = {{kPair, 0xEC0A, 0}, {kPair, 0xEC0A, 1}, {kPair, 0xEC0A, 0}};
 constexpr HwTriple kPulseB[] = {{kTargetFpga, 0xEC0A, 0}, {kTargetFpga, 0xEC0A, 1}, {kTargetFpga, 0xEC0A, 0}};
@@ -121,17 +121,17 @@ constexpr Cm2814Tables kTablesB = {.start = kStartB,
                                    .reduced = {kRes1B, kRes2B, kRes3B},
                                    .pulse = kPulseB};
 
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr UsbConstants kUsb2814 = UsbConstantsOf(SensorBase::kSonyCmos);
 // The extended footer: 84 bytes, counter at 48 and ticks at 56 at 104.727 MHz, two
 // further words; the short one the 68 bytes alone.
 constexpr VersionedTrailer kFooter84[] = {
     {0, {.length = 84, .counter_at = 48, .stamp_at = 56, .divisor = 104.727, .extra32_at = 64, .extra64_at = 72}}};
-constexpr VersionedTrailer kFooter68[] = {{0, {.length = 68, .counter_at = 48, .stamp_at = 56, .divisor = 104.727}}};
+constexpr VersionedTrailer kFooter68_2814[] = {{0, {.length = 68, .counter_at = 48, .stamp_at = 56, .divisor = 104.727}}};
 
 constexpr FrameRow FrameOf(std::string_view label, uint16_t pid, const OpenForm* open,
                            std::span<const VersionedTrailer> trailer, uint32_t caps) {
   return {.label = label, .subsystem = 28, .pids = {pid, uint16_t(pid + 1)}, .base = SensorBase::kSonyCmos,
-          .io = IoMixin::kIoUsb, .io_clock = 72.0, .usb = kUsb, .chip_id = 0x1291, .open = open, .trailer = trailer,
+          .io = IoMixin::kIoUsb, .io_clock = 72.0, .usb = kUsb2814, .chip_id = 0x1291, .open = open, .trailer = trailer,
           .start_form = kOwnForm, .stop_form = kOwnForm, .still_form = kOwnForm, .caps = caps,
           .ring_bytes = kFrameMemoryBytes, .ring_margin = kRingMargin};
 }
@@ -144,15 +144,15 @@ const Cm2814Row kCm2814 = {.frame = FrameOf("CM2814", 0x1542, &kOpen1291Extended
 const Cm2814Row kCm2816 = {.frame = FrameOf("CM2816", 0x1544, &kOpen1291Extended, kFooter84, kCapsBodyC),
                            .map = &kMapA, .model = {.res1_x_add = 0, .res2_line = 590}, .rows_one_by_one = true,
                            .start_end = StartEnd::kIspInit, .tables = &kTablesA};
-const Cm2814Row kCm2815 = {.frame = FrameOf("CM2815", 0x154E, &kOpen1291, kFooter68, kCapsBodyB),
+const Cm2814Row kCm2815 = {.frame = FrameOf("CM2815", 0x154E, &kOpen1291, kFooter68_2814, kCapsBodyB),
                            .map = &kMapB, .model = {.res1_x_add = 1, .res2_line = 610}, .rows_one_by_one = false,
                            .start_end = StartEnd::kNone, .tables = &kTablesB};
-const Cm2814Row kCm2817 = {.frame = FrameOf("CM2817", 0x1550, &kOpen1291, kFooter68, kCapsBodyB),
+const Cm2814Row kCm2817 = {.frame = FrameOf("CM2817", 0x1550, &kOpen1291, kFooter68_2814, kCapsBodyB),
                            .map = &kMapB, .model = {.res1_x_add = 1, .res2_line = 610}, .rows_one_by_one = false,
                            .start_end = StartEnd::kIspInit, .tables = &kTablesB};
 
 Cm2814Driver::Cm2814Driver(const Cm2814Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : SonyUsbDriver<Cm2814Driver>(row.frame, model, config, path, kSoftwareSource),
+    : SonyUsbDriver<Cm2814Driver>(row.frame, model, config, path, kSoftwareSource2814),
       PlUsb<Cm2814Driver>(model, config),
       m_row(row) {
   PlBase::m_sensor = this;
@@ -246,7 +246,7 @@ HRESULT Cm2814Driver::SetFrameTiming(uint8_t percent, bool apply, bool at_max) {
   if (at_max) {
     // The still capture runs at the fastest rate while the stored value stays.
     const uint32_t stored = m_precise;
-    (void)SetPrecise(MaxPreciseOf(kFrameNumerator, m_min_frame, m_line_length));
+    (void)SetPrecise(MaxPreciseOf(kFrameNumerator2814, m_min_frame, m_line_length));
     m_precise = stored;
   } else {
     (void)SetPrecise(m_precise);
@@ -273,9 +273,9 @@ uint32_t Cm2814Driver::ExposedTime(uint32_t programmed) {
 
 HRESULT Cm2814Driver::SetExpoGainInternal(uint16_t gain) { return Send(Cm2814GainList(gain)); }
 
-uint32_t Cm2814Driver::GetMaxFrameRate() { return MaxPreciseOf(kFrameNumerator, m_min_frame, m_line_length); }
+uint32_t Cm2814Driver::GetMaxFrameRate() { return MaxPreciseOf(kFrameNumerator2814, m_min_frame, m_line_length); }
 
-uint32_t Cm2814Driver::GetMinFrameRate() { return MinFrameRate65532(kFrameNumerator, m_base_line); }
+uint32_t Cm2814Driver::GetMinFrameRate() { return MinFrameRate65532(kFrameNumerator2814, m_base_line); }
 
 HRESULT Cm2814Driver::SetBandwidth(uint8_t percent, bool apply) {
   const HRESULT hr = SetFrameTiming(percent, apply, false);
@@ -476,7 +476,7 @@ void Cm2814Driver::SetTriggerMode(uint8_t /*previous*/) {
       break;
     case 1:
       (void)SetTriggerEnable(true);
-      (void)SetTriggerSource(kSoftwareSource);
+      (void)SetTriggerSource(kSoftwareSource2814);
       break;
     default:
       (void)SetTriggerEnable(true);
@@ -517,7 +517,7 @@ HRESULT Cm2814Driver::SoftwareTrigger(uint16_t count) {
   // The burst time rides in the exposure's rows.
   const HRESULT expo = CallExpoProcTime();
   if (FAILED(expo) && m_row.answers_failures) return expo;
-  const bool pulse = m_trigger_source == kSoftwareSource || (MapB() && m_mixed_trigger.load() != 0);
+  const bool pulse = m_trigger_source == kSoftwareSource2814 || (MapB() && m_mixed_trigger.load() != 0);
   if (!pulse) return S_OK;
   if (MapB()) return Send(HwList().Append(m_row.tables->pulse));
   for (const HwTriple& t : m_row.tables->pulse) {

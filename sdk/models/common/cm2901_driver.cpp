@@ -25,7 +25,7 @@ constexpr int kSameBoard = 21;
 constexpr HwTriple S(uint16_t reg, uint16_t value) {
   return {kTargetSensor34, reg, value};
 }
-constexpr HwTriple F(uint16_t reg, uint16_t value) {
+constexpr HwTriple F2901(uint16_t reg, uint16_t value) {
   return {kTargetFpga, reg, value};
 }
 
@@ -34,12 +34,12 @@ constexpr HwTriple kModeFull[] = {
     S(0x3018, 0x14), S(0x301B, 0x00), S(0x3022, 0x02), S(0x3023, 0x01), S(0x3040, 0x03),
     S(0x30A4, 0xA0), S(0x30A6, 0x0F), S(0x30D5, 0x04), S(0x3930, 0x0C), S(0x3931, 0x01),
     S(0x3A4C, 0x39), S(0x3A4D, 0x01), S(0x3A4E, 0x14), S(0x3A50, 0x48), S(0x3A51, 0x01),
-    S(0x3E10, 0x10), S(0x4231, 0x08), S(0x493C, 0x23), S(0x4940, 0x23), F(0x0400, 0)};
+    S(0x3E10, 0x10), S(0x4231, 0x08), S(0x493C, 0x23), S(0x4940, 0x23), F2901(0x0400, 0)};
 constexpr HwTriple kModeBinned[] = {
     S(0x3018, 0x10), S(0x301B, 0x01), S(0x3022, 0x00), S(0x3023, 0x01), S(0x3040, 0x03),
     S(0x30A4, 0xA0), S(0x30A6, 0x0F), S(0x30D5, 0x02), S(0x3930, 0x66), S(0x3931, 0x00),
     S(0x3A4C, 0x39), S(0x3A4D, 0x01), S(0x3A4E, 0x14), S(0x3A50, 0x48), S(0x3A51, 0x01),
-    S(0x3E10, 0x10), S(0x4231, 0x18), S(0x493C, 0x23), S(0x4940, 0x23), F(0x0400, 1)};
+    S(0x3E10, 0x10), S(0x4231, 0x18), S(0x493C, 0x23), S(0x4940, 0x23), F2901(0x0400, 1)};
 static_assert(std::size(kModeFull) == 20 && std::size(kModeBinned) == 20);
 
 using group2::Cm2807Sensor;
@@ -60,16 +60,16 @@ constexpr std::array<ListTriple, kStartRows> StartTable() {
 constexpr auto kStartTable = StartTable();
 static_assert(kStartTable[4].reg == 0x3A4E && kStartTable[5].reg == 0x3A52);
 
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kRevisionByte},
+constexpr OpenTailStep kOpenTail2901[] = {{.op = OpenTailOp::kRevisionByte},
                                       {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpen{.chip_reg = 0xFF00, .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {{0,
+constexpr OpenForm kOpen2901{.chip_reg = 0xFF00, .tail = kOpenTail2901};
+constexpr VersionedTrailer kFooter2901[] = {{0,
                                          {.length = 68,
                                           .from = FieldFrom::kTrailerStart,
                                           .counter_at = 48,
                                           .stamp_at = 56,
                                           .divisor = 100.0}}};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+constexpr UsbConstants kUsb2901 = UsbConstantsOf(SensorBase::kSonyCmos);
 
 }  // namespace
 
@@ -79,10 +79,10 @@ const Cm2901Row kCM2901 = {.frame = {.label = "CM2901",
                                      .base = SensorBase::kSonyCmos,
                                      .io = IoMixin::kIoUsb,
                                      .io_clock = 24.0,
-                                     .usb = kUsb,
+                                     .usb = kUsb2901,
                                      .chip_id = 0x585A,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
+                                     .open = &kOpen2901,
+                                     .trailer = kFooter2901,
                                      .start_form = 1,
                                      .stop_form = kOwnForm,
                                      .still_form = kOwnForm,

@@ -54,19 +54,19 @@ static_assert(std::size(kSensorStart) == 11);
 // control). The first 63 rows differ between the modes. The simulator takes any
 // value; replace the placeholders with the sensor maker's values when a real camera
 // is at hand.
-constexpr size_t kModeRows = 153;
-struct PageRun {
+constexpr size_t kModeRows2902 = 153;
+struct PageRun2902 {
   uint16_t page;
   uint8_t rows;
 };
-constexpr PageRun kModePages[] = {{0x1000, 26}, {0x1002, 6},  {0x1004, 38}, {0x1005, 42},
+constexpr PageRun2902 kModePages[] = {{0x1000, 26}, {0x1002, 6},  {0x1004, 38}, {0x1005, 42},
                                   {0x1006, 4},  {0x1007, 35}, {0x1008, 2}};
 constexpr size_t kModeRowsDiffering = 63;
 
-constexpr std::array<HwTriple, kModeRows> ModeTable(uint8_t mode_byte, uint16_t seed) {
-  std::array<HwTriple, kModeRows> t{};
+constexpr std::array<HwTriple, kModeRows2902> ModeTable2902(uint8_t mode_byte, uint16_t seed) {
+  std::array<HwTriple, kModeRows2902> t{};
   size_t i = 0;
-  for (const PageRun& run : kModePages) {
+  for (const PageRun2902& run : kModePages) {
     for (uint8_t k = 0; k < run.rows; ++k, ++i) {
       const uint16_t row_seed = i < kModeRowsDiffering ? seed : 17;
       const uint8_t data = uint8_t((i * row_seed + 7) & 0xFF);
@@ -74,25 +74,25 @@ constexpr std::array<HwTriple, kModeRows> ModeTable(uint8_t mode_byte, uint16_t 
     }
   }
   t[0] = Cm2902Bridge(0x01, mode_byte);
-  t[kModeRows - 2] = {kTargetFpga, 0x1008, 0xB600};
-  t[kModeRows - 1] = {kTargetFpga, 0x1008, 0xB700};
+  t[kModeRows2902 - 2] = {kTargetFpga, 0x1008, 0xB600};
+  t[kModeRows2902 - 1] = {kTargetFpga, 0x1008, 0xB700};
   return t;
 }
-constexpr auto kModeFull = ModeTable(0x29, 29);
-constexpr auto kMode2x2 = ModeTable(0x39, 41);
-constexpr auto kMode3x3 = ModeTable(0x2F, 43);
+constexpr auto kModeFull2902 = ModeTable2902(0x29, 29);
+constexpr auto kMode2x2 = ModeTable2902(0x39, 41);
+constexpr auto kMode3x3 = ModeTable2902(0x2F, 43);
 
-constexpr size_t RowsDiffering(const std::array<HwTriple, kModeRows>& a, const std::array<HwTriple, kModeRows>& b) {
+constexpr size_t RowsDiffering(const std::array<HwTriple, kModeRows2902>& a, const std::array<HwTriple, kModeRows2902>& b) {
   size_t n = 0;
-  for (size_t i = 0; i < kModeRows; ++i) n += a[i] == b[i] ? 0 : 1;
+  for (size_t i = 0; i < kModeRows2902; ++i) n += a[i] == b[i] ? 0 : 1;
   return n;
 }
-static_assert(RowsDiffering(kModeFull, kMode2x2) == kModeRowsDiffering &&
-              RowsDiffering(kModeFull, kMode3x3) == kModeRowsDiffering &&
+static_assert(RowsDiffering(kModeFull2902, kMode2x2) == kModeRowsDiffering &&
+              RowsDiffering(kModeFull2902, kMode3x3) == kModeRowsDiffering &&
               RowsDiffering(kMode2x2, kMode3x3) == kModeRowsDiffering);
 constexpr size_t PageRows(uint16_t page) {
   size_t n = 0;
-  for (const HwTriple& t : kModeFull) n += t.reg == page ? 1 : 0;
+  for (const HwTriple& t : kModeFull2902) n += t.reg == page ? 1 : 0;
   return n;
 }
 static_assert(PageRows(0x1000) == 26 && PageRows(0x1005) == 42 && PageRows(0x1007) == 35 && PageRows(0x1008) == 2);
@@ -142,13 +142,13 @@ constexpr Step kTriggerStretched[] = {step::Triples(kTriggerPreamble), step::Tri
 constexpr Step kTriggerPlain[] = {step::Triples(kTriggerPreamble), step::Table(kPlainArm, OnFail::kReturn),
                                   step::DdrFlush(), step::Wait(10),
                                   {.kind = StepKind::kWrite, .reg = 0x0100, .src = kSrcCount, .fail = OnFail::kReturn}};
-constexpr uint32_t kLongExposureFrom = 1000000;
+constexpr uint32_t kLongExposureFrom2902 = 1000000;
 
 // ---- Frame values ----------------------------------------------------------------------
 
-constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kSleep, .pause_ms = 100},
+constexpr OpenTailStep kOpenTail2902[] = {{.op = OpenTailOp::kSleep, .pause_ms = 100},
                                       {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpen{.chip_reg = 0xFFFF,
+constexpr OpenForm kOpen2902{.chip_reg = 0xFFFF,
                          .first_wait_ms = 100,
                          .interval_ms = 100,
                          .mismatch_pause_ms = 30,
@@ -156,9 +156,9 @@ constexpr OpenForm kOpen{.chip_reg = 0xFFFF,
                          .give_up = GiveUp::kMoreThan,
                          .mismatch_line = false,
                          .timeout_line = TimeoutLine::kShort,
-                         .tail = kOpenTail};
-constexpr VersionedTrailer kFooter[] = {{0, {.length = 68, .counter_at = 48, .stamp_at = 56, .divisor = 180.0}}};
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+                         .tail = kOpenTail2902};
+constexpr VersionedTrailer kFooter2902[] = {{0, {.length = 68, .counter_at = 48, .stamp_at = 56, .divisor = 180.0}}};
+constexpr UsbConstants kUsb2902 = UsbConstantsOf(SensorBase::kSonyCmos);
 
 constexpr uint32_t kCapsReloadTailLight = 0x11;
 
@@ -169,10 +169,10 @@ const Cm2902Row kCM2902 = {.frame = {.label = "CM2902",
                                      .pids = {0x15D1, 0x15D2},
                                      .base = SensorBase::kSonyCmos,
                                      .io = IoMixin::kNone,
-                                     .usb = kUsb,
+                                     .usb = kUsb2902,
                                      .chip_id = 0x1291,
-                                     .open = &kOpen,
-                                     .trailer = kFooter,
+                                     .open = &kOpen2902,
+                                     .trailer = kFooter2902,
                                      .stop_form = kOwnForm,
                                      .caps = kCapsReloadTailLight,
                                      .ring_bytes = 512000000}};
@@ -404,7 +404,7 @@ void Cm2902Driver::WriteModeTable() {
   } else {
     (void)WriteRegister(this, 0x0400, 0);
     (void)WriteRegister(this, 0x1F02, 2);
-    (void)Send(HwList().Append(kModeFull));
+    (void)Send(HwList().Append(kModeFull2902));
   }
   const Geometry g = ModeOf(index);
   (void)WriteSensorWindow(g.width, g.height, 0, 0);
@@ -502,7 +502,7 @@ HRESULT Cm2902Driver::SoftwareTrigger(uint16_t count) {
   hooks.count = count;
   const uint32_t frame = frame_length();
   std::span<const Step> list = kTriggerPlain;
-  if (count == 1 && t > kLongExposureFrom) {
+  if (count == 1 && t > kLongExposureFrom2902) {
     hooks.period = uint64_t(m_window_height) * line_length();
     list = kTriggerLong;
   } else if (count == 1 && frame > m_window_height + 56) {

@@ -18,7 +18,7 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
+constexpr uint8_t kSoftwareSource2909 = 5;
 
 // Reload, mixed and loop trigger, denoise, anti-shutter, readout, fixed-pattern and
 // defect correction, CDS, sequencer, serial channel.
@@ -27,7 +27,7 @@ constexpr uint32_t kCapsCds = 0x3011A163;
 constexpr uint32_t kCapsShutter = 0x3201A163;
 
 // The paced cooler form: a 5 ms pause after the fan write, none before switching off.
-constexpr TecPauses kTecPauses5{.after_fan = 5};
+constexpr TecPauses kTecPauses5_2909{.after_fan = 5};
 
 constexpr OpenTailStep kCm2909OpenTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
 constexpr OpenForm kCm2909Open{.chip_reg = 0xFF00, .limit_ms = 1999, .give_up = GiveUp::kMoreThan,
@@ -37,7 +37,7 @@ constexpr VersionedTrailer kCm2909Footer[] = {{0, {.length = 68}}};
 constexpr VersionedTrailer kCm2912Footer[] = {{0, {.length = 68, .flag200_byte = 0}}};
 constexpr UsbConstants kCm2909Usb = UsbConstantsOf(SensorBase::kSonyCmos);
 
-constexpr FrameRow Frame(std::string_view label, std::array<uint16_t, 4> pids, double io_clock,
+constexpr FrameRow Frame2909(std::string_view label, std::array<uint16_t, 4> pids, double io_clock,
                          std::span<const VersionedTrailer> footer, uint32_t caps) {
   return {.label = label,
           .subsystem = 29,
@@ -56,26 +56,26 @@ constexpr FrameRow Frame(std::string_view label, std::array<uint16_t, 4> pids, d
 
 }  // namespace
 
-const Cm2909Row kCM2909 = {.frame = Frame("CM2909", {0x15C8, 0x15C9, 0, 0}, 25.0, kCm2909Footer, kCapsCds),
+const Cm2909Row kCM2909 = {.frame = Frame2909("CM2909", {0x15C8, 0x15C9, 0, 0}, 25.0, kCm2909Footer, kCapsCds),
                            .model = {.sequencer_gain = true}};
 const Cm2909Row kCM2911 = {
-    .frame = Frame("CM2911", {0x15AA, 0x15AB, 0, 0}, 48.0, kCm2909Footer, kCapsCds),
+    .frame = Frame2909("CM2911", {0x15AA, 0x15AB, 0, 0}, 48.0, kCm2909Footer, kCapsCds),
     .model = {.width = 320,
               .height = 256,
               .line_bound = {.numerator = 480000000, .width_divisor = 4, .width_add = 39, .add = 650},
               .cap_88000 = false,
               .fan_levels = false}};
-const Cm2909Row kCM2912 = {.frame = Frame("CM2912", {0x15A6, 0x15A7, 0, 0}, 42.0, kCm2912Footer, kCapsShutter),
+const Cm2909Row kCM2912 = {.frame = Frame2909("CM2912", {0x15A6, 0x15A7, 0, 0}, 42.0, kCm2912Footer, kCapsShutter),
                            .model = {.width = 1280,
                                      .height = 1024,
                                      .line_bound = {.width_add = 37, .add = 699},
                                      .cap_88000 = false,
                                      .fan_levels = false,
                                      .gate_at_start = false}};
-const Cm2909Row kCM2915 = {.frame = Frame("CM2915", {0x155A, 0x155B, 0, 0}, 42.0, kCm2909Footer, kCapsCds),
+const Cm2909Row kCM2915 = {.frame = Frame2909("CM2915", {0x155A, 0x155B, 0, 0}, 42.0, kCm2909Footer, kCapsCds),
                            .model = {.fan_levels = false}};
 const Cm2909Row kCM2916 = {
-    .frame = Frame("CM2916", {0x15CC, 0x15CD, 0, 0}, 40.0, kCm2909Footer, kCapsCds),
+    .frame = Frame2909("CM2916", {0x15CC, 0x15CD, 0, 0}, 40.0, kCm2909Footer, kCapsCds),
     .model = {.line_bound = {.numerator = 400000000, .width_divisor = 4},
               .cap_88000 = false,
               .fan_levels = false,
@@ -195,7 +195,7 @@ uint32_t Cm2909FlashAddress(uint8_t region, uint32_t offset) {
 // ---- Driver --------------------------------------------------------------------------
 
 Cm2909Driver::Cm2909Driver(const Cm2909Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : group2::SonyUsbDriver<Cm2909Driver>(row.frame, model, config, path, kSoftwareSource),
+    : group2::SonyUsbDriver<Cm2909Driver>(row.frame, model, config, path, kSoftwareSource2909),
       PlUsb<Cm2909Driver>(model, config),
       m_row(row),
       m_window_width(row.model.width),
@@ -337,7 +337,7 @@ HRESULT Cm2909Driver::SetTriggerGate(bool on) {
 
 void Cm2909Driver::WriteTriggerLines() {
   if (m_trigger_mode.load(std::memory_order_relaxed) == 1) {
-    (void)SetTriggerSource(kSoftwareSource);
+    (void)SetTriggerSource(kSoftwareSource2909);
     return;
   }
   (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed));
@@ -345,7 +345,7 @@ void Cm2909Driver::WriteTriggerLines() {
 }
 
 HRESULT Cm2909Driver::PulseIfSoftware() {
-  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  if (m_trigger_source != kSoftwareSource2909 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
   HwList l;
   return Send(l.Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
 }
@@ -462,7 +462,7 @@ int32_t Cm2909Driver::FlashBlockOf(uint8_t zone, uint32_t address) {
 // ---- Cooling ---------------------------------------------------------------------------
 
 HRESULT Cm2909Driver::SetTecEnable(int32_t on) {
-  return SetTecPaused(Port(), m_cooler_on, on != 0, kTecPauses5);
+  return SetTecPaused(Port(), m_cooler_on, on != 0, kTecPauses5_2909);
 }
 
 HRESULT Cm2909Driver::SetTECTarget(int16_t target) {

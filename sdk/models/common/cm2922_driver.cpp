@@ -21,7 +21,7 @@ constexpr Cm2922Geometry kOutputs[] = {{1920, 1080}, {960, 540}};
 // The sensor's pixel clock, and the lines of a frame by resolution.
 constexpr double kPixelClockMHz = 37.125;
 constexpr uint32_t kLineUnit[] = {64406, 64931};
-constexpr uint32_t kMinFrame[] = {1125, 600};
+constexpr uint32_t kMinFrame2922[] = {1125, 600};
 constexpr uint32_t kMaxFrame = 0xFFFB;
 constexpr uint32_t kMaxLineLength = 0x1FFFF;
 // The exposure register (0x3E00-0x3E02) holds 20 bits.
@@ -95,7 +95,7 @@ static_assert((Word(kSensor1, 13, 1) << 8 | Word(kSensor1, 14, 1)) == 976 &&
               (Word(kSensor1, 19, 1) << 8 | Word(kSensor1, 20, 1)) == 600);
 static_assert(Word(kSensor1, 98, 0) == 0x0100 && Word(kSensor1, 98, 1) == 1);
 
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kC2630);
+constexpr UsbConstants kUsb2922 = UsbConstantsOf(SensorBase::kC2630);
 
 }  // namespace
 
@@ -106,7 +106,7 @@ const Cm2922Row kCM2922 = {.frame = {.label = "CM2922",
                                      .pids = {0x1564},
                                      .base = SensorBase::kC2630,
                                      .io = IoMixin::kNone,
-                                     .usb = kUsb,
+                                     .usb = kUsb2922,
                                      .open = &kOpenUsbOnly,
                                      .stop_form = kOwnForm}};
 
@@ -137,7 +137,7 @@ Cm2922Exposure Cm2922ExposureOf(uint32_t line_length, uint8_t resolution, uint32
     // Past 0xFFFF the 16-bit count would wrap to a short exposure: hold it.
     e.lines = uint32_t(std::min(lines, 65535.0));
   }
-  e.frame = std::clamp(e.lines, kMinFrame[r], kMaxFrame);
+  e.frame = std::clamp(e.lines, kMinFrame2922[r], kMaxFrame);
   e.value = std::min<uint32_t>(e.lines * (r == 0 ? 2 : 4), kMaxExposureValue);
   const uint32_t h_out = e.line_length, f = e.frame, v = e.value;
   e.rows = {0x320C, uint16_t((h_out >> 8) & 0xFF), 0x320D, uint16_t(h_out & 0xFF),

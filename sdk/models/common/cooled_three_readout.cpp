@@ -41,7 +41,7 @@ constexpr A5Map kMapRev4{.frame_high = 0x0500,
                          .trigger = 0x0100,
                          .long_arm = 0x1F03};
 
-constexpr Step kModeSettle[] = {
+constexpr Step kModeSettleThreeReadout[] = {
     step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore}, step::Wait(30)};
 
 }  // namespace
@@ -240,7 +240,7 @@ HRESULT CTecThreeReadout::SoftwareTrigger(uint16_t count) { return Sensor().trig
 void CTecThreeReadout::SetTriggerMode(uint8_t /*previous*/) {
   (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
   NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, kModeSettle);
+  (void)RunSteps(*this, hooks, kModeSettleThreeReadout);
 }
 
 HRESULT CTecThreeReadout::SetRealtime(uint8_t mode) {

@@ -36,11 +36,11 @@ constexpr uint8_t AddressOf(const Write1600& w) { return uint8_t(w.page_address)
 // The simulator takes any value.
 constexpr Write1600 kTelling1600[] = {{0x0400, 0x05}, {0x1703, 0x0F}, {0x0205, 0x55}, {0x1106, 0xF1},
                                       {0x0808, 0x4A}, {0x10F5, 0x00}, {0x13F6, 0x00}, {0x13F8, 0xFB}};
-struct PageCount {
+struct PageCount1600First {
   uint8_t page;
   uint8_t writes;
 };
-constexpr PageCount kPages1600[] = {{0x02, 10}, {0x04, 1},  {0x05, 8},  {0x06, 5},  {0x07, 8},
+constexpr PageCount1600First kPages1600[] = {{0x02, 10}, {0x04, 1},  {0x05, 8},  {0x06, 5},  {0x07, 8},
                                     {0x08, 20}, {0x10, 16}, {0x11, 11}, {0x12, 10}, {0x13, 10},
                                     {0x14, 10}, {0x16, 20}, {0x17, 6},  {0x18, 16}, {0x19, 13}};
 constexpr size_t kStartupWrites = 164;
@@ -48,7 +48,7 @@ constexpr size_t kStartupWrites = 164;
 constexpr std::array<Write1600, kStartupWrites> BuildStartup() {
   std::array<Write1600, kStartupWrites> t{};
   size_t n = 0;
-  for (const PageCount& p : kPages1600) {
+  for (const PageCount1600First& p : kPages1600) {
     size_t own = 0;
     for (const Write1600& w : kTelling1600) {
       if (PageOf(w) == p.page) t[n++] = w, ++own;
@@ -80,7 +80,7 @@ static_assert(std::none_of(kStartup1600.begin(), kStartup1600.end(),
                            [](const Write1600& w) { return Reserved1600(w.page_address); }));
 
 // Sensor 02:34, the hold that makes a group of writes take effect together.
-HwList& Hold(HwList& l, bool on) { return Sensor1600(l, 0x0234, on ? 0x01 : 0x00); }
+HwList& Hold1600First(HwList& l, bool on) { return Sensor1600(l, 0x0234, on ? 0x01 : 0x00); }
 
 }  // namespace
 
@@ -129,10 +129,10 @@ uint32_t LineLength1600(uint8_t percent, bool usb3, bool deep) {
 
 HwList LineLengthList1600(uint32_t line_length) {
   HwList l;
-  Hold(l, true);
+  Hold1600First(l, true);
   Sensor1600(l, 0x02D8, uint8_t(line_length));
   Sensor1600(l, 0x02D9, uint8_t(line_length >> 8));
-  return Hold(l, false);
+  return Hold1600First(l, false);
 }
 
 uint32_t PreciseMax1600(const Timing1600& t) {
@@ -182,14 +182,14 @@ Exposure1600 ExposureOf1600(uint32_t time_us, const Timing1600& t) {
     x.start = a != 0 ? uint32_t(TicksOf(a, kIoClock1600)) : 1;
   }
   HwList& l = x.list;
-  Hold(l, true);
+  Hold1600First(l, true);
   Sensor1600(l, 0x0440, uint8_t(shs));
   Sensor1600(l, 0x0441, uint8_t(shs >> 8));
   Sensor1600(l, 0x0442, uint8_t(shs >> 16));
   Sensor1600(l, 0x02D4, uint8_t(v));
   Sensor1600(l, 0x02D5, uint8_t(v >> 8));
   Sensor1600(l, 0x02D6, uint8_t(v >> 16));
-  Hold(l, false);
+  Hold1600First(l, false);
   l.Fpga(0xEC05, x.ticks >> 16)
       .Fpga(0xEC06, x.ticks & 0xFFFF)
       .Fpga(0xEC26, uint32_t(5 * kIoClock1600))
@@ -209,10 +209,10 @@ Exposure1600 ExposureOf1600(uint32_t time_us, const Timing1600& t) {
 HwList GainList1600(uint32_t gain_percent) {
   const uint16_t code = GainCodeOf(kTenthDbGain, gain_percent);
   HwList l;
-  Hold(l, true);
+  Hold1600First(l, true);
   Sensor1600(l, 0x0714, uint8_t(code));
   Sensor1600(l, 0x0715, uint8_t((code >> 8) & 1));
-  return Hold(l, false);
+  return Hold1600First(l, false);
 }
 
 HwList WindowList1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool later_board) {
@@ -240,10 +240,10 @@ HwList SensorTriggerList1600(uint8_t f) {
   HwList l;
   Sensor1600(l, 0x0200, 0x01);
   Sensor1600(l, 0x020C, 0x01);
-  Hold(l, true);
+  Hold1600First(l, true);
   Sensor1600(l, 0x0600, f);
   Sensor1600(l, 0x0430, uint8_t(0x31 + 2 * f));
-  Hold(l, false);
+  Hold1600First(l, false);
   Sensor1600(l, 0x0200, 0x00);
   return l.Fpga(0xEC00, f);
 }
@@ -269,11 +269,11 @@ HRESULT CTb1600First::InitSensor() {
   hr = Send(third);
   if (FAILED(hr)) return hr;
   HwList fourth;
-  Hold(fourth, true);
+  Hold1600First(fourth, true);
   Sensor1600(fourth, 0x023C, 0x00);
   Sensor1600(fourth, 0x02E2, 0x0C);
   Sensor1600(fourth, 0x02E3, 0x0C);
-  (void)Send(Hold(fourth, false));
+  (void)Send(Hold1600First(fourth, false));
   (void)SetWindow1600(kWidth1600, kHeight1600, 0, 0);
   if (!m_row.colour) {
     HwList run;

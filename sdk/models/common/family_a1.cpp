@@ -80,7 +80,7 @@ constexpr auto kReleaseFirst = ReleaseFirst();
 
 constexpr OpenTailStep kVersionTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
 constexpr OpenForm kOpenFirst{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .tail = kVersionTail};
-constexpr OpenForm kOpenRev4{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kVersionTail};
+constexpr OpenForm kOpenRev4_A1{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kVersionTail};
 
 constexpr TrailerForm Trailer68(double divisor) {
   return {.length = 68, .divisor = divisor};
@@ -343,14 +343,14 @@ const A1Row kCTecA1Color = {
     .controls = kControlsFirst, .cooler = HoldCooler::kBoard, .cooler_value = false, .taillight_from = 0,
     .gps = false, .gps_trailer = {}};
 const A1Row kCTecA1MonoRev4 = {
-    .frame = CooledFrameRow("CTecA1MonoRev4", 0x14DF, 0x14E0, 0x432A, &kOpenRev4, kTrailerRev4, true),
+    .frame = CooledFrameRow("CTecA1MonoRev4", 0x14DF, 0x14E0, 0x432A, &kOpenRev4_A1, kTrailerRev4, true),
     .board = HoldBoard::kRev4, .sensor = &kSensorA1, .init = kStartRev4, .vmax_margin = 76, .speed2_usb3 = 180,
     .colour_board = false, .version_each_query = false, .frame_memory_from = 0x10000,
     .depth_stop = HoldDepthStop::kNone, .restart_counted = false, .flush = HoldFlush::kReleased,
     .controls = kControlsRev4, .cooler = HoldCooler::kBoard, .cooler_value = true, .taillight_from = 0,
     .gps = true, .gps_trailer = kTrailerRev4Gps};
 const A1Row kCTecA1ColorRev4 = {
-    .frame = CooledFrameRow("CTecA1ColorRev4", 0x1465, 0x1466, 0x432A, &kOpenRev4, kTrailerRev4, true),
+    .frame = CooledFrameRow("CTecA1ColorRev4", 0x1465, 0x1466, 0x432A, &kOpenRev4_A1, kTrailerRev4, true),
     .board = HoldBoard::kRev4, .sensor = &kSensorA1, .init = kStartRev4, .vmax_margin = 76, .speed2_usb3 = 180,
     .colour_board = false, .version_each_query = false, .frame_memory_from = 0x10000,
     .depth_stop = HoldDepthStop::kNone, .restart_counted = false, .flush = HoldFlush::kReleased,

@@ -20,26 +20,26 @@ namespace {
 
 // The registers of the configuration tables in the camera's order, by sensor page: 26 in
 // page 0x00, two in 0x01, one in 0x02, eight in 0x04, 42 in 0x05, 31 in 0x06, one in 0x07,
-// 14 in 0x0A. The rows the camera is known by (`DataOf` below) carry its values; the
+// 14 in 0x0A. The rows the camera is known by (`DataOfA10` below) carry its values; the
 // others are placeholder trims of registers the driver never writes otherwise (not the
 // shutter, gain, black level, window, full well or start-up registers), to be replaced
 // with the sensor maker's settings when a camera is at hand. The simulator takes any
 // value.
-constexpr uint16_t kPage00[] = {0x0001, 0x0002, 0x000E, 0x0027, 0x0028, 0x002A, 0x0054, 0x0060, 0x0061,
+constexpr uint16_t kPage00_A10[] = {0x0001, 0x0002, 0x000E, 0x0027, 0x0028, 0x002A, 0x0054, 0x0060, 0x0061,
                                 0x0062, 0x0063, 0x0069, 0x006C, 0x006D, 0x0080, 0x0081, 0x0082, 0x0083,
                                 0x0084, 0x0085, 0x0086, 0x0087, 0x0090, 0x0091, 0x0092, 0x00E2};
-constexpr uint16_t kPages01To04[] = {0x0150, 0x0151, 0x02D3, 0x0410, 0x0411, 0x0412,
+constexpr uint16_t kPages01To04_A10[] = {0x0150, 0x0151, 0x02D3, 0x0410, 0x0411, 0x0412,
                                      0x0413, 0x0414, 0x0415, 0x0416, 0x0417};
 constexpr uint16_t kPage06Named[] = {0x066D, 0x0670, 0x0673, 0x0676, 0x0677, 0x068A};
-constexpr uint16_t kPage0A[] = {0x0A20, 0x0A2F, 0x0A30, 0x0A31, 0x0A32, 0x0A36, 0x0A37,
+constexpr uint16_t kPage0A_A10[] = {0x0A20, 0x0A2F, 0x0A30, 0x0A31, 0x0A32, 0x0A36, 0x0A37,
                                 0x0A75, 0x0A76, 0x0A77, 0x0A78, 0x0A79, 0x0A7A, 0x0A7B};
 // Page 0x05: 0x0512-0x0514, the AD group 0x0520-0x053E, 0x0574-0x0577, 0x0582-0x0585.
 // Page 0x06: 0x0640-0x0658, then the named rows. Page 0x07: 0x0740.
-constexpr std::array<uint16_t, kA10TableRows> TableRegisters() {
+constexpr std::array<uint16_t, kA10TableRows> TableRegistersA10() {
   std::array<uint16_t, kA10TableRows> r{};
   size_t i = 0;
-  for (const uint16_t a : kPage00) r[i++] = a;
-  for (const uint16_t a : kPages01To04) r[i++] = a;
+  for (const uint16_t a : kPage00_A10) r[i++] = a;
+  for (const uint16_t a : kPages01To04_A10) r[i++] = a;
   for (uint16_t a = 0x0512; a <= 0x0514; ++a) r[i++] = a;
   for (uint16_t a = 0x0520; a <= 0x053E; ++a) r[i++] = a;
   for (uint16_t a = 0x0574; a <= 0x0577; ++a) r[i++] = a;
@@ -47,11 +47,11 @@ constexpr std::array<uint16_t, kA10TableRows> TableRegisters() {
   for (uint16_t a = 0x0640; a <= 0x0658; ++a) r[i++] = a;
   for (const uint16_t a : kPage06Named) r[i++] = a;
   r[i++] = 0x0740;
-  for (const uint16_t a : kPage0A) r[i++] = a;
+  for (const uint16_t a : kPage0A_A10) r[i++] = a;
   return r;
 }
-constexpr auto kTableRegisters = TableRegisters();
-static_assert(kTableRegisters[kA10TableRows - 1] == 0x0A7B && kTableRegisters[6] == 0x0054);
+constexpr auto kTableRegistersA10 = TableRegistersA10();
+static_assert(kTableRegistersA10[kA10TableRows - 1] == 0x0A7B && kTableRegistersA10[6] == 0x0054);
 
 struct A10TableFacts {
   uint8_t mode_byte;    // sensor 0x0001
@@ -62,14 +62,14 @@ struct A10TableFacts {
   uint8_t low_noise_ad; // sensor 0x0677
 };
 // By A10Table.
-constexpr A10TableFacts kTableFacts[] = {
+constexpr A10TableFacts kTableFactsA10[] = {
     {0x00, 0x0A, true, true, false, 0x11},  {0x00, 0x0A, false, false, false, 0x11},
     {0x01, 0x0A, true, false, true, 0x33},  {0x01, 0x0A, false, false, true, 0x11},
     {0x05, 0x04, false, false, false, 0x11}, {0x07, 0x04, false, false, false, 0x11},
 };
 
 // A placeholder trim: a value of the register's own; the deep AD group moves it.
-constexpr uint8_t Trim(uint16_t reg) {
+constexpr uint8_t TrimA10(uint16_t reg) {
   return uint8_t((reg * 53 + 0x29) & 0xFF);
 }
 // The AD-group placeholders that the deep tables change (with the named rows, 48 rows).
@@ -77,7 +77,7 @@ constexpr bool DeepTrim(uint16_t reg) {
   return reg >= 0x0520 && reg <= 0x0534;
 }
 
-constexpr uint8_t DataOf(const A10TableFacts& f, uint16_t reg) {
+constexpr uint8_t DataOfA10(const A10TableFacts& f, uint16_t reg) {
   switch (reg) {
     case 0x0001: return f.mode_byte;
     case 0x0002: return f.deep ? 0x80 : 0x54;
@@ -121,25 +121,25 @@ constexpr uint8_t DataOf(const A10TableFacts& f, uint16_t reg) {
     case 0x0A79:
     case 0x0A7A:
     case 0x0A7B: return 0x00;
-    default: return f.deep && DeepTrim(reg) ? uint8_t(Trim(reg) ^ 0x40) : Trim(reg);
+    default: return f.deep && DeepTrim(reg) ? uint8_t(TrimA10(reg) ^ 0x40) : TrimA10(reg);
   }
 }
 
-using A10TableData = std::array<std::array<uint8_t, kA10TableRows>, std::size(kTableFacts)>;
-constexpr A10TableData BuildTables() {
+using A10TableData = std::array<std::array<uint8_t, kA10TableRows>, std::size(kTableFactsA10)>;
+constexpr A10TableData BuildTablesA10() {
   A10TableData t{};
-  for (size_t k = 0; k < std::size(kTableFacts); ++k)
-    for (size_t i = 0; i < kA10TableRows; ++i) t[k][i] = DataOf(kTableFacts[k], kTableRegisters[i]);
+  for (size_t k = 0; k < std::size(kTableFactsA10); ++k)
+    for (size_t i = 0; i < kA10TableRows; ++i) t[k][i] = DataOfA10(kTableFactsA10[k], kTableRegistersA10[i]);
   return t;
 }
-constexpr A10TableData kTables = BuildTables();
+constexpr A10TableData kTablesA10 = BuildTablesA10();
 
 // ---- Start-up ---------------------------------------------------------------------------
 
 // A sensor row as a host pair (first board) or an FPGA triple (fourth revision). Sensor
 // 0x0000 is a register like any other here, so not sensor_rows.h's rows, whose register 0
 // is a wait.
-constexpr ListTriple S(uint16_t reg, uint8_t data) {
+constexpr ListTriple SA10(uint16_t reg, uint8_t data) {
   return step::Pair(uint16_t(0x1000 + (reg >> 8)), uint16_t((reg & 0xFF) << 8 | data));
 }
 constexpr ListTriple B(uint16_t reg, uint8_t data) {
@@ -157,14 +157,14 @@ template <bool kBulk>
 constexpr std::array<ListTriple, 12> StartBlock(uint16_t reg_a, uint16_t reg_b) {
   std::array<ListTriple, 12> t{};
   for (size_t i = 0; i < std::size(kStartSensor); ++i)
-    t[i] = kBulk ? B(kStartSensor[i].reg, kStartSensor[i].data) : S(kStartSensor[i].reg, kStartSensor[i].data);
+    t[i] = kBulk ? B(kStartSensor[i].reg, kStartSensor[i].data) : SA10(kStartSensor[i].reg, kStartSensor[i].data);
   const uint16_t target = kBulk ? kTargetFpga : 0;
   t[10] = {target, reg_a, 0};
   t[11] = {target, reg_b, 0xEE};
   return t;
 }
-constexpr auto kStartFirst = StartBlock<false>(0xBD00, 0xBF00);
-constexpr auto kStartRev4 = StartBlock<true>(0x1F09, 0x1F04);
+constexpr auto kStartFirstA10 = StartBlock<false>(0xBD00, 0xBF00);
+constexpr auto kStartRev4_A10 = StartBlock<true>(0x1F09, 0x1F04);
 
 using three_readout_step::kSrcFullwell;
 
@@ -176,82 +176,82 @@ constexpr Step kDepthStep = {.kind = StepKind::kWrite, .reg = 0x0200, .src = ste
 constexpr Step kModeStep = step::Body(three_readout_step::kBodyModeSetup, OnFail::kIgnore);
 // The first board starts the stream itself: the continuous run in video mode, then the
 // enable, whose result is the start's. Only the colour board ends at a refused run.
-constexpr Step kInitMono[] = {step::Wait(100), step::Table(kStartFirst, OnFail::kReturn), kFullwellStep, kDepthStep,
+constexpr Step kInitMono[] = {step::Wait(100), step::Table(kStartFirstA10, OnFail::kReturn), kFullwellStep, kDepthStep,
                               kModeStep, step::Wait(10), step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                               step::Write(0x0A00, 0xFFFF, OnFail::kIgnore), step::Write(0xEE00, 1)};
-constexpr Step kInitColor[] = {step::Wait(100), step::Table(kStartFirst, OnFail::kReturn), kFullwellStep, kDepthStep,
+constexpr Step kInitColor[] = {step::Wait(100), step::Table(kStartFirstA10, OnFail::kReturn), kFullwellStep, kDepthStep,
                                kModeStep, step::Wait(10), step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                step::Write(0x0A00, 0xFFFF, OnFail::kReturn), step::Write(0xEE00, 1)};
 // The fourth revision starts it at the stream start: the continuous run in video mode
 // (its failure answered), then the enable.
-constexpr Step kInitRev4[] = {step::Wait(50),  step::Write(0x1F08, 1, OnFail::kIgnore),
-                              step::Wait(50),  step::Triples(kStartRev4, OnFail::kReturn),
+constexpr Step kInitRev4_A10[] = {step::Wait(50),  step::Write(0x1F08, 1, OnFail::kIgnore),
+                              step::Wait(50),  step::Triples(kStartRev4_A10, OnFail::kReturn),
                               kFullwellStep,   kModeStep,
                               kDepthStep,      step::Wait(10),
                               step::Result0()};
-constexpr Step kBeginRev4[] = {step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
+constexpr Step kBeginRev4_A10[] = {step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                                step::Write(0x0100, 0xFFFF, OnFail::kReturn), step::Write(0xEE00, 1)};
 
 // ---- Trigger sequences ------------------------------------------------------------------
 
 // A flush inside a trigger sequence: its failure ends the sequence.
-constexpr Step kFlushStep = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
-constexpr ListTriple F(uint16_t reg, uint16_t value) {
+constexpr Step kFlushStepA10 = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
+constexpr ListTriple FA10(uint16_t reg, uint16_t value) {
   return {kTargetFpga, reg, value};
 }
 constexpr ListTriple kBulkWait10 = {kTargetWait, kTargetWait, 10};
 
 // Up to 5 s: the sensor held, one frame counted, the frame memory flushed, the count
 // written again (first board, then fourth revision).
-constexpr ListTriple kSingleFirst[] = {S(0x01EE, 1), S(0x0000, 0), step::Pair(0xB600, 0), S(0x0003, 0x10),
-                                       step::Pair(0x0A00, 0), step::Pair(0x0A00, 1), S(0x0003, 0x10),
+constexpr ListTriple kSingleFirst[] = {SA10(0x01EE, 1), SA10(0x0000, 0), step::Pair(0xB600, 0), SA10(0x0003, 0x10),
+                                       step::Pair(0x0A00, 0), step::Pair(0x0A00, 1), SA10(0x0003, 0x10),
                                        step::Pair(0x0A00, 0), step::Sleep(1)};
-constexpr ListTriple kSingleRev4[] = {S(0x01EE, 1), S(0x0000, 0), step::Pair(0x1F03, 0), S(0x0003, 0x10),
-                                      step::Pair(0x0100, 0), step::Pair(0x0100, 1), S(0x0003, 0x10),
+constexpr ListTriple kSingleRev4[] = {SA10(0x01EE, 1), SA10(0x0000, 0), step::Pair(0x1F03, 0), SA10(0x0003, 0x10),
+                                      step::Pair(0x0100, 0), step::Pair(0x0100, 1), SA10(0x0003, 0x10),
                                       step::Pair(0x0100, 0), step::Sleep(1)};
 // Any other count: the sensor released, the count cleared, the memory flushed, then the
 // count.
-constexpr ListTriple kCountFirst[] = {S(0x01EE, 1), step::Pair(0xB600, 0), S(0x0003, 0x10), S(0x01EE, 1),
+constexpr ListTriple kCountFirst[] = {SA10(0x01EE, 1), step::Pair(0xB600, 0), SA10(0x0003, 0x10), SA10(0x01EE, 1),
                                       step::Pair(0x0A00, 0), step::Sleep(1)};
-constexpr ListTriple kCountRev4[] = {S(0x01EE, 1), S(0x0000, 0), step::Pair(0x1F03, 0), S(0x0003, 0x10),
+constexpr ListTriple kCountRev4[] = {SA10(0x01EE, 1), SA10(0x0000, 0), step::Pair(0x1F03, 0), SA10(0x0003, 0x10),
                                      step::Pair(0x0100, 0), step::Sleep(1)};
 // Above 5 s, first board: the frame armed and started in bulk pairs, the memory flushed,
 // the frame released; then the exit list (5 ms, the sensor back to its run state, 100 ms,
 // the sequence flag).
-constexpr ListTriple kLongFirstArm[] = {step::Pair(0xB600, 0), S(0x01EE, 1), S(0x0000, 0), S(0x0003, 0x10),
+constexpr ListTriple kLongFirstArm[] = {step::Pair(0xB600, 0), SA10(0x01EE, 1), SA10(0x0000, 0), SA10(0x0003, 0x10),
                                         step::Pair(0x0A00, 0), step::Pair(0x0A00, 1)};
-constexpr ListTriple kLongFirstHold[] = {step::Pair(0x0A00, 0), S(0x0003, 0x11)};
+constexpr ListTriple kLongFirstHold[] = {step::Pair(0x0A00, 0), SA10(0x0003, 0x11)};
 constexpr ListTriple kLongFirstRelease[] = {step::Pair(0xB600, 1), step::Pair(0x0A00, 1)};
-constexpr ListTriple kLongFirstExit[] = {step::Sleep(5), S(0x01EE, 5), step::Sleep(100), step::Pair(0xB600, 1)};
+constexpr ListTriple kLongFirstExit[] = {step::Sleep(5), SA10(0x01EE, 5), step::Sleep(100), step::Pair(0xB600, 1)};
 constexpr Step kLongFirst[] = {step::BulkPairs(kLongFirstArm, OnFail::kReturn),
                                step::Wait(10),
                                step::BulkPairs(kLongFirstHold, OnFail::kReturn),
-                               kFlushStep,
+                               kFlushStepA10,
                                step::Wait(10),
                                step::BulkPairs(kLongFirstRelease, OnFail::kIgnore),
                                step::Table(kLongFirstExit, OnFail::kReturn),
                                step::Result0()};
 // Above 5 s, fourth revision: the same in two bulk triple requests that carry their waits.
-constexpr ListTriple kLongRev4Arm[] = {F(0x1F03, 0),   B(0x01EE, 1), B(0x0000, 0), B(0x0003, 0x10), F(0x0100, 0),
-                                       F(0x0100, 1),   kBulkWait10,  F(0x0100, 0), B(0x0003, 0x11)};
-constexpr ListTriple kLongRev4Exit[] = {F(0x1F03, 1), kBulkWait10,     F(0x0100, 1),
+constexpr ListTriple kLongRev4Arm[] = {FA10(0x1F03, 0),   B(0x01EE, 1), B(0x0000, 0), B(0x0003, 0x10), FA10(0x0100, 0),
+                                       FA10(0x0100, 1),   kBulkWait10,  FA10(0x0100, 0), B(0x0003, 0x11)};
+constexpr ListTriple kLongRev4Exit[] = {FA10(0x1F03, 1), kBulkWait10,     FA10(0x0100, 1),
                                         {kTargetWait, kTargetWait, 5}, B(0x01EE, 5),
-                                        {kTargetWait, kTargetWait, 100}, F(0x1F03, 1)};
-constexpr Step kLongRev4[] = {step::Triples(kLongRev4Arm, OnFail::kReturn), kFlushStep,
+                                        {kTargetWait, kTargetWait, 100}, FA10(0x1F03, 1)};
+constexpr Step kLongRev4[] = {step::Triples(kLongRev4Arm, OnFail::kReturn), kFlushStepA10,
                               step::Triples(kLongRev4Exit, OnFail::kReturn), step::Result0()};
 
 // ---- Rows ---------------------------------------------------------------------------------
 
 // The first board sets its readout register to 1 after the match and reads its version
 // at each query; the fourth revision reads the version once (family A5's open).
-constexpr OpenTailStep kTailFirst[] = {{.op = OpenTailOp::kWrite, .reg = 0x0400, .value = 1, .pause_ms = 100}};
-constexpr OpenTailStep kTailRev4[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
-constexpr OpenForm kOpenFirst{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .tail = kTailFirst,
+constexpr OpenTailStep kTailFirstA10[] = {{.op = OpenTailOp::kWrite, .reg = 0x0400, .value = 1, .pause_ms = 100}};
+constexpr OpenTailStep kTailRev4_A10[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+constexpr OpenForm kOpenFirstA10{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .tail = kTailFirstA10,
                               .result = OpenResult::kZero};
-constexpr OpenForm kOpenRev4{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kTailRev4};
+constexpr OpenForm kOpenRev4_A10{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kTailRev4_A10};
 
 // 68 bytes; frame counter at 48 and the 180 MHz tick count at 56.
-constexpr VersionedTrailer kTrailer[] = {
+constexpr VersionedTrailer kTrailerA10[] = {
     {0, {.length = 68, .from = FieldFrom::kBytesEnd, .counter_at = 20, .stamp_at = 12, .divisor = 180.0}}};
 
 // Base line lengths by readout: USB 3 8-bit, USB 3 deep (low noise doubles it at full
@@ -362,7 +362,7 @@ A10Table A10TableOf(uint8_t mode, bool deep, bool low_noise) {
 
 HwList A10TableList(A10Table table) {
   HwList l;
-  for (size_t i = 0; i < kA10TableRows; ++i) SensorByte(l, kTableRegisters[i], kTables[size_t(table)][i]);
+  for (size_t i = 0; i < kA10TableRows; ++i) SensorByte(l, kTableRegistersA10[i], kTablesA10[size_t(table)][i]);
   return l;
 }
 
@@ -396,7 +396,7 @@ HRESULT A10Trigger(CTecThreeReadout& d, uint16_t count) {
   const bool single = path == SingleFramePath::kSingle;
   const std::span<const ListTriple> rows = d.Rev4() ? (single ? std::span<const ListTriple>(kSingleRev4) : kCountRev4)
                                                     : (single ? std::span<const ListTriple>(kSingleFirst) : kCountFirst);
-  const Step steps[] = {step::Table(rows, OnFail::kReturn), kFlushStep, step::Wait(10),
+  const Step steps[] = {step::Table(rows, OnFail::kReturn), kFlushStepA10, step::Wait(10),
                         step::Write(d.map().trigger, count, OnFail::kKeep)};
   return d.RunWithHooks(steps);
 }
@@ -441,13 +441,13 @@ constexpr ThreeReadoutSensor kSensorA10{
 // The first board runs its clock at 2000 deep and 400 at 8 bits and stops the fan at the
 // shutdown; the fourth revision starts the stream itself, runs 2000 and leaves fan and
 // cooler running. A depth change writes the kept region again, which sets the speed.
-constexpr ThreeReadoutBoard kBoardFirst{
+constexpr ThreeReadoutBoard kBoardFirstA10{
     .board = A5Board::kFirst, .start_window = 0, .begin = {},
     .speed_clock = {.reg = 0x1D00, .deep = 2000, .shallow = 400}, .depth_region = true, .depth_speed = false,
     .flush = &kFrameMemoryFlush, .controls = {.first = &kThreeReadoutCoolerFirst, .second = {}, .register_lights = false},
     .paced_cooler = false, .taillight_from = 0, .stop_fan = true};
-constexpr ThreeReadoutBoard kBoardRev4{
-    .board = A5Board::kRev4, .start_window = 0, .begin = kBeginRev4,
+constexpr ThreeReadoutBoard kBoardRev4_A10{
+    .board = A5Board::kRev4, .start_window = 0, .begin = kBeginRev4_A10,
     .speed_clock = {.reg = 0x1A00, .deep = 2000, .shallow = 2000}, .depth_region = true, .depth_speed = false,
     .flush = &kFrameMemoryFlush, .controls = {.first = nullptr, .second = {}, .register_lights = true},
     .paced_cooler = false, .taillight_from = 0, .stop_fan = false};
@@ -456,20 +456,20 @@ constexpr ThreeReadoutBoard kBoardRev4{
 
 // Only the colour first board ends its start-up at a refused continuous run.
 const ThreeReadoutRow kCTecA10Mono = {
-    .frame = CooledFrameRow("CTecA10Mono", 0x12BF, 0x12C0, 0x1291, &kOpenFirst, kTrailer, false),
-    .sensor = &kSensorA10, .board = &kBoardFirst, .init = kInitMono, .mode_write = A5ModeWrite::kFirst,
+    .frame = CooledFrameRow("CTecA10Mono", 0x12BF, 0x12C0, 0x1291, &kOpenFirstA10, kTrailerA10, false),
+    .sensor = &kSensorA10, .board = &kBoardFirstA10, .init = kInitMono, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
 const ThreeReadoutRow kCTecA10MonoRev4 = {
-    .frame = CooledFrameRow("CTecA10MonoRev4", 0x1428, 0x1429, 0x1291, &kOpenRev4, kTrailer, true),
-    .sensor = &kSensorA10, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
+    .frame = CooledFrameRow("CTecA10MonoRev4", 0x1428, 0x1429, 0x1291, &kOpenRev4_A10, kTrailerA10, true),
+    .sensor = &kSensorA10, .board = &kBoardRev4_A10, .init = kInitRev4_A10, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 50, .single_frame_mark = false, .long_settle = true};
 const ThreeReadoutRow kCTecA10Color = {
-    .frame = CooledFrameRow("CTecA10Color", 0x12B7, 0x12B8, 0x1291, &kOpenFirst, kTrailer, false),
-    .sensor = &kSensorA10, .board = &kBoardFirst, .init = kInitColor, .mode_write = A5ModeWrite::kFirst,
+    .frame = CooledFrameRow("CTecA10Color", 0x12B7, 0x12B8, 0x1291, &kOpenFirstA10, kTrailerA10, false),
+    .sensor = &kSensorA10, .board = &kBoardFirstA10, .init = kInitColor, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
 const ThreeReadoutRow kCTecA10ColorRev4 = {
-    .frame = CooledFrameRow("CTecA10ColorRev4", 0x13DA, 0x13DB, 0x1291, &kOpenRev4, kTrailer, true),
-    .sensor = &kSensorA10, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
+    .frame = CooledFrameRow("CTecA10ColorRev4", 0x13DA, 0x13DB, 0x1291, &kOpenRev4_A10, kTrailerA10, true),
+    .sensor = &kSensorA10, .board = &kBoardRev4_A10, .init = kInitRev4_A10, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 50, .single_frame_mark = false, .long_settle = true};
 
 }  // namespace ostrel::models::cooled_a

@@ -123,11 +123,11 @@ constexpr Step kA3StartRev4[] = {
 
 // ---- Rows -----------------------------------------------------------------------------------
 
-constexpr OpenTailStep kVersionTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+constexpr OpenTailStep kVersionTailA3[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
 constexpr OpenForm kOpenMono{
     .chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .result = OpenResult::kZero};
-constexpr OpenForm kOpenColour{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .tail = kVersionTail};
-constexpr OpenForm kOpenRev4{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kVersionTail};
+constexpr OpenForm kOpenColour{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .tail = kVersionTailA3};
+constexpr OpenForm kOpenRev4_A3{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kVersionTailA3};
 
 constexpr VersionedTrailer kA3Trailer[] = {{0, {.length = 68, .divisor = 100.41}}};
 
@@ -181,7 +181,7 @@ constexpr HoldSensor kSensorA3{
     .cg_guarded = true,
     .black_level_bulk_rev4 = true};
 
-constexpr BoardControls kControlsFirst{.first = &kA3Cooler, .second = {}, .register_lights = false};
+constexpr BoardControls kControlsFirstA3{.first = &kA3Cooler, .second = {}, .register_lights = false};
 
 }  // namespace
 
@@ -194,17 +194,17 @@ const A3Row kCTecA3Mono = {
     .board = HoldBoard::kFirst, .sensor = &kSensorA3, .init = kA3StartFirst, .vmax_margin = 76, .speed2_usb3 = 180,
     .colour_board = false, .version_each_query = true, .frame_memory_from = 0x10000,
     .depth_stop = HoldDepthStop::kPairTable, .restart_counted = false, .flush = HoldFlush::kBase,
-    .controls = kControlsFirst, .cooler = HoldCooler::kBoard, .cooler_value = false, .taillight_from = 0,
+    .controls = kControlsFirstA3, .cooler = HoldCooler::kBoard, .cooler_value = false, .taillight_from = 0,
     .gps = false, .gps_trailer = {}};
 const A3Row kCTecA3Color = {
     .frame = CooledFrameRow("CTecA3Color", 0x1241, 0x1242, 0x428A, &kOpenColour, kA3Trailer, false),
     .board = HoldBoard::kFirst, .sensor = &kSensorA3, .init = kA3StartFirst, .vmax_margin = 76, .speed2_usb3 = 180,
     .colour_board = true, .version_each_query = true, .frame_memory_from = kA3NewFpga,
     .depth_stop = HoldDepthStop::kPairTable, .restart_counted = true, .flush = HoldFlush::kFrameMemory,
-    .controls = kControlsFirst, .cooler = HoldCooler::kColourFirst, .cooler_value = false, .taillight_from = 0,
+    .controls = kControlsFirstA3, .cooler = HoldCooler::kColourFirst, .cooler_value = false, .taillight_from = 0,
     .gps = false, .gps_trailer = {}};
 const A3Row kCTecA3ColorRev4 = {
-    .frame = CooledFrameRow("CTecA3ColorRev4", 0x1441, 0x1442, 0x428A, &kOpenRev4, kA3Trailer, true),
+    .frame = CooledFrameRow("CTecA3ColorRev4", 0x1441, 0x1442, 0x428A, &kOpenRev4_A3, kA3Trailer, true),
     .board = HoldBoard::kRev4, .sensor = &kSensorA3, .init = kA3StartRev4, .vmax_margin = 76, .speed2_usb3 = 180,
     .colour_board = true, .version_each_query = false, .frame_memory_from = 0x10000,
     .depth_stop = HoldDepthStop::kNone, .restart_counted = false, .flush = HoldFlush::kFrameMemory,

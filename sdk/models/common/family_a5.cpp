@@ -29,21 +29,21 @@ struct A5Byte {
 // camera's; the remaining rows (in the placeholder lists below) are placeholder trims
 // of registers the driver never writes otherwise, to be replaced with the sensor
 // maker's settings when a camera is at hand. The simulator takes any value.
-constexpr uint16_t kPage00[] = {0x0001, 0x0025, 0x0052, 0x0053, 0x0058, 0x0059, 0x005A, 0x005B,
+constexpr uint16_t kPage00_A5[] = {0x0001, 0x0025, 0x0052, 0x0053, 0x0058, 0x0059, 0x005A, 0x005B,
                                 0x0060, 0x0061, 0x00AB, 0x00CC, 0x00D1, 0x00D5, 0x00D7};
-constexpr uint16_t kPages01To04[] = {0x0111, 0x0112, 0x02F0, 0x02F4, 0x02F6, 0x040E,
+constexpr uint16_t kPages01To04_A5[] = {0x0111, 0x0112, 0x02F0, 0x02F4, 0x02F6, 0x040E,
                                      0x041F, 0x048F, 0x049A, 0x04C3, 0x04C7};
-constexpr uint16_t kPage05[] = {0x0509, 0x050A, 0x050B, 0x0512, 0x0513, 0x0514, 0x0520, 0x0521,
+constexpr uint16_t kPage05_A5[] = {0x0509, 0x050A, 0x050B, 0x0512, 0x0513, 0x0514, 0x0520, 0x0521,
                                 0x0528, 0x0529, 0x0530, 0x0531, 0x0538, 0x0539, 0x0540, 0x0550,
                                 0x0558, 0x0560, 0x0568, 0x0570, 0x0580, 0x0590, 0x059A};
-constexpr std::array<uint16_t, 25> Page06() {
+constexpr std::array<uint16_t, 25> Page06_A5() {
   std::array<uint16_t, 25> r{};
   for (size_t i = 0; i < 24; ++i) r[i] = uint16_t(0x0603 + 3 * i);
   r[24] = 0x068A;
   return r;
 }
-constexpr auto kPage06 = Page06();
-static_assert(std::size(kPage05) == 23 && kPage06[23] < 0x067F);
+constexpr auto kPage06_A5 = Page06_A5();
+static_assert(std::size(kPage05_A5) == 23 && kPage06_A5[23] < 0x067F);
 
 struct A5TableFacts {
   uint8_t mode_byte;  // sensor 0x0001
@@ -53,19 +53,19 @@ struct A5TableFacts {
   uint8_t timing;  // sensor 0x0512-0x0514
   uint8_t ramp;    // sensor 0x0A2F and 0x0A36
 };
-constexpr A5TableFacts kTableFacts[] = {
+constexpr A5TableFacts kTableFactsA5[] = {
     {0x40, false, true, false, 0x70, 0x73},  {0x41, false, true, true, 0x70, 0x73},
     {0x80, false, false, false, 0xB8, 0xAF}, {0x81, false, false, true, 0xC0, 0xAF},
     {0x84, true, false, false, 0x9B, 0xAF},  {0x88, true, false, false, 0x80, 0xC8},
 };
 
 // A placeholder trim: a value of the register's own, moved in the low-noise tables.
-constexpr uint8_t Trim(uint16_t reg, bool low_noise) {
+constexpr uint8_t TrimA5(uint16_t reg, bool low_noise) {
   const uint8_t v = uint8_t((reg * 29 + 0x17) & 0xFF);
   return low_noise && (reg & 0x7) == 1 ? uint8_t(v ^ 0x0C) : v;
 }
 
-constexpr uint8_t DataOf(const A5TableFacts& f, uint16_t reg) {
+constexpr uint8_t DataOfA5(const A5TableFacts& f, uint16_t reg) {
   switch (reg) {
     case 0x0001:
       return f.mode_byte;
@@ -83,24 +83,24 @@ constexpr uint8_t DataOf(const A5TableFacts& f, uint16_t reg) {
     case 0x0A36:
       return f.ramp;
     default:
-      return Trim(reg, f.low_noise);
+      return TrimA5(reg, f.low_noise);
   }
 }
 
-constexpr size_t kMaxTableRows = 81;
+constexpr size_t kMaxTableRowsA5 = 81;
 struct A5TableRows {
-  std::array<A5Byte, kMaxTableRows> rows{};
+  std::array<A5Byte, kMaxTableRowsA5> rows{};
   size_t count = 0;
 };
-constexpr A5TableRows BuildTable(const A5TableFacts& f) {
+constexpr A5TableRows BuildTableA5(const A5TableFacts& f) {
   A5TableRows t;
   const auto add = [&](uint16_t reg, uint8_t data) { t.rows[t.count++] = {reg, data}; };
-  for (const uint16_t r : kPage00) add(r, DataOf(f, r));
-  for (const uint16_t r : kPages01To04) add(r, DataOf(f, r));
-  for (const uint16_t r : kPage05) add(r, DataOf(f, r));
-  for (const uint16_t r : kPage06) add(r, DataOf(f, r));
-  add(0x0A2F, DataOf(f, 0x0A2F));
-  add(0x0A36, DataOf(f, 0x0A36));
+  for (const uint16_t r : kPage00_A5) add(r, DataOfA5(f, r));
+  for (const uint16_t r : kPages01To04_A5) add(r, DataOfA5(f, r));
+  for (const uint16_t r : kPage05_A5) add(r, DataOfA5(f, r));
+  for (const uint16_t r : kPage06_A5) add(r, DataOfA5(f, r));
+  add(0x0A2F, DataOfA5(f, 0x0A2F));
+  add(0x0A36, DataOfA5(f, 0x0A36));
   if (!f.deep) add(0x00A4, 0x00);
   add(0x00D4, 0x00);
   add(0x0501, 0x08);
@@ -108,25 +108,25 @@ constexpr A5TableRows BuildTable(const A5TableFacts& f) {
   add(0x0503, 0x00);
   return t;
 }
-constexpr std::array<A5TableRows, 6> kTables = {
-    BuildTable(kTableFacts[0]), BuildTable(kTableFacts[1]), BuildTable(kTableFacts[2]),
-    BuildTable(kTableFacts[3]), BuildTable(kTableFacts[4]), BuildTable(kTableFacts[5])};
-static_assert(kTables[0].count == 80 && kTables[1].count == 80 && kTables[2].count == 81 &&
-              kTables[5].count == 81);
+constexpr std::array<A5TableRows, 6> kTablesA5 = {
+    BuildTableA5(kTableFactsA5[0]), BuildTableA5(kTableFactsA5[1]), BuildTableA5(kTableFactsA5[2]),
+    BuildTableA5(kTableFactsA5[3]), BuildTableA5(kTableFactsA5[4]), BuildTableA5(kTableFactsA5[5])};
+static_assert(kTablesA5[0].count == 80 && kTablesA5[1].count == 80 && kTablesA5[2].count == 81 &&
+              kTablesA5[5].count == 81);
 
 // ---- Start-up ---------------------------------------------------------------------------
 
-constexpr ListTriple Page(uint16_t target, uint16_t reg, uint8_t data) {
+constexpr ListTriple PageA5(uint16_t target, uint16_t reg, uint8_t data) {
   return {target, uint16_t(0x1000 + (reg >> 8)), uint16_t((reg & 0xFF) << 8 | data)};
 }
 // The ten sensor rows of the start-up: black level cleared, then the sensor's operating
 // set-up.
 template <uint16_t kTarget>
 constexpr std::array<ListTriple, 10> StartRows() {
-  return {Page(kTarget, 0x0040, 0),    Page(kTarget, 0x0041, 0), Page(kTarget, 0x0042, 0),
-          Page(kTarget, 0x0043, 0),    Page(kTarget, 0x019E, 1), Page(kTarget, 0x0000, 4),
-          Page(kTarget, 0x0002, 0x10), Page(kTarget, 0x0005, 1), Page(kTarget, 0x00AE, 1),
-          Page(kTarget, 0x0113, 0)};
+  return {PageA5(kTarget, 0x0040, 0),    PageA5(kTarget, 0x0041, 0), PageA5(kTarget, 0x0042, 0),
+          PageA5(kTarget, 0x0043, 0),    PageA5(kTarget, 0x019E, 1), PageA5(kTarget, 0x0000, 4),
+          PageA5(kTarget, 0x0002, 0x10), PageA5(kTarget, 0x0005, 1), PageA5(kTarget, 0x00AE, 1),
+          PageA5(kTarget, 0x0113, 0)};
 }
 constexpr std::array<ListTriple, 12> StartFirst() {
   std::array<ListTriple, 12> t{};
@@ -143,8 +143,8 @@ constexpr std::array<ListTriple, 11> StartRev4() {
   t[10] = {kTargetFpga, 0x1F04, 0x9E};
   return t;
 }
-constexpr auto kStartFirst = StartFirst();
-constexpr auto kStartRev4 = StartRev4();
+constexpr auto kStartFirstA5 = StartFirst();
+constexpr auto kStartRev4_A5 = StartRev4();
 
 using three_readout_step::kBodyModeSetup;
 using three_readout_step::kSrcFullwell;
@@ -167,15 +167,15 @@ constexpr Step kSensorStandbyOff[] = {
       step::Wait(10), step::When(step_src::kVideo, Cond::kNonZero, 0, 1),                      \
       step::Write(trigger, 0xFFFF, OnFail::kIgnore), step::Write(0xEE00, 1)
 
-constexpr Step kInitFirst[] = {step::Table(kStartFirst, OnFail::kReturn),
+constexpr Step kInitFirstA5[] = {step::Table(kStartFirstA5, OnFail::kReturn),
                                OSTREL_A5_START_TAIL(0x0A00)};
-constexpr Step kInitRev4[] = {step::Wait(50), step::Write(0x1F08, 2, OnFail::kIgnore),
-                              step::Wait(306), step::Triples(kStartRev4, OnFail::kReturn),
+constexpr Step kInitRev4_A5[] = {step::Wait(50), step::Write(0x1F08, 2, OnFail::kIgnore),
+                              step::Wait(306), step::Triples(kStartRev4_A5, OnFail::kReturn),
                               OSTREL_A5_START_TAIL(0x0100)};
 #undef OSTREL_A5_START_TAIL
 
 // A flush inside a trigger sequence: its failure ends the sequence.
-constexpr Step kFlushStep = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
+constexpr Step kFlushStepA5 = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
 
 // ---- Rows ---------------------------------------------------------------------------------
 
@@ -184,12 +184,12 @@ constexpr Step kFlushStep = {.kind = StepKind::kDdrFlush, .fail = OnFail::kRetur
 constexpr OpenTailStep kTailFirst[] = {
     {.op = OpenTailOp::kWrite, .reg = 0x0400, .value = 2, .pause_ms = 100}};
 constexpr OpenTailStep kTailRev4[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
-constexpr OpenForm kOpenFirst{
+constexpr OpenForm kOpenFirstA5{
     .chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .tail = kTailFirst, .result = OpenResult::kZero};
-constexpr OpenForm kOpenRev4{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kTailRev4};
+constexpr OpenForm kOpenRev4_A5{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kTailRev4};
 
 // 68 bytes; counter and time stamp (180 MHz) counted back from the end of the read.
-constexpr VersionedTrailer kTrailer[] = {{0,
+constexpr VersionedTrailer kTrailerA5[] = {{0,
                                           {.length = 68,
                                            .from = FieldFrom::kBytesEnd,
                                            .counter_at = 20,
@@ -204,7 +204,7 @@ constexpr A5Speeds kUsb3Full[2][2] = {
     {{1180, 790, 590}, {1720, 1152, 860}},      // 8-bit: normal, low noise
     {{2360, 1580, 1180}, {3560, 2384, 1780}}};  // deep
 constexpr A5Speeds kUsb3Binned[2] = {{1500, 1004, 750}, {740, 496, 370}};
-constexpr A5Speeds kUsb2[3][2] = {
+constexpr A5Speeds kUsb2_A5[3][2] = {
     {{14160, 9480, 7080}, {28320, 18960, 14160}},  // mode 0: 8-bit, deep
     {{7080, 4740, 3540}, {14160, 9480, 7080}},
     {{4440, 2972, 2220}, {8880, 5944, 4440}}};
@@ -215,7 +215,7 @@ constexpr A5Speeds kUsb2[3][2] = {
 
 uint32_t A5LineLength(bool usb3, uint8_t mode, bool deep, bool low_noise, uint16_t level) {
   const size_t l = std::min<uint16_t>(level, 2);
-  if (!usb3) return kUsb2[std::min<uint8_t>(mode, 2)][deep ? 1 : 0].level[l];
+  if (!usb3) return kUsb2_A5[std::min<uint8_t>(mode, 2)][deep ? 1 : 0].level[l];
   if (mode == 0) return kUsb3Full[deep ? 1 : 0][low_noise ? 1 : 0].level[l];
   return kUsb3Binned[mode == 1 ? 0 : 1].level[l];
 }
@@ -337,7 +337,7 @@ A5Table A5TableOf(uint8_t mode, bool deep, bool low_noise) {
 }
 
 HwList A5TableList(A5Table table) {
-  const A5TableRows& t = kTables[size_t(table)];
+  const A5TableRows& t = kTablesA5[size_t(table)];
   HwList l;
   for (size_t i = 0; i < t.count; ++i) SensorByte(l, t.rows[i].reg, t.rows[i].data);
   return l;
@@ -349,7 +349,7 @@ namespace {
 
 HRESULT A5Trigger(CTecThreeReadout& d, uint16_t count) {
   const uint16_t trig = d.map().trigger, arm = d.map().long_arm;
-  const auto sensor = [](uint16_t reg, uint8_t data) { return Page(0, reg, data); };
+  const auto sensor = [](uint16_t reg, uint8_t data) { return PageA5(0, reg, data); };
   if (count == 1 && d.PlbGetExpoTime() > kA5LongSingleUs) {
     // One long frame: the sensor held in its long-exposure state, the frame memory
     // flushed, then the frame started and armed.
@@ -362,14 +362,14 @@ HRESULT A5Trigger(CTecThreeReadout& d, uint16_t count) {
     const ListTriple b_short[] = {b[0], b[1], b[2], b[3], b[5]};
     const std::span<const ListTriple> tail =
         d.row().long_settle ? std::span<const ListTriple>(b) : b_short;
-    const Step steps[] = {step::Table(a, OnFail::kReturn), kFlushStep,
+    const Step steps[] = {step::Table(a, OnFail::kReturn), kFlushStepA5,
                           step::Table(tail, OnFail::kReturn), step::Result0()};
     return d.RunWithHooks(steps);
   }
   const uint8_t mark = d.row().single_frame_mark && count == 1 ? 0x11 : 0x10;
   const ListTriple rows[] = {step::Pair(arm, 0), sensor(0x0002, mark), sensor(0x019E, 0x01),
                              step::Pair(trig, 0), step::Sleep(1)};
-  const Step steps[] = {step::Table(rows, OnFail::kReturn), kFlushStep, step::Wait(10),
+  const Step steps[] = {step::Table(rows, OnFail::kReturn), kFlushStepA5, step::Wait(10),
                         step::Write(trig, count, OnFail::kKeep)};
   return d.RunWithHooks(steps);
 }
@@ -406,12 +406,12 @@ constexpr ThreeReadoutSensor kSensorA5{
 
 // The first board starts from the full frame, the fourth revision from its first window;
 // both stop the fan at the shutdown.
-constexpr ThreeReadoutBoard kBoardFirst{
+constexpr ThreeReadoutBoard kBoardFirstA5{
     .board = A5Board::kFirst, .start_window = 3008, .begin = {}, .speed_clock = {}, .depth_region = false,
     .depth_speed = true, .flush = &kFrameMemoryFlush,
     .controls = {.first = &kThreeReadoutCoolerFirst, .second = {}, .register_lights = false},
     .paced_cooler = false, .taillight_from = 0, .stop_fan = true};
-constexpr ThreeReadoutBoard kBoardRev4{
+constexpr ThreeReadoutBoard kBoardRev4_A5{
     .board = A5Board::kRev4, .start_window = 0, .begin = {}, .speed_clock = {}, .depth_region = false,
     .depth_speed = true, .flush = &kFrameMemoryFlush,
     .controls = {.first = nullptr, .second = {}, .register_lights = true},
@@ -420,20 +420,20 @@ constexpr ThreeReadoutBoard kBoardRev4{
 }  // namespace
 
 const ThreeReadoutRow kCTecA5Mono = {
-    .frame = CooledFrameRow("CTecA5Mono", 0x13AF, 0x13B0, 0x1291, &kOpenFirst, kTrailer, false),
-    .sensor = &kSensorA5, .board = &kBoardFirst, .init = kInitFirst, .mode_write = A5ModeWrite::kBinnedOnly,
+    .frame = CooledFrameRow("CTecA5Mono", 0x13AF, 0x13B0, 0x1291, &kOpenFirstA5, kTrailerA5, false),
+    .sensor = &kSensorA5, .board = &kBoardFirstA5, .init = kInitFirstA5, .mode_write = A5ModeWrite::kBinnedOnly,
     .heater_level4 = 0, .single_frame_mark = true, .long_settle = true};
 const ThreeReadoutRow kCTecA5Color = {
-    .frame = CooledFrameRow("CTecA5Color", 0x12BB, 0x12BC, 0x1291, &kOpenFirst, kTrailer, false),
-    .sensor = &kSensorA5, .board = &kBoardFirst, .init = kInitFirst, .mode_write = A5ModeWrite::kBinnedOnly,
+    .frame = CooledFrameRow("CTecA5Color", 0x12BB, 0x12BC, 0x1291, &kOpenFirstA5, kTrailerA5, false),
+    .sensor = &kSensorA5, .board = &kBoardFirstA5, .init = kInitFirstA5, .mode_write = A5ModeWrite::kBinnedOnly,
     .heater_level4 = 0, .single_frame_mark = false, .long_settle = false};
 const ThreeReadoutRow kCTecA5MonoRev4 = {
-    .frame = CooledFrameRow("CTecA5MonoRev4", 0x1424, 0x1425, 0x1291, &kOpenRev4, kTrailer, true),
-    .sensor = &kSensorA5, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kAfterClear,
+    .frame = CooledFrameRow("CTecA5MonoRev4", 0x1424, 0x1425, 0x1291, &kOpenRev4_A5, kTrailerA5, true),
+    .sensor = &kSensorA5, .board = &kBoardRev4_A5, .init = kInitRev4_A5, .mode_write = A5ModeWrite::kAfterClear,
     .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
 const ThreeReadoutRow kCTecA5ColorRev4 = {
-    .frame = CooledFrameRow("CTecA5ColorRev4", 0x1426, 0x1427, 0x1291, &kOpenRev4, kTrailer, true),
-    .sensor = &kSensorA5, .board = &kBoardRev4, .init = kInitRev4, .mode_write = A5ModeWrite::kFirst,
+    .frame = CooledFrameRow("CTecA5ColorRev4", 0x1426, 0x1427, 0x1291, &kOpenRev4_A5, kTrailerA5, true),
+    .sensor = &kSensorA5, .board = &kBoardRev4_A5, .init = kInitRev4_A5, .mode_write = A5ModeWrite::kFirst,
     .heater_level4 = 0, .single_frame_mark = false, .long_settle = true};
 
 }  // namespace ostrel::models::cooled_a

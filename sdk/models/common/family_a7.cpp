@@ -34,7 +34,7 @@ constexpr uint16_t kSingleFrame[] = {0x0A, 1,      0x1C, 8,      0x00,   0x53,  
                                      0x5F, 7,      0x61, 0x0877, 0x1C,   8,     0x11, 0x3C43,
                                      0x06, 0x7400, 0x00, 0x0173, 0x00,   0x0173};
 // The long-exposure start's last list.
-constexpr uint16_t kLongRelease[] = {0xFFFF, 1, 0x06,   0x73FF, 0xFFFF, 1, 0x11, 0x3C42,
+constexpr uint16_t kLongReleaseA7[] = {0xFFFF, 1, 0x06,   0x73FF, 0xFFFF, 1, 0x11, 0x3C42,
                                      0xFFFF, 1, 0x1C,   0,      0xFFFF, 1, 0x00, 0,
                                      0xFFFF, 1, 0xD600, 0x0010, 0xFFFF, 1, 0x05, 0x1000};
 // After a long-exposure frame.
@@ -58,7 +58,7 @@ constexpr A7WindowRow kLongWindow[] = {{0x0488, 0x0DC6, 0x000D, 0x0008},
                                        {0x0180, 0x049C, 0x000F, 0x0001}};
 
 template <size_t N>
-HRESULT Fpga(A7Caller& c, const uint16_t (&table)[N]) {
+HRESULT FpgaA7(A7Caller& c, const uint16_t (&table)[N]) {
   return WriteRegisterList(&c.usb, table, uint32_t(N));
 }
 template <size_t N>
@@ -121,7 +121,7 @@ HRESULT WindowIndex0(A7Caller& c, uint32_t w, uint32_t h, uint32_t x, uint32_t y
 
 HRESULT WindowTable(A7Caller& c, const A7WindowRow& r) {
   const uint16_t table[] = {0xA200, r.width, 0xA400, r.lines, 0xA600, r.start, 0xA800, r.vstart};
-  return Fpga(c, table);
+  return FpgaA7(c, table);
 }
 
 // The line transfer of (width, L) by the caller's board.
@@ -150,7 +150,7 @@ void WriteReadoutMode(A7Caller& c, A7Mode m) {
 // Steps 1 to 7 of the start-up with `trigger` as the trigger operation; `own` marks the
 // third board's own sequence (its step 1 and 6 tables, its failures answered).
 HRESULT StartSteps(A7Caller& c, A7TriggerBody trigger) {
-  HRESULT hr = Fpga(c, kStartHold);
+  HRESULT hr = FpgaA7(c, kStartHold);
   if (FAILED(hr)) return hr;
   LoadSensorModeA7(c);
   hr = Sensor(c, kSensorStart);
@@ -158,7 +158,7 @@ HRESULT StartSteps(A7Caller& c, A7TriggerBody trigger) {
   const A7Mode m = A7ModeOf(c);
   (void)Write(c, 0x0200, m.deep ? 1 : 0);
   (void)SpeedForced(c);
-  hr = Fpga(c, kStartModes);
+  hr = FpgaA7(c, kStartModes);
   if (FAILED(hr)) return hr;
   (void)SetExpoTimeByLines1(c, 1000);
   hr = trigger(c, 0xFFFF);
@@ -185,13 +185,13 @@ constexpr uint16_t kFirstLongBin3[] = {0xA200, 0x0100, 0xA400, 0x049C,
                                        0xA600, 0x0011, 0xA800, 0x0003};
 constexpr uint16_t kFirstLongBin2[] = {0xA200, 0x0180, 0xA400, 0x06EA,
                                        0xA600, 0x0011, 0xA800, 0x0003};
-constexpr VersionedTrailer kTrailerFirst[] = {
+constexpr VersionedTrailer kTrailerFirstA7[] = {
     {0, {.length = 4, .decodes = false, .stored = false, .extra_rows = 20}}};
 constexpr uint16_t kFirstDepthModes[] = {0xE600, 1, 0x2400, 1, 0xFFFF, 50, 0x2800, 1, 0xFFFF, 200};
 
 // ---- Frame rows -------------------------------------------------------------------------
 
-constexpr OpenTailStep kVersionTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+constexpr OpenTailStep kVersionTailA7[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
 
 constexpr VersionedTrailer kTrailersRev3[] = {
     {0, {.length = 20, .decodes = false, .extra_rows = 20}},
@@ -240,7 +240,7 @@ const OpenForm kOpenUsbA7Rev3{.chip_reg = 0xFFFF,
                               .interval_ms = 30,
                               .limit_ms = 2999,
                               .give_up = GiveUp::kMoreThan,
-                              .tail = kVersionTail};
+                              .tail = kVersionTailA7};
 
 const A7Rev3Row kCTecA7MonoRev3 = {
     .frame = CooledFrameRow("CTecA7MonoRev3", 0x11F6, 0x11F7, kA7ChipId, &kOpenUsbA7Rev3,
@@ -514,7 +514,7 @@ HRESULT RunLongStart(A7Caller& c, const A7LongStartForm& form, uint16_t n, uint3
       FAILED(hr = Write(c, 0x0A00, 0)) || FAILED(hr = WriteSensorRegPair(&c.usb, 0x60, 0x11)) ||
       FAILED(hr = Write(c, 0x0A00, n)))
     return hr;
-  return Sensor(c, kLongRelease);
+  return Sensor(c, kLongReleaseA7);
 }
 
 HRESULT TriggerFrames1(A7Caller& c, uint16_t n, uint32_t exposure_us) {
@@ -578,7 +578,7 @@ HRESULT DataProcess_PSV(A7Caller& c, PlbFrame& frame, uint32_t width) {
 HRESULT RunA7Trigger(A7Caller& c, const A7TriggerForm& form, uint16_t n) {
   A7State& s = c.state;
   if (n == 0 || n == 0xFFFF) {
-    HRESULT hr = Fpga(c, kStopTable);
+    HRESULT hr = FpgaA7(c, kStopTable);
     if (FAILED(hr)) return hr;
     (void)c.pipeline.CallExpoProcGain();
     if (form.black_level) (void)c.pipeline.PlbApplyBlackLevel();
@@ -711,7 +711,7 @@ HRESULT StartSensorA7Alt2(A7Caller& c) {
 }
 
 HRESULT StartSensorA7Alt2(A7Caller& c, A7TriggerBody trigger) {
-  HRESULT hr = Fpga(c, kStartHold);
+  HRESULT hr = FpgaA7(c, kStartHold);
   if (FAILED(hr)) return hr;
   LoadSensorModeA7(c);
   if (FAILED(hr = Sensor(c, kSensorStart))) return hr;
@@ -774,10 +774,10 @@ const OpenForm kOpenUsbA7{.chip_reg = 0xFFFF,
                           .result = OpenResult::kZero};
 
 const A7FirstRow kCTecA7Mono = {.frame = CooledFrameRow("CTecA7Mono", 0x106D, 0x1076, kA7ChipId,
-                                                        &kOpenUsbA7, kTrailerFirst, false),
+                                                        &kOpenUsbA7, kTrailerFirstA7, false),
                                 .start_answers_triggers = false};
 const A7FirstRow kCTecA7Color = {.frame = CooledFrameRow("CTecA7Color", 0x106B, 0x1075, kA7ChipId,
-                                                         &kOpenUsbA7, kTrailerFirst, false),
+                                                         &kOpenUsbA7, kTrailerFirstA7, false),
                                  .start_answers_triggers = true};
 
 CTecA7::CTecA7(const A7FirstRow& row, const ModelRecord* model, Implcfg* config,
@@ -869,7 +869,7 @@ HRESULT StartSensorA7First(A7Caller& c, const A7FirstTriggerForm& form, bool ans
 int32_t ReadFrameA7First(A7Caller& c, PlbFrame& frame, uint32_t width, uint32_t height,
                          win::Event* stop) {
   const A7Mode m = A7ModeOf(c);
-  FrameReadPlan plan = TrailerPlan(kTrailerFirst, 0);
+  FrameReadPlan plan = TrailerPlan(kTrailerFirstA7, 0);
   plan.wait_ms = FrameWaitLimitMs(TriggerMode(c), c.pipeline.m_expo_max);
   plan.capacity = c.usb.m_model != nullptr ? c.usb.m_model->framesize : 0;
   // Outside index 0 with 8 bits the read is the whole mode, whatever the request names.
@@ -902,11 +902,11 @@ HRESULT SetWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint32_t 
   const A7Mode m = A7ModeOf(c);
   (void)Write(c, 0x0200, m.deep ? 1 : 0);
   if (m.index == 2) {
-    (void)Fpga(c, kFirstWindowBin3);
+    (void)FpgaA7(c, kFirstWindowBin3);
   } else if (m.index == 1) {
-    (void)Fpga(c, kFirstWindowBin2);
+    (void)FpgaA7(c, kFirstWindowBin2);
   } else if (m.deep) {
-    (void)Fpga(c, kFirstWindowDeep);
+    (void)FpgaA7(c, kFirstWindowDeep);
     (void)Write(c, 0xA800, 0x001A);
   } else {
     const uint16_t rows[] = {0x218, uint16_t(height + 28),     0x21C,  uint16_t(height + 29),
@@ -928,11 +928,11 @@ HRESULT SetLongWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint3
   HRESULT hr = Write(c, 0x0200, m.deep ? 1 : 0);
   if (FAILED(hr)) return hr;
   if (m.index == 2) {
-    (void)Fpga(c, kFirstLongBin3);  // a failure ends only this table
+    (void)FpgaA7(c, kFirstLongBin3);  // a failure ends only this table
   } else if (m.index == 1) {
-    if (FAILED(hr = Fpga(c, kFirstLongBin2))) return hr;
+    if (FAILED(hr = FpgaA7(c, kFirstLongBin2))) return hr;
   } else if (m.deep) {
-    if (FAILED(hr = Fpga(c, kFirstWindowDeep)) || FAILED(hr = Write(c, 0xA800, 0x000C)))
+    if (FAILED(hr = FpgaA7(c, kFirstWindowDeep)) || FAILED(hr = Write(c, 0xA800, 0x000C)))
       return hr;
   } else {
     const uint16_t rows[] = {0x218, uint16_t(height + 28),     0x21C,  uint16_t(height + 29),
@@ -940,7 +940,7 @@ HRESULT SetLongWindowA7First(A7Caller& c, uint32_t width, uint32_t height, uint3
                              0x2DD, uint16_t(height + y + 49), 0xFFFF, 10};
     const uint16_t fpga[] = {0xA200, uint16_t(width >> 3),    0xA400, uint16_t(height + 20),
                              0xA600, uint16_t((x >> 3) + 10), 0xA800, 0x000C};
-    if (FAILED(hr = Sensor(c, rows)) || FAILED(hr = Fpga(c, fpga))) return hr;
+    if (FAILED(hr = Sensor(c, rows)) || FAILED(hr = FpgaA7(c, fpga))) return hr;
   }
   c.state.long_mode.store(true, std::memory_order_relaxed);
   (void)SpeedForced(c);
@@ -977,7 +977,7 @@ HRESULT TriggerA7First(A7Caller& c, const A7FirstTriggerForm& form, uint16_t cou
     return E_INVALIDARG;
   HRESULT hr = S_OK;
   if (count == 0 || count == 0xFFFF) {
-    if (FAILED(hr = Fpga(c, kStopTable))) return hr;
+    if (FAILED(hr = FpgaA7(c, kStopTable))) return hr;
     (void)c.pipeline.CallExpoProcGain();
     (void)c.pipeline.PlbApplyBlackLevel();
     StoredWindow(c, form.window);

@@ -37,8 +37,8 @@ struct A8ListRow {
   uint16_t reg = 0;
   uint16_t value = 0;
 };
-constexpr A8ListRow S(uint16_t reg, uint16_t data) { return {A8Role::kSensor, reg, data}; }
-constexpr A8ListRow W(uint16_t ms) { return {A8Role::kWait, 0, ms}; }
+constexpr A8ListRow SA8(uint16_t reg, uint16_t data) { return {A8Role::kSensor, reg, data}; }
+constexpr A8ListRow WA8(uint16_t ms) { return {A8Role::kWait, 0, ms}; }
 constexpr A8ListRow Count(uint16_t n) { return {A8Role::kCount, 0, n}; }
 constexpr A8ListRow LongCtl(uint16_t v) { return {A8Role::kLongCtl, 0, v}; }
 constexpr A8ListRow LongArm(uint16_t v) { return {A8Role::kLongArm, 0, v}; }
@@ -80,24 +80,24 @@ constexpr std::array<ListTriple, N> Encoded(const A8ListRow (&rows)[N], A8Board 
 
 // ---- Trigger lists -----------------------------------------------------------------------
 
-constexpr A8ListRow kStop[] = {LongCtl(0), S(0x0008, 0x00), S(0x0000, 0x00), Count(0), W(1)};
-constexpr A8ListRow kRestart[] = {W(1), kHold, W(1), kRun, W(1)};
-constexpr A8ListRow kLongExit[] = {LongCtl(0), S(0x0008, 0x00), S(0x0000, 0x00)};
-constexpr A8ListRow kLongArmRows[] = {S(0x0008, 0x00), LongArm(0), Count(0), Count(1), W(10), Count(0), W(1),
+constexpr A8ListRow kStop[] = {LongCtl(0), SA8(0x0008, 0x00), SA8(0x0000, 0x00), Count(0), WA8(1)};
+constexpr A8ListRow kRestart[] = {WA8(1), kHold, WA8(1), kRun, WA8(1)};
+constexpr A8ListRow kLongExitA8[] = {LongCtl(0), SA8(0x0008, 0x00), SA8(0x0000, 0x00)};
+constexpr A8ListRow kLongArmRows[] = {SA8(0x0008, 0x00), LongArm(0), Count(0), Count(1), WA8(10), Count(0), WA8(1),
                                       LongArm(1)};
-constexpr A8ListRow kLongStart[] = {W(1), S(0x0008, 0x01), LongCtl(1), kHold, W(1), kRun, W(1), Count(1), W(10),
-                                    S(0x0000, 0x10), LongCtl(1)};
+constexpr A8ListRow kLongStart[] = {WA8(1), SA8(0x0008, 0x01), LongCtl(1), kHold, WA8(1), kRun, WA8(1), Count(1), WA8(10),
+                                    SA8(0x0000, 0x10), LongCtl(1)};
 
 // First board: every list host-side. Fourth revision: stop, arm and start in one bulk
 // request each, restart and exit host-side.
 constexpr auto kStopFirst = Encoded(kStop, A8Board::kFirst, false);
 constexpr auto kRestartFirst = Encoded(kRestart, A8Board::kFirst, false);
-constexpr auto kExitFirst = Encoded(kLongExit, A8Board::kFirst, false);
+constexpr auto kExitFirst = Encoded(kLongExitA8, A8Board::kFirst, false);
 constexpr auto kArmFirst = Encoded(kLongArmRows, A8Board::kFirst, false);
 constexpr auto kStartLongFirst = Encoded(kLongStart, A8Board::kFirst, false);
 constexpr auto kStopRev4 = Encoded(kStop, A8Board::kRev4, true);
 constexpr auto kRestartRev4 = Encoded(kRestart, A8Board::kRev4, false);
-constexpr auto kExitRev4 = Encoded(kLongExit, A8Board::kRev4, false);
+constexpr auto kExitRev4 = Encoded(kLongExitA8, A8Board::kRev4, false);
 constexpr auto kArmRev4 = Encoded(kLongArmRows, A8Board::kRev4, true);
 constexpr auto kStartLongRev4 = Encoded(kLongStart, A8Board::kRev4, true);
 static_assert(kArmRev4[4].target == kTargetWait && kStartLongRev4.size() == 11);
@@ -106,11 +106,11 @@ static_assert(kArmRev4[4].target == kTargetWait && kStartLongRev4.size() == 11);
 
 // The sensor's operating set-up, the rows both boards' start-ups share (27).
 constexpr A8ListRow kSetup[] = {
-    S(0x0058, 0x37), S(0x005A, 0x2B), S(0x0312, 0x11), S(0x0355, 0x00), S(0x0381, 0x00), S(0x052E, 0x02),
-    S(0x0530, 0x0B), S(0x0531, 0x0B), S(0x0532, 0x0B), S(0x0533, 0x0B), S(0x0534, 0x0B), S(0x0535, 0x0B),
-    S(0x053F, 0x1D), S(0x0541, 0x1D), S(0x0545, 0x00), S(0x0549, 0x02), S(0x054B, 0x00), S(0x0555, 0x02),
-    S(0x0563, 0x05), S(0x05A4, 0x00), S(0x05A5, 0x07), S(0x05AA, 0x00), S(0x05D1, 0x16), S(0x05D2, 0x15),
-    S(0x05D3, 0x14), S(0x065C, 0x01), S(0x065E, 0x01)};
+    SA8(0x0058, 0x37), SA8(0x005A, 0x2B), SA8(0x0312, 0x11), SA8(0x0355, 0x00), SA8(0x0381, 0x00), SA8(0x052E, 0x02),
+    SA8(0x0530, 0x0B), SA8(0x0531, 0x0B), SA8(0x0532, 0x0B), SA8(0x0533, 0x0B), SA8(0x0534, 0x0B), SA8(0x0535, 0x0B),
+    SA8(0x053F, 0x1D), SA8(0x0541, 0x1D), SA8(0x0545, 0x00), SA8(0x0549, 0x02), SA8(0x054B, 0x00), SA8(0x0555, 0x02),
+    SA8(0x0563, 0x05), SA8(0x05A4, 0x00), SA8(0x05A5, 0x07), SA8(0x05AA, 0x00), SA8(0x05D1, 0x16), SA8(0x05D2, 0x15),
+    SA8(0x05D3, 0x14), SA8(0x065C, 0x01), SA8(0x065E, 0x01)};
 static_assert(std::size(kSetup) == 27);
 
 template <size_t N, size_t M>
@@ -134,46 +134,46 @@ constexpr std::array<ListTriple, N> EncodedArray(const std::array<A8ListRow, N>&
 }
 
 // First board: the sensor woken, then its set-up (30 rows).
-constexpr A8ListRow kWake[] = {W(100), S(0x0000, 0x03), W(10)};
-constexpr auto kStartFirst = EncodedArray(Joined(Rows(kWake), kSetup), A8Board::kFirst, false);
-static_assert(kStartFirst.size() == 30 && kStartFirst[29].reg == 0x1006 && kStartFirst[29].value == 0x5E01);
-constexpr uint8_t kSrcDepth = step_src::kDepth;
-constexpr A8ListRow kRelease[] = {S(0x0000, 0x02), W(10), S(0x0000, 0x00), W(30), S(0x0001, 0x11)};
-constexpr auto kReleaseFirst = Encoded(kRelease, A8Board::kFirst, false);
+constexpr A8ListRow kWake[] = {WA8(100), SA8(0x0000, 0x03), WA8(10)};
+constexpr auto kStartFirstA8 = EncodedArray(Joined(Rows(kWake), kSetup), A8Board::kFirst, false);
+static_assert(kStartFirstA8.size() == 30 && kStartFirstA8[29].reg == 0x1006 && kStartFirstA8[29].value == 0x5E01);
+constexpr uint8_t kSrcDepthA8 = step_src::kDepth;
+constexpr A8ListRow kRelease[] = {SA8(0x0000, 0x02), WA8(10), SA8(0x0000, 0x00), WA8(30), SA8(0x0001, 0x11)};
+constexpr auto kReleaseFirstA8 = Encoded(kRelease, A8Board::kFirst, false);
 
 // Fourth revision: one bulk request of 48 triples, the depth as a source.
 constexpr A8ListRow kRev4Head[] = {Count(0)};
 constexpr A8ListRow kRev4Tail[] = {
-    S(0x0002, 0x00), Fpga(0x0200, 0), S(0x0008, 0x00), S(0x000D, 0x00), S(0x000E, 0x00), S(0x000F, 0x00),
-    S(0x0010, 0x00), S(0x0011, 0x00), S(0x001A, 0x01), S(0x0045, 0x01), S(0x006F, 0x00), S(0x0070, 0x00),
-    S(0x0071, 0x00), S(0x0072, 0x00), S(0x0000, 0x02), W(5),            S(0x0000, 0x00), W(25),
-    S(0x0001, 0x11), Count(0xFFFF)};
-constexpr auto kStartRev4 = [] {
+    SA8(0x0002, 0x00), Fpga(0x0200, 0), SA8(0x0008, 0x00), SA8(0x000D, 0x00), SA8(0x000E, 0x00), SA8(0x000F, 0x00),
+    SA8(0x0010, 0x00), SA8(0x0011, 0x00), SA8(0x001A, 0x01), SA8(0x0045, 0x01), SA8(0x006F, 0x00), SA8(0x0070, 0x00),
+    SA8(0x0071, 0x00), SA8(0x0072, 0x00), SA8(0x0000, 0x02), WA8(5),            SA8(0x0000, 0x00), WA8(25),
+    SA8(0x0001, 0x11), Count(0xFFFF)};
+constexpr auto kStartRev4_A8 = [] {
   auto t = EncodedArray(Joined(Joined(Rows(kRev4Head), kSetup), kRev4Tail), A8Board::kRev4, true);
   for (ListTriple& r : t) {
-    if (r.reg == 0x0200) r.src = kSrcDepth;
+    if (r.reg == 0x0200) r.src = kSrcDepthA8;
   }
   return t;
 }();
-static_assert(kStartRev4.size() == 48 && kStartRev4[47].value == 0xFFFF);
+static_assert(kStartRev4_A8.size() == 48 && kStartRev4_A8[47].value == 0xFFFF);
 
 // Driver bodies of the start-ups.
 constexpr uint16_t kBodyMode = 1;
 
-constexpr Step kInitFirst[] = {
-    step::Table(kStartFirst, OnFail::kReturn),
+constexpr Step kInitFirstA8[] = {
+    step::Table(kStartFirstA8, OnFail::kReturn),
     // Depth and the sensor's modes, each written whatever became of the one before.
-    {.kind = StepKind::kWrite, .reg = 0x0200, .src = kSrcDepth, .fail = OnFail::kIgnore},
+    {.kind = StepKind::kWrite, .reg = 0x0200, .src = kSrcDepthA8, .fail = OnFail::kIgnore},
     {.kind = StepKind::kWindowPage, .reg = 0x0002, .value = 0, .fail = OnFail::kIgnore},
     {.kind = StepKind::kWindowPage, .reg = 0x0008, .value = 0, .fail = OnFail::kIgnore},
     {.kind = StepKind::kWindowPage, .reg = 0x001A, .value = 0, .fail = OnFail::kIgnore},
     step::Body(kBodyMode, OnFail::kIgnore),
-    step::Table(kReleaseFirst, OnFail::kReturn),
+    step::Table(kReleaseFirstA8, OnFail::kReturn),
     step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
     {.kind = StepKind::kTrigger, .value = 0xFFFF, .fail = OnFail::kReturn},
     step::Write(0xEE00, 1)};
-constexpr Step kInitRev4[] = {
-    step::Triples(kStartRev4, OnFail::kReturn),
+constexpr Step kInitRev4_A8[] = {
+    step::Triples(kStartRev4_A8, OnFail::kReturn),
     step::Body(kBodyMode, OnFail::kIgnore),
     step::Write(0xEE00, 1, OnFail::kReturn),
     step::Write(0x1F09, 1, OnFail::kReturn),
@@ -182,7 +182,7 @@ constexpr Step kInitRev4[] = {
     step::Result0()};
 
 // After a trigger-mode change; nothing is reported.
-constexpr Step kModeSettle[] = {
+constexpr Step kModeSettleA8[] = {
     step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore}, step::Wait(30)};
 
 // The first board's flush on its own stream hold (0 holds): hold, reset, release. The
@@ -235,30 +235,30 @@ constexpr uint16_t kFastSpeed = 2160;  // every level above 3
 // ---- Frame rows ----------------------------------------------------------------------------
 
 constexpr OpenTailStep kVersionFirst[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
-constexpr OpenTailStep kVersionRev4[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpenFirst{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .tail = kVersionFirst};
-constexpr OpenForm kOpenRev4{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kVersionRev4};
+constexpr OpenTailStep kVersionRev4_A8[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
+constexpr OpenForm kOpenFirstA8{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .tail = kVersionFirst};
+constexpr OpenForm kOpenRev4_A8{.chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kVersionRev4_A8};
 
 // First board: a 20-byte trailer the driver does not decode below FPGA version 0x0300,
 // the 68-byte trailer at 118.8 ticks per microsecond from it on.
-constexpr VersionedTrailer kTrailerFirst[] = {{0, {.length = 20, .decodes = false}},
+constexpr VersionedTrailer kTrailerFirstA8[] = {{0, {.length = 20, .decodes = false}},
                                               {0x0300, {.length = 68, .divisor = 118.8}}};
-constexpr VersionedTrailer kTrailerRev4[] = {{0, {.length = 68, .divisor = 180.0}}};
+constexpr VersionedTrailer kTrailerRev4_A8[] = {{0, {.length = 68, .divisor = 180.0}}};
 
 
 }  // namespace
 
 const A8Row kCTecA8Mono = {
-    .frame = CooledFrameRow("CTecA8Mono", 0x11D2, 0x11D3, 0x230B, &kOpenFirst, kTrailerFirst, false),
+    .frame = CooledFrameRow("CTecA8Mono", 0x11D2, 0x11D3, 0x230B, &kOpenFirstA8, kTrailerFirstA8, false),
     .board = A8Board::kFirst};
 const A8Row kCTecA8Color = {
-    .frame = CooledFrameRow("CTecA8Color", 0x1114, 0x1115, 0x230B, &kOpenFirst, kTrailerFirst, false),
+    .frame = CooledFrameRow("CTecA8Color", 0x1114, 0x1115, 0x230B, &kOpenFirstA8, kTrailerFirstA8, false),
     .board = A8Board::kFirst};
 const A8Row kCTecA8MonoRev4 = {
-    .frame = CooledFrameRow("CTecA8MonoRev4", 0x1445, 0x1446, 0x183A, &kOpenRev4, kTrailerRev4, true),
+    .frame = CooledFrameRow("CTecA8MonoRev4", 0x1445, 0x1446, 0x183A, &kOpenRev4_A8, kTrailerRev4_A8, true),
     .board = A8Board::kRev4};
 const A8Row kCTecA8ColorRev4 = {
-    .frame = CooledFrameRow("CTecA8ColorRev4", 0x1443, 0x1444, 0x183A, &kOpenRev4, kTrailerRev4, true),
+    .frame = CooledFrameRow("CTecA8ColorRev4", 0x1443, 0x1444, 0x183A, &kOpenRev4_A8, kTrailerRev4_A8, true),
     .board = A8Board::kRev4,
     .keeps_offsets = true};
 
@@ -511,7 +511,7 @@ HRESULT CTecA8::ReadFpgaVersion(uint16_t* version) {
 
 HRESULT CTecA8::InitSensor() {
   Steps hooks(*this);
-  return RunSteps(*this, hooks, Rev4() ? std::span<const Step>(kInitRev4) : std::span<const Step>(kInitFirst));
+  return RunSteps(*this, hooks, Rev4() ? std::span<const Step>(kInitRev4_A8) : std::span<const Step>(kInitFirstA8));
 }
 
 void CTecA8::ShutdownCamera() {
@@ -650,7 +650,7 @@ HRESULT CTecA8::SoftwareTrigger(uint16_t count) {
 void CTecA8::SetTriggerMode(uint8_t /*previous*/) {
   (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
   NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, kModeSettle);
+  (void)RunSteps(*this, hooks, kModeSettleA8);
 }
 
 HRESULT CTecA8::DdrFlush() {

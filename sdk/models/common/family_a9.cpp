@@ -78,7 +78,7 @@ constexpr A9WindowForm kWindowForms[5] = {{1, 23, 72, 72, 1, 1, 4},
 
 // First board: the sensor rows, the readout, depth and conversion-gain registers, the
 // conversion-gain rows of the large readouts, the stream, the continuous run.
-constexpr Step kInitFirst[] = {step::Body(a9_first::kBodyStart21, OnFail::kReturn),
+constexpr Step kInitFirstA9[] = {step::Body(a9_first::kBodyStart21, OnFail::kReturn),
                                step::Body(a9_first::kBodyStart9, OnFail::kReturn),
                                step::Body(a9_first::kBodyModeSetup, OnFail::kIgnore),
                                {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
@@ -94,25 +94,25 @@ constexpr Step kInitFirst[] = {step::Body(a9_first::kBodyStart21, OnFail::kRetur
                                step::Body(a9_first::kBodyRun, OnFail::kReturn)};
 // Fourth revision: the nine rows in bulk (not checked), depth, the readout, the
 // conversion-gain rows (a failure skips to the sensor start), the guarded sensor start.
-constexpr Step kInitRev4[] = {step::Body(a9_first::kBodyStart9, OnFail::kIgnore),
+constexpr Step kInitRev4_A9[] = {step::Body(a9_first::kBodyStart9, OnFail::kIgnore),
                               {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
                               step::Body(a9_first::kBodyModeSetup, OnFail::kIgnore),
                               step::When(a9_first::kSrcSmallIndex, Cond::kNonZero, 0, 1),
                               step::Body(a9_first::kBodyConversionGain, OnFail::kIgnore),
                               step::Guarded(0x1002, 0x0004, OnFail::kKeep)};
 
-constexpr Step kModeSettle[] = {step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
+constexpr Step kModeSettleA9[] = {step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
                                 step::Wait(30)};
 
 // First board flush: the hold 0xE800 in the directly issued form, reset, release.
-constexpr Step kFlushFirstSteps[] = {step::Guarded(0xE800, 1, OnFail::kReturn), step::Wait(1),
+constexpr Step kFlushFirstStepsA9[] = {step::Guarded(0xE800, 1, OnFail::kReturn), step::Wait(1),
                                      {.kind = StepKind::kStreamReset, .fail = OnFail::kReturn}, step::Wait(30)};
-constexpr Step kFlushFirstClose[] = {step::Write(0xE800, 0, OnFail::kKeep), step::Wait(1)};
-constexpr StepList kFlushFirst{.steps = kFlushFirstSteps, .close = kFlushFirstClose, .close_from = 0};
+constexpr Step kFlushFirstCloseA9[] = {step::Write(0xE800, 0, OnFail::kKeep), step::Wait(1)};
+constexpr StepList kFlushFirstA9{.steps = kFlushFirstStepsA9, .close = kFlushFirstCloseA9, .close_from = 0};
 
-constexpr Step kFlushStep = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
+constexpr Step kFlushStepA9 = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
 // A sensor write whose failure ends the sequence.
-constexpr Step Sensor(uint16_t reg, uint16_t data) {
+constexpr Step SensorA9(uint16_t reg, uint16_t data) {
   Step st = step::Sensor8(reg, data);
   st.fail = OnFail::kReturn;
   return st;
@@ -128,13 +128,13 @@ constexpr ListTriple kLongFirstA[] = {step::Pair(0xE600, 0), step::Pair(0x0A00, 
 constexpr ListTriple kLongFirstB[] = {step::Pair(0xB600, 1), step::Pair(0xE800, 1), step::Sleep(1),
                                       step::Pair(0xE800, 0), step::Sleep(1),        step::Pair(0x0A00, 1),
                                       step::Sleep(10)};
-constexpr Step kLongFirst[] = {Sensor(0x0202, 0xA1),
+constexpr Step kLongFirstA9[] = {SensorA9(0x0202, 0xA1),
                                step::Table(kLongFirstA, OnFail::kReturn),
                                kResetStep,
                                step::Wait(1),
-                               Sensor(0x0202, 0xA5),
+                               SensorA9(0x0202, 0xA5),
                                step::Table(kLongFirstB, OnFail::kReturn),
-                               Sensor(0x0200, 0x06),
+                               SensorA9(0x0200, 0x06),
                                step::Wait(10),
                                step::Write(0xB600, 1, OnFail::kReturn),
                                step::Result0()};
@@ -142,42 +142,42 @@ constexpr Step kLongFirst[] = {Sensor(0x0202, 0xA1),
 // directly issued form): the sensor's run state, the count cleared, a reset, the stream
 // hold pulsed, the count.
 #define OSTREL_A9_COUNT_COMMON                                                                                 \
-  Sensor(0x0202, 0xA1), Sensor(0x0200, 0x04), step::Write(0x0A00, 0, OnFail::kReturn),           \
+  SensorA9(0x0202, 0xA1), SensorA9(0x0200, 0x04), step::Write(0x0A00, 0, OnFail::kReturn),           \
       step::Wait(1), kResetStep, step::Wait(1), step::Write(0xE800, 1, OnFail::kReturn), step::Wait(1),        \
       step::Write(0xE800, 0, OnFail::kReturn), step::Wait(1)
 constexpr Step kCountSingleFirst[] = {step::Write(0xB600, 0, OnFail::kReturn), OSTREL_A9_COUNT_COMMON};
-constexpr Step kCountFirst[] = {step::Guarded(0xB600, 0, OnFail::kReturn), OSTREL_A9_COUNT_COMMON};
+constexpr Step kCountFirstA9[] = {step::Guarded(0xB600, 0, OnFail::kReturn), OSTREL_A9_COUNT_COMMON};
 #undef OSTREL_A9_COUNT_COMMON
 
 // Fourth revision (sensor rows through the FPGA window as single writes).
-constexpr ListTriple S(uint16_t reg, uint8_t data) {
+constexpr ListTriple SA9(uint16_t reg, uint8_t data) {
   return step::Pair(uint16_t(0x1000 + (reg >> 8)), uint16_t((reg & 0xFF) << 8 | data));
 }
-constexpr ListTriple kLongRev4A[] = {S(0x0202, 0xA1),       S(0x0200, 0x04),       step::Pair(0x0100, 0),
+constexpr ListTriple kLongRev4A[] = {SA9(0x0202, 0xA1),       SA9(0x0200, 0x04),       step::Pair(0x0100, 0),
                                      step::Pair(0x0100, 1), step::Sleep(10),       step::Pair(0x0100, 0),
-                                     S(0x0202, 0xA5),       step::Pair(0x1F03, 1), step::Sleep(1)};
+                                     SA9(0x0202, 0xA5),       step::Pair(0x1F03, 1), step::Sleep(1)};
 constexpr ListTriple kLongRev4B[] = {step::Sleep(10), step::Pair(0x0100, 1), step::Sleep(1),
-                                     S(0x0200, 0x06), step::Sleep(10),       step::Pair(0x1F03, 1)};
-constexpr Step kLongRev4[] = {step::Table(kLongRev4A, OnFail::kReturn), kFlushStep,
+                                     SA9(0x0200, 0x06), step::Sleep(10),       step::Pair(0x1F03, 1)};
+constexpr Step kLongRev4_A9[] = {step::Table(kLongRev4A, OnFail::kReturn), kFlushStepA9,
                               step::Table(kLongRev4B, OnFail::kReturn), step::Result0()};
-constexpr ListTriple kCountRev4[] = {step::Pair(0x1F03, 0), S(0x0202, 0xA1), S(0x0200, 0x04), step::Pair(0x0100, 0),
+constexpr ListTriple kCountRev4_A9[] = {step::Pair(0x1F03, 0), SA9(0x0202, 0xA1), SA9(0x0200, 0x04), step::Pair(0x0100, 0),
                                      step::Sleep(1)};
 
 // ---- Rows ---------------------------------------------------------------------------------
 
-constexpr OpenForm kOpenFirst{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .result = OpenResult::kZero};
-constexpr OpenTailStep kTailRev4[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
-constexpr OpenForm kOpenRev4{.chip_reg = 0xFF00, .tail = kTailRev4};
+constexpr OpenForm kOpenFirstA9{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .result = OpenResult::kZero};
+constexpr OpenTailStep kTailRev4_A9[] = {{.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
+constexpr OpenForm kOpenRev4_A9{.chip_reg = 0xFF00, .tail = kTailRev4_A9};
 
 // 68 bytes; the counter at 48, the 100 MHz tick count at 56 (divided in integers on the
 // first board).
-constexpr VersionedTrailer kTrailerFirst[] = {{0, {.length = 68, .divisor = 100.0, .integer_quotient = true}}};
-constexpr VersionedTrailer kTrailerRev4[] = {{0, {.length = 68, .divisor = 100.0}}};
+constexpr VersionedTrailer kTrailerFirstA9[] = {{0, {.length = 68, .divisor = 100.0, .integer_quotient = true}}};
+constexpr VersionedTrailer kTrailerRev4_A9[] = {{0, {.length = 68, .divisor = 100.0}}};
 
 // Family A1's first-board cooler (no heater).
 
 constexpr FrameRow Rev4Frame() {
-  FrameRow f = CooledFrameRow("CTecA9ColorRev4", 0x1473, 0x1474, 0x269A, &kOpenRev4, kTrailerRev4, true);
+  FrameRow f = CooledFrameRow("CTecA9ColorRev4", 0x1473, 0x1474, 0x269A, &kOpenRev4_A9, kTrailerRev4_A9, true);
   f.io = IoMixin::kIoUsb;
   return f;
 }
@@ -185,7 +185,7 @@ constexpr FrameRow Rev4Frame() {
 }  // namespace
 
 const A9Row kCTecA9Color = {
-    .frame = CooledFrameRow("CTecA9Color", 0x1258, 0x1259, 0x1258, &kOpenFirst, kTrailerFirst, false),
+    .frame = CooledFrameRow("CTecA9Color", 0x1258, 0x1259, 0x1258, &kOpenFirstA9, kTrailerFirstA9, false),
     .board = A9Board::kFirst};
 const A9Row kCTecA9ColorRev4 = {.frame = Rev4Frame(), .board = A9Board::kRev4};
 
@@ -290,7 +290,7 @@ HwList A9SensorList(std::span<const A9Byte> rows) {
 
 // ---- First-board bodies ------------------------------------------------------------------------
 
-std::span<const Step> A9FirstInitSteps() { return kInitFirst; }
+std::span<const Step> A9FirstInitSteps() { return kInitFirstA9; }
 
 HRESULT WriteSensorRowsA9(CUsb& usb, const HwList& rows) {
   for (const HwTriple& t : rows.triples()) {
@@ -315,13 +315,13 @@ HRESULT TriggerA9First(CUsb& usb, uint16_t count, uint32_t exposure_us, bool& lo
   NoStepHooks hooks;
   const bool single = count == 1;
   if (single && exposure_us > kA9LongSingleUs) {
-    const HRESULT hr = RunSteps(usb, hooks, kLongFirst);
+    const HRESULT hr = RunSteps(usb, hooks, kLongFirstA9);
     if (SUCCEEDED(hr)) long_exposure = true;
     return hr;
   }
   // A single frame sets the flag and so always ends with the 0xB800 pulse.
   if (single) long_exposure = true;
-  const HRESULT hr = RunSteps(usb, hooks, single ? std::span<const Step>(kCountSingleFirst) : kCountFirst);
+  const HRESULT hr = RunSteps(usb, hooks, single ? std::span<const Step>(kCountSingleFirst) : kCountFirstA9);
   if (FAILED(hr)) return hr;
   HRESULT last = WriteRegister(&usb, 0x0A00, count);
   if (SUCCEEDED(last) && long_exposure) {
@@ -335,7 +335,7 @@ HRESULT TriggerA9First(CUsb& usb, uint16_t count, uint32_t exposure_us, bool& lo
 
 HRESULT DdrFlushA9First(CUsb& usb) {
   NoStepHooks hooks;
-  return RunSteps(usb, hooks, kFlushFirst);
+  return RunSteps(usb, hooks, kFlushFirstA9);
 }
 
 // ---- Driver ----------------------------------------------------------------------------------
@@ -409,7 +409,7 @@ HRESULT CTecA9::WriteConversionGainTable() {
 
 HRESULT CTecA9::InitSensor() {
   Steps hooks(*this);
-  return RunSteps(*this, hooks, Rev4() ? std::span<const Step>(kInitRev4) : kInitFirst);
+  return RunSteps(*this, hooks, Rev4() ? std::span<const Step>(kInitRev4_A9) : kInitFirstA9);
 }
 
 HRESULT CTecA9::StartSensor() {
@@ -556,8 +556,8 @@ HRESULT CTecA9::TriggerFirst(uint16_t count) {
 HRESULT CTecA9::SoftwareTrigger(uint16_t count) {
   if (!Rev4()) return TriggerFirst(count);
   Steps hooks(*this);
-  if (count == 1 && PlbGetExpoTime() > kA9LongSingleUs) return RunSteps(*this, hooks, kLongRev4);
-  const Step steps[] = {step::Table(kCountRev4, OnFail::kReturn), kFlushStep, step::Wait(10),
+  if (count == 1 && PlbGetExpoTime() > kA9LongSingleUs) return RunSteps(*this, hooks, kLongRev4_A9);
+  const Step steps[] = {step::Table(kCountRev4_A9, OnFail::kReturn), kFlushStepA9, step::Wait(10),
                         step::Write(0x0100, count, OnFail::kKeep)};
   return RunSteps(*this, hooks, steps);
 }
@@ -565,7 +565,7 @@ HRESULT CTecA9::SoftwareTrigger(uint16_t count) {
 void CTecA9::SetTriggerMode(uint8_t /*previous*/) {
   (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
   NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, kModeSettle);
+  (void)RunSteps(*this, hooks, kModeSettleA9);
 }
 
 // ---- Still switch ------------------------------------------------------------------------------

@@ -12,32 +12,32 @@ namespace ostrel {
 
 namespace {
 
-using T = SeqTimeForm;
+using TSeq = SeqTimeForm;
 using L = SeqLead;
 using G = SeqGainForm;
 
-constexpr std::array<SequencerForms, 21> kForms = {{
-    {T::kLine, L::kNone, 24.0079, 240079000, 8, G::k03dB, false},          // D1
-    {T::kWindow, L::kNone, 0, 0, 0, G::kD2, true},                         // D2
-    {T::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},                  // D3
-    {T::kTick, L::kD4, 0, 0, 0, G::k01dBPlusOne, true},                    // D4
-    {T::kTick, L::kD5, 0, 0, 0, G::k01dBPlusOne, true},                    // D5
-    {T::kLine, L::kNone, 24.609, 246090000, 8, G::k01dB, false},           // D6
-    {T::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},                  // D7
-    {T::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},                  // D8
-    {T::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},                  // D9
-    {T::kTick, L::kD4, 0, 0, 0, G::k01dBPlusOne, true},                    // D10
-    {T::kLine, L::kNone, 74.25, 742500000, 6, G::k03dBCgHigh, false},      // D11
-    {T::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},                  // D12
-    {T::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},                  // D13
-    {T::kTick, L::kD14, 0, 0, 0, G::k01dBPlusOne, true},                   // D14
-    {T::kLine, L::kNone, 74.25, 742500000, 6, G::k03dBHigh, false},        // D15
-    {T::kLine, L::kNone, 0, 240000000, 8, G::k03dBCgNotLow, false},        // D16
-    {T::kLine, L::kNone, 74.25, 742500000, 6, G::k03dB, false},            // D17
-    {T::kLine, L::kNone, 74.25, 742500000, 6, G::k03dB, false},            // D18
-    {T::kTick, L::kD5, 0, 0, 0, G::k01dBPlusOne, true},                    // D19
-    {T::kWindow, L::kNone, 0, 0, 0, G::kD2, true},                         // D20
-    {T::kLine, L::kNone, 0, 240000000, 8, G::k03dBCgNotLow, false},        // D21
+constexpr std::array<SequencerForms, 21> kFormsSeq = {{
+    {TSeq::kLine, L::kNone, 24.0079, 240079000, 8, G::k03dB, false},       // D1
+    {TSeq::kWindow, L::kNone, 0, 0, 0, G::kD2, true},                      // D2
+    {TSeq::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},               // D3
+    {TSeq::kTick, L::kD4, 0, 0, 0, G::k01dBPlusOne, true},                 // D4
+    {TSeq::kTick, L::kD5, 0, 0, 0, G::k01dBPlusOne, true},                 // D5
+    {TSeq::kLine, L::kNone, 24.609, 246090000, 8, G::k01dB, false},        // D6
+    {TSeq::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},               // D7
+    {TSeq::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},               // D8
+    {TSeq::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},               // D9
+    {TSeq::kTick, L::kD4, 0, 0, 0, G::k01dBPlusOne, true},                 // D10
+    {TSeq::kLine, L::kNone, 74.25, 742500000, 6, G::k03dBCgHigh, false},   // D11
+    {TSeq::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},               // D12
+    {TSeq::kTick, L::kFive, 0, 0, 0, G::k01dBPlusOne, true},               // D13
+    {TSeq::kTick, L::kD14, 0, 0, 0, G::k01dBPlusOne, true},                // D14
+    {TSeq::kLine, L::kNone, 74.25, 742500000, 6, G::k03dBHigh, false},     // D15
+    {TSeq::kLine, L::kNone, 0, 240000000, 8, G::k03dBCgNotLow, false},     // D16
+    {TSeq::kLine, L::kNone, 74.25, 742500000, 6, G::k03dB, false},         // D17
+    {TSeq::kLine, L::kNone, 74.25, 742500000, 6, G::k03dB, false},         // D18
+    {TSeq::kTick, L::kD5, 0, 0, 0, G::k01dBPlusOne, true},                 // D19
+    {TSeq::kWindow, L::kNone, 0, 0, 0, G::kD2, true},                      // D20
+    {TSeq::kLine, L::kNone, 0, 240000000, 8, G::k03dBCgNotLow, false},     // D21
 }};
 
 // A count of ticks or lines carried in 32 bits; beyond it, none fits (0) or it
@@ -69,14 +69,14 @@ uint32_t LeadUs(SeqLead lead, const SequencerTimeInputs& in) {
 
 }  // namespace
 
-const SequencerForms& SequencerFormsOf(int d) { return kForms.at(size_t(d - 1)); }
+const SequencerForms& SequencerFormsOf(int d) { return kFormsSeq.at(size_t(d - 1)); }
 
 HwList SequencerTimeList(const SequencerForms& forms, const SequencerTimeInputs& in) {
   HwList l;
   const double t = in.time_us;
   const double f = in.tick_factor;
   const uint32_t line = in.line_length;
-  if (forms.time == T::kTick) {
+  if (forms.time == TSeq::kTick) {
     const uint32_t k = Fit32(std::trunc((t - LeadUs(forms.lead, in)) * f), 0xFFFFFFFF);
     return l.Fpga(0xEC52, in.entry).Fpga(0xEC44, k >> 16).Fpga(0xEC46, k & 0xFFFF);
   }
@@ -84,7 +84,7 @@ HwList SequencerTimeList(const SequencerForms& forms, const SequencerTimeInputs&
   const double per_line = line == 0 ? 0 : (forms.clock_mhz != 0 ? t * forms.clock_mhz : t * f) / line;
   uint32_t x = Fit32(std::trunc(per_line + 0.5), 0);
   uint32_t v = 0, s = 0;
-  if (forms.time == T::kLine) {
+  if (forms.time == TSeq::kLine) {
     x = std::max<uint32_t>(x, 1);
     // A zero precise value or line length asks for no frame rate: the minimum frame.
     const uint32_t lp = line * in.precise;
@@ -109,13 +109,13 @@ HwList SequencerTimeList(const SequencerForms& forms, const SequencerTimeInputs&
     }
   }
   // The line form goes as host register pairs (target 0), the window form as one bulk.
-  const uint16_t target = forms.time == T::kLine ? 0 : kTargetFpga;
+  const uint16_t target = forms.time == TSeq::kLine ? 0 : kTargetFpga;
   const auto put = [&](uint16_t reg, uint32_t value) { l.Add({target, reg, uint16_t(value)}); };
   const uint32_t ls = line * s;
   put(0xEC52, in.entry);
   put(0xEC44, k >> 16);
   put(0xEC46, k & 0xFFFF);
-  if (forms.time == T::kWindow) put(0xEC47, (s >> 16) & 1);
+  if (forms.time == TSeq::kWindow) put(0xEC47, (s >> 16) & 1);
   put(0xEC48, s & 0xFFFF);
   put(0xEC49, v >> 16);
   put(0xEC4A, v & 0xFFFF);

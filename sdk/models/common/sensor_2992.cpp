@@ -75,7 +75,7 @@ constexpr std::array<std::array<HwTriple, kModeTableRows2992>, 6> kTables2992{
 static_assert(kTables2992[4][0].value == 0x0184 && kTables2992[5][0].value == 0x0188);
 static_assert(kModeRegs2992[28] == 0x0512 && kModeRegs2992[74] == 0x0A2F && kModeRegs2992[76] == 0x00D4);
 
-HwList& Split32(HwList& l, uint16_t high_reg, uint16_t low_reg, uint32_t value) {
+HwList& Split32_2992(HwList& l, uint16_t high_reg, uint16_t low_reg, uint32_t value) {
   return l.Fpga(high_reg, value >> 16).Fpga(low_reg, value & 0xFFFF);
 }
 HwList& Split48(HwList& l, uint16_t top_reg, uint16_t high_reg, uint16_t low_reg, uint64_t value) {
@@ -162,12 +162,12 @@ Exposure2992Io ExposureOf2992Io(uint32_t time_us, const Exposure2992IoInputs& in
     SensorRow(s, 0x0017, (n.shutter >> 8) & 0x7F);
     shutter_ticks = l * (n.shutter * kLineToTicks2992);
   } else if (in.trigger && in.burst == 1) {
-    Split32(s, 0x1F0A, 0x1F0B, n.lines);
+    Split32_2992(s, 0x1F0A, 0x1F0B, n.lines);
     SensorRow(s, 0x0016, 0x03);
     SensorRow(s, 0x0017, 0x00);
     shutter_ticks = l * 2.083333333333333;  // three lines
   } else {
-    Split32(s, 0x1F0A, 0x1F0B, n.frame);
+    Split32_2992(s, 0x1F0A, 0x1F0B, n.frame);
     SensorRow(s, 0x0016, n.shutter & 0xFF);
     SensorRow(s, 0x0017, (n.shutter >> 8) & 0x7F);
     shutter_ticks = l * (n.margin * kLineToTicks2992);
@@ -180,12 +180,12 @@ Exposure2992Io ExposureOf2992Io(uint32_t time_us, const Exposure2992IoInputs& in
   // With no line length there are no lines of 30 ms to take off.
   x.short_frame = n.frame - (in.lines.line_length == 0 ? 0u : 2160000u / in.lines.line_length);
   HwList& m = x.main;
-  Split32(m, 0x0500, 0x0600, n.frame);
-  Split32(m, 0x1F06, 0x1F07, x.short_frame);
+  Split32_2992(m, 0x0500, 0x0600, n.frame);
+  Split32_2992(m, 0x1F06, 0x1F07, x.short_frame);
   Split48(m, 0xEC05, 0xEC06, 0xEC10, x.ticks);
-  Split32(m, 0xEC30, 0xEC31, x.shutter_ticks);
+  Split32_2992(m, 0xEC30, 0xEC31, x.shutter_ticks);
   Split48(m, 0xEC24, 0xEC0C, 0xEC25, x.readout);
-  Split32(m, 0xEC62, 0xEC63, n.lines + 1);
+  Split32_2992(m, 0xEC62, 0xEC63, n.lines + 1);
   m.Fpga(0xEC66, in.lines.window_height + 48);
   return x;
 }
@@ -236,8 +236,8 @@ HwList SequencerExposureList2992(uint16_t step, uint32_t time_us, const Lines299
   l.Fpga(0xEC52, step);
   Split48(l, 0xEC44, 0xEC45, 0xEC46, ticks);
   l.Fpga(0xEC48, q & 0xFFFF);
-  Split32(l, 0xEC49, 0xEC4A, n.frame);
-  return Split32(l, 0xEC40, 0xEC41, clocks);
+  Split32_2992(l, 0xEC49, 0xEC4A, n.frame);
+  return Split32_2992(l, 0xEC40, 0xEC41, clocks);
 }
 
 HwList SequencerGainList2992(uint16_t step, uint32_t gain_percent) {

@@ -97,10 +97,10 @@ static_assert(kTableNormal0[79] == S(0x3908, 0x11) && kTableNormal1[74] == S(0x3
 // ---- Step lists --------------------------------------------------------------------------
 
 constexpr uint8_t kSrcHighCg = 1;
-constexpr uint16_t kBodyModeTable = 1;    // the high-conversion-gain table with high CG, else the normal one
+constexpr uint16_t kBodyModeTableA2 = 1;    // the high-conversion-gain table with high CG, else the normal one
 constexpr uint16_t kBodyNormalTable = 2;
-constexpr uint16_t kBodyFullWindow = 3;
-constexpr uint16_t kBodySpeed = 4;        // SetSpeed(current level, force)
+constexpr uint16_t kBodyFullWindowA2 = 3;
+constexpr uint16_t kBodySpeedA2 = 4;        // SetSpeed(current level, force)
 constexpr uint16_t kBodyTriggerSource = 5;
 constexpr uint16_t kBodyTriggerMode = 6;
 
@@ -114,8 +114,8 @@ constexpr Step FlushEnding() { return {.kind = StepKind::kDdrFlush, .fail = OnFa
 // The trigger-source writer (on: trigger mode). Its failures end it unreported.
 constexpr Step kTriggerSource[] = {
     step::Guarded(0x0100, 0, OnFail::kEnd),
-    step::Body(kBodyModeTable, OnFail::kEnd),
-    step::Body(kBodySpeed, OnFail::kIgnore),
+    step::Body(kBodyModeTableA2, OnFail::kEnd),
+    step::Body(kBodySpeedA2, OnFail::kIgnore),
     step::When(step_src::kTrigger, Cond::kNonZero, 0, 3),
     step::Write(0xEE00, 1, OnFail::kIgnore),
     FlushEnding(),
@@ -150,7 +150,7 @@ constexpr ListTriple kStartupList[] = {{kTargetFpga, 0x1F0C, 9}, {kTargetFpga, 0
 constexpr Step kInitSensor[] = {
     step::Wait(50),
     step::Body(kBodyNormalTable, OnFail::kIgnore),
-    step::Body(kBodyFullWindow, OnFail::kIgnore),
+    step::Body(kBodyFullWindowA2, OnFail::kIgnore),
     step::Wait(30),
     step::Body(kBodyTriggerMode, OnFail::kIgnore),
     step::Triples(kStartupList, OnFail::kReturn),
@@ -296,10 +296,10 @@ class CTecA2::Steps final : public StepHooks {
   }
   HRESULT Body(const Step& s) override {
     switch (s.id) {
-      case kBodyModeTable: return d_.HighCg() ? d_.WriteCgTable(A2Table::kHighCg) : d_.WriteNormalTable();
+      case kBodyModeTableA2: return d_.HighCg() ? d_.WriteCgTable(A2Table::kHighCg) : d_.WriteNormalTable();
       case kBodyNormalTable: return d_.WriteNormalTable();
-      case kBodyFullWindow: return d_.WriteFullWindow();
-      case kBodySpeed: return d_.SetSpeed(d_.m_speed, true);
+      case kBodyFullWindowA2: return d_.WriteFullWindow();
+      case kBodySpeedA2: return d_.SetSpeed(d_.m_speed, true);
       case kBodyTriggerSource: return d_.WriteTriggerSource();
       case kBodyTriggerMode: return d_.RunTriggerMode();
       default: return E_NOTIMPL;

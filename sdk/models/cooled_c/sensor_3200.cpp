@@ -11,16 +11,16 @@ namespace ostrel::models::cooled_c {
 
 namespace {
 
-constexpr uint16_t kBracket = 0x1002;  // 0x3401 opens a grouped update, 0x3400 applies it
+constexpr uint16_t kBracket3200 = 0x1002;  // 0x3401 opens a grouped update, 0x3400 applies it
 
 HwList& Words48(HwList& l, uint16_t top, uint16_t high, uint16_t low, uint64_t value) {
   const TickWords w = SplitTicks(value, TickWidth::k48);
   return l.Fpga(top, w.top).Fpga(high, w.high).Fpga(low, w.low);
 }
-HwList& Words32(HwList& l, uint16_t high, uint16_t low, uint32_t value) {
+HwList& Words32_3200(HwList& l, uint16_t high, uint16_t low, uint32_t value) {
   return l.Fpga(high, value >> 16).Fpga(low, value & 0xFFFF);
 }
-HwList PortRows(uint16_t port, std::initializer_list<uint16_t> values) {
+HwList PortRows3200(uint16_t port, std::initializer_list<uint16_t> values) {
   HwList l;
   for (uint16_t v : values) l.Fpga(port, v);
   return l;
@@ -43,13 +43,13 @@ HwList SensorWindowList(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint3
   y &= 0xFFFF;
   if (index == 0) {
     const uint32_t wide = w + 16, high = h + 8;
-    HwList l = PortRows(0x1003, {0x0403, uint16_t(0x2000 | (x & 0xFF)), uint16_t(0x2100 | ((x >> 8) & 0x1F)),
+    HwList l = PortRows3200(0x1003, {0x0403, uint16_t(0x2000 | (x & 0xFF)), uint16_t(0x2100 | ((x >> 8) & 0x1F)),
                                  uint16_t(0x2200 | (y & 0xFF)), uint16_t(0x2300 | ((y >> 8) & 0xF)),
                                  uint16_t(0x2400 | (wide & 0xFF)), uint16_t(0x2500 | ((wide >> 8) & 0x1F)),
                                  uint16_t(0x2600 | (high & 0xFF)), uint16_t(0x2700 | ((high >> 8) & 0xF))});
     return l.Fpga(0x0800, w >> 2).Fpga(0x0900, h).Fpga(0x0A00, 2).Fpga(0x0B00, full_y);
   }
-  HwList l = PortRows(0x1003, {0x0400, 0x0500});
+  HwList l = PortRows3200(0x1003, {0x0400, 0x0500});
   return l.Fpga(0x0800, w >> 2).Fpga(0x0900, h).Fpga(0x0A00, (x >> 2) + 1).Fpga(0x0B00, (y + binned_y) & 0xFFFF);
 }
 
@@ -89,17 +89,17 @@ Exposure3200 ExposureOf3200(uint32_t time_us, const Exposure3200Inputs& in) {
 HwList ExposureList3200(const Exposure3200& e) {
   HwList l;
   for (const uint16_t v : e.long_set ? kLongSet : kNormalSet) l.Fpga(0x1007, v);
-  l.Fpga(kBracket, 0x3401);
+  l.Fpga(kBracket3200, 0x3401);
   l.Fpga(0x1004, 0x4000 | (e.shutter & 0xFF)).Fpga(0x1004, 0x4100 | ((e.shutter >> 8) & 0xFF));
   l.Fpga(0x1004, 0x4200 | ((e.shutter >> 16) & 0xFF));
-  l.Fpga(kBracket, 0xD400 | (e.frame & 0xFF)).Fpga(kBracket, 0xD500 | ((e.frame >> 8) & 0xFF));
-  l.Fpga(kBracket, 0xD600 | ((e.frame >> 16) & 0xFF)).Fpga(kBracket, 0x3400);
+  l.Fpga(kBracket3200, 0xD400 | (e.frame & 0xFF)).Fpga(kBracket3200, 0xD500 | ((e.frame >> 8) & 0xFF));
+  l.Fpga(kBracket3200, 0xD600 | ((e.frame >> 16) & 0xFF)).Fpga(kBracket3200, 0x3400);
   Words48(l, 0xEC05, 0xEC06, 0xEC10, e.ticks);
   l.Fpga(0xEC26, uint32_t(kClock3200 * 5));
   Words48(l, 0xEC24, 0xEC0C, 0xEC25, e.readout);
-  Words32(l, 0xEC35, 0xEC36, e.period);
-  Words32(l, 0xEC30, 0xEC31, e.shutter);
-  Words32(l, 0xEC1C, 0xEC1D, e.shutter_ticks);
+  Words32_3200(l, 0xEC35, 0xEC36, e.period);
+  Words32_3200(l, 0xEC30, 0xEC31, e.shutter);
+  Words32_3200(l, 0xEC1C, 0xEC1D, e.shutter_ticks);
   return l.Fpga(0xEC20, 0).Fpga(0xEC20, 0);
 }
 
@@ -131,7 +131,7 @@ uint32_t LineLength3200(uint32_t base, uint8_t percent, uint32_t exposure_us) {
 }
 
 HwList LineLengthList3200(uint32_t line_length) {
-  return PortRows(kBracket, {0x3401, uint16_t(0xD800 | (line_length & 0xFF)),
+  return PortRows3200(kBracket3200, {0x3401, uint16_t(0xD800 | (line_length & 0xFF)),
                              uint16_t(0xD900 | ((line_length >> 8) & 0xFF)), 0x3400});
 }
 
@@ -165,15 +165,15 @@ uint32_t RegionStartY3200(uint8_t index, int32_t top, int32_t bottom) {
 
 HwList ResolutionList3200(uint8_t index) {
   const bool binned = index == 1;
-  return PortRows(kBracket, {0x3401, uint16_t(binned ? 0x3C11 : 0x3C00), uint16_t(binned ? 0xE20E : 0xE20C),
+  return PortRows3200(kBracket3200, {0x3401, uint16_t(binned ? 0x3C11 : 0x3C00), uint16_t(binned ? 0xE20E : 0xE20C),
                              uint16_t(binned ? 0xE30A : 0xE308), 0x3400})
       .Fpga(0x0400, index);
 }
 
 HwList TriggerEnableList3200(bool on) {
-  HwList l = PortRows(kBracket, {0x0001, 0x0C01, 0x3401});
+  HwList l = PortRows3200(kBracket3200, {0x0001, 0x0C01, 0x3401});
   l.Fpga(0x1006, on ? 1 : 0).Fpga(0x1004, on ? 0x303B : 0x3039);
-  return l.Fpga(kBracket, 0x3400).Fpga(kBracket, 0x0000).Wait(10);
+  return l.Fpga(kBracket3200, 0x3400).Fpga(kBracket3200, 0x0000).Wait(10);
 }
 
 // The family's start-up rows of the 1600 x 1100 readout, opened by a 10 ms pause and
@@ -188,12 +188,12 @@ HwList SensorTable3200() {
 }
 
 HwList SetupList3200() {
-  HwList l = PortRows(kBracket, {0xDC00});
+  HwList l = PortRows3200(kBracket3200, {0xDC00});
   l.Fpga(0x1007, 0x0209).Fpga(0x1006, 0x3CF0).Fpga(0x1004, 0x0400).Fpga(0x1006, 0x4401).Fpga(0x1006, 0x4501);
   l.Fpga(0x1006, 0x0000).Fpga(0x1004, 0x2693).Fpga(0x1007, 0xC010).Fpga(0x1007, 0xC100);
   return l.Fpga(0x1007, 0x1001);
 }
 
-HwList ClosingList3200() { return PortRows(0x1007, {0x201F, 0x4000, 0x983F}).Fpga(kBracket, 0x0000).Wait(25); }
+HwList ClosingList3200() { return PortRows3200(0x1007, {0x201F, 0x4000, 0x983F}).Fpga(kBracket3200, 0x0000).Wait(25); }
 
 }  // namespace ostrel::models::cooled_c

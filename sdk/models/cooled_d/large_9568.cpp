@@ -45,7 +45,7 @@ constexpr bool CameraRowsWrite(std::span<const uint16_t> words, uint8_t page, ui
 
 // N pairs: the camera's `head` rows, the placeholders, its `tail` rows.
 template <size_t N>
-constexpr std::array<uint16_t, 2 * N> ModeTable(std::span<const uint16_t> head, std::span<const uint16_t> tail,
+constexpr std::array<uint16_t, 2 * N> ModeTable9568(std::span<const uint16_t> head, std::span<const uint16_t> tail,
                                                 uint8_t seed) {
   std::array<uint16_t, 2 * N> t{};
   size_t i = 0;
@@ -74,10 +74,10 @@ constexpr uint16_t kLastRow[] = {PageWord(10), DataWord(0x96, 0x01)};
 
 // A table led by the mode byte, after the standby row where `standby_first` says so.
 template <size_t N>
-constexpr std::array<uint16_t, 2 * N> ModeTable(uint8_t mode, bool standby_first, uint8_t seed) {
+constexpr std::array<uint16_t, 2 * N> ModeTable9568(uint8_t mode, bool standby_first, uint8_t seed) {
   static_assert(N > 2 + std::size(kPages) * kPageRows + 1);
   const uint16_t lead[] = {PageWord(0), DataWord(0x00, 0x04), PageWord(0), DataWord(0x01, mode)};
-  return ModeTable<N>(std::span<const uint16_t>(lead).subspan(standby_first ? 0 : 2), kLastRow, seed);
+  return ModeTable9568<N>(std::span<const uint16_t>(lead).subspan(standby_first ? 0 : 2), kLastRow, seed);
 }
 
 // The sensor's own rows of the monochrome camera's full readouts (deep, 8 bits, each with
@@ -95,24 +95,24 @@ constexpr uint16_t kBin3Head[] = {0x1000, 0x0004, 0x1000, 0x0189, 0x1000, 0x0210
                                   0x1000, 0x0A01, 0x1000, 0x0C18, 0x1000, 0x1603, 0x1000, 0x1909};
 
 // CCooledD12.
-constexpr auto kD12FullDeep = ModeTable<159>(0x00, false, 1);
-constexpr auto kD12Full8 = ModeTable<159>(0x80, false, 2);
-constexpr auto kD12FullDeepLowNoise = ModeTable<159>(0x01, true, 3);
-constexpr auto kD12Full8LowNoise = ModeTable<159>(0x81, true, 4);
-constexpr auto kD12Bin2 = ModeTable<161>(0x85, true, 5);
-constexpr auto kD12Bin3 = ModeTable<161>(0x89, true, 6);
-constexpr auto kD12Bin9 = ModeTable<151>(0xB7, false, 7);
+constexpr auto kD12FullDeep = ModeTable9568<159>(0x00, false, 1);
+constexpr auto kD12Full8 = ModeTable9568<159>(0x80, false, 2);
+constexpr auto kD12FullDeepLowNoise = ModeTable9568<159>(0x01, true, 3);
+constexpr auto kD12Full8LowNoise = ModeTable9568<159>(0x81, true, 4);
+constexpr auto kD12Bin2 = ModeTable9568<161>(0x85, true, 5);
+constexpr auto kD12Bin3 = ModeTable9568<161>(0x89, true, 6);
+constexpr auto kD12Bin9 = ModeTable9568<151>(0xB7, false, 7);
 constexpr Modes9568 kModesD12{kD12FullDeep, kD12Full8, kD12FullDeepLowNoise, kD12Full8LowNoise,
                               kD12Bin2,     kD12Bin3,  kD12Bin9};
 
 // kD13, the monochrome camera: five pairs fewer in every table.
-constexpr auto kD13FullDeep = ModeTable<154>(kFullDeepHead, kFullTail, 11);
-constexpr auto kD13Full8 = ModeTable<154>(kFull8Head, kFullTail, 12);
-constexpr auto kD13FullDeepLowNoise = ModeTable<154>(kFullDeepLowNoiseHead, kFullDeepLowNoiseTail, 13);
-constexpr auto kD13Full8LowNoise = ModeTable<154>(kFull8LowNoiseHead, kBinnedTail, 14);
-constexpr auto kD13Bin2 = ModeTable<156>(kBin2Head, kBinnedTail, 15);
-constexpr auto kD13Bin3 = ModeTable<156>(kBin3Head, kBinnedTail, 16);
-constexpr auto kD13Bin9 = ModeTable<146>(0xB7, false, 17);
+constexpr auto kD13FullDeep = ModeTable9568<154>(kFullDeepHead, kFullTail, 11);
+constexpr auto kD13Full8 = ModeTable9568<154>(kFull8Head, kFullTail, 12);
+constexpr auto kD13FullDeepLowNoise = ModeTable9568<154>(kFullDeepLowNoiseHead, kFullDeepLowNoiseTail, 13);
+constexpr auto kD13Full8LowNoise = ModeTable9568<154>(kFull8LowNoiseHead, kBinnedTail, 14);
+constexpr auto kD13Bin2 = ModeTable9568<156>(kBin2Head, kBinnedTail, 15);
+constexpr auto kD13Bin3 = ModeTable9568<156>(kBin3Head, kBinnedTail, 16);
+constexpr auto kD13Bin9 = ModeTable9568<146>(0xB7, false, 17);
 constexpr Modes9568 kModesD13{kD13FullDeep, kD13Full8, kD13FullDeepLowNoise, kD13Full8LowNoise,
                               kD13Bin2,     kD13Bin3,  kD13Bin9};
 

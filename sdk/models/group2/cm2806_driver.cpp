@@ -38,7 +38,7 @@ constexpr HwTriple P(uint16_t port, uint8_t reg, uint8_t data) {
   return {kTargetFpga, port, uint16_t(reg << 8 | data)};
 }
 constexpr HwTriple F(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
-constexpr HwTriple Wait(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
+constexpr HwTriple Wait2806(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
 
 // ---- Start-up tables ---------------------------------------------------------------
 
@@ -47,7 +47,7 @@ constexpr HwTriple kTable1[] = {
     P(0x1002, 0x19, 0x03), P(0x1002, 0x1B, 0x2A), P(0x1004, 0x1C, 0x80), P(0x1004, 0x1D, 0x05),
     P(0x1004, 0x1E, 0x34), P(0x1004, 0x1F, 0x01), P(0x1004, 0x20, 0x80), P(0x1004, 0x21, 0x05),
     P(0x1004, 0x22, 0x34), P(0x1004, 0x23, 0x01), P(0x1004, 0x24, 0x80), P(0x1004, 0x25, 0x14),
-    P(0x1004, 0x26, 0xB0), P(0x1004, 0x27, 0x90), Wait(10)};
+    P(0x1004, 0x26, 0xB0), P(0x1004, 0x27, 0x90), Wait2806(10)};
 static_assert(std::size(kTable1) == 19);
 
 // Table 2: 139 rows. Its first three and last two rows are the camera's; the rows
@@ -73,7 +73,7 @@ constexpr HwTriple kTable3[] = {P(0x1002, 0xDC, 0x00), P(0x1003, 0x00, 0x00), P(
                                 P(0x1007, 0xB5, 0x00), P(0x100B, 0x04, 0x00)};
 static_assert(std::size(kTable3) == 11);
 
-constexpr HwTriple kRelease[] = {P(0x1002, 0x00, 0x00), Wait(10), P(0x1002, 0x10, 0x00), F(0xEC32, 1)};
+constexpr HwTriple kRelease[] = {P(0x1002, 0x00, 0x00), Wait2806(10), P(0x1002, 0x10, 0x00), F(0xEC32, 1)};
 
 // The readout mode table: the 13 sensor rows of each mode, then the FPGA readout mode.
 struct ModeValues {
