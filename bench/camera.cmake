@@ -17,3 +17,7 @@ endif()
 # Pulling 4K RAW8 images from a simulated camera through libostrel.so's exports, as a
 # program does, next to a memcpy of the same bytes.
 ostrel_add_bench(simulated_camera_bench SOURCES simulated_camera_bench.cpp LIBS ostrel ostrel_headers)
+
+# Restarting a stream with the front buffers kept across the stop, against freeing
+# and allocating them again, next to writing the same frames into blocks in use.
+ostrel_add_bench(front_buffer_bench SOURCES front_buffer_bench.cpp LIBS ostrel_device)

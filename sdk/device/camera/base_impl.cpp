@@ -51,7 +51,7 @@ BaseImpl::BaseImpl(const ModelInfo* model, Implcfg* config)
 BaseImpl::~BaseImpl() {
   OSTREL_TRACE("%s", "~BaseImpl");
   RemoveOpenCamera(this);
-  FreeBackBuffers();
+  ReleaseBackBuffers();
   FreeAligned(push_block_);
 }
 

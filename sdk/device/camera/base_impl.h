@@ -12,7 +12,8 @@
 // counter mutexes (FrontBufferStore), `back_mutex_` with `back_cv_` (all back-buffer
 // queues), `snap_mutex_` (snap queue), `event_mutex_` (event queue). The loop states
 // change only by compare-and-swap; flags the loops read every pass are atomics. Every
-// other member is written only while no worker thread runs.
+// other member is written only while no worker thread runs. Frame blocks, front and
+// back, stay with the handle from a stop to the next start and go with the close.
 #pragma once
 
 #include <atomic>
@@ -649,7 +650,8 @@ class BaseImpl : public ImplBase,
   void stopStep();
   void stopThread();
   void reset_backbuffer();
-  void FreeBackBuffers();
+  // Empties the back-buffer queues: pool blocks go to `spare_back_`, the rest is freed.
+  void ReleaseBackBuffers();
   bool OnWorkerThread() const;
   // RPC_E_WRONG_THREAD (traced) when the camera is started and this is one of its
   // worker threads: what stops or waits for the stream must not run there.
@@ -791,6 +793,8 @@ class BaseImpl : public ImplBase,
   win::ConditionVariable back_cv_;
   std::deque<BackBuffer*> free_back_, live_queue_, still_queue_;
   std::deque<uint8_t*> still_blocks_;
+  // The pool blocks of the last pull-mode stream, for the next start's pool.
+  SpareBlocks spare_back_;
   std::mutex snap_mutex_;
   std::deque<SnapRequest> snap_queue_;
   std::atomic<bool> snap_pending_{false};

@@ -339,7 +339,7 @@ void BaseImpl::stopStep() {
     OSTREL_TRACE("%s: fini to wait pull, %d", "stopStep", pulls_in_progress_.load());
   }
   reset_backbuffer();
-  Fini();
+  Disarm();
   const Statistics s = statistics();
   OSTREL_TRACE(
       "%s: evt image = %u, pull image ok = %u, evt still = %u, pull still ok = %u, pipeline = %u, front(grab) full "
@@ -369,7 +369,7 @@ void BaseImpl::stopStep() {
   OSTREL_TRACE("%s: -->", "stopStep");
 }
 
-void BaseImpl::FreeBackBuffers() {
+void BaseImpl::ReleaseBackBuffers() {
   std::lock_guard<std::mutex> lock(back_mutex_);
   OSTREL_TRACE("%s: still front buffer, %u", "stop", unsigned(still_blocks_.size()));
   for (uint8_t* block : still_blocks_) FreeAligned(block);
@@ -379,7 +379,11 @@ void BaseImpl::FreeBackBuffers() {
   OSTREL_TRACE("%s: still back buffer, %u", "stop", unsigned(still_queue_.size()));
   for (std::deque<BackBuffer*>* queue : {&free_back_, &live_queue_, &still_queue_}) {
     for (BackBuffer* r : *queue) {
-      if (r->kind != 'N') FreeAligned(r->data);
+      if (r->kind == 'B') {
+        spare_back_.Keep(r->data);
+      } else if (r->kind != 'N') {
+        FreeAligned(r->data);
+      }
       delete r;
     }
     queue->clear();
@@ -413,7 +417,7 @@ HRESULT BaseImpl::Stop() {
   }
   FreeAligned(push_block_);
   push_block_ = nullptr;
-  FreeBackBuffers();
+  ReleaseBackBuffers();
   {
     std::lock_guard<std::mutex> lock(snap_mutex_);
     snap_queue_.clear();

@@ -148,7 +148,7 @@ HRESULT BaseImpl::start(OSTREL_DATA_CALLBACK v1, OSTREL_DATA_CALLBACK_V2 v2, OST
     for (uint32_t i = 0; i < back_count; ++i) {
       auto record = std::make_unique<BackBuffer>();
       if (!config_->raw) {
-        record->data = AllocateAligned(size, false);
+        record->data = spare_back_.Take(size);
         // A record without its block could never hold an image: refuse the start
         // rather than stream into a pull mode that cannot deliver.
         if (record->data == nullptr) break;

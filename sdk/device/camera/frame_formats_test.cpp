@@ -1,10 +1,13 @@
 // Frame preparation and copies of the delivery path, and the front-buffer store's
-// lists and frame counting, without a camera.
+// lists, blocks and frame counting, without a camera.
 #include "device/camera/frame_formats.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kernels/bayer_arrangement.h"
@@ -225,6 +228,120 @@ TEST(FrontBufferStore, CountIsClampedToTheStore) {
   EXPECT_EQ(store.Init(2000, 64, {}), uint32_t(kMaxFrontBuffers));
   store.Fini();
   EXPECT_EQ(store.count(), 0u);
+}
+
+// GCC announces AddressSanitizer with a macro, clang as a feature; the sanitizer tree
+// also says so with a macro of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(OSTREL_TEST_UNDER_ASAN)
+#define OSTREL_FRAME_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_FRAME_TEST_ASAN 1
+#endif
+#endif
+
+// Under AddressSanitizer the bytes a stream may use of a kept block are exactly those a
+// block of its own would have had; everything else reports.
+void ExpectUsableFor(uint8_t* block, size_t size, size_t held) {
+#if defined(OSTREL_FRAME_TEST_ASAN)
+  const size_t rounded = (size + 255) & ~size_t{255};
+  EXPECT_EQ(__asan_region_is_poisoned(block, rounded), nullptr);
+  if (held > rounded) EXPECT_TRUE(__asan_address_is_poisoned(block + rounded));
+#else
+  (void)block, (void)size, (void)held;
+#endif
+}
+
+void ExpectShelved(const uint8_t* block) {
+#if defined(OSTREL_FRAME_TEST_ASAN)
+  EXPECT_TRUE(__asan_address_is_poisoned(block));
+#else
+  (void)block;
+#endif
+}
+
+// A stream of `count` buffers of `size` bytes, stopped and started again as `then`.
+struct Stream {
+  uint32_t count, size;
+};
+struct RestartCase {
+  const char* name;
+  Stream first, then;
+  uint32_t kept;  // leading blocks handed out again
+};
+const RestartCase kRestarts[] = {
+    {.name = "same stream", .first = {3, 4096}, .then = {3, 4096}, .kept = 3},
+    {.name = "more buffers", .first = {2, 4096}, .then = {4, 4096}, .kept = 2},
+    {.name = "fewer buffers", .first = {4, 4096}, .then = {2, 4096}, .kept = 2},
+    {.name = "a slightly smaller frame", .first = {3, 4096}, .then = {3, 3000}, .kept = 3},
+    {.name = "a larger frame", .first = {3, 4096}, .then = {3, 8192}, .kept = 0},
+    {.name = "a frame under half the block", .first = {2, 1 << 20}, .then = {2, 4096}, .kept = 0},
+};
+
+// A stop disarms the store; the next start finds the blocks that still hold its frames.
+// A start may also arm the store again without a stop between.
+TEST(FrontBufferStore, ARestartUsesTheBlocksThatHoldItsFrames) {
+  for (const bool stopped : {true, false}) {
+    for (const RestartCase& c : kRestarts) {
+      SCOPED_TRACE(std::string(c.name) + (stopped ? ", stopped" : ", armed again"));
+      FrontBufferStore store(c.first.count, 0);
+      ASSERT_EQ(store.Init(c.first.count, c.first.size, {}), c.first.count);
+      std::vector<uint8_t*> before;
+      for (uint32_t i = 0; i < c.first.count; ++i) before.push_back(store.descriptors()[i].data);
+      if (stopped) {
+        store.Disarm();
+        EXPECT_EQ(store.count(), 0u);
+        EXPECT_EQ(store.TakeFree(), nullptr);
+        for (const uint8_t* block : before) ExpectShelved(block);
+      }
+
+      ASSERT_EQ(store.Init(c.then.count, c.then.size, {}), c.then.count);
+      for (uint32_t i = 0; i < c.then.count; ++i) {
+        FrontBuffer& d = store.descriptors()[i];
+        EXPECT_EQ(d.capacity, c.then.size);
+        EXPECT_EQ(d.write, d.data);
+        const bool kept = i < before.size() && d.data == before[i];
+        EXPECT_EQ(kept, i < c.kept) << i;
+        ExpectUsableFor(d.data, c.then.size, AlignedBytes(d.data));
+        // A frame fills its whole capacity.
+        std::memset(d.data, 0x5A, d.capacity);
+      }
+      uint32_t free_count = 0;
+      while (store.TakeFree() != nullptr) ++free_count;
+      EXPECT_EQ(free_count, c.then.count);
+    }
+  }
+}
+
+// The pull-mode pool's blocks: kept at the stop, taken again by a start they serve.
+TEST(SpareBlocks, AStartTakesTheKeptBlocksThatServeIt) {
+  for (const RestartCase& c : kRestarts) {
+    SCOPED_TRACE(c.name);
+    SpareBlocks spare;
+    std::vector<uint8_t*> before;
+    for (uint32_t i = 0; i < c.first.count; ++i) before.push_back(spare.Take(c.first.size));
+    for (uint8_t* block : before) {
+      spare.Keep(block);
+      ExpectShelved(block);
+    }
+    EXPECT_EQ(spare.size(), c.first.count);
+    std::vector<uint8_t*> after;
+    for (uint32_t i = 0; i < c.then.count; ++i) {
+      uint8_t* block = spare.Take(c.then.size);
+      ASSERT_NE(block, nullptr);
+      ExpectUsableFor(block, c.then.size, AlignedBytes(block));
+      std::memset(block, 0x5A, c.then.size);
+      after.push_back(block);
+    }
+    uint32_t kept = 0;
+    for (uint8_t* block : after)
+      kept += std::find(before.begin(), before.end(), block) != before.end();
+    EXPECT_EQ(kept, c.kept);
+    // Blocks that serve and were not taken stay kept (LeakSanitizer sees them freed
+    // with the spares); the others went at the first start they could not serve.
+    EXPECT_EQ(spare.size(), c.kept > 0 ? c.first.count - c.kept : 0);
+    for (uint8_t* block : after) FreeAligned(block);
+  }
 }
 
 }  // namespace

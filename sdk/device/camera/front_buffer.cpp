@@ -1,5 +1,6 @@
 #include "device/camera/front_buffer.h"
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -75,38 +76,110 @@ void FreeAligned(uint8_t* block) {
   }
 }
 
+size_t AlignedBytes(const uint8_t* block) {
+  BlockHeader header{};
+  std::memcpy(&header, block - kHeader, sizeof header);
+  return header.total - kHeader;
+}
+
+namespace {
+
+// Under AddressSanitizer a kept block is poisoned while no stream uses it, and beyond
+// its frame while one does, so a write after the stop or past the frame reports as it
+// did when each start had a block of its own, freed at the stop.
+void Shelve(uint8_t* block) { ASAN_POISON_MEMORY_REGION(block, AlignedBytes(block)); }
+
+// A fresh block needs neither: the allocator made it exactly addressable.
+void FitTo(uint8_t* block, size_t size) {
+  const size_t rounded = (size + 255) & ~size_t{255};
+  ASAN_UNPOISON_MEMORY_REGION(block, rounded);
+  ASAN_POISON_MEMORY_REGION(block + rounded, AlignedBytes(block) - rounded);
+}
+
+}  // namespace
+
+void SpareBlocks::Keep(uint8_t* block) {
+  if (block == nullptr) return;
+  Shelve(block);
+  blocks_.push_back(block);
+}
+
+uint8_t* SpareBlocks::Take(size_t size) {
+  std::erase_if(blocks_, [size](uint8_t* block) {
+    if (BlockServes(AlignedBytes(block), size)) return false;
+    FreeAligned(block);
+    return true;
+  });
+  if (blocks_.empty()) return AllocateAligned(size, false);
+  uint8_t* block = blocks_.back();
+  blocks_.pop_back();
+  FitTo(block, size);
+  return block;
+}
+
+void SpareBlocks::Clear() {
+  for (uint8_t* block : blocks_) FreeAligned(block);
+  blocks_.clear();
+}
+
 FrontBufferStore::FrontBufferStore(uint32_t front, uint32_t back) : front_count(front), back_count(back) {}
 
 FrontBufferStore::~FrontBufferStore() { Fini(); }
 
 uint32_t FrontBufferStore::Init(uint32_t count, uint32_t size, const BinByteSource& bin) {
-  Fini();
-  bin_ = bin;
   count = std::min<uint32_t>(count, kMaxFrontBuffers);
   std::lock_guard<std::mutex> lock(list_mutex_);
-  free_.clear();
-  full_.clear();
+  ForgetDescriptorsLocked();
+  bin_ = bin;
+  // Blocks that will not serve go before any new one is had, as when every block was
+  // freed at a stop: memory is at its tightest while a large frame is allocated.
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    if (i >= count || !BlockServes(AlignedBytes(blocks_[i]), size)) {
+      FreeAligned(blocks_[i]);
+      blocks_[i] = nullptr;
+    }
+  }
+  blocks_.resize(count, nullptr);
   uint32_t made = 0;
   for (; made < count; ++made) {
+    uint8_t*& block = blocks_[made];
+    if (block != nullptr) {
+      FitTo(block, size);
+    } else if ((block = AllocateAligned(size, false)) == nullptr) {
+      break;
+    }
     FrontBuffer& d = descriptors_[made];
     d = FrontBuffer{};
-    d.data = AllocateAligned(size, false);
-    if (d.data == nullptr) break;
+    d.data = block;
     d.capacity = size;
     Rearm(d);
     free_.push_back(&d);
   }
+  // Past a failed allocation the store holds nothing it does not arm.
+  for (size_t i = made; i < blocks_.size(); ++i) FreeAligned(blocks_[i]);
+  blocks_.resize(made);
   count_ = made;
   return made;
 }
 
-void FrontBufferStore::Fini() {
-  std::lock_guard<std::mutex> lock(list_mutex_);
-  for (uint32_t i = 0; i < count_; ++i) FreeAligned(descriptors_[i].data);
+void FrontBufferStore::ForgetDescriptorsLocked() {
   if (count_ != 0) descriptors_.fill(FrontBuffer{});
   free_.clear();
   full_.clear();
   count_ = 0;
+}
+
+void FrontBufferStore::Disarm() {
+  std::lock_guard<std::mutex> lock(list_mutex_);
+  ForgetDescriptorsLocked();
+  for (uint8_t* block : blocks_) Shelve(block);
+}
+
+void FrontBufferStore::Fini() {
+  std::lock_guard<std::mutex> lock(list_mutex_);
+  ForgetDescriptorsLocked();
+  for (uint8_t* block : blocks_) FreeAligned(block);
+  blocks_.clear();
 }
 
 void StampArrival(FrontBuffer& buffer, uint32_t sequence) {

@@ -6,8 +6,11 @@
 // ones; the pipeline thread takes full ones and returns them; pull callers return the
 // buffers that raw images held. `list_mutex_` guards both lists, `counter_mutex_` the
 // counters and the ring; the two are never held together, and neither while waiting.
+// The store owns the frame blocks from their allocation to Fini (the camera's close):
+// a stop only disarms the descriptors.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -59,8 +62,14 @@ class FrontBufferStore {
   FrontBufferStore& operator=(const FrontBufferStore&) = delete;
 
   // Arms `count` descriptors (clamped to the store) with blocks of `size` bytes;
-  // answers the number made (fewer when an allocation fails).
+  // answers the number made (fewer when an allocation fails). A block kept from the
+  // last arming serves again when BlockServes says so: a restarted stream then neither
+  // maps nor faults in its frame memory again, which for a full-sensor frame is most
+  // of what a start costs.
   uint32_t Init(uint32_t count, uint32_t size, const BinByteSource& bin);
+  // Empties both lists and forgets the descriptors; the blocks stay for the next Init.
+  void Disarm();
+  // Disarms and frees the blocks.
   void Fini();
   uint32_t count() const { return count_; }
   FrontBuffer* descriptors() { return descriptors_.data(); }
@@ -125,12 +134,16 @@ class FrontBufferStore {
   const RingEntry* Reference(uint32_t now_ms) const;  // counter mutex held
   void Rearm(FrontBuffer& buffer);
   void Signal(std::vector<FrontBuffer*> returned);
+  void ForgetDescriptorsLocked();
 
   std::mutex list_mutex_;
   std::deque<FrontBuffer*> free_;
   std::deque<FrontBuffer*> full_;
   std::array<FrontBuffer, kMaxFrontBuffers> descriptors_{};
   uint32_t count_ = 0;
+  // The blocks the descriptors point into while armed, kept from their allocation to
+  // Fini so that they outlive a stop.
+  std::vector<uint8_t*> blocks_;
   BinByteSource bin_;
   std::function<void(FrontBuffer* const*, uint32_t)> hand_back_;
 
@@ -148,5 +161,34 @@ class FrontBufferStore {
 // A 256-byte aligned block (nullptr when it cannot be had); freed with FreeAligned.
 uint8_t* AllocateAligned(size_t size, bool zero);
 void FreeAligned(uint8_t* block);
+// The bytes a block of AllocateAligned holds: its size rounded up to 256.
+size_t AlignedBytes(const uint8_t* block);
+
+// Whether a kept block of `held` bytes serves a frame of `wanted` bytes: it holds the
+// frame and keeps less than as much again resident beside it (a stream restarted at a
+// much smaller size gets a block of its own and the large one goes).
+inline bool BlockServes(size_t held, size_t wanted) {
+  return held >= wanted && held - wanted < std::max<size_t>(wanted, 256);
+}
+
+// Frame blocks of AllocateAligned kept from a stream's stop for its next start; the
+// owner of a block taken from here frees it or keeps it here again.
+class SpareBlocks {
+ public:
+  SpareBlocks() = default;
+  ~SpareBlocks() { Clear(); }
+  SpareBlocks(const SpareBlocks&) = delete;
+  SpareBlocks& operator=(const SpareBlocks&) = delete;
+
+  void Keep(uint8_t* block);
+  // A kept block that serves `size` bytes, else a new one (nullptr when none can be
+  // had); kept blocks that cannot serve are freed before a new one is allocated.
+  uint8_t* Take(size_t size);
+  void Clear();
+  size_t size() const { return blocks_.size(); }
+
+ private:
+  std::vector<uint8_t*> blocks_;
+};
 
 }  // namespace ostrel
