@@ -26,7 +26,8 @@ inner() {
   [ -n "$dialog" ] || { echo "the connect dialog did not show"; kill "$pid"; exit 1; }
   x11_capture_settled "$work/connect.png"
   xdotool windowfocus --sync "$dialog"; xdotool key Return
-  x11_capture_settled "$work/browser.png"
+  # Two equal captures of the dialog not yet gone would pass for settled.
+  x11_capture_changed "$work/browser.png" "$work/connect.png"
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+q
   x11_expect_end "$pid" 0 kestrix
