@@ -81,6 +81,10 @@ class LiveStackGroup : public ::testing::Test {
         const ModelInfo* m = c.query_Model();
         return m != nullptr && m->name == model;
       })) << "OSTREL_SIMULATE names " << model;
+      // The engine started the stream at the open: auto exposure goes off at once, or on
+      // a slow machine the exposure climbs until the pane is built and one frame is
+      // already near white.
+      ASSERT_EQ(camera_.calls->put_AutoExpoEnable(0), 0);
     }
     pane_ = std::make_unique<CCameraPane>(setup_);
     pane_->Create();
