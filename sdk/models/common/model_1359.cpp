@@ -25,6 +25,13 @@ uint32_t StrobeDurationTicks1359(bool trigger, uint32_t frame_lines, uint32_t li
                            line_length, us);
 }
 
+HwList ReadoutModeList1359(const Row1359& row, uint8_t index, bool skipping) {
+  if (index < 2 || row.mode_index2.empty()) return uncooled_a::ReadoutModeList541a(row, index, skipping);
+  uncooled_a::Row541a own = row;
+  own.mode_reduced = row.mode_index2;
+  return uncooled_a::ReadoutModeList541a(own, index, skipping);
+}
+
 // ---- Rows ----------------------------------------------------------------------------------
 
 namespace {
@@ -108,7 +115,8 @@ HRESULT CPid1359::SetBinSkipMode(int32_t mode) {
 }
 
 HwList CPid1359::ReadoutModeList() const {
-  return colour() ? onboard_isp::ReadoutModeListIsp541a(Colour(), index()) : CUa541a::ReadoutModeList();
+  return colour() ? onboard_isp::ReadoutModeListIsp541a(Colour(), index())
+                  : ReadoutModeList1359(m_row1359, index(), skipping());
 }
 
 // Colour: the sensor reads the whole width and crops rows, the FPGA crops the columns;

@@ -23,13 +23,13 @@
 // - Exposure541a over kExposure1359 (offset, lines, frame length, shutter, ticks,
 //   readout, period, strobe rows), GainList541a, StillExposure541a;
 // - TriggerFrameLines1359, BaseLine541a, MinFrame541a, BandwidthList541a, LineLengthFor;
-// - ReadoutModeList541a and SensorWindow541a (mono), ReadoutModeListIsp541a and
-//   SensorWindowIsp541a (colour), ComputeRing forms D and B;
+// - ReadoutModeList1359 (the design's list, index 2's own sensor rows where a row has
+//   them) and SensorWindow541a (mono), ReadoutModeListIsp541a and SensorWindowIsp541a
+//   (colour), ComputeRing forms D and B;
 // - StrobeDelayTicks1359 / StrobeDurationTicks1359.
 //
 // A subclass of CUa541a rather than a row of it, for the three additions above.
-// uncooled_d's CPid134D / CPid134F and uncooled_e's CPid1361 / CPid1363 derive from this
-// class.
+// uncooled_d's 134D and 134F and uncooled_e's 1361 and 1363 are rows of this class.
 //
 // Threads: as the design's driver (the camera object serialises the slots; the members
 // the exposure reads from the pipeline thread are relaxed atomics).
@@ -78,12 +78,18 @@ uint32_t TriggerFrameLines1359(uint8_t index, uint32_t window_h);
 uint32_t StrobeDelayTicks1359(bool trigger, uint32_t shutter, uint32_t line_length, uint32_t us);
 uint32_t StrobeDurationTicks1359(bool trigger, uint32_t frame_lines, uint32_t line_length, uint32_t us);
 
-// The row of one model: the design's row and, for the colour model, its colour rows
-// (below FPGA 0x0300 and from it).
+// The row of one model: the design's row; index 2's sensor mode rows where they differ
+// from the other reduced index's (empty: the same rows); for the colour model, its colour
+// rows (below FPGA 0x0300 and from it).
 struct Row1359 : uncooled_a::Row541a {
+  std::span<const HwTriple> mode_index2;
   const onboard_isp::RowIoLineIsp* colour = nullptr;
   const onboard_isp::RowIoLineIsp* colour_0300 = nullptr;
 };
+
+// The monochrome read-out mode list: the design's, over index 2's own sensor rows at
+// index 2 when the row has them.
+HwList ReadoutModeList1359(const Row1359& row, uint8_t index, bool skipping);
 
 // Built on first use: they take other folders' rows.
 const Row1359& RowCPid1359();  // monochrome, records 526-527

@@ -39,7 +39,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CPid14E1, RowCPid14E1>("CPid14E1/RowCPid14E1"),
     BindGolden<CPid1335, RowCPid1335>("CPid1335/RowCPid1335"),
     BindGolden<CPid1337, RowCPid1337>("CPid1337/RowCPid1337"),
-    BindGolden<CPid134D, RowCPid134D>("CPid134D/RowCPid134D"),
+    BindGolden<CPid1359, RowCPid134D>("CPid1359/RowCPid134D"),
     BindGolden<CPid1359, RowCPid134F>("CPid1359/RowCPid134F"),
     BindGolden<CPid1359, RowCPid1359>("CPid1359/RowCPid1359"),
     BindGolden<CPid1359, RowCPid135B>("CPid1359/RowCPid135B"),

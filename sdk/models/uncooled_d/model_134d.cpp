@@ -71,19 +71,9 @@ Row1359 Compose134D() {
   r.table_b = kTableB134D;
   r.mode_full = kMode134DFull;
   r.mode_reduced = kMode134DHalf;
+  r.mode_index2 = kMode134DQuarter;
   r.mode_skip_word = 0x3C08;
   return r;
-}
-
-// The same row with index 2's sensor rows as the reduced ones: the design's mode list at
-// index 2.
-const Row541a& RowCPid134DQuarter() {
-  static const Row541a row = [] {
-    Row541a r = RowCPid134D();
-    r.mode_reduced = kMode134DQuarter;
-    return r;
-  }();
-  return row;
 }
 
 }  // namespace
@@ -131,14 +121,6 @@ const Row1359& RowCPid134F() {
   return row;
 }
 
-HwList ReadoutModeList134D(uint8_t index, bool skipping) {
-  return uncooled_a::ReadoutModeList541a(index >= 2 ? RowCPid134DQuarter() : RowCPid134D(), index, skipping);
-}
-
 std::span<const HwTriple> StartTableB134D() { return kTableB134D; }
-
-CPid134D::~CPid134D() = default;
-HwList CPid134D::ReadoutModeList() const { return ReadoutModeList134D(index(), skipping()); }
-
 
 }  // namespace ostrel::models::uncooled_d

@@ -1,4 +1,4 @@
-// Cameras 134D (CPid134D, monochrome, bins or skips at the reduced readouts) and 134F
+// Cameras 134D (RowCPid134D, monochrome, bins or skips at the reduced readouts) and 134F
 // (RowCPid134F, colour, the camera-side image processor), product ids 0x134D / 0x134F and
 // their USB 2 twins 0x134E / 0x1350: the 5312 x 4592 member of the I/O-line cameras on
 // the 0x541A sensor family, at full size and reduced by 2 and by 4.
@@ -13,9 +13,9 @@
 // variant (onboard_isp's COcIoLine) over the same rows: always skipping, columns counted
 // from the left, the frame rate limited in the exposure, one timing table.
 //
-// CPid134D is a class over CPid1359 only for its readout-mode lists, index 2 taking a
-// copy of its row with the quarter mode's rows: a per-index mode row in Row541a
-// (uncooled_a's 0x541A design) would make it a row, outside this group's folder.
+// Both are rows of camera 1359's driver CPid1359 (the strobe slots keep their times, every
+// exposure rewrites both strobe pairs from them); the monochrome row gives index 2 its own
+// sensor mode rows.
 //
 // Threads: as the design's driver (not locked; relaxed atomics where the pipeline
 // thread's exposure meets the caller's bandwidth and window).
@@ -36,27 +36,14 @@ namespace ostrel::models::uncooled_d {
 inline constexpr uint32_t kWidth134D = 5312;
 inline constexpr uint32_t kHeight134D = 4592;
 
-// The rows of the two cameras (records 564-567) and the colour camera's processor row. The
-// colour row runs on CPid1359 itself: its processor after the start's closing table,
-// always skipping, the frame rate limited in the exposure.
+// The rows of the two cameras (records 564-567) and the colour camera's processor row: the
+// colour camera's processor after the start's closing table, always skipping, the frame
+// rate limited in the exposure.
 const Row1359& RowCPid134D();
 const Row1359& RowCPid134F();
 const onboard_isp::RowIoLineIsp& IspRowCPid134F();
 
-// The monochrome camera's readout mode list of `index` (the index-2 sensor rows differ
-// from index 1's), skipping or binning at the reduced indexes.
-HwList ReadoutModeList134D(uint8_t index, bool skipping);
-
 // The sensor maker's register set-up (329 rows) the start writes after table A.
 std::span<const HwTriple> StartTableB134D();
-
-// Camera 1359's driver (the strobe slots keep their times, every exposure rewrites both
-// strobe pairs from them) with the monochrome camera's own index-2 sensor rows.
-class CPid134D : public CPid1359 {
- public:
-  using CPid1359::CPid1359;
-  ~CPid134D() override;
-  HwList ReadoutModeList() const override;
-};
 
 }  // namespace ostrel::models::uncooled_d

@@ -192,22 +192,22 @@ TEST(Model134DArithmetic, WindowsByIndexAndSkip) {
 }
 
 TEST(Model134DArithmetic, ModeListsAndStartTables) {
-  EXPECT_EQ(PairsOf(ReadoutModeList134D(0, false)),
+  EXPECT_EQ(PairsOf(ReadoutModeList1359(RowCPid134D(), 0, false)),
             (Pairs{{0x1002, 0x3C00}, {0x1002, 0xD0D0}, {0x1002, 0xD114}, {0x1002, 0xD2D0}, {0x1002, 0xD314},
                    {0x1002, 0xE202}, {0x1002, 0xE304}, {0x1002, 0xE502}, {0x1002, 0xE606}, {0x1004, 0x3E33},
                    {0x1007, 0x2119}, {0x1007, 0x22B2}, {0x1007, 0x4686}, {0x0400, 0}, {0x0D00, 0}, {0x0E00, 0}}));
-  EXPECT_EQ(PairsOf(ReadoutModeList134D(2, false)),
+  EXPECT_EQ(PairsOf(ReadoutModeList1359(RowCPid134D(), 2, false)),
             (Pairs{{0x1002, 0x3C10}, {0x1002, 0xD0D0}, {0x1002, 0xD108}, {0x1002, 0xD2D0}, {0x1002, 0xD308},
                    {0x1002, 0xE204}, {0x1002, 0xE30C}, {0x1002, 0xE504}, {0x1002, 0xE610}, {0x1004, 0x3E4B},
                    {0x1007, 0x21C9}, {0x1007, 0x22B0}, {0x1007, 0x4632}, {0x1F03, 0x0478}, {0x0400, 3},
                    {0x0D00, 1}, {0x0E00, 4}}));
-  const Pairs skip1 = PairsOf(ReadoutModeList134D(1, true));
+  const Pairs skip1 = PairsOf(ReadoutModeList1359(RowCPid134D(), 1, true));
   ASSERT_EQ(skip1.size(), 17u);
   EXPECT_EQ(skip1[0], (std::array<uint32_t, 2>{0x1002, 0x3C08}));
   EXPECT_EQ(skip1[1], (std::array<uint32_t, 2>{0x1002, 0xD068}));
   EXPECT_EQ(skip1[13], (std::array<uint32_t, 2>{0x1F03, 0x08F0}));
   EXPECT_EQ(skip1[14], (std::array<uint32_t, 2>{0x0400, 1}));
-  EXPECT_EQ(PairsOf(ReadoutModeList134D(2, true)).back(), (std::array<uint32_t, 2>{0x0E00, 0}));
+  EXPECT_EQ(PairsOf(ReadoutModeList1359(RowCPid134D(), 2, true)).back(), (std::array<uint32_t, 2>{0x0E00, 0}));
   EXPECT_EQ(PairsOf(onboard_isp::ReadoutModeListIsp541a(IspRowCPid134F(), 2)),
             (Pairs{{0x1002, 0x3C08}, {0x1002, 0xD068}, {0x1002, 0xD10A}, {0x1002, 0xD268}, {0x1002, 0xD30A},
                    {0x1002, 0xE204}, {0x1002, 0xE308}, {0x1002, 0xE502}, {0x1002, 0xE60C}, {0x1004, 0x3E4B},
@@ -294,12 +294,12 @@ class Model134Test : public uncooled_d::testing::IoLine541aSimTest<Driver>,
   }
 };
 
-using Model134DDriverTest = Model134Test<CPid134D>;
+using Model134DDriverTest = Model134Test<CPid1359>;
 
 // A cancel whose trigger switch is refused answers the failure and still resumes the
 // stream: the pause, then its release, nothing flushed between.
 TEST_P(Model134DDriverTest, ARefusedCancelStillResumesTheStream) {
-  CPid134D& d = Started(Open(GetParam().record, GetParam().model, RowCPid134D()), 0, 0);
+  CPid1359& d = Started(Open(GetParam().record, GetParam().model, RowCPid134D()), 0, 0);
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
   camsim::Faults faults;
@@ -320,10 +320,28 @@ using Model134FDriverTest = Model134Test<CPid1359>;
 TEST_P(Model134DDriverTest, FullScenario) { RunScenario(RowCPid134D()); }
 TEST_P(Model134FDriverTest, FullScenario) { RunScenario(RowCPid134F()); }
 
-// The monochrome camera's bin/skip switch at index 2 writes the skip word and the FPGA's
-// reduction; its index-2 mode list is its own.
+// The monochrome camera's index-2 mode list is its own: the camera started at index 2
+// receives the quarter readout's sensor rows and FPGA word, at index 1 the half's.
 TEST(Model134DDriverModes, IndexTwoHasItsOwnSensorRows) {
-  EXPECT_NE(PairsOf(ReadoutModeList134D(2, false))[2], PairsOf(ReadoutModeList134D(1, false))[2]);
+  EXPECT_NE(PairsOf(ReadoutModeList1359(RowCPid134D(), 2, false))[2],
+            PairsOf(ReadoutModeList1359(RowCPid134D(), 1, false))[2]);
+}
+
+TEST_P(Model134DDriverTest, EachReducedIndexStartsWithItsOwnSensorRows) {
+  struct Case {
+    uint8_t index;
+    uint32_t sensor_d1, fpga_1f03;  // page 2's 0xD1 row and the FPGA's 0x1F03 word
+  };
+  for (const Case c : {Case{1, 0xD10A, 0x08F0}, Case{2, 0xD108, 0x0478}}) {
+    SCOPED_TRACE(::testing::Message() << "index " << int(c.index));
+    Started(Open(GetParam().record, GetParam().model, RowCPid134D()), c.index, 0);
+    const Values page2 = ValuesOf(0, 0x1002);
+    const auto has = [&](uint32_t v) { return std::find(page2.begin(), page2.end(), v) != page2.end(); };
+    EXPECT_TRUE(has(c.sensor_d1));
+    EXPECT_FALSE(has(c.index == 1 ? 0xD108u : 0xD10Au));
+    EXPECT_EQ(ValuesOf(0, 0x1F03).back(), c.fpga_1f03);
+    Unplug();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model134DDriverTest,
@@ -363,7 +381,7 @@ class Model134StillTest : public Model134Test<Driver> {
     this->ExpectTheStillSwitch(d, {5312, 4592}, {2640, 2288}, factor);
   }
 };
-using Model134DStillTest = Model134StillTest<CPid134D>;
+using Model134DStillTest = Model134StillTest<CPid1359>;
 using Model134FStillTest = Model134StillTest<CPid1359>;
 TEST_P(Model134DStillTest, TheStillSwitchCarriesTheExposureAndTheWindow) { RunStillSwitch(RowCPid134D(), 4); }
 TEST_P(Model134FStillTest, TheStillSwitchCarriesTheExposureAndTheWindow) { RunStillSwitch(RowCPid134F(), 1); }

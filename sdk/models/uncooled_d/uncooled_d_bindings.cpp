@@ -26,7 +26,7 @@ constexpr ModelBinding kUncooledDBindingRows[] = {
     {"M12A7", MakeCamera<CPid12A7, RowCPid12A7>},
     {"M1335", MakeCamera<CPid1335, RowCPid1335>},
     {"M1337", MakeCamera<CPid1337, RowCPid1337>},
-    {"M134D", MakeCamera<CPid134D, RowCPid134D>},
+    {"M134D", MakeCamera<CPid1359, RowCPid134D>},
     {"M134F", MakeCamera<CPid1359, RowCPid134F>},
     {"M1359", MakeCamera<CPid1359, RowCPid1359>},
     {"M135B", MakeCamera<CPid1359, RowCPid135B>},
