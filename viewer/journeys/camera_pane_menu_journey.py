@@ -82,19 +82,13 @@ def run(program, work):
         j.type_text(PRESET)
         j.wait_for("the name typed", lambda: field.text() == PRESET)
         j.key("Return")
-        combo = j.wait_for("the preset in the list", lambda: next(
-            (c for c in pane.find_all("combo box", depth=9)
-             if any(i.name == PRESET for i in c.find_all("list item", depth=3, shown=False))), None))
+        combo = j.list_offering(pane, PRESET)
 
         choose_radio(pane, "DC")
         j.check(not radio(pane, "AC (50 Hz)").checked(), "50 Hz still chosen after DC was")
         if combo.name != PRESET:
-            combo = into_view(pane, lambda: combo, "the preset list")
-            j.click(*combo.centre())
-            item = j.wait_for(f"{PRESET} in the open list", lambda: next(
-                (i for i in combo.find_all("list item", depth=3) if i.name == PRESET and i.shown()), None))
-            j.click(*item.centre())
-            j.wait_for(f"{PRESET} chosen", lambda: combo.name == PRESET)
+            into_view(pane, lambda: combo, "the preset list")
+            j.choose_list_entry(lambda: j.list_offering(pane, PRESET), lambda shown: shown == PRESET, PRESET)
         load = button(pane, "Load")
         j.wait_for("Load enabled", load.enabled)
         j.click(*load.centre())

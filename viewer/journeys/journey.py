@@ -38,6 +38,7 @@ START_WAIT = float(os.environ.get("KX_JOURNEY_START_WAIT", "150"))
 # AT-SPI state bits (the first word of GetState).
 STATE_CHECKED = 4
 STATE_ENABLED = 8
+STATE_EXPANDED = 10  # a combo box whose list is open
 STATE_SHOWING = 25
 
 
@@ -102,6 +103,38 @@ def key(*keys):
 
 def type_text(text):
     xdotool("type", "--delay", "20", text)
+
+
+def list_offering(within, entry, depth=9):
+    """The combo box under `within` that offers an entry named `entry`, shown or not."""
+    return wait_for(f"the list offering {entry}", lambda: next(
+        (c for c in within.find_all("combo box", depth=depth) if c.find("list item", entry, shown=False, depth=3)),
+        None))
+
+
+def choose_list_entry(box_of, matches, what):
+    """Opens a combo box and clicks the entry whose name `matches` answers true for.
+    `box_of` answers the box, found again for each try: a box laid out anew is another
+    accessible object, and the old one keeps its old name. A click that lands while the
+    list still opens or scrolls misses or takes another entry; the next try opens the
+    list again, or clicks into the list a miss left open. Only the box's expanded state
+    says the list is open: its entries stay "showing" after it closed."""
+    if matches(box_of().name):
+        return
+    for attempt in range(3):
+        box = box_of()
+        try:
+            wait_for(f"the list for {what} enabled", box.enabled)
+            if STATE_EXPANDED not in box.states():
+                click(*box.centre())
+            item = wait_for(f"{what} in the open list", lambda: STATE_EXPANDED in box.states() and next(
+                (i for i in box.find_all("list item", depth=3) if matches(i.name) and i.shown()), None))
+            click(*item.centre())
+            wait_for(f"{what} chosen", lambda: matches(box_of().name), timeout=WAIT / 3)
+            return
+        except (JourneyFailed, dbus.DBusException):
+            if attempt == 2:
+                raise
 
 
 def close_window(window_id):

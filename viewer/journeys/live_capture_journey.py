@@ -45,13 +45,9 @@ def fits_shape(path):
     return tuple(int(v) for v in out.stdout.strip().strip("()").split(",") if v.strip())
 
 
-def choose_entry(box, name):
-    j.wait_for(f"the list {box.name} enabled", box.enabled)
-    j.click(*box.centre())
-    item = j.wait_for(f"{name} in the list", lambda: next(
-        (i for i in box.find_all("list item", depth=3) if i.name == name and i.shown()), None))
-    j.click(*item.centre())
-    j.wait_for(f"the list showing {name}", lambda: box.name == name)
+def choose_entry(pane, name):
+    """`name` chosen in the pane's list that offers it."""
+    j.choose_list_entry(lambda: j.list_offering(pane, name), lambda shown: shown == name, name)
 
 
 def typed(field, text):
@@ -64,8 +60,7 @@ def typed(field, text):
 def raw_time_lapse(k, pane, folder, count):
     """RAW as the capture format, then a time-lapse of `count` pictures a second apart
     into `folder` with the file type the wizard offers; answers the files written."""
-    choose_entry(j.wait_for("the format list", lambda: next(
-        (c for c in pane.find_all("combo box", depth=9) if c.name == "RGB24"), None)), "RAW")
+    choose_entry(pane, "RAW")
     k.choose_menu("Capture", "Start Time-lapse (Auto Capture)...")
     wizard = k.dialog("Time-lapse")
     j.click(*j.wait_for("Time slot", lambda: wizard.find("radio button", "Time slot(second)", depth=8)).centre())
@@ -104,14 +99,7 @@ def run(program, work):
         status_shows(k, size_text(SENSOR))
 
         # Another resolution from the list: the stream takes it.
-        box = j.wait_for("the resolution list", lambda: next(
-            (c for c in pane.find_all("combo box", depth=9) if c.name == size_text(SENSOR)), None))
-        j.wait_for("the resolution list enabled", box.enabled)
-        j.click(*box.centre())
-        item = j.wait_for(f"{size_text(SMALL)} in the list", lambda: next(
-            (i for i in box.find_all("list item", depth=3) if i.name == size_text(SMALL) and i.shown()), None))
-        j.click(*item.centre())
-        j.wait_for("the list showing the new size", lambda: box.name == size_text(SMALL))
+        choose_entry(pane, size_text(SMALL))
         status_shows(k, size_text(SMALL))
         k.screenshot("small_resolution")
 

@@ -40,16 +40,6 @@ def record_dialog(k):
     return j.wait_for("the recording's settings", probe)
 
 
-def choose(box, start):
-    if box.name.startswith(start):
-        return
-    j.click(*box.centre())
-    item = j.wait_for(f"the entry {start}", lambda: next(
-        (i for i in box.find_all("list item", depth=3) if i.name.startswith(start) and i.shown()), None))
-    j.click(*item.centre())
-    j.wait_for(f"{start} chosen", lambda: box.name.startswith(start))
-
-
 def set_frame_limit(dialog, types, frames):
     """Ticks Frame Limit when `frames`, else clears it, and types the count in the
     field beside it (below the type list)."""
@@ -76,8 +66,9 @@ def record(k, pane, kind, frames, rename=None):
     renamed to `rename` when it ends; answers the file the status bar names."""
     before = set(l for l in status_labels(k) if l.startswith("Record: "))
     j.click(*j.wait_for("Record", lambda: pane.find("push button", "Record", depth=9)).centre())
+    dialog, _ = record_dialog(k)
+    j.choose_list_entry(lambda: record_dialog(k)[1], lambda shown: shown.startswith(kind), kind)
     dialog, box = record_dialog(k)
-    choose(box, kind)
     set_frame_limit(dialog, box, frames)
     set_check(dialog, "Show the rename dialog", rename is not None)
     j.click(*j.wait_for("the dialog's Record", lambda: dialog.find("push button", "Record", depth=6)).centre())

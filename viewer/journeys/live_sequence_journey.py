@@ -45,14 +45,6 @@ def tab(dialog, name):
     j.click(*page.centre())  # its controls are waited for as shown
 
 
-def choose_entry(box, name):
-    j.click(*box.centre())
-    item = j.wait_for(f"{name} in the list", lambda: next(
-        (i for i in box.find_all("list item", depth=3) if i.name == name and i.shown()), None))
-    j.click(*item.centre())
-    j.wait_for(f"the list showing {name}", lambda: box.name == name)
-
-
 def output_page(k, sheet, folder):
     tab(sheet, "Output")
     disk = j.wait_for("Save to disk", lambda: sheet.find("radio button", "Save to disk", depth=8))
@@ -87,8 +79,9 @@ def edit_cell(k, table, row, header, title, typed):
 
 def sequence_page(k, sheet):
     tab(sheet, "Sequence")
-    kind = j.wait_for("the sequence's type", lambda: sheet.find("combo box", "Disabled", depth=8))
-    choose_entry(kind, "Program")
+    j.wait_for("the sequence's type", lambda: sheet.find("combo box", "Disabled", depth=8))
+    j.choose_list_entry(lambda: j.list_offering(sheet, "Program", depth=8), lambda shown: shown == "Program",
+                        "Program")
     number = j.wait_for("the Number field", lambda: next(
         (t for t in sheet.find_all("text", depth=8) if t.shown()), None))
     type_into(number, str(len(DELAYS)))

@@ -124,13 +124,8 @@ def calibrate(k, name, length):
 
 def choose_unit(k, name):
     """The toolbar's unit box (the one listing "Pixel") set to `name`."""
-    combo = j.wait_for("the unit box", lambda: next(
-        (c for c in k.toolbar().find_all("combo box", depth=1) if c.find("list item", "Pixel", shown=False)), None))
-    if combo.name != name:
-        j.click(*combo.centre())
-        item = j.wait_for(f"the unit {name}", lambda: combo.find("list item", name))
-        j.click(*item.centre())
-    j.wait_for(f"the unit box showing {name}", lambda: combo.name == name)
+    j.choose_list_entry(lambda: j.list_offering(k.toolbar(), "Pixel", depth=1), lambda shown: shown == name,
+                        f"the unit {name}")
 
 
 def choose_tool(k, how, button, entry):

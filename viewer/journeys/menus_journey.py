@@ -17,7 +17,6 @@ side:
 
 import os
 import subprocess
-import sys
 import time
 
 import journey as j

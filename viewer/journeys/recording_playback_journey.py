@@ -12,7 +12,6 @@ before the next file is opened, as the program plays one source at a time.
 
 import os
 import re
-import time
 
 import dbus
 

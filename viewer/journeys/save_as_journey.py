@@ -10,8 +10,6 @@ chosen type keeps it. Each file is read back with ImageMagick and libtiff's tiff
 import os
 import subprocess
 
-import dbus
-
 import journey as j
 
 SIZE = (200, 100)
@@ -32,22 +30,7 @@ def choose_type(k, start):
         return j.wait_for("the type list", lambda: next(
             (c for c in k.dialog("Save As").find_all("combo box", depth=6) if "(*." in c.name), None))
 
-    if type_list().name.startswith(start):
-        return
-    # A click that lands while the list still opens or scrolls misses: open it again.
-    for attempt in range(3):
-        box = type_list()
-        try:
-            j.click(*box.centre())
-            item = j.wait_for(f"the type {start} shown", lambda: next(
-                (i for i in box.find_all("list item", depth=3) if i.name.startswith(start) and i.shown()), None))
-            j.click(*item.centre())
-            j.wait_for(f"the type {start} chosen", lambda: type_list().name.startswith(start), timeout=j.WAIT / 3)
-            return
-        except (j.JourneyFailed, dbus.DBusException):
-            if attempt == 2:
-                raise
-            j.key("Escape")
+    j.choose_list_entry(type_list, lambda shown: shown.startswith(start), f"the type {start}")
 
 
 def run(program, work):
