@@ -36,7 +36,7 @@ inner() {
   xdotool key ctrl+b; sleep 0.5
   xdotool mousemove 811 150 click --repeat 2 --delay 80 1; sleep 1
   xdotool key ctrl+t
-  x11_capture_settled "$work/strip.png"
+  x11_capture_changed "$work/strip.png" "$work/browse.png"
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+q
   x11_expect_end "$pid" 0 kestrix

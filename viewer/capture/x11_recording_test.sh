@@ -39,7 +39,7 @@ inner() {
   xdotool windowfocus --sync "$wizard"
   x11_capture_settled_within "$work/page1.png" "$dialog"
   xdotool mousemove 741 517 click 1  # Next >
-  x11_capture_settled_within "$work/page2_opened.png" "$dialog"
+  x11_capture_changed "$work/page2_opened.png" "$work/page1.png" root "$dialog"
   # Base: the test's folder typed over the offered one.
   xdotool mousemove 659 236 click 1; xdotool key ctrl+a; xdotool type --delay 20 "$base"
   # Name Format: the seventh entry, the counter, taken with the wheel over the closed
@@ -49,7 +49,7 @@ inner() {
   xdotool mousemove 675 291
   xdotool click --repeat 10 --delay 30 4
   xdotool click --repeat 6 --delay 30 5
-  x11_capture_settled_within "$work/page2.png" "$dialog"
+  x11_capture_changed "$work/page2.png" "$work/page2_opened.png" root "$dialog"
   x11_window_corner "$wid"
   x11_click_closes Time-lapse 828 517  # Cancel
   xdotool windowfocus --sync "$wid"; xdotool key ctrl+q

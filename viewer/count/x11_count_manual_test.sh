@@ -29,20 +29,20 @@ inner() {
   x11_capture_settled "$work/dialog.png"
   # Add...: a class named "Cells" with the editor's defaults (a small square).
   xdotool mousemove 1516 322 click 1
-  x11_capture_settled "$work/editor.png"
+  x11_capture_changed "$work/editor.png" "$work/dialog.png"
   xdotool type --delay 50 Cells
   xdotool key Return
-  x11_capture_settled "$work/cells.png"
+  x11_capture_changed "$work/cells.png" "$work/editor.png"
   # Three marks of it on three discs.
   for at in "758 384" "858 374" "948 404"; do xdotool mousemove $at click 1; done
   # Add...: "Spots" drawn as diamonds, the shape list's last entry.
   xdotool mousemove 1516 322 click 1
-  x11_capture_settled "$work/editor2.png"
+  x11_capture_changed "$work/editor2.png" "$work/cells.png"
   xdotool type --delay 50 Spots
   xdotool key Tab Tab Tab End
-  x11_capture_settled "$work/diamond.png"
+  x11_capture_changed "$work/diamond.png" "$work/editor2.png"
   xdotool key Return
-  x11_capture_settled "$work/spots.png"
+  x11_capture_changed "$work/spots.png" "$work/diamond.png"
   # Two marks of it on two other discs.
   for at in "789 494" "898 504"; do xdotool mousemove $at click 1; done
   # The numbers on, then Erase and a click on the second square.
@@ -51,7 +51,7 @@ inner() {
   xdotool mousemove 860 376 click 1
   # The pointer away from the windows, so no hover differs between runs.
   xdotool mousemove 1900 1000
-  x11_capture_settled "$work/counted.png"
+  x11_capture_changed "$work/counted.png" "$work/spots.png"
   xdotool key Escape
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+q

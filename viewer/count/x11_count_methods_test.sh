@@ -25,10 +25,10 @@ inner() {
   x11_capture_settled "$work/opened.png"
   # Process > Segmentation & Count > Auto...
   xdotool key alt+p c a
-  x11_capture_settled "$work/window.png"
+  x11_capture_changed "$work/window.png" "$work/opened.png"
   # The window's Add button, then Color Cube... by its mnemonic.
   xdotool mousemove 848 291 click 1
-  x11_capture_settled "$work/add_menu.png"
+  x11_capture_changed "$work/add_menu.png" "$work/window.png"
   xdotool key c
   # The dialog moved aside, so the picture is in sight beside the counting window.
   cube=$(x11_search --sync --all --onlyvisible --pid "$pid" --name '^Color$' | head -1)
@@ -40,16 +40,16 @@ inner() {
   xdotool mousemove 989 355 click 1
   # The read-out with the pointer over a yellow disc at (290, 88).
   xdotool mousemove 989 411
-  x11_capture_settled "$work/cube.png"
+  x11_capture_changed "$work/cube.png" "$work/cube_opened.png"
   # OK is the colour-cube dialog's default button.
   xdotool windowfocus --sync "$cube" key Return
-  x11_capture_settled "$work/cube_done.png"
+  x11_capture_changed "$work/cube_done.png" "$work/cube.png"
   xdotool mousemove 848 291 click 1
   xdotool key r
   histogram=$(x11_search --sync --all --onlyvisible --pid "$pid" --name '^Histogram$' | head -1)
   xdotool windowmove --sync "$histogram" 1100 560
   xdotool mousemove 1900 1000
-  x11_capture_settled "$work/histogram.png"
+  x11_capture_changed "$work/histogram.png" "$work/cube_done.png"
   xdotool windowfocus --sync "$histogram" key Escape
   counting=$(x11_search --all --onlyvisible --pid "$pid" --name '^Count$' | head -1)
   xdotool windowfocus --sync "$counting" key Escape

@@ -24,19 +24,19 @@ inner() {
   x11_capture_settled "$work/opened.png"
   # View > Segmentation & Count (the fifth entry) shows the pane.
   xdotool key alt+v Down Down Down Down Return
-  x11_capture_settled "$work/pane.png"
+  x11_capture_changed "$work/pane.png" "$work/opened.png"
   # Process > Segmentation & Count > Auto...
   xdotool key alt+p c a
-  x11_capture_settled "$work/window.png"
+  x11_capture_changed "$work/window.png" "$work/pane.png"
   # The window's Add button, then OTSU Dark... by its mnemonic, and OK at once.
   xdotool mousemove 848 291 click 1
-  x11_capture_settled "$work/add_menu.png"
+  x11_capture_changed "$work/add_menu.png" "$work/window.png"
   xdotool key d
-  x11_capture_settled "$work/otsu.png"
+  x11_capture_changed "$work/otsu.png" "$work/add_menu.png"
   xdotool key Return
   # The pointer away from the windows, so no hover differs between runs.
   xdotool mousemove 1900 1000
-  x11_capture_settled "$work/counted.png"
+  x11_capture_changed "$work/counted.png" "$work/otsu.png"
   xdotool key Escape
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+q

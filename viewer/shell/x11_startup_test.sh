@@ -36,7 +36,7 @@ inner() {
   xdotool windowfocus --sync "$sheet"; xdotool key Escape
   xdotool windowfocus --sync "$wid"
   x11_menu_keys alt+v h
-  x11_capture_settled "$work/histogram_pane.png"
+  x11_capture_changed "$work/histogram_pane.png" "$work/resized.png"
   # A second start hands its file to this one and ends with 0 at once. The file
   # exists (a missing one would be reported in a box that holds the window).
   cp "$work/screen.png" "$work/handed.png"

@@ -27,7 +27,7 @@ inner() {
   for step in 1 2 3 4 5 6; do xdotool mousemove $((640 + step * 40)) $((260 + step * 50)); done
   xdotool mouseup 1
   xdotool key ctrl+shift+c
-  x11_capture_settled "$work/cropped.png"
+  x11_capture_changed "$work/cropped.png" "$work/opened.png"
   # Image, Invert: the first item of the menu with the mnemonic I.
   xdotool key alt+i
   sleep 0.5
@@ -35,10 +35,10 @@ inner() {
   # The undo pane's tab, then the pointer away from everything that reacts to it.
   xdotool mousemove 133 763 click 1
   xdotool mousemove 1300 700
-  x11_capture_settled "$work/inverted.png"
+  x11_capture_changed "$work/inverted.png" "$work/cropped.png"
   xdotool key ctrl+q
   # The question about the changed picture, once it shows: No.
-  x11_capture_settled "$work/quit.png"
+  x11_capture_changed "$work/quit.png" "$work/inverted.png"
   xdotool mousemove 684 378 click 1
   x11_expect_end "$pid" 0 kestrix
 }

@@ -35,9 +35,9 @@ inner() {
   xdotool mousemove 133 563 click 1
   # Back into the view (a click on the background beside the picture), so the keys reach it.
   xdotool mousemove 400 300 click 1
-  x11_capture_settled "$work/fitted.png"
+  x11_capture_changed "$work/fitted.png" "$work/opened.png"
   xdotool key ctrl+1
-  x11_capture_settled "$work/actual_size.png"
+  x11_capture_changed "$work/actual_size.png" "$work/fitted.png"
   xdotool key ctrl+q
   x11_expect_end "$pid" 0 kestrix
 }
