@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
+#include "base/sensor/isp_registers.h"
 #include "models/common/io_family_timing.h"
+#include "models/common/onboard_isp.h"
 #include "models/frame/gain_codes.h"
 #include "models/common/model_1457.h"
 #include "models/common/ddr_frames.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr VersionedTrailer kTrailer1408[] = {{0, TrailerFromEnd(68, 103.846)},
                                              {kRevision1792, TrailerFromEnd(68, 100.0)}};
 
-constexpr FrameRow kFrame1408{.label = kRow1408.label,
+constexpr FrameRow kFrame1408{.label = "CPid1408",
                               .subsystem = 39,
                               .pids = {0x1408, 0x1409},
                               .base = SensorBase::kSonyCmos,
@@ -44,7 +46,21 @@ constexpr HwTriple kTableC1408[] = {S1408(0x3007, 0x01), S1408(0x3004, 0x00), S1
                                     S1408(0x3016, 0x00)};
 static_assert(std::size(kTableC1408) == 7);
 
+// The depth word, tables A, B and C, the readout mode with the whole readout's window
+// (not answered), then the sensor operating and the frames on.
+constexpr Step kStart1408[] = {{.kind = StepKind::kWrite,
+                                .reg = 0x0200,
+                                .src = step_src::kDepth,
+                                .fail = OnFail::kReturn},
+                               step::Body(body1408::kTableA, OnFail::kReturn),
+                               step::Body(body1408::kTableB, OnFail::kReturn),
+                               step::Body(body1408::kTableC, OnFail::kReturn),
+                               {.kind = StepKind::kBody, .fail = OnFail::kIgnore, .id = body1408::kReadoutGated},
+                               step::Body(body1408::kStartTail, OnFail::kReturn)};
+
 }  // namespace
+
+constexpr Row1408 kRow1408{.frame = kFrame1408, .start = kStart1408};
 
 // ---- Shared with models of other groups ---------------------------------------------------
 
@@ -76,12 +92,15 @@ HRESULT FrameMemory1792(RegisterPort& port, uint32_t w, uint32_t h, bool deep, b
 
 // ---- Camera 1408: arithmetic -----------------------------------------------------------------
 
-const FrameRow& FrameRowOf(const Row1408& /*row*/) { return kFrame1408; }
-
 uint32_t BaseLine1408(bool usb3, uint8_t resolution, bool deep) {
   if (usb3) return resolution != 0 ? 205 : deep ? 424 : 212;
   const uint32_t base = resolution != 0 ? 580 : 2400;
   return deep ? base * 2 : base;
+}
+
+uint32_t RowBaseLine1408(const Row1408& row, bool usb3, uint8_t resolution, bool deep) {
+  if (usb3 && resolution == 0) return deep ? row.full_line * 2 : row.full_line;
+  return BaseLine1408(usb3, resolution, deep);
 }
 
 uint16_t TransferWord1408(bool usb3, bool deep) {
@@ -133,18 +152,39 @@ HwList SequencerExposureList1408(uint32_t step, const Exposure178b& e, uint32_t 
       .Fpga(0xEC39, start.low);
 }
 
+HwList SensorTableA1408(const Row1408& row) {
+  HwList l;
+  if (row.table_a_wait) l.Wait(5);
+  return l.Append(SensorRowsOfBridge(uncooled_c::StartTableA1457(), true).triples());
+}
+
+HwList SensorTableB1408() { return SensorRowsOfBridge(uncooled_c::StartTableB1457(), true); }
+
 HwList SensorTableC1408() { return HwList().Append(kTableC1408); }
 
-HwList OutputList1408(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList SensorTableCOf1408(const Row1408& row) {
+  if (!row.black_level) return SensorTableC1408();
+  return HwList().Append(std::span<const HwTriple>(kTableC1408).first(5));
+}
+
+HwList ReadoutRows1408(uint8_t resolution, bool deep) {
+  // The mode list's first row is the FPGA's select; the rest are sensor rows.
+  return SensorRowsOfBridge(uncooled_c::ReadoutModeList1457(resolution, deep, 0x2000).triples(), false);
+}
+
+HwList OutputList1408(const Crop1408& crop, uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   const bool full = resolution == 0;
   HwList l;
-  return l.Fpga(0xA200, w >> 2).Fpga(0xA400, h).Fpga(0xA600, full ? 1 : (x + 8) >> 2).Fpga(0xA800, full ? 20 : y + 10);
+  return l.Fpga(0xA200, w / 4)
+      .Fpga(0xA400, h)
+      .Fpga(0xA600, full ? 1 : (x + crop.binned_column) / 4)
+      .Fpga(0xA800, full ? crop.full_row : y + crop.binned_row);
 }
 
 // ---- Camera 1408: driver ----------------------------------------------------------------------
 
 CPid1408::CPid1408(const Row1408& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CPid1408>(FrameRowOf(row), model, config, path) {
+    : uncooled_a::UncooledModel<CPid1408>(FrameRowOf(row), model, config, path), m_row(row) {
   m_device = &Port();
   m_clock_factor = kIoLine1408.ticks_per_us;
   m_trigger_source = kIoLine1408.software_source;
@@ -167,24 +207,66 @@ ExposureInputs1408 CPid1408::Inputs(uint32_t time) const {
           .burst_count = m_burst_count};
 }
 
+// ---- Step hooks -------------------------------------------------------------------------------
+
+uint32_t CPid1408::Source(uint8_t src) {
+  switch (src) {
+    case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
+    case step_src::kVersion: return m_version;
+    default: return 0;
+  }
+}
+
+HRESULT CPid1408::Body(const Step& step) {
+  switch (step.id) {
+    case body1408::kTableA: return SendSensorPairs(SensorTableA1408(m_row));
+    case body1408::kTableB: return SendSensorPairs(SensorTableB1408());
+    case body1408::kTableC: {
+      const HRESULT hr = SendSensorPairs(SensorTableCOf1408(m_row));
+      if (FAILED(hr) || !m_row.black_level) return hr;
+      (void)WriteSonyI2C(this, 0x3015, m_black_level & 0xFF);
+      (void)WriteSonyI2C(this, 0x3016, (m_black_level >> 8) & 0xFF);
+      return S_OK;
+    }
+    case body1408::kReadoutRowsApart: WriteReadoutRowsApart(); return S_OK;
+    case body1408::kReadoutGated: WriteReadoutGated(); return S_OK;
+    case body1408::kIsp: return IspInit(Port(), onboard_isp::IspEnableDecision(Cam::m_config), 4, 2);
+    case body1408::kTriggerOn: return TriggerSwitch178b(*this, true);
+    case body1408::kKeptSource: return CIoUsb::SetTriggerSource(m_trigger_source);
+    case body1408::kStartTail: return StartTail178b(*this, Trigger());
+    default: return E_NOTIMPL;
+  }
+}
 
 // ---- Start, stop --------------------------------------------------------------------------------
 
-HRESULT CPid1408::InitSensor() {
+HRESULT CPid1408::InitSensor() { return RunSteps(*this, *this, m_row.start); }
+
+// At the full frame the select 0 and the depth's two rows are not looked at, and the first
+// refused row of the mode's table ends it; binned the select 1 and the table.
+void CPid1408::WriteReadoutRowsApart() {
   const uint8_t i = index();
-  const bool deep = PlbIsHighDepth();
-  HRESULT hr = WriteRegister(this, 0x0200, deep ? 1 : 0);
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = SendSensorPairs(SensorRowsOfBridge(uncooled_c::StartTableA1457(), true)))) return hr;
-  if (FAILED(hr = SendSensorPairs(SensorRowsOfBridge(uncooled_c::StartTableB1457(), true)))) return hr;
-  if (FAILED(hr = SendSensorPairs(SensorTableC1408()))) return hr;
-  // The readout mode: the FPGA's switch 0x2000, then camera 1457's mode rows on the
-  // sensor's own addresses; the first failure ends them, not the start.
-  const HwList mode = uncooled_c::ReadoutModeList1457(i, deep, 0x2000);
-  const HwTriple& select = mode.triples().front();
-  if (SUCCEEDED(WriteRegister(this, select.reg, select.value))) (void)SendSensorPairs(SensorRowsOfBridge(mode.triples(), false));
+  const HwList rows = ReadoutRows1408(i, PlbIsHighDepth());
+  (void)WriteRegister(this, 0x2000, i != 0 ? 1 : 0);
+  std::span<const HwTriple> table(rows.triples());
+  if (i == 0) {
+    for (const HwTriple& t : table.first(2)) (void)WriteSonyI2C(this, t.reg, t.value);
+    table = table.subspan(2);
+  }
+  (void)SendSensorPairs(HwList().Append(table));
   (void)WriteWindow(i != 0 ? kWidth1408 / 2 : kWidth1408, i != 0 ? kHeight1408 / 2 : kHeight1408, 0, 0);
-  return StartTail178b(*this, Trigger());
+}
+
+// The FPGA's switch 0x2000, then the mode rows on the sensor's own addresses once it went
+// through; the first failure ends them, not the start.
+void CPid1408::WriteReadoutGated() {
+  const uint8_t i = index();
+  const HwList mode = uncooled_c::ReadoutModeList1457(i, PlbIsHighDepth(), 0x2000);
+  const HwTriple& select = mode.triples().front();
+  if (SUCCEEDED(WriteRegister(this, select.reg, select.value))) {
+    (void)SendSensorPairs(SensorRowsOfBridge(mode.triples(), false));
+  }
+  (void)WriteWindow(i != 0 ? kWidth1408 / 2 : kWidth1408, i != 0 ? kHeight1408 / 2 : kHeight1408, 0, 0);
 }
 
 void CPid1408::ShutdownCamera() { Standby178b(*this); }
@@ -197,7 +279,7 @@ HRESULT CPid1408::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   m_window_h.store(h, std::memory_order_relaxed);
   const uint8_t i = index();
   (void)SendSensorPairs(SensorCropList178b(w, h, x, y, i != 0));
-  const HwList output = OutputList1408(i, w, h, x, y);
+  const HwList output = OutputList1408(m_row.crop, i, w, h, x, y);
   for (const HwTriple& t : output.triples()) (void)WriteRegister(this, t.reg, t.value);
   return WriteFrameMemory(w, h);
 }
@@ -210,7 +292,8 @@ HRESULT CPid1408::WriteFrameMemory(uint32_t w, uint32_t h) {
 // line the camera was asked for); the first failure is answered instead of the frame rate.
 HRESULT CPid1408::SetBandwidth(uint8_t percent, bool apply) {
   const bool deep = PlbIsHighDepth();
-  return Bandwidth3072(*this, WriteFrameMemory(window_width(), window_height()), BaseLine1408(Usb3(), index(), deep),
+  return Bandwidth3072(*this, WriteFrameMemory(window_width(), window_height()),
+                       RowBaseLine1408(m_row, Usb3(), index(), deep),
                        TransferWord1408(Usb3(), deep), percent, apply);
 }
 
@@ -225,7 +308,16 @@ void CPid1408::SetHighBitDepth(bool /*deep*/) {
   (void)SetBandwidth(m_bandwidth, true);
 }
 
-HRESULT CPid1408::SetRealtime(uint8_t mode) { return DdrRealtimeRev1792(Port(), m_version, mode, m_frame_count); }
+HRESULT CPid1408::SetRealtime(uint8_t mode) {
+  m_realtime = mode;
+  return DdrRealtimeRev1792(Port(), m_version, mode, m_frame_count);
+}
+
+HRESULT CPid1408::SetBlackLevel(int32_t level) {
+  if (!m_row.black_level) return CSonyCmos::SetBlackLevel(level);
+  (void)WriteSonyI2C(this, 0x3015, uint16_t(level & 0xFF));
+  return WriteSonyI2C(this, 0x3016, uint16_t((level >> 8) & 0xFF));
+}
 
 // ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
 

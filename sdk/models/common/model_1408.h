@@ -1,4 +1,5 @@
-// Camera 1408 (CPid1408, 3072 x 2048 colour, USB 2 twin 0x1409): the sensor of camera
+// Camera 1408 (CPid1408, 3072 x 2048 colour, USB 2 twin 0x1409) and uncooled_f's 1223 and
+// 1221, rows of the same class: the sensor of camera
 // 1457 on its own I2C addresses (0x3000 and up, 8-bit values), the frame timing made by
 // the FPGA in 27 MHz clocks (frame length 0x4000 / 0x5000, line length 0x8000), the
 // window cut by the sensor at the full frame (columns counted from the right edge) and by
@@ -15,6 +16,12 @@
 // rules of camera 1386: ticks saturated at their registers' width, no division by a
 // precise value or line length of 0, gains below 100 % counted as 100 %.
 //
+// The rows differ by their start lists (1223 sets the sensor's clocks and the readout
+// select 3 first and writes its sensor rows step by step, its full-frame readout rows
+// one by one; 1221 adds the camera's Bayer processing; 1408 writes the mode rows only
+// once the FPGA took the select), the kept black level (1221), the FPGA's crop start and
+// the full-frame line length.
+//
 // Not a row of CPid1386 (model_1386.h), the 0x178B camera with the same open, start rows
 // and trigger switch: two readouts windowed by sensor and FPGA and the revision word's
 // choices above; 1386 reads one 4 x 4 readout. CModel1457 drives this sensor through bridge
@@ -27,11 +34,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/sensor/capability.h"
 #include "base/sensor/register_port.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/step_list.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/model_1457.h"
 #include "models/common/model_1386.h"
@@ -97,15 +107,43 @@ inline constexpr uncooled_a::IoLineRow kIoLine1408{.ticks_per_us = kClock178b,
                                                    .mixed = 0xEC30,
                                                    .step_gain = 0xEC53};
 
-struct Row1408 {
-  std::string_view label;
+// Where the FPGA's crop starts: at the full frame the first column 1 and row `full_row`
+// (the sensor crops); binned (x + `binned_column`) / 4 and y + `binned_row`.
+struct Crop1408 {
+  uint16_t full_row = 20;
+  uint16_t binned_column = 8;
+  uint16_t binned_row = 10;
 };
-inline constexpr Row1408 kRow1408{.label = "CPid1408"};
-const FrameRow& FrameRowOf(const Row1408& row);
+
+// The bodies a row's start list names (step::Body ids).
+namespace body1408 {
+inline constexpr uint16_t kTableA = 1;
+inline constexpr uint16_t kTableB = 2;
+inline constexpr uint16_t kTableC = 3;            // with the kept black level where the row keeps one
+inline constexpr uint16_t kReadoutRowsApart = 4;  // select not looked at; full frame: two rows one by one
+inline constexpr uint16_t kReadoutGated = 5;      // the mode rows only once the select went through
+inline constexpr uint16_t kIsp = 6;               // Bayer code 4, demosaic code 2
+inline constexpr uint16_t kTriggerOn = 7;
+inline constexpr uint16_t kKeptSource = 8;        // the trigger source the I/O part keeps
+inline constexpr uint16_t kStartTail = 9;         // the sensor operating, output free running, frames on
+}  // namespace body1408
+
+struct Row1408 {
+  FrameRow frame{};
+  std::span<const Step> start{};  // InitSensor, over the bodies above
+  bool table_a_wait = false;      // 5 ms before table A (after the sensor's clock set-up)
+  bool black_level = false;       // table C and SetBlackLevel write the kept black level (0x3015 / 0x3016)
+  Crop1408 crop{};
+  uint32_t full_line = 212;       // the line length at 100 % on USB 3 at the full frame, 8 bits (doubled deep)
+};
+extern const Row1408 kRow1408;  // records 606-607
+inline const FrameRow& FrameRowOf(const Row1408& row) { return row.frame; }
 
 // The line length at 100 %: on the USB 3 record 205 binned, else 424 deep and 212 at 8
 // bits; on the USB 2 record 580 binned and 2400 at the full frame, doubled deep.
 uint32_t BaseLine1408(bool usb3, uint8_t resolution, bool deep);
+// The same with the row's full-frame line on USB 3 (doubled deep).
+uint32_t RowBaseLine1408(const Row1408& row, bool usb3, uint8_t resolution, bool deep);
 // 0xEC28: 2 (USB 3) or 9000 (USB 2) at 8 bits, 1000 or 21000 deep.
 uint16_t TransferWord1408(bool usb3, bool deep);
 
@@ -130,14 +168,24 @@ HwList ExposureList1408(const Exposure178b& e, uint16_t revision);
 // 16), V at 0xEC45 / 0xEC44, L x S (saturated at 32 bits) at 0xEC38 / 0xEC39.
 HwList SequencerExposureList1408(uint32_t step, const Exposure178b& e, uint32_t line_length);
 
+// The sensor start tables as camera 1457's bridge rows on the sensor's addresses: A (41
+// rows, after a 5 ms wait where the row has one), B (48, the last a 5 ms wait).
+HwList SensorTableA1408(const Row1408& row);
+HwList SensorTableB1408();
 // The sensor start table C (7 rows): the hold on, clocks and black level.
 HwList SensorTableC1408();
+// Table C of a row: where the row keeps its black level, the first 5 rows only.
+HwList SensorTableCOf1408(const Row1408& row);
+// The readout mode's sensor rows (camera 1457's mode list without its FPGA select).
+HwList ReadoutRows1408(uint8_t resolution, bool deep);
 
-// The FPGA window: 0xA200 = w / 4, 0xA400 = h; the first column and row 1 and 20 at the full
-// frame (the sensor crops), (x + 8) / 4 and y + 10 binned.
-HwList OutputList1408(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// The FPGA window: 0xA200 = w / 4, 0xA400 = h, the crop's column and row.
+HwList OutputList1408(const Crop1408& crop, uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
-class CPid1408 : public uncooled_a::UncooledModel<CPid1408>, public CIoUsb, public uncooled_a::IoLineDriver {
+class CPid1408 : public uncooled_a::UncooledModel<CPid1408>,
+                 public CIoUsb,
+                 public uncooled_a::IoLineDriver,
+                 public StepHooks {
  public:
   CPid1408(const Row1408& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CPid1408() override;
@@ -151,6 +199,7 @@ class CPid1408 : public uncooled_a::UncooledModel<CPid1408>, public CIoUsb, publ
   HRESULT SoftwareTrigger(uint16_t count) override;
   RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetBlackLevel(int32_t level) override;
   HRESULT SetRealtime(uint8_t mode) override;
   uint32_t GetMaxFrameRate() override;
   uint32_t GetMinFrameRate() override;
@@ -179,6 +228,10 @@ class CPid1408 : public uncooled_a::UncooledModel<CPid1408>, public CIoUsb, publ
   HRESULT IoLineRearm() override { return Rearm178b(*this); }
   HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
 
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
   // The window kept, the sensor's crop and the FPGA's window (not answered), then the
   // frame memory, whose result answers.
   HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
@@ -192,6 +245,7 @@ class CPid1408 : public uncooled_a::UncooledModel<CPid1408>, public CIoUsb, publ
   uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
   uint32_t base_line() const { return m_base_line.load(std::memory_order_relaxed); }
   uint16_t frame_count() const { return m_frame_count; }
+  const Row1408& row() const { return m_row; }
   void KeepLineTiming(uint32_t min_frame, uint32_t base, uint32_t line) {
     m_min_frame.store(min_frame, std::memory_order_relaxed);
     m_base_line.store(base, std::memory_order_relaxed);
@@ -200,7 +254,12 @@ class CPid1408 : public uncooled_a::UncooledModel<CPid1408>, public CIoUsb, publ
 
  private:
   ExposureInputs1408 Inputs(uint32_t time) const;
+  // The readout mode's select and sensor rows in the row's form, then the window of the
+  // whole readout.
+  void WriteReadoutRowsApart();
+  void WriteReadoutGated();
 
+  const Row1408& m_row;
   std::atomic<uint32_t> m_line_length{207};
   std::atomic<uint32_t> m_window_w{kWidth1408};
   std::atomic<uint32_t> m_window_h{kHeight1408};

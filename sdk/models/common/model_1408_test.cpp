@@ -151,9 +151,12 @@ TEST(Model1408Arithmetic, LineLengthTransferWordAndFrameRateBounds) {
 }
 
 TEST(Model1408Arithmetic, WindowRowsAndRegions) {
-  EXPECT_EQ(PairsOf(OutputList1408(0, 3072, 2048, 0, 0)), (Pairs{{0xA200, 768}, {0xA400, 2048}, {0xA600, 1}, {0xA800, 20}}));
-  EXPECT_EQ(PairsOf(OutputList1408(1, 1536, 1024, 0, 0)), (Pairs{{0xA200, 384}, {0xA400, 1024}, {0xA600, 2}, {0xA800, 10}}));
-  EXPECT_EQ(PairsOf(OutputList1408(1, 256, 32, 64, 8)), (Pairs{{0xA200, 64}, {0xA400, 32}, {0xA600, 18}, {0xA800, 18}}));
+  EXPECT_EQ(PairsOf(OutputList1408(kRow1408.crop, 0, 3072, 2048, 0, 0)),
+            (Pairs{{0xA200, 768}, {0xA400, 2048}, {0xA600, 1}, {0xA800, 20}}));
+  EXPECT_EQ(PairsOf(OutputList1408(kRow1408.crop, 1, 1536, 1024, 0, 0)),
+            (Pairs{{0xA200, 384}, {0xA400, 1024}, {0xA600, 2}, {0xA800, 10}}));
+  EXPECT_EQ(PairsOf(OutputList1408(kRow1408.crop, 1, 256, 32, 64, 8)),
+            (Pairs{{0xA200, 64}, {0xA400, 32}, {0xA600, 18}, {0xA800, 18}}));
   // The sensor's crop at the full frame: w + 34 columns, h + 16 rows.
   const Pairs full = PairsOf(SensorCropList178b(3072, 2048, 0, 0, false));
   ASSERT_EQ(full.size(), 10u);

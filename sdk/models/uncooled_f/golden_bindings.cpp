@@ -27,8 +27,8 @@ namespace {
 using ostrel::testing::BindGolden;
 
 const ostrel::testing::GoldenBinding kGoldenBindings[] = {
-    BindGolden<CPid1223, RowCPid1223>("CPid1223/RowCPid1223"),
-    BindGolden<CPid1223, RowCPid1221>("CPid1223/RowCPid1221"),
+    BindGolden<uncooled_e::CPid1408, RowCPid1223>("CPid1408/RowCPid1223"),
+    BindGolden<uncooled_e::CPid1408, RowCPid1221>("CPid1408/RowCPid1221"),
     BindGolden<CPid1227, RowCPid1227>("CPid1227/RowCPid1227"),
     BindGolden<CPid1227, RowCPid1225>("CPid1227/RowCPid1225"),
     BindGolden<CPortSensorModel, RowCPid128A>("CPortSensorModel/RowCPid128A"),

@@ -25,6 +25,7 @@
 #include "models/common/service_aliases.h"
 #include "models/common/model_1386_1408_test_support.h"
 #include "models/common/sim_test_178b_records.h"
+#include "models/uncooled_f/group_f_shared_128a.h"
 #include "models/uncooled_f/model_1223.h"
 #include "win/clock.h"
 
@@ -96,7 +97,7 @@ TEST(Model1223Arithmetic, GainCodesUnderTheHoldWithTheFloor) {
 
 TEST(Model1223Arithmetic, LineLengthsByRecordReadoutAndDepthWithTheFrameRateBounds) {
   const struct {
-    const Row1223* row;
+    const uncooled_e::Row1408* row;
     bool usb3;
     uint8_t resolution;
     bool deep;
@@ -112,7 +113,7 @@ TEST(Model1223Arithmetic, LineLengthsByRecordReadoutAndDepthWithTheFrameRateBoun
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.row->frame.label << " usb3 " << c.usb3 << " index " << int(c.resolution)
                                       << " deep " << c.deep);
-    EXPECT_EQ(BaseLine1223(*c.row, c.usb3, c.resolution, c.deep), c.base);
+    EXPECT_EQ(uncooled_e::RowBaseLine1408(*c.row, c.usb3, c.resolution, c.deep), c.base);
   }
   // Odd line lengths grow by one; 0xFFFE at most.
   EXPECT_EQ(LineLengthFor(212, 100), 212u);
@@ -166,7 +167,7 @@ TEST(Model1223Arithmetic, RegionsWindowsAndCropsPerRow) {
             (Rows{0x31A5, 1, 0x31A4, 1, 0x319C, 0, 0x319D, 0, 0x31A0, 0, 0x31A1, 0, 0x319E, 0x20, 0x319F, 0x0C, 0x31A2,
                   0x10, 0x31A3, 0x08}));
   const struct {
-    const Row1223* row;
+    const uncooled_e::Row1408* row;
     uint8_t resolution;
     Rows want;
   } outputs[] = {
@@ -177,7 +178,7 @@ TEST(Model1223Arithmetic, RegionsWindowsAndCropsPerRow) {
   };
   for (const auto& c : outputs) {
     SCOPED_TRACE(::testing::Message() << c.row->frame.label << " index " << int(c.resolution));
-    EXPECT_EQ(Flat(OutputList1223(c.row->crop, c.resolution, 3056, 2048, 96, 40)), c.want);
+    EXPECT_EQ(Flat(uncooled_e::OutputList1408(c.row->crop, c.resolution, 3056, 2048, 96, 40)), c.want);
   }
   // The group's grid: 16 columns, 4 rows, at least 256 x 32; at the right edge grown leftwards.
   uncooled_a::testing::ExpectRect(AlignRoiF({5, 3, 37, 61}, 3072, 2048), {0, 0, 256, 64});
@@ -186,8 +187,8 @@ TEST(Model1223Arithmetic, RegionsWindowsAndCropsPerRow) {
 }
 
 TEST(Model1223Arithmetic, StartAndReadoutTables) {
-  const HwList a1223 = TableA1223(RowCPid1223());
-  const HwList a1221 = TableA1223(RowCPid1221());
+  const HwList a1223 = uncooled_e::SensorTableA1408(RowCPid1223());
+  const HwList a1221 = uncooled_e::SensorTableA1408(RowCPid1221());
   ASSERT_EQ(a1223.triples().size(), kTableARows1223);
   ASSERT_EQ(a1221.triples().size(), kTableARows1223 - 1);  // without the first wait
   const Rows a = Flat(a1223);
@@ -197,13 +198,14 @@ TEST(Model1223Arithmetic, StartAndReadoutTables) {
             (Rows{0x32E8, 0, 0x32E9, 0, 0x32EA, 0, 0x32EB, 0, 0x32EC, 0, 0x32EE, 0}));
   const Rows a0 = Flat(a1221);
   EXPECT_EQ((Rows(a0.begin(), a0.begin() + 2)), (Rows{0x3011, 0x00}));
-  const Rows b = Flat(TableB1223());
+  const Rows b = Flat(uncooled_e::SensorTableB1408());
   ASSERT_EQ(b.size(), 2 * kTableBRows1223);
   EXPECT_EQ((Rows(b.begin(), b.begin() + 4)), (Rows{0x310C, 0x01, 0x33BE, 0x21}));
   EXPECT_EQ((Rows(b.end() - 4, b.end())), (Rows{0x33DA, 0x06, 0xFFFF, 5}));
-  EXPECT_EQ(Flat(TableC1223(RowCPid1223())),
+  EXPECT_EQ(Flat(uncooled_e::SensorTableCOf1408(RowCPid1223())),
             (Rows{0x3007, 1, 0x3004, 0, 0x3059, 2, 0x3066, 6, 0x301B, 0x1E, 0x3015, 0x10, 0x3016, 0}));
-  EXPECT_EQ(Flat(TableC1223(RowCPid1221())), (Rows{0x3007, 1, 0x3004, 0, 0x3059, 2, 0x3066, 6, 0x301B, 0x1E}));
+  EXPECT_EQ(Flat(uncooled_e::SensorTableCOf1408(RowCPid1221())),
+            (Rows{0x3007, 1, 0x3004, 0, 0x3059, 2, 0x3066, 6, 0x301B, 0x1E}));
   const struct {
     uint8_t resolution;
     bool deep;
@@ -216,13 +218,13 @@ TEST(Model1223Arithmetic, StartAndReadoutTables) {
   };
   for (const auto& c : modes) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.resolution) << " deep " << c.deep);
-    EXPECT_EQ(Flat(ReadoutRows1223(c.resolution, c.deep)), c.want);
+    EXPECT_EQ(Flat(uncooled_e::ReadoutRows1408(c.resolution, c.deep)), c.want);
   }
 }
 
 // ---- Driver ---------------------------------------------------------------------------------------
 
-using Record1223 = uncooled_e::testing::Record178b<Row1223>;
+using Record1223 = uncooled_e::testing::Record178b<uncooled_e::Row1408>;
 
 const Record1223 kRecords1223[] = {
     {"M1223", 926, "SIM-M1223", &RowCPid1223(), true, 0x0700},
@@ -233,7 +235,7 @@ const Record1223 kRecords1223[] = {
     {"M1221_FPGA_06FF", 928, "SIM-M1221-V06FF", &RowCPid1221(), true, 0x06FF},
 };
 
-class Model1223DriverTest : public uncooled_e::testing::Sim178bRecordTest<CPid1223, Row1223> {
+class Model1223DriverTest : public uncooled_e::testing::Sim178bRecordTest<uncooled_e::CPid1408, uncooled_e::Row1408> {
  protected:
   bool Colour() const { return GetParam().row == &RowCPid1221(); }
 };
@@ -242,7 +244,7 @@ TEST_P(Model1223DriverTest, OpensOnItsChipIdAndKeepsItsVersion) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string(Colour() ? "M1221" : "M1223"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CPid1223& d = OpenRecord();
+  uncooled_e::CPid1408& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Requests(0, 0x10), 1u);  // the capability byte
   EXPECT_EQ(Reads(0, 0xFEFF), 2u);   // one read: two requests
@@ -257,7 +259,7 @@ TEST_P(Model1223DriverTest, OpensOnItsChipIdAndKeepsItsVersion) {
   EXPECT_EQ(d.base_line(), 212u);
   EXPECT_EQ(d.window_width(), 3072u);
   EXPECT_EQ(d.window_height(), 2048u);
-  EXPECT_EQ(d.frame_slots(), 0u);
+  EXPECT_EQ(d.frame_count(), 0u);
   EXPECT_TRUE(Writes(0).empty());
   // No still form: the still switch writes nothing.
   EXPECT_EQ(d.SwitchStill(1, 1, 0), S_OK);
@@ -280,7 +282,7 @@ TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       const bool deep = format != 0;
       const bool binned = resolution != 0;
       const uint32_t w = binned ? 1536 : 3072, h = binned ? 1024 : 2048;
-      CPid1223& d = StartedAt(resolution, format);
+      uncooled_e::CPid1408& d = StartedAt(resolution, format);
       EXPECT_EQ(ValuesOf(0, 0x0200).front(), deep ? 1u : 0u);
       // 1223 sets the sensor's clocks and selects readout 3 first; 1221 does neither.
       EXPECT_EQ(I2cValues(0, 0x3004), Colour() ? Values{0} : (Values{0x0F, 0}));
@@ -298,7 +300,7 @@ TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       EXPECT_EQ(I2cValues(0, 0x3007).back(), 0u);  // the hold released
       EXPECT_EQ(Reg(0xA200), w / 4);
       EXPECT_EQ(Reg(0xA400), h);
-      const Crop1223& crop = GetParam().row->crop;
+      const uncooled_e::Crop1408& crop = GetParam().row->crop;
       EXPECT_EQ(Reg(0xA600), binned ? crop.binned_column / 4u : 1u);
       EXPECT_EQ(Reg(0xA800), binned ? crop.binned_row : crop.full_row);
       EXPECT_EQ(I2c(0x319E) | I2c(0x319F) << 8, binned ? 3104u : 3072u + 34);
@@ -309,7 +311,7 @@ TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       if (Later()) {
         EXPECT_EQ(Reg(0xB600), ring.depth);
       }
-      EXPECT_EQ(d.frame_slots(), Later() ? ring.depth : 0u);
+      EXPECT_EQ(d.frame_count(), Later() ? ring.depth : 0u);
       // The packing word r x 256 + q and the rows h x (q, one more when r is not 0).
       const uint32_t packing = binned ? (deep ? 0x0003 : 0x2001) : (deep ? 0x0006 : 0x0003);
       const uint32_t packed_rows = binned ? (deep ? 3 * 1024 : 2 * 1024) : (deep ? 6 * 2048 : 3 * 2048);
@@ -320,7 +322,8 @@ TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       // 1221's Bayer processing: Bayer code 4, demosaic code 2.
       EXPECT_EQ(ValuesOf(0, 0xF400), Colour() ? Values{4} : Values{});
       EXPECT_EQ(ValuesOf(0, 0xF600), Colour() ? Values{2} : Values{});
-      ExpectTheStartedLineFramesAndStop(d, BaseLine1223(*GetParam().row, GetParam().usb3, resolution, deep), binned,
+      ExpectTheStartedLineFramesAndStop(
+          d, uncooled_e::RowBaseLine1408(*GetParam().row, GetParam().usb3, resolution, deep), binned,
                                         deep);
     }
   }
@@ -330,7 +333,7 @@ TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
 // takes it register by register.
 TEST_P(Model1223DriverTest, TheWorkedExposureOnTheWire) {
   if (!GetParam().usb3 || Colour()) GTEST_SKIP() << "the worked example is camera 1223's on USB 3";
-  CPid1223& d = StartedAt(0, 0);
+  uncooled_e::CPid1408& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetPrecise(300), S_OK);
   ASSERT_EQ(d.line_length(), 212u);
   const size_t mark = cam->trace().Mark();
@@ -367,10 +370,10 @@ TEST_P(Model1223DriverTest, TheWorkedExposureOnTheWire) {
 }
 
 TEST_P(Model1223DriverTest, BandwidthExposureGainRegionRealtimeAndDepth) {
-  CPid1223& d = StartedAt(0, 0);
+  uncooled_e::CPid1408& d = StartedAt(0, 0);
   // The frame-rate bounds of the line length and its base; 50 % doubles the line length and
   // applies the frame rate again; exposures from 0 to 2 s.
-  const uint32_t base = BaseLine1223(*GetParam().row, GetParam().usb3, 0, false);
+  const uint32_t base = uncooled_e::RowBaseLine1408(*GetParam().row, GetParam().usb3, 0, false);
   EXPECT_EQ(d.GetMaxFrameRate(), 270000000u / (2128 * LineLengthFor(base, 100)));
   EXPECT_EQ(d.GetMinFrameRate(), 270000000u / (base * 131070) + 1);
   size_t mark = cam->trace().Mark();
@@ -415,7 +418,7 @@ TEST_P(Model1223DriverTest, BandwidthExposureGainRegionRealtimeAndDepth) {
   EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{Later() ? 0xB600u : 0xB000u, Later() ? 0u : 1u}}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetRealtime(0), S_OK);
-  EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{Later() ? 0xB600u : 0xB000u, Later() ? d.frame_slots() : 0u}}));
+  EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{Later() ? 0xB600u : 0xB000u, Later() ? d.frame_count() : 0u}}));
   // Deep samples at the full frame: the whole start-up again with its sleeps, then the
   // bandwidth.
   d.m_pixel_format = 2;
@@ -441,11 +444,11 @@ TEST_P(Model1223DriverTest, ABinnedDepthChangeWritesTheDepthWordOnly) {
 // rate is not applied (the camera answered 0 and set the frame rate all the same).
 TEST_P(Model1223DriverTest, ARefusedBandwidthWriteIsAnsweredAndTheFrameRateNotApplied) {
   ExpectARefusedBandwidthWriteIsAnswered(
-      StartedAt(0, 0), LineLengthFor(BaseLine1223(*GetParam().row, GetParam().usb3, 0, false), 100));
+      StartedAt(0, 0), LineLengthFor(uncooled_e::RowBaseLine1408(*GetParam().row, GetParam().usb3, 0, false), 100));
 }
 
 TEST_P(Model1223DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
-  CPid1223& d = StartedAt(0, 0);
+  uncooled_e::CPid1408& d = StartedAt(0, 0);
   ExpectSoftwareTriggerEntered(d);
   ExpectACountOfThreeWithOnePulse(d);
   ExpectAZeroBurstCountRefused(d);
@@ -482,7 +485,7 @@ TEST_P(Model1223DriverTest, TriggerModesCountsMixedTriggerSequencerAndStrobe) {
 
 // A mode the camera does not know changes nothing and the legacy stop is lifted again.
 TEST_P(Model1223DriverTest, AnUnknownTriggerModeStillLiftsTheLegacyStop) {
-  CPid1223& d = StartedAt(0, 0);
+  uncooled_e::CPid1408& d = StartedAt(0, 0);
   d.m_trigger_mode = 3;
   const size_t mark = cam->trace().Mark();
   d.SetTriggerMode(0);
@@ -496,7 +499,7 @@ TEST_P(Model1223DriverTest, AnUnknownTriggerModeStillLiftsTheLegacyStop) {
 // flush and the legacy start all the same.
 TEST_P(Model1223DriverTest, ARefusedSequencerWriteInVideoModeStillLiftsTheLegacyStop) {
   if (!Later()) GTEST_SKIP() << "the sequencer write is the later map's";
-  CPid1223& d = StartedAt(0, 0);
+  uncooled_e::CPid1408& d = StartedAt(0, 0);
   const auto enter_video = [&] {
     d.m_trigger_mode = 1;
     d.SetTriggerMode(0);
@@ -533,7 +536,7 @@ TEST_P(Model1223DriverTest, ARefusedSequencerWriteInVideoModeStillLiftsTheLegacy
 }
 
 TEST_P(Model1223DriverTest, ARefusedCountSendsNoPulseAndARefusedRearmLiftsTheLegacyStop) {
-  CPid1223& d = StartedAt(0, 0);
+  uncooled_e::CPid1408& d = StartedAt(0, 0);
   ExpectARefusedCountSendsNoPulseAndARefusedCancelRestarts(d, 0x01);  // legacy stop and start
 }
 
@@ -550,7 +553,7 @@ TEST_P(Model1223DriverTest, ARefusedStartTableEndsTheStart) {
 // 1221 writes the kept black level at start and through SetBlackLevel; 1223 keeps the
 // base's body and its table's 0x10.
 TEST_P(Model1223DriverTest, TheBlackLevel) {
-  CPid1223& d = OpenRecord();
+  uncooled_e::CPid1408& d = OpenRecord();
   d.m_black_level = 0x0123;
   stream_ = Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);

@@ -28,8 +28,8 @@ namespace ostrel::models::uncooled_f {
 namespace {
 
 constexpr ModelBinding kUncooledFBindingRows[] = {
-    {"M1223", MakeCamera<CPid1223, RowCPid1223>},
-    {"M1221", MakeCamera<CPid1221, RowCPid1221>},
+    {"M1223", MakeCamera<uncooled_e::CPid1408, RowCPid1223>},
+    {"M1221", MakeCamera<uncooled_e::CPid1408, RowCPid1221>},
     {"M1227", MakeCamera<CPid1227, RowCPid1227>},
     {"M1225", MakeCamera<CPid1225, RowCPid1225>},
     {"M122B", MakeCamera<CPid122B, FrameRowCPid122B>},
