@@ -13,12 +13,20 @@ namespace ostrel::models::uncooled_b {
 uncooled_a::ShutterTiming Exposure230b(const Board230bRow& row, uint32_t time_us, uint32_t line_length,
                                        uint8_t mode, uint32_t mode0_height) {
   const uint32_t base = mode == 0 ? mode0_height + row.frame_pad : row.half_frame;
+  uncooled_a::ShutterTiming x;
   if (row.rounding == LineRounding230b::kDouble) {
     const uint32_t lines = uncooled_a::RoundedLines(time_us, row.clock, line_length);
-    return uncooled_a::CountBackLines(lines, base, row.long_margin, row.short_lines);
+    x = uncooled_a::CountBackLines(lines, base, row.long_margin, row.short_lines);
+  } else {
+    x = uncooled_a::ShutterCountBack(time_us, uint32_t(row.clock), line_length, base, row.long_margin,
+                                     row.short_lines);
   }
-  return uncooled_a::ShutterCountBack(time_us, uint32_t(row.clock), line_length, base, row.long_margin,
-                                      row.short_lines);
+  if (base > row.short_lines && x.lines < base - row.short_lines) {
+    x.shutter -= row.short_trim;
+  } else if (row.saturated_from != 0 && x.lines >= row.saturated_from) {
+    x.frame = 0xFFFFFFFFu;
+  }
+  return x;
 }
 
 HwList HeldExposureList(const Board230bRow& row, const uncooled_a::ShutterTiming& timing) {
@@ -33,7 +41,7 @@ HwList HeldExposureList(const Board230bRow& row, const uncooled_a::ShutterTiming
 HwList CameraWindow230b(const Board230bRow& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t mode) {
   HwList l;
   l.Fpga(0xA200, w / row.column_unit).Fpga(0xA400, h);
-  if (mode == 0) return l.Fpga(0xA600, 2).Fpga(0xA800, row.full_row);
+  if (mode == 0) return l.Fpga(0xA600, row.full_column).Fpga(0xA800, row.full_row);
   return l.Fpga(0xA600, x / row.column_unit + 2).Fpga(0xA800, y + row.half_row);
 }
 
@@ -117,13 +125,18 @@ HRESULT CBoard230bModel::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_
     const HRESULT r = WriteRegister(this, t.reg, uint16_t(t.value));
     if (SUCCEEDED(hr)) hr = r;
   }
+  if (m_row.window_depth_reg != 0) {
+    const HRESULT r = WriteSonyI2C(this, m_row.window_depth_reg, PlbIsHighDepth() ? 1 : 0);
+    if (SUCCEEDED(hr)) hr = r;
+  }
   const HRESULT speed = SetSpeed(m_speed, true);
   return FAILED(hr) ? hr : speed;
 }
 
 // L is kept before the write: the exposure that follows uses it even when the write fails.
 HRESULT CBoard230bModel::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const uint32_t l = m_row.line_length(level, Usb3(), mode(), PlbIsHighDepth(), skip());
+  const uint16_t at = m_row.line_of_stored_speed ? m_speed : level;
+  const uint32_t l = m_row.line_length(at, Usb3(), mode(), PlbIsHighDepth(), skip());
   m_line_length.store(l, std::memory_order_relaxed);
   return WriteRegister(this, 0x8000, uint16_t(l));
 }
@@ -141,7 +154,8 @@ void CBoard230bModel::SetHighBitDepth(bool /*deep*/) {
 // kFrameInHold: the hold and the shutter as one sensor list, the frame length word by word
 // (nothing looked at), the release as a write of its own, which answers. kEachWrite: the
 // same rows one by one, the release answering. kFrameAfterHold: the shutter inside its
-// hold as one list, then the frame length, whose low word answers.
+// hold as one list, then the frame length, whose low word answers. kReleaseAgain: as
+// kFrameAfterHold, then the release once more, which answers.
 HRESULT CBoard230bModel::SetExpoTimeInternal(uint32_t time) {
   const uncooled_a::ShutterTiming x = Exposure230b(m_row, time, line_length(), mode(), mode0_height());
   const HwList rows = HeldExposureList(m_row, x);
@@ -160,7 +174,8 @@ HRESULT CBoard230bModel::SetExpoTimeInternal(uint32_t time) {
   (void)WriteSonyI2CList(this, shutter, in_hold ? 8 : 10);
   (void)WriteRegister(this, t[4].reg, uint16_t(t[4].value));
   const HRESULT low = WriteRegister(this, t[5].reg, uint16_t(t[5].value));
-  return in_hold ? WriteSonyI2C(this, t[6].reg, uint16_t(t[6].value)) : low;
+  if (m_row.exposure_order == ExposureOrder230b::kFrameAfterHold) return low;
+  return WriteSonyI2C(this, t[6].reg, uint16_t(t[6].value));
 }
 
 HRESULT CBoard230bModel::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(m_row.gain(gain)); }

@@ -9,6 +9,8 @@
 //   the sensor's own thermometer (model_1176.h).
 // - 115E, 1160 (the 0x290A sensor) and 117A (0x385A): 1920 x 1080, one readout, the
 //   conversion gain switchable (model_115e.h).
+// - 12DE: 1920 x 1080 on the 0x462A sensor of 115E's register family, its depth word
+//   written after the camera's window (model_12de.h).
 // The FPGA holds the frame length (0x4000 / 0x5000) in lines of the line length
 // (0x8000) and the window (0xA200-0xA800); 0x0A00 counts the frames to stream (the
 // board family's operations, family_230b.h).
@@ -75,9 +77,11 @@ constexpr std::array<ListTriple, N> SensorRows(std::span<const uint16_t> words) 
 
 // The order of the exposure's registers: all of them inside the sensor's hold, the hold
 // and shutter as one list, its release last and answered (kFrameInHold); the same rows
-// each written on its own, the release answering (kEachWrite); or the shutter's hold and
-// release as one list, then the frame length, whose low word answers (kFrameAfterHold).
-enum class ExposureOrder230b : uint8_t { kFrameInHold, kEachWrite, kFrameAfterHold };
+// each written on its own, the release answering (kEachWrite); the shutter's hold and
+// release as one list, then the frame length, whose low word answers (kFrameAfterHold);
+// or that, then the release once more as a write of its own, which answers
+// (kReleaseAgain).
+enum class ExposureOrder230b : uint8_t { kFrameInHold, kEachWrite, kFrameAfterHold, kReleaseAgain };
 // The exposure's lines: (t x clock + L / 2) / L in integers (0 past 32 bits), or
 // trunc(t x clock / L + 0.5) in double precision (0 past 32 bits), for a clock that is
 // no whole number.
@@ -107,15 +111,15 @@ struct Board230bRow {
   std::span<const Step> depth_steps{};
   // Exposure: lines of `clock` units a microsecond, rounded as `rounding`, counted back
   // from the full frame's window height + `frame_pad`, or from `half_frame` in the half
-  // mode; below base -
-  // `short_lines` lines the shutter is base - lines, otherwise `long_margin` in a frame
-  // of lines + `long_margin`. The shutter's three bytes from `shutter_reg` (the third
-  // masked by `shutter_top_mask`) inside the hold at `hold`.
+  // mode; below base - `short_lines` lines the shutter is base - lines - `short_trim`,
+  // otherwise `long_margin` in a frame of lines + `long_margin` (0xFFFFFFFF past 32 bits,
+  // and from `saturated_from` lines where that is not 0). The shutter's three bytes from
+  // `shutter_reg` (the third masked by `shutter_top_mask`) inside the hold at `hold`.
   double clock = 0;
   LineRounding230b rounding = LineRounding230b::kInteger;
   uint32_t initial_line = 0;  // the line length before the first speed
   uint32_t frame_pad = 0, half_frame = 0;
-  uint32_t short_lines = 0, long_margin = 0;
+  uint32_t short_lines = 0, long_margin = 0, short_trim = 0, saturated_from = 0;
   ExposureOrder230b exposure_order = ExposureOrder230b::kFrameInHold;
   uint16_t hold = 0, shutter_reg = 0;
   uint32_t shutter_top_mask = 0;
@@ -123,13 +127,18 @@ struct Board230bRow {
   HwList (*gain)(uint32_t gain_percent) = nullptr;
   HwList (*black_level)(int32_t level, uint8_t mode, bool deep) = nullptr;
   uint32_t (*line_length)(uint16_t level, bool usb3, uint8_t mode, bool deep, bool skip) = nullptr;
+  // The line length of the pipeline's stored level rather than of the level the speed
+  // slot is called with (the two differ only for a caller of the slot itself).
+  bool line_of_stored_speed = false;
   HwList (*sensor_window)(uint32_t w, uint32_t h, uint32_t x, uint32_t y) = nullptr;  // the full frame's
   // The conversion word at this register (null: the sensor base's answer).
   uint16_t conversion_gain_reg = 0;
   uint16_t (*conversion_gain_word)(int32_t gain, uint8_t mode, bool deep) = nullptr;
-  // The FPGA window: width / `column_unit`, height; in the full frame column 2 and row
-  // `full_row`, in the half mode x / unit + 2 and y + `half_row`.
-  uint32_t column_unit = 0, full_row = 0, half_row = 0;
+  // The FPGA window: width / `column_unit`, height; in the full frame column
+  // `full_column` and row `full_row`, in the half mode x / unit + 2 and y + `half_row`.
+  // Then, for `window_depth_reg` not 0, that sensor register = 1 in high depth, else 0.
+  uint32_t column_unit = 0, full_column = 2, full_row = 0, half_row = 0;
+  uint16_t window_depth_reg = 0;
   // Regions in the full frame and in the half mode.
   RoiGrid full_grid{}, half_grid{};
   Thermometer230b thermometer = Thermometer230b::kNone;
@@ -177,7 +186,7 @@ class CBoard230bModel : public Family230bModel<CBoard230bModel>, public StepHook
   // The mode's readout rows (nothing looked at), then its whole window.
   void WriteResolutionTable();
   // The window of the current mode (the sensor's only in the full frame, whose height is
-  // kept), then the speed with force; the first failure answers.
+  // kept), the row's depth word, then the speed with force; the first failure answers.
   HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
   // ---- Step hooks ----------------------------------------------------------------------

@@ -85,7 +85,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CBoard230bModel, kCModel115E>("CBoard230bModel/kCModel115E"),
     BindGolden<CBoard230bModel, kCModel1160>("CBoard230bModel/kCModel1160"),
     BindGolden<CBoard230bModel, kCModel117A>("CBoard230bModel/kCModel117A"),
-    BindGolden<CModel12DE, kCModel12DE>("CModel12DE/kCModel12DE"),
+    BindGolden<CBoard230bModel, kCModel12DE>("CBoard230bModel/kCModel12DE"),
     BindGolden<CModel11A0, kCModel11A0>("CModel11A0/kCModel11A0"),
     BindGolden<CModel11A0, kCModel11A2>("CModel11A0/kCModel11A2"),
     BindGolden<CModel11A0, kCModel1112>("CModel11A0/kCModel1112"),

@@ -1,4 +1,4 @@
-// The full-HD camera CModel12DE: the arithmetic against the camera's numbers (line
+// The full-HD camera 12DE, a row of CBoard230bModel: the arithmetic against the camera's numbers (line
 // lengths by speed, depth and link; the exposure with its shutter one line short, line
 // length 0, the count-back edge and the saturated frame; the gain cap and floor; window
 // words; the start-up table), then the driver on both records' simulated cameras: open
@@ -9,6 +9,7 @@
 #include "models/uncooled_b/model_12de.h"
 
 #include <gtest/gtest.h>
+
 
 #include <cstdint>
 #include <tuple>
@@ -56,6 +57,7 @@ TEST(Model12DEArithmetic, LineLengthsBySpeedDepthAndLink) {
 }
 
 TEST(Model12DEArithmetic, ExposureShutterIsOneLineShortOfTheCountBack) {
+  const auto Exposure12DE = [](uint32_t t, uint32_t l, uint32_t h) { return Exposure230b(kCModel12DE, t, l, 0, h); };
   const struct {
     uint32_t t, l, h;
     ShutterTiming want;
@@ -76,14 +78,14 @@ TEST(Model12DEArithmetic, ExposureShutterIsOneLineShortOfTheCountBack) {
     EXPECT_EQ(x, c.want) << "t " << c.t << " L " << c.l << " H " << c.h << ": " << x.lines << " " << x.frame
                          << " " << x.shutter;
   }
-  EXPECT_EQ(PairsOf(ExposureList12DE({.lines = 5, .frame = 0x12345678, .shutter = 0xFABCD})),
+  EXPECT_EQ(PairsOf(HeldExposureList(kCModel12DE, {.lines = 5, .frame = 0x12345678, .shutter = 0xFABCD})),
             (std::vector<Pair>{{0x3001, 1},
                                {0x3020, 0xCD},
                                {0x3021, 0xAB},
                                {0x3022, 0x0F},
-                               {0x3001, 0},
                                {0x4000, 0x1234},
-                               {0x5000, 0x5678}}));
+                               {0x5000, 0x5678},
+                               {0x3001, 0}}));
 }
 
 TEST(Model12DEArithmetic, GainCodeCappedAt238AndFlooredAt100Percent) {
@@ -95,7 +97,7 @@ TEST(Model12DEArithmetic, GainCodeCappedAt238AndFlooredAt100Percent) {
 }
 
 TEST(Model12DEArithmetic, WindowWordsAndStartTable) {
-  EXPECT_EQ(PairsOf(WindowList12DE(1920, 1080, 0, 0, false)),
+  EXPECT_EQ(PairsOf(SensorWindow12DE(1920, 1080, 0, 0)),
             (std::vector<Pair>{{0x303A, 0x0A},
                                {0x303C, 0},
                                {0x303D, 0},
@@ -104,14 +106,10 @@ TEST(Model12DEArithmetic, WindowWordsAndStartTable) {
                                {0x3040, 0},
                                {0x3041, 0},
                                {0x3042, 0x94},
-                               {0x3043, 7},
-                               {0xA200, 240},
-                               {0xA400, 1080},
-                               {0xA600, 1},
-                               {0xA800, 11},
-                               {0x3005, 0}}));
-  EXPECT_EQ(PairsOf(WindowList12DE(320, 120, 1600, 960, true)).back(), (Pair{0x3005, 1}));
-  EXPECT_EQ(PairsOf(WindowList12DE(320, 120, 1600, 960, true))[1], (Pair{0x303C, 0xC0}));
+                               {0x3043, 7}}));
+  EXPECT_EQ(PairsOf(CameraWindow230b(kCModel12DE, 1920, 1080, 0, 0, 0)),
+            (std::vector<Pair>{{0xA200, 240}, {0xA400, 1080}, {0xA600, 1}, {0xA800, 11}}));
+  EXPECT_EQ(PairsOf(SensorWindow12DE(320, 120, 1600, 960))[1], (Pair{0x303C, 0xC0}));
 
   const std::span<const uint16_t> t = StartTable12DE();
   ASSERT_EQ(t.size(), 2 * 51u);
@@ -129,17 +127,17 @@ TEST(Model12DEArithmetic, WindowWordsAndStartTable) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-using Record = testing::CountRecord<Row12DE>;
+using Record = testing::CountRecord<Board230bRow>;
 
 const Record kRecords[] = {{"M12DE", 768, "SIM-M12DE", &kCModel12DE, true},
                            {"M12DE_USB2", 769, "SIM-M12DE-USB2", &kCModel12DE, false}};
 
-class Model12DEDriverTest : public uncooled_a::testing::UncooledSimTest<CModel12DE, Row12DE>,
+class Model12DEDriverTest : public uncooled_a::testing::UncooledSimTest<CBoard230bModel, Board230bRow>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CModel12DE& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel12DE); }
-  CModel12DE& StartedAt(uint8_t format) {
-    CModel12DE& d = OpenRecord();
+  CBoard230bModel& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel12DE); }
+  CBoard230bModel& StartedAt(uint8_t format) {
+    CBoard230bModel& d = OpenRecord();
     stream_ = Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(0), S_OK);
@@ -159,11 +157,11 @@ TEST_P(Model12DEDriverTest, OpensOnItsChipIdAndAWrongOrNeighbouringOneWritesNoth
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
   EXPECT_TRUE(FollowsFamily230bFrame(kCModel12DE.frame));
-  CModel12DE& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);
   EXPECT_EQ(d.line_length(), 1008u);
-  EXPECT_EQ(d.window_height(), 1080u);
+  EXPECT_EQ(d.mode0_height(), 1080u);
   Unplug();
   for (const uint16_t wrong : {uint16_t(0x462C), uint16_t(0x472A)}) {
     EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCModel12DE, wrong, 0xFFFF), HRESULT(0x8007001F));
@@ -176,7 +174,7 @@ TEST_P(Model12DEDriverTest, StartsAt8BitsAndDeepWithTheFrameReleaseClearedFirst)
   for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
     SCOPED_TRACE(int(format));
     const bool deep = format != 0;
-    CModel12DE& d = StartedAt(format);
+    CBoard230bModel& d = StartedAt(format);
     EXPECT_EQ(FirstWrite(0), kReleaseCleared);  // before any sensor write
     EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0, 0xFFFF}));
     EXPECT_EQ(I2cValues(0, 0x3003), Values{1});
@@ -204,7 +202,7 @@ TEST_P(Model12DEDriverTest, StartsAt8BitsAndDeepWithTheFrameReleaseClearedFirst)
 }
 
 TEST_P(Model12DEDriverTest, RefusedStartWritesEndTheStartAndATriggerModeReleasesNothing) {
-  CModel12DE& d = OpenRecord();
+  CBoard230bModel& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_next = 2;  // the frame release's zero
   cam->SetFaults(faults);
@@ -227,16 +225,16 @@ TEST_P(Model12DEDriverTest, RefusedStartWritesEndTheStartAndATriggerModeReleases
 }
 
 TEST_P(Model12DEDriverTest, ExposureGainSpeedBlackLevelConversionGainAndThermometer) {
-  CModel12DE& d = StartedAt(0);
+  CBoard230bModel& d = StartedAt(0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
-  const ShutterTiming x = Exposure12DE(1000, d.line_length(), 1080);
+  const ShutterTiming x = Exposure230b(kCModel12DE, 1000, d.line_length(), 0, 1080);
   EXPECT_EQ(Frame(), x.frame);
   EXPECT_EQ(x.shutter, x.frame - x.lines - 1);
   EXPECT_EQ(I2cValues(mark, 0x3020), Values{x.shutter & 0xFF});
   EXPECT_EQ(I2cValues(mark, 0x3001), (Values{1, 0, 0}));  // held, released, released again
   ASSERT_EQ(d.SetExpoTimeInternal(100000000), S_OK);
-  EXPECT_EQ(Frame(), Exposure12DE(100000000, d.line_length(), 1080).frame);
+  EXPECT_EQ(Frame(), Exposure230b(kCModel12DE, 100000000, d.line_length(), 0, 1080).frame);
   EXPECT_EQ(I2c(0x3020), 7u);
 
   mark = cam->trace().Mark();
@@ -248,6 +246,9 @@ TEST_P(Model12DEDriverTest, ExposureGainSpeedBlackLevelConversionGainAndThermome
     ASSERT_EQ(d.SetSpeed(level, true), S_OK);
     EXPECT_EQ(Reg(0x8000), LineLength12DE(level, false, GetParam().usb3)) << level;
   }
+  // The speed slot called on its own counts the stored level, not its argument.
+  ASSERT_EQ(d.SetSpeedInternal(0, true), S_OK);
+  EXPECT_EQ(Reg(0x8000), LineLength12DE(5, false, GetParam().usb3));
 
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetBlackLevel(10), S_OK);
@@ -265,7 +266,7 @@ TEST_P(Model12DEDriverTest, ExposureGainSpeedBlackLevelConversionGainAndThermome
 }
 
 TEST_P(Model12DEDriverTest, DepthRestartAndTheConversionGainAtHighDepth) {
-  CModel12DE& d = StartedAt(0);
+  CBoard230bModel& d = StartedAt(0);
   size_t mark = cam->trace().Mark();
   d.m_pixel_format = 2;
   d.SetHighBitDepth(true);
@@ -280,7 +281,7 @@ TEST_P(Model12DEDriverTest, DepthRestartAndTheConversionGainAtHighDepth) {
 }
 
 TEST_P(Model12DEDriverTest, RegionsTriggerAndStop) {
-  CModel12DE& d = StartedAt(0);
+  CBoard230bModel& d = StartedAt(0);
   const RoiRect r = d.AlignRoi({1900, 0, 1910, 0});
   ExpectRect(r, RoiRect{1592, 0, 1912, 120});
   size_t mark = cam->trace().Mark();
@@ -289,17 +290,17 @@ TEST_P(Model12DEDriverTest, RegionsTriggerAndStop) {
   EXPECT_EQ(ValuesOf(mark, 0xA400), Values{120});
   EXPECT_EQ(I2cValues(mark, 0x3040), Values{1592 & 0xFF});
   EXPECT_EQ(I2cValues(mark, 0x303E), Values{136});
-  EXPECT_EQ(d.window_height(), 120u);
+  EXPECT_EQ(d.mode0_height(), 120u);
   EXPECT_EQ(ReadFrames(d, 2, 320, 120, 1, buffer_, 4).size(), 2u);
   d.WriteRoiRegisters({});
-  EXPECT_EQ(d.window_height(), 1080u);
+  EXPECT_EQ(d.mode0_height(), 1080u);
 
   // A refused window list is answered, not hidden behind the speed that follows it.
   camsim::Faults faults;
   faults.stall_after = 1;
   faults.stall_next = 1;
   cam->SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.SetWindow(320, 120, 0, 0)));
+  EXPECT_TRUE(FAILED(d.WriteWindow(320, 120, 0, 0)));
   cam->SetFaults({});
 
   d.m_trigger_mode = 1;
@@ -309,7 +310,7 @@ TEST_P(Model12DEDriverTest, RegionsTriggerAndStop) {
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 3}));
-  ASSERT_EQ(d.SetWindow(1920, 1080, 0, 0), S_OK);
+  ASSERT_EQ(d.WriteWindow(1920, 1080, 0, 0), S_OK);
   EXPECT_EQ(ReadFrames(d, 3, 1920, 1080, 1, buffer_, 4).size(), 3u);
   mark = cam->trace().Mark();
   d.StopCamera();
@@ -319,7 +320,7 @@ TEST_P(Model12DEDriverTest, RegionsTriggerAndStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model12DEDriverTest, ::testing::ValuesIn(kRecords),
-                         testing::CountRecordName<Row12DE>);
+                         testing::CountRecordName<Board230bRow>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b

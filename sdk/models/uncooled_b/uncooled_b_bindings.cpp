@@ -78,7 +78,7 @@ constexpr ModelBinding kUncooledBBindingRows[] = {
     {"M12AF", MakeCamera<CModel12AF, kCModel12AF>},
     {"M12D6", MakeCamera<CModel12D6, kCModel12D6>},
     {"M12CD", MakeCamera<CModel12CD, kCModel12CD>},
-    {"M12DE", MakeCamera<CModel12DE, kCModel12DE>},
+    {"M12DE", MakeCamera<CBoard230bModel, kCModel12DE>},
     {"M12FA", MakeCamera<CModel12FA, kCModel12FA>},
     {"M12F4", MakeCamera<CModel12F4, kCModel12F4>},
     {"M12FC", MakeCamera<CModel12FC, kCModel12FC>},
