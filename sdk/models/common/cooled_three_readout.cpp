@@ -11,6 +11,7 @@
 #include "models/common/tec_forms.h"
 #include "models/frame/cooling.h"
 #include "models/frame/roi_align.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_a {
 
@@ -55,6 +56,7 @@ class CTecThreeReadout::Steps final : public StepHooks {
     switch (src) {
       case step_src::kDepth: return d_.PlbIsHighDepth() ? 1 : 0;
       case three_readout_step::kSrcFullwell: return d_.m_high_fullwell != 0 ? 0x22 : 0;
+      case three_readout_step::kSrcLowNoise: return d_.PlbIsLowNoise() ? 1 : 0;
       default: return 0;
     }
   }
@@ -114,11 +116,20 @@ void CTecThreeReadout::ShutdownCamera() {
 HRESULT CTecThreeReadout::WriteModeSetup() {
   const uint8_t mode = Mode();
   const bool deep = PlbIsHighDepth();
+  if (m_row.mode_write == A5ModeWrite::kWithTable) {
+    // One list, so a refused row ends the set-up's writes before the window.
+    HwList rows;
+    rows.Fpga(m_map.mode, mode);
+    if (mode == 0) rows.Fpga(m_map.sample_path, deep ? Sensor().deep_sample_path : Sensor().shallow_sample_path);
+    rows.Append(Sensor().table(Board().board, mode, deep, PlbIsLowNoise()).triples());
+    (void)SendAs(Sensor().tables_as, rows);
+    return WriteFullWindow();
+  }
   if (m_row.mode_write == A5ModeWrite::kFirst) (void)WriteRegister(this, m_map.mode, mode);
   if (mode == 0) {
     if (Sensor().clear_mode_byte) (void)WriteSensorReg8(this, 0x0001, 0x00);
     if (m_row.mode_write == A5ModeWrite::kAfterClear) (void)WriteRegister(this, m_map.mode, 0);
-    (void)WriteRegister(this, m_map.sample_path, deep ? Sensor().deep_sample_path : 1);
+    (void)WriteRegister(this, m_map.sample_path, deep ? Sensor().deep_sample_path : Sensor().shallow_sample_path);
   } else if (m_row.mode_write != A5ModeWrite::kFirst) {
     (void)WriteRegister(this, m_map.mode, mode);
   }
@@ -185,7 +196,7 @@ HRESULT CTecThreeReadout::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 void CTecThreeReadout::SetHighBitDepth(bool /*deep*/) {
-  if (Mode() == 0) (void)WriteModeSetup();
+  if (Mode() == 0 && Board().depth_mode_setup) (void)WriteModeSetup();
   (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
   if (Board().depth_region) {
     // The region of interest the camera object keeps, all zero the full frame.
@@ -198,10 +209,11 @@ void CTecThreeReadout::SetHighBitDepth(bool /*deep*/) {
 }
 
 // Outside the full mode nothing changes until the next mode set-up; the pipeline keeps
-// the setting, so the next start applies it again.
+// the setting, so the next start applies it again. The restart form runs in every mode.
 HRESULT CTecThreeReadout::SetLowNoiseInternal(int32_t /*on*/) {
-  if (Mode() != 0) return S_OK;
   const ThreeReadoutSensor& s = Sensor();
+  if (s.low_noise == LowNoiseSwitch::kRestart) return RestartForLowNoise();
+  if (Mode() != 0) return S_OK;
   const HRESULT table = SendAs(s.tables_as, s.table(Board().board, 0, PlbIsHighDepth(), PlbIsLowNoise()));
   if (s.low_noise == LowNoiseSwitch::kTableWindow) {
     const HRESULT window = SetSensorWindow(m_window_w.load(std::memory_order_relaxed),
@@ -215,6 +227,25 @@ HRESULT CTecThreeReadout::SetLowNoiseInternal(int32_t /*on*/) {
   const HRESULT speed = SetSpeed(m_speed, true);
   if (SUCCEEDED(hr) && FAILED(speed)) hr = speed;
   return SUCCEEDED(hr) ? S_OK : hr;
+}
+
+// Every step runs; the first failure is answered, so a caller is never told a start-up
+// took that did not.
+HRESULT CTecThreeReadout::RestartForLowNoise() {
+  HRESULT first = S_OK;
+  const auto keep = [&first](HRESULT hr) {
+    if (SUCCEEDED(first) && FAILED(hr)) first = hr;
+  };
+  keep(WriteRegister(this, m_map.trigger, 0));
+  keep(WriteSensorReg8(this, 0x0000, 0x01));  // sensor standby
+  keep(DdrFlush());
+  win::SleepMs(100);
+  keep(WriteRegister(this, Sensor().low_noise_reg, PlbIsLowNoise() ? 1 : 0));
+  win::SleepMs(100);
+  keep(InitSensor());
+  keep(SetConversionGain(PlbGetCG()));
+  keep(CallExpoProcGain());
+  return SUCCEEDED(first) ? S_OK : first;
 }
 
 HRESULT CTecThreeReadout::SetHighFullwell(int32_t on) {

@@ -3,6 +3,7 @@
 // camera.
 // - Family A5 (common/family_a5): 3008 x 3008, monochrome and colour.
 // - Family A10 (common/family_a10): 6224 x 4168, monochrome and colour.
+// - Family A11 (cooled_a/family_a11): 6064 x 4040 colour.
 // - Family A12 (cooled_a/family_a12): 9568 x 6380, colour and monochrome.
 //
 // The board comes in two revisions (A5Board) with their FPGA maps (A5Map): the first
@@ -66,6 +67,7 @@ enum class A5ModeWrite : uint8_t {
   kBinnedOnly,  // 1 or 2 in the binned modes, nothing in the full mode
   kAfterClear,  // the mode in the binned modes, 0 right after sensor 0x0001 = 0 in the full mode
   kFirst,       // the mode before anything else, in every mode
+  kWithTable,   // the mode (and the full mode's sample path) as the table's first rows, one list
 };
 
 // How the first board sends a list: one bulk pair request, or host pairs one by one
@@ -74,8 +76,9 @@ enum class FirstBoardList : uint8_t { kBulkPairs, kHostPairs };
 
 // What a low-noise switch in the full mode writes: the full-mode table, then the readout
 // code and the speed (the table's failure answered first, or not looked at); or the table
-// and the window again.
-enum class LowNoiseSwitch : uint8_t { kTableCodeSpeed, kCodeSpeed, kTableWindow };
+// and the window again. kRestart, in every mode: the stream stopped and flushed, the
+// sensor's low-noise register, the whole start-up again, then conversion gain and gain.
+enum class LowNoiseSwitch : uint8_t { kTableCodeSpeed, kCodeSpeed, kTableWindow, kRestart };
 
 // A write after every speed change; register 0: none (then the line length's write is
 // the answer).
@@ -88,6 +91,7 @@ struct ClockWrite {
 // Sources and bodies the step lists name.
 namespace three_readout_step {
 inline constexpr uint8_t kSrcFullwell = 1;     // 0x22 while the high full well is on
+inline constexpr uint8_t kSrcLowNoise = 2;     // 1 while low noise is on
 inline constexpr uint16_t kBodyModeSetup = 1;  // the readout mode, its table and the full window
 }  // namespace three_readout_step
 
@@ -110,7 +114,7 @@ struct ThreeReadoutSensor {
   HRESULT (*conversion_gain)(CTecThreeReadout& d, int32_t mode) = nullptr;
   HRESULT (*trigger)(CTecThreeReadout& d, uint16_t count) = nullptr;
   // The mode set-up: sensor 0x0001 = 0 before the full mode's sample path, and the deep
-  // path's value.
+  // and 8-bit paths' values.
   bool clear_mode_byte = false;
   uint16_t deep_sample_path = 2;
   // How the first board sends the configuration tables and the window rows.
@@ -123,6 +127,8 @@ struct ThreeReadoutSensor {
   uint16_t code_low_noise = 0;  // the full mode's readout code with and without low noise
   uint16_t code_normal = 0;
   bool high_fullwell = false;  // sensor 0x067F switches the high full well
+  uint16_t shallow_sample_path = 1;
+  uint16_t low_noise_reg = 0;  // the restart form's low-noise switch
 };
 
 // What a family's board revision does around the sensor.
@@ -142,6 +148,7 @@ struct ThreeReadoutBoard {
   bool paced_cooler = false;    // cooler and fan writes 10 ms apart, the cooler value read back
   uint16_t taillight_from = 0;  // the FPGA version from which the tail light answers
   bool stop_fan = true;         // the shutdown stops the fan, and with it the cooler
+  bool depth_mode_setup = true;  // the depth switch in the full mode runs the mode set-up first
 };
 
 struct ThreeReadoutRow {
@@ -221,6 +228,7 @@ class CTecThreeReadout : public CooledModel<CTecThreeReadout> {
   HRESULT SendList(const HwList& list) { return SendAs(FirstBoardList::kBulkPairs, list); }
   HRESULT WriteTransfer(uint32_t w, uint32_t h);
   HRESULT WriteFullWindow();
+  HRESULT RestartForLowNoise();
 
   const ThreeReadoutRow& m_row;
   const A5Map& m_map;

@@ -27,7 +27,7 @@ constexpr ModelBinding kCooledABindingRows[] = {
     {"M1428", MakeCamera<CTecThreeReadout, kCTecA10MonoRev4>},
     {"M12B7", MakeCamera<CTecThreeReadout, kCTecA10Color>},
     {"M13DA", MakeCamera<CTecThreeReadout, kCTecA10ColorRev4>},
-    {"M12E4", MakeCamera<CTecA11, kCTecA11Color>},
+    {"M12E4", MakeCamera<CTecThreeReadout, kCTecA11Color>},
     {"M12E0", MakeCamera<CTecThreeReadout, kCTecA12Color>},
     {"M12E2", MakeCamera<CTecThreeReadout, kCTecA12Mono>},
     {"M146B", MakeCamera<CTecThreeReadout, kCTecA12ColorRev4>},

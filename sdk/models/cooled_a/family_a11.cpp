@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
@@ -93,14 +94,6 @@ constexpr A11TableData BuildTables() {
 }
 constexpr A11TableData kTables = BuildTables();
 
-struct A11Byte {
-  uint16_t reg;
-  uint8_t data;
-};
-constexpr A11Byte kStartRows[] = {{0x00E9, 0x80}, {0x00D9, 0x60}, {0x04E6, 0x00}, {0x00C5, 0x00},
-                                  {0x00C6, 0x00}, {0x0000, 0x04}, {0x00CA, 0x01}, {0x0002, 0x00},
-                                  {0x0003, 0x01}, {0x0043, 0x02}, {0x00CE, 0x00}};
-
 // A sensor row as a host pair.
 constexpr ListTriple SensorA11(uint16_t reg, uint8_t data) {
   return step::Pair(uint16_t(0x1000 + (reg >> 8)), uint16_t((reg & 0xFF) << 8 | data));
@@ -117,32 +110,26 @@ constexpr uint32_t kBase[3][2][3][2] = {
 
 // ---- Start-up, trigger, flush -----------------------------------------------------------
 
-constexpr uint8_t kSrcLowNoise = 1;
-constexpr uint16_t kBodyModeSetupA11 = 1;
-constexpr uint16_t kBodyStartRows = 2;
+constexpr uint16_t kLowNoiseA11 = 0xDF00;
 
 // The start-up: low noise (ignored), the start rows and the depth flag (each failure
 // ends it), the readout, the continuous run in video mode (ignored), the stream enable,
 // whose result is the start's.
-constexpr Step kInit[] = {{.kind = StepKind::kWrite, .reg = 0xDF00, .src = kSrcLowNoise, .fail = OnFail::kIgnore},
-                          step::Body(kBodyStartRows, OnFail::kReturn),
+constexpr ListTriple kStartPairsA11[] = {
+    SensorA11(0x00E9, 0x80), SensorA11(0x00D9, 0x60), SensorA11(0x04E6, 0x00), SensorA11(0x00C5, 0x00),
+    SensorA11(0x00C6, 0x00), SensorA11(0x0000, 0x04), SensorA11(0x00CA, 0x01), SensorA11(0x0002, 0x00),
+    SensorA11(0x0003, 0x01), SensorA11(0x0043, 0x02), SensorA11(0x00CE, 0x00)};
+constexpr Step kInit[] = {{.kind = StepKind::kWrite, .reg = kLowNoiseA11, .src = three_readout_step::kSrcLowNoise,
+                           .fail = OnFail::kIgnore},
+                          step::Table(kStartPairsA11, OnFail::kReturn),
                           {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kReturn},
-                          step::Body(kBodyModeSetupA11, OnFail::kIgnore),
+                          step::Body(three_readout_step::kBodyModeSetup, OnFail::kIgnore),
                           step::Wait(10),
                           step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
                           step::Write(0x0A00, 0xFFFF, OnFail::kIgnore),
                           step::Write(0xEE00, 1)};
 
-// The flush: the hold in the directly issued form, the stream reset, the release, which
-// runs on every exit once the hold was sent.
-constexpr Step kFlushSteps[] = {step::Guarded(0xB200, 1, OnFail::kReturn), step::Wait(1),
-                                {.kind = StepKind::kStreamReset, .fail = OnFail::kReturn}, step::Wait(30)};
-constexpr Step kFlushClose[] = {step::Write(0xB200, 0, OnFail::kKeep), step::Wait(1)};
-constexpr StepList kFlushA11{.steps = kFlushSteps, .close = kFlushClose, .close_from = 0};
-
 constexpr Step kFlushStep = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
-constexpr Step kModeSettle[] = {step::Wait(20), {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
-                                step::Wait(30)};
 
 // The sensor's run state, written first by every trigger.
 constexpr ListTriple kTriggerHead[] = {SensorA11(0x0000, 0x04), SensorA11(0x00C5, 0x00), SensorA11(0x00C6, 0x00), SensorA11(0x00CA, 0x01)};
@@ -171,19 +158,11 @@ constexpr Step kSingle[] = {step::Table(kTriggerHead, OnFail::kReturn), step::Ta
 // flushed, then the count.
 constexpr ListTriple kCountRows[] = {SensorA11(0x0002, 0x00), step::Pair(0x0A00, 0), step::Sleep(1)};
 
-// ---- Row ------------------------------------------------------------------------------------
-
 // 68 bytes; frame counter at 48 and the 180 MHz tick count at 56.
 constexpr VersionedTrailer kTrailer[] = {
     {0, {.length = 68, .from = FieldFrom::kBytesEnd, .counter_at = 20, .stamp_at = 12, .divisor = 180.0}}};
 
-// Family A5's first-board cooler.
-
 }  // namespace
-
-const A11Row kCTecA11Color = {
-    .frame = CooledFrameRow("CTecA11Color", 0x12E4, 0x12E5, cooled_b::kCoolBChipId, &cooled_b::kOpenUsbCoolB, kTrailer,
-                            false)};
 
 // ---- Arithmetic ------------------------------------------------------------------------------
 
@@ -271,183 +250,76 @@ HwList A11TableList(uint8_t mode) {
 
 HwList A11StartList() {
   HwList l;
-  for (const A11Byte& b : kStartRows) SensorByte(l, b.reg, b.data);
+  for (const ListTriple& t : kStartPairsA11) l.Fpga(t.reg, t.value);
   return l;
-}
-
-// ---- Driver ----------------------------------------------------------------------------------
-
-class CTecA11::Steps final : public StepHooks {
- public:
-  explicit Steps(CTecA11& d) : d_(d) {}
-  uint32_t Source(uint8_t src) override {
-    switch (src) {
-      case step_src::kDepth: return d_.PlbIsHighDepth() ? 1 : 0;
-      case kSrcLowNoise: return d_.PlbIsLowNoise() ? 1 : 0;
-      default: return 0;
-    }
-  }
-  HRESULT Body(const Step& s) override {
-    if (s.id == kBodyModeSetupA11) return d_.WriteModeSetupA11();
-    if (s.id == kBodyStartRows) return d_.SendPairs(A11StartList());
-    return E_NOTIMPL;
-  }
-
- private:
-  CTecA11& d_;
-};
-
-CTecA11::CTecA11(const A11Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel<CTecA11>(row.frame, model, config, path) {}
-
-CTecA11::~CTecA11() = default;
-
-uint32_t CTecA11::GetCaps() {
-  return CUsb::GetCaps() | 0x1u;
-}
-
-HRESULT CTecA11::ReadFpgaVersion(uint16_t* version) {
-  // The board keeps no version word: it answers at each query.
-  return ReadFpgaVersionNow(*this, version);
-}
-
-BoardControls CTecA11::Controls() const {
-  return BoardControls{.first = &kThreeReadoutCoolerFirst};
-}
-
-// ---- Start and stop --------------------------------------------------------------------------
-
-HRESULT CTecA11::InitSensor() {
-  Steps hooks(*this);
-  return RunSteps(*this, hooks, kInit);
-}
-
-void CTecA11::ShutdownCamera() {
-  (void)WriteRegister(this, 0x0A00, 0);
-  (void)WriteSensorReg8(this, 0x0000, 0x01);  // sensor standby
-  (void)SetFanSpeed(0);                       // the fan, and with it the cooler, off
-}
-
-// ---- Readout, window, transfer ---------------------------------------------------------------
-
-HRESULT CTecA11::WriteModeSetupA11() {
-  const uint8_t mode = Mode() <= 2 ? Mode() : 0;
-  HwList rows;
-  rows.Fpga(0x2000, mode);
-  if (mode == 0) rows.Fpga(0x0300, 2);
-  rows.Append(A11TableList(mode).triples());
-  (void)SendPairs(rows);  // row by row, stopping quietly at a refused row
-  const ResolutionEntry& res = Cam::m_model->restab[mode];
-  return SetSensorWindowA11(res.width, res.height, 0, 0);
-}
-
-HRESULT CTecA11::WriteLineTransferA11(uint32_t w, uint32_t h) {
-  return WriteLineTransfer(*this, A5LineTransfer(w, h, PlbIsHighDepth()));
-}
-
-HRESULT CTecA11::SetSensorWindowA11(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  (void)SendPairs(A11WindowList(Mode(), w, h, x, y));
-  return SetSpeed(m_speed, true);
-}
-
-RoiRect CTecA11::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  return A10AlignRoi(rect, res.width, res.height);
-}
-
-void CTecA11::WriteRoiRegisters(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  const RoiRect r = RegionOrFrame(rect, res.width, res.height);
-  (void)SetSensorWindowA11(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
-                           uint32_t(r.top));
-}
-
-// ---- Exposure, gain, speed, depth ------------------------------------------------------------
-
-HRESULT CTecA11::SetExpoTimeInternal(uint32_t time) {
-  const A11Exposure e = A11ExposureOf(time, m_line_length.load(std::memory_order_relaxed),
-                                      m_window_h.load(std::memory_order_relaxed), Mode(), PlbIsLowNoise());
-  return SendBulkPairs(e.list);
-}
-
-HRESULT CTecA11::SetExpoGainInternal(uint16_t gain) {
-  return SendBulkPairs(A11GainList(gain, PlbGetCG() != 0));
-}
-
-HRESULT CTecA11::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  (void)WriteLineTransferA11(m_window_w.load(std::memory_order_relaxed), m_window_h.load(std::memory_order_relaxed));
-  const bool deep = PlbIsHighDepth();
-  const uint32_t l = A11LineLength(Usb3(), Mode(), deep, level);
-  m_line_length.store(l, std::memory_order_relaxed);
-  (void)WriteRegister(this, 0x8000, uint16_t(l));
-  return WriteRegister(this, 0x1D00, deep ? 2000 : 400);
-}
-
-void CTecA11::SetHighBitDepth(bool /*deep*/) {
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  (void)WriteLineTransferA11(m_window_w.load(std::memory_order_relaxed), m_window_h.load(std::memory_order_relaxed));
-  (void)SetSpeed(m_speed, true);
-}
-
-HRESULT CTecA11::SetConversionGain(int32_t mode) {
-  const HwList l = A11ConversionGainList(mode);
-  const std::vector<HwTriple>& rows = l.triples();
-  (void)WriteRegister(this, rows[0].reg, rows[0].value);
-  (void)WriteRegister(this, rows[1].reg, rows[1].value);
-  return WriteRegister(this, rows[2].reg, rows[2].value);
-}
-
-HRESULT CTecA11::SetBlackLevel(int32_t level) {
-  return SendBulkPairs(A11BlackLevelList(uint16_t(level), PlbIsHighDepth()));
-}
-
-HRESULT CTecA11::SetLowNoiseInternal(int32_t /*on*/) {
-  // The stream stopped and flushed, low noise switched, the whole start-up again, the
-  // conversion gain and the gain restored. The first failed step is answered (so a
-  // caller is never told a start-up took that did not); every step runs regardless.
-  HRESULT first = S_OK;
-  const auto keep = [&first](HRESULT hr) {
-    if (SUCCEEDED(first) && FAILED(hr)) first = hr;
-  };
-  keep(WriteRegister(this, 0x0A00, 0));
-  keep(WriteSensorReg8(this, 0x0000, 0x01));
-  keep(DdrFlush());
-  win::SleepMs(100);
-  keep(WriteRegister(this, 0xDF00, PlbIsLowNoise() ? 1 : 0));
-  win::SleepMs(100);
-  keep(InitSensor());
-  keep(SetConversionGain(PlbGetCG()));
-  keep(CallExpoProcGain());
-  return SUCCEEDED(first) ? S_OK : first;
 }
 
 // ---- Trigger --------------------------------------------------------------------------------
 
-HRESULT CTecA11::DdrFlush() {
-  NoStepHooks hooks;
-  return RunSteps(*this, hooks, kFlushA11);
-}
-
-HRESULT CTecA11::SoftwareTrigger(uint16_t count) {
-  Steps hooks(*this);
-  switch (SingleFramePathOf(count, PlbGetExpoTime(), kA11MediumSingleUs, kA11LongSingleUs)) {
-    case SingleFramePath::kLong: return RunSteps(*this, hooks, kLong);
-    case SingleFramePath::kSingle: return RunSteps(*this, hooks, kSingle);
+HRESULT A11Trigger(CTecThreeReadout& d, uint16_t count) {
+  switch (SingleFramePathOf(count, d.PlbGetExpoTime(), kA11MediumSingleUs, kA11LongSingleUs)) {
+    case SingleFramePath::kLong: return d.RunWithHooks(kLong);
+    case SingleFramePath::kSingle: return d.RunWithHooks(kSingle);
     case SingleFramePath::kCount: break;
   }
   const Step steps[] = {step::Table(kTriggerHead, OnFail::kReturn), step::Guarded(0xB600, 0, OnFail::kReturn),
                         step::Table(kCountRows, OnFail::kReturn),    kFlushStep,
                         step::Wait(10),                              step::Write(0x0A00, count, OnFail::kReturn),
                         step::Result0()};
-  return RunSteps(*this, hooks, steps);
+  return d.RunWithHooks(steps);
 }
 
-void CTecA11::SetTriggerMode(uint8_t /*previous*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, kModeSettle);
-}
+// ---- Rows -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr ThreeReadoutSensor kSensorA11{
+    .start_line_length = kA11StartLineLength,
+    .exposure = [](const A5Map&, uint32_t time_us, uint32_t line, uint32_t height, uint8_t mode, bool low_noise) {
+      return A11ExposureOf(time_us, line, height, mode, low_noise).list;
+    },
+    .gain = A11GainList,
+    .black_level = A11BlackLevelList,
+    .line_length = [](A5Board, uint8_t mode, bool usb3, bool deep, bool, uint16_t level, uint32_t) {
+      return A11LineLength(usb3, mode, deep, level);
+    },
+    .align = A10AlignRoi,
+    .window = [](const A5Map&, A5Board, uint8_t mode, bool, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+      return A11WindowList(mode, w, h, x, y);
+    },
+    .table = [](A5Board, uint8_t mode, bool, bool) { return A11TableList(mode); },
+    // Three single writes; the last one answers.
+    .conversion_gain = [](CTecThreeReadout& d, int32_t mode) {
+      const HwList list = A11ConversionGainList(mode);
+      const std::vector<HwTriple>& rows = list.triples();
+      (void)WriteRegister(&d, rows[0].reg, uint16_t(rows[0].value));
+      (void)WriteRegister(&d, rows[1].reg, uint16_t(rows[1].value));
+      return WriteRegister(&d, rows[2].reg, uint16_t(rows[2].value));
+    },
+    .trigger = A11Trigger,
+    // The tables and window row by row, stopping quietly at a refused row; the window
+    // leaves the transfer to the speed.
+    .tables_as = FirstBoardList::kHostPairs,
+    .window_as = FirstBoardList::kHostPairs,
+    .window_transfer = false,
+    .low_noise = LowNoiseSwitch::kRestart,
+    .shallow_sample_path = 2,  // the deep path's at both depths
+    .low_noise_reg = kLowNoiseA11};
+
+constexpr ThreeReadoutBoard kBoardA11{.board = A5Board::kFirst,
+                                      .speed_clock = {.reg = 0x1D00, .deep = 2000, .shallow = 400},
+                                      .flush = &kFrameMemoryFlush,
+                                      .controls = {.first = &kThreeReadoutCoolerFirst},
+                                      .depth_mode_setup = false};
+
+}  // namespace
+
+const ThreeReadoutRow kCTecA11Color = {
+    .frame = CooledFrameRow("CTecA11Color", 0x12E4, 0x12E5, cooled_b::kCoolBChipId, &cooled_b::kOpenUsbCoolB, kTrailer,
+                            false),
+    .sensor = &kSensorA11,
+    .board = &kBoardA11,
+    .init = kInit,
+    .mode_write = A5ModeWrite::kWithTable};
 
 }  // namespace ostrel::models::cooled_a

@@ -1,44 +1,29 @@
-// Family A11: the cooled 6064 x 4040 colour camera, one class on one board.
+// Family A11: the cooled 6064 x 4040 colour camera on one board, a row of CTecThreeReadout
+// (common/cooled_three_readout.h) over this sensor's arithmetic and tables.
 //
 // The board is family A5's first board (the same cooler, line transfer and trailer) with
 // the 0x1291 open of the cooled group-B boards. Its own: a pixel clock of 72 MHz that low
 // noise halves, line lengths of a base x 10 / (level + 1), a shutter counted in line
 // pairs, two copies of the 12-bit gain code with a high-gain switch pair, 153-row sensor
-// tables per readout, low noise by re-running the whole start-up, and single triggered
-// frames on three sequences (the ordinary count up to 200 ms, a flushed single frame up
-// to 1 s, the camera's frame hold with an externally timed exposure above that).
-//
-// Not a row of CTecThreeReadout (family A5's board, cooled_three_readout.h) yet: its
-// arithmetic would fit a sensor row's functions (a shutter in line pairs, the gain code
-// twice with a high-gain pair), but its low-noise switch stops, flushes and re-runs the
-// whole start-up: a row would take that form added to LowNoiseSwitch (common).
-//
-// Threads: not locked; the camera object serialises the settings. The exposure may run
-// on the pipeline's thread while the caller changes speed or window: the members those
-// paths share are relaxed atomics, each read once per call.
+// tables per readout led by the mode and sample path in one list, a depth switch that
+// leaves the tables alone, low noise by re-running the whole start-up (the restart form),
+// and single triggered frames on three sequences (the ordinary count up to 200 ms, a
+// flushed single frame up to 1 s, the camera's frame hold with an externally timed
+// exposure above that).
 #pragma once
 
-#include <array>
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "base/sensor/cam.h"
-#include "models/common/cooled_model.h"
-#include "models/frame/frame_row.h"
+#include "models/common/cooled_three_readout.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_a {
 
-struct A11Row {
-  FrameRow frame;
-};
-
-extern const A11Row kCTecA11Color;
+extern const ThreeReadoutRow kCTecA11Color;
 
 inline constexpr uint32_t kA11StartLineLength = 1000;
-inline constexpr uint32_t kA11Width = 6064;
-inline constexpr uint32_t kA11Height = 4040;
 // A single triggered frame longer than this is flushed and counted again,
 inline constexpr uint32_t kA11MediumSingleUs = 200000;
 // and longer than this held by the camera and timed by the sensor's external exposure.
@@ -80,52 +65,7 @@ HwList A11TableList(uint8_t mode);
 // The start-up rows: 11 sensor writes.
 HwList A11StartList();
 
-
-// ---- Driver ----------------------------------------------------------------------------
-
-class CTecA11 : public CooledModel<CTecA11> {
- public:
-  CTecA11(const A11Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CTecA11() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
-  HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetConversionGain(int32_t mode) override;
-  HRESULT SetBlackLevel(int32_t level) override;
-  HRESULT SetLowNoiseInternal(int32_t on) override;
-  HRESULT DdrFlush() override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
-
-  // ---- What CooledModel calls ---------------------------------------------------------
-  BoardControls Controls() const;
-  HRESULT InitSensor();
-  void ShutdownCamera();
-
-  // ---- Family operations ---------------------------------------------------------------
-  HRESULT WriteModeSetupA11();
-  HRESULT SetSensorWindowA11(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-  HRESULT WriteLineTransferA11(uint32_t w, uint32_t h);
-
-  // What tests read back.
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-
- private:
-  class Steps;
-  uint8_t Mode() const { return uint8_t(m_resolution); }
-
-  std::atomic<uint32_t> m_line_length{kA11StartLineLength};
-  std::atomic<uint32_t> m_window_w{kA11Width};
-  std::atomic<uint32_t> m_window_h{kA11Height};
-};
+// The trigger of `count` frames on the three sequences above.
+HRESULT A11Trigger(CTecThreeReadout& d, uint16_t count);
 
 }  // namespace ostrel::models::cooled_a

@@ -44,15 +44,15 @@ constexpr uint8_t kDeepFormat = 2;
 constexpr uint32_t kReadoutSize[3][2] = {{6064, 4040}, {3024, 2012}, {2016, 1342}};
 constexpr RoiRect kFullRegion{1024, 512, 1664, 992};
 
-class FamilyA11DriverTest : public testing::SensorWindowSimTest<CTecA11, A11Row>,
+class FamilyA11DriverTest : public testing::SensorWindowSimTest<CTecThreeReadout, ThreeReadoutRow>,
                             public ::testing::WithParamInterface<Record> {
  protected:
-  CTecA11& OpenRecord() { return Open(GetParam().record, GetParam().model, kCTecA11Color); }
-  std::vector<PlbFrame> Frames(CTecA11& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes) {
+  CTecThreeReadout& OpenRecord() { return Open(GetParam().record, GetParam().model, kCTecA11Color); }
+  std::vector<PlbFrame> Frames(CTecThreeReadout& d, size_t n, uint32_t w, uint32_t h, uint32_t bytes) {
     return ReadFrames(d, n, w, h, bytes, buffer_);
   }
-  CTecA11& StartTriggered(uint8_t mode, uint32_t time_us) {
-    CTecA11& d = OpenRecord();
+  CTecThreeReadout& StartTriggered(uint8_t mode, uint32_t time_us) {
+    CTecThreeReadout& d = OpenRecord();
     d.m_trigger_mode = 1;
     EXPECT_EQ(d.StartCamera(mode), S_OK);
     EXPECT_EQ(d.SetExpoTime(time_us), S_OK);
@@ -63,7 +63,7 @@ class FamilyA11DriverTest : public testing::SensorWindowSimTest<CTecA11, A11Row>
 
 TEST_P(FamilyA11DriverTest, OpensOnTheChipIdAndKeepsNoVersion) {
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);
   EXPECT_EQ(ValuesOf(0, 0x0400), (std::vector<uint32_t>{1}));
@@ -81,7 +81,7 @@ TEST_P(FamilyA11DriverTest, StartsAtEveryReadoutAndDepthAndStreamsItsWindow) {
   for (uint8_t mode = 0; mode < 3; ++mode) {
     for (const uint8_t format : {uint8_t(0), kDeepFormat}) {
       SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " format " << int(format));
-      CTecA11& d = OpenRecord();
+      CTecThreeReadout& d = OpenRecord();
       stream_ = Stream();
       d.m_pixel_format = format;
       const bool deep = format != 0;
@@ -122,7 +122,7 @@ TEST_P(FamilyA11DriverTest, StartsAtEveryReadoutAndDepthAndStreamsItsWindow) {
 }
 
 TEST_P(FamilyA11DriverTest, SpeedAndDepthRewriteTransferLineAndExposure) {
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const uint16_t level : {uint16_t(0), uint16_t(2), uint16_t(9)}) {
     SCOPED_TRACE(level);
@@ -147,9 +147,31 @@ TEST_P(FamilyA11DriverTest, SpeedAndDepthRewriteTransferLineAndExposure) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// The readout mode leads the configuration table in one list: a refused mode write ends
+// the table's rows, and the window is written all the same.
+TEST_P(FamilyA11DriverTest, ARefusedModeWriteEndsTheTableButNotTheWindow) {
+  CTecThreeReadout& d = OpenRecord();
+  ASSERT_EQ(d.StartCamera(1), S_OK);
+  const size_t mark = cam->trace().Mark();
+  camsim::Faults faults;
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  (void)d.WriteModeSetup();
+  cam->SetFaults({});
+  EXPECT_TRUE(SensorValues(mark, 0x0510).empty());  // rows of the table
+  EXPECT_TRUE(SensorValues(mark, 0x08B7).empty());
+  EXPECT_EQ(ValuesOf(mark, 0xA200), (std::vector<uint32_t>{3024u / 4}));
+  // Unrefused, the same set-up writes the mode and the whole table.
+  const size_t again = cam->trace().Mark();
+  ASSERT_EQ(d.WriteModeSetup(), S_OK);
+  EXPECT_EQ(ValuesOf(again, 0x2000), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(SensorValues(again, 0x0510).size(), 1u);
+  EXPECT_EQ(SensorValues(again, 0x08B7).size(), 1u);
+}
+
 // Low noise re-runs the whole start-up and then restores conversion gain and gain.
 TEST_P(FamilyA11DriverTest, LowNoiseRestartsTheCameraAndRestoresTheGain) {
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(1), S_OK);
   ASSERT_EQ(d.SetExpoGain(800), S_OK);
   for (const bool on : {true, false}) {
@@ -168,7 +190,7 @@ TEST_P(FamilyA11DriverTest, LowNoiseRestartsTheCameraAndRestoresTheGain) {
 
 // A start-up that fails during the low-noise restart is answered, not reported as taken.
 TEST_P(FamilyA11DriverTest, AFailedRestartOfTheLowNoiseSwitchIsReturned) {
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   camsim::Faults faults;
   faults.stall_next = 1000;  // the camera refuses everything
@@ -179,7 +201,7 @@ TEST_P(FamilyA11DriverTest, AFailedRestartOfTheLowNoiseSwitchIsReturned) {
 }
 
 TEST_P(FamilyA11DriverTest, ConversionGainAndBlackLevel) {
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   for (const int32_t cg : {1, 2, 0}) {
     SCOPED_TRACE(cg);
@@ -196,7 +218,7 @@ TEST_P(FamilyA11DriverTest, ConversionGainAndBlackLevel) {
 }
 
 TEST_P(FamilyA11DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   stream_ = Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   EXPECT_EQ(d.AlignRoi({0, 0, 0, 0}), (RoiRect{0, 0, 6064, 4040}));
@@ -214,7 +236,7 @@ TEST_P(FamilyA11DriverTest, RegionIsAlignedAndStreamedAtItsSize) {
 }
 
 TEST_P(FamilyA11DriverTest, CountedTriggerClearsTheHoldDirectlyAndFlushes) {
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   stream_ = Stream();
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
@@ -238,7 +260,7 @@ TEST_P(FamilyA11DriverTest, CountedTriggerClearsTheHoldDirectlyAndFlushes) {
 TEST_P(FamilyA11DriverTest, ASingleFrameUpTo1SecondIsFlushedAndCountedAgain) {
   for (const uint32_t time : {200001u, 1000000u}) {
     SCOPED_TRACE(time);
-    CTecA11& d = StartTriggered(1, time);
+    CTecThreeReadout& d = StartTriggered(1, time);
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
     EXPECT_EQ(ValuesOf(mark, 0x0A00), (std::vector<uint32_t>{0, 1, 0, 1}));
@@ -253,7 +275,7 @@ TEST_P(FamilyA11DriverTest, ASingleFrameUpTo1SecondIsFlushedAndCountedAgain) {
 // list leaves the hold armed and the sensor in its externally timed state, and the frame
 // arrives.
 TEST_P(FamilyA11DriverTest, ALongFrameArmsTheHoldAndArrives) {
-  CTecA11& d = StartTriggered(1, 6000000);
+  CTecThreeReadout& d = StartTriggered(1, 6000000);
   stream_ = Stream();
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
@@ -279,7 +301,7 @@ TEST_P(FamilyA11DriverTest, ALongFrameArmsTheHoldAndArrives) {
 }
 
 TEST_P(FamilyA11DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   camsim::SensorPersonality* thermal = sim.Personality(*cam);
   ASSERT_NE(thermal, nullptr);
   thermal->SetSensorTemperature(20.0);
@@ -319,7 +341,7 @@ TEST_P(FamilyA11DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
 // A cooler switch or a thermometer the camera refuses is answered: the flag stays clear
 // and the caller's reading is left.
 TEST_P(FamilyA11DriverTest, ACoolerOrThermometerTheCameraRefusesIsAnswered) {
-  CTecA11& d = OpenRecord();
+  CTecThreeReadout& d = OpenRecord();
   ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, 0x8800);
   ExpectAnUnreadableTemperatureLeavesTheValue(d);
 }

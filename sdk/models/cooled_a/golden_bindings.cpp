@@ -102,7 +102,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CTecThreeReadout, kCTecA10MonoRev4>("CTecThreeReadout/kCTecA10MonoRev4"),
     BindGolden<CTecThreeReadout, kCTecA10Color>("CTecThreeReadout/kCTecA10Color"),
     BindGolden<CTecThreeReadout, kCTecA10ColorRev4>("CTecThreeReadout/kCTecA10ColorRev4"),
-    BindGolden<CTecA11, kCTecA11Color>("CTecA11/kCTecA11Color"),
+    BindGolden<CTecThreeReadout, kCTecA11Color>("CTecThreeReadout/kCTecA11Color"),
     BindGolden<CTecThreeReadout, kCTecA12Color>("CTecThreeReadout/kCTecA12Color"),
     BindGolden<CTecThreeReadout, kCTecA12Mono>("CTecThreeReadout/kCTecA12Mono"),
     BindGolden<CTecThreeReadout, kCTecA12ColorRev4>("CTecThreeReadout/kCTecA12ColorRev4"),
