@@ -19,10 +19,17 @@
 //
 // CTecA6Rev4 is not a row of CTb4128Io (family_4128_io.h), the same sensor tables: it
 // counts triggered frames in 0x0100 with no I/O engine and has its own taillight.
-// CTecA6First could be a row of CTb4128 (cooled_b/family_4128.h), which sends the same A6
-// tables, packing and trigger restart: what differs is the version word's choice of window
-// and packing layout (fixed per row there), the window formulas by board and the first
-// cooler generation's slots, which CooledBModel takes from a row.
+// CTecA6First is not a row of CTb4128 (cooled_b/family_4128.h), which sends the same A6
+// tables and exposure and restarts for a trigger in nearly the same steps: CTb4128 runs
+// on the group-B base, its cooling, flush, real time, reload, tone curve and sequencer by
+// the group-B row, where CTecA6First has the first cooler generation with a heater-off
+// register of its own and a fail-fast thermometer, the all-pixel board's own flush (none
+// on the old layout), real time in 0xB600 and no tail light. And it computes otherwise:
+// the FPGA version word picks the window and packing layout at run time (0xEE00 set once
+// the new layout streams; CTb4128 fixes them per row), the second colour revision packs
+// in family A3's form, the line lengths are the family table (CTb4128's by speed level
+// per row), the gain takes the board's stages over no factor or limit, each board starts
+// up with its own first steps, and the start applies the black level.
 //
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread (auto exposure) while the caller changes speed or window:

@@ -14,10 +14,14 @@
 // The first board's window writer and both boards' trigger sequences serve other
 // groups' cameras too: their registers come from the free functions and lists below.
 //
-// Not a row for cooled_b's TB41 / TB43 (family_5440.h), which run this first board's timing
-// and window writer on LaterBoardModel: there the frame count 0x0A00 releases frames and a
-// still switch rewrites the mode table, where A8 holds the stream at 0xE800 and has no
-// still switch of its own; the fourth revision's bulk triples and frame memory are A8's.
+// Not the driver of cooled_b's TB41 / TB43 (family_5440.h), which call this first board's
+// exposure, line base, window writer, region rule and trigger: they run on the group-B
+// base (cooling, flush on 0xB200, real time, reload, tone curve and sequencer by the
+// group-B row, and a still switch that rewrites the mode table), where this first board
+// has the first cooler generation and holds its stream at 0xE800; their start-up, their
+// exposure and gain transport, crop and binned mode values and version read are their
+// own (family_5440.h lists them). The fourth revision's bulk triples and frame memory are
+// A8's alone.
 //
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the members those

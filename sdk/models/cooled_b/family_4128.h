@@ -11,7 +11,9 @@
 // Not a row of CTecA6First (the same sensor on group A's first board, common/family_a6.h),
 // whose start-up, mode, exposure and packing bodies it calls: its own line lengths by
 // speed level, its gain a staged inverse code over the row's factor and limit, and its
-// own window form, on CooledBModel with the group-B row's controls. Nor of CTb4128Rev3,
+// own window form with the layout fixed per row (A6's version word picks it), on
+// CooledBModel with the group-B row's controls (A6's first cooler generation, flush, real
+// time and tail light are its own; family_a6.h lists them). Nor of CTb4128Rev3,
 // which picks two firmware generations by its version word and runs by bandwidth.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.

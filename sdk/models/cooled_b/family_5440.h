@@ -8,10 +8,16 @@
 // and in TB43's USB 3 line lengths, which do not depend on the depth.
 //
 // Not a row of CTecA8 (the same first board, common/family_a8.h), whose exposure, line
-// base, window writer, region rule and trigger sequences it calls: its gain is the
-// inverse 11-bit code in two single writes (A8's a list in one bulk request), its binned
-// and crop modes write their own sensor values, and it runs on LaterBoardModel with the
-// group-B row's controls. A row of CTecA8 would take those as row columns (in common).
+// base, window writer, region rule and trigger sequences it calls: it runs on
+// LaterBoardModel, whose cooler, fan, heater, thermometer, drive, capability bits, flush
+// (0xB200), real time, reload, tone curve and sequencer follow the group-B row, with a
+// still switch; A8's first board has the first cooler generation, its flush on 0xE800,
+// real time in 0xEA00 and none of the rest. And it computes otherwise: its start-up is
+// its own pairs (A8's one step list), the exposure goes pair by pair and the gain, the
+// inverse 11-bit code, as two single writes (A8's each in one bulk request), the crop
+// and binned modes write their own sensor values, TB43 has its own USB 3 line bases, the
+// version word is read at each query and there is no black level. As rows of CTecA8 they
+// would make it switch on its row in every cooling and board slot and in seven of its own.
 //
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread while the caller changes speed or window: the line length,
