@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
@@ -21,11 +22,14 @@
 #include "models/common/model_1455.h"
 #include "models/common/model_1479.h"
 #include "models/common/model_13d4.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_e {
 namespace {
 
 using camsim::OpKind;
+using uncooled_c::CModel1455;
+using uncooled_c::Row1455;
 using uncooled_a::testing::ExpectRect;
 using Values = std::vector<uint32_t>;
 
@@ -158,7 +162,7 @@ TEST(Model13d4Arithmetic, GainAndSequencerCodes) {
 TEST(Model13d4Arithmetic, DenoiseEndsWithEachModelsPair) {
   for (const uint8_t level : {uint8_t(0), uint8_t(50), uint8_t(100)}) {
     SCOPED_TRACE(int(level));
-    const HwList mono = DenoiseList13d4(kRow13d4, level), colour = DenoiseList13d4(kRow140a, level);
+    const HwList mono = uncooled_c::DenoiseList1455(kRow13d4, level), colour = uncooled_c::DenoiseList1455(kRow140a, level);
     ASSERT_EQ(mono.triples().size(), 29u);
     ASSERT_EQ(colour.triples().size(), 29u);
     for (size_t i = 0; i < 28; ++i) EXPECT_EQ(mono.triples()[i], colour.triples()[i]) << i;
@@ -166,7 +170,7 @@ TEST(Model13d4Arithmetic, DenoiseEndsWithEachModelsPair) {
     EXPECT_EQ(mono.triples()[27].reg, 0x9C00u);
     EXPECT_EQ(mono.triples()[28], (HwTriple{kTargetFpga, 0x9F00, level}));
     EXPECT_EQ(colour.triples()[28], (HwTriple{kTargetFpga, 0x8000, uint16_t(level == 0 ? 8 : 0)}));
-    EXPECT_EQ(DenoiseList13d4(kRow13d2, level).triples()[28], colour.triples()[28]);
+    EXPECT_EQ(uncooled_c::DenoiseList1455(kRow13d2, level).triples()[28], colour.triples()[28]);
   }
 }
 
@@ -192,7 +196,7 @@ struct Record13d4 {
   const char* name;
   size_t record;
   const char* model;
-  const Row13d4* row;
+  const Row1455* row;
   bool usb3;
 };
 void PrintTo(const Record13d4& r, std::ostream* out) { *out << r.name; }
@@ -204,19 +208,19 @@ const Record13d4 kRecords13d4[] = {{"M13D4", 588, "SIM-M13D4", &kRow13d4, true},
                                    {"M13D2", 592, "SIM-M13D2", &kRow13d2, true},
                                    {"M13D2_USB2", 593, "SIM-M13D2-USB2", &kRow13d2, false}};
 
-class Model13d4DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13D4, Row13d4>,
+class Model13d4DriverTest : public uncooled_a::testing::UncooledSimTest<CModel1455, Row1455>,
                             public ::testing::WithParamInterface<Record13d4> {
  protected:
-  const Row13d4& R() const { return *GetParam().row; }
-  CPid13D4& OpenRecord() { return Open(GetParam().record, GetParam().model, R()); }
-  CPid13D4& Begin(CPid13D4& d, uint8_t resolution, uint8_t format) {
+  const Row1455& R() const { return *GetParam().row; }
+  CModel1455& OpenRecord() { return Open(GetParam().record, GetParam().model, R()); }
+  CModel1455& Begin(CModel1455& d, uint8_t resolution, uint8_t format) {
     stream_ = Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(resolution), S_OK);
     EXPECT_TRUE(SUCCEEDED(d.StartSensor()));
     return d;
   }
-  CPid13D4& StartedAt(uint8_t resolution, uint8_t format) { return Begin(OpenRecord(), resolution, format); }
+  CModel1455& StartedAt(uint8_t resolution, uint8_t format) { return Begin(OpenRecord(), resolution, format); }
 
   // The sensor's 20-bit values on window 0x1002, low byte first.
   uint32_t Bytes3(uint16_t first) const {
@@ -234,9 +238,9 @@ class Model13d4DriverTest : public uncooled_a::testing::UncooledSimTest<CPid13D4
   }
   // Bulk pair requests (0xDA) and bulk triple requests (0x22) since `mark`.
   size_t PairRequests(size_t mark) const { return Requests(mark, 0xDA); }
-  void ExpectExposureOnTheWire(const CPid13D4& d, uint32_t t) {
+  void ExpectExposureOnTheWire(const CModel1455& d, uint32_t t) {
     const uncooled_c::Exposure150F e =
-        uncooled_c::ExposureOf1455(t, d.line_length(), d.m_precise, d.min_frame(), d.trigger_frame_lines());
+        uncooled_c::ExposureOf1455(t, d.line_length(), d.m_precise, d.vmax_min(), d.trigger_frame_lines());
     EXPECT_EQ(Shutter(), e.shs);
     EXPECT_EQ(FrameLength(), e.vmax);
     EXPECT_EQ(Engine(0xEC06, 0xEC10), SplitTicks(e.expo_ticks).value);
@@ -253,7 +257,7 @@ TEST_P(Model13d4DriverTest, OpensOnItsChipIdWithTheCapabilityByteAndRevision) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string(GetParam().name).substr(0, 5));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CPid13D4& d = OpenRecord();
+  CModel1455& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFF00), 1u);
   EXPECT_EQ(Requests(0, 0x10), 1u);  // the capability byte
   uint16_t version = 0;
@@ -263,7 +267,7 @@ TEST_P(Model13d4DriverTest, OpensOnItsChipIdWithTheCapabilityByteAndRevision) {
   EXPECT_EQ(d.GetCaps() & 0xFFFFFFu, 0x20000u | 0x43u | 0x28u);
   EXPECT_EQ(d.GetCaps() & 0x30000000u, 0x30000000u);
   EXPECT_EQ(d.line_length(), 996u);
-  EXPECT_EQ(d.min_frame(), 2094u);
+  EXPECT_EQ(d.vmax_min(), 2094u);
   EXPECT_EQ(d.trigger_frame_lines(), 2108u);
   EXPECT_EQ(d.shs(), 10u);
   EXPECT_EQ(d.vmax(), 0u);
@@ -279,7 +283,7 @@ TEST_P(Model13d4DriverTest, OpensOnItsChipIdWithTheCapabilityByteAndRevision) {
 TEST_P(Model13d4DriverTest, AnOlderRevisionLeavesOutTheLaterCapabilities) {
   for (const uint16_t revision : {uint16_t(0x04FF), uint16_t(0x0500)}) {
     SCOPED_TRACE(revision);
-    CPid13D4& d = OpenWithVersion(GetParam().record, GetParam().model, R(), revision, 0xFE00);
+    CModel1455& d = OpenWithVersion(GetParam().record, GetParam().model, R(), revision, 0xFE00);
     EXPECT_EQ(d.GetCaps() & 0x28u, revision >= 0x0500 ? 0x28u : 0u);
     Unplug();
   }
@@ -291,7 +295,7 @@ TEST_P(Model13d4DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
       SCOPED_TRACE(::testing::Message() << "resolution " << int(res) << " format " << int(format));
       const bool deep = format != 0, binned = res == 1;
       const uint32_t w = binned ? 1216 : 2448, h = binned ? 1018 : 2048;
-      CPid13D4& d = StartedAt(res, format);
+      CModel1455& d = StartedAt(res, format);
       EXPECT_EQ(Requests(0, 0x22), 0u);  // no triple ever: every list goes as pairs
       EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
       EXPECT_EQ(SensorValues(0, 0x0201), Values{0xD0});  // the set-up's first row
@@ -316,7 +320,7 @@ TEST_P(Model13d4DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
       EXPECT_EQ(d.line_length(), uncooled_c::LineLengthBase1455(GetParam().usb3, binned, deep));
       EXPECT_EQ(d.line_length(), GetParam().usb3 ? (binned ? 792u : 996u) : (binned ? 2600u : 5200u) * (deep ? 2 : 1));
       EXPECT_EQ(LineLength(), d.line_length());
-      EXPECT_EQ(d.min_frame(), binned ? 1070u : 2094u);
+      EXPECT_EQ(d.vmax_min(), binned ? 1070u : 2094u);
       ASSERT_EQ(d.SetPrecise(100), S_OK);
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       EXPECT_EQ(d.trigger_frame_lines(), binned ? 1080u : 2108u);
@@ -327,8 +331,11 @@ TEST_P(Model13d4DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFrames) {
       EXPECT_EQ(frames[2].info.seq, frames[1].info.seq + 1);
       // 100 MHz ticks divided by 100: microseconds, one 33 ms frame apart.
       EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), 33000.0, 1000.0);
+      // The stop: standby, then 10 ms for the sensor.
       const size_t stop = cam->trace().Mark();
+      const uint64_t stopped = win::SteadyNs();
       EXPECT_EQ(d.StopCamera(), S_OK);
+      EXPECT_GE(win::SteadyNs() - stopped, 10'000'000u);
       EXPECT_EQ(Writes(stop), (group2::testing::WriteList{{0x1002, 0x0001}}));
       EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
       Unplug();
@@ -343,9 +350,11 @@ TEST_P(Model13d4DriverTest, OnlyTheProcessorMemberStartsItsProcessor) {
   const auto at = [&](uint32_t reg) {
     return std::find_if(writes.begin(), writes.end(), [&](const auto& w) { return w.first == reg; }) - writes.begin();
   };
-  const bool processor = R().processor;
+  const std::string_view name = GetParam().name;
+  const bool processor = name.starts_with("M13D2"), colour = processor || name.starts_with("M140A");
+  EXPECT_EQ(ValuesOf(0, 0x8000).empty(), !colour);
   // The processor's set-up writes registers between the colour block and 0xEE00.
-  const auto between = at(0xEE00) - (R().colour ? at(0x8000) : at(0xEE00)) - 1;
+  const auto between = at(0xEE00) - (colour ? at(0x8000) : at(0xEE00)) - 1;
   if (processor) {
     EXPECT_GT(between, 0);
   } else {
@@ -354,7 +363,7 @@ TEST_P(Model13d4DriverTest, OnlyTheProcessorMemberStartsItsProcessor) {
 }
 
 TEST_P(Model13d4DriverTest, BandwidthBoundsExposureGainAndDepth) {
-  CPid13D4& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   const uint32_t base = d.line_length();
   EXPECT_EQ(d.GetMaxFrameRate(), 742500000u / (2094 * base));
@@ -389,20 +398,20 @@ TEST_P(Model13d4DriverTest, BandwidthBoundsExposureGainAndDepth) {
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
   EXPECT_EQ(d.line_length(), uncooled_c::LineLengthBase1455(GetParam().usb3, false, true));
   EXPECT_EQ(Reg(0x5A00), (2448u % 512 / 8) << 8 | 2448u / 512);
-  EXPECT_EQ(d.ring_depth(), 50u);
+  EXPECT_EQ(d.ring_count(), 50u);
   EXPECT_EQ(ReadFrames(d, 1, 2448, 2048, 2, buffer_, 68).size(), 1u);
   d.m_pixel_format = 0;
   d.SetHighBitDepth(false);
   EXPECT_EQ(Reg(0x5A00), 0x1902u);
   EXPECT_EQ(Reg(0x5C00), 6144u);
-  EXPECT_EQ(d.ring_depth(), 101u);
+  EXPECT_EQ(d.ring_count(), 101u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 // A refused line-length list is answered and the frame rate not re-applied; a refused
 // timing list is answered at once, with no strobe written after it.
 TEST_P(Model13d4DriverTest, ARefusedListIsAnsweredNotReportedAsSuccess) {
-  CPid13D4& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   camsim::Faults faults;
@@ -420,7 +429,7 @@ TEST_P(Model13d4DriverTest, ARefusedListIsAnsweredNotReportedAsSuccess) {
 }
 
 TEST_P(Model13d4DriverTest, RegionsAndRealtime) {
-  CPid13D4& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   ExpectRect(d.AlignRoi({0, 0, 0, 0}), {0, 0, 2448, 2048});
   ExpectRect(d.AlignRoi({2400, 2040, 2448, 2048}), {2192, 2016, 2448, 2048});
@@ -434,7 +443,7 @@ TEST_P(Model13d4DriverTest, RegionsAndRealtime) {
   EXPECT_EQ(Sensor(0x0516) | Sensor(0x0517) << 8, 1034u);
   EXPECT_EQ(Reg(0x0800), 256u);
   EXPECT_EQ(Reg(0x0900), 1024u);
-  EXPECT_EQ(d.min_frame(), 1070u);
+  EXPECT_EQ(d.vmax_min(), 1070u);
   EXPECT_EQ(Reg(0xB600), 512000000u / (1024 * 1024 + 4096) - 1);
   EXPECT_FALSE(ValuesOf(mark, 0xEC06).empty());  // the exposure follows the new frame
   EXPECT_EQ(ReadFrames(d, 1, 1024, 1024, 1, buffer_, 68).size(), 1u);
@@ -449,7 +458,7 @@ TEST_P(Model13d4DriverTest, RegionsAndRealtime) {
   EXPECT_EQ(Reg(0xB600), 101u);
   Unplug();
   // The second readout: the crop alone, from (x + 4) / 4 and y + 10.
-  CPid13D4& b = StartedAt(1, 0);
+  CModel1455& b = StartedAt(1, 0);
   b.WriteRoiRegisters({16, 100, 528, 400});
   EXPECT_EQ(Reg(0x0800), 128u);
   EXPECT_EQ(Reg(0x0900), 300u);
@@ -465,7 +474,7 @@ TEST_P(Model13d4DriverTest, TheThermometerReadsTheSensorAt111E) {
 }
 
 TEST_P(Model13d4DriverTest, StrobeFollowsTheExposureAndKeepsTheRequest) {
-  CPid13D4& d = OpenRecord();
+  CModel1455& d = OpenRecord();
   // Before any exposure the frame length is 0: the delay goes out as asked.
   ASSERT_EQ(d.SetStrobeDuration(1000), S_OK);
   EXPECT_EQ(Engine(0xEC20, 0xEC21), 50000u);
@@ -479,13 +488,13 @@ TEST_P(Model13d4DriverTest, StrobeFollowsTheExposureAndKeepsTheRequest) {
   ASSERT_EQ(d.SetStrobeDelayTime(int32_t(start) + 10), S_OK);
   EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 1u);
   ASSERT_EQ(d.SetStrobeDelayTime(-5), S_OK);
-  EXPECT_EQ(d.strobe_pre_delay(), 0u);
+  EXPECT_EQ(d.strobe_delay(), 0u);
   ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
   // A delay past the frame: the frame less 1 us, the request kept.
   const uint32_t frame = uint32_t(double(d.vmax()) * d.line_length() / 74.25);
   ASSERT_EQ(d.SetStrobeDuration(int32_t(frame) + 1000), S_OK);
   EXPECT_EQ(Engine(0xEC20, 0xEC21), uint64_t(frame - 1) * 50);
-  EXPECT_EQ(d.strobe_delay(), frame + 1000);
+  EXPECT_EQ(d.strobe_duration(), frame + 1000);
   // A longer exposure lengthens the frame: the kept delay fits now and goes out whole.
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(200000), S_OK);
@@ -501,8 +510,20 @@ TEST_P(Model13d4DriverTest, StrobeFollowsTheExposureAndKeepsTheRequest) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// In trigger mode a strobe pre-delay or delay past the 32-bit tick range (85.9 s)
+// saturates at 0xFFFFFFFF ticks.
+TEST_P(Model13d4DriverTest, ATriggerStrobePastTheTickRangeSaturates) {
+  CModel1455& d = StartedAt(0, 0);
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  ASSERT_EQ(d.SetStrobeDelayTime(100'000'000), S_OK);
+  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), 0xFFFFFFFFu);
+  ASSERT_EQ(d.SetStrobeDuration(100'000'000), S_OK);
+  EXPECT_EQ(Engine(0xEC20, 0xEC21), 0xFFFFFFFFu);
+}
+
 TEST_P(Model13d4DriverTest, TriggerCountsTheCancelAndTheSequencer) {
-  CPid13D4& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   // Software trigger under the legacy stop: the sensor's trigger bytes, 0xEC00, source 5.
@@ -576,7 +597,7 @@ TEST_P(Model13d4DriverTest, TriggerCountsTheCancelAndTheSequencer) {
 // A cancel whose step fails answers the failure, and the legacy start still runs: the
 // stream never stays stopped.
 TEST_P(Model13d4DriverTest, AFailedCancelStillRestartsTheStream) {
-  CPid13D4& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
   camsim::Faults faults;
@@ -591,7 +612,7 @@ TEST_P(Model13d4DriverTest, AFailedCancelStillRestartsTheStream) {
 
 // A start in trigger mode switches the sensor to triggered readout and keeps the source.
 TEST_P(Model13d4DriverTest, AStartInTriggerModeKeepsTheSource) {
-  CPid13D4& d = OpenRecord();
+  CModel1455& d = OpenRecord();
   d.m_trigger_mode = 2;
   d.m_trigger_source = 1;
   Begin(d, 0, 0);
@@ -603,7 +624,7 @@ TEST_P(Model13d4DriverTest, AStartInTriggerModeKeepsTheSource) {
 
 // A refused set-up ends the start: no window, no readout, no 0xEE00.
 TEST_P(Model13d4DriverTest, ARefusedSetUpEndsTheStart) {
-  CPid13D4& d = OpenRecord();
+  CModel1455& d = OpenRecord();
   stream_ = Stream();
   camsim::Faults faults;
   faults.stall_request = 0xDA;
@@ -615,7 +636,7 @@ TEST_P(Model13d4DriverTest, ARefusedSetUpEndsTheStart) {
 }
 
 TEST_P(Model13d4DriverTest, SharpenAndDenoise) {
-  CPid13D4& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSharpen(800), S_OK);
   EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{0x2A00, 10}, {0x2B00, 10}}));  // 266 mod 256
@@ -630,7 +651,7 @@ TEST_P(Model13d4DriverTest, SharpenAndDenoise) {
 }
 
 TEST_P(Model13d4DriverTest, TheIoLinesRunOnTheFiftyTickClock) {
-  CPid13D4& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   d.m_trigger_mode = 1;
   ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, 50);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
@@ -639,7 +660,7 @@ TEST_P(Model13d4DriverTest, TheIoLinesRunOnTheFiftyTickClock) {
 // A camera of this sensor on an FPGA that numbers the exposure, sequencer, crop, packing,
 // sharpen and denoise registers differently is a row with its numbers: every list the
 // driver writes there moves to them, and nothing reaches this family's numbers.
-const Row13d4& RenumberedRow13d4() {
+const Row1455& RenumberedRow13d4() {
   static const cooled_d::RegisterMap image = [] {
     cooled_d::RegisterMap m = cooled_d::kMap2;
     m.usm_a = 0x4A00, m.usm_b = 0x4C00;
@@ -648,24 +669,26 @@ const Row13d4& RenumberedRow13d4() {
     m.denoise_spatial = {0xDC00, 0xDE00, 0xF000, 0x8800, 0x8A00, 0x8C00};
     return m;
   }();
-  static const Row13d4 row{.label = "CPid13D4",
-                           .pid = 0x13D4,
-                           .denoise_level = 0x9400,
-                           .map = {.timing = {.ticks_high = 0xEC05,
-                                              .ticks_low = 0xEC06,
-                                              .readout_high = 0xEC24,
-                                              .seq_ticks_high = 0xEC41,
-                                              .seq_ticks_low = 0xEC42,
-                                              .seq_gain_high = 0xEC3F,  // this test's own number
-                                              .seq_gain_low = 0xEC40,
-                                              .crop = {0xA200, 0xA400, 0xA600, 0xA800},
-                                              .packing = {0x5C00, 0x5E00}},
-                                   .image = &image,
-                                   .crop_row = 6}};
+  static const Row1455 row = [] {
+    Row1455 r = kRow13d4;
+    r.timing = {.ticks_high = 0xEC05,
+                .ticks_low = 0xEC06,
+                .readout_high = 0xEC24,
+                .seq_ticks_high = 0xEC41,
+                .seq_ticks_low = 0xEC42,
+                .seq_gain_high = 0xEC3F,  // this test's own number
+                .seq_gain_low = 0xEC40,
+                .crop = {0xA200, 0xA400, 0xA600, 0xA800},
+                .packing = {0x5C00, 0x5E00}};
+    r.crop_row = 6;
+    r.image = &image;
+    r.denoise_level = 0x9400;
+    return r;
+  }();
   return row;
 }
 
-class Model13d4MapTest : public uncooled_a::testing::UncooledSimTest<CPid13D4, Row13d4> {
+class Model13d4MapTest : public uncooled_a::testing::UncooledSimTest<CModel1455, Row1455> {
  protected:
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   void ExpectRegs(std::initializer_list<std::pair<uint16_t, uint32_t>> values) const {
@@ -677,7 +700,7 @@ class Model13d4MapTest : public uncooled_a::testing::UncooledSimTest<CPid13D4, R
 };
 
 TEST_F(Model13d4MapTest, TheRowsRegisterNumbersCarryEveryList) {
-  CPid13D4& d = Open(588, "SIM-M13D4", RenumberedRow13d4());
+  CModel1455& d = Open(588, "SIM-M13D4", RenumberedRow13d4());
   stream_ = Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   // The crop at (1, the row's 6) and the packing on the row's words.

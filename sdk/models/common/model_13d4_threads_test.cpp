@@ -13,18 +13,21 @@
 namespace ostrel::models::uncooled_e {
 namespace {
 
+using uncooled_c::CModel1455;
+using uncooled_c::Row1455;
+
 using namespace uncooled_c::testing;
 
-struct Model13d4ThreadsTest : ostrel::testing::DriverSimTest<CPid13D4, Row13d4> {};
+struct Model13d4ThreadsTest : ostrel::testing::DriverSimTest<CModel1455, Row1455> {};
 
 TEST_F(Model13d4ThreadsTest, StrobeAndExposureChangeWhileFramesStreamAndTheTemperatureIsRead) {
-  CPid13D4& d = Open(588, "SIM-M13D4", kRow13d4);
+  CModel1455& d = Open(588, "SIM-M13D4", kRow13d4);
   StreamWhileStrobeExposureAndTemperatureChange(d, *cam);
   // The last exposure with the last strobe times, as one more exposure writes them.
   const int last_round = kStrobeRounds - 1;
   ASSERT_EQ(d.SetExpoTimeInternal(ExposureOfStrobeRound(last_round)), S_OK);
   const uncooled_c::Exposure150F last = uncooled_c::ExposureOf1455(ExposureOfStrobeRound(last_round), d.line_length(),
-                                                                   d.m_precise, d.min_frame(), d.trigger_frame_lines());
+                                                                   d.m_precise, d.vmax_min(), d.trigger_frame_lines());
   EXPECT_EQ(d.shs(), last.shs);
   EXPECT_EQ(d.vmax(), last.vmax);
   EXPECT_EQ(Reg(0xEC06) << 16 | Reg(0xEC10), last.expo_ticks);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_requests.h"
@@ -16,6 +17,7 @@
 #include "models/common/uncooled_c_frame_rows.h"
 #include "models/common/model_1209.h"
 #include "models/common/model_1264.h"
+#include "models/common/model_14d5.h"
 #include "models/common/sensor_port_window.h"
 #include "models/common/uncooled_c_stop_still_forms.h"
 
@@ -175,15 +177,6 @@ RoiRect AlignRoi1455(const RoiRect& in, uint8_t index) {
 
 namespace {
 
-// The I/O block is 150F's: trigger 0xEC00, frames 0xEC03, pulse 0xEC0A, mixed 0xEC29,
-// sequencer 0xEC50 / 0xEC52.
-constexpr const uncooled_a::IoLineRow& kIoLine1455 = kIoLine150F;
-
-// Driver sources and bodies of the step lists (the shared ones in the header).
-constexpr uint16_t kBodyWindow1455 = 1;    // the window of the current resolution at 0, 0
-constexpr uint16_t kBodySource1455 = 4;    // the trigger source kept
-constexpr uint16_t kBodyIsp1455 = 6;       // the image processor, Bayer 4, interpolation 2
-
 // `s` with what its failure does.
 constexpr Step Fail1455(Step s, OnFail fail) {
   s.fail = fail;
@@ -292,26 +285,59 @@ HwList TriggerBytes1455(bool on) {
 
 }  // namespace
 
+// The monochrome camera of the family has no colour block: its level takes the control's
+// place.
+HwList DenoiseList1455(const Row1455& row, uint8_t level) {
+  HwList shared = cooled_d::DenoiseList(*row.image, level);
+  if (row.denoise_level == 0) return shared;
+  const std::vector<HwTriple>& rows = shared.triples();
+  HwList l;
+  l.Append(std::span(rows).first(rows.size() - 1));
+  return l.Fpga(row.denoise_level, level);
+}
+
 std::span<const Step> StartList1455() { return kStart1455; }
 std::span<const Step> TriggerModeList1455() { return kTriggerMode1455; }
 const StepList& RearmList1455() { return kRearm1455; }
 
-const Row150F kCModel1455{.frame = [] {
+namespace {
+
+const FrameRow kFrame1455 = [] {
   FrameRow f = RequireFrameRow("CModel1455");
   f.caps = kCaps1455;
   return f;
-}()};
+}();
 
-CModel1455::CModel1455(const Row150F& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CModel1455>(row.frame, model, config, path), m_row(row) {
+}  // namespace
+
+const Row1455 kCModel1455{.frame = &kFrame1455, .thermometer = uncooled_a::GetTemperature121E};
+
+CModel1455::CModel1455(const Row1455& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : uncooled_a::UncooledModel<CModel1455>(*row.frame, model, config, path), m_row(row) {
   m_device = &Port();
-  m_clock_factor = m_row.frame.io_clock;
-  m_trigger_source = kIoLine1455.software_source;
+  m_clock_factor = m_frame.io_clock;
+  m_trigger_source = m_row.io->software_source;
 }
 
 CModel1455::~CModel1455() = default;
 
-uint32_t CModel1455::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
+uint32_t CModel1455::GetCaps() {
+  const bool later = m_row.revision_caps && m_version >= kCapsVersion1455;
+  return CUsb::GetCaps() | m_frame.caps | (later ? 0x28u : 0u);
+}
+
+HRESULT CModel1455::SendBulk(const HwList& list) {
+  return m_row.lists == ListForm1455::kBridgeTriples ? Send(list) : SendBulkPairs(list);
+}
+
+HRESULT CModel1455::SendList(const HwList& list) {
+  switch (m_row.lists) {
+    case ListForm1455::kBridgeTriples: return Send(list);
+    case ListForm1455::kBulkPairs: return SendBulkPairs(list);
+    case ListForm1455::kRegisterList: return SendPairs(list);
+  }
+  return E_UNEXPECTED;
+}
 
 // ---- Step hooks -----------------------------------------------------------------------------
 
@@ -320,6 +346,8 @@ uint32_t CModel1455::Source(uint8_t src) {
     case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
     case kSrcMode1455: return m_trigger_mode.load(std::memory_order_relaxed);
     case kSrcMixed1455: return IoLineMixed() ? 1 : 0;
+    case kSrcColour1455: return m_row.colour ? 1 : 0;
+    case kSrcProcessor1455: return m_row.processor ? 1 : 0;
     default: return 0;
   }
 }
@@ -334,7 +362,7 @@ HRESULT CModel1455::Body(const Step& step) {
     case kBodySyncOn1455: return SetTriggerSync(true);
     case kBodySyncOff1455: return SetTriggerSync(false);
     case kBodySource1455: return CIoUsb::SetTriggerSource(m_trigger_source);
-    case kBodySoftware1455: return CIoUsb::SetTriggerSource(kIoLine1455.software_source);
+    case kBodySoftware1455: return CIoUsb::SetTriggerSource(m_row.io->software_source);
     case kBodyIsp1455: return onboard_isp::IspInitByRule(Port(), Cam::m_config, {4, 2});
     case kBodyCount1455: return SetBurstCount(1);
     case step_body::kExpoBoth: return CallExpoProcBoth();
@@ -344,7 +372,9 @@ HRESULT CModel1455::Body(const Step& step) {
 
 // ---- Start, stop ----------------------------------------------------------------------------
 
-HRESULT CModel1455::InitSensor() { return RunSteps(*this, *this, kStart1455); }
+HRESULT CModel1455::InitSensor() {
+  return RunSteps(*this, *this, m_row.start.empty() ? std::span<const Step>(kStart1455) : m_row.start);
+}
 
 void CModel1455::ShutdownCamera() {
   NoStepHooks none;
@@ -352,11 +382,31 @@ void CModel1455::ShutdownCamera() {
 }
 
 HRESULT CModel1455::SetTriggerSync(bool on) {
-  (void)Send(TriggerBytes1455(on));
-  win::SleepMs(5);
-  const HRESULT hr = WriteRegister(this, kPort1455, 0x0A00);
-  if (FAILED(hr)) return hr;
-  return WriteRegister(this, kIoLine1455.trigger_mode, on ? 1 : 0);
+  switch (m_row.lists) {
+    case ListForm1455::kBridgeTriples: {
+      (void)Send(TriggerBytes1455(on));
+      win::SleepMs(5);
+      const HRESULT hr = WriteRegister(this, kPort1455, 0x0A00);
+      if (FAILED(hr)) return hr;
+      return WriteRegister(this, m_row.io->trigger_mode, on ? 1 : 0);
+    }
+    case ListForm1455::kRegisterList: return SendPairs(TriggerSync14D5(on));
+    case ListForm1455::kBulkPairs: break;
+  }
+  const HwList sync = TriggerSync14D5(on);
+  const std::vector<HwTriple>& rows = sync.triples();
+  const auto pause = std::find_if(rows.begin(), rows.end(), [](const HwTriple& t) { return t.target == kTargetWait; });
+  HwList head;
+  head.Append(std::span(rows.begin(), pause));
+  HRESULT hr = SendBulkPairs(head);
+  for (auto it = pause; SUCCEEDED(hr) && it != rows.end(); ++it) {
+    if (it->target == kTargetWait) {
+      win::SleepMs(it->value);
+    } else {
+      hr = WriteRegister(this, it->reg, it->value);
+    }
+  }
+  return hr;
 }
 
 // ---- Window, frame memory, bandwidth, depth ---------------------------------------------------
@@ -365,20 +415,28 @@ void CModel1455::WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t 
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
   m_window_w.store(w, std::memory_order_relaxed);
   m_window_h.store(h, std::memory_order_relaxed);
-  (void)Send(SensorWindowList1455(w, h, x, y, binned()));
+  const HwList window = SensorWindowList1455(w, h, x, y, binned(), m_row.crop_row, m_row.timing);
+  if (m_row.lists == ListForm1455::kRegisterList && binned()) {
+    // The crop alone goes register by register, each write tried.
+    for (const HwTriple& t : window.triples()) (void)WriteRegister(this, t.reg, t.value);
+  } else {
+    (void)SendList(window);
+  }
   ConfigDdrFrames(w, h);
   (void)DdrFlush();
 }
 
 void CModel1455::ConfigDdrFrames(uint32_t w, uint32_t h) {
-  const Ring1455 r = RingOf1455(w, h, PlbIsHighDepth(), m_realtime_on.load(std::memory_order_relaxed) != 0);
+  const Ring1455 r =
+      RingOf1455(w, h, PlbIsHighDepth(), m_realtime_on.load(std::memory_order_relaxed) != 0, m_row.timing);
   m_ring_count.store(r.count, std::memory_order_relaxed);
-  (void)Send(r.ring);
+  (void)SendList(r.ring);
   for (const HwTriple& t : r.packing.triples()) (void)WriteRegister(this, t.reg, t.value);
 }
 
 // A refused line-length list is answered and the exposure not applied again: it would be
-// computed for a line length the sensor never took.
+// computed for a line length the sensor never took. The register-list form's list (with
+// its 0xEC28 row) is not answered, as that FPGA reports nothing of it.
 HRESULT CModel1455::SetBandwidth(uint8_t percent, bool apply) {
   m_vmax_min.store(VmaxMin1455(window_height(), binned()), std::memory_order_relaxed);
   ConfigDdrFrames(window_width(), window_height());
@@ -386,14 +444,25 @@ HRESULT CModel1455::SetBandwidth(uint8_t percent, bool apply) {
   m_line_base.store(base, std::memory_order_relaxed);
   const uint32_t l = LineLength1455(base, percent);
   m_line_length.store(l, std::memory_order_relaxed);
-  const HRESULT hr = Send(LineLengthList1455(l));
-  if (FAILED(hr)) return hr;
+  HwList list = LineLengthList1455(l);
+  if (m_row.lists == ListForm1455::kRegisterList) {
+    if (m_row.line_pace[0] != 0) list.Fpga(0xEC28, m_row.line_pace[Usb3() ? 0 : 1]);
+    (void)SendPairs(list);
+  } else {
+    const HRESULT hr = SendList(list);
+    if (FAILED(hr)) return hr;
+  }
   if (apply) (void)SetPrecise(m_precise);
   return S_OK;
 }
 
-// Under the legacy stop, inside the 0xB200 hold: the depth word and the line length.
+// Under the legacy stop (where the row has it), inside the 0xB200 hold: the depth word and
+// the line length.
 void CModel1455::SetHighBitDepth(bool /*deep*/) {
+  if (!m_row.legacy_depth) {
+    (void)HoldAndSetDepth(PlbIsHighDepth());
+    return;
+  }
   (void)bLegacyInit(0);
   (void)HoldAndSetDepth(PlbIsHighDepth());
   (void)bLegacyInit(3);
@@ -416,8 +485,8 @@ void CModel1455::WriteRoiRegisters(const RoiRect& rect) {
 
 // ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
 
-// The timing bulk's failure is answered (an exposure the camera never took is no
-// success); the strobe follows the new shutter whatever it answered.
+// The timing list's failure is answered (an exposure the camera never took is no
+// success); the strobe follows the new shutter unless the row ends there.
 HRESULT CModel1455::SetExpoTimeInternal(uint32_t time) {
   const uint32_t l = line_length();
   const uint32_t tfl = TriggerFrameLines1455(window_height(), binned());
@@ -427,20 +496,22 @@ HRESULT CModel1455::SetExpoTimeInternal(uint32_t time) {
                m_precise, l, uint32_t(SplitTicks(e.period_ticks).value));
   m_vmax.store(e.vmax, std::memory_order_relaxed);
   m_shs.store(e.shs, std::memory_order_relaxed);
-  const HRESULT timing = Send(TimingList1455(e));
+  const HRESULT timing = SendBulk(TimingList1455(e, m_row.timing));
+  if (FAILED(timing) && m_row.timing_failure_ends) return timing;
   (void)WriteStrobeDelayNow();
   const HRESULT strobe = WriteStrobeDurationNow();
   return FAILED(timing) ? timing : strobe;
 }
 
-HRESULT CModel1455::SetExpoGainInternal(uint16_t gain) { return Send(GainList1455(gain)); }
+HRESULT CModel1455::SetExpoGainInternal(uint16_t gain) { return SendBulk(GainList1455(gain)); }
 
-// 1262's thermometer at 0x121E; a reading below absolute zero (no sensor answering) is
-// refused, never reported as a temperature.
+// A reading below absolute zero (no sensor answering) is refused, never reported as a
+// temperature.
 HRESULT CModel1455::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;
+  if (m_row.thermometer == nullptr) return E_NOTIMPL;
   int16_t tenths = 0;
-  const HRESULT hr = uncooled_a::GetTemperature121E(Port(), &tenths);
+  const HRESULT hr = m_row.thermometer(Port(), &tenths);
   return TemperatureAboveAbsoluteZero(hr, tenths, temperature);
 }
 
@@ -450,14 +521,30 @@ uint32_t CModel1455::GetMaxFrameRate() {
 
 uint32_t CModel1455::GetMinFrameRate() { return MinPrecise1455(Trigger(), line_length(), line_length_base()); }
 
+// ---- Camera-side processing ----------------------------------------------------------------------
+
+// Both registers = strength / 3, one by one; the second write answers.
+HRESULT CModel1455::SetSharpen(int32_t strength) {
+  if (m_row.image == nullptr) return Cam::SetSharpen(strength);
+  const HwList l = cooled_d::UnsharpList(*m_row.image, uint16_t(strength));
+  HRESULT hr = S_OK;
+  for (const HwTriple& t : l.triples()) hr = WriteRegister(this, t.reg, t.value);
+  return hr;
+}
+
+HRESULT CModel1455::SetDenoise(uint8_t level) {
+  if (m_row.image == nullptr) return Cam::SetDenoise(level);
+  return SendBulk(DenoiseList1455(m_row, level));
+}
+
 // ---- Strobe ---------------------------------------------------------------------------------
 
 HRESULT CModel1455::WriteStrobeDelayNow() {
-  return WriteStrobeDelay(StrobeDelayTicks1455(Trigger(), strobe_delay(), shs(), line_length()));
+  return WriteStrobeDelay(m_row.strobe_delay(Trigger(), strobe_delay(), shs(), line_length()));
 }
 
 HRESULT CModel1455::WriteStrobeDurationNow() {
-  return WriteStrobeDelayAlternate(StrobeDurationTicks1455(Trigger(), strobe_duration(), vmax(), line_length()));
+  return WriteStrobeDelayAlternate(m_row.strobe_duration(Trigger(), strobe_duration(), vmax(), line_length()));
 }
 
 // Negative times are no times: 0.
@@ -477,16 +564,16 @@ HRESULT CModel1455::IoLineRearm() { return RunSteps(*this, *this, kRearm1455); }
 
 void CModel1455::SetTriggerMode(uint8_t /*previous*/) { (void)RunSteps(*this, *this, kTriggerMode1455); }
 
-HRESULT CModel1455::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, kIoLine1455, count); }
+HRESULT CModel1455::SoftwareTrigger(uint16_t count) { return uncooled_a::TriggerFramesIoLine(*this, *m_row.io, count); }
 
-HRESULT CModel1455::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, kIoLine1455, mode); }
+HRESULT CModel1455::SetSequencerMode(uint8_t mode) { return uncooled_a::SetSequencerIoLine(*this, *m_row.io, mode); }
 
 HRESULT CModel1455::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return Send(SequencerExposureList1455(uint16_t(step), time));
+  return SendList(SequencerExposureList1455(uint16_t(step), time, m_row.timing));
 }
 
 HRESULT CModel1455::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return Send(SequencerGainList1455(uint16_t(step), gain));
+  return SendList(SequencerGainList1455(uint16_t(step), gain, m_row.timing));
 }
 
 }  // namespace ostrel::models::uncooled_c

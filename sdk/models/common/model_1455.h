@@ -17,17 +17,27 @@
 // Not a row of CModel150F (model_150f.h), whose exposure computation it runs: the sensor
 // takes its timing writes through the write ports 0x1002-0x1012 as bridge triples, its
 // strobe follows the shutter in video mode, with gain form D12 and ring form D.
-// uncooled_e's 13D4 (model_13d4.h) could be a row of this class: it runs these bodies and
-// differs in data.
+//
+// Rows of this class: 1455 itself (kCModel1455), uncooled_e's 13D4, 140A and 13D2
+// (model_13d4.h) and uncooled_f's 131A (model_131a.h), cameras of the same sensor on
+// other FPGAs. What they do differently is row data: how the lists reach the FPGA, the
+// FPGA's register map and crop row, the I/O block, start-up, thermometer, image block,
+// later capability bits, the strobe's tick rule (named as a free function), whether a
+// refused timing list ends the exposure, and the depth switch with or without the legacy
+// stop.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/sensor/cam.h"
 #include "base/sensor/cio_usb.h"
+#include "base/sensor/register_port.h"
+#include "models/common/family_2048.h"
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/common/io_line_design.h"
@@ -138,23 +148,72 @@ RoiRect AlignRoi1455(const RoiRect& in, uint8_t index);
 // ---- Driver --------------------------------------------------------------------------------
 
 inline constexpr uint32_t kCaps1455 = 0x30000043;
+inline constexpr uint16_t kCapsVersion1455 = 0x0500;  // 0x28 joins the word from this revision on rows that say so
 
-// The frame row "CModel1455" with the camera's capability word.
-extern const Row150F kCModel1455;
+// How the FPGA takes the lists. kBridgeTriples: every list as one bulk triple request.
+// kBulkPairs: every list as register pairs in one bulk pair request (0xDA). kRegisterList:
+// the window, ring, line-length, trigger-switch and sequencer lists one WriteRegister a
+// row (pause rows as host sleeps, the first failure ending it), the timing, gain and
+// denoise lists still as one pair request.
+enum class ListForm1455 : uint8_t { kBridgeTriples, kBulkPairs, kRegisterList };
+
+using Thermometer1455 = HRESULT (*)(RegisterPort& port, int16_t* tenths);
+// Strobe ticks of `time_us` in trigger or video mode from the line count it is timed
+// against (the shutter for the delay, the frame length for the duration).
+using StrobeTicks1455 = uint32_t (*)(bool trigger, uint32_t time_us, uint32_t lines, uint32_t line_length);
+
+// A camera of this sensor: its frame row, FPGA, I/O block and start-up.
+struct Row1455 {
+  const FrameRow* frame = nullptr;  // open, trailer, capability word, stop form
+  const uncooled_a::IoLineRow* io = &kIoLine150F;
+  ListForm1455 lists = ListForm1455::kBridgeTriples;
+  std::span<const Step> start{};    // empty: 1455's own start-up
+  FpgaMap1455 timing{};
+  uint32_t crop_row = 9;            // the crop's row word (binned: y + this)
+  Thermometer1455 thermometer = nullptr;
+  StrobeTicks1455 strobe_delay = StrobeDelayTicks1455;
+  StrobeTicks1455 strobe_duration = StrobeDurationTicks1455;
+  bool revision_caps = false;       // 0x28 joins the capability word from revision 0x0500
+  bool legacy_depth = true;         // the depth switch inside bLegacyInit 0 and 3
+  // A refused timing list ends the exposure before the strobe is written again; else the
+  // strobe follows the new shutter whatever the list answered.
+  bool timing_failure_ends = false;
+  // In the register-list form the line-length list ends with 0xEC28 = {USB 3, USB 2}
+  // value and is not answered; {0, 0}: no such row.
+  std::array<uint16_t, 2> line_pace{};
+  // The image block's sharpen and denoise registers; nullptr: the camera has none.
+  const cooled_d::RegisterMap* image = nullptr;
+  // The denoise list's last pair: the level at this register, or (0) the control value
+  // CalcDenoiseCoef answers at the image block's control register.
+  uint16_t denoise_level = 0;
+  bool colour = false;     // kSrcColour1455 of a start-up that asks: 0x8000 = 8
+  bool processor = false;  // kSrcProcessor1455: the camera-side processor set up at start
+};
+
+// The row "CModel1455" with the camera's capability word.
+extern const Row1455 kCModel1455;
+
+// The 29 denoise pairs of `level` on the row's image block: 28 weights, then the row's
+// last pair.
+HwList DenoiseList1455(const Row1455& row, uint8_t level);
 
 // The start-up as the camera receives it: standby, depth, the clocks, the 194-row set-up
 // in one bulk, the fixed rows, the readout mode, the window, the run rows, the image
 // processor, then the trigger switch in a trigger mode and the flush.
 std::span<const Step> StartList1455();
 
-// The trigger-mode switch and the cancel's re-arm under the legacy stop, shared with the
-// cameras of the same sensor that send pairs: a driver running them answers these
-// sources and bodies in its step hooks.
+// Driver sources and bodies of the rows' start-ups and of the trigger-mode switch and the
+// cancel's re-arm under the legacy stop.
 inline constexpr uint8_t kSrcMode1455 = 1;         // the trigger mode kept
 inline constexpr uint8_t kSrcMixed1455 = 2;        // 1 with the mixed trigger
+inline constexpr uint8_t kSrcColour1455 = 3;       // the row's colour flag
+inline constexpr uint8_t kSrcProcessor1455 = 4;    // the row's processor flag
+inline constexpr uint16_t kBodyWindow1455 = 1;     // the window of the current readout at 0, 0
 inline constexpr uint16_t kBodySyncOn1455 = 2;     // the sensor's trigger switch on
 inline constexpr uint16_t kBodySyncOff1455 = 3;
+inline constexpr uint16_t kBodySource1455 = 4;     // the trigger source kept
 inline constexpr uint16_t kBodySoftware1455 = 5;   // the software trigger source
+inline constexpr uint16_t kBodyIsp1455 = 6;        // the image processor, Bayer 4, interpolation 2
 inline constexpr uint16_t kBodyCount1455 = 7;      // one frame per trigger
 std::span<const Step> TriggerModeList1455();
 const StepList& RearmList1455();
@@ -167,7 +226,7 @@ class CModel1455 : public uncooled_a::UncooledModel<CModel1455>,
                    public uncooled_a::IoLineDriver,
                    public StepHooks {
  public:
-  CModel1455(const Row150F& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  CModel1455(const Row1455& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CModel1455() override;
 
   // ---- Cam slots ---------------------------------------------------------------------
@@ -184,6 +243,8 @@ class CModel1455 : public uncooled_a::UncooledModel<CModel1455>,
   uint32_t GetMaxFrameRate() override;
   uint32_t GetMinFrameRate() override;
   HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSharpen(int32_t strength) override;
+  HRESULT SetDenoise(uint8_t level) override;
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
@@ -207,12 +268,17 @@ class CModel1455 : public uncooled_a::UncooledModel<CModel1455>,
   uint32_t Source(uint8_t src) override;
   HRESULT Body(const Step& step) override;
 
-  // The sensor's trigger bytes (not answered), 5 ms, the sensor running again and
-  // 0xEC00 = on; the first failure of the last two is answered.
+  // The sensor's trigger bytes, 5 ms, the sensor running again and 0xEC00 = on. As bridge
+  // triples the bytes are not answered and the first failure of the last two is; as pairs
+  // the rows before the pause go in one pair request and each row after it alone, the
+  // first failure answered; as a register list every row in turn.
   HRESULT SetTriggerSync(bool on);
+  // The window (w x h kept) with its frame ring and a flush; nothing answered.
   void WriteSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // The ring in one list (not answered), then the packing words one by one.
   void ConfigDdrFrames(uint32_t w, uint32_t h);
 
+  const Row1455& row() const { return m_row; }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t line_length_base() const { return m_line_base.load(std::memory_order_relaxed); }
   uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
@@ -230,8 +296,11 @@ class CModel1455 : public uncooled_a::UncooledModel<CModel1455>,
   bool binned() const { return index() == 1; }
   HRESULT WriteStrobeDelayNow();
   HRESULT WriteStrobeDurationNow();
+  // The timing, gain and denoise lists, and the other lists, in the row's form.
+  HRESULT SendBulk(const HwList& list);
+  HRESULT SendList(const HwList& list);
 
-  const Row150F& m_row;
+  const Row1455& m_row;
   std::atomic<uint32_t> m_line_length{996};
   std::atomic<uint32_t> m_line_base{996};
   std::atomic<uint32_t> m_window_w{2448};

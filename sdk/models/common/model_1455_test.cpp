@@ -55,7 +55,7 @@ void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
 
 const Record kRecords[] = {{"M1455", 910, "SIM-M1455", true}, {"M1455_USB2", 911, "SIM-M1455-USB2", false}};
 
-class Model1455DriverTest : public uncooled_a::testing::UncooledSimTest<CModel1455, Row150F>,
+class Model1455DriverTest : public uncooled_a::testing::UncooledSimTest<CModel1455, Row1455>,
                             public ::testing::WithParamInterface<Record> {
  protected:
   CModel1455& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel1455); }
@@ -282,6 +282,44 @@ TEST_P(Model1455DriverTest, RegionsAndRealtime) {
 // Below absolute zero (no sensor answering) the reading is refused.
 TEST_P(Model1455DriverTest, TheThermometerReadsTheSensorAt121E) {
   ExpectThermometerReadings(GetParam().record, GetParam().model, kCModel1455, 0x121E, true);
+}
+
+// This camera's row has no later capability bits, no image block, and its I/O block's
+// lists go as bulk triples: the word is the same at a later revision, sharpen and denoise
+// are refused with nothing sent, and a software pulse never goes as register pairs.
+TEST_P(Model1455DriverTest, NoLaterCapabilitiesNoImageBlockAndTripleIoLists) {
+  const uint32_t caps = OpenRecord().GetCaps();
+  Unplug();
+  for (const uint16_t revision : {uint16_t(0x0500), uint16_t(0x0510)}) {
+    SCOPED_TRACE(revision);
+    EXPECT_EQ(OpenWithVersion(GetParam().record, GetParam().model, kCModel1455, revision, 0xFE00).GetCaps(), caps);
+    Unplug();
+  }
+  CModel1455& d = StartedAt(0, 0);
+  size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetSharpen(800), E_NOTIMPL);
+  EXPECT_EQ(d.SetDenoise(50), E_NOTIMPL);
+  EXPECT_TRUE(Writes(mark).empty());
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+  EXPECT_GE(Requests(mark, 0x22), 1u);
+  EXPECT_EQ(Requests(mark, 0xDA), 0u);
+}
+
+// In trigger mode a strobe delay or duration past the 32-bit tick range (85.9 s) keeps
+// the low 32 bits of its tick count, where the pair-list cameras of this sensor saturate.
+TEST_P(Model1455DriverTest, ATriggerStrobePastTheTickRangeKeepsItsLow32Bits) {
+  CModel1455& d = StartedAt(0, 0);
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  constexpr uint32_t kLow = uint32_t(100'000'000ull * 50);  // 100 s at 50 ticks a microsecond
+  ASSERT_EQ(d.SetStrobeDelayTime(100'000'000), S_OK);
+  EXPECT_EQ(Engine(0xEC1C, 0xEC1D), kLow);
+  ASSERT_EQ(d.SetStrobeDuration(100'000'000), S_OK);
+  EXPECT_EQ(Engine(0xEC20, 0xEC21), kLow);
 }
 
 TEST_P(Model1455DriverTest, StrobeTriggerCountsAndTheSequencer) {

@@ -12,7 +12,7 @@ namespace {
 
 using namespace uncooled_c::testing;
 
-struct Model1455ThreadsTest : ostrel::testing::DriverSimTest<CModel1455, Row150F> {};
+struct Model1455ThreadsTest : ostrel::testing::DriverSimTest<CModel1455, Row1455> {};
 
 TEST_F(Model1455ThreadsTest, StrobeAndExposureChangeWhileFramesStreamAndTheTemperatureIsRead) {
   CModel1455& d = Open(910, "SIM-M1455", kCModel1455);

@@ -48,7 +48,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CPid1293, RowCPid1293>("CPid1293/RowCPid1293"),
     BindGolden<uncooled_e::CPid13F6, RowCPid12D8>("CPid13F6/RowCPid12D8"),
     BindGolden<CPid1316, RowCPid1316>("CPid1316/RowCPid1316"),
-    BindGolden<CPid131A, kRow131a>("CPid131A/kRow131a"),
+    BindGolden<uncooled_c::CModel1455, kRow131a>("CModel1455/kRow131a"),
     BindGolden<CPid133B, RowCPid133B>("CPid133B/RowCPid133B"),
     BindGolden<CPid133B, RowCPid1341>("CPid133B/RowCPid1341"),
     BindGolden<CPid1351, RowCPid1351>("CPid1351/RowCPid1351"),

@@ -14,9 +14,9 @@ namespace ostrel::models::uncooled_f {
 
 namespace {
 
-using uncooled_e::kBodyIsp13d4;
-using uncooled_e::kBodySource13d4;
-using uncooled_e::kBodyWindow13d4;
+using uncooled_c::kBodyIsp1455;
+using uncooled_c::kBodySource1455;
+using uncooled_c::kBodyWindow1455;
 
 // ---- Start-up -------------------------------------------------------------------------------
 
@@ -62,16 +62,16 @@ const Step kStart131a[] = {
     Ignored131a(kFullMode131a[0]),
     Ignored131a(kFullMode131a[1]),
     Ignored131a(kFullMode131a[2]),
-    step::Body(kBodyWindow13d4, OnFail::kIgnore),
+    step::Body(kBodyWindow1455, OnFail::kIgnore),
     step::Write(0x1002, 0x0000, OnFail::kReturn),
     step::Wait(25),
     step::Write(0x1002, 0x0A00, OnFail::kReturn),
-    step::Body(kBodyIsp13d4, OnFail::kReturn),
+    step::Body(kBodyIsp1455, OnFail::kReturn),
     step::Write(0x4200, 14, OnFail::kReturn),
     step::Write(0xEE00, 0x0001, OnFail::kReturn),
     step::When(step_src::kTrigger, Cond::kNonZero, 0, 2),
     step::Body(uncooled_c::kBodySyncOn1455, OnFail::kIgnore),
-    step::Body(kBodySource13d4, OnFail::kReturn),
+    step::Body(kBodySource1455, OnFail::kReturn),
     {.kind = StepKind::kDdrFlush, .fail = OnFail::kIgnore},
 };
 
@@ -89,17 +89,15 @@ constexpr cooled_d::RegisterMap kImage131a = [] {
   return map;
 }();
 
-// The I/O block of 1455's design with this FPGA's readout and sequencer registers; every
-// software pulse goes register by register.
+// The I/O block of 1455's design; every software pulse goes register by register. This
+// FPGA's readout and sequencer registers are in its map (kTiming131a).
 constexpr uncooled_a::IoLineRow kIoLine131a{.form = uncooled_a::IoListForm::kPairs,
                                             .count_pulse = uncooled_a::PulseForm::kRegisterByRegister,
-                                            .continuous_pulse = uncooled_a::PulseForm::kRegisterByRegister,
-                                            .step_exposure = {{0xEC41, 0xEC42, 0}},
-                                            .step_gain = 0xEC40,
-                                            .readout = {{0xEC24, 0xEC25, 0}}};
+                                            .continuous_pulse = uncooled_a::PulseForm::kRegisterByRegister};
 
 // The chip-id poll at 0xFFFF, the capability byte (request 0x10), the revision word at
-// 0xFEFF, whose read answers the open; the 68-byte trailer at 103.846 ticks a microsecond.
+// 0xFEFF, whose read answers the open; the 68-byte trailer at 103.846 ticks a microsecond;
+// the stop is standby and 10 ms (stop form 1).
 constexpr VersionedTrailer kTrailer131a[] = {{0, TrailerFromEnd(68, 103.846)}};
 constexpr uint32_t kCaps131a = 0x3000006B;
 
@@ -114,7 +112,7 @@ constexpr FrameRow kFrame131a{.label = "CPid131A",
                               .open = &uncooled_b::kOpenUsb485A,
                               .trailer = kTrailer131a,
                               .start_form = kOwnForm,
-                              .stop_form = kOwnForm,
+                              .stop_form = 1,
                               .caps = kCaps131a,
                               .ring_bytes = kFrameMemoryBytes,
                               .ring_margin = kRingMargin};
@@ -138,19 +136,20 @@ constexpr uncooled_c::FpgaMap1455 kTiming131a{.ticks_high = 0xEC05,
 
 }  // namespace
 
-const uncooled_e::Row13d4 kRow131a{.label = "CPid131A",
-                                   .pid = 0x131A,
-                                   .colour = true,
-                                   .denoise_level = 0x9400,
-                                   .map = {.timing = kTiming131a, .image = &kImage131a, .crop_row = 6},
-                                   .frame = &kFrame131a,
+const uncooled_c::Row1455 kRow131a{.frame = &kFrame131a,
                                    .io = &kIoLine131a,
-                                   .thermometer = uncooled_d::ReadTemp301E,
+                                   .lists = uncooled_c::ListForm1455::kRegisterList,
                                    .start = kStart131a,
-                                   .revision_caps = false,
-                                   .lists = uncooled_e::ListForm13d4::kRegisterList,
+                                   .timing = kTiming131a,
+                                   .crop_row = 6,
+                                   .thermometer = uncooled_d::ReadTemp301E,
+                                   .strobe_delay = uncooled_e::StrobeDelayTicks13d4,
+                                   .strobe_duration = uncooled_e::StrobeDurationTicks13d4,
                                    .legacy_depth = false,
-                                   .line_pace = {900, 9000}};
+                                   .timing_failure_ends = true,
+                                   .line_pace = {900, 9000},
+                                   .image = &kImage131a,
+                                   .denoise_level = 0x9400};
 
 std::span<const ListTriple> SetUpTable131a() { return kSetUp131a; }
 std::span<const Step> StartList131a() { return kStart131a; }

@@ -5,8 +5,12 @@
 // 0xEC06 and the readout at 0xEC24 / 0xEC25, the crop at 0xA200-0xA800 (no column bias),
 // the packing at 0x5C00 / 0x5E00, the sharpen and denoise registers, the frame memory in
 // 16-bit words, the window, ring, trigger-switch and sequencer lists one register at a
-// time, a 103.846 MHz time stamp and the thermometer at 0x301E / 0x301F. It is camera
-// 13D4's class over its own row.
+// time, a 103.846 MHz time stamp and the thermometer at 0x301E / 0x301F.
+//
+// A row of CModel1455 (model_1455.h), as 13D4's are: its window, ring, line-length,
+// trigger-switch and sequencer lists go register by register, the timing, gain and
+// denoise lists as one pair request; no later capability bits; the depth switched without
+// the legacy stop.
 #pragma once
 
 #include <span>
@@ -16,8 +20,7 @@
 
 namespace ostrel::models::uncooled_f {
 
-using CPid131A = uncooled_e::CPid13D4;
-extern const uncooled_e::Row13d4 kRow131a;  // records 817-818
+extern const uncooled_c::Row1455 kRow131a;  // records 817-818
 
 // The start-up's 194-row table: camera 13D4's with its nine rows moved to window 0x1010.
 std::span<const ListTriple> SetUpTable131a();

@@ -19,16 +19,19 @@
 #include "models/common/uncooled_sim_test.h"
 #include "models/common/model_1455.h"
 #include "models/uncooled_f/model_131a.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_f {
 namespace {
 
 using camsim::OpKind;
+using uncooled_c::CModel1455;
+using uncooled_c::Row1455;
 using uncooled_a::testing::ExpectRect;
 using Values = std::vector<uint32_t>;
 using WriteList = group2::testing::WriteList;
 
-const uncooled_c::FpgaMap1455& Timing() { return kRow131a.map.timing; }
+const uncooled_c::FpgaMap1455& Timing() { return kRow131a.timing; }
 
 // ---- Arithmetic ------------------------------------------------------------------------------
 
@@ -186,12 +189,12 @@ void PrintTo(const Record131a& r, std::ostream* out) { *out << r.name; }
 
 const Record131a kRecords131a[] = {{"M131A", 817, "SIM-M131A", true}, {"M131A_USB2", 818, "SIM-M131A-USB2", false}};
 
-class Model131aDriverTest : public uncooled_a::testing::UncooledSimTest<CPid131A, uncooled_e::Row13d4>,
+class Model131aDriverTest : public uncooled_a::testing::UncooledSimTest<CModel1455, Row1455>,
                             public ::testing::WithParamInterface<Record131a> {
  protected:
-  CPid131A& OpenRecord() { return Open(GetParam().record, GetParam().model, kRow131a); }
-  CPid131A& StartedAt(uint8_t resolution, uint8_t format) {
-    CPid131A& d = OpenRecord();
+  CModel1455& OpenRecord() { return Open(GetParam().record, GetParam().model, kRow131a); }
+  CModel1455& StartedAt(uint8_t resolution, uint8_t format) {
+    CModel1455& d = OpenRecord();
     stream_ = Stream();
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(resolution), S_OK);
@@ -213,7 +216,7 @@ TEST_P(Model131aDriverTest, OpensOnItsChipIdAt0xFFFFWithTheCapabilityByteAndRevi
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(std::string(r.family), "M131A");
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CPid131A& d = OpenRecord();
+  CModel1455& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFF00), 0u);
   EXPECT_EQ(Requests(0, 0x10), 1u);
@@ -224,7 +227,7 @@ TEST_P(Model131aDriverTest, OpensOnItsChipIdAt0xFFFFWithTheCapabilityByteAndRevi
   EXPECT_EQ(d.GetCaps() & 0xFFFFFFu, 0x20000u | 0x6Bu);
   EXPECT_EQ(d.GetCaps() & 0x30000000u, 0x30000000u);
   EXPECT_EQ(d.line_length(), 996u);
-  EXPECT_EQ(d.min_frame(), 2094u);
+  EXPECT_EQ(d.vmax_min(), 2094u);
   EXPECT_EQ(d.trigger_frame_lines(), 2108u);
   EXPECT_EQ(d.m_clock_factor, 50.0);
   EXPECT_TRUE(Writes(0).empty());
@@ -239,7 +242,7 @@ TEST_P(Model131aDriverTest, StartsAtBothReadoutsInBothDepthsRegisterByRegister) 
       SCOPED_TRACE(::testing::Message() << "resolution " << int(res) << " format " << int(format));
       const bool deep = format != 0, binned = res == 1;
       const uint32_t w = binned ? 1216 : 2448, h = binned ? 1018 : 2048;
-      CPid131A& d = StartedAt(res, format);
+      CModel1455& d = StartedAt(res, format);
       EXPECT_EQ(PairRequests(0), 0u);  // the whole start one register at a time
       EXPECT_EQ(Requests(0, 0x22), 0u);
       EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
@@ -257,7 +260,7 @@ TEST_P(Model131aDriverTest, StartsAtBothReadoutsInBothDepthsRegisterByRegister) 
       EXPECT_EQ(Reg(0xA800), 6u);
       const uint32_t slot = (deep ? w * h : w * h / 2) + 2056;
       EXPECT_EQ(Reg(0xB600), 256000000u / slot - 1);
-      EXPECT_EQ(d.ring_depth(), 256000000u / slot - 1);
+      EXPECT_EQ(d.ring_count(), 256000000u / slot - 1);
       EXPECT_EQ(ValuesOf(0, 0x4200), Values{14});
       EXPECT_EQ(ValuesOf(0, 0xEE00), Values{1});
       for (const uint16_t none : {0x8000, 0x1F01, 0x1F02, 0x0800, 0x5A00}) {
@@ -270,7 +273,7 @@ TEST_P(Model131aDriverTest, StartsAtBothReadoutsInBothDepthsRegisterByRegister) 
       ASSERT_EQ(d.SetPrecise(100), S_OK);
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       const uncooled_c::Exposure150F e =
-          uncooled_c::ExposureOf1455(10000, d.line_length(), 100, d.min_frame(), d.trigger_frame_lines());
+          uncooled_c::ExposureOf1455(10000, d.line_length(), 100, d.vmax_min(), d.trigger_frame_lines());
       EXPECT_EQ(Engine(0xEC05, 0xEC06), 499300u);
       EXPECT_EQ(Engine(0xEC24, 0xEC25), e.frame_ticks);
       EXPECT_TRUE(ValuesOf(0, 0xEC10).empty());
@@ -281,8 +284,11 @@ TEST_P(Model131aDriverTest, StartsAtBothReadoutsInBothDepthsRegisterByRegister) 
       EXPECT_EQ(frames[2].info.seq, frames[1].info.seq + 1);
       // 103.846 MHz ticks over the divisor 103.846: microseconds, one 33 ms frame apart.
       EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), 33000.0, 2.0);
+      // The stop: standby, then 10 ms for the sensor.
       const size_t stop = cam->trace().Mark();
+      const uint64_t stopped = win::SteadyNs();
       EXPECT_EQ(d.StopCamera(), S_OK);
+      EXPECT_GE(win::SteadyNs() - stopped, 10'000'000u);
       EXPECT_EQ(Writes(stop), (WriteList{{0x1002, 0x0001}}));
       EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
       Unplug();
@@ -291,7 +297,7 @@ TEST_P(Model131aDriverTest, StartsAtBothReadoutsInBothDepthsRegisterByRegister) 
 }
 
 TEST_P(Model131aDriverTest, BandwidthDepthRegionAndRealtime) {
-  CPid131A& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   size_t mark = cam->trace().Mark();
@@ -307,12 +313,12 @@ TEST_P(Model131aDriverTest, BandwidthDepthRegionAndRealtime) {
   EXPECT_TRUE(LegacySteps(mark).empty());
   EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
-  EXPECT_EQ(d.ring_depth(), 50u);
+  EXPECT_EQ(d.ring_count(), 50u);
   EXPECT_EQ(Reg(0x5C00), (2448u % 512 / 8) << 8 | 2448u / 512);
   EXPECT_EQ(ReadFrames(d, 1, 2448, 2048, 2, buffer_, 68).size(), 1u);
   d.m_pixel_format = 0;
   d.SetHighBitDepth(false);
-  EXPECT_EQ(d.ring_depth(), 101u);
+  EXPECT_EQ(d.ring_count(), 101u);
   EXPECT_EQ(Reg(0x5C00), 0x1902u);
   EXPECT_EQ(Reg(0x5E00), 6144u);
   // A region in the full readout: the sensor window counted from the bottom edge, the crop
@@ -326,10 +332,10 @@ TEST_P(Model131aDriverTest, BandwidthDepthRegionAndRealtime) {
   ASSERT_EQ(d.SetRealtime(1), S_OK);
   EXPECT_EQ(Reg(0xB600), 0u);
   ASSERT_EQ(d.SetRealtime(0), S_OK);
-  EXPECT_EQ(Reg(0xB600), d.ring_depth());
+  EXPECT_EQ(Reg(0xB600), d.ring_count());
   Unplug();
   // The second readout: the crop alone, single writes, at left / 4 and top + 6.
-  CPid131A& b = StartedAt(1, 0);
+  CModel1455& b = StartedAt(1, 0);
   mark = cam->trace().Mark();
   b.WriteRoiRegisters(b.AlignRoi({16, 100, 528, 400}));
   EXPECT_EQ(Reg(0xA200), 128u);
@@ -341,7 +347,7 @@ TEST_P(Model131aDriverTest, BandwidthDepthRegionAndRealtime) {
 }
 
 TEST_P(Model131aDriverTest, StrobeTriggerCountsCancelAndSequencer) {
-  CPid131A& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
@@ -398,7 +404,7 @@ TEST_P(Model131aDriverTest, StrobeTriggerCountsCancelAndSequencer) {
 // A cancel whose first step is refused answers the failure, writes no trigger switch and
 // still lifts the legacy stop: the stream never stays stopped.
 TEST_P(Model131aDriverTest, AFailedCancelIsAnsweredAndStillRestartsTheStream) {
-  CPid131A& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   d.m_trigger_mode = 1;
   d.SetTriggerMode(0);
   camsim::Faults faults;
@@ -412,8 +418,27 @@ TEST_P(Model131aDriverTest, AFailedCancelIsAnsweredAndStillRestartsTheStream) {
   EXPECT_TRUE(ValuesOf(mark, 0xEC03).empty());
 }
 
+// A refused timing list is answered at once, with no strobe written after it.
+TEST_P(Model131aDriverTest, ARefusedTimingListIsAnsweredWithNoStrobeAfterIt) {
+  CModel1455& d = StartedAt(0, 0);
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  ASSERT_EQ(d.SetPrecise(100), S_OK);
+  camsim::Faults faults;
+  faults.stall_request = 0xDA;  // the timing list's pair request
+  cam->SetFaults(faults);
+  size_t mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.SetExpoTimeInternal(1000)));
+  EXPECT_TRUE(ValuesOf(mark, 0xEC1C).empty());
+  EXPECT_TRUE(ValuesOf(mark, 0xEC20).empty());
+  cam->SetFaults({});
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetExpoTimeInternal(1000), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC1C).size(), 1u);
+  EXPECT_EQ(ValuesOf(mark, 0xEC20).size(), 1u);
+}
+
 TEST_P(Model131aDriverTest, SharpenAndDenoiseOnThisFpgasRegisters) {
-  CPid131A& d = StartedAt(0, 0);
+  CModel1455& d = StartedAt(0, 0);
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSharpen(800), S_OK);
   EXPECT_EQ(Writes(mark), (WriteList{{0x4A00, 10}, {0x4C00, 10}}));  // 266 mod 256

@@ -49,7 +49,7 @@ constexpr ModelBinding kUncooledFBindingRows[] = {
     {"M12D8", MakeCamera<ostrel::models::uncooled_e::CPid13F6, RowCPid12D8>},
     {"M12DA", MakeCamera<CPid12DA, RowCPid12DA>},
     {"M1316", MakeCamera<CPid1316, RowCPid1316>},
-    {"M131A", MakeCamera<CPid131A, kRow131a>},
+    {"M131A", MakeCamera<uncooled_c::CModel1455, kRow131a>},
     {"M133B", MakeCamera<CPid133B, RowCPid133B>},
     {"M1341", MakeCamera<CPid133B, RowCPid1341>},
     {"M1351", MakeCamera<CPid1351, RowCPid1351>},
