@@ -6,8 +6,10 @@
 //
 // Not a row of Cm2807Driver (cm2807_driver.h), its sibling on Cm2807Base: the window writer
 // and ring are group 1's D21 forms, and it has the second-generation cooler and a still
-// switch but no sequencer. TB21 (cooled_b/family_3840_io.h) runs the same sensor on group
-// B's frame.
+// switch but no sequencer. TB21 (cooled_b/family_3840_io.h) runs the same sensor and
+// bodies on group B's frame, whose row drives the capability, cooling, flush, real-time,
+// reload, tone-curve and sequencer slots this class takes from its bases and group 1's
+// cooler, and starts the colour processor: a class of its own for that frame.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The timing members the exposure reads are relaxed atomics (auto exposure runs the

@@ -6,10 +6,14 @@
 // frame rate follows the bandwidth and the precise frame-rate value (line length in
 // 24 MHz ticks); index 0 reads the full frame mirrored, index 1 bins 2 x 2.
 //
-// Not a row of Cm2901Driver (the same sensor, board and bodies, common/cm2901_driver.h):
-// another base, CooledBModel with the group-B row's cooling and board controls, where
-// CM2901 runs on Cm2807Base with the fixed second-generation cooler; and the colour
-// processor at start. A row would take the group-B controls into CM2901's row (common).
+// Not a row of Cm2901Driver (the same sensor, board and bodies, common/cm2901_driver.h),
+// whose start-up, still switch, window, ring, bandwidth, exposure and trigger it repeats
+// over group 2's bodies: another base, CooledBModel, whose capability bits, cooler,
+// target, fan, heater, thermometer, drive, flush, real time, reload, tone curve and
+// sequencer slots follow the group-B row, where CM2901 takes them from its bases and
+// group 1's fixed second-generation cooler; and the start-up ends with the colour
+// processor, whose result it answers. As a row, CM2901 would carry those fourteen slots
+// behind a switch on its row.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes bandwidth or
