@@ -7,6 +7,7 @@
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
 #include "models/common/chip_264a.h"
+#include "models/common/cmodel_isp_bodies.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -23,10 +24,6 @@ constexpr uint8_t kHoldOc02 = 0x01;  // page 2: 1 holds, 0 releases the group
 constexpr ProcessorRow kProcessorOc02{.lower = 0x0202, .codes = {8, 2}, .trailer_length = 60, .clock_mhz = 90.668};
 constexpr IspTrailerRows kTrailersOc02 = IspTrailers(kProcessorOc02);
 
-// Bodies the power-up calls.
-constexpr uint16_t kBodyFullWindowOc02 = 1;
-constexpr uint16_t kBodyIspSetupOc02 = 2;
-
 // The start table ending in a 30 ms pause.
 constexpr ListTriple kStartTableOc02[] = {Pair(0x1002, 0x0A00), Pair(0x1002, 0x0B00), Pair(0x1002, 0x0E00),
                                           Pair(0x1002, 0x0000), step::Sleep(30)};
@@ -41,11 +38,11 @@ constexpr Step kPowerUpOc02[] = {step::Wait(100),
                                  step::Table(kSensorTableOc02, OnFail::kReturn),
                                  {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth,
                                   .fail = OnFail::kIgnore},
-                                 step::Body(kBodyFullWindowOc02, OnFail::kIgnore),
+                                 step::Body(oc02_step::kBodyFullWindow, OnFail::kIgnore),
                                  step::Table(kStartTableOc02, OnFail::kReturn),
                                  step::Write(uncooled_a::kFrames264a, 0, OnFail::kIgnore),
                                  step::Write(uncooled_a::kFrames264a, 0xFFFF, OnFail::kReturn),
-                                 step::Body(kBodyIspSetupOc02, OnFail::kReturn),
+                                 step::Body(oc02_step::kBodyIspSetup, OnFail::kReturn),
                                  step::Result0()};
 
 // The frame count stopped twice and the sensor into standby; nothing answered.
@@ -53,21 +50,18 @@ constexpr Step kStopOc02[] = {step::Write(uncooled_a::kFrames264a, 0, OnFail::kI
                               step::Write(uncooled_a::kFrames264a, 0, OnFail::kIgnore),
                               step::Write(0x1002, 0x0301, OnFail::kIgnore), step::Wait(10)};
 
-constexpr RoiGrid kGridOc02{.column_step = 8, .row_step = 2, .min_width = 400, .min_height = 304};
-
 }  // namespace
 
-// The frame length counts back from H + 40 with the offset at least 8, lines of 37.092
-// clocks; the sensor row's other values are the one resolution and its region grid.
+// Exposure and gain pair by pair; no trigger of its own.
 const RowOc02 kOc02{.frame = IspFrameRow("Oc02", 0x11C0, 0x11C1, uncooled_a::kChipId250a, kTrailersOc02,
                                          &uncooled_a::kOpenUsb250aFpga),
-                    .sensor = {.width = kWidthOc02,
-                               .height = kHeightOc02,
-                               .clock = 37.092,
-                               .height_margin = 40,
-                               .min_offset = 8,
-                               .grid = kGridOc02},
-                    .processor = kProcessorOc02};
+                    .sensor = kSensorOc02,
+                    .processor = kProcessorOc02,
+                    .power_up = kPowerUpOc02,
+                    .stop = {kStopOc02},
+                    .start_sensor = S_OK,
+                    .bulk_lists = false,
+                    .frame_count_trigger = false};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 
@@ -126,19 +120,42 @@ uint32_t COc02::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHig
 
 HRESULT COc02::Body(const Step& step) {
   switch (step.id) {
-    case kBodyFullWindowOc02: return WriteWindow(m_row.sensor.width, m_row.sensor.height, 0, 0);
-    case kBodyIspSetupOc02:
+    case oc02_step::kBodyFullWindow: return WriteWindow(m_row.sensor.width, m_row.sensor.height, 0, 0);
+    case oc02_step::kBodyIspSetup:
       return IspSetupStandard(Port(), IspEnableDecision(Cam::m_config), m_row.processor.codes, in_range(),
                               DoneWrite::kInRangeUnchecked);
+    case oc02_step::kBodyIspByRule: return IspInitByRule(Port(), Cam::m_config, m_row.processor.codes);
+    case step_body::kTriggerCount: return WriteTriggerCount(step.value);
     default: return E_NOTIMPL;
   }
 }
 
-HRESULT COc02::InitSensor() { return RunSteps(*this, *this, kPowerUpOc02); }
+HRESULT COc02::InitSensor() { return RunSteps(*this, *this, m_row.power_up); }
 
-void COc02::ShutdownCamera() { (void)RunSteps(*this, *this, kStopOc02); }
+void COc02::ShutdownCamera() { (void)RunSteps(*this, *this, m_row.stop); }
 
-HRESULT COc02::StartSensor() { return S_OK; }
+HRESULT COc02::StartSensor() { return m_row.start_sensor; }
+
+// ---- Trigger ------------------------------------------------------------------------------
+
+HRESULT COc02::WriteTriggerCount(uint16_t n) {
+  NoStepHooks none;
+  return TriggerFrames(*this, none, uncooled_a::kFrames264a, n);
+}
+
+HRESULT COc02::SoftwareTrigger(uint16_t count) {
+  return m_row.frame_count_trigger ? WriteTriggerCount(count) : Cam::SoftwareTrigger(count);
+}
+
+// The count for the stored mode (0xFFFF in video, 0 in a trigger mode), 20 ms, a stream
+// reset, 30 ms; nothing answered. The stream is not stopped for a trigger change.
+void COc02::SetTriggerMode(uint8_t previous) {
+  if (m_row.frame_count_trigger) {
+    (void)RunSteps(*this, *this, uncooled_a::kTriggerModeSwitch);
+  } else {
+    Cam::SetTriggerMode(previous);
+  }
+}
 
 // ---- Window, speed, depth -----------------------------------------------------------------
 
@@ -164,11 +181,15 @@ void COc02::SetHighBitDepth(bool /*deep*/) {
 // ---- Exposure, gain, temperature ------------------------------------------------------------
 
 HRESULT COc02::SetExpoTimeInternal(uint32_t time) {
-  return SendPairs(ExposureListOc02(uncooled_a::Exposure250a(m_row.sensor, time, line_length(), 0, false,
-                                                             window_height())));
+  const HwList list =
+      ExposureListOc02(uncooled_a::Exposure250a(m_row.sensor, time, line_length(), 0, false, window_height()));
+  return m_row.bulk_lists ? SendBulkPairs(list) : SendPairs(list);
 }
 
-HRESULT COc02::SetExpoGainInternal(uint16_t gain) { return SendPairs(GainListOc02(gain)); }
+HRESULT COc02::SetExpoGainInternal(uint16_t gain) {
+  const HwList list = GainListOc02(gain);
+  return m_row.bulk_lists ? SendBulkPairs(list) : SendPairs(list);
+}
 
 HRESULT COc02::GetTemperature(int16_t* temperature) { return uncooled_a::ReadBoardTenths(*this, temperature); }
 

@@ -10,6 +10,9 @@
 // words 0x0202-0x0FFF add 0xEE00 and the 60-byte trailer with time stamp (90.668 MHz)
 // and sequence number, other words the 52-byte trailer.
 //
+// Camera 120D (uncooled_c/model_120d.h) is a row of this class: the same sensor and
+// bodies with its own power-up, stop, frame-count trigger and bulk exposure and gain.
+//
 // Not a row of CUa250a (chip_250a.h), whose processor board rows (Oc06, Oc19, Oc24) are
 // the chip's processor twins of Ua15 / Ua21: this sensor answers on other registers, so
 // exposure, gain, line lengths, window and power-up above are its own, with one
@@ -21,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/sensor/register_port.h"
@@ -33,12 +37,29 @@
 
 namespace ostrel::models::onboard_isp {
 
+// Bodies a row's power-up and stop name.
+namespace oc02_step {
+inline constexpr uint16_t kBodyFullWindow = 1;  // the whole window of the sensor row
+inline constexpr uint16_t kBodyIspSetup = 2;    // the processor's standard set-up, the version's form
+inline constexpr uint16_t kBodyIspByRule = 3;   // IspInitByRule with the processor row's codes
+}  // namespace oc02_step
+
 struct RowOc02 {
   FrameRow frame{};
   // The chip's timing and region values for this camera: clock, V0 = H + margin, the
   // smallest offset, the region grid and the one resolution (its own frame row empty).
   uncooled_a::Row250a sensor{};
   ProcessorRow processor{};
+  // The power-up and the stop, over the bodies above and step_body::kTriggerCount; what
+  // StartSensor answers (no write either way).
+  std::span<const Step> power_up{};
+  StepList stop{};
+  HRESULT start_sensor = S_OK;
+  // Exposure and gain as one bulk pair request each, else pair by pair.
+  bool bulk_lists = false;
+  // The software trigger and the trigger-mode switch of the frame count at 0x0A00, else
+  // the sensor base's answers.
+  bool frame_count_trigger = false;
 };
 
 extern const RowOc02 kOc02;
@@ -46,6 +67,17 @@ extern const RowOc02 kOc02;
 inline constexpr uint32_t kInitialLineOc02 = 1008;
 inline constexpr uint32_t kWidthOc02 = 1920;
 inline constexpr uint32_t kHeightOc02 = 1080;
+
+// The sensor row: the frame length counts back from H + 40 with the offset at least 8,
+// lines of 37.092 clocks, the one resolution and its region grid (8 columns, 2 rows, at
+// least 400 x 304).
+inline constexpr uncooled_a::Row250a kSensorOc02{
+    .width = kWidthOc02,
+    .height = kHeightOc02,
+    .clock = 37.092,
+    .height_margin = 40,
+    .min_offset = 8,
+    .grid = {.column_step = 8, .row_step = 2, .min_width = 400, .min_height = 304}};
 
 // The sensor's set-up with its 10 ms pause, written pair by pair: the 0x250A sensor's
 // 1920 x 1080 readout, which the frame-count camera on the same sensor writes too.
@@ -96,11 +128,17 @@ class COc02 : public uncooled_a::UncooledModel<COc02>, public StepHooks {
   RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  void SetTriggerMode(uint8_t previous) override;
 
   // ---- Anatomy -------------------------------------------------------------------------
-  // The power-up (start sequence); the stop.
+  // The row's power-up (start sequence); its stop.
   HRESULT InitSensor();
   void ShutdownCamera();
+
+  // 0x0A00 = 0, then, once that went through, 0x0A00 = n: the first write's failure or
+  // the second's result.
+  HRESULT WriteTriggerCount(uint16_t n);
 
   // H kept, the twelve pairs as one list (its result not looked at), then the speed
   // again with force, whose result is answered.
@@ -110,6 +148,7 @@ class COc02 : public uncooled_a::UncooledModel<COc02>, public StepHooks {
   uint32_t Source(uint8_t src) override;
   HRESULT Body(const Step& step) override;
 
+  const RowOc02& row() const { return m_row; }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
   bool in_range() const { return VersionInRange(m_row.processor, m_version); }

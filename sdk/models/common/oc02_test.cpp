@@ -331,6 +331,23 @@ TEST_P(Oc02DriverTest, RefusedWritesInThePowerUp) {
   }
 }
 
+// What the row leaves to the sensor base: StartSensor answers S_OK and a software
+// trigger E_NOTIMPL, the trigger-mode switch writes nothing, and exposure and gain go
+// pair by pair, never as a bulk pair request.
+TEST_P(Oc02DriverTest, NoFrameCountTriggerAndNoBulkLists) {
+  COc02& d = Started(0, RAW8);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.StartSensor(), S_OK);
+  EXPECT_EQ(d.SoftwareTrigger(3), E_NOTIMPL);
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  EXPECT_TRUE(WireWrites(mark).empty());
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
+  EXPECT_EQ(Requests(mark, 0xDA), 0u);
+  EXPECT_FALSE(WireWrites(mark).empty());
+}
+
 TEST_P(Oc02DriverTest, SpeedFormatExposureGainAndTemperature) {
   COc02& d = Started(0, RAW8);
   size_t mark = cam->trace().Mark();

@@ -29,7 +29,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CFpga1920Model, kCModel14EB>("CFpga1920Model/kCModel14EB"),
     BindGolden<CFpga1920Model, kCModel13B9>("CFpga1920Model/kCModel13B9"),
     BindGolden<CModel150F, kCModel150F>("CModel150F/kCModel150F"),
-    BindGolden<CModel120D, kCModel120D>("CModel120D/kCModel120D"),
+    BindGolden<onboard_isp::COc02, kCModel120D>("COc02/kCModel120D"),
     BindGolden<CModel120B, kCModel1264>("CModel120B/kCModel1264"),
     BindGolden<CModel1455, kCModel1455>("CModel1455/kCModel1455"),
     BindGolden<CModel120B, kCModel14D5>("CModel120B/kCModel14D5"),

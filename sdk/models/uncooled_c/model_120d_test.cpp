@@ -1,12 +1,13 @@
-// CModel120D, the 1920 x 1080 image-processor camera without the I/O part: its arithmetic
-// against the camera's numbers (exposure counted back from H + 40 with the 1113-line edge,
-// line length 0 and lines past 32 bits; gain codes with the floor; line lengths by level,
-// link and depth; region alignment; the window and start tables), then the driver on both
-// records' simulated cameras: open on the chip id (a wrong one times out, nothing
-// written), the start at both depths with the processor and frames, speed, exposure and
-// gain on the wire, depth, regions counted from the bottom, the frame-count trigger, the
-// realtime switch, the thermometer, the slots the camera lacks, stop. The camera has no
-// frame-rate control: no precise value reaches its arithmetic.
+// Camera 120D, the 1920 x 1080 image-processor camera without the I/O part, a row of
+// COc02: its arithmetic against the camera's numbers (exposure counted back from H + 40
+// with the 1113-line edge, line length 0 and lines past 32 bits; gain codes with the
+// floor; line lengths by level, link and depth; region alignment; the window and start
+// tables), then the driver on both records' simulated cameras: open on the chip id (a
+// wrong one times out, nothing written), the start at both depths with the processor and
+// frames, speed, exposure and gain on the wire, depth, regions counted from the bottom,
+// the frame-count trigger, the realtime switch, the thermometer, the slots the camera
+// lacks, stop. The camera has no frame-rate control: no precise value reaches its
+// arithmetic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,19 +97,19 @@ TEST(Model120DArithmetic, RegionsWindowAndStartTables) {
 
 // ---- Driver on the simulated camera -----------------------------------------------------------
 
-using Record120D = onboard_isp::testing::PairRecord<Row120D>;
+using Record120D = onboard_isp::testing::PairRecord<onboard_isp::RowOc02>;
 const Record120D kRecords120D[] = {{"M120D", 892, "SIM-M120D", &kCModel120D, true},
                                    {"M120D_USB2", 893, "SIM-M120D-USB2", &kCModel120D, false}};
 constexpr uint32_t kTrailer120D = 52;
 
-class Model120DDriverTest : public testing::FrameCountSimTest<CModel120D, Row120D> {
+class Model120DDriverTest : public testing::FrameCountSimTest<onboard_isp::COc02, onboard_isp::RowOc02> {
  protected:
   uint32_t Shutter(size_t mark) const {
     return Sensor(0x0222, mark) << 16 | Sensor(0x0221, mark) << 8 | Sensor(0x0220, mark);
   }
   uint32_t SensorY(size_t mark) const { return Sensor(0x0239, mark) << 8 | Sensor(0x0238, mark); }
   // Frames of `w` x `h` with the 52-byte trailer: nothing decoded from it.
-  void ExpectFrames(CModel120D& d, size_t count, uint32_t w, uint32_t h, bool deep) {
+  void ExpectFrames(onboard_isp::COc02& d, size_t count, uint32_t w, uint32_t h, bool deep) {
     const std::vector<PlbFrame> frames = ReadFrames(d, count, w, h, deep ? 2 : 1, buffer_, kTrailer120D);
     ASSERT_EQ(frames.size(), count);
     for (const PlbFrame& f : frames) {
@@ -129,7 +130,11 @@ TEST_P(Model120DDriverTest, StartsAtBothDepthsWithTheProcessorAndFrames) {
   for (const uint8_t format : {uint8_t(RAW8), uint8_t(RAW10)}) {
     SCOPED_TRACE(PixelFormatName(format));
     const bool deep = format != RAW8;
-    CModel120D& d = Started(0, format);
+    onboard_isp::COc02& d = Started(0, format);
+    // The sensor base's answer: the start-up did all there is to start.
+    const size_t before = cam->trace().Mark();
+    EXPECT_EQ(d.StartSensor(), S_FALSE);
+    EXPECT_TRUE(WireWrites(before).empty());
     const WireList writes = WireWrites(0);
     const auto standby = std::find(writes.begin(), writes.end(), std::pair<uint32_t, uint32_t>{0x1002, 0x0301});
     ASSERT_NE(standby, writes.end());
@@ -156,7 +161,7 @@ TEST_P(Model120DDriverTest, StartsAtBothDepthsWithTheProcessorAndFrames) {
 }
 
 TEST_P(Model120DDriverTest, SpeedExposureGainAndDepthOnTheWire) {
-  CModel120D& d = Started(0, RAW8);
+  onboard_isp::COc02& d = Started(0, RAW8);
   for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3)}) {
     SCOPED_TRACE(::testing::Message() << "level " << level);
     const size_t mark = cam->trace().Mark();
@@ -200,7 +205,7 @@ TEST_P(Model120DDriverTest, SpeedExposureGainAndDepthOnTheWire) {
 }
 
 TEST_P(Model120DDriverTest, RegionsCountRowsFromTheBottom) {
-  CModel120D& d = Started(0, RAW8);
+  onboard_isp::COc02& d = Started(0, RAW8);
   const RoiRect r = d.AlignRoi({0, 0, 100, 400});
   EXPECT_EQ((Values{uint32_t(r.left), uint32_t(r.top), uint32_t(r.right), uint32_t(r.bottom)}),
             (Values{0, 0, 400, 400}));
@@ -221,12 +226,12 @@ TEST_P(Model120DDriverTest, RegionsCountRowsFromTheBottom) {
 }
 
 TEST_P(Model120DDriverTest, TheFrameCountTriggerRealtimeAndTheMissingSlots) {
-  CModel120D& d = Started(0, RAW8);
+  onboard_isp::COc02& d = Started(0, RAW8);
   ExpectTheFrameCountTrigger(d, [&] { ExpectFrames(d, 3, 1920, 1080, false); });
 }
 
 TEST_P(Model120DDriverTest, TheBoardThermometer) {
-  CModel120D& d = Started(0, RAW8);
+  onboard_isp::COc02& d = Started(0, RAW8);
   const struct {
     int32_t eighths;
     int16_t tenths;
@@ -243,7 +248,7 @@ TEST_P(Model120DDriverTest, TheBoardThermometer) {
 // A refused row of the sensor's set-up ends the start with its code: no frame count, no
 // processor.
 TEST_P(Model120DDriverTest, ARefusedSetUpRowEndsTheStart) {
-  CModel120D& d = OpenRecord();
+  onboard_isp::COc02& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_request = 0x0B;  // every register write refused
   cam->SetFaults(faults);

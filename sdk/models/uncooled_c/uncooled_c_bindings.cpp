@@ -37,7 +37,7 @@ constexpr ModelBinding kUncooledCBindingRows[] = {
     {"M1260", MakeCamera<CModel120B, kCModel1260>},
     {"M123D", MakeCamera<CModel120B, kCModel123D>},
     {"M1262", MakeCamera<CModel120B, kCModel1262>},
-    {"M120D", MakeCamera<CModel120D, kCModel120D>},
+    {"M120D", MakeCamera<onboard_isp::COc02, kCModel120D>},
     {"M1264", MakeCamera<CModel120B, kCModel1264>},
     {"M1268", MakeCamera<CModel1268, kCModel1268>},
     {"M126A", MakeCamera<CModel1268, kCModel126A>},
