@@ -3,7 +3,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "models/common/cmodel_isp_bodies.h"
 #include "models/common/io_family_timing.h"
 #include "models/common/uncooled_c_frame_rows.h"
 #include "models/common/model_14e5.h"
@@ -93,7 +92,7 @@ constexpr ListTriple kRunDeep12A1[] = {RunRow12A1(true, 0), RunRow12A1(true, 1),
                                        RunRow12A1(true, 3), RunRow12A1(true, 4), RunRow12A1(true, 5)};
 
 // As camera 12A3's start-up, with 0x0200 = 2 before the start table; the processor's
-// set-up follows it (the driver's own call).
+// set-up last, its result the start-up's.
 constexpr Step kStartUp12A1[] = {
     step::Write(0x1002, PageWord(0x00, 0x01), OnFail::kReturn),
     step::Table(kClocks1920, OnFail::kReturn),
@@ -106,6 +105,7 @@ constexpr Step kStartUp12A1[] = {
     step::Table(kRun8Bit12A1, OnFail::kReturn),
     step::When(step_src::kDepth, Cond::kNonZero, 0, 1),
     step::Table(kRunDeep12A1, OnFail::kReturn),
+    step::Body(kBodyIsp1920, OnFail::kReturn),
 };
 
 uint32_t FrameNumerator12A7(double clock) { return uint32_t(std::trunc(clock * 10000000.0)); }
@@ -239,43 +239,51 @@ HwList RunList12A1(bool deep) {
   return l;
 }
 
-const Row12A1& RowCPid12A1() {
-  static const Row12A1 row = [] {
-    Row12A1 r;
+const Row12A3& RowCPid12A1() {
+  static const Row12A3 row = [] {
+    Row12A3 r;
     r.frame = kFrame12A1;
     r.io = uncooled_c::IoLine14E5(50.0, uncooled_a::PulseForm::kRegisterByRegister);
+    r.startup = kStartUp12A1;
+    r.resync_from_video_only = true;
+    r.retrigger_after_depth = true;
+    r.black_level = false;
     return r;
   }();
   return row;
 }
 
-CPid12A1::CPid12A1(const Row12A1& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : FpgaTimed1920<CPid12A1>(row, model, config, path) {}
+// ---- Driver of cameras 12A3 and 12A1 ------------------------------------------------------------
 
-CPid12A1::~CPid12A1() = default;
+CPid12A3::CPid12A3(const Row12A3& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : FpgaTimed1920<CPid12A3>(row, model, config, path), m_flags(row) {}
 
-// The start-up, then the image processor, whose result is the start-up's.
-HRESULT CPid12A1::InitSensor() {
+CPid12A3::~CPid12A3() = default;
+
+HRESULT CPid12A3::InitSensor() {
   Steps hooks(*this);
-  const HRESULT hr = RunSteps(*this, hooks, kStartUp12A1);
-  if (FAILED(hr)) return hr;
-  return onboard_isp::IspInitByRule(Port(), Cam::m_config, {.bayer = 4, .demosaic = 1});
+  return RunSteps(*this, hooks, m_row.startup);
 }
 
 // The depth rows for the current depth and the 25 fixed rows (37 pairs).
-HRESULT CPid12A1::SendStartTable() { return SendBulkPairs(uncooled_c::StartList14E5(PlbIsHighDepth())); }
+HRESULT CPid12A3::SendStartTable() { return SendBulkPairs(uncooled_c::StartList14E5(PlbIsHighDepth())); }
 
-// Camera 12A3's depth switch; in a trigger mode the short frame fired again and flushed.
-void CPid12A1::SetHighBitDepth(bool deep) {
+// The depth rows again in standby while the stream is held; nothing reported. Where the
+// row says so, in a trigger mode the short frame fired again and flushed.
+void CPid12A3::SetHighBitDepth(bool deep) {
   SwitchDepth17(Port(), deep, [&] { (void)SetBandwidth(m_bandwidth, true); });
-  if (m_trigger_mode.load(std::memory_order_relaxed) == 0) return;
+  if (!m_flags.retrigger_after_depth || m_trigger_mode.load(std::memory_order_relaxed) == 0) return;
   Steps hooks(*this);
   (void)RunSteps(*this, hooks, RetriggerSteps1920());
 }
 
-// The sensor re-synced only when the camera comes from video.
-void CPid12A1::SetTriggerMode(uint8_t previous) {
-  uncooled_c::SwitchTriggerMode14E5(*this, m_row.io, previous, true);
+void CPid12A3::SetTriggerMode(uint8_t previous) {
+  uncooled_c::SwitchTriggerMode14E5(*this, m_row.io, previous, m_flags.resync_from_video_only);
+}
+
+HRESULT CPid12A3::SetBlackLevel(int32_t level) {
+  if (!m_flags.black_level) return Cam::SetBlackLevel(level);
+  return SendPairs(uncooled_c::BlackLevelList14E5(uint32_t(level), PlbIsHighDepth()));
 }
 
 // ---- Camera 14E1 -------------------------------------------------------------------------------

@@ -17,9 +17,9 @@
 // re-applied for a line length the FPGA never took. No formula divides by a precise
 // value or a line length of 0, and gains below unity are taken as unity.
 //
-// Not a row of CPid12A3 (uncooled_d/model_12a3.h), its sibling on FpgaTimed1920: the open
-// applies the FPGA revision's clocks, and the line lengths, realtime switch and frame ring
-// (none below revision 1280) follow the revision, where 12A3's are fixed.
+// Not a row of CPid12A3 (below), its sibling on FpgaTimed1920: the open applies the FPGA
+// revision's clocks, and the line lengths, realtime switch and frame ring (none below
+// revision 1280) follow the revision, where 12A3's are fixed.
 
 #pragma once
 
@@ -92,41 +92,53 @@ class CPid12A7 : public FpgaTimed1920<CPid12A7> {
   HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
 };
 
-// ---- Camera 12A1 --------------------------------------------------------------------------
+// ---- Cameras 12A3 and 12A1 ----------------------------------------------------------------
 //
-// Camera 12A1 (CPid12A1, product ids 0x12A1 and 0x12A2): the colour 0x174A sensor of
-// camera 12A3 at up to 164 frames a second, with the camera-side image processor started
-// (Bayer code 4, demosaic 1) at the end of every start-up. It is camera 12A3's programming
-// with three differences: the start-up writes 0x0200 = 2 before the start table and the
-// sample depth again just before the frame count; a trigger mode re-syncs the sensor only
-// when it comes from video; a depth switch in a trigger mode fires the start's short frame
-// again, flushed, so the next trigger takes the new depth.
-//
-// Could be a row of CPid12A3: the start's order is a table, and the other two differences
-// are a flag each (re-sync only from video, the short frame again after a depth switch).
+// The driver of camera 12A3 (its row in uncooled_d/model_12a3.h) and of camera 12A1, a row
+// of it: FpgaTimed1920's programming with 14E5's start table and depth switch. What the
+// cameras do differently is their row: the start-up as a table (12A1's writes 0x0200 = 2
+// before the start table, the sample depth again just before the frame count, and sets
+// its processor up, Bayer code 4, demosaic 1, last) and three flags.
 
+struct Row12A3 : FpgaTimed1920Row {
+  // A trigger mode re-syncs the sensor only when the camera comes from video.
+  bool resync_from_video_only = false;
+  // A depth switch in a trigger mode fires the start's short frame again, flushed, so the
+  // next trigger takes the new depth.
+  bool retrigger_after_depth = false;
+  // The black level goes to the sensor as 14E5's list; without it the slot is refused.
+  bool black_level = true;
+};
+
+class CPid12A3 : public FpgaTimed1920<CPid12A3> {
+ public:
+  CPid12A3(const Row12A3& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CPid12A3() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+
+  // ---- What the anatomy and the shared start call ------------------------------------
+  HRESULT InitSensor();
+  HRESULT SendStartTable();
+
+ private:
+  const Row12A3& m_flags;
+};
+
+// Camera 12A1 (label CPid12A1, product ids 0x12A1 and 0x12A2): the colour 0x174A sensor of
+// camera 12A3 at up to 164 frames a second.
 inline constexpr uint32_t kCaps12A1 = 0x30000003;
 
 // The start-up's end: the black level's start value (0x10 deep, else 0x04), standby off,
 // 10 ms, the sample depth, 0x0A00 = 0xFFFF.
 HwList RunList12A1(bool deep);
 
-using Row12A1 = FpgaTimed1920Row;
-const Row12A1& RowCPid12A1();  // records 560-561
-
-class CPid12A1 : public FpgaTimed1920<CPid12A1> {
- public:
-  CPid12A1(const Row12A1& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CPid12A1() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t previous) override;
-
-  // ---- What the anatomy and the shared start call ------------------------------------
-  HRESULT InitSensor();
-  HRESULT SendStartTable();
-};
+const Row12A3& RowCPid12A1();  // records 560-561
+// The name uncooled_d's bindings and golden scenario give 12A1's driver.
+using CPid12A1 = CPid12A3;
 
 // ---- Camera 14E1 --------------------------------------------------------------------------
 //

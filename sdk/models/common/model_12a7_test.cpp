@@ -354,13 +354,13 @@ TEST(Model12A1Arithmetic, TheStartUpEndsWithTheSampleDepthBeforeTheFrameCount) {
                                                {0x0200, 1}, {0x0A00, 0xFFFF}}));
 }
 
-const testing::Record1920<Row12A1> kRecords12A1[] = {{"M12A1", 560, "SIM-M12A1", &RowCPid12A1(), true},
+const testing::Record1920<Row12A3> kRecords12A1[] = {{"M12A1", 560, "SIM-M12A1", &RowCPid12A1(), true},
                                                      {"M12A1_USB2", 561, "SIM-M12A1-USB2", &RowCPid12A1(), false}};
 
-class Model12A1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid12A1, Row12A1>,
-                            public ::testing::WithParamInterface<testing::Record1920<Row12A1>> {
+class Model12A1DriverTest : public uncooled_a::testing::UncooledSimTest<CPid12A3, Row12A3>,
+                            public ::testing::WithParamInterface<testing::Record1920<Row12A3>> {
  protected:
-  CPid12A1& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
+  CPid12A3& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
   uint32_t Base(bool deep) const { return GetParam().usb3 ? (deep ? 484u : 242u) : (deep ? 5704u : 2852u); }
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
 };
@@ -369,7 +369,7 @@ TEST_P(Model12A1DriverTest, OpensOnItsChipIdOnly) {
   const ModelRecord& r = *Models().at(GetParam().record);
   EXPECT_EQ(r.family, std::string("M12A1"));
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CPid12A1& d = OpenRecord();
+  CPid12A3& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_GE(Reads(0, 0xFEFF), 1u);
   EXPECT_EQ(d.GetCaps() & kCaps12A1, kCaps12A1);
@@ -384,7 +384,7 @@ TEST_P(Model12A1DriverTest, StartsInBothDepthsWithTheProcessorAndStampedFrames) 
   for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
     SCOPED_TRACE(::testing::Message() << "format " << int(format));
     const bool deep = format == 2;
-    CPid12A1& d = Started(OpenRecord(), 0, format);
+    CPid12A3& d = Started(OpenRecord(), 0, format);
     EXPECT_EQ(ValuesOf(0, 0x0200), (Values{2, deep ? 1u : 0u}));  // before the table, then the depth
     EXPECT_EQ(Sensor(0x0214), deep ? 0x01u : 0x00u);                // the table's depth rows
     EXPECT_EQ(Sensor(0x0831), 0x10u);
@@ -413,9 +413,17 @@ TEST_P(Model12A1DriverTest, StartsInBothDepthsWithTheProcessorAndStampedFrames) 
   }
 }
 
+// This camera has no black-level list: the slot is refused with nothing sent.
+TEST_P(Model12A1DriverTest, TheBlackLevelIsRefusedWithNothingSent) {
+  CPid12A3& d = Started(OpenRecord(), 0);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetBlackLevel(16), E_NOTIMPL);
+  EXPECT_TRUE(Writes(mark).empty());
+}
+
 // A refused processor set-up is the start-up's answer.
 TEST_P(Model12A1DriverTest, ARefusedProcessorSetUpFailsTheStartUp) {
-  CPid12A1& d = OpenRecord();
+  CPid12A3& d = OpenRecord();
   Stream();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   const size_t mark = cam->trace().Mark();
@@ -432,7 +440,7 @@ TEST_P(Model12A1DriverTest, ARefusedProcessorSetUpFailsTheStartUp) {
 }
 
 TEST_P(Model12A1DriverTest, TriggerModesDepthInTriggerModeCountsStrobeAndSequencer) {
-  CPid12A1& d = Started(OpenRecord(), 0);
+  CPid12A3& d = Started(OpenRecord(), 0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(100), S_OK);
   ASSERT_EQ(d.SetStrobeDelayTime(100), S_OK);
@@ -637,7 +645,7 @@ TEST_P(Model12A1DriverTest, RegionsOpenTheirWindowFromTheRightEdge) {
     RoiRect region;
     uint32_t start, width, height;
   } cases[] = {{{16, 0, 272, 32}, 1648, 256, 32}, {{608, 100, 1008, 700}, 912, 400, 600}, {{}, 0, 1920, 1200}};
-  CPid12A1& d = Started(OpenRecord(), 0);
+  CPid12A3& d = Started(OpenRecord(), 0);
   ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
   ASSERT_EQ(d.SetPrecise(300), S_OK);
   for (const auto& c : cases) {

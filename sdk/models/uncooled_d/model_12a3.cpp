@@ -49,7 +49,7 @@ HwList RunList12A3(bool deep) {
   return l;
 }
 
-// ---- Driver ----------------------------------------------------------------------------------
+// ---- Row -------------------------------------------------------------------------------------
 
 const Row12A3& RowCPid12A3() {
   static const Row12A3 row = [] {
@@ -57,34 +57,10 @@ const Row12A3& RowCPid12A3() {
     r.frame = uncooled_c::RequireFrameRow("CPid12A3");
     r.frame.caps = kCaps12A3;
     r.io = uncooled_c::IoLine14E5(50.0, uncooled_a::PulseForm::kRegisterByRegister);
+    r.startup = kStartUp12A3;
     return r;
   }();
   return row;
-}
-
-CPid12A3::CPid12A3(const Row12A3& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : FpgaTimed1920<CPid12A3>(row, model, config, path) {}
-
-CPid12A3::~CPid12A3() = default;
-
-// ---- Start-up ----------------------------------------------------------------------------------
-
-HRESULT CPid12A3::InitSensor() {
-  Steps hooks(*this);
-  return RunSteps(*this, hooks, kStartUp12A3);
-}
-
-HRESULT CPid12A3::SendStartTable() { return SendBulkPairs(uncooled_c::StartList14E5(PlbIsHighDepth())); }
-
-// ---- Depth, black level -----------------------------------------------------------------------
-
-// The depth rows again in standby while the stream is held; nothing reported.
-void CPid12A3::SetHighBitDepth(bool deep) {
-  SwitchDepth17(Port(), deep, [&] { (void)SetBandwidth(m_bandwidth, true); });
-}
-
-HRESULT CPid12A3::SetBlackLevel(int32_t level) {
-  return SendPairs(uncooled_c::BlackLevelList14E5(uint32_t(level), PlbIsHighDepth()));
 }
 
 }  // namespace ostrel::models::uncooled_d

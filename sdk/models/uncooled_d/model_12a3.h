@@ -7,8 +7,9 @@
 //
 // It is the sensor of the FPGA-timed 1920 x 1200 drivers of group C (model_14e5) at one
 // resolution, and the owner of the frame-memory, bandwidth, exposure and depth bodies
-// the colour member 14D7 takes over (cud17_bodies): this file adds only what the camera
-// does on its own, its start-up, start, trigger and black level.
+// the colour member 14D7 takes over (cud17_bodies): this file holds the camera's row, its
+// start-up as a table, the output window and the run list. Its driver CPid12A3, of which
+// camera 12A1 is a row too, is in common/model_12a7.h.
 //
 // Every tick count saturates at its 32-bit registers; no formula divides by a precise
 // value or a line length of 0 (the frame runs at its shortest, vmaxMin lines, until both
@@ -23,10 +24,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "models/frame/hw_list.h"
-#include "models/common/fpga_timed_1920.h"
+#include "models/common/model_12a7.h"
 
 namespace ostrel::models::uncooled_d {
 
@@ -43,23 +43,8 @@ HwList SensorWindowList12A3(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 // off, 10 ms on the host, 0x0A00 = 0xFFFF (five host pairs).
 HwList RunList12A3(bool deep);
 
-// ---- Driver --------------------------------------------------------------------------------
+// ---- Row -----------------------------------------------------------------------------------
 
-using Row12A3 = FpgaTimed1920Row;  // the roster's CPid12A3 row with the feature word
 const Row12A3& RowCPid12A3();  // records 556-557
-
-class CPid12A3 : public FpgaTimed1920<CPid12A3> {
- public:
-  CPid12A3(const Row12A3& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CPid12A3() override;
-
-  // ---- Cam slots ---------------------------------------------------------------------
-  void SetHighBitDepth(bool deep) override;
-  HRESULT SetBlackLevel(int32_t level) override;
-
-  // ---- What the anatomy and the shared start call ------------------------------------
-  HRESULT InitSensor();
-  HRESULT SendStartTable();
-};
 
 }  // namespace ostrel::models::uncooled_d

@@ -284,6 +284,22 @@ TEST_P(Model12A3DriverTest, TriggerCountsStrobeAndTheSequencer) {
       {.strobe_delay_ticks = 5000, .sequencer_mode = 2, .sequencer_ticks = 19986u * 50});
 }
 
+// In a trigger mode the depth switch alone: no short frame fired again, no flush after
+// the switch's hold.
+TEST_P(Model12A3DriverTest, ADepthSwitchInTriggerModeFiresNoShortFrame) {
+  CPid12A3& d = Started(OpenRecord(), 0);
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  const size_t mark = cam->trace().Mark();
+  d.m_pixel_format = 2;
+  d.SetHighBitDepth(true);
+  EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
+  EXPECT_TRUE(ValuesOf(mark, 0xEC01).empty());
+  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
+  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
+}
+
 // A start in a trigger mode fires one 100 us frame with the software source first, then
 // restores exposure, gain and the remembered source and flushes before 0xEE00.
 TEST_P(Model12A3DriverTest, AStartInTriggerModeFiresOneShortFrameFirst) {
