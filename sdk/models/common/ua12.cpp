@@ -135,6 +135,12 @@ void CUa12::ShutdownCamera() {
 
 HRESULT CUa12::ReadFpgaVersion(uint16_t* version) { return ReadVersionWordFeff(*this, version); }
 
+RoiRect CUa12::AlignRoi(const RoiRect& rect) {
+  if (!m_row.whole_frame_region) return UncooledModel<CUa12>::AlignRoi(rect);
+  const ResolutionEntry& res = Cam::m_model->restab[index()];
+  return {0, 0, int32_t(res.width), int32_t(res.height)};
+}
+
 HRESULT CUa12::SetSpeedInternal(uint16_t level, bool /*force*/) {
   const uint32_t l = LineLengthUa12(level, Usb3(), PlbIsHighDepth(), m_row.line_bases);
   m_line_length.store(l, std::memory_order_relaxed);

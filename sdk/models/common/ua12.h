@@ -9,7 +9,7 @@
 //
 // Not a row of CUa3037 (chip_3037.h), the same open and start wait: no reset before the
 // wait, index 1 is a readout mode of its own (0x2000) with its exposure factor, not a
-// binned frame, and no trigger. uncooled_c's camera 10C7 runs this class over its own row.
+// binned frame, and no trigger. uncooled_c's camera 10C7 is a row of this class.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // line length is a relaxed atomic, read once per exposure.
@@ -31,13 +31,16 @@ namespace ostrel::models::uncooled_a {
 
 // What sets the cameras on this sensor apart: the exposure factor of the full frame
 // (index 1's is 30.5 on each), the line lengths of speed levels 0 to 2, the readout
-// mode's pairs by index and the list written before the speed (list C).
+// mode's pairs by index, the list written before the speed (list C) and whether every
+// region is the whole frame of the resolution (the camera sends whole frames, which the
+// pipeline then cuts) or the sensor base's alignment.
 struct RowUa12 {
   FrameRow frame{};
   double full_frame_factor = 22.18;
   std::array<uint32_t, 3> line_bases{3360, 2240, 1120};
   std::array<std::span<const uint16_t>, 2> list_a{};
   std::span<const uint16_t> list_c{};
+  bool whole_frame_region = false;
 };
 
 extern const RowUa12 kUa12;
@@ -90,6 +93,7 @@ class CUa12 : public UncooledModel<CUa12>, public StepHooks {
   HRESULT StartSensor() override;
   void SetHighBitDepth(bool deep) override;
   HRESULT ReadFpgaVersion(uint16_t* version) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
 
   HRESULT InitSensor();
   void ShutdownCamera();

@@ -72,6 +72,14 @@ TEST_P(Ua12DriverTest, ASensorThatNeverIdentifiesItselfFailsTheStart) {
   ExpectASensorThatNeverIdentifiesItselfFailsTheStart(GetParam().record, GetParam().model, kUa12);
 }
 
+// Ua12 leaves the region to the sensor base: an all-zero region stays all zero and an odd
+// one is never widened to the whole frame (only a row whose camera sends whole frames is).
+TEST_P(Ua12DriverTest, ARegionIsTheSensorBasesNotTheWholeFrame) {
+  CUa12& d = Started(Open(GetParam().record, GetParam().model, kUa12), 0, 0);
+  EXPECT_EQ(d.AlignRoi({}), RoiRect{});
+  EXPECT_EQ(d.AlignRoi({101, 101, 301, 201}), RoiRect{});
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Ua12DriverTest, ::testing::ValuesIn(kRecords),
                          [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.name); });
 

@@ -36,7 +36,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CModel14D9, kCModel14D9>("CModel14D9/kCModel14D9"),
     BindGolden<uncooled_a::CUa3054, kCModel10C1>("CUa3054/kCModel10C1"),
     BindGolden<uncooled_a::CUa3054, kCModel1596>("CUa3054/kCModel1596"),
-    BindGolden<CModel10C7, kCModel10C7>("CModel10C7/kCModel10C7"),
+    BindGolden<uncooled_a::CUa12, kCModel10C7>("CUa12/kCModel10C7"),
     BindGolden<CModel11C4, kCModel11C4>("CModel11C4/kCModel11C4"),
     BindGolden<CFpga1920Model, kCModel14E5>("CFpga1920Model/kCModel14E5"),
     BindGolden<CFpga1920Model, kCModel13BD>("CFpga1920Model/kCModel13BD"),

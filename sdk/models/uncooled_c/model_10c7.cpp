@@ -19,12 +19,14 @@ constexpr uint16_t kListC10C7[] = {0x3000, 0x01,   0x3005, 0x03,   0x3009, 0x01,
 }  // namespace
 
 // The sensor's 70-pair set-up is Ua12's (uncooled_a::kSensorSetupUa12): the same sensor,
-// its first five and last two pairs those this camera is known to write.
+// its first five and last two pairs those this camera is known to write. The camera
+// sends whole frames whatever region is set.
 const uncooled_a::RowUa12 kCModel10C7{.frame = RequireFrameRow("CModel10C7"),
                                       .full_frame_factor = kFullFrameFactor10C7,
                                       .line_bases = kLineBases10C7,
                                       .list_a = {kListA0_10C7, kListA1_10C7},
-                                      .list_c = kListC10C7};
+                                      .list_c = kListC10C7,
+                                      .whole_frame_region = true};
 
 uncooled_a::ShutterTiming Exposure10C7(uint32_t time_us, uint32_t line_length, uint8_t index) {
   return uncooled_a::ExposureUa12(time_us, line_length, index, kFullFrameFactor10C7);
@@ -32,11 +34,6 @@ uncooled_a::ShutterTiming Exposure10C7(uint32_t time_us, uint32_t line_length, u
 
 uint32_t LineLength10C7(uint16_t level, bool usb3, bool deep) {
   return uncooled_a::LineLengthUa12(level, usb3, deep, kLineBases10C7);
-}
-
-RoiRect CModel10C7::AlignRoi(const RoiRect& /*rect*/) {
-  const ResolutionEntry& res = Cam::m_model->restab[index()];
-  return {0, 0, int32_t(res.width), int32_t(res.height)};
 }
 
 }  // namespace ostrel::models::uncooled_c

@@ -7,18 +7,15 @@
 // identification (0x3484 = 0x23, 0x3485 = 0x01) and writes the whole set-up again; the
 // stop puts the sensor in standby (0x3003 = 1).
 //
-// A class over CUa12 only for its region: every region is the whole frame of the
-// resolution. A flag of RowUa12 (common/ua12.h) choosing that AlignRoi would make it a
-// row of CUa12, outside this group's folder.
+// A row of CUa12 (common/ua12.h): its own exposure factor, line lengths, readout pairs and
+// list C, and every region the whole frame of the resolution.
 //
-// Threads: as Ua12's driver, whose body this camera runs over its own row.
+// Threads: as Ua12's driver, which runs this row.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <string>
 
-#include "base/sensor/cam.h"
 #include "models/common/ua12.h"
 
 namespace ostrel::models::uncooled_c {
@@ -32,14 +29,5 @@ extern const uncooled_a::RowUa12 kCModel10C7;
 uncooled_a::ShutterTiming Exposure10C7(uint32_t time_us, uint32_t line_length, uint8_t index);
 // Its line length at speed level `level`.
 uint32_t LineLength10C7(uint16_t level, bool usb3, bool deep);
-
-class CModel10C7 : public uncooled_a::CUa12 {
- public:
-  using uncooled_a::CUa12::CUa12;
-
-  // The camera sends whole frames whatever region is set: the region is the whole
-  // frame of the resolution, which the pipeline then cuts.
-  RoiRect AlignRoi(const RoiRect& rect) override;
-};
 
 }  // namespace ostrel::models::uncooled_c

@@ -1,11 +1,11 @@
-// Camera 10C7: its arithmetic against the camera's numbers (exposure in both readout
-// modes: the count-back boundary, the 17-bit frame cap, exposure 0 and line length 0;
-// gain codes with the floor; line lengths by speed, bus and depth), then the driver on both records' simulated
-// cameras: an open that reads nothing of the sensor, starts at both indexes in 8 bits
-// and deep after the two-register identification with each index's readout pairs,
-// frames, exposure, gain, speed and depth, stop, a sensor that never identifies itself,
-// a refused sensor write, the region answered as the whole frame, and the trigger
-// option refused through the C API.
+// Camera 10C7, a row of CUa12: its arithmetic against the camera's numbers (exposure in
+// both readout modes: the count-back boundary, the 17-bit frame cap, exposure 0 and line
+// length 0; gain codes with the floor; line lengths by speed, bus and depth), then the
+// driver on both records' simulated cameras: an open that reads nothing of the sensor,
+// starts at both indexes in 8 bits and deep after the two-register identification with
+// each index's readout pairs, frames, exposure, gain, speed and depth, stop, a sensor that
+// never identifies itself, a refused sensor write, the region answered as the whole
+// frame, and the trigger option refused through the C API.
 #include "models/uncooled_c/model_10c7.h"
 
 #include <gtest/gtest.h>
@@ -82,10 +82,10 @@ void PrintTo(const Record10C7& r, std::ostream* out) {
 
 const Record10C7 kRecords10C7[] = {{"M10C7", 874, "SIM-M10C7"}, {"M10C7_USB2", 875, "SIM-M10C7-USB2"}};
 
-class Model10C7DriverTest : public uncooled_a::testing::Ua12SimTest<CModel10C7>,
+class Model10C7DriverTest : public uncooled_a::testing::Ua12SimTest<uncooled_a::CUa12>,
                             public ::testing::WithParamInterface<Record10C7> {
  protected:
-  CModel10C7& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel10C7); }
+  uncooled_a::CUa12& OpenRecord() { return Open(GetParam().record, GetParam().model, kCModel10C7); }
 };
 
 // The index's readout pairs (0x3061 = 0xB1 in the full frame, 0xA1 in the crop) and
@@ -111,7 +111,7 @@ TEST_P(Model10C7DriverTest, ASensorThatNeverIdentifiesItselfFailsTheStart) {
 // the resolution, which the pipeline cuts, at both indexes.
 TEST_P(Model10C7DriverTest, ARegionIsTheWholeFrameOfTheResolution) {
   for (const uint8_t resolution : {uint8_t(0), uint8_t(1)}) {
-    CModel10C7& d = Started(OpenRecord(), resolution, 0);
+    uncooled_a::CUa12& d = Started(OpenRecord(), resolution, 0);
     const int32_t w = resolution == 0 ? 2048 : 1920, h = resolution == 0 ? 1536 : 1080;
     EXPECT_EQ(d.AlignRoi({100, 100, 300, 200}), (RoiRect{0, 0, w, h}));
     EXPECT_EQ(d.AlignRoi({}), (RoiRect{0, 0, w, h}));
@@ -127,7 +127,7 @@ TEST_P(Model10C7DriverTest, ARegionIsTheWholeFrameOfTheResolution) {
 // A failing sensor write ends the start with its result: nothing of the later lists is
 // written.
 TEST_P(Model10C7DriverTest, ARefusedSensorWriteEndsTheStart) {
-  CModel10C7& d = OpenRecord();
+  uncooled_a::CUa12& d = OpenRecord();
   camsim::Faults faults;
   faults.stall_request = 0x26;
   cam->SetFaults(faults);

@@ -24,7 +24,7 @@ namespace {
 constexpr ModelBinding kUncooledCBindingRows[] = {
     {"M10C1", MakeCamera<ostrel::models::uncooled_a::CUa3054, kCModel10C1>},
     {"M1596", MakeCamera<ostrel::models::uncooled_a::CUa3054, kCModel1596>},
-    {"M10C7", MakeCamera<CModel10C7, kCModel10C7>},
+    {"M10C7", MakeCamera<uncooled_a::CUa12, kCModel10C7>},
     {"M11C4", MakeCamera<CModel11C4, kCModel11C4>},
     {"M120B", MakeCamera<CModel120B, kCModel120B>},
     {"M10C8", MakeCamera<CModel120B, kCModel10C8>},
