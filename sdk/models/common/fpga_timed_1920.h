@@ -14,7 +14,7 @@
 // the bandwidth (the line length by link and depth of cud17_bodies) and the realtime
 // switch (0xB600) are the defaults a class may replace.
 //
-// Runs on it: uncooled_d's CPid12A3 and CPid12A7 and CPid12A1 (model_12a7.h). Not a row of
+// Runs on it: CPid12A7 and CPid12A3 (cameras 12A3 and 12A1), both in model_12a7.h. Not a row of
 // CFpga1920Model (fpga_1920_model.h), the 14E5 design, whose rows reach the sensor in pairs
 // or bridge triples over the second FPGA map: this design writes the page window inside the
 // page 2 0x0C hold and fires a short software frame at a trigger-mode start.

@@ -137,8 +137,6 @@ inline constexpr uint32_t kCaps12A1 = 0x30000003;
 HwList RunList12A1(bool deep);
 
 const Row12A3& RowCPid12A1();  // records 560-561
-// The name uncooled_d's bindings and golden scenario give 12A1's driver.
-using CPid12A1 = CPid12A3;
 
 // ---- Camera 14E1 --------------------------------------------------------------------------
 //

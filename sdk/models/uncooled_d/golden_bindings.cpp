@@ -35,7 +35,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<CPid148F, kCUd11>("CPid148F/kCUd11"),
     BindGolden<CPid14F9, RowCPid14F9>("CPid14F9/RowCPid14F9"),
     BindGolden<CPid12A7, RowCPid12A7>("CPid12A7/RowCPid12A7"),
-    BindGolden<CPid12A1, RowCPid12A1>("CPid12A1/RowCPid12A1"),
+    BindGolden<CPid12A3, RowCPid12A1>("CPid12A3/RowCPid12A1"),
     BindGolden<CPid14E1, RowCPid14E1>("CPid14E1/RowCPid14E1"),
     BindGolden<CPid1335, RowCPid1335>("CPid1335/RowCPid1335"),
     BindGolden<CPid1337, RowCPid1337>("CPid1337/RowCPid1337"),

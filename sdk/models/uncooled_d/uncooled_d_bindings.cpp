@@ -22,7 +22,7 @@ namespace {
 constexpr ModelBinding kUncooledDBindingRows[] = {
     {"M12A3", MakeCamera<CPid12A3, RowCPid12A3>},
     {"M14E1", MakeCamera<CPid14E1, RowCPid14E1>},
-    {"M12A1", MakeCamera<CPid12A1, RowCPid12A1>},
+    {"M12A1", MakeCamera<CPid12A3, RowCPid12A1>},
     {"M12A7", MakeCamera<CPid12A7, RowCPid12A7>},
     {"M1335", MakeCamera<CPid1335, RowCPid1335>},
     {"M1337", MakeCamera<CPid1337, RowCPid1337>},
