@@ -16,8 +16,8 @@
 // A member derives from `Family230bModel<itself>` and keeps its own start-up, readout
 // modes, window, line lengths, exposure and gain; the exposure count-back of the family
 // (lines = (t x k + L / 2) / L, then the shutter counted back from the frame length) is
-// uncooled_a::ShutterCountBack. 115A, 11CA, 115C, 11CC, 1162, 1176, 1178, 115E, 1160 and
-// 117A are rows of one such member, CBoard230bModel (board_230b_model.h).
+// uncooled_a::ShutterCountBack. 115A, 11CA, 115C, 11CC, 1162, 1176, 1178, 115E, 1160, 117A
+// and 12DE are rows of one such member, CBoard230bModel (board_230b_model.h).
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once

@@ -3,12 +3,10 @@
 #include <iterator>
 #include <span>
 #include <string_view>
-#include <vector>
 
-#include "base/usb/usb_requests.h"
-#include "base/usb/vendor_request.h"
 #include "models/common/cmodel_isp_bodies.h"
 #include "models/frame/gain_codes.h"
+#include "models/uncooled_b/model_14c2.h"
 
 namespace ostrel::models::uncooled_b {
 
@@ -177,28 +175,6 @@ uint16_t ConversionGainWord115E(int32_t cg, bool deep) {
 
 RoiRect AlignRoi115E(const RoiGrid& grid, const RoiRect& rect) {
   return AlignRegion(rect, grid, int32_t(kWidth115E), int32_t(kHeight115E));
-}
-
-HRESULT SendRowsInOrder(CUsb& usb, const HwList& rows) {
-  HRESULT hr = S_OK;
-  std::vector<uint16_t> run;
-  const auto flush = [&] {
-    if (run.empty()) return;
-    const HRESULT r = WriteSonyI2CList(&usb, run.data(), uint32_t(run.size()));
-    if (SUCCEEDED(hr)) hr = r;
-    run.clear();
-  };
-  for (const HwTriple& t : rows.triples()) {
-    if (t.target != kTargetFpga) {
-      run.insert(run.end(), {t.reg, t.value});
-      continue;
-    }
-    flush();
-    const HRESULT r = WriteRegister(&usb, t.reg, t.value);
-    if (SUCCEEDED(hr)) hr = r;
-  }
-  flush();
-  return hr;
 }
 
 }  // namespace ostrel::models::uncooled_b

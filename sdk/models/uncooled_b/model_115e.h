@@ -10,29 +10,20 @@
 // least 400 x 304.
 //
 // Black level and gain step are the 0x462C frame-memory camera's (model_14c2.h). Camera
-// 12DE of the same register family stays a class of its own (model_12de.h) on the
-// FullHdModel below, which keeps what it shares with these rows: its window rows carry
-// the depth word among the camera's words, its line length follows the stored speed and
-// its exposure releases the hold twice.
+// 12DE of the same register family is a row of the same class (model_12de.h).
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window:
 // line length and window height are relaxed atomics, each read once per call.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <iterator>
-#include <string>
 
-#include "base/usb/vendor_request.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/roi_align.h"
-#include "models/common/uncooled_model.h"
 #include "models/uncooled_b/board_230b_model.h"
-#include "models/uncooled_b/family_230b.h"
-#include "models/uncooled_b/model_14c2.h"
 
 namespace ostrel::models::uncooled_b {
 
@@ -75,67 +66,5 @@ uint16_t ConversionGainWord115E(int32_t cg, bool deep);
 // Rows on 2, columns on 8; all zero the whole frame; at least the row's minimum, grown
 // toward the side with room.
 RoiRect AlignRoi115E(const RoiGrid& grid, const RoiRect& rect);
-
-// The rows in order: each run of sensor rows as one sensor list (ending at its first
-// refusal), camera rows one by one; the first failure is answered.
-HRESULT SendRowsInOrder(CUsb& usb, const HwList& rows);
-
-// A whole table of sensor (register, value) words as one sensor list.
-template <size_t kWords>
-HRESULT SonyRows(CUsb* usb, const uint16_t (&rows)[kWords]) {
-  return WriteSonyI2CList(usb, rows, uint32_t(kWords));
-}
-
-// ---- Driver ----------------------------------------------------------------------------
-
-// What 12DE shares with the rows of this register family: the line length and window
-// height fields, the window writer, regions on the class's grid, the speed's line
-// length, black level, the depth restart and the board thermometer. A class supplies
-// `Grid()`, `WindowRows(w, h, x, y)` and `LineLengthOf(level)`.
-template <class Self>
-class FullHdModel : public Family230bModel<Self> {
- public:
-  // L is kept before the write: the exposure that follows uses it even when the write
-  // fails.
-  HRESULT SetSpeedInternal(uint16_t level, bool /*force*/) override {
-    const uint32_t l = Me().LineLengthOf(level);
-    m_line_length.store(l, std::memory_order_relaxed);
-    return WriteRegister(this, 0x8000, uint16_t(l));
-  }
-  void SetHighBitDepth(bool /*deep*/) override { (void)this->RestartForDepth(DepthReapply230b::kGainThenTime); }
-  RoiRect AlignRoi(const RoiRect& rect) override { return AlignRoi115E(Me().Grid(), rect); }
-  // All zero, or a region outside the frame: the whole frame.
-  void WriteRoiRegisters(const RoiRect& rect) override {
-    const RoiRect r = RegionOrFrame(rect, kWidth115E, kHeight115E);
-    (void)SetWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
-  }
-  // v deep, v x 4 at 8 bits, inside the hold, as the 0x462C camera writes it.
-  HRESULT SetBlackLevel(int32_t level) override {
-    return this->SendSensorPairs(BlackLevelList14C2(level, this->PlbIsHighDepth()));
-  }
-  HRESULT GetTemperature(int16_t* temperature) override { return GetTemperature230bFamily(*this, temperature); }
-
-  // The window rows with the height kept, then the speed again with force (line length
-  // and exposure follow the new window); the first failure is answered.
-  HRESULT SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-    w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-    m_window_h.store(h, std::memory_order_relaxed);
-    const HRESULT hr = SendRowsInOrder(*this, Me().WindowRows(w, h, x, y));
-    const HRESULT speed = this->SetSpeed(this->m_speed, true);
-    return FAILED(hr) ? hr : speed;
-  }
-
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-
- protected:
-  using Family230bModel<Self>::Family230bModel;
-
- private:
-  Self& Me() { return static_cast<Self&>(*this); }
-
-  std::atomic<uint32_t> m_line_length{1008};
-  std::atomic<uint32_t> m_window_h{kHeight115E};
-};
 
 }  // namespace ostrel::models::uncooled_b
