@@ -136,6 +136,29 @@ class Sim178bTest : public uncooled_c::testing::IoTriggerSimTest<Driver, Row> {
     EXPECT_TRUE(this->ValuesOf(0, 0x2000).empty());
     EXPECT_TRUE(this->ValuesOf(0, 0xEE00).empty());
   }
+  // A started camera whose binned start-up has its readout select (the last 0x2000 write)
+  // refused: the mode's sensor rows (0x300E = 0x23 among them) go out only where the row's
+  // start writes them whatever the select answered (`rows_anyway`); either way the start
+  // carries on to the frames.
+  void ExpectARefusedReadoutSelect(Driver& d, bool rows_anyway) {
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.InitSensor(), S_OK);
+    size_t before = 0, at = 0;
+    for (const camsim::Op& op : cam->trace().Since(mark)) {
+      if (op.kind == camsim::OpKind::kVendorRequest) ++before;
+      if (op.kind == camsim::OpKind::kRegisterWrite && op.address == 0x2000) at = before;
+    }
+    ASSERT_GT(at, 0u);
+    camsim::Faults faults;
+    faults.stall_after = uint32_t(at - 1);
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    mark = cam->trace().Mark();
+    EXPECT_EQ(d.InitSensor(), S_OK);
+    cam->SetFaults({});
+    EXPECT_EQ(this->I2cValues(mark, 0x300E), rows_anyway ? Values{0x23} : Values{});
+    EXPECT_EQ(this->ValuesOf(mark, 0xEE00), Values{1});
+  }
   // Stopping writes nothing but the sensor's standby; no unknown request; unplugged after.
   void ExpectTheStopAndUnplug(Driver& d) {
     const size_t stop = cam->trace().Mark();

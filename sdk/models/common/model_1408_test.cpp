@@ -357,6 +357,8 @@ TEST_P(Model1408DriverTest, ARefusedCountSendsNoPulseAndARefusedRearmLiftsTheLeg
 TEST_P(Model1408DriverTest, AStartInTriggerModeArmsTheTrigger) { ExpectAStartInTriggerModeArmsTheTrigger(OpenRecord()); }
 
 // A refused sensor table (every sensor write) ends the start.
+// The binned mode's sensor rows follow only a select the FPGA took.
+TEST_P(Model1408DriverTest, ARefusedReadoutSelectSendsNoModeRows) { ExpectARefusedReadoutSelect(StartedAt(1, 0), false); }
 TEST_P(Model1408DriverTest, ARefusedStartTableEndsTheStart) { ExpectARefusedSensorTableEndsTheStart(OpenRecord(), 0x26); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model1408DriverTest, ::testing::ValuesIn(kRecords1408),

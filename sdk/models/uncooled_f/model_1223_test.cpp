@@ -546,6 +546,11 @@ TEST_P(Model1223DriverTest, AStartInTriggerModeArmsTheTrigger) {
 }
 
 // A refused sensor table (every sensor write) ends the start.
+// The mode's sensor rows go out whatever the select answered.
+TEST_P(Model1223DriverTest, TheModeRowsGoOutPastARefusedReadoutSelect) {
+  ExpectARefusedReadoutSelect(StartedAt(1, 0), true);
+}
+
 TEST_P(Model1223DriverTest, ARefusedStartTableEndsTheStart) {
   ExpectARefusedSensorTableEndsTheStart(OpenRecord(), 0x26);
 }
