@@ -356,8 +356,8 @@ HRESULT Cm2811Driver::StartCamera(uint8_t resolution) {
 
 HRESULT Cm2811Driver::StopCamera() {
   NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, StopForm(m_row.frame.stop_form));
-  return S_OK;
+  const HRESULT hr = RunSteps(*this, hooks, StopForm(m_row.frame.stop_form));
+  return m_row.stop_answered ? hr : S_OK;
 }
 
 HRESULT Cm2811Driver::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*flag*/) {

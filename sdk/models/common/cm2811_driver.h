@@ -10,8 +10,8 @@
 //
 // Not a row of Cm2812Driver (cm2812_driver.h), the same 6224 x 4168 sensor on the
 // triple-list FPGA of the CM2809 design: this FPGA takes pairs with the video gate 0x0A00
-// and its own line packing, frame timing and conversion gain. uncooled_f's CPid1293 and
-// CPid1316 derive from it.
+// and its own line packing, frame timing and conversion gain. uncooled_f's CPid1293
+// derives from it; uncooled_f's 1316 is a row of it.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // timing members the exposure reads are relaxed atomics read once per exposure.
@@ -99,6 +99,7 @@ struct Cm2811Row {
   bool isp_at_start = false;        // the start ends with the image-processor set-up
   const Cm2811Tables* tables = nullptr;  // nullptr: the CM2811 / CM2813 tables
   int32_t reduced3_row_step = 4;         // region rows at readout 2 (reduced by 3) on multiples of this
+  bool stop_answered = false;            // the stop form's result is the stop's answer (else S_OK)
 };
 
 extern const Cm2811Row kCm2811;

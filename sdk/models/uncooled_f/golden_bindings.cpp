@@ -47,7 +47,7 @@ const ostrel::testing::GoldenBinding kGoldenBindings[] = {
     BindGolden<group2::Cm2814Driver, RowCPid128F>("Cm2814Driver/RowCPid128F"),
     BindGolden<CPid1293, RowCPid1293>("CPid1293/RowCPid1293"),
     BindGolden<uncooled_e::CPid13F6, RowCPid12D8>("CPid13F6/RowCPid12D8"),
-    BindGolden<CPid1316, RowCPid1316>("CPid1316/RowCPid1316"),
+    BindGolden<group2::Cm2811Driver, RowCPid1316>("Cm2811Driver/RowCPid1316"),
     BindGolden<uncooled_c::CModel1455, kRow131a>("CModel1455/kRow131a"),
     BindGolden<CPid133B, RowCPid133B>("CPid133B/RowCPid133B"),
     BindGolden<CPid133B, RowCPid1341>("CPid133B/RowCPid1341"),

@@ -109,13 +109,14 @@ const group2::Cm2811Row kRow1316{
     .frame = {.label = "CPid1316", .subsystem = 40, .pids = {0x1316, 0x1317}, .base = SensorBase::kSonyCmos,
               .io = IoMixin::kIoUsb, .io_clock = 72.0, .usb = UsbConstantsOf(SensorBase::kSonyCmos),
               .chip_id = uncooled_d::OpenUSB1291.chip_id, .open = &uncooled_d::OpenUSB1291.form,
-              .trailer = kFooter1316, .start_form = group2::kStartSensor, .stop_form = kOwnForm,
+              .trailer = kFooter1316, .start_form = group2::kStartSensor, .stop_form = group2::kStopLinkIdle,
               .still_form = kOwnForm, .caps = 0x00000001},
     .bulk_tables = true,
     .video_start_checked = true,
     .isp_at_start = false,
     .tables = &kTables1316,
     .reduced3_row_step = 2,
+    .stop_answered = true,
 };
 // clang-format on
 
@@ -123,10 +124,5 @@ const group2::Cm2811Row kRow1316{
 
 const group2::Cm2811Row& RowCPid1316() { return kRow1316; }
 const group2::Cm2811Tables& ReadoutTables1316() { return kTables1316; }
-
-HRESULT CPid1316::StopCamera() {
-  (void)WriteRegister(this, 0x0A00, 0);
-  return WriteRegister(this, 0x1000, 0x0001);
-}
 
 }  // namespace ostrel::models::uncooled_f

@@ -250,10 +250,10 @@ TEST(Model1316Tables, NoTableRowWritesWhatTheDriverWritesItself) {
 const testing::Record6224 kRecords1316[] = {{"usb3", 823, "SIM-M1316", true, 1200, 2496, 500, 20},
                                             {"usb2", 824, "SIM-M1316-USB2", false, 14400, 28800, 6000, 5}};
 
-class Model1316DriverTest : public testing::Sensor6224SimTest<CPid1316, &RowCPid1316> {};
+class Model1316DriverTest : public testing::Sensor6224SimTest<group2::Cm2811Driver, &RowCPid1316> {};
 
 TEST_P(Model1316DriverTest, OpensOnItsChipIdWithTheCapabilityByteAndNoRevisionRead) {
-  CPid1316& d = OpenRecord();
+  group2::Cm2811Driver& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);
   size_t byte_requests = 0;
@@ -281,7 +281,8 @@ TEST_P(Model1316DriverTest, TheCapabilityByteAddsItsBitFrom56On) {
     profile.feature_level = uint8_t(level);
     cam = &sim.Plug(profile);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CPid1316>(RowCPid1316(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    driver = std::make_unique<group2::Cm2811Driver>(RowCPid1316(), Models().at(GetParam().record), config.get(),
+                                                    sim.Path(*cam));
     ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
     EXPECT_EQ(driver->GetCaps(), caps);
     driver.reset();
@@ -297,7 +298,7 @@ TEST_P(Model1316DriverTest, StartsAtEveryReadoutInBothDepthsWithStampedFramesOfT
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
       SCOPED_TRACE(::testing::Message() << "index " << int(index) << " format " << int(format));
       const bool deep = format != 0;
-      CPid1316& d = OpenRecord();
+      group2::Cm2811Driver& d = OpenRecord();
       d.m_pixel_format = format;
       stream_ = Stream();
       Start(d, index);
@@ -325,7 +326,7 @@ TEST_P(Model1316DriverTest, StartsAtEveryReadoutInBothDepthsWithStampedFramesOfT
 
 TEST_P(Model1316DriverTest, FrameRateBoundsBandwidthAndThePreciseFrameRate) {
   const testing::Record6224& r = GetParam();
-  CPid1316& d = OpenRecord();
+  group2::Cm2811Driver& d = OpenRecord();
   ExpectFrameRateBoundsAndBandwidth(d);
   d.m_pixel_format = 2;
   d.SetHighBitDepth(true);
@@ -336,7 +337,7 @@ TEST_P(Model1316DriverTest, FrameRateBoundsBandwidthAndThePreciseFrameRate) {
 }
 
 TEST_P(Model1316DriverTest, RegionsAlignToTheReadoutsGridAndShrinkTheFrames) {
-  CPid1316& d = OpenRecord();
+  group2::Cm2811Driver& d = OpenRecord();
   ExpectAlignedRegions(d);
   // A region of the full readout: the window counted from the right edge, frames of it.
   Start(d, 0);
@@ -370,7 +371,8 @@ TEST_P(Model1316DriverTest, TheStillSwitchRunsAtTheStillsFastestRateAndKeepsTheS
 TEST_P(Model1316DriverTest, ConversionGainBeforeAnyPipelineTakesUnityGain) {
   cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
   config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-  driver = std::make_unique<CPid1316>(RowCPid1316(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
+  driver = std::make_unique<group2::Cm2811Driver>(RowCPid1316(), Models().at(GetParam().record), config.get(),
+                                                  sim.Path(*cam));
   ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
   ASSERT_EQ(driver->pipeline(), nullptr);
   EXPECT_EQ(driver->SetConversionGain(1), S_OK);
@@ -388,7 +390,7 @@ TEST_P(Model1316DriverTest, BurstCountZeroIsRefusedWithNothingWritten) {
 }
 
 TEST_P(Model1316DriverTest, ARefusedGateWriteAtStopStillPutsTheSensorInStandby) {
-  CPid1316& d = OpenRecord();
+  group2::Cm2811Driver& d = OpenRecord();
   Start(d, 0);
   ASSERT_EQ(d.StartSensor(), S_OK);
   camsim::Faults faults;

@@ -48,7 +48,7 @@ constexpr ModelBinding kUncooledFBindingRows[] = {
     {"M12A5", MakeCamera<CPid12A5, RowCPid12A5>},
     {"M12D8", MakeCamera<ostrel::models::uncooled_e::CPid13F6, RowCPid12D8>},
     {"M12DA", MakeCamera<CPid12DA, RowCPid12DA>},
-    {"M1316", MakeCamera<CPid1316, RowCPid1316>},
+    {"M1316", MakeCamera<group2::Cm2811Driver, RowCPid1316>},
     {"M131A", MakeCamera<uncooled_c::CModel1455, kRow131a>},
     {"M133B", MakeCamera<CPid133B, RowCPid133B>},
     {"M1341", MakeCamera<CPid133B, RowCPid1341>},
