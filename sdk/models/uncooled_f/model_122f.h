@@ -17,9 +17,16 @@
 // frame's rule (the shortest frame, a bound of 0), and every sequence that halts the
 // stream starts it again on every exit.
 //
-// Not yet a row of CPortSensorModel (the same write ports, hold and 50-tick FPGA): that
-// row would need this sensor's exposure, bounds, line lengths and window as its functions,
-// the trigger and cancel lists of group_f_shared_122f.h and 1231's start and depth forms.
+// Not a row of CPortSensorModel (port_sensor_model.h: the same write ports, hold and
+// 50-tick FPGA): none of its three FPGA forms is this board's, which sends its lists as
+// one pair request but answers its packing's last write and no window, and has no frame
+// slots; its exposure is its own burst (13 pairs: the 31 us offset, readout from 2500 or
+// 4910 lines, no strobe counts) where that driver builds 1286's with the strobe; the
+// binned region is rounded with no minimum (the shared grid widens to 256 x 32); the
+// standby has no 10 ms wait; the thermometer is read at 0x148E / 0x148F (that driver's
+// at 0x128A / 0x128B or 0x3E8A), the sequencer's exposure counts the 31 us offset and the
+// count pulse goes as host pairs. As a row, each would be a switch or function of that
+// driver's.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window or

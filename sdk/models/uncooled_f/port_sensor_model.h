@@ -15,6 +15,10 @@
 // carries; and the sensor's own functions (exposure, frame-rate bounds, line lengths,
 // readout wait, shortest frame, window list). What stays computed here is the same for all.
 //
+// Cameras 122F and 1231 (model_122f.h) reach the same ports on a board of none of the
+// three forms (one pair request per list, no frame slots, only the packing answered), with
+// an exposure burst of their own without strobe counts: they keep their class.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes bandwidth, window,
 // strobe or depth: the members those paths share are relaxed atomics, each read once.
