@@ -495,7 +495,7 @@ void CModel120B::WriteRoiRegisters(const RoiRect& rect) {
 
 HRESULT CModel120B::SetExpoTimeInternal(uint32_t time) {
   const uint32_t l = line_length(), floor_lines = min_frame();
-  const Exposure14D5 e = ExposureOf120B(*m_row.timing, {.time_us = time,
+  const Exposure120B e = ExposureOf120B(*m_row.timing, {.time_us = time,
                                                         .line_length = l,
                                                         .precise = m_precise,
                                                         .min_frame = floor_lines,

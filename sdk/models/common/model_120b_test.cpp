@@ -154,7 +154,7 @@ class Model120BDriverTest : public uncooled_c::testing::IoTriggerSimTest<CModel1
   uint32_t FrameLength() const { return Sensor(0x0210) | Sensor(0x0211) << 8 | Sensor(0x0212) << 16; }
   uint32_t LineLength() const { return Sensor(0x0214) | Sensor(0x0215) << 8; }
   void ExpectExposureOnTheWire(const CModel120B& d, uint32_t t) {
-    const Exposure14D5 e = ExposureOf120B(*row().timing, {t, d.line_length(), d.m_precise, d.min_frame(), d.index(),
+    const Exposure120B e = ExposureOf120B(*row().timing, {t, d.line_length(), d.m_precise, d.min_frame(), d.index(),
                                                           d.window_height(), d.m_clock_factor});
     EXPECT_EQ(Shutter(), e.shs);
     EXPECT_EQ(FrameLength(), e.vmax);
@@ -537,7 +537,7 @@ TEST_P(Model1266DriverTest, StartsInBothDepthsWithStampedFramesAndItsProcessor) 
     EXPECT_EQ(Reg(0xEC28), GetParam().usb3 ? 750u : 1500u);
     ASSERT_EQ(d.SetPrecise(100), S_OK);
     ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-    const Exposure14D5 e = ExposureOf120B(kTiming1266, {10000, d.line_length(), d.m_precise, d.min_frame(), 0, 620,
+    const Exposure120B e = ExposureOf120B(kTiming1266, {10000, d.line_length(), d.m_precise, d.min_frame(), 0, 620,
                                                         48.001});
     EXPECT_EQ(Shutter(), e.shs);
     EXPECT_EQ(FrameLength(), e.vmax);

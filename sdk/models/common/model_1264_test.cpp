@@ -37,7 +37,7 @@ using Pair2 = std::array<uint32_t, 2>;
 
 // The 800 x 620 sensor's exposure is the sensor-port design's over its row (kTiming1266):
 // this camera's numbers against it.
-Exposure14D5 Exposure1264(uint32_t t, uint32_t line_length, uint32_t precise, uint32_t min_frame) {
+Exposure120B Exposure1264(uint32_t t, uint32_t line_length, uint32_t precise, uint32_t min_frame) {
   return ExposureOf120B(kTiming1266,
                         {.time_us = t, .line_length = line_length, .precise = precise, .min_frame = min_frame,
                          .io_clock = 48.001});
@@ -64,7 +64,7 @@ TEST(Model1264Arithmetic, ExposureCountsBackFromTheFrameThePreciseValueAsks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Exposure14D5 e = Exposure1264(c.t, c.line_length, c.precise, c.min_frame);
+    const Exposure120B e = Exposure1264(c.t, c.line_length, c.precise, c.min_frame);
     EXPECT_EQ(e.lines, c.lines);
     EXPECT_EQ(e.vmax, c.vmax);
     EXPECT_EQ(e.shs, c.shs);
@@ -193,7 +193,7 @@ class Model1264DriverTest : public uncooled_a::testing::UncooledSimTest<CModel12
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   // The sensor and FPGA hold the exposure the driver computes for `t`.
   void ExpectExposureOnTheWire(const CModel120B& d, uint32_t t) {
-    const Exposure14D5 e = Exposure1264(t, d.line_length(), d.m_precise, d.min_frame());
+    const Exposure120B e = Exposure1264(t, d.line_length(), d.m_precise, d.min_frame());
     EXPECT_EQ(Shutter(), e.shs);
     EXPECT_EQ(FrameLength(), e.vmax);
     EXPECT_EQ(Engine(0xEC05, 0xEC06), e.exposure_ticks);

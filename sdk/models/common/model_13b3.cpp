@@ -340,7 +340,7 @@ HRESULT CPid13B3::GetTemperature(int16_t* temperature) {
 
 HRESULT CPid13B3::SetExpoTimeInternal(uint32_t time) {
   const uint32_t l = line_length(), floor_lines = min_frame();
-  const uncooled_c::Exposure14D5 e = uncooled_c::ExposureOf120B(kTiming13B3, {.time_us = time,
+  const uncooled_c::Exposure120B e = uncooled_c::ExposureOf120B(kTiming13B3, {.time_us = time,
                                                       .line_length = l,
                                                       .precise = m_precise,
                                                       .min_frame = floor_lines,

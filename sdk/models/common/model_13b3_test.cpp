@@ -64,7 +64,7 @@ class Model13B3Exposure : public ::testing::TestWithParam<ExposureCase> {};
 
 TEST_P(Model13B3Exposure, LinesFrameShutterTicksAndReadout) {
   const ExposureCase& c = GetParam();
-  const uncooled_c::Exposure14D5 e = uncooled_c::ExposureOf120B(
+  const uncooled_c::Exposure120B e = uncooled_c::ExposureOf120B(
       kTiming13B3, {c.t, c.line_length, c.precise, c.min_frame, c.index, c.height, 50.0});
   EXPECT_EQ(e.lines, c.lines);
   EXPECT_EQ(e.vmax, c.vmax);
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Model13B3Exposure, ::testing::ValuesIn(kExposure
 
 // The 13 pairs of 10 ms at L 424, precise 1550: hold, shs, vmax, release, the counters.
 TEST(Model13B3Arithmetic, TheExposureListHasItsThirteenPairsInOrder) {
-  const uncooled_c::Exposure14D5 e = uncooled_c::ExposureOf120B(kTiming13B3, {10000, 424, 1550, 1126, 0, 1080, 50.0});
+  const uncooled_c::Exposure120B e = uncooled_c::ExposureOf120B(kTiming13B3, {10000, 424, 1550, 1126, 0, 1080, 50.0});
   Values words;
   const HwList list = uncooled_c::ExposureList120B(kTiming13B3, e);
   for (const HwTriple& t : list.triples()) words.insert(words.end(), {t.reg, t.value});
@@ -221,7 +221,7 @@ class Model13B3DriverTest : public uncooled_c::testing::IoTriggerSimTest<CPid13B
   uint32_t FrameLength() const { return Sensor(0x0210) | Sensor(0x0211) << 8 | Sensor(0x0212) << 16; }
   uint32_t LineLength() const { return Sensor(0x0214) | Sensor(0x0215) << 8; }
   void ExpectExposureOnTheWire(const CPid13B3& d, uint32_t t) {
-    const uncooled_c::Exposure14D5 e = uncooled_c::ExposureOf120B(
+    const uncooled_c::Exposure120B e = uncooled_c::ExposureOf120B(
         kTiming13B3, {t, d.line_length(), d.m_precise, d.min_frame(), d.index(), d.window_height(), 50.0});
     EXPECT_EQ(Shutter(), e.shs);
     EXPECT_EQ(FrameLength(), e.vmax);

@@ -129,22 +129,7 @@ HRESULT SetBandwidth12(RegisterPort& port, Window12State& s, const Link12& link,
   return port.WriteRegisterList(pairs.data(), uint32_t(pairs.size()));
 }
 
-// ---- Exposure, gain, sequencer ---------------------------------------------------------------
-
-// The sensor-port cameras' exposure and gain bodies over this camera's row (2110 / 1082
-// readout lines, offset 14, shutter 15, 20-bit frame).
-Exposure14D5 ExposureOf14D5(const Exposure14D5Inputs& in) {
-  return ExposureOf120B(kTiming10CA, {.time_us = in.time_us,
-                                      .line_length = in.line_length,
-                                      .precise = in.precise,
-                                      .min_frame = in.min_frame,
-                                      .index = in.index,
-                                      .io_clock = in.io_clock});
-}
-
-HwList ExposureList14D5(const Exposure14D5& e) { return ExposureList120B(kTiming10CA, e); }
-
-HwList GainList14D5(uint32_t gain_percent) { return GainList120B(kTiming10CA, gain_percent); }
+// ---- Readout mode, trigger switch, start-up -------------------------------------------------
 
 HwList ReadoutMode14D5(uint8_t index) {
   const bool binned = index != 0;

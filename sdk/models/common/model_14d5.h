@@ -126,37 +126,8 @@ HwList Bandwidth12List(uint32_t line_length, bool usb3, const Band12& band = kBa
 // rate when it wants it.
 HRESULT SetBandwidth12(RegisterPort& port, Window12State& s, const Link12& link, const Band12& band, uint8_t percent);
 
-// ---- Exposure, gain, sequencer ------------------------------------------------------------
-
-struct Exposure14D5Inputs {
-  uint32_t time_us = 0;
-  uint32_t line_length = 0;
-  uint32_t precise = 0;
-  uint32_t min_frame = 0;
-  uint8_t index = 0;
-  double io_clock = 50.0;
-};
-struct Exposure14D5 {
-  uint32_t lines = 0;  // exposure lines, at least 1
-  uint32_t vmax = 0;   // the frame length, 20 bits
-  uint32_t shs = 0;    // the shutter line
-  uint64_t exposure_ticks = 0;  // saturated at 32 bits, as the registers carry them
-  uint64_t frame_ticks = 0;
-  uint32_t offset_ticks = 0;
-};
-// lines = round((t - 14) x 74.25 / L) (0 past 32 bits and at L 0; at least 1); t below
-// the offset is 0 ticks and one line. vmax = 742,500,000 / (L x P), at least the minimum
-// (which a precise value or line length of 0 answers); below vmax - 15 lines shs = vmax -
-// lines, else vmax = lines + 15 (at most 0xFFFFF) and shs = 15. Frame ticks L x clock x
-// frame lines / 74.25 with 2110 frame lines (1082 binned).
-Exposure14D5 ExposureOf14D5(const Exposure14D5Inputs& in);
-// The 13 pairs: hold, shs and vmax (bytes 0, 1 and bits 16-19) on page 2, release, the
-// exposure ticks, the offset ticks (14 x clock) and the frame ticks, 32-bit counts
-// saturated.
-HwList ExposureList14D5(const Exposure14D5& e);
-
-// 0.1 dB steps (unity below 100 %) on page 4 0x04 / 0x05 (bit 8) inside the hold.
-HwList GainList14D5(uint32_t gain_percent);
+// ---- Readout mode, trigger switch, start-up -------------------------------------------------
+// (exposure and gain: 10CA's row of sensor_port_timing.h)
 
 // The readout mode: 0x2000 = 1, page 5 0x00 = 0x00, page 2 0x0D = 0x11 binned; else 0,
 // 0x03, 0x00.

@@ -33,10 +33,25 @@ using Values = std::vector<uint32_t>;
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
+// 14D5 exposes on 10CA's sensor-port row, whose frame does not follow the window height.
+struct In14D5 {
+  uint32_t time_us, line_length, precise, min_frame;
+  uint8_t index;
+  double io_clock;
+};
+Exposure120B ExposureOf14D5(const In14D5& in) {
+  return ExposureOf120B(kTiming10CA, {.time_us = in.time_us,
+                                      .line_length = in.line_length,
+                                      .precise = in.precise,
+                                      .min_frame = in.min_frame,
+                                      .index = in.index,
+                                      .io_clock = in.io_clock});
+}
+
 TEST(Model14D5Arithmetic, ExposureCountsBackFromTheFrameThePreciseValueAsks) {
   const struct {
     const char* name;
-    Exposure14D5Inputs in;
+    In14D5 in;
     uint32_t lines, vmax, shs;
     uint64_t exposure, frame;
     uint32_t offset;
@@ -57,7 +72,7 @@ TEST(Model14D5Arithmetic, ExposureCountsBackFromTheFrameThePreciseValueAsks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Exposure14D5 e = ExposureOf14D5(c.in);
+    const Exposure120B e = ExposureOf14D5(c.in);
     EXPECT_EQ(e.lines, c.lines);
     EXPECT_EQ(e.vmax, c.vmax);
     EXPECT_EQ(e.shs, c.shs);
@@ -67,8 +82,8 @@ TEST(Model14D5Arithmetic, ExposureCountsBackFromTheFrameThePreciseValueAsks) {
   }
   // Shutter and frame length inside the hold, bits 16-19 in the third byte; the FPGA's
   // counts high half first.
-  const Exposure14D5 e = ExposureOf14D5({0xFFFFFFFFu, 500, 100, 2094, 0, 50.0});
-  EXPECT_EQ(PairsOf(ExposureList14D5(e)),
+  const Exposure120B e = ExposureOf14D5({0xFFFFFFFFu, 500, 100, 2094, 0, 50.0});
+  EXPECT_EQ(PairsOf(ExposureList120B(kTiming10CA, e)),
             (Pairs{{0x1002, 0x0801}, {0x1002, 0x8D0F}, {0x1002, 0x8E00}, {0x1002, 0x8F00}, {0x1002, 0x10FF},
                    {0x1002, 0x11FF}, {0x1002, 0x120F}, {0x1002, 0x0800}, {0xEC05, 0xFFFF}, {0xEC06, 0xFFFF},
                    {0xEC26, 700}, {0xEC24, 710437 >> 16}, {0xEC25, 710437 & 0xFFFF}}));
@@ -78,10 +93,10 @@ TEST(Model14D5Arithmetic, GainLineLengthsWindowAndPacking) {
   const auto gain = [](uint32_t lo, uint32_t hi) {
     return Pairs{{0x1002, 0x0801}, {0x1004, 0x0400 | lo}, {0x1004, 0x0500 | hi}, {0x1002, 0x0800}};
   };
-  EXPECT_EQ(PairsOf(GainList14D5(100)), gain(0, 0));
-  EXPECT_EQ(PairsOf(GainList14D5(200)), gain(60, 0));
-  EXPECT_EQ(PairsOf(GainList14D5(0)), gain(0, 0));  // no logarithm of 0
-  EXPECT_EQ(PairsOf(GainList14D5(5000)), gain(339 & 0xFF, 1));
+  EXPECT_EQ(PairsOf(GainList120B(kTiming10CA, 100)), gain(0, 0));
+  EXPECT_EQ(PairsOf(GainList120B(kTiming10CA, 200)), gain(60, 0));
+  EXPECT_EQ(PairsOf(GainList120B(kTiming10CA, 0)), gain(0, 0));  // no logarithm of 0
+  EXPECT_EQ(PairsOf(GainList120B(kTiming10CA, 5000)), gain(339 & 0xFF, 1));
 
   const struct {
     bool usb3;
@@ -221,7 +236,7 @@ class Model14D5DriverTest : public uncooled_a::testing::UncooledSimTest<CModel12
   uint64_t Engine(uint16_t high, uint16_t low) const { return uint64_t(Reg(high)) << 16 | Reg(low); }
   // The sensor and FPGA hold the exposure the driver computes for `t`.
   void ExpectExposureOnTheWire(const CModel120B& d, uint32_t t) {
-    const Exposure14D5 e = ExposureOf14D5(
+    const Exposure120B e = ExposureOf14D5(
         {t, d.line_length(), d.m_precise, d.min_frame(), d.index(), d.m_clock_factor});
     EXPECT_EQ(Shutter(), e.shs);
     EXPECT_EQ(FrameLength(), e.vmax);

@@ -43,8 +43,8 @@ double PastOffset120B(const Timing120B& row, uint32_t time_us) {
 
 }  // namespace
 
-Exposure14D5 ExposureOf120B(const Timing120B& row, const ExposureIn120B& in) {
-  Exposure14D5 e;
+Exposure120B ExposureOf120B(const Timing120B& row, const ExposureIn120B& in) {
+  Exposure120B e;
   const double t = PastOffset120B(row, in.time_us);
   const double lines = in.line_length == 0 ? 0.0 : std::floor(t * kSensorClock14D5 / in.line_length + 0.5);
   e.lines = std::max<uint32_t>(lines <= double(UINT32_MAX) ? uint32_t(lines) : 0, 1);
@@ -65,7 +65,7 @@ Exposure14D5 ExposureOf120B(const Timing120B& row, const ExposureIn120B& in) {
   return e;
 }
 
-HwList ExposureList120B(const Timing120B& row, const Exposure14D5& e) {
+HwList ExposureList120B(const Timing120B& row, const Exposure120B& e) {
   HwList l;
   Hold120B(l, row, true);
   Bytes120B(l, row.shs, e.shs);

@@ -14,7 +14,6 @@
 #include <cstdint>
 
 #include "models/frame/hw_list.h"
-#include "models/common/model_14d5.h"
 
 namespace ostrel::models::uncooled_c {
 
@@ -67,14 +66,24 @@ struct ExposureIn120B {
   double io_clock = 50.0;
 };
 
+// What an exposure sets: the sensor's line counts and the FPGA's tick counts.
+struct Exposure120B {
+  uint32_t lines = 0;  // exposure lines, at least 1
+  uint32_t vmax = 0;   // the frame length, at most the row's cap
+  uint32_t shs = 0;    // the shutter line
+  uint64_t exposure_ticks = 0;  // saturated at 32 bits, as the registers carry them
+  uint64_t frame_ticks = 0;
+  uint32_t offset_ticks = 0;
+};
+
 // lines = trunc((t - offset) x 74.25 / L + 0.5) (0 past 32 bits and at L 0; at least 1);
 // floor = max(min frame, 742,500,000 / (L x P)); below floor - 15 lines the frame is the
 // floor and the shutter floor - lines, otherwise the frame is lines + 15 (the cap from cap
 // - 15 lines) and the shutter the row's `shs_long` (`shs_long_binned` at index 1 where named).
-Exposure14D5 ExposureOf120B(const Timing120B& row, const ExposureIn120B& in);
+Exposure120B ExposureOf120B(const Timing120B& row, const ExposureIn120B& in);
 // The 13 pairs in one group: hold, shutter and frame length (three bytes each), release,
 // exposure ticks, offset ticks (offset x clock), readout ticks; counts high half first.
-HwList ExposureList120B(const Timing120B& row, const Exposure14D5& e);
+HwList ExposureList120B(const Timing120B& row, const Exposure120B& e);
 
 // 0.1 dB steps (trunc(200 x log10(g / 100))) at the row's gain bytes inside the hold.
 HwList GainList120B(const Timing120B& row, uint32_t gain_percent);

@@ -69,7 +69,7 @@ TEST(SensorPortTiming, ExposureLinesFrameLengthShutterAndTicks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Exposure14D5 e = ExposureOf120B(c.row, c.in);
+    const Exposure120B e = ExposureOf120B(c.row, c.in);
     EXPECT_EQ(e.lines, c.lines);
     EXPECT_EQ(e.vmax, c.vmax);
     EXPECT_EQ(e.shs, c.shs);
@@ -80,7 +80,7 @@ TEST(SensorPortTiming, ExposureLinesFrameLengthShutterAndTicks) {
 }
 
 TEST(SensorPortTiming, ExposureAndGainListsInOneSensorGroup) {
-  const Exposure14D5 e{.lines = 1, .vmax = 0xABCDE, .shs = 0x12345, .exposure_ticks = 0x00112233,
+  const Exposure120B e{.lines = 1, .vmax = 0xABCDE, .shs = 0x12345, .exposure_ticks = 0x00112233,
                        .frame_ticks = 451695, .offset_ticks = 700};
   EXPECT_EQ(PairsOf(ExposureList120B(kTiming10C8, e)),
             (Pairs{{0x1002, 0x0801}, {0x1002, 0x8D45}, {0x1002, 0x8E23}, {0x1002, 0x8F01}, {0x1002, 0x10DE},
@@ -88,7 +88,7 @@ TEST(SensorPortTiming, ExposureAndGainListsInOneSensorGroup) {
                    {0xEC26, 700}, {0xEC24, 451695 >> 16}, {0xEC25, 451695 & 0xFFFF}}));
   // 1266: the shutter on page 4 from 0x40 and the frame length on page 2 from 0xD4, eight
   // bits in every byte, inside the 0x34 hold.
-  const Exposure14D5 wide{.vmax = 0xFEDCBA, .shs = 0xA51234, .frame_ticks = 293242, .offset_ticks = 240};
+  const Exposure120B wide{.vmax = 0xFEDCBA, .shs = 0xA51234, .frame_ticks = 293242, .offset_ticks = 240};
   EXPECT_EQ(PairsOf(ExposureList120B(kTiming1266, wide)),
             (Pairs{{0x1002, 0x3401}, {0x1004, 0x4034}, {0x1004, 0x4112}, {0x1004, 0x42A5}, {0x1002, 0xD4BA},
                    {0x1002, 0xD5DC}, {0x1002, 0xD6FE}, {0x1002, 0x3400}, {0xEC05, 0}, {0xEC06, 0}, {0xEC26, 240},
