@@ -19,6 +19,8 @@ import os
 import subprocess
 import time
 
+import dbus
+
 import journey as j
 
 FILL = "rgb(150,190,120)"
@@ -203,10 +205,21 @@ class Walk:
         self.found.append((path, what[0]))
         self.close_new_windows(before_windows, path)
 
+    def new_windows(self, before):
+        """The shown windows not in `before`; one that closes while it is read is gone."""
+        found = []
+        for w in self.k.app.children():
+            try:
+                if w.ref not in before and w.shown():
+                    found.append(w)
+            except dbus.DBusException:
+                pass
+        return found
+
     def close_new_windows(self, before, path):
         """Closes what the entry opened: Escape, then a Cancel or Close button."""
         for _ in range(3):
-            new = [w for w in self.k.app.children() if w.shown() and w.ref not in before]
+            new = self.new_windows(before)
             if not new:
                 return
             for w in new:
@@ -216,18 +229,22 @@ class Walk:
                         continue
                 except j.JourneyFailed:
                     pass
-                for name in ("Cancel", "Close", "No"):
-                    button = w.find("push button", name)
-                    if button is not None:
-                        j.click(*button.centre())
-                        break
-                else:  # a tool window: closed as its title bar's close button does
-                    ids = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.k.proc.pid),
-                                          "--name", f"^{w.name}$"], capture_output=True, text=True).stdout.split()
-                    for window_id in ids:
-                        j.close_window(window_id)
+                try:
+                    for name in ("Cancel", "Close", "No"):
+                        button = w.find("push button", name)
+                        if button is not None:
+                            j.click(*button.centre())
+                            break
+                    else:  # a tool window: closed as its title bar's close button does
+                        ids = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                              str(self.k.proc.pid), "--name", f"^{w.name}$"],
+                                             capture_output=True, text=True).stdout.split()
+                        for window_id in ids:
+                            j.close_window(window_id)
+                except dbus.DBusException:  # it closed on the Escape after the wait gave up
+                    continue
                 time.sleep(0.5)
-        new = [w.name for w in self.k.app.children() if w.shown() and w.ref not in before]
+        new = [w.name for w in self.new_windows(before)]
         j.check(not new, f"{' > '.join(path)} opened {new}, which neither Escape, Cancel, Close nor the window's close closes")
 
     # ---- The toolbar.
