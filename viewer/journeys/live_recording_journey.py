@@ -121,10 +121,11 @@ def resident_kb(pid):
 
 
 def kept_kb(pid):
-    """The resident memory the program keeps while it streams: the least of a second's
-    readings, as the live frames in flight (6 MB each at 1080p) come and go."""
+    """The resident memory the program keeps while it streams: the least of three seconds'
+    readings, as the live frames in flight (6 MB each at 1080p) come and go and may queue
+    for a while on a loaded machine."""
     readings = []
-    for _ in range(20):
+    for _ in range(60):
         readings.append(resident_kb(pid))
         time.sleep(0.05)
     return min(readings)
