@@ -66,7 +66,6 @@ def record(k, pane, kind, frames, rename=None):
     renamed to `rename` when it ends; answers the file the status bar names."""
     before = set(l for l in status_labels(k) if l.startswith("Record: "))
     j.click(*j.wait_for("Record", lambda: pane.find("push button", "Record", depth=9)).centre())
-    dialog, _ = record_dialog(k)
     j.choose_list_entry(lambda: record_dialog(k)[1], lambda shown: shown.startswith(kind), kind)
     dialog, box = record_dialog(k)
     set_frame_limit(dialog, box, frames)
