@@ -300,9 +300,10 @@ TEST_P(Model1223DriverTest, StartsAtBothReadoutsInBothDepthsWithStampedFramesOfT
       EXPECT_EQ(I2cValues(0, 0x3007).back(), 0u);  // the hold released
       EXPECT_EQ(Reg(0xA200), w / 4);
       EXPECT_EQ(Reg(0xA400), h);
-      const uncooled_e::Crop1408& crop = GetParam().row->crop;
-      EXPECT_EQ(Reg(0xA600), binned ? crop.binned_column / 4u : 1u);
-      EXPECT_EQ(Reg(0xA800), binned ? crop.binned_row : crop.full_row);
+      // The FPGA's crop start: 1223 from column (x + 4) / 4 and row 10 binned, row 20 at the
+      // full frame; 1221 from (x + 8) / 4, row 9 and row 19.
+      EXPECT_EQ(Reg(0xA600), binned ? (Colour() ? 2u : 1u) : 1u);
+      EXPECT_EQ(Reg(0xA800), binned ? (Colour() ? 9u : 10u) : (Colour() ? 19u : 20u));
       EXPECT_EQ(I2c(0x319E) | I2c(0x319F) << 8, binned ? 3104u : 3072u + 34);
       EXPECT_EQ(I2c(0x31A2) | I2c(0x31A3) << 8, binned ? 2064u : 2048u + 16);
       // Frame slots of the window from 0x0700 only; the line packing always.
