@@ -148,6 +148,23 @@ class Model13E2Test : public uncooled_a::testing::UncooledSimTest<Driver, Row13E
     EXPECT_EQ(t.cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   }
 
+  // Before the first start the frame minimum is the open's own (13E2 3018 lines, 149D
+  // 2998; a start sets the mode's): the fastest frame rate offered, 742,500,000 /
+  // (min x 546) in tenths, and the frame length an exposure writes without a frame rate
+  // (bytes 0xD4-0xD6 of 0x1002).
+  void ExpectTheOpensFrameMinimum(Driver& d, uint32_t min_frame, uint32_t max_rate, const Values& frame_bytes) {
+    EXPECT_EQ(d.GetMaxFrameRate(), max_rate);
+    ASSERT_EQ(d.SetPrecise(0), S_OK);
+    const size_t mark = this->cam->trace().Mark();
+    ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+    Values frame;
+    for (const uint32_t word : this->ValuesOf(mark, 0x1002)) {
+      if (word >> 8 >= 0xD4 && word >> 8 <= 0xD6) frame.push_back(word);
+    }
+    EXPECT_EQ(frame, frame_bytes);
+    EXPECT_EQ(d.min_frame(), min_frame);
+  }
+
   // A trigger cancel whose trigger switch is refused answers the failure and still
   // releases the stream (legacy step 0 then 3 on the 13E2 camera, Pause 1 then 0 on the
   // 149D camera); so does a trigger mode the family does not know.
@@ -181,6 +198,15 @@ using Model149DDriverTest = Model13E2Test<CPid13E2>;
 
 TEST_P(Model13E2DriverTest, FullScenario) { RunScenario(kRow13E2); }
 TEST_P(Model149DDriverTest, FullScenario) { RunScenario(kRow149D); }
+
+TEST_P(Model13E2DriverTest, BeforeTheFirstStartTheFrameMinimumIsTheOpensOwn) {
+  ExpectTheOpensFrameMinimum(Open(GetParam().record, GetParam().model, kRow13E2), 3018, 450,
+                             Values{0xD4CA, 0xD50B, 0xD600});
+}
+TEST_P(Model149DDriverTest, BeforeTheFirstStartTheFrameMinimumIsTheOpensOwn) {
+  ExpectTheOpensFrameMinimum(Open(GetParam().record, GetParam().model, kRow149D), 2998, 453,
+                             Values{0xD4B6, 0xD50B, 0xD600});
+}
 
 // Bin or skip in mode 1 by the pipeline's skip flag; mode 0 writes nothing but the region.
 TEST_P(Model13E2DriverTest, BinOrSkipInTheReducedModeOnly) {
