@@ -4,9 +4,9 @@
 // frames are buffered in the FPGA's DDR memory. One class serves both rows; the row's
 // constants are kRowC1 / kRowC2 (family_c_timing.h).
 //
-// Not a row of IoFamilyDriver: the sensor sits behind the FPGA's sensor window, reached
-// by CCmos's FPGA requests, with frames in the FPGA's memory, where the I/O family's
-// sensors derive from CSonyCmos under the I/O mix-in.
+// Not a row of common's IoFamilyDriver: the sensor sits behind the FPGA's sensor window,
+// reached by CCmos's FPGA requests, with frames in the FPGA's memory, where the I/O
+// family's sensors derive from CSonyCmos under the I/O mix-in.
 //
 // Threads: not locked; the camera object serialises the calls.
 #pragma once

@@ -6,7 +6,7 @@
 #include "models/group1/cooled_a2_driver.h"
 #include "models/common/cooled_a3_driver.h"
 #include "models/group1/cooled_a4_driver.h"
-#include "models/group1/io_family_driver.h"
+#include "models/common/io_family_driver.h"
 #include "models/common/sony_cmos_driver.h"
 #include "models/group1/still_driver.h"
 

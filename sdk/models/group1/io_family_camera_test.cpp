@@ -20,7 +20,7 @@
 #include "catalogue/model_catalogue.h"
 #include "device/camera/base_impl.h"
 #include "models/frame/camera_fixture.h"
-#include "models/group1/io_family_driver.h"
+#include "models/common/io_family_driver.h"
 #include "ostrel.h"
 
 namespace ostrel {

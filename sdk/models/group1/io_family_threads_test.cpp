@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "models/frame/driver_test_support.h"
-#include "models/group1/io_family_driver.h"
+#include "models/common/io_family_driver.h"
 
 namespace ostrel {
 namespace {

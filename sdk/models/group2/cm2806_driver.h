@@ -2,14 +2,12 @@
 // rate and a bandwidth share instead of speed levels. Its board is group 1's D14 with a
 // new sensor revision: the exposure rule, the 0.1 dB gain, the base line lengths, the
 // window writer, the frame ring, the trigger switch, the sequencer forms and the
-// thermometer decode are D14's (models/group1); the start-up tables and the readout
-// mode table are this model's own.
+// thermometer decode are D14's (common's io_family files); the start-up tables and the
+// readout mode table are this model's own.
 //
-// Not a row of group 1's IoFamilyDriver (D14 on the same board), whose exposure, gain,
+// Not a row of common's IoFamilyDriver (D14 on the same board), whose exposure, gain,
 // line, window, ring, trigger, sequencer and thermometer bodies it runs from common's
-// io_family files: that class lives in group1, which no group may include, and stands on
-// the I/O family's base where this one runs on SonyUsbDriver. With that class in common,
-// this model's start-up and readout-mode tables would make it a row of it.
+// io_family files.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The timing members the exposure reads are relaxed atomics (auto exposure runs the

@@ -6,12 +6,12 @@
 // the EEPROM's offset, the I/O block's trigger, strobe and sequencer, the 68-byte trailer.
 // The stream stops and restarts around trigger changes by bLegacyInit.
 //
-// The board's bodies are the I/O family's (group1/io_family_rows.h): the start-up
+// The board's bodies are the I/O family's (common/io_family_rows.h): the start-up
 // table, the speed levels' line lengths, the window rows, the EEPROM records, the board
 // thermometer; the exposure is its window scheme (ComputeExposure over kExposure1337),
 // the gain its D2 steps, the sequencer its window form.
 //
-// Not a row of group1's IoFamilyDriver, whose D2 board bodies it calls: it runs on the
+// Not a row of common's IoFamilyDriver, whose D2 board bodies it calls: it runs on the
 // uncooled skeleton in place of CSonyCmos and that driver's pipeline part, with its own
 // exposure table (kExposure1337), open and low-noise restart.
 //

@@ -1,7 +1,7 @@
 // The driver's conversion gain, black level, temperature, low noise and cooling.
 #include "base/sensor/sensor_temperature.h"
 #include "models/common/cooler.h"
-#include "models/group1/io_family_driver.h"
+#include "models/common/io_family_driver.h"
 #include "models/common/io_family_sensor_controls.h"
 #include "win/clock.h"
 

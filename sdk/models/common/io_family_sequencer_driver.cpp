@@ -1,5 +1,5 @@
 // The driver's exposure sequencer: on/off and one entry's exposure time or gain.
-#include "models/group1/io_family_driver.h"
+#include "models/common/io_family_driver.h"
 #include "models/common/io_family_sequencer.h"
 
 namespace ostrel {

@@ -1,7 +1,7 @@
 // The driver's trigger-mode change and trigger count: three shapes of each, chosen by
 // member. A stream paused here is always resumed.
 #include "base/usb/vendor_request.h"
-#include "models/group1/io_family_driver.h"
+#include "models/common/io_family_driver.h"
 #include "models/common/step_chain.h"
 #include "win/clock.h"
 

@@ -1,4 +1,4 @@
-#include "models/group1/io_family_driver.h"
+#include "models/common/io_family_driver.h"
 
 #include <algorithm>
 #include <cstdlib>
