@@ -38,7 +38,8 @@ void XmpLock(void* mutex, bool lock) {
 }
 
 // exiv2's XMP parser and its namespace registry are set up once, here, before any
-// exiv2 call.
+// exiv2 call, and taken down again at exit: the registry's map is a static of exiv2's
+// whose destructor drops the names registered here without freeing them.
 void InitialiseExiv2() {
   static std::once_flag once;
   static std::mutex xmp_namespaces;
@@ -46,6 +47,10 @@ void InitialiseExiv2() {
     Exiv2::XmpParser::initialize(XmpLock, &xmp_namespaces);
     Exiv2::XmpProperties::registerNs(kNamespace, kPrefix);
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    // Made after exiv2's own statics and the lock above, so destroyed before them.
+    static const struct XmpTeardown {
+      ~XmpTeardown() { Exiv2::XmpParser::terminate(); }
+    } teardown;
   });
 }
 
