@@ -8,6 +8,10 @@
 // mix-in and start through step lists, where the generic-CMOS rows reach their sensor
 // through the FPGA's window with CCmos's requests.
 //
+// Group 2's Cm2806Driver runs D14's bodies on D14's board but is not a row: its still
+// switch re-programs the sensor, a strobe delay keeps the other delay, and its I/O lines
+// 2 and 3 are one-way (cm2806_driver.h).
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The strobe delay times are written on the I/O-control caller's thread and read by
 // the exposure path, which also runs on the pipeline thread inside auto exposure; they

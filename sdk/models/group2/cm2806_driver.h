@@ -5,9 +5,10 @@
 // thermometer decode are D14's (common's io_family files); the start-up tables and the
 // readout mode table are this model's own.
 //
-// Not a row of common's IoFamilyDriver (D14 on the same board), whose exposure, gain,
-// line, window, ring, trigger, sequencer and thermometer bodies it runs from common's
-// io_family files.
+// Not a row of common's IoFamilyDriver (D14 on the same board): a still at the other
+// mode re-programs the sensor where D14 writes nothing, a strobe delay leaves the other
+// delay standing where D14 writes it 0 first, and I/O lines 2 and 3 answer a fixed
+// direction where D14's are bidirectional (read at 0xEA04).
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The timing members the exposure reads are relaxed atomics (auto exposure runs the

@@ -483,6 +483,49 @@ TEST_P(Cm2806SimTest, Temperature) {
   EXPECT_NEAR(t, 250, 10);
 }
 
+// A strobe delay writes only the pair of the strobe mode in force: the other delay
+// stands (D14 on the same board writes it 0 first), and the next exposure writes both
+// again from the kept times.
+TEST_P(Cm2806SimTest, StrobeDelayLeavesTheOtherStanding) {
+  Cm2806Driver& d = OpenRecord();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  const auto pair = [&](uint32_t high) { return Reg(high) << 16 | Reg(high + 1); };
+  d.m_strobe_mode = false;
+  ASSERT_EQ(d.SetStrobeDelayTime(1000), S_OK);
+  const uint32_t delay0 = pair(0xEC1C);
+  d.m_strobe_mode = true;
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetStrobeDelayTime(500), S_OK);
+  const uint32_t delay1 = pair(0xEC20);
+  EXPECT_EQ(Writes(mark), (WriteList{{0xEC20, delay1 >> 16}, {0xEC21, delay1 & 0xFFFF}}));
+  EXPECT_NE(delay0, 0u);
+  EXPECT_NE(delay1, 0u);
+  EXPECT_EQ(pair(0xEC1C), delay0);
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  EXPECT_EQ(pair(0xEC1C), delay0);
+  EXPECT_EQ(pair(0xEC20), delay1);
+}
+
+// I/O lines 2 and 3 have a fixed direction on this model: the direction query answers
+// input for line 2 and output for line 3, and the level query reads no register (D14's
+// bidirectional lines read 0xEA04).
+TEST_P(Cm2806SimTest, LinesTwoAndThreeAreOneWay) {
+  Cm2806Driver& d = OpenRecord();
+  const size_t mark = cam->trace().Mark();
+  struct Case {
+    uint32_t line, type;
+    int32_t answer;
+  };
+  for (const Case& c : {Case{2, 1, 1}, Case{3, 1, 2}, Case{2, 3, 0}, Case{3, 3, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "line " << c.line << " query " << c.type);
+    int32_t out = -1;
+    ASSERT_EQ(d.IoControl(c.line, c.type, 0, &out), S_OK);
+    EXPECT_EQ(out, c.answer);
+  }
+  EXPECT_EQ(Reads(mark, 0xEA04), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Cm2806SimTest,
                          ::testing::Values(Record{72, "SIM-M15C6", true}, Record{73, "SIM-M15C6-USB2", false}));
 
