@@ -8,6 +8,12 @@
 // The focus motor's position lives in the camera (0xBE00, 32 counts a step); the driver
 // keeps none.
 //
+// Not a row of uncooled_b's CBoard230bModel (the same sensor addressing, 0x0A00 frame
+// count and FPGA frame-length words): its speed writes the window's line packing
+// (0x5C00 / 0x5E00) before the line length, the sensor's window is written at the binned
+// index too, a depth change resets the stream and flushes the frame memory, and it drives
+// a focus motor and a light source.
+//
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
 // focus: the members those paths share are relaxed atomics, each read once per call.
